@@ -1,0 +1,3 @@
+#include "qfnet_exports.h"
+
+extern "C" int QFNLibraryVersion() { return 1; }
