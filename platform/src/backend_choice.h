@@ -1,0 +1,9 @@
+#pragma once
+// Which backend runs: PLATFORM_BACKEND=sdl|null forces one; otherwise SDL when a display is there.
+
+namespace platform::backend {
+
+enum class Kind { kSdl, kNull };
+Kind Chosen();
+
+}  // namespace platform::backend
