@@ -90,13 +90,39 @@ std::string AddressText(const SocketAddress& address) {
     return DottedIp(address.ip) + ":" + std::to_string(address.port);
 }
 
+namespace {
+
+constexpr std::size_t kMaxHostNameLength = 253;
+constexpr std::size_t kMaxHostLabelLength = 63;
+
+// Letters, digits, '-' and '_' in dot-separated labels: anything else cannot name a host, so it is
+// refused here instead of being sent to the resolver.
+bool IsPlausibleHostName(const std::string& host) {
+    if (host.empty() || host.size() > kMaxHostNameLength) return false;
+    std::size_t label = 0;
+    for (char c : host) {
+        if (c == '.') {
+            if (label == 0) return false;
+            label = 0;
+            continue;
+        }
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                  c == '_';
+        if (!ok || ++label > kMaxHostLabelLength) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 std::vector<std::uint32_t> LookupHostAddresses(const std::string& host) {
     std::vector<std::uint32_t> result;
+    if (!IsPlausibleHostName(host)) return result;
     addrinfo hints{};
     hints.ai_family = AF_INET;
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* list = nullptr;
-    if (host.empty() || getaddrinfo(host.c_str(), nullptr, &hints, &list) != 0) return result;
+    if (getaddrinfo(host.c_str(), nullptr, &hints, &list) != 0) return result;
     for (addrinfo* a = list; a; a = a->ai_next) {
         std::uint32_t ip = ntohl(reinterpret_cast<sockaddr_in*>(a->ai_addr)->sin_addr.s_addr);
         if (std::find(result.begin(), result.end(), ip) == result.end()) result.push_back(ip);

@@ -282,7 +282,7 @@ TEST_F(AsyncSocketTest, CallsOnClosedOrUnconnectedSocketsFailCleanly) {
     EXPECT_NE(s.LastError(), SocketError::kNone);
     RecordingSocket into;
     EXPECT_FALSE(s.Accept(into));
-    EXPECT_FALSE(s.Connect("no.such.host.invalid", 1));
+    EXPECT_FALSE(s.Connect("no such host", 1));
     EXPECT_EQ(s.LastError(), SocketError::kHostNotFound);
     s.Close();
     s.Close();
