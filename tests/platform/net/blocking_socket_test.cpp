@@ -203,7 +203,9 @@ TEST(SocketAddressing, OwnAddressIsTheLoopbackAliasOnlyWhenNothingElseExists) {
     }
     InterfaceAddress primary = PrimaryInterfaceAddress();
     EXPECT_EQ(primary.loopback, !hasOther);
-    if (!hasOther) EXPECT_EQ(primary.ip >> 24, 127u);
+    if (!hasOther) {
+        EXPECT_EQ(primary.ip >> 24, 127u);
+    }
 }
 
 }  // namespace
