@@ -54,8 +54,9 @@ public:
     AsyncSocket& operator=(const AsyncSocket&) = delete;
 
     // A socket bound to the address (empty: any interface; dotted or a host name) and port (0: any),
-    // asking for the given notifications. reuseAddress lets a listener take a port that still has
-    // connections in TIME_WAIT and lets several datagram sockets share one port.
+    // asking for the given notifications. A stream socket may always take a port whose old
+    // connections linger in TIME_WAIT (a restarted server gets its port back), never one that is
+    // listened on. reuseAddress lets several datagram sockets share one port.
     bool Create(std::uint16_t port = 0, SocketKind kind = SocketKind::kStream, unsigned events = kFdAllEvents,
                 const std::string& address = {}, bool reuseAddress = false);
     bool IsCreated() const { return fd_ >= 0; }

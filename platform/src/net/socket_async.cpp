@@ -57,7 +57,7 @@ bool AsyncSocket::Create(std::uint16_t port, SocketKind kind, unsigned events, c
     SocketError error;
     int fd = net::OpenSocket(kind, error);
     if (fd < 0) return Fail(error);
-    error = net::BindSocket(fd, port, address, reuseAddress);
+    error = net::BindSocket(fd, port, address, reuseAddress || kind == SocketKind::kStream);
     if (error != SocketError::kNone) {
         net::CloseSocket(fd);
         return Fail(error);

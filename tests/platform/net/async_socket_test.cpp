@@ -78,6 +78,23 @@ TEST_F(AsyncSocketTest, ListenerAcceptsSeveralClientsWithNotificationsInOrder) {
     }
 }
 
+TEST_F(AsyncSocketTest, PortOfARestartedListenerIsFreeButALiveOneIsNot) {
+    RecordingSocket listener, client, accepted;
+    std::uint16_t port = StartListener(listener);
+    ConnectPair(listener, port, client, accepted);
+    RecordingSocket rival;
+    EXPECT_FALSE(rival.Create(port, SocketKind::kStream, kFdAllEvents, "127.0.0.1"));
+    EXPECT_EQ(rival.LastError(), SocketError::kAddressInUse);
+    // The server side closes first, so its end of the connection lingers in TIME_WAIT.
+    accepted.Close();
+    listener.Close();
+    ASSERT_TRUE(PumpUntil([&] { return client.Heard("close"); }));
+    client.Close();
+    RecordingSocket restarted;
+    EXPECT_TRUE(restarted.Create(port, SocketKind::kStream, kFdAllEvents, "127.0.0.1"));
+    EXPECT_TRUE(restarted.Listen());
+}
+
 TEST_F(AsyncSocketTest, PeerClosingMidLineDeliversTheBytesThenTheClose) {
     RecordingSocket listener, client, accepted;
     std::uint16_t port = StartListener(listener);
