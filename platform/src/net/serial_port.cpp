@@ -17,6 +17,9 @@ namespace platform {
 
 namespace {
 
+constexpr cc_t kXon = 0x11;
+constexpr cc_t kXoff = 0x13;
+
 struct PortMap {
     std::mutex mutex;
     std::map<int, std::string> devices;
@@ -193,8 +196,8 @@ bool SerialPort::Configure(const SerialConfig& config) {
     if (config.flow == SerialFlowControl::kRtsCts) t.c_cflag |= CRTSCTS;
     if (config.flow == SerialFlowControl::kXonXoff) {
         t.c_iflag |= IXON | IXOFF;
-        t.c_cc[VSTART] = 0x11;
-        t.c_cc[VSTOP] = 0x13;
+        t.c_cc[VSTART] = kXon;
+        t.c_cc[VSTOP] = kXoff;
     }
     t.c_cc[VMIN] = 0;
     t.c_cc[VTIME] = 0;

@@ -113,6 +113,21 @@ TEST_F(AsyncSocketTest, PeerClosingMidLineDeliversTheBytesThenTheClose) {
     EXPECT_EQ(accepted.Receive(&byte, 1), 0);
 }
 
+TEST_F(AsyncSocketTest, PeerDroppingUnreadDataResetsTheConnection) {
+    RecordingSocket listener, client, accepted;
+    std::uint16_t port = StartListener(listener);
+    ConnectPair(listener, port, client, accepted);
+    accepted.onReceive = [](RecordingSocket&) {};  // leaves the bytes unread
+    ASSERT_EQ(client.Send("abc", 3), 3);
+    ASSERT_TRUE(PumpUntil([&] { return accepted.Heard("read"); }));
+    accepted.Close();  // closing over unread bytes sends a reset
+    ASSERT_TRUE(
+        PumpUntil([&] { return !client.events.empty() && client.events.back().rfind("close", 0) == 0; }));
+    EXPECT_EQ(client.events.back(), "close:" + std::to_string(int(SocketError::kConnectionReset)));
+    EXPECT_EQ(client.Send("x", 1), -1);
+    EXPECT_NE(client.LastError(), SocketError::kNone);
+}
+
 TEST_F(AsyncSocketTest, SendLargerThanTheKernelBufferCompletesAcrossWriteNotifications) {
     constexpr std::size_t kTotal = 16u << 20;
     RecordingSocket listener, client, accepted;
