@@ -4,6 +4,11 @@
 // wParam = socket id, lParam = MakeSocketSelectParam(event, error)) or to the socket object's own
 // On... handlers, called when the message is dispatched.
 //
+// As with the classic select-style notifications, after kFdRead no other kFdRead (nor kFdClose)
+// comes until the owner calls Receive/ReceiveFrom, after kFdAccept none until Accept, and kFdWrite
+// comes once after connecting and then only after a send that could not take everything.
+// Close every socket before the program ends: they live on the GUI thread's loop.
+//
 // The window system's dispatcher hands every message it takes from the queue to
 // DispatchSocketMessage first; that call runs the handlers of the class-based form and returns
 // true for the messages that belonged to it.
