@@ -132,8 +132,8 @@ bool ResolveUnder(std::string_view base, std::string_view relative, std::string&
     if (parts.empty()) return false;
     if (std::any_of(parts.begin(), parts.end(), [](std::string_view c) { return c == ".."; })) return false;
 
-    std::string resolvedBase = Resolve(base);
-    if (resolvedBase.empty()) resolvedBase = ".";
+    // Resolve gives an empty path only for an empty base: the current folder.
+    std::string resolvedBase = base.empty() ? std::string(1, '.') : Resolve(base);
     // Without a real base nothing below it exists, so no link can lead out.
     std::string realBase = RealPathOf(resolvedBase);
 

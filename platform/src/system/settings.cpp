@@ -25,7 +25,9 @@ std::string Protected(std::string_view value) {
     bool edges = IsBlank(value.front()) || IsBlank(value.back());
     bool quoted = value.size() >= 2 && value.front() == value.back() && (value.front() == '"' || value.front() == '\'');
     if (!edges && !quoted) return std::string(value);
-    return "\"" + std::string(value) + "\"";
+    std::string out;
+    out.reserve(value.size() + 2);
+    return out.append("\"").append(value).append("\"");
 }
 
 int HexValue(char c) {
@@ -39,8 +41,8 @@ int HexValue(char c) {
 
 Settings::Settings(std::string_view maker, std::string_view program) {
     path_ = ConfigFolder();
-    if (!maker.empty()) path_ += "/" + std::string(maker);
-    path_ += "/" + std::string(program) + ".ini";
+    if (!maker.empty()) path_.append("/").append(maker);
+    path_.append("/").append(program).append(".ini");
 }
 
 int Settings::GetInt(std::string_view section, std::string_view key, int defaultValue) const {
