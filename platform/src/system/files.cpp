@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/path.h"
+#include "system/ascii_case.h"
 #include "system/listing_cache.h"
 
 namespace platform::fs {
@@ -285,9 +286,12 @@ std::string ApplicationDataFolder() {
 std::string CommonApplicationDataFolder() { return ApplicationDataFolder(); }
 
 std::optional<std::string> GetEnv(std::string_view name) {
-    const char* value = std::getenv(std::string(name).c_str());
-    if (!value) return std::nullopt;
-    return std::string(value);
+    if (const char* value = std::getenv(std::string(name).c_str())) return std::string(value);
+    // The Windows names of the application-data folders, which a Linux environment lacks.
+    if (ascii::EqualsNoCase(name, "APPDATA")) return ApplicationDataFolder();
+    if (ascii::EqualsNoCase(name, "ProgramData") || ascii::EqualsNoCase(name, "ALLUSERSPROFILE"))
+        return CommonApplicationDataFolder();
+    return std::nullopt;
 }
 
 }  // namespace platform::fs

@@ -27,6 +27,7 @@ namespace {
 
 constexpr std::uint32_t kWaitPollMs = 5;
 constexpr int kSignalExitBase = 128;
+constexpr int kFirstPrivateDescriptor = 3;
 constexpr const char* kDesktopOpener = "xdg-open";
 
 struct Opener {
@@ -101,6 +102,8 @@ Child Start(const std::vector<std::string>& argv, std::string_view workingFolder
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    // The child gets only the standard streams: a started server must not hold our sockets.
+    posix_spawn_file_actions_addclosefrom_np(&actions, kFirstPrivateDescriptor);
     std::string folder;
     if (!workingFolder.empty()) {
         folder = path::Resolve(workingFolder);

@@ -18,6 +18,15 @@ std::string_view Trim(std::string_view s) {
     return s.substr(first, last - first + 1);
 }
 
+constexpr std::uint64_t kFnvOffset = 14695981039346656037ull;
+constexpr std::uint64_t kFnvPrime = 1099511628211ull;
+
+std::uint64_t KeyHash(std::uint32_t section, std::string_view key) {
+    std::uint64_t h = kFnvOffset ^ section;
+    for (char c : key) h = (h ^ static_cast<unsigned char>(ascii::ToLower(c))) * kFnvPrime;
+    return h;
+}
+
 std::string_view Unquote(std::string_view v) {
     if (v.size() >= 2 && v.front() == v.back() && (v.front() == '"' || v.front() == '\''))
         return v.substr(1, v.size() - 2);
@@ -88,14 +97,34 @@ void Document::Index() {
             }
         } else if (line.kind == Kind::kKey && current >= 0) {
             auto& keys = sections_[std::size_t(current)].keys;
-            keyOrder_.push_back(KeyRef{std::uint32_t(current), std::uint32_t(keys.size())});
+            keyRefs_.push_back(KeyRef{std::uint32_t(current), std::uint32_t(keys.size()),
+                                      KeyHash(std::uint32_t(current), line.name)});
             keys.push_back(KeyLine{line.name, line.value});
         }
     }
-    std::stable_sort(keyOrder_.begin(), keyOrder_.end(), [&](const KeyRef& a, const KeyRef& b) {
-        if (a.section != b.section) return a.section < b.section;
-        return ascii::CompareNoCase(sections_[a.section].keys[a.key].name, sections_[b.section].keys[b.key].name) < 0;
-    });
+    IndexKeys();
+}
+
+void Document::IndexKeys() {
+    std::size_t slots = 16;
+    while (slots < keyRefs_.size() * 2) slots *= 2;
+    keySlots_.assign(slots, 0);
+    const std::size_t mask = slots - 1;
+    for (std::size_t r = 0; r < keyRefs_.size(); ++r) {
+        const KeyRef& ref = keyRefs_[r];
+        std::string_view name = sections_[ref.section].keys[ref.key].name;
+        for (std::size_t at = ref.hash & mask;; at = (at + 1) & mask) {
+            std::uint32_t slot = keySlots_[at];
+            if (slot == 0) {
+                keySlots_[at] = std::uint32_t(r + 1);
+                break;
+            }
+            const KeyRef& other = keyRefs_[slot - 1];
+            if (other.hash == ref.hash && other.section == ref.section &&
+                ascii::EqualsNoCase(sections_[other.section].keys[other.key].name, name))
+                break;
+        }
+    }
 }
 
 int Document::SectionIndex(std::string_view section) const {
@@ -115,14 +144,16 @@ const Section* Document::Find(std::string_view section) const {
 const KeyLine* Document::FindKey(std::string_view section, std::string_view key) const {
     int s = SectionIndex(section);
     if (s < 0) return nullptr;
-    const auto& keys = sections_[std::size_t(s)].keys;
-    auto at = std::lower_bound(keyOrder_.begin(), keyOrder_.end(), key, [&](const KeyRef& r, std::string_view k) {
-        if (r.section != std::uint32_t(s)) return r.section < std::uint32_t(s);
-        return ascii::CompareNoCase(keys[r.key].name, k) < 0;
-    });
-    if (at == keyOrder_.end() || at->section != std::uint32_t(s) || ascii::CompareNoCase(keys[at->key].name, key) != 0)
-        return nullptr;
-    return &keys[at->key];
+    const std::uint32_t section32 = std::uint32_t(s);
+    const std::uint64_t hash = KeyHash(section32, key);
+    const std::size_t mask = keySlots_.size() - 1;
+    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+        std::uint32_t slot = keySlots_[at];
+        if (slot == 0) return nullptr;
+        const KeyRef& ref = keyRefs_[slot - 1];
+        const KeyLine& line = sections_[ref.section].keys[ref.key];
+        if (ref.hash == hash && ref.section == section32 && ascii::EqualsNoCase(line.name, key)) return &line;
+    }
 }
 
 std::optional<std::string> Document::WithValue(std::string_view section, std::string_view key,

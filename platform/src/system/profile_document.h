@@ -50,9 +50,11 @@ private:
     struct KeyRef {
         std::uint32_t section;
         std::uint32_t key;
+        std::uint64_t hash;
     };
     void Split();
     void Index();
+    void IndexKeys();
     int SectionIndex(std::string_view section) const;
     template <typename Keep>
     std::optional<std::string> Filtered(Keep keep) const;
@@ -62,7 +64,10 @@ private:
     std::vector<Line> lines_;
     std::vector<Section> sections_;
     std::vector<std::uint32_t> sectionOrder_;  // sections_ sorted by folded name
-    std::vector<KeyRef> keyOrder_;             // by section, folded key name, then file order
+    // Open addressing over (section, folded key name): slots hold 1 + an index into keyRefs_, and
+    // only the first line of a name is entered, so a lookup finds the first match.
+    std::vector<KeyRef> keyRefs_;
+    std::vector<std::uint32_t> keySlots_;
 };
 
 // True when the parts can be written without changing the file's structure: no line breaks,

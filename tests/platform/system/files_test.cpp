@@ -115,6 +115,8 @@ TEST(Files, ApplicationDataFolderFollowsTheEnvironment) {
     EXPECT_EQ(fs::ApplicationDataFolder(), "/home/player/.local/share");
     EXPECT_EQ(fs::GetEnv("HOME"), "/home/player");
     EXPECT_FALSE(fs::GetEnv("MORVANE_SURELY_UNSET_VARIABLE").has_value());
+    EXPECT_EQ(fs::GetEnv("AppData"), "/home/player/.local/share");
+    EXPECT_EQ(fs::GetEnv("ALLUSERSPROFILE"), "/home/player/.local/share");
 }
 
 TEST(Files, ExecutableFolderHoldsTheRunningProgram) {

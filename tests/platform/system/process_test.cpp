@@ -1,6 +1,7 @@
 #include "platform/process.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -37,6 +38,18 @@ TEST(Process, ArgumentsReachTheProgramUntouchedByAShell) {
     EXPECT_TRUE(std::filesystem::exists(dir / "$HOME"));
     EXPECT_TRUE(std::filesystem::exists(dir / "*"));
     EXPECT_FALSE(std::filesystem::exists(dir / "c"));
+}
+
+TEST(Process, ChildrenInheritOnlyTheStandardStreams) {
+    TempDir dir;
+    int fd = open((dir / "held").c_str(), O_CREAT | O_WRONLY, 0600);  // not close-on-exec
+    ASSERT_GE(fd, 3);
+    std::string probe = "test -e /proc/self/fd/" + std::to_string(fd);
+    process::Child c = process::Start({"sh", "-c", probe});
+    int code = -1;
+    ASSERT_EQ(process::Wait(c, -1, &code), WaitResult::kExited);
+    close(fd);
+    EXPECT_NE(code, 0);
 }
 
 TEST(Process, ExitCodesTimeoutsAndKill) {

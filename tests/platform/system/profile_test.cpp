@@ -207,6 +207,24 @@ TEST(ProfileRead, DamagedFilesReadWhatTheyCan) {
     EXPECT_EQ(profile::GetInt("S", "k", 3, dir.Path()), 3);
 }
 
+TEST(ProfileRead, ManyKeysKeepTheirSectionsAndFirstMatches) {
+    TempDir dir;
+    const std::string file = dir / "big.ini";
+    constexpr int kKeys = 700;
+    std::string text;
+    for (const char* section : {"[One]", "[Two]", "[ONE]"}) {
+        text += std::string(section) + "\r\n";
+        for (int i = 0; i < kKeys; ++i) text += "Key" + std::to_string(i) + "=" + section + std::to_string(i) + "\r\n";
+    }
+    WriteWholeFile(file, text);
+    for (int i = 0; i < kKeys; i += 7) {
+        EXPECT_EQ(profile::GetString("one", "KEY" + std::to_string(i), "", file), "[One]" + std::to_string(i));
+        EXPECT_EQ(profile::GetString("two", "key" + std::to_string(i), "", file), "[Two]" + std::to_string(i));
+    }
+    EXPECT_EQ(profile::GetString("one", "key" + std::to_string(kKeys), "none", file), "none");
+    EXPECT_EQ(profile::KeyNames("One", file).size(), std::size_t(kKeys));
+}
+
 TEST(ProfileCache, SeesOutsideChangesAndOwnWrites) {
     TempDir dir;
     const std::string file = dir / "c.ini";
