@@ -8,7 +8,9 @@
 
 namespace platform::ascii {
 
-constexpr char ToLower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+constexpr char ToLower(char c) {
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
 
 inline std::string Lowered(std::string_view s) {
     std::string out(s);

@@ -25,9 +25,13 @@ constexpr mode_t kNewFileMode = 0666;
 constexpr mode_t kNewFolderMode = 0777;
 constexpr const char* kTemporarySuffix = ".tmp";
 
-bool StatOf(const std::string& real, struct stat& st) { return stat(real.c_str(), &st) == 0; }
+bool StatOf(const std::string& real, struct stat& st) {
+    return stat(real.c_str(), &st) == 0;
+}
 
-bool WritesOrCreates(const char* mode) { return mode && (std::strchr(mode, 'w') || std::strchr(mode, 'a')); }
+bool WritesOrCreates(const char* mode) {
+    return mode && (std::strchr(mode, 'w') || std::strchr(mode, 'a'));
+}
 
 bool WriteFully(int fd, const char* data, std::size_t size) {
     while (size > 0) {
@@ -249,7 +253,9 @@ bool SetModifiedTime(std::string_view windowsPath, std::int64_t secondsSince1970
     return utimensat(AT_FDCWD, real.c_str(), times, 0) == 0;
 }
 
-bool IsReadOnly(std::string_view windowsPath) { return IsReadOnlyReal(path::Resolve(windowsPath)); }
+bool IsReadOnly(std::string_view windowsPath) {
+    return IsReadOnlyReal(path::Resolve(windowsPath));
+}
 
 bool SetReadOnly(std::string_view windowsPath, bool readOnly) {
     std::string real = path::Resolve(windowsPath);
@@ -275,7 +281,9 @@ std::string CurrentFolder() {
     return getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string(".");
 }
 
-bool SetCurrentFolder(std::string_view path) { return chdir(path::Resolve(path).c_str()) == 0; }
+bool SetCurrentFolder(std::string_view path) {
+    return chdir(path::Resolve(path).c_str()) == 0;
+}
 
 std::string ApplicationDataFolder() {
     // A relative value is no base for anything, so it counts as unset.
@@ -283,7 +291,9 @@ std::string ApplicationDataFolder() {
     return HomeFolder() + "/.local/share";
 }
 
-std::string CommonApplicationDataFolder() { return ApplicationDataFolder(); }
+std::string CommonApplicationDataFolder() {
+    return ApplicationDataFolder();
+}
 
 std::optional<std::string> GetEnv(std::string_view name) {
     if (const char* value = std::getenv(std::string(name).c_str())) return std::string(value);

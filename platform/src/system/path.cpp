@@ -13,7 +13,9 @@ namespace platform::path {
 
 namespace {
 
-bool IsSlash(char c) { return c == '/' || c == '\\'; }
+bool IsSlash(char c) {
+    return c == '/' || c == '\\';
+}
 
 std::string WithForwardSlashes(std::string_view p) {
     std::string out(p);
@@ -224,6 +226,8 @@ std::vector<FindEntry> List(std::string_view windowsPattern) {
     return entries;
 }
 
-void ForgetCachedListings() { detail::ForgetAll(); }
+void ForgetCachedListings() {
+    detail::ForgetAll();
+}
 
 }  // namespace platform::path

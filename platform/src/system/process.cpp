@@ -186,6 +186,8 @@ long RaiseOpenFileLimit() {
     return limit.rlim_cur == RLIM_INFINITY ? LONG_MAX : long(limit.rlim_cur);
 }
 
-int CurrentProcessId() { return int(getpid()); }
+int CurrentProcessId() {
+    return int(getpid());
+}
 
 }  // namespace platform::process

@@ -30,8 +30,8 @@ struct FileStamp {
     std::int64_t size = -1;
     timespec modified{};
     bool operator==(const FileStamp& o) const {
-        return device == o.device && inode == o.inode && size == o.size && modified.tv_sec == o.modified.tv_sec &&
-               modified.tv_nsec == o.modified.tv_nsec;
+        return device == o.device && inode == o.inode && size == o.size &&
+               modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec;
     }
 };
 
@@ -101,7 +101,8 @@ int ParseInt(std::string_view v) {
             value = value * 16u + std::uint32_t(digit);
         }
     } else {
-        for (; i < v.size() && v[i] >= '0' && v[i] <= '9'; ++i) value = value * 10u + std::uint32_t(v[i] - '0');
+        for (; i < v.size() && v[i] >= '0' && v[i] <= '9'; ++i)
+            value = value * 10u + std::uint32_t(v[i] - '0');
     }
     if (negative) value = 0u - value;
     return static_cast<int>(value);
@@ -152,11 +153,13 @@ int GetInt(std::string_view section, std::string_view key, int defaultValue, std
     return value.empty() ? defaultValue : ParseInt(value);
 }
 
-bool WriteString(std::string_view section, std::string_view key, std::string_view value, std::string_view file) {
+bool WriteString(std::string_view section, std::string_view key, std::string_view value,
+                 std::string_view file) {
     if (key.data() == nullptr) return DeleteSection(section, file);
     if (value.data() == nullptr) return DeleteKey(section, key, file);
     if (!detail::IsWritable(section, key, value)) return false;
-    return Change(file, [&](const Document& d) { return d.WithValue(section, key, value); }, true);
+    return Change(
+        file, [&](const Document& d) { return d.WithValue(section, key, value); }, true);
 }
 
 bool WriteInt(std::string_view section, std::string_view key, int value, std::string_view file) {
@@ -164,11 +167,13 @@ bool WriteInt(std::string_view section, std::string_view key, int value, std::st
 }
 
 bool DeleteKey(std::string_view section, std::string_view key, std::string_view file) {
-    return Change(file, [&](const Document& d) { return d.WithoutKey(section, key); }, false);
+    return Change(
+        file, [&](const Document& d) { return d.WithoutKey(section, key); }, false);
 }
 
 bool DeleteSection(std::string_view section, std::string_view file) {
-    return Change(file, [&](const Document& d) { return d.WithoutSection(section); }, false);
+    return Change(
+        file, [&](const Document& d) { return d.WithoutSection(section); }, false);
 }
 
 std::vector<std::string> SectionNames(std::string_view file) {

@@ -128,10 +128,9 @@ void Document::IndexKeys() {
 }
 
 int Document::SectionIndex(std::string_view section) const {
-    auto at = std::lower_bound(sectionOrder_.begin(), sectionOrder_.end(), section,
-                               [&](std::uint32_t s, std::string_view n) {
-                                   return ascii::CompareNoCase(sections_[s].name, n) < 0;
-                               });
+    auto at = std::lower_bound(
+        sectionOrder_.begin(), sectionOrder_.end(), section,
+        [&](std::uint32_t s, std::string_view n) { return ascii::CompareNoCase(sections_[s].name, n) < 0; });
     if (at == sectionOrder_.end() || ascii::CompareNoCase(sections_[*at].name, section) != 0) return -1;
     return int(*at);
 }
@@ -171,7 +170,8 @@ std::optional<std::string> Document::WithValue(std::string_view section, std::st
         } else if (inSection && line.kind == Kind::kKey) {
             if (ascii::EqualsNoCase(line.name, key)) replaceAt = i;
             // New keys go after the last key, so comments that lead into the next section stay with it.
-            else if (!firstSectionDone) insertAfter = i;
+            else if (!firstSectionDone)
+                insertAfter = i;
         }
     }
 
@@ -240,7 +240,8 @@ bool IsWritable(std::string_view section, std::string_view key, std::string_view
     std::string_view s = Trim(section);
     std::string_view k = Trim(key);
     if (s.empty() || s.find(']') != std::string_view::npos) return false;
-    if (k.empty() || k.find('=') != std::string_view::npos || k.front() == '[' || k.front() == ';') return false;
+    if (k.empty() || k.find('=') != std::string_view::npos || k.front() == '[' || k.front() == ';')
+        return false;
     return true;
 }
 

@@ -17,8 +17,8 @@ struct KeyLine {
 };
 
 struct Section {
-    std::string_view name;       // first spelling
-    std::vector<KeyLine> keys;   // every key line of every section of this name, in file order
+    std::string_view name;      // first spelling
+    std::vector<KeyLine> keys;  // every key line of every section of this name, in file order
 };
 
 class Document {

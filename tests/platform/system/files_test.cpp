@@ -96,7 +96,7 @@ TEST(Files, FolderChainsUseExistingSpellings) {
     stdfs::create_directories(dir / "Temp");
     ASSERT_TRUE(fs::CreateFolderChain(dir.Path() + "\\TEMP\\sceneCache\\Deep"));
     EXPECT_TRUE(stdfs::is_directory(dir / "Temp/sceneCache/Deep"));
-    EXPECT_TRUE(fs::CreateFolder(dir.Path() + "\\temp"));  // already there
+    EXPECT_TRUE(fs::CreateFolder(dir.Path() + "\\temp"));               // already there
     EXPECT_FALSE(fs::RemoveFolder(dir.Path() + "\\temp\\scenecache"));  // not empty
     EXPECT_TRUE(fs::RemoveFolder(dir.Path() + "\\temp\\scenecache\\deep"));
     EXPECT_FALSE(fs::IsFolder(dir.Path() + "\\temp\\sceneCache\\Deep"));

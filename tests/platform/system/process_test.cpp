@@ -76,7 +76,8 @@ TEST(Process, ExitCodesTimeoutsAndKill) {
 class Opener : public ::testing::Test {
 protected:
     void SetUp() override {
-        test_support::WriteWholeFile(script, "#!/bin/sh\nprintf '%s' \"$1\" > \"" + dir.Path() + "/opened\"\n");
+        test_support::WriteWholeFile(script,
+                                     "#!/bin/sh\nprintf '%s' \"$1\" > \"" + dir.Path() + "/opened\"\n");
         std::filesystem::permissions(script, std::filesystem::perms::owner_all);
         process::SetOpener(script);
     }
@@ -87,8 +88,16 @@ protected:
 
 TEST_F(Opener, OnlyWebAddressesAreOpened) {
     const char* refused[] = {
-        "file:///etc/passwd", "javascript:alert(1)", "ftp://host/x", "http://", "http:/x",
-        "-http://x",          " http://x",           "",             "http://a\nb", "https://a\x7f",
+        "file:///etc/passwd",
+        "javascript:alert(1)",
+        "ftp://host/x",
+        "http://",
+        "http:/x",
+        "-http://x",
+        " http://x",
+        "",
+        "http://a\nb",
+        "https://a\x7f",
     };
     for (const char* url : refused) EXPECT_FALSE(process::OpenUrl(url)) << url;
     EXPECT_FALSE(std::filesystem::exists(dir / "opened"));
@@ -106,7 +115,8 @@ TEST_F(Opener, FilesAreHandedOverByAbsolutePath) {
     ASSERT_TRUE(process::OpenFile("HELP.HTML"));
     std::filesystem::current_path(old);
     ASSERT_TRUE(AppearsSoon(dir / "opened"));
-    EXPECT_EQ(test_support::ReadWholeFile(dir / "opened"), std::filesystem::canonical(dir / "Help.html").string());
+    EXPECT_EQ(test_support::ReadWholeFile(dir / "opened"),
+              std::filesystem::canonical(dir / "Help.html").string());
 }
 
 TEST(DesktopOpener, MissingOpenerFails) {
