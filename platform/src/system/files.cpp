@@ -60,7 +60,7 @@ bool ReplaceViaTemporary(const std::string& realTarget, Writer writer, bool keep
     bool hadOld = StatOf(realTarget, old);
     if (hadOld && (S_ISDIR(old.st_mode) || (old.st_mode & kWriteBits) == 0)) return false;
     std::string temporary = realTarget + kTemporarySuffix;
-    int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kNewFileMode);
+    int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, kNewFileMode);
     if (fd < 0) return false;
     bool ok = writer(fd);
     if (ok && hadOld && keepOldMode) ok = fchmod(fd, old.st_mode & 07777) == 0;

@@ -131,8 +131,9 @@ bool ResolveUnder(std::string_view base, std::string_view relative, std::string&
     if (rel.empty() || rel.front() == '/' || HasControlByte(rel) || rel.find(':') != std::string::npos)
         return false;
     std::vector<std::string_view> parts = Components(rel);
-    if (parts.empty()) return false;
     if (std::any_of(parts.begin(), parts.end(), [](std::string_view c) { return c == ".."; })) return false;
+    // A name must lead to something inside the base, never to the base itself.
+    if (std::all_of(parts.begin(), parts.end(), [](std::string_view c) { return c == "."; })) return false;
 
     // Resolve gives an empty path only for an empty base: the current folder.
     std::string resolvedBase = base.empty() ? std::string(1, '.') : Resolve(base);

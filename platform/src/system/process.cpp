@@ -153,9 +153,10 @@ void Kill(Child child) {
 
 bool OpenUrl(std::string_view url) {
     // Only web pages go to the desktop: any other scheme could run or open something local.
-    bool web = ascii::StartsWithNoCase(url, "http://") || ascii::StartsWithNoCase(url, "https://");
-    std::size_t rest = url.find("://") + 3;
-    if (!web || rest >= url.size() || HasControlByte(url)) return false;
+    std::size_t schemeEnd = url.find("://");
+    if (schemeEnd == std::string_view::npos || schemeEnd + 3 >= url.size() || HasControlByte(url)) return false;
+    std::string_view scheme = url.substr(0, schemeEnd);
+    if (!ascii::EqualsNoCase(scheme, "http") && !ascii::EqualsNoCase(scheme, "https")) return false;
     return LaunchOpener(std::string(url));
 }
 

@@ -183,6 +183,8 @@ TEST_F(PathTest, ResolveUnderConfinesToTheBase) {
         {"evergreen\\ESCAPE", false, ""},
         {"evergreen\\dangling", false, ""},
         {"", false, ""},
+        {".", false, ""},
+        {".\\.\\", false, ""},
         {std::string("evergreen\\a\0.ini", 17), false, ""},
     };
     for (const auto& c : cases) {
