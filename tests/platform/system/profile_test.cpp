@@ -35,13 +35,15 @@ std::string Fixture(const std::string& nl) {
         "serial=4294967295",
         "junk=abc",
         "lead=12abc",
+        "url=http://host/?a=b",
+        "note=v ; not a comment",
         "a line without an equals sign",
         ";commented=1",
         "",
         "[ prefs ]",
         "dup=second",
         "late=from the second block",
-        "[Other]",
+        "[Other] ; words after the bracket",
         "dup=other",
     };
     std::string text;
@@ -71,6 +73,8 @@ TEST_P(ProfileRead, StringsFollowWindowsRules) {
         {"prefs", "dup", "first"},
         {"prefs", "late", "from the second block"},
         {"prefs", "empty", ""},
+        {"prefs", "url", "http://host/?a=b"},
+        {"prefs", "note", "v ; not a comment"},
         {"other", "dup", "other"},
         {"prefs", "missing", "<default>"},
         {"nowhere", "dup", "<default>"},
@@ -113,12 +117,12 @@ TEST_P(ProfileRead, NamesAndLinesInFileOrder) {
     EXPECT_EQ(profile::SectionNames(file), (std::vector<std::string>{"Prefs", "Other"}));
     EXPECT_EQ(profile::KeyNames("PREFS", file),
               (std::vector<std::string>{"Volume", "name", "single", "mixed", "inner", "dup", "empty", "hex",
-                                        "neg", "serial", "junk", "lead", "late"}));
+                                        "neg", "serial", "junk", "lead", "url", "note", "late"}));
     EXPECT_EQ(profile::SectionLines("other", file), (std::vector<std::string>{"dup=other"}));
     auto lines = profile::SectionLines("prefs", file);
-    ASSERT_EQ(lines.size(), 14u);
+    ASSERT_EQ(lines.size(), 16u);
     EXPECT_EQ(lines[0], "Volume=7");
-    EXPECT_EQ(lines[12], "dup=second");
+    EXPECT_EQ(lines[14], "dup=second");
     EXPECT_TRUE(profile::KeyNames("nowhere", file).empty());
 }
 
