@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <mutex>
@@ -130,7 +131,8 @@ Child Start(const std::vector<std::string>& argv, std::string_view workingFolder
 
 WaitResult Wait(Child child, int timeoutMs, int* exitCode) {
     if (!child.Valid()) return WaitResult::kFailed;
-    std::uint32_t start = clock::TickCount();
+    // The real clock, not the game tick: tests may freeze the tick.
+    auto start = std::chrono::steady_clock::now();
     for (;;) {
         int status = 0;
         pid_t r = waitpid(child.pid, &status, timeoutMs < 0 ? 0 : WNOHANG);
@@ -142,7 +144,8 @@ WaitResult Wait(Child child, int timeoutMs, int* exitCode) {
             if (errno == EINTR) continue;
             return WaitResult::kFailed;
         }
-        if (clock::Elapsed(clock::TickCount(), start, std::uint32_t(timeoutMs))) return WaitResult::kTimedOut;
+        if (std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(timeoutMs))
+            return WaitResult::kTimedOut;
         clock::Sleep(kWaitPollMs);
     }
 }
