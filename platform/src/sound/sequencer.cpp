@@ -103,6 +103,14 @@ std::unique_ptr<Synth> MakeSynth(const std::string& bank, std::string& reason) {
     return made;
 }
 
+// The player itself reports done only once the last notes have died away, seconds late for a
+// song that loops; the song's end is when its last event has played.
+bool SongFinished(fluid_player_t* player) {
+    if (fluid_player_get_status(player) == FLUID_PLAYER_DONE) return true;
+    int total = fluid_player_get_total_ticks(player);
+    return total > 0 && fluid_player_get_current_tick(player) >= total;
+}
+
 // With the mutex held.
 void DropPlayer(SequencerState& s) {
     if (s.player) {
@@ -227,7 +235,7 @@ void MixMusic(float* stereo, int frames) {
         s.tailFrames -= frames;
         return;
     }
-    if (s.player && fluid_player_get_status(s.player) == FLUID_PLAYER_DONE) {
+    if (s.player && SongFinished(s.player)) {
         DropPlayer(s);
         EventLoop::Instance().Post(Message{s.window, s.endMessage, kSongEnded, 0, clock::TickCount()});
     }
