@@ -147,9 +147,11 @@ TEST_F(SoundMidi, WithoutASoundBankMusicIsSilentAndTheRestWorks) {
     EXPECT_NE(error.find("missing.sf2"), std::string::npos) << error;
     EXPECT_FALSE(PlaySong(kWindow, kEndMessage));
 
-    test_support::WriteWholeFile(dir_ / "junk.sf2", "not a bank");
-    SetSoundBank(dir_ / "junk.sf2");
-    EXPECT_FALSE(OpenSong(dir_ / "tune.mid", &error));
+    for (std::string junk : {std::string("not a bank"), std::string("RIFF\x10\0\0\0sfbkLIST\x04\0\0\0INFO", 24)}) {
+        test_support::WriteWholeFile(dir_ / "junk.sf2", junk);
+        SetSoundBank(dir_ / "junk.sf2");
+        EXPECT_FALSE(OpenSong(dir_ / "tune.mid", &error));
+    }
 
     auto pcm = Tone({1, 11025, 16}, 11025);
     Voice v = CreateVoice({1, 11025, 16}, pcm.data(), pcm.size());
