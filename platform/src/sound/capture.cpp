@@ -84,6 +84,7 @@ bool Fail(std::string* error, const std::string& text) {
 
 bool OpenCapture(const PcmFormat& format, std::size_t bufferBytes, const CaptureMessages& messages,
                  std::string* error) {
+    detail::StopDevicesAtExitOnce();
     CaptureState& s = State();
     std::lock_guard<std::mutex> lock(s.deviceMutex);
     if (s.device) return Fail(error, "capture is already open");

@@ -4,11 +4,14 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <string>
 
 #include "audio_device.h"
 #include "backend_choice.h"
+#include "platform/event_loop.h"
+#include "platform/sound_capture.h"
 #include "platform/sound_test_hooks.h"
 #include "sound_internal.h"
 
@@ -45,9 +48,17 @@ void Render(std::int16_t* out, int frames) {
     }
 }
 
+// Device threads post to the message queue; they must be gone before the queue is destroyed at
+// exit. The queue exists before this handler is registered, so the handler runs first.
+void StopDevicesAtExit() {
+    CloseCapture();
+    CloseOutput();
+}
+
 }  // namespace
 
 bool OpenOutput() {
+    detail::StopDevicesAtExitOnce();
     std::lock_guard<std::mutex> lock(State().mutex);
     if (State().device) return true;
     if (backend::Chosen() == backend::Kind::kNull) {
@@ -85,6 +96,14 @@ bool RenderNullOutput(std::int16_t* out, int frames) {
 }
 
 namespace detail {
+
+void StopDevicesAtExitOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        EventLoop::Instance();
+        std::atexit(StopDevicesAtExit);
+    });
+}
 
 void CatchUpOutput() {
     std::lock_guard<std::mutex> lock(State().mutex);

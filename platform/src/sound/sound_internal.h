@@ -21,6 +21,9 @@ void ShutdownMusic();
 // Lets a device that plays by the tick render what is due. Never call with a sound lock held.
 void CatchUpOutput();
 
+// Makes sure the devices stop at exit before the message queue goes.
+void StopDevicesAtExitOnce();
+
 // One line on stderr, the sound layer's only diagnostics.
 void LogLine(std::string_view text);
 
