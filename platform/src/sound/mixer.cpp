@@ -20,7 +20,8 @@ static_assert((1 << kIndexBits) >= kSlotCount);
 constexpr std::uint32_t kIndexMask = (1u << kIndexBits) - 1;
 constexpr std::uint32_t kMaxGeneration = (1u << (32 - kIndexBits)) - 1;
 constexpr float kSampleScale = 1.0f / 32768.0f;
-constexpr double kFixedOne = 4294967296.0;  // positions are frames in 32.32 fixed point
+// Positions are frames in 32.32 fixed point.
+constexpr float kFractionScale = 1.0f / 4294967296.0f;
 
 // Samples as 16-bit whatever the file held, shared by duplicates.
 struct SampleData {
@@ -64,7 +65,9 @@ void UpdateGains(Slot& slot) {
     slot.gainRight = gain * (slot.pan < 0 ? Attenuation(slot.pan) : 1.0f);
 }
 
-Voice HandleOf(int index, const Slot& slot) { return (slot.generation << kIndexBits) | std::uint32_t(index); }
+Voice HandleOf(int index, const Slot& slot) {
+    return (slot.generation << kIndexBits) | std::uint32_t(index);
+}
 
 // The slot of a live handle, or null. Call with the mutex held.
 Slot* Find(Voice voice) {
@@ -144,7 +147,8 @@ Voice Create(int first, int last, const PcmFormat& format, const void* pcm, std:
 }
 
 std::uint32_t PlaybackRate(const Slot& slot) {
-    return slot.frequency == kOriginalFrequency ? std::uint32_t(slot.data->format.samplesPerSecond) : slot.frequency;
+    return slot.frequency == kOriginalFrequency ? std::uint32_t(slot.data->format.samplesPerSecond)
+                                                : slot.frequency;
 }
 
 void MixSlot(Slot& slot, float* stereo, int frames) {
@@ -153,6 +157,8 @@ void MixSlot(Slot& slot, float* stereo, int frames) {
     const std::uint64_t step = (std::uint64_t(PlaybackRate(slot)) << 32) / std::uint64_t(kOutputRate);
     const bool stereoSource = data.format.channels == 2;
     const std::int16_t* samples = data.samples.data();
+    const float gainLeft = slot.gainLeft * kSampleScale;
+    const float gainRight = slot.gainRight * kSampleScale;
     for (int i = 0; i < frames; ++i) {
         if (slot.position >= end) {
             if (!slot.looping) {
@@ -163,7 +169,7 @@ void MixSlot(Slot& slot, float* stereo, int frames) {
             slot.position %= end;
         }
         std::uint32_t index = std::uint32_t(slot.position >> 32);
-        float fraction = float(double(slot.position & 0xFFFFFFFFu) / kFixedOne);
+        float fraction = float(std::uint32_t(slot.position)) * kFractionScale;
         std::uint32_t next = index + 1 < data.frames ? index + 1 : (slot.looping ? 0 : index);
         float left, right;
         if (stereoSource) {
@@ -175,8 +181,8 @@ void MixSlot(Slot& slot, float* stereo, int frames) {
             float s0 = samples[index], s1 = samples[next];
             left = right = s0 + (s1 - s0) * fraction;
         }
-        stereo[2 * i] += left * kSampleScale * slot.gainLeft;
-        stereo[2 * i + 1] += right * kSampleScale * slot.gainRight;
+        stereo[2 * i] += left * gainLeft;
+        stereo[2 * i + 1] += right * gainRight;
         slot.position += step;
     }
 }

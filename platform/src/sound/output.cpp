@@ -88,7 +88,9 @@ void CloseOutput() {
     detail::ReleaseAllVoices();
 }
 
-bool IsOutputOpen() { return State().open; }
+bool IsOutputOpen() {
+    return State().open;
+}
 
 bool RenderNullOutput(std::int16_t* out, int frames) {
     std::lock_guard<std::mutex> lock(State().mutex);

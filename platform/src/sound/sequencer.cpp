@@ -60,7 +60,8 @@ SequencerState& State() {
 void QuietSynthLogging() {
     static std::once_flag once;
     std::call_once(once, [] {
-        for (int level = FLUID_PANIC; level < LAST_LOG_LEVEL; ++level) fluid_set_log_function(level, nullptr, nullptr);
+        for (int level = FLUID_PANIC; level < LAST_LOG_LEVEL; ++level)
+            fluid_set_log_function(level, nullptr, nullptr);
     });
 }
 
@@ -152,7 +153,9 @@ bool EnsureSynth(std::string* error) {
 
 }  // namespace
 
-void SetSoundBank(std::string_view path) { detail::SetSoundBankPath(path); }
+void SetSoundBank(std::string_view path) {
+    detail::SetSoundBankPath(path);
+}
 
 std::string FindSoundBank() {
     std::string reason;
@@ -166,7 +169,8 @@ bool OpenSong(const std::string& path, std::string* error) {
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::string reason;
     if (!in.good() && !in.eof()) reason = "cannot be read";
-    if (reason.empty() && !detail::CheckMidiFile(bytes, reason)) reason = reason.empty() ? "not MIDI" : reason;
+    if (reason.empty() && !detail::CheckMidiFile(bytes, reason))
+        reason = reason.empty() ? "not MIDI" : reason;
     if (!reason.empty()) {
         detail::LogLine(path + ": " + reason);
         return Fail(error, path + ": " + reason);
@@ -186,7 +190,8 @@ bool PlaySong(WindowHandle window, std::uint32_t endMessage, int fromTick) {
     s.player = new_fluid_player(s.synth->synth);
     if (!s.player) return false;
     if (fluid_player_add_mem(s.player, s.song.data(), s.song.size()) != FLUID_OK ||
-        (fromTick > 0 && fluid_player_seek(s.player, fromTick) != FLUID_OK) || fluid_player_play(s.player) != FLUID_OK) {
+        (fromTick > 0 && fluid_player_seek(s.player, fromTick) != FLUID_OK) ||
+        fluid_player_play(s.player) != FLUID_OK) {
         delete_fluid_player(s.player);
         s.player = nullptr;
         return false;

@@ -34,7 +34,8 @@ enum class Check { kMissing, kNotABank, kBank };
 
 std::uint32_t Little32(const char* p) {
     auto b = reinterpret_cast<const unsigned char*>(p);
-    return std::uint32_t(b[0]) | (std::uint32_t(b[1]) << 8) | (std::uint32_t(b[2]) << 16) | (std::uint32_t(b[3]) << 24);
+    return std::uint32_t(b[0]) | (std::uint32_t(b[1]) << 8) | (std::uint32_t(b[2]) << 16) |
+           (std::uint32_t(b[3]) << 24);
 }
 
 // Only sound banks whose outline is sound reach the synthesiser: its loaders complain about
@@ -47,7 +48,8 @@ Check CheckBank(const std::string& path) {
     char header[kRiffHeaderBytes] = {};
     in.seekg(0);
     in.read(header, sizeof header);
-    if (in.gcount() != std::streamsize(sizeof header) || std::memcmp(header, "RIFF", 4) != 0) return Check::kNotABank;
+    if (in.gcount() != std::streamsize(sizeof header) || std::memcmp(header, "RIFF", 4) != 0)
+        return Check::kNotABank;
     if (std::memcmp(header + 8, "DLS ", 4) == 0) return Check::kBank;
     if (std::memcmp(header + 8, "sfbk", 4) != 0) return Check::kNotABank;
     bool samples = false, presets = false;
@@ -67,7 +69,9 @@ Check CheckBank(const std::string& path) {
     return samples && presets ? Check::kBank : Check::kNotABank;
 }
 
-std::string Why(Check check) { return check == Check::kMissing ? "cannot be read" : "is not a sound bank"; }
+std::string Why(Check check) {
+    return check == Check::kMissing ? "cannot be read" : "is not a sound bank";
+}
 
 }  // namespace
 
@@ -93,7 +97,8 @@ std::string ResolveSoundBank(std::string& reason) {
     if (named && *named) {
         Check check = CheckBank(named);
         if (check == Check::kBank) return named;
-        reason = std::string("the sound bank ") + named + " named by " + kSoundBankVariable + " " + Why(check);
+        reason =
+            std::string("the sound bank ") + named + " named by " + kSoundBankVariable + " " + Why(check);
         return {};
     }
     reason = "no General MIDI sound bank in";

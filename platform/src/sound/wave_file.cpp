@@ -31,7 +31,7 @@ std::uint16_t Read16(const char* p) {
 
 struct Chunk {
     bool found = false;
-    std::size_t offset = 0;     // of the chunk's body
+    std::size_t offset = 0;      // of the chunk's body
     std::uint32_t declared = 0;  // the size its header claims
 };
 
@@ -65,13 +65,16 @@ WaveError ParseWave(std::string_view bytes, WaveSound& out, std::string* error) 
 
     Chunk fmt = FindChunk(body, "fmt ");
     if (!fmt.found) return Fail(WaveError::kNoFormat, "no \"fmt \" chunk", error);
-    if (fmt.declared > kMaxFormatChunkBytes) return Fail(WaveError::kBadFormat, "\"fmt \" chunk too large", error);
+    if (fmt.declared > kMaxFormatChunkBytes)
+        return Fail(WaveError::kBadFormat, "\"fmt \" chunk too large", error);
     if (fmt.declared < kPcmFormatBytes) return Fail(WaveError::kBadFormat, "\"fmt \" chunk too small", error);
-    if (body.size() - fmt.offset < fmt.declared) return Fail(WaveError::kShortFormat, "\"fmt \" chunk cut short", error);
+    if (body.size() - fmt.offset < fmt.declared)
+        return Fail(WaveError::kShortFormat, "\"fmt \" chunk cut short", error);
 
     const char* f = body.data() + fmt.offset;
     std::uint16_t tag = Read16(f);
-    if (tag == kFormatExtensible && fmt.declared >= kExtensibleFormatBytes) tag = Read16(f + kSubFormatOffset);
+    if (tag == kFormatExtensible && fmt.declared >= kExtensibleFormatBytes)
+        tag = Read16(f + kSubFormatOffset);
     PcmFormat format;
     format.channels = Read16(f + 2);
     format.samplesPerSecond = int(Read32(f + 4) & 0x7FFFFFFF);
@@ -80,11 +83,13 @@ WaveError ParseWave(std::string_view bytes, WaveSound& out, std::string* error) 
     if (tag != kFormatPcm) return Fail(WaveError::kBadFormat, "not PCM sound", error);
     if (!IsSupportedFormat(format))
         return Fail(WaveError::kBadFormat, "PCM of an unsupported channel count, sample size or rate", error);
-    if (blockAlign != format.BlockAlign()) return Fail(WaveError::kBadFormat, "block alignment does not match", error);
+    if (blockAlign != format.BlockAlign())
+        return Fail(WaveError::kBadFormat, "block alignment does not match", error);
 
     Chunk data = FindChunk(body, "data");
     if (!data.found) return Fail(WaveError::kNoData, "no \"data\" chunk", error);
-    if (data.declared < std::uint32_t(blockAlign)) return Fail(WaveError::kEmptyData, "empty \"data\" chunk", error);
+    if (data.declared < std::uint32_t(blockAlign))
+        return Fail(WaveError::kEmptyData, "empty \"data\" chunk", error);
     if (body.size() - data.offset < data.declared)
         return Fail(WaveError::kShortData, "\"data\" chunk longer than the file", error);
 

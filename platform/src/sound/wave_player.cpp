@@ -36,7 +36,8 @@ bool PlayWaveFile(const std::string& path, bool wait) {
         detail::LogLine(path + ": " + error);
         return false;
     }
-    Voice voice = detail::CreateReservedVoice(sound.format, sound.samples.data(), sound.samples.size(), &error);
+    Voice voice =
+        detail::CreateReservedVoice(sound.format, sound.samples.data(), sound.samples.size(), &error);
     if (voice == kNoVoice) {
         detail::LogLine(path + ": " + error);
         return false;
@@ -50,8 +51,9 @@ bool PlayWaveFile(const std::string& path, bool wait) {
     if (!wait) return true;
 
     auto frames = sound.samples.size() / std::size_t(sound.format.BlockAlign());
-    auto limit = std::chrono::steady_clock::now() +
-                 std::chrono::milliseconds(frames * 1000 / std::size_t(sound.format.samplesPerSecond) + kWaitGraceMs);
+    auto limit =
+        std::chrono::steady_clock::now() +
+        std::chrono::milliseconds(frames * 1000 / std::size_t(sound.format.samplesPerSecond) + kWaitGraceMs);
     while (VoiceStatus(voice) & kStatusPlaying) {
         if (std::chrono::steady_clock::now() > limit) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(kWaitPollMs));

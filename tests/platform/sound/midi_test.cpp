@@ -41,8 +41,9 @@ std::string Song(int noteTicks, int restTicks = 0) {
 }
 
 int CountEndMessages() {
-    return EventLoop::Instance().RemoveIf(
-        [](const Message& m) { return m.window == kWindow && m.id == kEndMessage && m.wParam == kSongEnded; });
+    return EventLoop::Instance().RemoveIf([](const Message& m) {
+        return m.window == kWindow && m.id == kEndMessage && m.wParam == kSongEnded;
+    });
 }
 
 class SoundMidi : public SoundTest {
@@ -128,7 +129,8 @@ TEST_F(SoundMidi, BrokenFilesAreRefusedAndNothingElseIsHurt) {
     badHeader[12] = badHeader[13] = 0;  // division 0
     std::string longTrack = song;
     longTrack[21] = '\x7F';
-    for (const std::string& bytes : {std::string("MThd"), std::string("RIFF0000RMID"), cut, badHeader, longTrack}) {
+    for (const std::string& bytes :
+         {std::string("MThd"), std::string("RIFF0000RMID"), cut, badHeader, longTrack}) {
         test_support::WriteWholeFile(dir_ / "bad.mid", bytes);
         std::string error;
         EXPECT_FALSE(OpenSong(dir_ / "bad.mid", &error));
@@ -147,7 +149,8 @@ TEST_F(SoundMidi, WithoutASoundBankMusicIsSilentAndTheRestWorks) {
     EXPECT_NE(error.find("missing.sf2"), std::string::npos) << error;
     EXPECT_FALSE(PlaySong(kWindow, kEndMessage));
 
-    for (std::string junk : {std::string("not a bank"), std::string("RIFF\x10\0\0\0sfbkLIST\x04\0\0\0INFO", 24)}) {
+    for (std::string junk :
+         {std::string("not a bank"), std::string("RIFF\x10\0\0\0sfbkLIST\x04\0\0\0INFO", 24)}) {
         test_support::WriteWholeFile(dir_ / "junk.sf2", junk);
         SetSoundBank(dir_ / "junk.sf2");
         EXPECT_FALSE(OpenSong(dir_ / "tune.mid", &error));

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "sound_fixture.h"
 
 using namespace platform::sound;
@@ -169,9 +172,9 @@ TEST_F(SoundMixer, BadInputIsRefused) {
         PcmFormat format;
         std::size_t bytes;
     };
-    for (Case c : {Case{{3, 11025, 16}, pcm.size()}, Case{{1, 11025, 24}, pcm.size()},
-                   Case{{1, 7999, 16}, pcm.size()}, Case{{1, 48001, 16}, pcm.size()},
-                   Case{{1, 11025, 16}, 1}, Case{{1, 11025, 16}, 0}}) {
+    for (Case c :
+         {Case{{3, 11025, 16}, pcm.size()}, Case{{1, 11025, 24}, pcm.size()}, Case{{1, 7999, 16}, pcm.size()},
+          Case{{1, 48001, 16}, pcm.size()}, Case{{1, 11025, 16}, 1}, Case{{1, 11025, 16}, 0}}) {
         std::string error;
         EXPECT_EQ(CreateVoice(c.format, pcm.data(), c.bytes, &error), kNoVoice);
         EXPECT_FALSE(error.empty());
@@ -188,6 +191,28 @@ TEST_F(SoundMixer, BadInputIsRefused) {
         EXPECT_FALSE(PlayVoice(unknown, false));
         EXPECT_FALSE(SetVoiceVolume(unknown, 0));
     }
+}
+
+TEST_F(SoundMixer, VoicesChangeSafelyWhileTheDeviceMixes) {
+    platform::clock::SetTickSource([this] { return tick_ += 3; });
+    auto pcm = Tone(kMono16, 2000);
+    std::atomic<bool> done{false};
+    std::thread mixing([&] {
+        while (!done) Render(256);
+    });
+    for (int round = 0; round < 300; ++round) {
+        Voice v = CreateVoice(kMono16, pcm.data(), pcm.size());
+        Voice d = DuplicateVoice(v);
+        PlayVoice(v, round % 2 == 0);
+        PlayVoice(d, false);
+        SetVoiceFrequency(d, 44100);
+        ReleaseVoice(v);
+        VoiceStatus(d);
+        ReleaseVoice(d);
+    }
+    done = true;
+    mixing.join();
+    EXPECT_EQ(VoicesInUse(), 0);
 }
 
 TEST_F(SoundMixer, ClosingTheOutputReleasesVoices) {

@@ -50,9 +50,8 @@ TEST(SoundSdlDevice, CaptureDeliversBuffersFromTheDevice) {
     ASSERT_TRUE(StartCapture());
     platform::Message m;
     auto dataArrived = [&] {
-        return platform::EventLoop::Instance().Peek(m, true, [](const platform::Message& x) {
-            return x.window == kWindow && x.id == 2;
-        });
+        return platform::EventLoop::Instance().Peek(
+            m, true, [](const platform::Message& x) { return x.window == kWindow && x.id == 2; });
     };
     ASSERT_TRUE(WaitFor(dataArrived));
     std::vector<std::uint8_t> bytes;

@@ -32,9 +32,10 @@ TEST_F(SoundWave, FilesOfEachCommonFormatPlayAtTheirLength) {
                    Case{1, 44100, 16}, Case{2, 44100, 8}, Case{1, 8000, 16}, Case{2, 48000, 16}}) {
         SCOPED_TRACE(testing::Message() << c.channels << " ch " << c.rate << " Hz " << c.bits << " bit");
         std::string path = dir / "tone.wav";
-        std::string command = "sox -q -n -r " + std::to_string(c.rate) + " -b " + std::to_string(c.bits) + " -c " +
-                              std::to_string(c.channels) + (c.bits == 8 ? " -e unsigned-integer " : " -e signed-integer ") +
-                              path + " synth 0.25 sine 440 vol 0.5";
+        std::string command = "sox -q -n -r " + std::to_string(c.rate) + " -b " + std::to_string(c.bits) +
+                              " -c " + std::to_string(c.channels) +
+                              (c.bits == 8 ? " -e unsigned-integer " : " -e signed-integer ") + path +
+                              " synth 0.25 sine 440 vol 0.5";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
         WaveSound sound;
@@ -106,7 +107,8 @@ TEST(SoundWaveReader, ToleratesWhatRealWritersProduce) {
     std::string extended = FormatBody(2, 22050, 16);
     Put16(extended, 4);
     extended += "abcd";
-    std::string bytes = Riff(Chunk("LIST", "odd") + Chunk("fmt ", extended) + Chunk("data", std::string(403, '\x01')));
+    std::string bytes =
+        Riff(Chunk("LIST", "odd") + Chunk("fmt ", extended) + Chunk("data", std::string(403, '\x01')));
     bytes[4] = 0;
     WaveSound sound;
     std::string error;
@@ -129,7 +131,8 @@ TEST_F(SoundWave, PlayWaveFileIsFireAndForgetOnAVoiceOfItsOwn) {
     test_support::TempDir dir;
     test_support::WriteWholeFile(dir / "ding.wav", Wave({1, 11025, 16}, 11025));
     auto pcm = Tone({1, 11025, 16}, 8);
-    for (int i = 0; i < kMaxVoices; ++i) ASSERT_NE(CreateVoice({1, 11025, 16}, pcm.data(), pcm.size()), kNoVoice);
+    for (int i = 0; i < kMaxVoices; ++i)
+        ASSERT_NE(CreateVoice({1, 11025, 16}, pcm.data(), pcm.size()), kNoVoice);
 
     EXPECT_TRUE(PlayWaveFile(dir / "ding.wav", false));
     EXPECT_GT(Rms(Render(2000)), 3000.0);
