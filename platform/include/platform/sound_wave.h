@@ -13,6 +13,8 @@ namespace platform::sound {
 
 // Limits on what a WAV file may declare before we trust it.
 constexpr std::uint32_t kMaxFormatChunkBytes = 1024;
+// Sounds are held in memory whole; a larger file is refused rather than read.
+constexpr std::uint64_t kMaxWaveFileBytes = 256ull << 20;
 
 enum class WaveError {
     kNone,

@@ -4,7 +4,6 @@
 #include <fluidsynth.h>
 
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -20,6 +19,8 @@ namespace platform::sound {
 
 namespace {
 
+// Songs are a few dozen kilobytes; anything this large is not one.
+constexpr std::uint64_t kMaxSongBytes = 16u << 20;
 // How long notes may ring on after a song ends or stops before rendering pauses.
 constexpr int kTailFrames = kOutputRate * 2;
 
@@ -165,12 +166,21 @@ std::string FindSoundBank() {
 bool OpenSong(const std::string& path, std::string* error) {
     CloseSong();
     if (!IsOutputOpen()) return Fail(error, "no audio device");
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string bytes;
     std::string reason;
-    if (!in.good() && !in.eof()) reason = "cannot be read";
-    if (reason.empty() && !detail::CheckMidiFile(bytes, reason))
-        reason = reason.empty() ? "not MIDI" : reason;
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    std::streamoff size = in ? std::streamoff(in.tellg()) : -1;
+    if (size < 0) {
+        reason = "cannot be read";
+    } else if (std::uint64_t(size) > kMaxSongBytes) {
+        reason = "too large for a song";
+    } else {
+        bytes.resize(std::size_t(size));
+        in.seekg(0);
+        in.read(bytes.data(), size);
+        if (in.gcount() != size) reason = "cannot be read";
+    }
+    if (reason.empty()) detail::CheckMidiFile(bytes, reason);
     if (!reason.empty()) {
         detail::LogLine(path + ": " + reason);
         return Fail(error, path + ": " + reason);

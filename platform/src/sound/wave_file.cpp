@@ -2,7 +2,6 @@
 
 #include <cstring>
 #include <fstream>
-#include <iterator>
 
 #include "platform/sound_wave.h"
 
@@ -101,10 +100,15 @@ WaveError ParseWave(std::string_view bytes, WaveSound& out, std::string* error) 
 }
 
 WaveError LoadWaveFile(const std::string& path, WaveSound& out, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return Fail(WaveError::kUnreadable, "cannot open the file", error);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return Fail(WaveError::kUnreadable, "cannot read the file", error);
+    std::streamoff size = in.tellg();
+    if (size < 0) return Fail(WaveError::kUnreadable, "cannot read the file", error);
+    if (std::uint64_t(size) > kMaxWaveFileBytes) return Fail(WaveError::kUnreadable, "file too large", error);
+    std::string bytes(std::size_t(size), '\0');
+    in.seekg(0);
+    in.read(bytes.data(), size);
+    if (in.gcount() != size) return Fail(WaveError::kUnreadable, "cannot read the file", error);
     return ParseWave(bytes, out, error);
 }
 
