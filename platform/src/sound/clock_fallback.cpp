@@ -4,7 +4,6 @@
 #include <chrono>
 #include <functional>
 #include <mutex>
-#include <thread>
 
 #include "platform/clock.h"
 
@@ -36,10 +35,6 @@ __attribute__((weak)) std::uint32_t TickCount() {
 __attribute__((weak)) void SetTickSource(std::function<std::uint32_t()> source) {
     std::lock_guard<std::mutex> lock(State().mutex);
     State().source = std::move(source);
-}
-
-__attribute__((weak)) void Sleep(std::uint32_t ms) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
 }  // namespace platform::clock
