@@ -29,8 +29,11 @@ void PostQuitMessage(int exitCode);
 // Any thread: a message with no window (read it with PeekMessage or GetMessage).
 void PostThreadMessage(std::uint32_t message, std::uintptr_t wParam = 0, std::intptr_t lParam = 0);
 
-// Pre-translation along the window chain, dispatch: one message of a modal loop or of the
-// application's pump. False on WM_QUIT.
-bool PumpOneMessage();
+// One message of a modal loop: through the application's PumpMessage when there is an
+// application, else get, pre-translate along the window chain, translate and dispatch. False on
+// WM_QUIT (out holds it).
+bool PumpOneMessage(Message& out);
+// The target window's PreTranslateMessage, then its parents' up to its top-level window.
+bool WalkPreTranslate(Message& message);
 
 }  // namespace platform

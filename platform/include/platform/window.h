@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/message_ids.h"
 #include "platform/message_map.h"
@@ -215,6 +216,7 @@ private:
     std::string text_;
     Window* parent_ = nullptr;
     Window* owner_ = nullptr;
+    std::vector<Window*> children_;  // z-order, bottom first
     Rect rect_;        // window rectangle in the parent's client coordinates
     Rect clientArea_;  // client area within the window rectangle, window coordinates
     Rect normalRect_;  // the restored rectangle while minimised or maximised
@@ -231,7 +233,7 @@ private:
     Rect updateRect_;  // client coordinates; empty when valid
     bool eraseNeeded_ = false;
     bool frameNeeded_ = false;
-    bool inPaint_ = false;
+    bool beganPaint_ = false;
     std::unique_ptr<Surface> surface_;  // the whole window's pixels
     struct CurrentMessage {
         std::uint32_t message;
