@@ -13,6 +13,8 @@
 
 namespace platform {
 
+class PixelMask;
+
 class DeviceContext {
 public:
     // Coordinates are relative to origin (in target coordinates); drawing is clipped to clip (in
@@ -106,7 +108,7 @@ protected:
     void Retarget(Surface& target);
 
 private:
-    friend class DrawingAccess;
+    void DrawShape(const PixelMask& region);
     Surface* target_;
     Point origin_;
     Rect baseClip_;  // target coordinates, within the target's bounds
