@@ -17,7 +17,7 @@ namespace platform {
 namespace {
 
 struct Injected {
-    enum class Kind { kMouse, kKey, kText } kind;
+    enum class Kind { kMouse, kKey, kText } kind = Kind::kMouse;
     null_backend::MouseAction action{};
     Point point;
     int wheel = 0;
@@ -123,7 +123,8 @@ std::unique_ptr<VideoBackend> MakeNullVideo() { return std::make_unique<NullVide
 namespace null_backend {
 
 void InjectMouse(MouseAction action, Point desktop, int wheelDelta) {
-    Injected e{Injected::Kind::kMouse};
+    Injected e;
+    e.kind = Injected::Kind::kMouse;
     e.action = action;
     e.point = desktop;
     e.wheel = wheelDelta;
@@ -131,14 +132,16 @@ void InjectMouse(MouseAction action, Point desktop, int wheelDelta) {
 }
 
 void InjectKey(std::uint32_t virtualKey, bool down) {
-    Injected e{Injected::Kind::kKey};
+    Injected e;
+    e.kind = Injected::Kind::kKey;
     e.vk = virtualKey;
     e.down = down;
     Queue(std::move(e));
 }
 
 void InjectText(std::string_view utf8) {
-    Injected e{Injected::Kind::kText};
+    Injected e;
+    e.kind = Injected::Kind::kText;
     e.text = std::string(utf8);
     Queue(std::move(e));
 }
