@@ -43,6 +43,7 @@ std::string Lower(std::string_view s) {
 struct AddedFont {
     std::string path;
     std::vector<std::string> names;  // lower case: the file's families and the alias given
+    std::string family;              // the file's own family name, as written
     int weight = FC_WEIGHT_REGULAR;
     int slant = FC_SLANT_ROMAN;
 };
@@ -119,7 +120,7 @@ std::string SubstituteFamily(std::string_view faceName) {
     FontTable& t = Table();
     std::string lower = Lower(FaceFamilyPart(faceName, nullptr, nullptr));
     for (const AddedFont& f : t.added)
-        if (std::find(f.names.begin(), f.names.end(), lower) != f.names.end()) return f.names.front();
+        if (std::find(f.names.begin(), f.names.end(), lower) != f.names.end()) return f.family;
     for (const Substitute& s : kSubstitutes)
         if (s.face == lower) return std::string(s.family);
     if (!lower.empty() && FamilyInstalled(t, lower)) return FaceFamilyPart(faceName, nullptr, nullptr);
@@ -146,8 +147,10 @@ bool AddFontFile(const std::string& path, std::string_view faceName) {
     AddedFont added;
     added.path = path;
     FcChar8* family = nullptr;
-    for (int i = 0; FcPatternGetString(query, FC_FAMILY, i, &family) == FcResultMatch; ++i)
+    for (int i = 0; FcPatternGetString(query, FC_FAMILY, i, &family) == FcResultMatch; ++i) {
+        if (i == 0) added.family = reinterpret_cast<const char*>(family);
         added.names.push_back(Lower(reinterpret_cast<const char*>(family)));
+    }
     FcPatternGetInteger(query, FC_WEIGHT, 0, &added.weight);
     FcPatternGetInteger(query, FC_SLANT, 0, &added.slant);
     FcPatternDestroy(query);
