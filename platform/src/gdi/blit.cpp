@@ -1,5 +1,6 @@
 // Blits between any mix of 8-bit and 32-bit surfaces: copies with raster operations, nearest-pixel
 // stretches and colour-keyed copies.
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <optional>
@@ -78,6 +79,7 @@ public:
     }
     bool IsRaw() const { return kind_ == Kind::kRaw; }
     bool IsTable() const { return kind_ == Kind::kTable; }
+    bool IsMatch() const { return kind_ == Kind::kMatch; }
     const std::array<std::uint32_t, 256>& Table() const { return table_; }
     std::uint32_t operator()(std::uint32_t v) {
         switch (kind_) {
@@ -155,6 +157,30 @@ void CopyRows(Surface& dst, const Rect& d, const Surface& src, Point s, SourceCo
     }
 }
 
+// One destination row from source columns, for plain copies without a key.
+void StretchRow(Surface& dst, int y, int left, const Surface& src, int sy, const std::vector<int>& columns,
+                const SourceConverter& convert) {
+    std::size_t n = columns.size();
+    if (src.IsIndexed()) {
+        const std::uint8_t* in = src.Row(sy);
+        if (dst.IsIndexed()) {
+            std::uint8_t* out = dst.Row(y) + left;
+            if (convert.IsRaw())
+                for (std::size_t i = 0; i < n; ++i) out[i] = in[columns[i]];
+            else
+                for (std::size_t i = 0; i < n; ++i) out[i] = std::uint8_t(convert.Table()[in[columns[i]]]);
+        } else {
+            std::uint32_t* out = dst.Row32(y) + left;
+            const auto& table = convert.Table();
+            for (std::size_t i = 0; i < n; ++i) out[i] = table[in[columns[i]]];
+        }
+    } else {
+        const std::uint32_t* in = src.Row32(sy);
+        std::uint32_t* out = dst.Row32(y) + left;
+        for (std::size_t i = 0; i < n; ++i) out[i] = in[columns[i]] & 0x00FFFFFF;
+    }
+}
+
 void RunBlit(Surface& dst, const Rect& clip, const Surface* srcSurface, const BlitRequest& req, const Paint& pattern) {
     Rect d = Intersect(clip, req.dest);
     if (d.IsEmpty() || req.dest.IsEmpty()) return;
@@ -224,6 +250,12 @@ void RunBlit(Surface& dst, const Rect& clip, const Surface* srcSurface, const Bl
         if (req.flipX) c = sw - 1 - c;
         columns[std::size_t(x - d.left)] = srcRect.left + int(c);
     }
+    // Plain copies run on whole rows; a row that samples the same source row as the one above is
+    // the same row again.
+    bool fastRows = req.rop == kRopCopy && !key.Active() && !convert.IsMatch() &&
+                    std::all_of(columns.begin(), columns.end(),
+                                [&](int c) { return c >= srcBounds.left && c < srcBounds.right; });
+    int lastSourceRow = -1;
     std::uint32_t p = 0;
     for (int y = d.top; y < d.bottom; ++y) {
         long long j = y - req.dest.top;
@@ -231,6 +263,17 @@ void RunBlit(Surface& dst, const Rect& clip, const Surface* srcSurface, const Bl
         if (req.flipY) r = sh - 1 - r;
         int sy = srcRect.top + int(r);
         if (sy < srcBounds.top || sy >= srcBounds.bottom) continue;
+        if (fastRows) {
+            std::size_t bytes = std::size_t(d.Width()) * (dst.IsIndexed() ? 1 : 4);
+            std::size_t offset = std::size_t(d.left) * (dst.IsIndexed() ? 1 : 4);
+            if (sy == lastSourceRow) {
+                std::memcpy(dst.Row(y) + offset, dst.Row(y - 1) + offset, bytes);
+                continue;
+            }
+            lastSourceRow = sy;
+            StretchRow(dst, y, d.left, *src, sy, columns, convert);
+            continue;
+        }
         for (int x = d.left; x < d.right; ++x) {
             int sx = columns[std::size_t(x - d.left)];
             if (sx < srcBounds.left || sx >= srcBounds.right) continue;

@@ -19,6 +19,8 @@ namespace {
 
 constexpr std::string_view kFallbackFamily = "DejaVu Sans";
 constexpr int kBoldFrom = 600;  // weights from here on draw bold
+constexpr std::string_view kBoldSuffix = " bold";
+constexpr std::string_view kItalicSuffix = " italic";
 
 struct Substitute {
     std::string_view face;
@@ -98,22 +100,24 @@ const AddedFont* BestAdded(const FontTable& t, const std::string& lowerName, int
 }  // namespace
 
 std::string FaceFamilyPart(std::string_view faceName, bool* bold, bool* italic) {
-    std::string name(faceName);
-    while (!name.empty() && name.back() == ' ') name.pop_back();
+    std::string_view rest = faceName;
+    auto endsWith = [&rest](std::string_view suffix) {
+        return rest.size() > suffix.size() && Lower(rest.substr(rest.size() - suffix.size())) == suffix;
+    };
     for (bool changed = true; changed;) {
         changed = false;
-        std::string lower = Lower(name);
-        for (std::string_view suffix : {std::string_view(" bold"), std::string_view(" italic")}) {
-            if (lower.size() > suffix.size() && lower.ends_with(suffix)) {
-                if (suffix == " bold" && bold) *bold = true;
-                if (suffix == " italic" && italic) *italic = true;
-                name.resize(name.size() - suffix.size());
-                changed = true;
-                break;
-            }
+        while (!rest.empty() && rest.back() == ' ') rest.remove_suffix(1);
+        if (endsWith(kBoldSuffix)) {
+            if (bold) *bold = true;
+            rest.remove_suffix(kBoldSuffix.size());
+            changed = true;
+        } else if (endsWith(kItalicSuffix)) {
+            if (italic) *italic = true;
+            rest.remove_suffix(kItalicSuffix.size());
+            changed = true;
         }
     }
-    return name;
+    return std::string(rest);
 }
 
 std::string SubstituteFamily(std::string_view faceName) {
