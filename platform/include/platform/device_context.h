@@ -109,6 +109,8 @@ protected:
 
 private:
     void DrawShape(const PixelMask& region);
+    // The clip checked against the target as it is now: a surface may be resized while selected.
+    Rect DrawClip() const;
     Surface* target_;
     Point origin_;
     Rect baseClip_;  // target coordinates, within the target's bounds

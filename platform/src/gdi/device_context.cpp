@@ -31,6 +31,8 @@ void DeviceContext::Retarget(Surface& target) {
     clip_ = baseClip_;
 }
 
+Rect DeviceContext::DrawClip() const { return Intersect(clip_, target_->Bounds()); }
+
 Rect DeviceContext::ClipBox() const { return Offset(clip_, -origin_.x, -origin_.y); }
 
 void DeviceContext::IntersectClipRect(const Rect& logical) {

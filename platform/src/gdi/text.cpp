@@ -104,7 +104,7 @@ TextMetrics DeviceContext::GetTextMetrics() const { return GetOpenFont(font_).me
 bool DeviceContext::TextOut(int x, int y, std::string_view text) {
     const OpenFont& font = GetOpenFont(font_);
     text = UpToNul(text);
-    RenderLine(*target_, clip_, font, x + origin_.x, y + origin_.y, text, -1,
+    RenderLine(*target_, DrawClip(), font, x + origin_.x, y + origin_.y, text, -1,
                ResolveColour(*target_, palette_, textColour_), textColour_, bkMode_ == BkMode::kOpaque,
                ResolveColour(*target_, palette_, bkColour_));
     return true;
@@ -144,7 +144,7 @@ int DeviceContext::DrawText(std::string_view text, Rect& rect, unsigned flags) {
             x = rect.left + (rect.Width() - line.width) / 2;
         else if (flags & kDtRight)
             x = rect.right - line.width;
-        RenderLine(*target_, clip_, font, x + origin_.x, lineY + origin_.y, line.text, line.underlined, textValue,
+        RenderLine(*target_, DrawClip(), font, x + origin_.x, lineY + origin_.y, line.text, line.underlined, textValue,
                    textColour_, bkMode_ == BkMode::kOpaque, bkValue);
         lineY += lineHeight;
     }
