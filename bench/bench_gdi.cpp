@@ -20,15 +20,16 @@ constexpr double kMega = 1e6;
 Surface MakeFrame(int w, int h) {
     Surface s(w, h, Surface::Format::kIndexed8);
     for (int i = 0; i < 256; ++i)
-        s.Colours()[std::size_t(i)] = PaletteEntry{std::uint8_t(i), std::uint8_t(i * 3), std::uint8_t(255 - i), 0};
+        s.Colours()[std::size_t(i)] =
+            PaletteEntry{std::uint8_t(i), std::uint8_t(i * 3), std::uint8_t(255 - i), 0};
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) s.Row(y)[x] = std::uint8_t(x * 7 + y * 13);
     return s;
 }
 
 void ReportPixels(benchmark::State& state, double pixelsPerIteration) {
-    state.counters["Mpixels/s"] =
-        benchmark::Counter(pixelsPerIteration * double(state.iterations()) / kMega, benchmark::Counter::kIsRate);
+    state.counters["Mpixels/s"] = benchmark::Counter(pixelsPerIteration * double(state.iterations()) / kMega,
+                                                     benchmark::Counter::kIsRate);
 }
 
 void BM_PresentFrame8To32(benchmark::State& state) {
@@ -97,9 +98,13 @@ void DrawTextLine(benchmark::State& state, Surface::Format format) {
     }
 }
 
-void BM_DrawTextLine32(benchmark::State& state) { DrawTextLine(state, Surface::Format::kRgb32); }
+void BM_DrawTextLine32(benchmark::State& state) {
+    DrawTextLine(state, Surface::Format::kRgb32);
+}
 BENCHMARK(BM_DrawTextLine32);
-void BM_DrawTextLine8(benchmark::State& state) { DrawTextLine(state, Surface::Format::kIndexed8); }
+void BM_DrawTextLine8(benchmark::State& state) {
+    DrawTextLine(state, Surface::Format::kIndexed8);
+}
 BENCHMARK(BM_DrawTextLine8);
 
 }  // namespace

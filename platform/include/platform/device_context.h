@@ -31,7 +31,7 @@ public:
     // ---- coordinates and clipping ----
     Point Origin() const { return origin_; }
     void SetOrigin(Point targetOrigin) { origin_ = targetOrigin; }
-    Rect ClipBox() const;                        // logical coordinates
+    Rect ClipBox() const;                         // logical coordinates
     void IntersectClipRect(const Rect& logical);  // narrows the clip
     void SelectClipRect(const Rect& logical);     // replaces the clip, never beyond the base clip
     void ResetClip();                             // back to the base clip

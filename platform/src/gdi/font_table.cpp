@@ -180,7 +180,9 @@ void ClearAddedFonts() {
     ++t.generation;
 }
 
-unsigned FontTableGeneration() { return Table().generation; }
+unsigned FontTableGeneration() {
+    return Table().generation;
+}
 
 FontFace ResolveFontFace(std::string_view faceName, int weight, bool italic) {
     FontTable& t = Table();

@@ -18,18 +18,24 @@ constexpr std::array<int, 6> kDashDotDot = {9, 3, 3, 3, 3, 3};
 
 std::span<const int> DashPattern(PenStyle style) {
     switch (style) {
-        case PenStyle::kDash: return kDash;
-        case PenStyle::kDot: return kDot;
-        case PenStyle::kDashDot: return kDashDot;
-        case PenStyle::kDashDotDot: return kDashDotDot;
-        default: return {};
+        case PenStyle::kDash:
+            return kDash;
+        case PenStyle::kDot:
+            return kDot;
+        case PenStyle::kDashDot:
+            return kDashDot;
+        case PenStyle::kDashDotDot:
+            return kDashDotDot;
+        default:
+            return {};
     }
 }
 
 // Plots line pixels with the pen: dashes for thin styled pens, a round stamp for wide ones.
 class PenPlotter {
 public:
-    PenPlotter(Surface& s, const Rect& clip, std::uint32_t value, std::uint32_t bk, bool opaque, const Pen& pen)
+    PenPlotter(Surface& s, const Rect& clip, std::uint32_t value, std::uint32_t bk, bool opaque,
+               const Pen& pen)
         : s_(s), clip_(clip), value_(value), bk_(bk), opaque_(opaque), width_(std::max(pen.width, 1)) {
         if (width_ == 1) pattern_ = DashPattern(pen.style);
         for (int v : pattern_) patternLength_ += v;
@@ -190,9 +196,13 @@ void DeviceContext::FillRect(const Rect& rect, const Brush& brush) {
     PaintRect(*target_, DrawClip(), Offset(rect, origin_.x, origin_.y), paint);
 }
 
-void DeviceContext::FillSolidRect(const Rect& rect, Colour colour) { FillRect(rect, Brush::Solid(colour)); }
+void DeviceContext::FillSolidRect(const Rect& rect, Colour colour) {
+    FillRect(rect, Brush::Solid(colour));
+}
 
-void DeviceContext::FillSystemColour(const Rect& rect, int colourIndex) { FillRect(rect, Brush::System(colourIndex)); }
+void DeviceContext::FillSystemColour(const Rect& rect, int colourIndex) {
+    FillRect(rect, Brush::System(colourIndex));
+}
 
 void DeviceContext::FrameRect(const Rect& rect, const Brush& brush) {
     Rect r = Offset(rect, origin_.x, origin_.y);
@@ -383,7 +393,8 @@ bool DeviceContext::Polygon(std::span<const Point> points) {
             if (yc < a.y || yc >= b.y) continue;
             crossings.push_back({a.x + (yc - a.y) * double(b.x - a.x) / double(b.y - a.y), direction});
         }
-        std::sort(crossings.begin(), crossings.end(), [](const Crossing& l, const Crossing& r) { return l.x < r.x; });
+        std::sort(crossings.begin(), crossings.end(),
+                  [](const Crossing& l, const Crossing& r) { return l.x < r.x; });
         int winding = 0;
         for (std::size_t i = 0; i + 1 < crossings.size(); ++i) {
             winding += crossings[i].direction;

@@ -58,9 +58,9 @@ TEST(Blit, RasterOperationsOnIndexes) {
     };
     // source 0x5A, destination 0x0F, brush index 0x33
     const Case cases[] = {
-        {kSrcCopy, 0x5A},   {kSrcPaint, 0x5F}, {kSrcAnd, 0x0A},   {kSrcInvert, 0x55},  {kNotSrcCopy, 0xA5},
-        {kBlackness, 0x00}, {kWhiteness, 0xFF}, {kPatCopy, 0x33}, {kDstInvert, 0xF0},  {kSrcErase, 0x50},
-        {kMergePaint, 0xAF}, {kPatInvert, 0x3C},
+        {kSrcCopy, 0x5A},    {kSrcPaint, 0x5F},  {kSrcAnd, 0x0A},     {kSrcInvert, 0x55},
+        {kNotSrcCopy, 0xA5}, {kBlackness, 0x00}, {kWhiteness, 0xFF},  {kPatCopy, 0x33},
+        {kDstInvert, 0xF0},  {kSrcErase, 0x50},  {kMergePaint, 0xAF}, {kPatInvert, 0x3C},
     };
     for (const Case& c : cases) {
         Surface src = Indexed(2, 2, 0x5A);
@@ -166,7 +166,7 @@ TEST(Blit, EightBitToThirtyTwoGoesThroughTheSourcePalette) {
 
 TEST(Blit, ThirtyTwoToEightTakesTheNearestIndex) {
     Surface src(3, 1, Surface::Format::kRgb32);
-    src.Row32(0)[0] = ToPixel32(10, 245, 5);   // exactly index 10
+    src.Row32(0)[0] = ToPixel32(10, 245, 5);    // exactly index 10
     src.Row32(0)[1] = ToPixel32(101, 154, 50);  // next to index 101
     src.Row32(0)[2] = ToPixel32(255, 0, 127);   // exactly index 255
     Surface dst = Indexed(3, 1);

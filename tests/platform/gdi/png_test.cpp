@@ -100,7 +100,8 @@ TEST(Png, ReadsWhatImageMagickWrites) {
             } else {
                 p = s.Row32(at.second)[at.first];
             }
-            EXPECT_NEAR(int(p >> 16), want.r, c.tolerance) << c.args << " at " << at.first << "," << at.second;
+            EXPECT_NEAR(int(p >> 16), want.r, c.tolerance)
+                << c.args << " at " << at.first << "," << at.second;
             EXPECT_NEAR(int((p >> 8) & 0xFF), want.g, c.tolerance) << c.args;
             EXPECT_NEAR(int(p & 0xFF), want.b, c.tolerance) << c.args;
         }

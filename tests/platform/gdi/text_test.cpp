@@ -27,8 +27,9 @@ struct TextCanvas {
         Rect r{surface.Width(), surface.Height(), 0, 0};
         for (int y = 0; y < surface.Height(); ++y)
             for (int x = 0; x < surface.Width(); ++x)
-                if (surface.Row(y)[x]) r = Rect{std::min(r.left, x), std::min(r.top, y), std::max(r.right, x + 1),
-                                                std::max(r.bottom, y + 1)};
+                if (surface.Row(y)[x])
+                    r = Rect{std::min(r.left, x), std::min(r.top, y), std::max(r.right, x + 1),
+                             std::max(r.bottom, y + 1)};
         return r;
     }
 };
@@ -40,11 +41,11 @@ TEST(FontTable, FacesTheGameNamesMapToInstalledFamilies) {
         bool known;
     };
     const Case cases[] = {
-        {"Arial", "Liberation Sans", true},         {"arial bold", "Liberation Sans", true},
-        {"Courier New", "Liberation Mono", true},   {"Times New Roman", "Liberation Serif", true},
-        {"Verdana", "DejaVu Sans", true},           {"MS Sans Serif", "DejaVu Sans", true},
-        {"System", "DejaVu Sans", true},            {"No Such Face At All", "DejaVu Sans", false},
-        {"Tempus Sans ITC", "DejaVu Sans", false},  {"DejaVu Sans Mono", "DejaVu Sans Mono", true},
+        {"Arial", "Liberation Sans", true},        {"arial bold", "Liberation Sans", true},
+        {"Courier New", "Liberation Mono", true},  {"Times New Roman", "Liberation Serif", true},
+        {"Verdana", "DejaVu Sans", true},          {"MS Sans Serif", "DejaVu Sans", true},
+        {"System", "DejaVu Sans", true},           {"No Such Face At All", "DejaVu Sans", false},
+        {"Tempus Sans ITC", "DejaVu Sans", false}, {"DejaVu Sans Mono", "DejaVu Sans Mono", true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(SubstituteFamily(c.face), c.family) << c.face;
@@ -186,8 +187,10 @@ TEST(Text, ThirtyTwoBitTargetsBlendTheEdges) {
     for (int y = 0; y < 30; ++y)
         for (int x = 0; x < 120; ++x) {
             std::uint32_t p = s.Row32(y)[x];
-            if (p == 0xFFFFFF) full = true;
-            else if (p != 0) partial = true;
+            if (p == 0xFFFFFF)
+                full = true;
+            else if (p != 0)
+                partial = true;
         }
     EXPECT_TRUE(full);
     EXPECT_TRUE(partial);
