@@ -1,0 +1,119 @@
+#include "core/hero_table.h"
+
+#include <cstring>
+
+#include "core/fixed_text.h"
+#include "core/hero_skin.h"
+#include "core/roster.h"
+#include "platform/clock.h"
+
+namespace {
+
+bool InUse(const Hero& hero) { return hero.state > kHeroFree; }
+
+}  // namespace
+
+int FindHeroBySerNum(std::uint32_t serial) {
+    HeroTable& table = GetHeroTable();
+    for (int i = 0; i < kHeroSlots; ++i)
+        if (InUse(table.slots[i]) && table.slots[i].serial == serial) return i;
+    return -1;
+}
+
+int FindHeroByName(std::string_view name) {
+    HeroTable& table = GetHeroTable();
+    for (int i = 0; i < kHeroSlots; ++i)
+        if (InUse(table.slots[i]) && EqualsIgnoreCase(FixedText(table.slots[i].name), name)) return i;
+    return -1;
+}
+
+Hero* FindOrAddHero(std::uint32_t serial, int* isNew, int* slotIndex) {
+    HeroTable& table = GetHeroTable();
+    int slot = FindHeroBySerNum(serial);
+    bool added = false;
+    if (slot < 0) {
+        for (int i = 0; i < kHeroSlots && slot < 0; ++i)
+            if (!InUse(table.slots[i])) slot = i;
+        if (slot >= 0) {
+            ClearHero(slot);
+            Hero& hero = table.slots[slot];
+            hero.state = kHeroPresent;
+            hero.serial = serial;
+            hero.nameAsked = 0;
+            added = true;
+        }
+    }
+    if (isNew) *isNew = added ? 1 : 0;
+    if (slotIndex) *slotIndex = slot;
+    return slot < 0 ? nullptr : &table.slots[slot];
+}
+
+int ClearHero(int slotIndex) {
+    if (slotIndex < 0 || slotIndex >= kHeroSlots) return 0;
+    Hero& hero = GetHeroTable().slots[slotIndex];
+    FreeHeroSkin(hero);
+    std::memset(&hero, 0, sizeof hero);
+    return 0;
+}
+
+void ClearAllHeroes() {
+    for (int i = 0; i < kHeroSlots; ++i) ClearHero(i);
+}
+
+int IsGhostHero(const Hero* hero) { return hero != nullptr && hero->state == kHeroGhost ? 1 : 0; }
+
+Hero* GetHeroOfSameSerial(const Hero* hero) {
+    if (hero == nullptr || hero->serial < 1) return nullptr;
+    int slot = FindHeroBySerNum(hero->serial);
+    return slot < 0 ? nullptr : &GetHeroTable().slots[slot];
+}
+
+int IsSerNumGhost(const Hero* hero) { return IsGhostHero(GetHeroOfSameSerial(hero)); }
+
+int IsSceneLeader(std::uint32_t serial) {
+    return serial != 0 && serial == LocalHero().sceneHostSerial ? 1 : 0;
+}
+
+int GetBlessBalance(std::uint32_t serial) {
+    if (serial == 0) return 0;
+    int balance = 0;
+    for (const Hero& hero : GetHeroTable().slots) {
+        if (hero.state != kHeroGhost) continue;
+        if (hero.blessSerial == serial) ++balance;
+        if (hero.curseSerial == serial) --balance;
+    }
+    return balance;
+}
+
+void MarkHeroHeard(Hero& hero) { hero.lastHeardTick = platform::clock::TickCount(); }
+
+namespace {
+
+bool IsSilent(const Hero& hero, std::uint32_t ownSerial, std::uint32_t now) {
+    return InUse(hero) && hero.serial != ownSerial &&
+           std::uint32_t(now - hero.lastHeardTick) > kHeroSilenceLimitMs;
+}
+
+}  // namespace
+
+std::vector<std::uint32_t> FindSilentHeroes(std::uint32_t ownSerial) {
+    std::vector<std::uint32_t> silent;
+    std::uint32_t now = platform::clock::TickCount();
+    HeroTable& table = GetHeroTable();
+    for (int i = kLocalHeroSlot + 1; i < kHeroSlots; ++i)
+        if (IsSilent(table.slots[i], ownSerial, now)) silent.push_back(table.slots[i].serial);
+    return silent;
+}
+
+int DropSilentHeroes(std::uint32_t ownSerial) {
+    std::uint32_t now = platform::clock::TickCount();
+    HeroTable& table = GetHeroTable();
+    int dropped = 0;
+    for (int i = kLocalHeroSlot + 1; i < kHeroSlots; ++i) {
+        if (!IsSilent(table.slots[i], ownSerial, now)) continue;
+        UpdateRoster(kRosterDeleteRow, table.slots[i].serial);
+        ClearHero(i);
+        ++dropped;
+    }
+    return dropped;
+}
