@@ -114,7 +114,8 @@ int SaveHeroFile(std::string_view worldName, Hero& hero) {
     VessaSaveGroup group;
     if (std::optional<std::string> pen = MakePetPenFile(worldName, name, counter))
         group.Add(SiblingOfHerFile(herPath, kPetExtension), std::move(*pen));
-    group.Add(SiblingOfHerFile(herPath, kPortfolioExtension), MakePortfolioFile(worldName, name, counter));
+    if (std::optional<std::string> portfolio = MakePortfolioFile(worldName, name, counter))
+        group.Add(SiblingOfHerFile(herPath, kPortfolioExtension), std::move(*portfolio));
     Hero image = hero;
     image.saveCounter = counter;
     image.checksumVariant = 1;
@@ -130,7 +131,9 @@ int SaveHeroFile(std::string_view worldName, Hero& hero) {
 
 int SaveCurrentHero() {
     const std::string& world = CurrentWorldName();
-    Hero& hero = LocalHero();
+    Hero* local = LocalHero();
+    if (local == nullptr) return -1;
+    Hero& hero = *local;
     if (world.empty() || hero.state <= kHeroFree || FixedText(hero.name).empty() || !IsIncarnated())
         return -1;
     UploadGuildResults();

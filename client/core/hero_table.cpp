@@ -13,30 +13,35 @@ bool InUse(const Hero& hero) { return hero.state > kHeroFree; }
 
 }  // namespace
 
+Hero* LocalHero() {
+    Hero* slots = HeroTable();
+    return slots ? &slots[kLocalHeroSlot] : nullptr;
+}
+
 int FindHeroBySerNum(std::uint32_t serial) {
-    HeroTable& table = GetHeroTable();
-    for (int i = 0; i < kHeroSlots; ++i)
-        if (InUse(table.slots[i]) && table.slots[i].serial == serial) return i;
+    const Hero* slots = HeroTable();
+    for (int i = 0; slots && i < kHeroSlots; ++i)
+        if (InUse(slots[i]) && slots[i].serial == serial) return i;
     return -1;
 }
 
 int FindHeroByName(std::string_view name) {
-    HeroTable& table = GetHeroTable();
-    for (int i = 0; i < kHeroSlots; ++i)
-        if (InUse(table.slots[i]) && EqualsIgnoreCase(FixedText(table.slots[i].name), name)) return i;
+    const Hero* slots = HeroTable();
+    for (int i = 0; slots && i < kHeroSlots; ++i)
+        if (InUse(slots[i]) && EqualsIgnoreCase(FixedText(slots[i].name), name)) return i;
     return -1;
 }
 
 Hero* FindOrAddHero(std::uint32_t serial, int* isNew, int* slotIndex) {
-    HeroTable& table = GetHeroTable();
+    Hero* slots = HeroTable();
     int slot = FindHeroBySerNum(serial);
     bool added = false;
     if (slot < 0) {
-        for (int i = 0; i < kHeroSlots && slot < 0; ++i)
-            if (!InUse(table.slots[i])) slot = i;
+        for (int i = 0; slots && i < kHeroSlots && slot < 0; ++i)
+            if (!InUse(slots[i])) slot = i;
         if (slot >= 0) {
             ClearHero(slot);
-            Hero& hero = table.slots[slot];
+            Hero& hero = slots[slot];
             hero.state = kHeroPresent;
             hero.serial = serial;
             hero.nameAsked = 0;
@@ -45,12 +50,13 @@ Hero* FindOrAddHero(std::uint32_t serial, int* isNew, int* slotIndex) {
     }
     if (isNew) *isNew = added ? 1 : 0;
     if (slotIndex) *slotIndex = slot;
-    return slot < 0 ? nullptr : &table.slots[slot];
+    return slot < 0 ? nullptr : &slots[slot];
 }
 
 int ClearHero(int slotIndex) {
-    if (slotIndex < 0 || slotIndex >= kHeroSlots) return 0;
-    Hero& hero = GetHeroTable().slots[slotIndex];
+    Hero* slots = HeroTable();
+    if (slots == nullptr || slotIndex < 0 || slotIndex >= kHeroSlots) return 0;
+    Hero& hero = slots[slotIndex];
     FreeHeroSkin(hero);
     std::memset(&hero, 0, sizeof hero);
     return 0;
@@ -65,19 +71,22 @@ int IsGhostHero(const Hero* hero) { return hero != nullptr && hero->state == kHe
 Hero* GetHeroOfSameSerial(const Hero* hero) {
     if (hero == nullptr || hero->serial < 1) return nullptr;
     int slot = FindHeroBySerNum(hero->serial);
-    return slot < 0 ? nullptr : &GetHeroTable().slots[slot];
+    return slot < 0 ? nullptr : &HeroTable()[slot];
 }
 
 int IsSerNumGhost(const Hero* hero) { return IsGhostHero(GetHeroOfSameSerial(hero)); }
 
 int IsSceneLeader(std::uint32_t serial) {
-    return serial != 0 && serial == LocalHero().sceneHostSerial ? 1 : 0;
+    const Hero* local = LocalHero();
+    return local && serial != 0 && serial == local->sceneHostSerial ? 1 : 0;
 }
 
 int GetBlessBalance(std::uint32_t serial) {
-    if (serial == 0) return 0;
+    const Hero* slots = HeroTable();
+    if (serial == 0 || slots == nullptr) return 0;
     int balance = 0;
-    for (const Hero& hero : GetHeroTable().slots) {
+    for (int i = 0; i < kHeroSlots; ++i) {
+        const Hero& hero = slots[i];
         if (hero.state != kHeroGhost) continue;
         if (hero.blessSerial == serial) ++balance;
         if (hero.curseSerial == serial) --balance;
@@ -99,19 +108,19 @@ bool IsSilent(const Hero& hero, std::uint32_t ownSerial, std::uint32_t now) {
 std::vector<std::uint32_t> FindSilentHeroes(std::uint32_t ownSerial) {
     std::vector<std::uint32_t> silent;
     std::uint32_t now = platform::clock::TickCount();
-    HeroTable& table = GetHeroTable();
-    for (int i = kLocalHeroSlot + 1; i < kHeroSlots; ++i)
-        if (IsSilent(table.slots[i], ownSerial, now)) silent.push_back(table.slots[i].serial);
+    const Hero* slots = HeroTable();
+    for (int i = kLocalHeroSlot + 1; slots && i < kHeroSlots; ++i)
+        if (IsSilent(slots[i], ownSerial, now)) silent.push_back(slots[i].serial);
     return silent;
 }
 
 int DropSilentHeroes(std::uint32_t ownSerial) {
     std::uint32_t now = platform::clock::TickCount();
-    HeroTable& table = GetHeroTable();
+    Hero* slots = HeroTable();
     int dropped = 0;
-    for (int i = kLocalHeroSlot + 1; i < kHeroSlots; ++i) {
-        if (!IsSilent(table.slots[i], ownSerial, now)) continue;
-        UpdateRoster(kRosterDeleteRow, table.slots[i].serial);
+    for (int i = kLocalHeroSlot + 1; slots && i < kHeroSlots; ++i) {
+        if (!IsSilent(slots[i], ownSerial, now)) continue;
+        UpdateRoster(kRosterDeleteRow, slots[i].serial);
         ClearHero(i);
         ++dropped;
     }

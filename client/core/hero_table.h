@@ -7,21 +7,18 @@
 #include <string_view>
 #include <vector>
 
+#include "core/game_tables.h"
 #include "core/hero.h"
 
-inline constexpr int kHeroSlots = 64;
 inline constexpr int kLocalHeroSlot = 0;
 // A player not heard from for longer than this has left the world.
 inline constexpr std::uint32_t kHeroSilenceLimitMs = 120000;
 
-struct HeroTable {
-    Hero slots[kHeroSlots];
-};
-static_assert(sizeof(HeroTable) == kHeroSlots * kHeroBytes);
+// The slots are the arena's (HeroTable(), core/game_tables.h); without an arena every lookup finds
+// nothing.
 
-// The table inside the game arena.
-HeroTable& GetHeroTable();
-inline Hero& LocalHero() { return GetHeroTable().slots[kLocalHeroSlot]; }
+// Slot 0, or null without an arena.
+Hero* LocalHero();
 
 // The first slot in use with that serial, or -1.
 int FindHeroBySerNum(std::uint32_t serial);

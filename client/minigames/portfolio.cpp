@@ -4,18 +4,22 @@
 #include <optional>
 
 #include "core/fixed_text.h"
+#include "core/game_tables.h"
 #include "core/hero.h"
 #include "core/hero_checksum.h"
 #include "core/saved_heroes_path.h"
 #include "platform/files.h"
 
-void ClearPortfolio() { std::memset(&GetPortfolio(), 0, sizeof(Portfolio)); }
+void ClearPortfolio() {
+    if (Portfolio* p = ThePortfolio()) std::memset(p, 0, sizeof *p);
+}
 
 std::string PortfolioPathFor(std::string_view herPath) { return SiblingOfHerFile(herPath, "por"); }
 
-std::string MakePortfolioFile(std::string_view worldName, std::string_view vessaName,
-                              std::uint32_t saveCounter) {
-    Portfolio& p = GetPortfolio();
+std::optional<std::string> MakePortfolioFile(std::string_view worldName, std::string_view vessaName,
+                                             std::uint32_t saveCounter) {
+    if (ThePortfolio() == nullptr) return std::nullopt;
+    Portfolio& p = *ThePortfolio();
     CopyFixedText(p.worldName, worldName);
     CopyFixedText(p.vessaName, vessaName);
     p.saveCounter = saveCounter;
@@ -26,8 +30,8 @@ std::string MakePortfolioFile(std::string_view worldName, std::string_view vessa
 bool LoadPortfolio(std::string_view herPath, std::string_view worldName, const Hero& vessa) {
     ClearPortfolio();
     std::string path = PortfolioPathFor(herPath);
-    if (path.empty() || !platform::fs::Exists(path)) return false;
-    Portfolio& p = GetPortfolio();
+    if (path.empty() || ThePortfolio() == nullptr || !platform::fs::Exists(path)) return false;
+    Portfolio& p = *ThePortfolio();
     std::optional<std::string> bytes = platform::fs::ReadAll(path);
     bool good = bytes && bytes->size() >= sizeof p;
     if (good) std::memcpy(&p, bytes->data(), sizeof p);

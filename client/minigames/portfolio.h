@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -34,15 +35,14 @@ static_assert(offsetof(Portfolio, invested) == 960);
 static_assert(offsetof(Portfolio, saveCounter) == 964);
 static_assert(offsetof(Portfolio, checksum) == kPortfolioChecksummedBytes);
 
-// The portfolio of the incarnated vessa, inside the game arena.
-Portfolio& GetPortfolio();
+// The portfolio itself lies in the game arena (ThePortfolio, core/game_tables.h).
 
 void ClearPortfolio();
 // The ".por" path beside a ".her" path; empty when the path does not end in ".her".
 std::string PortfolioPathFor(std::string_view herPath);
-// The file image of the portfolio for one save of a vessa.
-std::string MakePortfolioFile(std::string_view worldName, std::string_view vessaName,
-                              std::uint32_t saveCounter);
+// The file image of the portfolio for one save of a vessa; none without a game arena.
+std::optional<std::string> MakePortfolioFile(std::string_view worldName, std::string_view vessaName,
+                                             std::uint32_t saveCounter);
 // Reads the ".por" file beside the vessa's ".her" file; a missing, short, corrupt or foreign file
 // leaves the portfolio empty. Returns true when holdings were read.
 bool LoadPortfolio(std::string_view herPath, std::string_view worldName, const Hero& vessa);

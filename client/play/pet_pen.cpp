@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/fixed_text.h"
+#include "core/game_tables.h"
 #include "core/hero.h"
 #include "core/hero_checksum.h"
 #include "core/saved_heroes_path.h"
@@ -15,7 +16,9 @@ bool& PetsEnabled() {
     return enabled;
 }
 
-void ZeroPen() { std::memset(&GetPetPen(), 0, sizeof(PetPen)); }
+void ZeroPen() {
+    if (PetPen* pen = ThePetPen()) std::memset(pen, 0, sizeof *pen);
+}
 
 // Pets never stay summoned from one run of the program to the next, and every pet belongs to the
 // vessa's player.
@@ -44,8 +47,8 @@ std::string PetPenPathFor(std::string_view herPath) { return SiblingOfHerFile(he
 
 std::optional<std::string> MakePetPenFile(std::string_view worldName, std::string_view vessaName,
                                           std::uint32_t saveCounter) {
-    if (!PetsEnabled()) return std::nullopt;
-    PetPen& pen = GetPetPen();
+    if (!PetsEnabled() || ThePetPen() == nullptr) return std::nullopt;
+    PetPen& pen = *ThePetPen();
     CopyFixedText(pen.worldName, worldName);
     CopyFixedText(pen.vessaName, vessaName);
     pen.saveCounter = std::int32_t(saveCounter);
@@ -55,7 +58,8 @@ std::optional<std::string> MakePetPenFile(std::string_view worldName, std::strin
 
 bool LoadPetPen(std::string_view herPath, std::string_view worldName, const Hero& vessa) {
     ZeroPen();
-    PetPen& pen = GetPetPen();
+    if (ThePetPen() == nullptr) return false;
+    PetPen& pen = *ThePetPen();
     bool good = false;
     std::string petPath = PetPenPathFor(herPath);
     if (PetsEnabled() && !petPath.empty() && platform::fs::Exists(petPath)) {

@@ -88,8 +88,7 @@ static_assert(offsetof(PetPen, worldName) == 49408);
 static_assert(offsetof(PetPen, saveCounter) == 49568);
 static_assert(offsetof(PetPen, checksum) == kPetPenChecksummedBytes);
 
-// The pen of the incarnated vessa, inside the game arena.
-PetPen& GetPetPen();
+// The pen itself lies in the game arena (ThePetPen, core/game_tables.h).
 
 // Zeroes the pen and enables pets; called when the main frame is created.
 void InitPetPen();
