@@ -95,7 +95,10 @@ void AddPlayedSeconds(Hero& hero) {
 bool IsVessaLoaded() { return State().vessaLoaded; }
 void SetVessaLoaded(bool loaded) { State().vessaLoaded = loaded; }
 bool IsVessaSavingDisabled() { return State().savingDisabled; }
-void ResetVessaFileState() { State() = VessaFileState{}; }
+void ResetVessaFileState() {
+    State() = VessaFileState{};
+    RestartPlayTimeStamp();
+}
 
 int SaveHeroFile(std::string_view worldName, Hero& hero) {
     if (!State().vessaLoaded || State().savingDisabled || IsWorldEditorOpen() || hero.state == kHeroGhost)

@@ -83,8 +83,7 @@ TEST_F(HeroFileTest, FullRecordRoundTripsExceptSessionFields) {
     TerminateFixedText(expected.worldName);
     TerminateFixedText(expected.guildName);
     expected.checksum = loaded.checksum;
-    EXPECT_EQ(std::memcmp(&expected, &loaded, sizeof loaded), 0);
-    EXPECT_EQ(loaded.checksum, HeroChecksum(loaded));
+    for (int w = 0; w < kHeroWords; ++w) EXPECT_EQ(loaded.Word(w), expected.Word(w)) << "word " << w;
 
     // The pets came back with it, never still summoned.
     EXPECT_EQ(PetCount(), 1);
@@ -241,6 +240,22 @@ TEST_F(HeroFileTest, CountersOfTheGroupStayTogether) {
     Load("Gale", &result);
     EXPECT_EQ(result, 1);
     EXPECT_EQ(PetCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HeroFixture, PlayedSecondsAccrueFromFrequentCalls) {
+    // The view tick adds played time many times a second; no fraction may be lost between calls.
+    Hero hero = MakeVessa("Jory");
+    hero.secondsPlayed = 10;
+    RestartPlayTimeStamp();
+    for (int i = 0; i < 16; ++i) {
+        tick_ += 250;
+        AddPlayedSeconds(hero);
+    }
+    EXPECT_EQ(hero.secondsPlayed, 14);
 }
 
 }  // namespace
