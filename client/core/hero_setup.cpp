@@ -1,11 +1,25 @@
 #include "core/hero_setup.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
+#include "core/bit_array.h"
+#include "core/game_tables.h"
 #include "core/hero.h"
 #include "core/hero_skin.h"
 #include "core/world_state.h"
 #include "platform/clock.h"
+#include "play/possessions.h"
+
+namespace {
+
+constexpr int kFirstGivenItem = 1;
+constexpr int kFirstGivenSpell = 1;
+constexpr int kFirstGivenToken = 1;
+constexpr int kLastElement = kElementCount - 1;
+
+}  // namespace
 
 void NewHeroDefaults(Hero& hero) {
     hero.gold = WorldStartingGold();
@@ -44,4 +58,38 @@ void ResetHeroKeepIdentity(Hero& hero) {
     hero.creatorSerial = hero.serial;
     hero.birthTime = std::uint32_t(platform::clock::SecondsSince1970());
     hero.madeByThisProgram = 1;
+}
+
+void CopyClassDataToHero(Hero& hero, const ClassRecord& cls) {
+    if (cls.startAbilityGiven) {
+        std::int32_t sum = 0;
+        for (int i = 0; i < kHeroAbilities; ++i) {
+            hero.abilities[i] = cls.startAbility[i];
+            sum += cls.startAbility[i];
+        }
+        hero.check819 = sum;
+    }
+    for (int i = 0; i < kHeroElements; ++i) hero.elementPP[i] = std::max(hero.elementPP[i], cls.startElementPP[i]);
+    for (int i = 0; i < kHeroHands; ++i) hero.handPP[i] = std::max(hero.handPP[i], cls.startHandPP[i]);
+    for (int item : cls.startItems)
+        if (item >= kFirstGivenItem && item < kItemCount) AddItemCount(hero, item, 1);
+    const SpellRecord* spells = SpellTable();
+    for (int spell : cls.startSpells)
+        if (spell >= kFirstGivenSpell && spell < kSpellCount && spells && spells[spell].inUse)
+            ApplyGiftCode("S" + std::to_string(spell));
+    for (int token : cls.startTokens)
+        if (token >= kFirstGivenToken && token < kHeroTokenBits) SetBit(hero.questTokens, token, true);
+}
+
+int PruneKnownSpells(Hero& hero) {
+    const SpellRecord* spells = SpellTable();
+    if (spells == nullptr) return 0;
+    int removed = 0;
+    for (int spell = 0; spell < kSpellCount; ++spell) {
+        if (!TestBit(hero.knownSpells, spell) || !spells[spell].inUse) continue;
+        if (spells[spell].element >= 0 && spells[spell].element <= kLastElement) continue;
+        SetBit(hero.knownSpells, spell, false);
+        ++removed;
+    }
+    return removed;
 }
