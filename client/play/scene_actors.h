@@ -1,0 +1,13 @@
+#pragma once
+// The scene's actors as the vessa code adds them. Stand-in until the scene is built: the serials
+// added are recorded.
+
+#include <cstdint>
+#include <vector>
+
+struct Hero;
+
+// stand-in: adds the vessa to the scene window as an actor.
+void AddHeroActor(const Hero& hero);
+// stand-in: serials added so far; cleared by tests.
+std::vector<std::uint32_t>& RecordedHeroActors();
