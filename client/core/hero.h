@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 inline constexpr int kHeroWords = 1459;
 inline constexpr std::size_t kHeroBytes = 5836;
@@ -188,6 +189,7 @@ struct Hero {
 };
 
 static_assert(sizeof(Hero) == kHeroBytes);
+static_assert(std::is_standard_layout_v<Hero> && std::is_trivially_copyable_v<Hero>);
 static_assert(sizeof(Hero) == kHeroWords * 4);
 static_assert(offsetof(Hero, name) == 20);
 static_assert(offsetof(Hero, skinName) == 53);

@@ -183,6 +183,8 @@ int LoadHeroFile(std::string_view worldName, std::string_view vessaName, Hero* h
 
 int IsFileReadOnly(std::string_view windowsPath) {
     if (!platform::fs::Exists(windowsPath)) return 0;
+    // The attribute first: a privileged process could open a read-only file all the same.
+    if (platform::fs::IsReadOnly(windowsPath)) return 1;
     std::FILE* f = platform::fs::Open(windowsPath, "r+b");
     if (f == nullptr) return 1;
     std::fclose(f);
