@@ -5,6 +5,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/fatal_error.h"
 #include "core/fixed_text.h"
@@ -72,6 +73,18 @@ void CopySpellsToPane(const Hero& hero) {
     RememberedSpells spells;
     std::copy(hero.rememberedSpells, hero.rememberedSpells + kHeroRememberedSpells, spells.begin());
     SetMagicPaneRememberedSpells(spells);
+}
+
+// The files of one save, in the order they are replaced.
+std::vector<std::string> SaveGroupPaths(const std::string& herPath) {
+    return {SiblingOfHerFile(herPath, kPetExtension), SiblingOfHerFile(herPath, kPortfolioExtension), herPath};
+}
+
+bool IsCompleteHeroImage(const std::string& bytes) {
+    if (bytes.size() < sizeof(Hero)) return false;
+    Hero image;
+    std::memcpy(&image, bytes.data(), sizeof image);
+    return image.checksum == HeroChecksum(image);
 }
 
 int FailSave() {
@@ -154,7 +167,9 @@ int LoadHeroFile(std::string_view worldName, std::string_view vessaName, Hero* h
         return 0;
     };
     std::string herPath = SavedHeroesPath(worldName, vessaName, kHerExtension);
-    if (vessaName.empty() || herPath.empty() || !platform::fs::Exists(herPath)) return fail();
+    if (vessaName.empty() || herPath.empty()) return fail();
+    VessaSaveGroup::Recover(SaveGroupPaths(herPath), IsCompleteHeroImage);
+    if (!platform::fs::Exists(herPath)) return fail();
     std::optional<std::string> bytes = platform::fs::ReadAll(herPath);
     if (!bytes || bytes->size() < sizeof(Hero)) return fail();
     Hero loaded;

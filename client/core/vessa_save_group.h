@@ -13,8 +13,14 @@ class VessaSaveGroup {
 public:
     // Files are replaced in the order added.
     void Add(std::string windowsPath, std::string bytes);
-    // True when every file was replaced; false with the old files kept.
+    // True when every file was replaced; false with the old files kept. A target that is read-only
+    // fails the group.
     bool Commit();
+    // Puts a group back in order after the program stopped inside a commit: a group whose last
+    // temporary is complete (lastIsComplete judges its bytes) is finished, any other loses its
+    // temporaries. Paths in the order they were added.
+    static void Recover(const std::vector<std::string>& paths,
+                        const std::function<bool(const std::string&)>& lastIsComplete);
 
 private:
     struct Entry {

@@ -82,3 +82,110 @@ TEST_F(InterruptedSaveTest, AFolderThatCannotBeMadeIsAFileSystemError) {
 }
 
 }  // namespace
+
+namespace {
+
+// The program stopping inside a save (power lost, killed): the next load finds one whole save,
+// the old one or the new one, with the pets that belong to it, and nothing left over.
+struct Stopped {};
+
+TEST_F(InterruptedSaveTest, StoppingInsideASaveLeavesOneWholeSave) {
+    struct Case {
+        SaveStep step;
+        const char* extension;
+        bool newSaveWins;
+    };
+    const Case cases[] = {
+        {SaveStep::kWriteTemporary, ".por", false},
+        {SaveStep::kWriteTemporary, ".her", false},
+        {SaveStep::kReplace, ".pet", true},  // every temporary complete: the save is finished
+        {SaveStep::kReplace, ".her", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.step == SaveStep::kReplace ? "replace " : "write ") + c.extension);
+        ResetVessaFileState();
+        std::filesystem::remove_all(folder_ / "save");
+        platform::path::ForgetCachedListings();
+        ClearPetPen();
+
+        Hero hero = MakeVessa("Juno");
+        std::strcpy(ThePetPen()->pets[0].name, "Owl");
+        ThePetPen()->pets[0].state = kPetInPen;
+        SetVessaLoaded(true);
+        ASSERT_EQ(SaveHeroFile(kWorld, hero), 1);
+        hero.gold = 5;
+        ThePetPen()->pets[1].state = kPetInPen;
+        SetSaveFaultHook([&](SaveStep step, std::string_view path) {
+            if (step == c.step && path.ends_with(c.extension)) throw Stopped{};
+            return true;
+        });
+        EXPECT_THROW(SaveHeroFile(kWorld, hero), Stopped);
+        SetSaveFaultHook({});
+
+        ResetVessaFileState();  // the next run
+        ClearPetPen();
+        Hero loaded{};
+        ASSERT_EQ(LoadHeroFile(kWorld, "Juno", &loaded), 1);
+        EXPECT_EQ(loaded.gold, c.newSaveWins ? 5 : 1234);
+        EXPECT_EQ(loaded.saveCounter, c.newSaveWins ? 2u : 1u);
+        EXPECT_EQ(PetCount(), c.newSaveWins ? 2 : 1);
+        for (const auto& entry : std::filesystem::directory_iterator(folder_ / "save/Testworld/savedHeroes")) {
+            std::string ext = entry.path().extension().string();
+            EXPECT_TRUE(ext == ".her" || ext == ".pet" || ext == ".por") << entry.path();
+        }
+    }
+}
+
+TEST_F(InterruptedSaveTest, AReadOnlyVessaFileIsNotOverwritten) {
+    Hero hero = MakeVessa("Kell");
+    SetVessaLoaded(true);
+    ASSERT_EQ(SaveHeroFile(kWorld, hero), 1);
+    std::filesystem::permissions(HerPath("Kell"), std::filesystem::perms::owner_read);
+    hero.gold = 1;
+    EXPECT_EQ(SaveHeroFile(kWorld, hero), 0);
+    EXPECT_EQ(RecordedFatalErrorPosts(), std::vector<int>{kFatalFileSystemError});
+    Hero loaded{};
+    ASSERT_EQ(LoadHeroFile(kWorld, "Kell", &loaded), 1);
+    EXPECT_EQ(loaded.gold, 1234);
+}
+
+}  // namespace
+
+namespace {
+
+// States a stop can leave that the save seam cannot reach: inside the put-back of a failed save,
+// and inside the clean-up after a good one.
+TEST_F(InterruptedSaveTest, RecoveryTellsAPutBackFromAFinishedSave) {
+    struct Case {
+        const char* what;
+        const char* first;
+        const char* firstBackup;
+        const char* last;
+        const char* lastBackup;
+        const char* expectFirst;
+        const char* expectLast;
+    };
+    const Case cases[] = {
+        {"put back half done", "new", "old", "old", "old", "old", "old"},
+        {"clean-up after a good save", "new", "old", "new", "old", "new", "new"},
+        {"clean-up, last backup already gone", "new", "old", "new", nullptr, "new", "new"},
+    };
+    auto complete = [](const std::string& bytes) { return bytes == "new"; };
+    for (const Case& c : cases) {
+        using test_support::ReadWholeFile;
+        using test_support::WriteWholeFile;
+        WriteWholeFile(folder_ / "a.pet", c.first);
+        WriteWholeFile(folder_ / "a.pet.bak", c.firstBackup);
+        WriteWholeFile(folder_ / "a.her", c.last);
+        std::filesystem::remove(folder_ / "a.her.bak");
+        if (c.lastBackup) WriteWholeFile(folder_ / "a.her.bak", c.lastBackup);
+        platform::path::ForgetCachedListings();
+        VessaSaveGroup::Recover({"a.pet", "a.her"}, complete);
+        EXPECT_EQ(ReadWholeFile(folder_ / "a.pet"), c.expectFirst) << c.what;
+        EXPECT_EQ(ReadWholeFile(folder_ / "a.her"), c.expectLast) << c.what;
+        EXPECT_FALSE(std::filesystem::exists(folder_ / "a.pet.bak")) << c.what;
+        EXPECT_FALSE(std::filesystem::exists(folder_ / "a.her.bak")) << c.what;
+    }
+}
+
+}  // namespace
