@@ -83,7 +83,7 @@ int ParseItems() {
         int id = a.Number(0);
         if (id < 0 || id >= kItemCount) {
             QuestLog("*** Item has ID out of range (0-%d) (%s)", kItemCount - 1, line);
-            id = 0;
+            continue;
         }
         ItemRecord& it = items[id];
         if (it.inUse != 0) QuestLog("*** Duplicate use of item ID %d (%s)", id, line);

@@ -15,6 +15,7 @@ constexpr int kGrowlSounds = 23;
 constexpr int kPainSounds = 14;
 constexpr int kNoReward = -2;
 constexpr int kLeastDefaultGold = 5;
+constexpr std::int64_t kValueStepLimit = std::int64_t(1) << 32;
 
 int ScaleLevel(int level, int perHundred) {
     std::int64_t v = std::int64_t(level) * perHundred / 100;
@@ -109,11 +110,16 @@ int GetMonsterValue(int id) {
     const MonsterRecord* monsters = MonsterTable();
     if (monsters == nullptr || id < 1 || id >= kMonsterCount || monsters[id].inUse == 0) return 0;
     const MonsterRecord& m = monsters[id];
+    // Each step is held to a range whose product with the next factor fits 64 bits.
+    auto step = [](std::int64_t v, std::int64_t add, std::int64_t divisor) {
+        v = v * (add + divisor) / divisor;
+        return std::clamp<std::int64_t>(v, -kValueStepLimit, kValueStepLimit);
+    };
     std::int64_t v = std::int64_t(m.maxHP) * 40 / 100;
-    v = v * (m.stamina + 300) / 300;
-    v = v * (std::int64_t(m.attackPoints) + 200) / 200;
-    v = v * (std::int64_t(m.defensePoints) + 300) / 300;
-    v = v * (std::int64_t(m.level) + 70) / 70;
+    v = step(v, m.stamina, 300);
+    v = step(v, m.attackPoints, 200);
+    v = step(v, m.defensePoints, 300);
+    v = step(v, m.level, 70);
     return int(std::clamp<std::int64_t>(v, 1, kMonsterValueMax));
 }
 
@@ -142,7 +148,7 @@ int ParseMonsters() {
         int id = a.Number(0);
         if (id < 0 || id >= kMonsterCount) {
             QuestLog("*** Demon has ID out of range (0-%d) (%s)", kMonsterCount - 1, line);
-            id = 0;
+            continue;
         }
         MonsterRecord& m = monsters[id];
         if (m.inUse != 0) QuestLog("*** Duplicate use of Demon ID %d (%s)", id, line);

@@ -124,7 +124,7 @@ int ParseSpells() {
         int id = a.Number(0);
         if (id < 0 || id >= kSpellCount) {
             QuestLog("*** Spell has ID out of range (1-%d) (%s)", kSpellCount - 1, line);
-            id = 1;
+            continue;
         }
         SpellRecord& s = spells[id];
         if (s.inUse != 0) QuestLog("*** Duplicate use of spell ID %d (%s)", id, line);

@@ -59,7 +59,7 @@ int ParseTrophies() {
         int id = a.Number(0);
         if (id < 0 || id >= kTrophyCount) {
             QuestLog("*** Trophy has ID out of range (0-%d) (%s)", kTrophyCount - 1, line);
-            id = 0;
+            continue;
         }
         TrophyRecord& t = trophies[id];
         if (t.inUse != 0) QuestLog("*** Duplicate use of Trophy ID %d (%s)", id, line);
