@@ -1,6 +1,7 @@
 // The arena, the table accessors and the small rules every part of the client reads.
 #include "core/game_tables.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -11,8 +12,17 @@ namespace {
 
 GameArena* gArena = nullptr;
 
-// The Hero word that holds the map the vessa stands on.
+// Hero words this file reads: the map the vessa stands on, the 14 equipped items, the hand in use.
 constexpr std::size_t kHeroMapWord = 36;
+constexpr std::size_t kHeroEquippedWord = 118;
+constexpr std::size_t kHeroHandInUseWord = 425;
+constexpr int kTerrainNotCrossedByAll = 9;
+
+std::int32_t HeroWord(const Hero& hero, std::size_t word) {
+    std::int32_t value = 0;
+    std::memcpy(&value, reinterpret_cast<const unsigned char*>(&hero) + word * 4, sizeof value);
+    return value;
+}
 
 constexpr int kDamageSame = 400;
 constexpr int kDamageNeighbour = 100;
@@ -98,7 +108,7 @@ int GetElementDamagePercent(int a, int d) {
 
 int ApplyGlobalPercent(int percent, int value) {
     if (percent < kGlobalPercentMin || percent > kGlobalPercentMax) return value;
-    return int(std::int64_t(value) * percent / 100);
+    return int(std::clamp<std::int64_t>(std::int64_t(value) * percent / 100, INT32_MIN, INT32_MAX));
 }
 
 std::uint32_t ApplyMapRules(std::uint32_t flags, std::uint32_t sceneOverride, const PkRules& rules) {
@@ -119,9 +129,31 @@ std::uint32_t GetMapFlags(int map, std::uint32_t mask) {
 std::uint32_t GetCurrentMapFlags(std::uint32_t mask) {
     const Hero* heroes = HeroTable();
     if (heroes == nullptr) return 0;
-    std::int32_t map = 0;
-    std::memcpy(&map, reinterpret_cast<const unsigned char*>(&heroes[0]) + kHeroMapWord * 4, sizeof map);
-    return GetMapFlags(map, mask);
+    return GetMapFlags(HeroWord(heroes[0], kHeroMapWord), mask);
+}
+
+int GetEquippedClassFlags(int kind, int* flags) {
+    int result = (kind == 0 || kind == -1) ? 1 : 0;
+    int found = 0;
+    const Hero* heroes = HeroTable();
+    const ItemRecord* items = ItemTable();
+    if (heroes != nullptr && items != nullptr) {
+        const Hero& hero = heroes[0];
+        // The hand in use is 1..8 (0 none); its slot holds the wielded weapon.
+        const int hand = HeroWord(hero, kHeroHandInUseWord);
+        const int weapon = hand >= 1 && hand <= kHandCount ? HeroWord(hero, kHeroEquippedWord + kFirstHandSlot + hand - 1) : 0;
+        for (int slot = 0; slot < kEquipSlotCount; ++slot) {
+            const bool handSlot = slot >= kFirstHandSlot && slot <= kLastHandSlot;
+            const int id = handSlot ? weapon : HeroWord(hero, kHeroEquippedWord + std::size_t(slot));
+            if (id < 1 || id >= kItemCount) continue;
+            const int effect = items[id].bootEffect;
+            if (effect == kind || (effect == kBootCrossesAll && kind != kTerrainNotCrossedByAll)) result = 1;
+            if (effect == kBootRepelsEnemies) found |= 2;
+            if (effect == kBootDoublesSpeed) found |= 1;
+        }
+    }
+    if (flags != nullptr) *flags = found;
+    return result;
 }
 
 void ClearMapTable() {

@@ -378,6 +378,10 @@ std::uint32_t ApplyMapRules(std::uint32_t mapFlags, std::uint32_t sceneOverride,
 std::uint32_t GetMapFlags(int map, std::uint32_t mask);
 std::uint32_t GetCurrentMapFlags(std::uint32_t mask);
 
+// Whether the local vessa's equipment lets it do kind (a terrain number to cross; 0 or -1 always
+// yes); flags receives 2 when an item repels enemies and 1 when one doubles speed.
+int GetEquippedClassFlags(int kind, int* flags);
+
 // Empties all 1,000 maps and frees their pictures.
 void ClearMapTable();
 // Empties every table the quest file fills (the arena's pet pen, portfolio and heroes stay).
