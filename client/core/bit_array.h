@@ -1,16 +1,14 @@
 #pragma once
-// Bit arrays in the raw records: bit n is bit n mod 8 of byte n / 8.
+// Setting bits in the raw records' bit arrays (quest tokens, known spells, owned items); reading
+// them is TestBit (play/token_bits.h). Bit n is bit n mod 8 of byte n / 8.
 
-#include <cstddef>
 #include <cstdint>
 
-template <std::size_t N>
-bool TestBit(const std::uint8_t (&bits)[N], int n) {
-    return n >= 0 && std::size_t(n) < N * 8 && (bits[n / 8] >> (n % 8)) & 1;
-}
-template <std::size_t N>
-void SetBit(std::uint8_t (&bits)[N], int n, bool on) {
-    if (n < 0 || std::size_t(n) >= N * 8) return;
-    std::uint8_t mask = std::uint8_t(1u << (n % 8));
-    bits[n / 8] = on ? std::uint8_t(bits[n / 8] | mask) : std::uint8_t(bits[n / 8] & ~mask);
+#include "play/token_bits.h"
+
+// Bits outside 0..count-1 are left alone.
+inline void SetBit(std::uint8_t* bits, int bit, int count, bool on) {
+    if (bits == nullptr || bit < 0 || bit >= count) return;
+    std::uint8_t mask = std::uint8_t(1u << (bit % 8));
+    bits[bit / 8] = on ? std::uint8_t(bits[bit / 8] | mask) : std::uint8_t(bits[bit / 8] & ~mask);
 }

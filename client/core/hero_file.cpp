@@ -17,6 +17,7 @@
 #include "core/saved_heroes_path.h"
 #include "core/vessa_save_group.h"
 #include "core/vessa_state.h"
+#include "core/world_crc.h"
 #include "core/world_state.h"
 #include "editor/world_editor_state.h"
 #include "minigames/portfolio.h"
@@ -32,7 +33,6 @@ namespace {
 constexpr std::string_view kHerExtension = "her";
 constexpr std::string_view kPetExtension = "pet";
 constexpr std::string_view kPortfolioExtension = "por";
-constexpr std::string_view kEvergreenWorld = "evergreen";
 constexpr std::uint32_t kMsPerSecond = 1000;
 constexpr int kCookieFailureWeight = 13;
 // A rating of 0 on load is rebuilt from the level: ((level x 1,600) / 100 + 800) x 1,000.

@@ -8,6 +8,7 @@
 #include "core/game_tables.h"
 #include "core/hero.h"
 #include "core/hero_skin.h"
+#include "core/world_crc.h"
 #include "core/world_state.h"
 #include "platform/clock.h"
 #include "play/possessions.h"
@@ -54,7 +55,7 @@ void ResetHeroKeepIdentity(Hero& hero) {
     kept.skinName[sizeof kept.skinName - 1] = '\0';
     FreeHeroSkin(hero);
     hero = kept;
-    hero.worldCrc = CurrentWorldCrc();
+    hero.worldCrc = WorldCrc();
     hero.creatorSerial = hero.serial;
     hero.birthTime = std::uint32_t(platform::clock::SecondsSince1970());
     hero.madeByThisProgram = 1;
@@ -78,7 +79,7 @@ void CopyClassDataToHero(Hero& hero, const ClassRecord& cls) {
         if (spell >= kFirstGivenSpell && spell < kSpellCount && spells && spells[spell].inUse)
             ApplyGiftCode("S" + std::to_string(spell));
     for (int token : cls.startTokens)
-        if (token >= kFirstGivenToken && token < kHeroTokenBits) SetBit(hero.questTokens, token, true);
+        if (token >= kFirstGivenToken && token < kHeroTokenBits) SetBit(hero.questTokens, token, kHeroTokenBits, true);
 }
 
 int PruneKnownSpells(Hero& hero) {
@@ -86,9 +87,9 @@ int PruneKnownSpells(Hero& hero) {
     if (spells == nullptr) return 0;
     int removed = 0;
     for (int spell = 0; spell < kSpellCount; ++spell) {
-        if (!TestBit(hero.knownSpells, spell) || !spells[spell].inUse) continue;
+        if (!TestBit(hero.knownSpells, spell, kHeroKnownSpellBits) || !spells[spell].inUse) continue;
         if (spells[spell].element >= 0 && spells[spell].element <= kLastElement) continue;
-        SetBit(hero.knownSpells, spell, false);
+        SetBit(hero.knownSpells, spell, kHeroKnownSpellBits, false);
         ++removed;
     }
     return removed;

@@ -9,6 +9,7 @@
 #include "core/hero_table.h"
 #include "core/roster.h"
 #include "core/vessa_state.h"
+#include "core/world_crc.h"
 #include "core/world_state.h"
 #include "editor/vessa_admission.h"
 #include "minigames/portfolio.h"
@@ -51,7 +52,7 @@ void FinishNewVessa(VessaViewHost& host, Hero& hero, int mode) {
         hero.lastLink = cls->startLocation[kStartLink];
         hero.startFlag = cls->startLocation[kStartFlag];
     }
-    hero.worldCrc = CurrentWorldCrc();
+    hero.worldCrc = WorldCrc();
     MarkHeroHeard(hero);
     CopyFixedText(hero.worldName, CurrentWorldName());
     RefreshRosterRow(hero.serial);
@@ -88,7 +89,7 @@ void MakeNewVessa(VessaViewHost& host, Hero& hero) {
     hero.titleVariant = choice->variant;
     hero.lastIncarnationVersion = kProgramVersion;
     hero.creationVersion = kProgramVersion;
-    hero.worldCrc = CurrentWorldCrc();
+    hero.worldCrc = WorldCrc();
     hero.rating = kNewVessaRating;
     CopyClassDataToHero(hero, *cls);
     if (choice->hand >= 1 && choice->hand <= kHeroHands) hero.handPP[choice->hand - 1] = kNewVessaHandPoints;
@@ -113,7 +114,7 @@ void Haunt(VessaViewHost& host, Hero& hero) {
     if (slot >= 0 && IsGhostHero(&HeroTable()[slot])) return host.ShowMessage(kHauntGhostText, kSageCaption);
     if (!CheckVessaAdmission()) return;
     hero.state = kHeroGhost;
-    hero.worldCrc = CurrentWorldCrc();
+    hero.worldCrc = WorldCrc();
     hero.lastIncarnationVersion = kProgramVersion;
     SetHauntedSerial(*selected);
     hero.partyLeaderSerial = *selected;
@@ -135,7 +136,7 @@ int ChooseVessa(VessaViewHost& host, int mode) {
             } else if (CheckVessaAdmission()) {
                 hero.state = kHeroPresent;
                 hero.serial = PlayerSerial();
-                hero.worldCrc = CurrentWorldCrc();
+                hero.worldCrc = WorldCrc();
                 hero.lastIncarnationVersion = kProgramVersion;
                 RefreshRosterRow(hero.serial);
                 host.Incarnate();
@@ -143,7 +144,7 @@ int ChooseVessa(VessaViewHost& host, int mode) {
             break;
         case kChooseShowRoster:
             if (IsIncarnated()) {
-                hero.worldCrc = CurrentWorldCrc();
+                hero.worldCrc = WorldCrc();
                 RefreshRosterRow(hero.serial);
             }
             host.ShowSidePanel(kPanelRoster);

@@ -4,7 +4,6 @@ namespace {
 
 struct WorldState {
     std::string name;
-    std::uint32_t crc = 0;
     std::int32_t startingGold = 0;
 };
 
@@ -18,7 +17,5 @@ WorldState& State() {
 // stand-in
 const std::string& CurrentWorldName() { return State().name; }
 void SetCurrentWorldName(std::string_view name) { State().name = name; }
-std::uint32_t CurrentWorldCrc() { return State().crc; }
-void SetCurrentWorldCrc(std::uint32_t crc) { State().crc = crc; }
 std::int32_t WorldStartingGold() { return State().startingGold; }
 void SetWorldStartingGold(std::int32_t gold) { State().startingGold = gold; }

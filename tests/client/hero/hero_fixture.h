@@ -13,6 +13,7 @@
 #include "core/game_tables.h"
 #include "core/hero.h"
 #include "core/hero_file.h"
+#include "core/quest_reader.h"
 #include "core/roster.h"
 #include "core/vessa_save_group.h"
 #include "core/vessa_state.h"
@@ -39,7 +40,7 @@ protected:
         InitPetPen();
         ResetVessaFileState();
         SetCurrentWorldName(kWorld);
-        SetCurrentWorldCrc(0);
+        TheQuestFile().worldCrc = 0;
         SetWorldEditorOpen(false);
         SetIncarnated(false);
         SetSaveFaultHook({});

@@ -3,6 +3,7 @@
 #include "core/bit_array.h"
 #include "core/fixed_text.h"
 #include "core/hero_setup.h"
+#include "core/quest_reader.h"
 #include "hero_fixture.h"
 #include "play/possessions.h"
 
@@ -19,7 +20,7 @@ TEST_F(HeroSetupTest, ResetKeepsOnlyWhoPlays) {
     hero.sceneHostSerial = 4;
     hero.lastHeardTick = 99;
     CopyFixedText(hero.skinName, "hero2");
-    SetCurrentWorldCrc(0xCAFE);
+    TheQuestFile().worldCrc = 0xCAFE;
     ResetHeroKeepIdentity(hero);
 
     Hero expected{};
@@ -81,8 +82,8 @@ TEST_F(HeroSetupTest, ClassGivesItsStartingData) {
     EXPECT_EQ(hero.handPP[7], 300);
     EXPECT_EQ(RecordedItemCounts(), (std::vector<ItemCountCall>{{1, 1}, {5119, 1}, {7, 1}}));
     EXPECT_EQ(RecordedGiftCodes(), std::vector<std::string>{"S12"});
-    EXPECT_TRUE(TestBit(hero.questTokens, 4095));
-    EXPECT_FALSE(TestBit(hero.questTokens, 0));
+    EXPECT_TRUE(TestBit(hero.questTokens, 4095, kHeroTokenBits));
+    EXPECT_FALSE(TestBit(hero.questTokens, 0, kHeroTokenBits));
 }
 
 TEST_F(HeroSetupTest, PruneForgetsSpellsOfNoElement) {
@@ -97,12 +98,12 @@ TEST_F(HeroSetupTest, PruneForgetsSpellsOfNoElement) {
     spells[6].inUse = 1;
     spells[6].element = -1;
     Hero hero{};
-    for (int s : {3, 4, 5, 6}) SetBit(hero.knownSpells, s, true);
+    for (int s : {3, 4, 5, 6}) SetBit(hero.knownSpells, s, kHeroKnownSpellBits, true);
     EXPECT_EQ(PruneKnownSpells(hero), 2);
-    EXPECT_FALSE(TestBit(hero.knownSpells, 3));
-    EXPECT_TRUE(TestBit(hero.knownSpells, 4));
-    EXPECT_TRUE(TestBit(hero.knownSpells, 5));
-    EXPECT_FALSE(TestBit(hero.knownSpells, 6));
+    EXPECT_FALSE(TestBit(hero.knownSpells, 3, kHeroKnownSpellBits));
+    EXPECT_TRUE(TestBit(hero.knownSpells, 4, kHeroKnownSpellBits));
+    EXPECT_TRUE(TestBit(hero.knownSpells, 5, kHeroKnownSpellBits));
+    EXPECT_FALSE(TestBit(hero.knownSpells, 6, kHeroKnownSpellBits));
 }
 
 }  // namespace

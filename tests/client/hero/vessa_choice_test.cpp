@@ -5,6 +5,7 @@
 #include "core/hero_table.h"
 #include "core/vessa_choice.h"
 #include "editor/vessa_admission.h"
+#include "core/quest_reader.h"
 #include "hero_fixture.h"
 #include "play/scene_actors.h"
 #include "session/player_identity.h"
@@ -119,7 +120,7 @@ TEST_F(VessaChoiceTest, NewVessaIsMadeFromItsClassAndSaved) {
     cls.startLocation[1] = 3;
     cls.startLocation[2] = 1;
     SetWorldStartingGold(150);
-    SetCurrentWorldCrc(0xBEEF);
+    TheQuestFile().worldCrc = 0xBEEF;
     ThePetPen()->pets[0].state = kPetInPen;  // from the vessa before
 
     view_.choice = NewVessaChoice{"Nell", 4, 1, 2, 8, 40, 15};
