@@ -7,4 +7,6 @@ std::vector<int>& RecordedFatalErrorPosts() {
 }
 
 // stand-in
-void PostFatalErrorMessage(int kind) { RecordedFatalErrorPosts().push_back(kind); }
+void PostFatalErrorMessage(int kind) {
+    RecordedFatalErrorPosts().push_back(kind);
+}

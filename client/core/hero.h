@@ -44,17 +44,17 @@ struct HeroHotKey {
 };
 
 struct Hero {
-    std::int32_t state;                // HeroState
-    std::uint32_t serial;              // the player who plays this vessa
+    std::int32_t state;    // HeroState
+    std::uint32_t serial;  // the player who plays this vessa
     std::int32_t sessionPhase;
-    std::uint32_t sceneHostSerial;     // 0 outside scenes; cleared on load
+    std::uint32_t sceneHostSerial;  // 0 outside scenes; cleared on load
     std::int32_t hostedScene;
     char name[kHeroNameBytes];
     char skinName[kHeroSkinNameBytes];  // picture "skins\<skin>.bmp"
     std::uint8_t reserved85[3];
-    std::uint32_t skinImage;           // in memory only: handle of the loaded skin sheet
-    std::uint32_t skinFrames;          // in memory only
-    std::int32_t classNumber;          // 1..89; the class table index is this minus 1
+    std::uint32_t skinImage;   // in memory only: handle of the loaded skin sheet
+    std::uint32_t skinFrames;  // in memory only
+    std::int32_t classNumber;  // 1..89; the class table index is this minus 1
     std::int32_t level;
     std::int32_t experience;
     std::int32_t gold;
@@ -67,28 +67,28 @@ struct Hero {
     std::int32_t facing;
     std::int32_t reserved35;
     std::int32_t map;
-    std::int32_t x;                    // 1/256 map units
+    std::int32_t x;  // 1/256 map units
     std::int32_t y;
     std::int32_t walkTarget[2];
     std::int32_t walkState[5];
     std::uint32_t lastHeardTick;
     std::int32_t play47[4];
-    std::uint32_t partyLeaderSerial;   // cleared on load
-    std::int32_t minutesPlayed;        // of the player, not of the vessa
-    char worldName[kHeroWorldNameBytes];  // the world the vessa was born in
+    std::uint32_t partyLeaderSerial;         // cleared on load
+    std::int32_t minutesPlayed;              // of the player, not of the vessa
+    char worldName[kHeroWorldNameBytes];     // the world the vessa was born in
     std::int32_t equipped[kHeroEquipSlots];  // slot = equipment kind - 10
     std::uint8_t knownSpells[kHeroKnownSpellBits / 8];
     std::uint8_t reserved624[2];
     std::uint8_t itemCounts[kHeroCountedItems];
     std::uint8_t reserved1650[2];
-    std::int32_t nearOwnVessa;         // in memory only
-    std::int32_t partyMark;            // in memory only
+    std::int32_t nearOwnVessa;  // in memory only
+    std::int32_t partyMark;     // in memory only
     std::int32_t lastLink;
     std::int32_t abilities[kHeroAbilities];
     std::int32_t magicRatio;
     std::int32_t playerKiller;
     std::int32_t unspentPP;
-    std::int32_t firstHand;            // 1..8, 0 none
+    std::int32_t firstHand;  // 1..8, 0 none
     std::int32_t handInUse;
     std::int32_t lastIncarnationVersion;
     std::int32_t campfire;
@@ -96,12 +96,12 @@ struct Hero {
     std::uint32_t blessSerial;
     std::uint32_t curseSerial;
     std::int32_t modderMark;
-    std::int32_t away;                 // cleared on load
-    std::uint32_t worldCrc;            // of the world at the vessa's creation
+    std::int32_t away;       // cleared on load
+    std::uint32_t worldCrc;  // of the world at the vessa's creation
     std::int32_t check434;
     std::int32_t elementPP[kHeroElements];
     std::int32_t play443[3];
-    std::uint32_t birthTime;           // seconds since 1970
+    std::uint32_t birthTime;  // seconds since 1970
     std::int32_t handPP[kHeroHands];
     std::int32_t check455;
     std::int32_t avoidModifiedQuests;
@@ -112,16 +112,16 @@ struct Hero {
     std::int32_t nameAsked;
     std::int32_t check472;
     std::int32_t creationVersion;
-    std::int32_t checksumVariant;      // 1 in every file this program writes
+    std::int32_t checksumVariant;  // 1 in every file this program writes
     std::uint8_t questTokens[kHeroTokenBits / 8];
     std::int32_t reserved603;
     std::int32_t partyPreference;
     std::int32_t check605;
-    std::int32_t sessionValue;         // cleared on load
+    std::int32_t sessionValue;  // cleared on load
     HeroHotKey hotKeys[kHeroHotKeys];
     std::int32_t peerNumber;
     std::int32_t handRatio;
-    std::uint32_t saveCounter;         // the ".pet" and ".por" files carry the same number
+    std::uint32_t saveCounter;  // the ".pet" and ".por" files carry the same number
     std::int32_t rating;
     std::int32_t dispatcher635[2];
     char guildName[kHeroGuildNameBytes];
@@ -135,24 +135,24 @@ struct Hero {
     std::uint32_t creatorSerial;
     std::int32_t reserved660;
     std::int32_t check661;
-    std::int32_t flags;                // bit 1: a modder, for the roster
+    std::int32_t flags;  // bit 1: a modder, for the roster
     std::int32_t sanctions663;
     std::int32_t check664[2];
     std::int32_t guildNumber;
     std::uint32_t gaieaPosition;
-    std::int32_t word668;              // -1 for a new vessa
+    std::int32_t word668;  // -1 for a new vessa
     std::uint32_t hostingStartTick;
     std::int32_t word670;
-    std::int32_t guildRelation;        // 0 same guild, 1 ally, 2 enemy, 3 neutral
+    std::int32_t guildRelation;  // 0 same guild, 1 ally, 2 enemy, 3 neutral
     std::int32_t reserved672;
     std::int32_t skinMissing;
     std::int32_t madeByThisProgram;
     std::uint32_t lastIncarnationTime;
     std::int32_t halo676;
     std::int32_t sendsNoSkins;
-    std::int32_t languageRating;       // 0..7
+    std::int32_t languageRating;  // 0..7
     std::int32_t skinLoader679;
-    std::int32_t titleVariant;         // low two bits
+    std::int32_t titleVariant;  // low two bits
     std::int32_t sceneLocked;
     std::uint32_t lastIncarnationTime2;
     std::int32_t reserved683[2];
@@ -172,19 +172,22 @@ struct Hero {
     std::int32_t check955;
     std::int32_t training956;
     std::int32_t reserved957;
-    std::int32_t cookieFailures13;     // 13 x the failed cookie seals
+    std::int32_t cookieFailures13;  // 13 x the failed cookie seals
     std::int32_t check959[2];
     std::int32_t reserved961[497];
     std::uint32_t checksum;
 
-    // Word n of the record as the other Parts number it, for code that speaks in words.
+    // Word n of the record as the other Parts number it, for code that speaks in words; a word
+    // outside the record reads 0 and is never written.
     std::int32_t Word(int n) const {
-        std::int32_t v;
-        std::memcpy(&v, reinterpret_cast<const unsigned char*>(this) + 4 * n, sizeof v);
+        std::int32_t v = 0;
+        if (n >= 0 && n < kHeroWords)
+            std::memcpy(&v, reinterpret_cast<const unsigned char*>(this) + 4 * n, sizeof v);
         return v;
     }
     void SetWord(int n, std::int32_t v) {
-        std::memcpy(reinterpret_cast<unsigned char*>(this) + 4 * n, &v, sizeof v);
+        if (n >= 0 && n < kHeroWords)
+            std::memcpy(reinterpret_cast<unsigned char*>(this) + 4 * n, &v, sizeof v);
     }
 };
 

@@ -27,9 +27,12 @@ std::uint32_t Variant0(const unsigned char* bytes, std::size_t length) {
 std::uint32_t HeroChecksum(const Hero& hero) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(&hero);
     switch (hero.checksumVariant) {
-        case 1: return Variant1(bytes, kHeroChecksummedBytes);
-        case 0: return Variant0(bytes, kHeroChecksummedBytes);
-        default: return kChecksumSeed;
+        case 1:
+            return Variant1(bytes, kHeroChecksummedBytes);
+        case 0:
+            return Variant0(bytes, kHeroChecksummedBytes);
+        default:
+            return kChecksumSeed;
     }
 }
 

@@ -77,7 +77,8 @@ void CopySpellsToPane(const Hero& hero) {
 
 // The files of one save, in the order they are replaced.
 std::vector<std::string> SaveGroupPaths(const std::string& herPath) {
-    return {SiblingOfHerFile(herPath, kPetExtension), SiblingOfHerFile(herPath, kPortfolioExtension), herPath};
+    return {SiblingOfHerFile(herPath, kPetExtension), SiblingOfHerFile(herPath, kPortfolioExtension),
+            herPath};
 }
 
 bool IsCompleteHeroImage(const std::string& bytes) {
@@ -95,7 +96,9 @@ int FailSave() {
 
 }  // namespace
 
-void RestartPlayTimeStamp() { State().playStamp = platform::clock::TickCount(); }
+void RestartPlayTimeStamp() {
+    State().playStamp = platform::clock::TickCount();
+}
 
 void AddPlayedSeconds(Hero& hero) {
     std::uint32_t now = platform::clock::TickCount();
@@ -105,9 +108,15 @@ void AddPlayedSeconds(Hero& hero) {
     State().playStamp += seconds * kMsPerSecond;
 }
 
-bool IsVessaLoaded() { return State().vessaLoaded; }
-void SetVessaLoaded(bool loaded) { State().vessaLoaded = loaded; }
-bool IsVessaSavingDisabled() { return State().savingDisabled; }
+bool IsVessaLoaded() {
+    return State().vessaLoaded;
+}
+void SetVessaLoaded(bool loaded) {
+    State().vessaLoaded = loaded;
+}
+bool IsVessaSavingDisabled() {
+    return State().savingDisabled;
+}
 void ResetVessaFileState() {
     State() = VessaFileState{};
     RestartPlayTimeStamp();
@@ -212,6 +221,10 @@ int TouchBytes(void* buffer, int length) {
     return 1;
 }
 
-int GetCookieFailures(const Hero* hero) { return hero == nullptr ? 0 : hero->cookieFailures13 / kCookieFailureWeight; }
+int GetCookieFailures(const Hero* hero) {
+    return hero == nullptr ? 0 : hero->cookieFailures13 / kCookieFailureWeight;
+}
 
-int IsEvergreenWorld() { return EqualsIgnoreCase(CurrentWorldName(), kEvergreenWorld) ? 1 : 0; }
+int IsEvergreenWorld() {
+    return EqualsIgnoreCase(CurrentWorldName(), kEvergreenWorld) ? 1 : 0;
+}

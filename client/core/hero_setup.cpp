@@ -70,7 +70,8 @@ void CopyClassDataToHero(Hero& hero, const ClassRecord& cls) {
         }
         hero.check819 = sum;
     }
-    for (int i = 0; i < kHeroElements; ++i) hero.elementPP[i] = std::max(hero.elementPP[i], cls.startElementPP[i]);
+    for (int i = 0; i < kHeroElements; ++i)
+        hero.elementPP[i] = std::max(hero.elementPP[i], cls.startElementPP[i]);
     for (int i = 0; i < kHeroHands; ++i) hero.handPP[i] = std::max(hero.handPP[i], cls.startHandPP[i]);
     for (int item : cls.startItems)
         if (item >= kFirstGivenItem && item < kItemCount) AddItemCount(hero, item, 1);
@@ -79,7 +80,8 @@ void CopyClassDataToHero(Hero& hero, const ClassRecord& cls) {
         if (spell >= kFirstGivenSpell && spell < kSpellCount && spells && spells[spell].inUse)
             ApplyGiftCode("S" + std::to_string(spell));
     for (int token : cls.startTokens)
-        if (token >= kFirstGivenToken && token < kHeroTokenBits) SetBit(hero.questTokens, token, kHeroTokenBits, true);
+        if (token >= kFirstGivenToken && token < kHeroTokenBits)
+            SetBit(hero.questTokens, token, kHeroTokenBits, true);
 }
 
 int PruneKnownSpells(Hero& hero) {

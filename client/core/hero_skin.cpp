@@ -3,7 +3,9 @@
 #include "core/hero.h"
 
 // stand-in
-int LoadHeroSkin(Hero& hero) { return int(hero.skinImage); }
+int LoadHeroSkin(Hero& hero) {
+    return int(hero.skinImage);
+}
 
 // stand-in
 int FreeHeroSkin(Hero& hero) {

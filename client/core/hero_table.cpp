@@ -6,10 +6,13 @@
 #include "core/hero_skin.h"
 #include "core/roster.h"
 #include "platform/clock.h"
+#include "play/scene_actors.h"
 
 namespace {
 
-bool InUse(const Hero& hero) { return hero.state > kHeroFree; }
+bool InUse(const Hero& hero) {
+    return hero.state > kHeroFree;
+}
 
 }  // namespace
 
@@ -66,7 +69,9 @@ void ClearAllHeroes() {
     for (int i = 0; i < kHeroSlots; ++i) ClearHero(i);
 }
 
-int IsGhostHero(const Hero* hero) { return hero != nullptr && hero->state == kHeroGhost ? 1 : 0; }
+int IsGhostHero(const Hero* hero) {
+    return hero != nullptr && hero->state == kHeroGhost ? 1 : 0;
+}
 
 Hero* GetHeroOfSameSerial(const Hero* hero) {
     if (hero == nullptr || hero->serial < 1) return nullptr;
@@ -74,11 +79,19 @@ Hero* GetHeroOfSameSerial(const Hero* hero) {
     return slot < 0 ? nullptr : &HeroTable()[slot];
 }
 
-int IsSerNumGhost(const Hero* hero) { return IsGhostHero(GetHeroOfSameSerial(hero)); }
+int IsSerNumGhost(const Hero* hero) {
+    return IsGhostHero(GetHeroOfSameSerial(hero));
+}
 
 int IsSceneLeader(std::uint32_t serial) {
     const Hero* local = LocalHero();
     return local && serial != 0 && serial == local->sceneHostSerial ? 1 : 0;
+}
+
+int IsMySceneAndHasActor(std::uint32_t serial) {
+    const Hero* local = LocalHero();
+    if (local == nullptr || local->sceneHostSerial == 0 || local->sceneHostSerial != local->serial) return 0;
+    return FindActorBySerial(serial) >= 0 ? 1 : 0;
 }
 
 int GetBlessBalance(std::uint32_t serial) {
@@ -94,7 +107,9 @@ int GetBlessBalance(std::uint32_t serial) {
     return balance;
 }
 
-void MarkHeroHeard(Hero& hero) { hero.lastHeardTick = platform::clock::TickCount(); }
+void MarkHeroHeard(Hero& hero) {
+    hero.lastHeardTick = platform::clock::TickCount();
+}
 
 namespace {
 

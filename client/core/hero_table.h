@@ -37,6 +37,8 @@ Hero* GetHeroOfSameSerial(const Hero* hero);
 int IsSerNumGhost(const Hero* hero);
 // 1 when the serial is not 0 and hosts the scene the local vessa is in.
 int IsSceneLeader(std::uint32_t serial);
+// 1 when the local player hosts the scene it is in and that serial has an actor there.
+int IsMySceneAndHasActor(std::uint32_t serial);
 // Ghosts blessing the serial minus ghosts cursing it; 0 for serial 0.
 int GetBlessBalance(std::uint32_t serial);
 

@@ -7,7 +7,9 @@ std::vector<RosterCall>& RecordedRosterCalls() {
 }
 
 // stand-in
-void UpdateRoster(int operation, std::uint32_t serial) { RecordedRosterCalls().push_back({operation, serial}); }
+void UpdateRoster(int operation, std::uint32_t serial) {
+    RecordedRosterCalls().push_back({operation, serial});
+}
 
 // stand-in
 int RefreshRosterRow(std::uint32_t serial) {

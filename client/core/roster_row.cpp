@@ -66,7 +66,8 @@ RosterRow MakeRosterRow(const Hero& hero, const RosterRowContext& context) {
     auto& c = row.columns;
     std::string_view name = FixedText(hero.name);
     c[0] = name.empty() ? context.lastIncarnationName : std::string(name);
-    c[1] = Format("%d:%02d", hero.minutesPlayed / kMinutesPerHour, std::abs(hero.minutesPlayed % kMinutesPerHour));
+    c[1] = Format("%d:%02d", hero.minutesPlayed / kMinutesPerHour,
+                  std::abs(hero.minutesPlayed % kMinutesPerHour));
     c[2] = FixedText(hero.guildName);
     if (hero.rating != 0) c[3] = Format("%d", hero.rating / kRatingUnit);
     c[4] = FixedText(hero.skinName);

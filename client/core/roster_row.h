@@ -11,9 +11,9 @@ inline constexpr int kRosterColumns = 9;
 
 struct RosterRowContext {
     std::uint32_t localSerial = 0;
-    std::uint32_t whisperSerial = 0;     // the player the local player whispers to
+    std::uint32_t whisperSerial = 0;  // the player the local player whispers to
     std::uint32_t currentWorldCrc = 0;
-    std::string lastIncarnationName;     // the known-players store's name, for a record without one
+    std::string lastIncarnationName;  // the known-players store's name, for a record without one
 };
 
 struct RosterRow {

@@ -186,7 +186,9 @@ int IncarnateLocalVessa() {
     return 0;
 }
 
-bool IsIncarnationInProgress() { return State().incarnating; }
+bool IsIncarnationInProgress() {
+    return State().incarnating;
+}
 
 bool TakeStartFlag(Hero& hero) {
     bool wasSet = hero.startFlag != 0;

@@ -34,7 +34,9 @@ bool WriteTemporary(const std::string& path, const std::string& bytes) {
 
 }  // namespace
 
-void SetSaveFaultHook(SaveFaultHook hook) { FaultHook() = std::move(hook); }
+void SetSaveFaultHook(SaveFaultHook hook) {
+    FaultHook() = std::move(hook);
+}
 
 void VessaSaveGroup::Add(std::string windowsPath, std::string bytes) {
     entries_.push_back({std::move(windowsPath), std::move(bytes)});
@@ -81,8 +83,10 @@ bool VessaSaveGroup::Commit() {
         // The last temporary goes first, so that an interruption from here on is put back.
         DeleteAll(paths, kTemporarySuffix);
         for (std::size_t j = 0; j < i; ++j) {
-            if (hadOld[j]) fs::Copy(WithSuffix(paths[j], kBackupSuffix), paths[j], false);
-            else fs::Delete(paths[j]);
+            if (hadOld[j])
+                fs::Copy(WithSuffix(paths[j], kBackupSuffix), paths[j], false);
+            else
+                fs::Delete(paths[j]);
         }
         DeleteAll(paths, kBackupSuffix);
         return false;

@@ -14,7 +14,15 @@ VessaState& State() {
 
 }  // namespace
 
-bool IsIncarnated() { return State().incarnated; }
-void SetIncarnated(bool incarnated) { State().incarnated = incarnated; }
-std::uint32_t HauntedSerial() { return State().hauntedSerial; }
-void SetHauntedSerial(std::uint32_t serial) { State().hauntedSerial = serial; }
+bool IsIncarnated() {
+    return State().incarnated;
+}
+void SetIncarnated(bool incarnated) {
+    State().incarnated = incarnated;
+}
+std::uint32_t HauntedSerial() {
+    return State().hauntedSerial;
+}
+void SetHauntedSerial(std::uint32_t serial) {
+    State().hauntedSerial = serial;
+}

@@ -15,7 +15,15 @@ WorldState& State() {
 }  // namespace
 
 // stand-in
-const std::string& CurrentWorldName() { return State().name; }
-void SetCurrentWorldName(std::string_view name) { State().name = name; }
-std::int32_t WorldStartingGold() { return State().startingGold; }
-void SetWorldStartingGold(std::int32_t gold) { State().startingGold = gold; }
+const std::string& CurrentWorldName() {
+    return State().name;
+}
+void SetCurrentWorldName(std::string_view name) {
+    State().name = name;
+}
+std::int32_t WorldStartingGold() {
+    return State().startingGold;
+}
+void SetWorldStartingGold(std::int32_t gold) {
+    State().startingGold = gold;
+}

@@ -1,5 +1,6 @@
 #pragma once
-// What the vessa code needs to know of the loaded world: its name and its starting gold. Stand-in until world loading is built; the values are set by whoever loads a world.
+// What the vessa code needs to know of the loaded world: its name and its starting gold. Stand-in until world
+// loading is built; the values are set by whoever loads a world.
 
 #include <cstdint>
 #include <string>

@@ -10,5 +10,9 @@ int& Answer() {
 }  // namespace
 
 // stand-in
-int CheckVessaAdmission() { return Answer(); }
-void SetVessaAdmissionAnswer(int answer) { Answer() = answer; }
+int CheckVessaAdmission() {
+    return Answer();
+}
+void SetVessaAdmissionAnswer(int answer) {
+    Answer() = answer;
+}

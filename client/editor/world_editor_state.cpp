@@ -10,5 +10,9 @@ bool& EditorOpen() {
 }  // namespace
 
 // stand-in
-bool IsWorldEditorOpen() { return EditorOpen(); }
-void SetWorldEditorOpen(bool open) { EditorOpen() = open; }
+bool IsWorldEditorOpen() {
+    return EditorOpen();
+}
+void SetWorldEditorOpen(bool open) {
+    EditorOpen() = open;
+}

@@ -14,7 +14,9 @@ void ClearPortfolio() {
     if (Portfolio* p = ThePortfolio()) std::memset(p, 0, sizeof *p);
 }
 
-std::string PortfolioPathFor(std::string_view herPath) { return SiblingOfHerFile(herPath, "por"); }
+std::string PortfolioPathFor(std::string_view herPath) {
+    return SiblingOfHerFile(herPath, "por");
+}
 
 std::optional<std::string> MakePortfolioFile(std::string_view worldName, std::string_view vessaName,
                                              std::uint32_t saveCounter) {

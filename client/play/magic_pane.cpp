@@ -14,5 +14,9 @@ RememberedSpells& Spells() {
 }  // namespace
 
 // stand-in
-RememberedSpells GetMagicPaneRememberedSpells() { return Spells(); }
-void SetMagicPaneRememberedSpells(const RememberedSpells& spells) { Spells() = spells; }
+RememberedSpells GetMagicPaneRememberedSpells() {
+    return Spells();
+}
+void SetMagicPaneRememberedSpells(const RememberedSpells& spells) {
+    Spells() = spells;
+}

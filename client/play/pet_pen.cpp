@@ -37,13 +37,21 @@ void InitPetPen() {
     PetsEnabled() = true;
 }
 
-void ShutdownPetPen() { PetsEnabled() = false; }
+void ShutdownPetPen() {
+    PetsEnabled() = false;
+}
 
-void ClearPetPen() { ZeroPen(); }
+void ClearPetPen() {
+    ZeroPen();
+}
 
-bool ArePetsEnabled() { return PetsEnabled(); }
+bool ArePetsEnabled() {
+    return PetsEnabled();
+}
 
-std::string PetPenPathFor(std::string_view herPath) { return SiblingOfHerFile(herPath, "pet"); }
+std::string PetPenPathFor(std::string_view herPath) {
+    return SiblingOfHerFile(herPath, "pet");
+}
 
 std::optional<std::string> MakePetPenFile(std::string_view worldName, std::string_view vessaName,
                                           std::uint32_t saveCounter) {

@@ -13,7 +13,11 @@ std::vector<std::string>& RecordedGiftCodes() {
 }
 
 // stand-in
-void AddItemCount(Hero&, int item, int amount) { RecordedItemCounts().push_back({item, amount}); }
+void AddItemCount(Hero&, int item, int amount) {
+    RecordedItemCounts().push_back({item, amount});
+}
 
 // stand-in
-void ApplyGiftCode(std::string_view code) { RecordedGiftCodes().emplace_back(code); }
+void ApplyGiftCode(std::string_view code) {
+    RecordedGiftCodes().emplace_back(code);
+}

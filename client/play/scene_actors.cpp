@@ -9,4 +9,11 @@ std::vector<std::uint32_t>& RecordedHeroActors() {
 }
 
 // stand-in
-void AddHeroActor(const Hero& hero) { RecordedHeroActors().push_back(hero.serial); }
+void AddHeroActor(const Hero& hero) {
+    RecordedHeroActors().push_back(hero.serial);
+}
+
+// stand-in
+int FindActorBySerial(std::uint32_t) {
+    return -1;
+}

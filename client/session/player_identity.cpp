@@ -15,7 +15,15 @@ PlayerIdentity& Identity() {
 }  // namespace
 
 // stand-in
-std::uint32_t PlayerSerial() { return Identity().serial; }
-void SetPlayerSerial(std::uint32_t serial) { Identity().serial = serial; }
-std::int32_t PlayerMinutesPlayed() { return Identity().minutesPlayed; }
-void SetPlayerMinutesPlayed(std::int32_t minutes) { Identity().minutesPlayed = minutes; }
+std::uint32_t PlayerSerial() {
+    return Identity().serial;
+}
+void SetPlayerSerial(std::uint32_t serial) {
+    Identity().serial = serial;
+}
+std::int32_t PlayerMinutesPlayed() {
+    return Identity().minutesPlayed;
+}
+void SetPlayerMinutesPlayed(std::int32_t minutes) {
+    Identity().minutesPlayed = minutes;
+}

@@ -1,9 +1,10 @@
+#include "core/hero_checksum.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "core/hero.h"
-#include "core/hero_checksum.h"
 #include "core/hero_file.h"
 
 namespace {

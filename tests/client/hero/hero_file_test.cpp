@@ -121,8 +121,8 @@ TEST_F(HeroFileTest, AnyChangedByteIsRefusedAndTheRecordKeepsOnlyItsIdentity) {
     Hero hero = MakeVessa("Cato");
     hero.checksumVariant = 1;
     hero.checksum = HeroChecksum(hero);
-    for (std::size_t at : {std::size_t(0), std::size_t(20), std::size_t(1000), std::size_t(5831),
-                           std::size_t(5832)}) {
+    for (std::size_t at :
+         {std::size_t(0), std::size_t(20), std::size_t(1000), std::size_t(5831), std::size_t(5832)}) {
         Hero bad = hero;
         reinterpret_cast<unsigned char*>(&bad)[at] ^= 0x10;
         WriteRaw("Cato", bad);

@@ -1,8 +1,9 @@
+#include "core/hero_setup.h"
+
 #include <cstring>
 
 #include "core/bit_array.h"
 #include "core/fixed_text.h"
-#include "core/hero_setup.h"
 #include "core/quest_reader.h"
 #include "hero_fixture.h"
 #include "play/possessions.h"

@@ -1,7 +1,8 @@
+#include "core/hero_table.h"
+
 #include <cstring>
 
 #include "core/fixed_text.h"
-#include "core/hero_table.h"
 #include "hero_fixture.h"
 
 namespace {

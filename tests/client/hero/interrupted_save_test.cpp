@@ -56,7 +56,8 @@ TEST_F(InterruptedSaveTest, FailureAtAnyStepKeepsThePreviousSave) {
         EXPECT_TRUE(IsVessaSavingDisabled());
         EXPECT_EQ(SaveHeroFile(kWorld, hero), 0);
 
-        for (const auto& entry : std::filesystem::directory_iterator(folder_ / "save/Testworld/savedHeroes")) {
+        for (const auto& entry :
+             std::filesystem::directory_iterator(folder_ / "save/Testworld/savedHeroes")) {
             std::string ext = entry.path().extension().string();
             EXPECT_TRUE(ext == ".her" || ext == ".pet" || ext == ".por") << entry.path();
         }
@@ -129,7 +130,8 @@ TEST_F(InterruptedSaveTest, StoppingInsideASaveLeavesOneWholeSave) {
         EXPECT_EQ(loaded.gold, c.newSaveWins ? 5 : 1234);
         EXPECT_EQ(loaded.saveCounter, c.newSaveWins ? 2u : 1u);
         EXPECT_EQ(PetCount(), c.newSaveWins ? 2 : 1);
-        for (const auto& entry : std::filesystem::directory_iterator(folder_ / "save/Testworld/savedHeroes")) {
+        for (const auto& entry :
+             std::filesystem::directory_iterator(folder_ / "save/Testworld/savedHeroes")) {
             std::string ext = entry.path().extension().string();
             EXPECT_TRUE(ext == ".her" || ext == ".pet" || ext == ".por") << entry.path();
         }

@@ -1,8 +1,9 @@
+#include "core/roster_row.h"
+
 #include <gtest/gtest.h>
 
 #include "core/fixed_text.h"
 #include "core/hero.h"
-#include "core/roster_row.h"
 
 namespace {
 
@@ -28,9 +29,9 @@ TEST(RosterRowTest, Columns) {
     hero.flags = 2;
     hero.languageRating = -11;
     RosterRow row = MakeRosterRow(hero, {kLocal, 0, 0x55, ""});
-    EXPECT_EQ(row.columns, (std::array<std::string, kRosterColumns>{
-                               "Mira", "2:05", "Owls", "812", "hero2", "VESSA 1234", "A97 (mod ABCD)",
-                               "1 (modder)", "PG-13"}));
+    EXPECT_EQ(row.columns,
+              (std::array<std::string, kRosterColumns>{"Mira", "2:05", "Owls", "812", "hero2", "VESSA 1234",
+                                                       "A97 (mod ABCD)", "1 (modder)", "PG-13"}));
 }
 
 TEST(RosterRowTest, ColumnEdgeCases) {

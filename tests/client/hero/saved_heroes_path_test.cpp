@@ -1,6 +1,7 @@
+#include "core/saved_heroes_path.h"
+
 #include <filesystem>
 
-#include "core/saved_heroes_path.h"
 #include "hero_fixture.h"
 
 namespace {

@@ -1,11 +1,12 @@
+#include "core/vessa_choice.h"
+
 #include <filesystem>
 #include <memory>
 
 #include "core/fixed_text.h"
 #include "core/hero_table.h"
-#include "core/vessa_choice.h"
-#include "editor/vessa_admission.h"
 #include "core/quest_reader.h"
+#include "editor/vessa_admission.h"
 #include "hero_fixture.h"
 #include "play/scene_actors.h"
 #include "session/player_identity.h"
