@@ -177,7 +177,7 @@ struct Hero {
     std::int32_t reserved961[497];
     std::uint32_t checksum;
 
-    // Word n of the record as the other Parts number it, for code that speaks in words; a word
+    // Word n of the record (byte offset 4n), for code that numbers the record in words; a word
     // outside the record reads 0 and is never written.
     std::int32_t Word(int n) const {
         std::int32_t v = 0;
