@@ -1,0 +1,44 @@
+#pragma once
+// A fixture for the library's session state: a 64-entry NetPlayer table, a controlled tick and a
+// fake link installed as the TCP transport, whose inbound bytes the test feeds and whose writes
+// the test reads.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "library_state.h"
+#include "qfnet_exports.h"
+
+namespace netlib_test {
+
+struct FakeLink {
+    std::deque<std::string> inbound;  // each entry is returned by one read
+    std::string written;
+    bool refuseWrites = false;
+    int reads = 0;
+};
+
+FakeLink& Link();
+
+class LinkFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Queues bytes for the next read of the link.
+    void Feed(const std::string& bytes) { Link().inbound.push_back(bytes); }
+    // Takes what the library wrote so far.
+    std::string TakeWritten();
+    void Advance(std::uint32_t ms) { now_ += ms; }
+
+    static std::string Sealed(const std::string& afterColon);
+
+    std::vector<NetPlayer> players_ = std::vector<NetPlayer>(64);
+    std::uint32_t now_ = 1000000;
+};
+
+}  // namespace netlib_test

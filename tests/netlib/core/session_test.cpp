@@ -1,0 +1,87 @@
+// Opening and closing sessions: mode words, what an open resets and what a close keeps.
+#include <gtest/gtest.h>
+
+#include "fake_link.h"
+#include "net_clock.h"
+
+using netlib_test::LinkFixture;
+
+namespace {
+
+class SessionTest : public LinkFixture {};
+
+TEST_F(SessionTest, ModeWords) {
+    struct Case {
+        const char* mode;
+        bool given;
+        std::int32_t connectMode;
+        std::int32_t type;
+        const char* address;
+    };
+    const Case cases[] = {
+        {"/KEP", true, qfnet::kConnectBrowser, kNetworkNone, ""},
+        {"/kEp", true, qfnet::kConnectBrowser, kNetworkNone, ""},
+        {"/ipx", true, qfnet::kConnectNone, kNetworkIpx, ""},
+        {"/MPLAYER", true, qfnet::kConnectNone, kNetworkMplayer, ""},
+        {"/listen", false, qfnet::kConnectNone, kNetworkNone, ""},
+        {"/listen 127.0.0.1:0", true, qfnet::kConnectListen, kNetworkTcp, "127.0.0.1:0"},
+        {"/Connect host/24000", true, qfnet::kConnectDial, kNetworkTcp, "host/24000"},
+        {"/kep extra", false, qfnet::kConnectNone, kNetworkNone, ""},
+        {"", false, qfnet::kConnectNone, kNetworkNone, ""},
+    };
+    for (const auto& c : cases) {
+        auto& lib = qfnet::Lib();
+        lib.connectMode = qfnet::kConnectNone;
+        lib.modeAddress.clear();
+        // No connection can be made here: the chooser reports a cancel.
+        EXPECT_EQ(QFNOpenNetwork(1, c.mode, nullptr), 2) << c.mode;
+        EXPECT_EQ(lib.modeGiven, c.given) << c.mode;
+        EXPECT_EQ(lib.connectMode, c.connectMode) << c.mode;
+        if (c.given) {
+            EXPECT_EQ(lib.modeNetworkType, c.type) << c.mode;
+        }
+        EXPECT_EQ(lib.modeAddress, c.address) << c.mode;
+        EXPECT_EQ(QFNGetNetworkState(), 1);
+        QFNCloseNetwork(0);
+        EXPECT_EQ(QFNGetNetworkState(), 0);
+    }
+}
+
+TEST_F(SessionTest, OpenResetsTheSessionAndCloseKeepsTheType) {
+    Feed(Sealed("QF102abc") + ":QF1");
+    QFNStepper();
+    AddPlayer(3, 9);
+    qfnet::Lib().numbering.numbered = true;
+    ASSERT_EQ(qfnet::Lib().queues.Size(1), 1u);
+    qfnet::Lib().storedRules = "old";
+
+    QFNOpenNetwork(1, "", nullptr);
+    NetCounters counters{};
+    QFNGetNetCounters(&counters);
+    EXPECT_EQ(counters.linesReceived, 0);
+    EXPECT_EQ(qfnet::Lib().queues.Size(1), 0u);
+    EXPECT_EQ(qfnet::Lib().assembler.State(), 0);
+    EXPECT_FALSE(qfnet::Lib().numbering.numbered);
+    EXPECT_EQ(players_[3].inUse, 0);
+    EXPECT_EQ(qfnet::Lib().storedRules, "");
+
+    qfnet::Lib().networkType = kNetworkTcp;  // as a chooser that connected leaves it
+    QFNCloseNetwork(0);
+    EXPECT_EQ(QFNGetNetworkType(), kNetworkTcp);
+}
+
+TEST_F(SessionTest, SmallExports) {
+    EXPECT_EQ(QFNFriendLevel(), 20);
+    EXPECT_EQ(QFNSetVeritas(42), 42);
+    EXPECT_EQ(QFNSetTraceLevel(3), 3);
+    QFNSetProductID("mvn", "");
+    EXPECT_TRUE(qfnet::Lib().unscrambledTrace);
+    qfnet::Lib().unscrambledTrace = false;
+    QFNSetProductID("Other", "");
+    EXPECT_FALSE(qfnet::Lib().unscrambledTrace);
+    std::string longId(400, 'x');
+    QFNSetProductID(longId.c_str(), nullptr);
+    EXPECT_EQ(qfnet::Lib().productId.size(), qfnet::kProductIdMax);
+}
+
+}  // namespace
