@@ -6,7 +6,7 @@
 
 #include "library_state.h"
 #include "lobby_line.h"
-#include "net_clock.h"
+#include "platform/clock.h"
 #include "trace.h"
 
 using qfnet::Lib;
@@ -77,7 +77,7 @@ extern "C" std::int32_t QFNReadChannel(std::int32_t channel, std::int32_t* outPl
     std::size_t copied = std::min(entry->payload.size(), std::size_t(size - 1));
     std::memcpy(buffer, entry->payload.data(), copied);
     buffer[copied] = 0;
-    if (index >= 0) lib.players[index].lastHeard = qfnet::NetTick();
+    if (index >= 0) lib.players[index].lastHeard = platform::clock::TickCount();
     if (outPlayerIndex) *outPlayerIndex = index;
     return std::int32_t(copied);
 }

@@ -1,11 +1,36 @@
 #include "library_settings.h"
 
+#include "platform/files.h"
+#include "platform/profile.h"
+
 namespace qfnet {
 
-// Stand-in until the settings store is in the platform: every setting reads its default and
-// writes are not kept.
-std::int32_t ReadNetSetting(const char*, std::int32_t defaultValue) { return defaultValue; }
-std::string ReadNetSettingText(const char*, const std::string& defaultValue) { return defaultValue; }
-bool WriteNetSetting(const char*, std::int32_t) { return false; }
+namespace {
+// Stand-in for the platform's settings store until it is built: the same file it will keep,
+// $XDG_CONFIG_HOME/Quill Fen/QFNET.ini, read and written as a profile file.
+std::string StorePath() {
+    std::string base;
+    if (auto config = platform::fs::GetEnv("XDG_CONFIG_HOME"); config && !config->empty()) {
+        base = *config;
+    } else if (auto home = platform::fs::GetEnv("HOME"); home && !home->empty()) {
+        base = *home + "/.config";
+    } else {
+        base = ".";
+    }
+    return base + "/Quill Fen/QFNET.ini";
+}
+}  // namespace
+
+std::int32_t ReadNetSetting(const char* key, std::int32_t defaultValue) {
+    return platform::profile::GetInt(kNetworkSettingsSection, key, defaultValue, StorePath());
+}
+
+std::string ReadNetSettingText(const char* key, const std::string& defaultValue) {
+    return platform::profile::GetString(kNetworkSettingsSection, key, defaultValue, StorePath());
+}
+
+bool WriteNetSetting(const char* key, std::int32_t value) {
+    return platform::profile::WriteInt(kNetworkSettingsSection, key, value, StorePath());
+}
 
 }  // namespace qfnet

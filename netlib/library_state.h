@@ -68,6 +68,15 @@ struct LibraryState {
     std::string productId;
     bool unscrambledTrace = false;
     WireSettings wire;
+
+    // TCP transport settings (read by GetTelnetSettings).
+    std::int32_t telnetPort = 0;
+    std::int32_t udpPort = 0;
+    std::int32_t nextTcpPort = 0;
+    std::int32_t nextUdpPort = 0;
+    bool streamSettingRead = false;
+    bool refuseStream = false;  // the "Stream" setting, for the server browser
+    bool noDelay = false;
 };
 
 LibraryState& Lib();

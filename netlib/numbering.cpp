@@ -2,7 +2,7 @@
 
 #include "library_state.h"
 #include "lobby_line.h"
-#include "net_clock.h"
+#include "platform/clock.h"
 #include "trace.h"
 
 using qfnet::Lib;
@@ -36,7 +36,7 @@ void BecomeHost() {
 void NumberingStep() {
     NumberingState& n = Lib().numbering;
     if (!n.inProgress || n.numbered) return;
-    const std::uint32_t now = NetTick();
+    const std::uint32_t now = platform::clock::TickCount();
     if (std::uint32_t(now - n.startTick) < n.waitMs) {
         if (!n.requestSent || std::uint32_t(now - n.lastRequestTick) > kRequestIntervalMs) {
             SendLine(BuildNumberingRequest(n.ownSerial));
@@ -140,7 +140,7 @@ extern "C" std::int32_t QFNGetMyNetworkInfo(std::int32_t* outPlayerIndex, std::i
             n.lastRequestTick = 0;
             n.lowestSerialSeen = ownSerial;
             n.waitMs = std::uint32_t(waitMs < 0 ? 0 : waitMs);
-            n.startTick = qfnet::NetTick();
+            n.startTick = platform::clock::TickCount();
         }
         handOut();
         return 0;

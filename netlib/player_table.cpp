@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "library_state.h"
-#include "net_clock.h"
+#include "platform/clock.h"
 
 using qfnet::Lib;
 
@@ -15,7 +15,7 @@ extern "C" std::int32_t FindPlayerFromTLADDR(std::int32_t tladdr, std::int32_t* 
     std::int32_t freeIndex = -1;
     std::int32_t oldest = -1;
     std::uint32_t oldestAge = 0;
-    const std::uint32_t now = qfnet::NetTick();
+    const std::uint32_t now = platform::clock::TickCount();
     auto& lib = Lib();
     for (std::int32_t i = 0; lib.players && i < lib.playerCount; ++i) {
         const NetPlayer& player = lib.players[i];
@@ -61,7 +61,7 @@ extern "C" std::int32_t AddPlayer(std::int32_t index, std::int32_t tladdr) {
     std::memcpy(player.name, kUnknownName, sizeof kUnknownName);
     player.serial = -1;
     player.tladdr = tladdr;
-    player.lastHeard = qfnet::NetTick();
+    player.lastHeard = platform::clock::TickCount();
     return 0;
 }
 

@@ -110,9 +110,15 @@ std::int32_t ReadTelnet(char* buffer, std::int32_t size);
 std::int32_t DialTelnet(const char* address, std::int32_t unused);
 std::int32_t HangupTelnet();
 std::int32_t ListenTelnet();
+// addressOut takes up to kSocAddressTextSize bytes.
+enum : std::int32_t { kSocAddressTextSize = 261 };
 std::int32_t QFNGetMySocInfo(char* addressOut, std::int32_t* portOut);
 std::int32_t QFNGetPeerSocInfo(char* addressOut, std::int32_t* portOut);
 std::int32_t QFNSetTCPNoDelay(std::int32_t flag);
+
+// Port counters of the library's sockets.
+std::int32_t QFNGetNextTCPPort();
+std::int32_t QFNGetNextUDPPort();
 
 // Terminal window (stand-in until its own work lands).
 std::int32_t SendToTerminal(const char* text, std::int32_t length);

@@ -1,9 +1,12 @@
 #include "fake_link.h"
 
 #include <cstring>
+#include <filesystem>
+
+#include "platform/profile.h"
 
 #include "lobby_line.h"
-#include "net_clock.h"
+#include "platform/clock.h"
 #include "trace.h"
 #include "transport.h"
 
@@ -33,14 +36,24 @@ const qfnet::TransportOps kFakeOps = {Zero, Zero, Zero, Zero, Zero, FakeRead, Fa
 const qfnet::TransportOps* previousOps = nullptr;
 }  // namespace
 
+void WriteTelnetPortSetting(const std::string& configHome, int port) {
+    std::string folder = configHome + "/Quill Fen";
+    std::filesystem::create_directories(folder);
+    test_support::WriteWholeFile(folder + "/QFNET.ini", "[Network Settings]\r\nTelnet Port=" + std::to_string(port) +
+                                                            "\r\nUDP Port=0\r\n");
+    platform::profile::ForgetCache();
+}
+
 FakeLink& Link() {
     static FakeLink link;
     return link;
 }
 
 void LinkFixture::SetUp() {
+    configEnv_ = std::make_unique<test_support::ScopedEnv>("XDG_CONFIG_HOME", config_.Path());
+    WriteTelnetPortSetting(config_.Path(), 0);
     Link() = FakeLink{};
-    qfnet::SetNetTickSource([this] { return now_; });
+    platform::clock::SetTickSource([this] { return now_; });
     previousOps = qfnet::SetTransport(kNetworkTcp, &kFakeOps);
     auto& lib = qfnet::Lib();
     lib = qfnet::LibraryState{};
@@ -50,8 +63,9 @@ void LinkFixture::SetUp() {
 }
 
 void LinkFixture::TearDown() {
+    CloseTelnet();
     qfnet::SetTransport(kNetworkTcp, previousOps);
-    qfnet::SetNetTickSource({});
+    platform::clock::SetTickSource({});
     qfnet::Lib() = qfnet::LibraryState{};
 }
 

@@ -7,10 +7,12 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "library_state.h"
+#include "test_support.h"
 #include "qfnet_exports.h"
 
 namespace netlib_test {
@@ -23,6 +25,8 @@ struct FakeLink {
 };
 
 FakeLink& Link();
+// The library's settings file under that config folder, with the given "Telnet Port".
+void WriteTelnetPortSetting(const std::string& configHome, int port);
 
 class LinkFixture : public ::testing::Test {
 protected:
@@ -37,6 +41,9 @@ protected:
 
     static std::string Sealed(const std::string& afterColon);
 
+    // A private settings store whose "Telnet Port" 0 keeps the library off fixed ports.
+    test_support::TempDir config_;
+    std::unique_ptr<test_support::ScopedEnv> configEnv_;
     std::vector<NetPlayer> players_ = std::vector<NetPlayer>(64);
     std::uint32_t now_ = 1000000;
 };

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "fake_link.h"
-#include "net_clock.h"
+#include "platform/clock.h"
 
 using netlib_test::LinkFixture;
 
@@ -17,24 +17,26 @@ TEST_F(SessionTest, ModeWords) {
         std::int32_t connectMode;
         std::int32_t type;
         const char* address;
+        std::int32_t result;  // only TCP choices can be carried out without the dialogs
     };
     const Case cases[] = {
-        {"/KEP", true, qfnet::kConnectBrowser, kNetworkNone, ""},
-        {"/kEp", true, qfnet::kConnectBrowser, kNetworkNone, ""},
-        {"/ipx", true, qfnet::kConnectNone, kNetworkIpx, ""},
-        {"/MPLAYER", true, qfnet::kConnectNone, kNetworkMplayer, ""},
-        {"/listen", false, qfnet::kConnectNone, kNetworkNone, ""},
-        {"/listen 127.0.0.1:0", true, qfnet::kConnectListen, kNetworkTcp, "127.0.0.1:0"},
-        {"/Connect host/24000", true, qfnet::kConnectDial, kNetworkTcp, "host/24000"},
-        {"/kep extra", false, qfnet::kConnectNone, kNetworkNone, ""},
-        {"", false, qfnet::kConnectNone, kNetworkNone, ""},
+        {"/KEP", true, qfnet::kConnectBrowser, kNetworkNone, "", 2},
+        {"/kEp", true, qfnet::kConnectBrowser, kNetworkNone, "", 2},
+        {"/ipx", true, qfnet::kConnectNone, kNetworkIpx, "", 2},
+        {"/MPLAYER", true, qfnet::kConnectNone, kNetworkMplayer, "", 2},
+        {"/listen", false, qfnet::kConnectNone, kNetworkNone, "", 2},
+        {"/listen 127.0.0.1:0", true, qfnet::kConnectListen, kNetworkTcp, "127.0.0.1:0", 1},
+        // Port 1 is never served: the dial starts and is refused later.
+        {"/Connect 127.0.0.1/1", true, qfnet::kConnectDial, kNetworkTcp, "127.0.0.1/1", 1},
+        {"/kep extra", false, qfnet::kConnectNone, kNetworkNone, "", 2},
+        {"", false, qfnet::kConnectNone, kNetworkNone, "", 2},
     };
     for (const auto& c : cases) {
         auto& lib = qfnet::Lib();
         lib.connectMode = qfnet::kConnectNone;
         lib.modeAddress.clear();
-        // No connection can be made here: the chooser reports a cancel.
-        EXPECT_EQ(QFNOpenNetwork(1, c.mode, nullptr), 2) << c.mode;
+        EXPECT_EQ(QFNOpenNetwork(1, c.mode, nullptr), c.result) << c.mode;
+        EXPECT_EQ(QFNGetNetworkType(), c.result == 1 ? kNetworkTcp : kNetworkNone) << c.mode;
         EXPECT_EQ(lib.modeGiven, c.given) << c.mode;
         EXPECT_EQ(lib.connectMode, c.connectMode) << c.mode;
         if (c.given) {
