@@ -9,15 +9,12 @@ namespace {
 // Stand-in for the platform's settings store until it is built: the same file it will keep,
 // $XDG_CONFIG_HOME/Quill Fen/QFNET.ini, read and written as a profile file.
 std::string StorePath() {
-    std::string base;
-    if (auto config = platform::fs::GetEnv("XDG_CONFIG_HOME"); config && !config->empty()) {
-        base = *config;
-    } else if (auto home = platform::fs::GetEnv("HOME"); home && !home->empty()) {
-        base = *home + "/.config";
-    } else {
-        base = ".";
-    }
-    return base + "/Quill Fen/QFNET.ini";
+    constexpr char kStoreFile[] = "/Quill Fen/QFNET.ini";
+    if (auto config = platform::fs::GetEnv("XDG_CONFIG_HOME"); config && !config->empty())
+        return *config + kStoreFile;
+    if (auto home = platform::fs::GetEnv("HOME"); home && !home->empty())
+        return *home + "/.config" + kStoreFile;
+    return std::string(".") + kStoreFile;
 }
 }  // namespace
 

@@ -1,5 +1,8 @@
 #include "line_assembler.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace qfnet {
 
 namespace {
@@ -40,6 +43,30 @@ bool LineAssembler::Feed(std::uint8_t byte) {
         state_ = 0;
         return true;
     }
+}
+
+std::size_t LineAssembler::FeedUntilLine(const char* data, std::size_t size, bool& completed) {
+    completed = false;
+    std::size_t i = 0;
+    while (i < size) {
+        if (state_ == 3) {
+            // Copy the printable run in one go while it fits.
+            std::size_t run = i;
+            while (run < size && std::uint8_t(data[run]) >= kFirstPrintable) ++run;
+            std::size_t room = kMaxLineChars - length_;
+            std::size_t take = std::min(run - i, room);
+            std::memcpy(buffer_ + length_, data + i, take);
+            length_ += take;
+            for (std::size_t j = i + take; j < run; ++j) buffer_[kMaxLineChars - 1] = data[j];
+            i = run;
+            if (i == size) break;
+        }
+        if (Feed(std::uint8_t(data[i++]))) {
+            completed = true;
+            break;
+        }
+    }
+    return i;
 }
 
 }  // namespace qfnet

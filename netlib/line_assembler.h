@@ -16,6 +16,9 @@ public:
 
     // Feeds one byte; true when it completed a line, which Line() then holds until the next Feed.
     bool Feed(std::uint8_t byte);
+    // Feeds bytes until one completes a line; returns how many were taken (all of them when none
+    // completed). Same result as Feed byte by byte, faster inside long lines.
+    std::size_t FeedUntilLine(const char* data, std::size_t size, bool& completed);
     // The completed line from "QF" on, without its control byte.
     std::string_view Line() const { return {buffer_, length_}; }
     // 0 waiting for ':', 1 after ':', 2 after ":Q", 3 inside a line.

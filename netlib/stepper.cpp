@@ -64,16 +64,21 @@ extern "C" std::int32_t QFNStepper() {
     auto& lib = Lib();
     if (!qfnet::IsLinkType(lib.networkType)) return 0;
     std::int32_t lines = 0;
-    static char buffer[kReadSize];
+    char buffer[kReadSize];
     for (int round = 0; round < kMaxReadsPerStep; ++round) {
         std::int32_t got = std::min(ReadNetwork(buffer, kReadSize), kReadSize);
-        for (std::int32_t i = 0; i < got; ++i) {
-            if (!lib.assembler.Feed(std::uint8_t(buffer[i]))) continue;
+        std::size_t at = 0;
+        while (at < std::size_t(got)) {
+            bool completed = false;
+            at += lib.assembler.FeedUntilLine(buffer + at, std::size_t(got) - at, completed);
+            if (!completed) break;
             ++lines;
-            // A handler may reach the session callback, which may read or close channels: work on
-            // a copy so nothing it does can change the line under us.
-            std::string line(lib.assembler.Line());
-            HandleLine(line, got - i - 1);
+            // A server line reaches the session callback, which may call back into the library:
+            // hand it a copy so nothing it does can change the line under us.
+            std::string_view line = lib.assembler.Line();
+            std::string copy;
+            if (line.size() > 2 && (line[2] == '$' || line[2] == '@')) line = copy = std::string(line);
+            HandleLine(line, got - std::int32_t(at));
         }
         qfnet::NumberingStep();
         if (got <= 0) break;
