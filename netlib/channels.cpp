@@ -13,6 +13,7 @@ using qfnet::Lib;
 
 namespace {
 constexpr int kMaxSubCode = 9;
+constexpr int kNumberingChannel = 15;
 
 int ChannelIndex(std::int32_t channel) { return int(std::uint32_t(channel) % qfnet::kChannelCount); }
 
@@ -29,6 +30,11 @@ extern "C" std::int32_t QFNWriteChannel(std::int32_t channel, std::int32_t targe
     lib.counters.linesWritten++;
     lib.counters.bytesWritten += length;
     if (!qfnet::IsLinkType(lib.networkType)) return length;
+    if ((channel & 15) == kNumberingChannel) {
+        // Its channel character is '?': every receiver would read the line as a numbering request.
+        qfnet::Trace("Channel 15 cannot carry data; line not sent.");
+        return 0;
+    }
     if (std::size_t(length) > qfnet::kMaxPayload) {
         // A receiver could only take it as a line that fails its sum.
         qfnet::Trace("Line of %d bytes too long for channel %d; not sent.", int(length), int(channel));

@@ -94,6 +94,7 @@ TEST_F(StepperTest, WritesOutsideALinkOrRefusedOrOverlong) {
     EXPECT_EQ(QFNWriteChannel(1, 0, huge.data(), std::int32_t(huge.size())), 0);
     EXPECT_EQ(TakeWritten(), "");
     EXPECT_EQ(QFNSendKEP(10, 0, "", 4), 4);
+    EXPECT_EQ(QFNWriteChannel(15, 0, "00000001", 8), 0) << "would read as a numbering request";
     EXPECT_EQ(TakeWritten(), "");
 
     qfnet::Lib().networkType = kNetworkNone;

@@ -146,6 +146,14 @@ TEST_F(PlayerTableTest, SilentRecordsAreReusedAfterTwoMinutes) {
     EXPECT_EQ(players_[39].serial, -1);
     EXPECT_STREQ(players_[39].name, "unknown");
     EXPECT_EQ(GetPlayerFromTLADDR(101), -1);
+
+    // A line from one more sender is still delivered, with no player.
+    Feed(Sealed("QF166late"));
+    QFNStepper();
+    char buffer[16];
+    std::int32_t index = 0;
+    ASSERT_EQ(QFNReadChannel(1, &index, buffer, sizeof buffer), 4);
+    EXPECT_EQ(index, -1);
 }
 
 TEST_F(PlayerTableTest, LowestNumberAndIndexChecks) {

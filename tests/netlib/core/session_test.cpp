@@ -2,7 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "fake_link.h"
-#include "platform/clock.h"
+#include "platform/profile.h"
+#include "test_support.h"
 
 using netlib_test::LinkFixture;
 
@@ -70,6 +71,21 @@ TEST_F(SessionTest, OpenResetsTheSessionAndCloseKeepsTheType) {
     qfnet::Lib().networkType = kNetworkTcp;  // as a chooser that connected leaves it
     QFNCloseNetwork(0);
     EXPECT_EQ(QFNGetNetworkType(), kNetworkTcp);
+}
+
+TEST_F(SessionTest, ScrambleConstantsAndAddressMaskAreSettings) {
+    std::string text = "same text";
+    QFNDistortString(text.data(), 7);
+    test_support::WriteWholeFile(config_.Path() + "/Quill Fen/QFNET.ini",
+                                 "[Network Settings]\r\nTelnet Port=0\r\naddressMask=0x0000FFFF\r\n"
+                                 "scrambleStepXor=0x11\r\n");
+    platform::profile::ForgetCache();
+    QFNInit(1, players_.data(), 64);
+    EXPECT_EQ(qfnet::Lib().wire.addressMask, 0x0000FFFFu);
+    EXPECT_EQ(qfnet::Lib().wire.seedMultiplier, qfwire::kScrambleSeedMultiplier);
+    std::string other = "same text";
+    QFNDistortString(other.data(), 7);
+    EXPECT_NE(other, text);
 }
 
 TEST_F(SessionTest, SmallExports) {

@@ -68,6 +68,17 @@ TEST_F(TcpLinkTest, LinesBothWaysAndAPeerThatClosesMidLine) {
     ASSERT_TRUE(PumpUntil([] { return QFNWriteChannel(1, 0, "up", 2) == 2; }));
     EXPECT_EQ(ReceiveFor(server, 200), SealedLine("QF100up"));
 
+    // The own address is the server's binding for the own serial when it differs.
+    char own[kSocAddressTextSize] = {};
+    std::int32_t ownPort = 0;
+    ASSERT_EQ(QFNGetMySocInfo(own, &ownPort), 1);
+    EXPECT_STREQ(own, "127.0.0.1");
+    EXPECT_GT(ownPort, 0);
+    qfnet::Lib().numbering.ownSerial = 5;
+    qfnet::Lib().bindings.Store(5, 0x0A00000A);  // 10.0.0.10 as it travels
+    ASSERT_EQ(QFNGetMySocInfo(own, &ownPort), 1);
+    EXPECT_STREQ(own, "10.0.0.10");
+
     SendAll(server, "\xff\x01garbage:Q:" + SealedLine("QF107down") + "\r\n:QF107unfinish");
     char buffer[64];
     std::int32_t index = -1;
