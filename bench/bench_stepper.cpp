@@ -48,10 +48,17 @@ std::int32_t StreamRead(char* buffer, std::int32_t size) {
     s.next += n;
     return std::int32_t(n);
 }
-std::int32_t Zero() { return 0; }
-std::int32_t NoWrite(const char*, std::int32_t length) { return length; }
-std::int32_t NoDial(const char*, std::int32_t) { return 0; }
-const qfnet::TransportOps kStreamOps = {Zero, Zero, Zero, Zero, Zero, StreamRead, NoWrite, NoDial, Zero, Zero};
+std::int32_t Zero() {
+    return 0;
+}
+std::int32_t NoWrite(const char*, std::int32_t length) {
+    return length;
+}
+std::int32_t NoDial(const char*, std::int32_t) {
+    return 0;
+}
+const qfnet::TransportOps kStreamOps = {Zero,       Zero,    Zero,   Zero, Zero,
+                                        StreamRead, NoWrite, NoDial, Zero, Zero};
 
 void BM_StepperLines(benchmark::State& state) {
     std::vector<NetPlayer> players(64);

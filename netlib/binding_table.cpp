@@ -25,7 +25,8 @@ void BindingTable::StoreList(std::string_view list, std::uint32_t addressMask) {
         if (equals == std::string_view::npos) continue;
         std::uint32_t serial = 0;
         std::uint32_t masked = 0;
-        if (!ParseHexField(piece.substr(0, equals), serial) || !ParseHexField(piece.substr(equals + 1), masked)) {
+        if (!ParseHexField(piece.substr(0, equals), serial) ||
+            !ParseHexField(piece.substr(equals + 1), masked)) {
             Trace("Bad address binding skipped.");
             continue;
         }

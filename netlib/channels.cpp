@@ -15,7 +15,9 @@ namespace {
 constexpr int kMaxSubCode = 9;
 constexpr int kNumberingChannel = 15;
 
-int ChannelIndex(std::int32_t channel) { return int(std::uint32_t(channel) % qfnet::kChannelCount); }
+int ChannelIndex(std::int32_t channel) {
+    return int(std::uint32_t(channel) % qfnet::kChannelCount);
+}
 
 std::int32_t SendControl(int subCode, std::uint32_t value, std::string_view text) {
     std::string line = qfnet::BuildControlLine(subCode, Lib().numbering.ownTladdr, value, text);
@@ -41,8 +43,8 @@ extern "C" std::int32_t QFNWriteChannel(std::int32_t channel, std::int32_t targe
         return 0;
     }
     if (targetSerial != 0) SendControl(0, std::uint32_t(targetSerial), {});
-    std::string line =
-        qfnet::BuildDataLine(int(channel & 15), lib.numbering.ownTladdr, std::string_view(text, std::size_t(length)));
+    std::string line = qfnet::BuildDataLine(int(channel & 15), lib.numbering.ownTladdr,
+                                            std::string_view(text, std::size_t(length)));
     return WriteNetwork(line.data(), std::int32_t(line.size()), 1) > 0 ? length : 0;
 }
 

@@ -17,7 +17,12 @@ namespace qfnet {
 inline constexpr std::size_t kModeAddressMax = 260;
 inline constexpr std::size_t kProductIdMax = 260;
 
-enum ConnectMode : std::int32_t { kConnectNone = 0, kConnectListen = 1, kConnectDial = 2, kConnectBrowser = 3 };
+enum ConnectMode : std::int32_t {
+    kConnectNone = 0,
+    kConnectListen = 1,
+    kConnectDial = 2,
+    kConnectBrowser = 3
+};
 
 struct NumberingState {
     bool numbered = false;
@@ -81,6 +86,8 @@ struct LibraryState {
 
 LibraryState& Lib();
 
-inline bool IsLinkType(std::int32_t type) { return type >= kNetworkMplayer && type <= kNetworkTcp; }
+inline bool IsLinkType(std::int32_t type) {
+    return type >= kNetworkMplayer && type <= kNetworkTcp;
+}
 
 }  // namespace qfnet

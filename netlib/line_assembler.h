@@ -23,7 +23,10 @@ public:
     std::string_view Line() const { return {buffer_, length_}; }
     // 0 waiting for ':', 1 after ':', 2 after ":Q", 3 inside a line.
     int State() const { return state_; }
-    void Reset() { state_ = 0; length_ = 0; }
+    void Reset() {
+        state_ = 0;
+        length_ = 0;
+    }
 
 private:
     int state_ = 0;

@@ -28,7 +28,9 @@ std::uint8_t LineSum(std::string_view bytes) {
     return sum;
 }
 
-std::string Hex2(unsigned value) { return {kHexDigits[(value >> 4) & 15], kHexDigits[value & 15]}; }
+std::string Hex2(unsigned value) {
+    return {kHexDigits[(value >> 4) & 15], kHexDigits[value & 15]};
+}
 
 std::string Hex8(std::uint32_t value) {
     char text[9];
@@ -69,8 +71,8 @@ std::string BuildNumberingRequest(std::int32_t serial) {
 }
 
 std::string BuildNumberingAnswer(std::int32_t requester, int tladdr, std::int32_t host) {
-    return ":QF!" + Hex8(std::uint32_t(requester)) + Hex2(unsigned(tladdr) & 0xFF) + Hex8(std::uint32_t(host)) +
-           kLineEnd;
+    return ":QF!" + Hex8(std::uint32_t(requester)) + Hex2(unsigned(tladdr) & 0xFF) +
+           Hex8(std::uint32_t(host)) + kLineEnd;
 }
 
 }  // namespace qfnet

@@ -14,7 +14,8 @@ ChooserResult RunNetworkChooser(platform::WindowHandle parent) {
     if (!tcpMode) return chosen;
     lib.networkType = kNetworkTcp;
     if (OpenTelnet() != 0) return chosen;
-    std::int32_t done = lib.connectMode == kConnectListen ? ListenTelnet() : DialTelnet(lib.modeAddress.c_str(), 0);
+    std::int32_t done =
+        lib.connectMode == kConnectListen ? ListenTelnet() : DialTelnet(lib.modeAddress.c_str(), 0);
     if (done != 0 || RunTerminalWindow(parent, lib.modeAddress, true) != 1) {
         HangupTelnet();
         CloseTelnet();

@@ -15,7 +15,9 @@ constexpr std::size_t kRequestSerialAt = 3;  // "QF?" serial
 constexpr std::size_t kAnswerTladdrAt = 11;  // "QF!" requester tladdr host
 constexpr std::size_t kAnswerHostAt = 13;
 
-void SendLine(const std::string& line) { WriteNetwork(line.data(), std::int32_t(line.size()), 0); }
+void SendLine(const std::string& line) {
+    WriteNetwork(line.data(), std::int32_t(line.size()), 0);
+}
 
 void SetSerialOf(std::int32_t tladdr, std::int32_t serial) {
     std::int32_t index = GetPlayerFromTLADDR(tladdr);
@@ -110,7 +112,8 @@ void HandleNumberingRequest(std::string_view line) {
 }  // namespace qfnet
 
 extern "C" std::int32_t QFNGetMyNetworkInfo(std::int32_t* outPlayerIndex, std::int32_t* outTladdr,
-                                            std::int32_t* outIsHost, std::int32_t ownSerial, std::int32_t waitMs) {
+                                            std::int32_t* outIsHost, std::int32_t ownSerial,
+                                            std::int32_t waitMs) {
     auto& lib = Lib();
     qfnet::NumberingState& n = lib.numbering;
     auto handOut = [&] {
@@ -124,29 +127,29 @@ extern "C" std::int32_t QFNGetMyNetworkInfo(std::int32_t* outPlayerIndex, std::i
     }
     n.ownSerial = ownSerial;
     switch (lib.networkType) {
-    case kNetworkNone:
-        n.numbered = true;
-        n.isHost = true;
-        n.ownTladdr = 1;
-        n.ownIndex = GetPlayerFromTLADDR(1);
-        handOut();
-        return 1;
-    case kNetworkSerial:
-    case kNetworkIpx:
-    case kNetworkTcp:
-        if (!n.inProgress) {
-            n.inProgress = true;
-            n.requestSent = false;
-            n.lastRequestTick = 0;
-            n.lowestSerialSeen = ownSerial;
-            n.waitMs = std::uint32_t(waitMs < 0 ? 0 : waitMs);
-            n.startTick = platform::clock::TickCount();
-        }
-        handOut();
-        return 0;
-    default:
-        // The Mplayer transport, which hands out its own numbers, cannot open on this system.
-        return 0;
+        case kNetworkNone:
+            n.numbered = true;
+            n.isHost = true;
+            n.ownTladdr = 1;
+            n.ownIndex = GetPlayerFromTLADDR(1);
+            handOut();
+            return 1;
+        case kNetworkSerial:
+        case kNetworkIpx:
+        case kNetworkTcp:
+            if (!n.inProgress) {
+                n.inProgress = true;
+                n.requestSent = false;
+                n.lastRequestTick = 0;
+                n.lowestSerialSeen = ownSerial;
+                n.waitMs = std::uint32_t(waitMs < 0 ? 0 : waitMs);
+                n.startTick = platform::clock::TickCount();
+            }
+            handOut();
+            return 0;
+        default:
+            // The Mplayer transport, which hands out its own numbers, cannot open on this system.
+            return 0;
     }
 }
 

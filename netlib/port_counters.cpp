@@ -11,5 +11,9 @@ std::int32_t Next(std::int32_t& counter) {
 }
 }  // namespace
 
-extern "C" std::int32_t QFNGetNextTCPPort() { return Next(qfnet::Lib().nextTcpPort); }
-extern "C" std::int32_t QFNGetNextUDPPort() { return Next(qfnet::Lib().nextUdpPort); }
+extern "C" std::int32_t QFNGetNextTCPPort() {
+    return Next(qfnet::Lib().nextTcpPort);
+}
+extern "C" std::int32_t QFNGetNextUDPPort() {
+    return Next(qfnet::Lib().nextUdpPort);
+}

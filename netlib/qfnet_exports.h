@@ -56,6 +56,8 @@ enum NetworkType : std::int32_t {
 
 // Library core and session.
 std::int32_t QFNInit(platform::WindowHandle window, NetPlayer* table, std::int32_t count);
+// mode: the client's command line; "/listen <address>", "/connect <host:port>", "/kep", "/ipx",
+// "/mplayer" choose the network without the chooser. 1 connected (or solo), 2 cancelled.
 std::int32_t QFNOpenNetwork(platform::WindowHandle window, const char* mode, SessionCallback callback);
 std::int32_t QFNCloseNetwork(std::int32_t unused);
 std::int32_t QFNReOpenTerminal(platform::WindowHandle window);
@@ -87,16 +89,27 @@ std::int32_t GetTLADDRFromPlayer(std::int32_t index, std::int32_t* outTladdr);
 // Lobby lines, channels, numbering and the receive stepper.
 std::int32_t QFNOpenChannel(std::int32_t channel, std::int32_t unused);
 std::int32_t QFNCloseChannel(std::int32_t channel);
-std::int32_t QFNWriteChannel(std::int32_t channel, std::int32_t targetSerial, const char* text, std::int32_t length);
-std::int32_t QFNReadChannel(std::int32_t channel, std::int32_t* outPlayerIndex, char* buffer, std::int32_t size);
+// The length when sent (or when no link is open), 0 when the link refused it. A non-zero target
+// serial sends the line to that player's slots only. Channel 15 carries no data.
+std::int32_t QFNWriteChannel(std::int32_t channel, std::int32_t targetSerial, const char* text,
+                             std::int32_t length);
+// The oldest line of the channel into buffer (at most size - 1 bytes, terminated); the byte count,
+// 0 when none. outPlayerIndex gets the sender's NetPlayer index, -1 when the table is full.
+std::int32_t QFNReadChannel(std::int32_t channel, std::int32_t* outPlayerIndex, char* buffer,
+                            std::int32_t size);
 std::int32_t QFNSendKEP(std::int32_t subCode, std::int32_t value, const char* text, std::int32_t passThrough);
+// Reads the link and queues its lines; the number of ":QF" lines taken in. Call every tick.
 std::int32_t QFNStepper();
 std::int32_t QFNQueueChannelData(const char* line, std::int32_t length);
-std::int32_t QFNGetMyNetworkInfo(std::int32_t* outPlayerIndex, std::int32_t* outTladdr, std::int32_t* outIsHost,
-                                 std::int32_t ownSerial, std::int32_t waitMs);
+// 1 with the own index, TLADDR and host flag once numbered; 0 while the numbering (which this
+// call starts) runs on the stepper's ticks.
+std::int32_t QFNGetMyNetworkInfo(std::int32_t* outPlayerIndex, std::int32_t* outTladdr,
+                                 std::int32_t* outIsHost, std::int32_t ownSerial, std::int32_t waitMs);
 std::int32_t QFNFlushMyNetworkInfo();
 std::int32_t QFNGetBinding(std::int32_t serial);
+// Scrambles printable text in place (a second call with the seed restores it); returns its end.
 char* QFNDistortString(char* text, std::int32_t seed);
+// out must hold strlen(in) + 1 bytes.
 std::int32_t QFNMakeIniSafe(char* out, const char* in);
 
 // TCP transport and telnet.

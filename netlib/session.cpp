@@ -17,7 +17,9 @@ constexpr std::int32_t kDialogOk = 1;
 constexpr std::int32_t kDialogCancel = 2;
 constexpr std::int32_t kFriendLevel = 20;
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+char Lower(char c) {
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -72,7 +74,8 @@ extern "C" std::int32_t QFNInit(platform::WindowHandle window, NetPlayer* table,
     return 0;
 }
 
-extern "C" std::int32_t QFNOpenNetwork(platform::WindowHandle window, const char* mode, SessionCallback callback) {
+extern "C" std::int32_t QFNOpenNetwork(platform::WindowHandle window, const char* mode,
+                                       SessionCallback callback) {
     auto& lib = Lib();
     lib.modeGiven = false;
     lib.listenFlag = false;
@@ -124,16 +127,20 @@ extern "C" std::int32_t QFNCloseNetwork(std::int32_t) {
 
 extern "C" std::int32_t QFNReOpenTerminal(platform::WindowHandle window) {
     auto& lib = Lib();
-    bool hasTerminal = lib.networkType == kNetworkSerial || lib.networkType == kNetworkIpx ||
-                       lib.networkType == kNetworkTcp;
+    bool hasTerminal =
+        lib.networkType == kNetworkSerial || lib.networkType == kNetworkIpx || lib.networkType == kNetworkTcp;
     if (!hasTerminal || lib.connectMode == qfnet::kConnectBrowser) return kDialogCancel;
     std::int32_t result = qfnet::RunTerminalWindow(window, lib.terminalName, false);
     if (result != kDialogOk) CloseTransport(lib.networkType);
     return result;
 }
 
-extern "C" std::int32_t QFNGetNetworkType() { return Lib().networkType; }
-extern "C" std::int32_t QFNGetNetworkState() { return Lib().networkState; }
+extern "C" std::int32_t QFNGetNetworkType() {
+    return Lib().networkType;
+}
+extern "C" std::int32_t QFNGetNetworkState() {
+    return Lib().networkState;
+}
 
 extern "C" std::int32_t QFNGetNetCounters(NetCounters* out) {
     if (out) *out = Lib().counters;
@@ -145,9 +152,15 @@ extern "C" std::int32_t QFNRegisterLoggingCallback(LoggingCallback callback) {
     return 0;
 }
 
-extern "C" std::int32_t QFNSetTraceLevel(std::int32_t level) { return Lib().traceLevel = level; }
-extern "C" std::int32_t QFNSetVeritas(std::int32_t value) { return Lib().veritas = value; }
-extern "C" std::int32_t QFNSetVeritas2(std::int32_t value) { return Lib().veritas2 = value; }
+extern "C" std::int32_t QFNSetTraceLevel(std::int32_t level) {
+    return Lib().traceLevel = level;
+}
+extern "C" std::int32_t QFNSetVeritas(std::int32_t value) {
+    return Lib().veritas = value;
+}
+extern "C" std::int32_t QFNSetVeritas2(std::int32_t value) {
+    return Lib().veritas2 = value;
+}
 
 extern "C" std::int32_t QFNSetProductID(const char* productId, const char*) {
     auto& lib = Lib();
@@ -157,12 +170,26 @@ extern "C" std::int32_t QFNSetProductID(const char* productId, const char*) {
     return 0;
 }
 
-extern "C" std::int32_t QFNFriendLevel() { return kFriendLevel; }
+extern "C" std::int32_t QFNFriendLevel() {
+    return kFriendLevel;
+}
 
 // Proxy dialog, sound and voice hooks: accepted and ignored.
-extern "C" std::int32_t QFNProxySettings(platform::WindowHandle) { return 0; }
-extern "C" std::int32_t QFNRegisterSoundCallback(void*) { return 0; }
-extern "C" std::int32_t QFNAttachSpeech() { return 0; }
-extern "C" std::int32_t QFNDetachSpeech() { return 0; }
-extern "C" std::int32_t QFNPushToTalk(std::int32_t) { return 0; }
-extern "C" std::int32_t QFNSetWhisperList(const std::int32_t*, std::int32_t) { return 0; }
+extern "C" std::int32_t QFNProxySettings(platform::WindowHandle) {
+    return 0;
+}
+extern "C" std::int32_t QFNRegisterSoundCallback(void*) {
+    return 0;
+}
+extern "C" std::int32_t QFNAttachSpeech() {
+    return 0;
+}
+extern "C" std::int32_t QFNDetachSpeech() {
+    return 0;
+}
+extern "C" std::int32_t QFNPushToTalk(std::int32_t) {
+    return 0;
+}
+extern "C" std::int32_t QFNSetWhisperList(const std::int32_t*, std::int32_t) {
+    return 0;
+}

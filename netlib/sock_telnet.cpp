@@ -6,7 +6,9 @@
 
 using platform::SocketError;
 
-void ShowOnTerminal(const char* text) { SendToTerminal(text, std::int32_t(std::strlen(text))); }
+void ShowOnTerminal(const char* text) {
+    SendToTerminal(text, std::int32_t(std::strlen(text)));
+}
 
 int CSockTelnet::CreateOn(std::int32_t port, const std::string& bindAddress, bool noDelay) {
     constexpr unsigned kEvents = platform::kFdRead | platform::kFdWrite | platform::kFdAccept |

@@ -35,27 +35,28 @@ void HandleDataLine(std::string_view line, std::int32_t unexamined) {
         return;
     }
     std::string_view body = line.substr(2, line.size() - 2 - kSumDigits);
-    if (QFNQueueChannelData(body.data(), std::int32_t(body.size())) < 0) qfnet::Trace("Error queuing packet.");
+    if (QFNQueueChannelData(body.data(), std::int32_t(body.size())) < 0)
+        qfnet::Trace("Error queuing packet.");
 }
 
 void HandleLine(std::string_view line, std::int32_t unexamined) {
     char kind = line.size() > 2 ? line[2] : 0;
     switch (kind) {
-    case '!':
-        qfnet::HandleNumberingAnswer(line);
-        break;
-    case '?':
-        qfnet::HandleNumberingRequest(line);
-        break;
-    case '$':
-        qfnet::HandleRulesLine(line);
-        break;
-    case '@':
-        qfnet::HandleServerLine(line);
-        break;
-    default:
-        HandleDataLine(line, unexamined);
-        break;
+        case '!':
+            qfnet::HandleNumberingAnswer(line);
+            break;
+        case '?':
+            qfnet::HandleNumberingRequest(line);
+            break;
+        case '$':
+            qfnet::HandleRulesLine(line);
+            break;
+        case '@':
+            qfnet::HandleServerLine(line);
+            break;
+        default:
+            HandleDataLine(line, unexamined);
+            break;
     }
 }
 }  // namespace
@@ -86,4 +87,6 @@ extern "C" std::int32_t QFNStepper() {
     return lines;
 }
 
-extern "C" std::int32_t QFNGetBinding(std::int32_t serial) { return Lib().bindings.Lookup(serial); }
+extern "C" std::int32_t QFNGetBinding(std::int32_t serial) {
+    return Lib().bindings.Lookup(serial);
+}

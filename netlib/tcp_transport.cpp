@@ -116,7 +116,8 @@ std::string BoundAddressText(std::int32_t bound) {
 
 bool EqualsNoCase(const std::string& a, const std::string& b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
            });
 }
 
@@ -166,7 +167,9 @@ extern "C" std::int32_t CloseTelnet() {
     return 0;
 }
 
-extern "C" std::int32_t IsTelnetOpen() { return Tcp().open ? 1 : 0; }
+extern "C" std::int32_t IsTelnetOpen() {
+    return Tcp().open ? 1 : 0;
+}
 
 extern "C" std::int32_t DialTelnet(const char* address, std::int32_t) {
     TcpTransport& tcp = Tcp();

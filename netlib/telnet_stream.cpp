@@ -7,7 +7,9 @@ namespace qfnet {
 namespace {
 constexpr std::uint8_t kFirstPrintable = 0x20;
 
-char Upper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
+char Upper(char c) {
+    return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+}
 }  // namespace
 
 void TelnetStream::Reset() {
@@ -17,7 +19,8 @@ void TelnetStream::Reset() {
 }
 
 bool TelnetStream::StartsLobbyLine(std::int32_t at) const {
-    return at + 3 <= fill_ && buffer_[at] == ':' && Upper(buffer_[at + 1]) == 'Q' && Upper(buffer_[at + 2]) == 'F';
+    return at + 3 <= fill_ && buffer_[at] == ':' && Upper(buffer_[at + 1]) == 'Q' &&
+           Upper(buffer_[at + 2]) == 'F';
 }
 
 std::int32_t TelnetStream::Read(char* out, std::int32_t size, const Hooks& hooks) {

@@ -19,8 +19,12 @@ TerminalStandIn& Terminal() {
 }
 }  // namespace
 
-bool IsTerminalOpen() { return Terminal().open; }
-void SetTerminalOpen(bool open) { Terminal().open = open; }
+bool IsTerminalOpen() {
+    return Terminal().open;
+}
+void SetTerminalOpen(bool open) {
+    Terminal().open = open;
+}
 
 int RunTerminalWindow(platform::WindowHandle, const std::string& name, bool showBanner) {
     Lib().terminalName = name;
@@ -28,8 +32,12 @@ int RunTerminalWindow(platform::WindowHandle, const std::string& name, bool show
     return 1;
 }
 
-const std::string& TerminalText() { return Terminal().text; }
-void ClearTerminalText() { Terminal().text.clear(); }
+const std::string& TerminalText() {
+    return Terminal().text;
+}
+void ClearTerminalText() {
+    Terminal().text.clear();
+}
 
 }  // namespace qfnet
 

@@ -31,7 +31,11 @@ void Log(std::int32_t level, const std::string& text) {
     if (Lib().loggingCallback) Lib().loggingCallback(level, text.c_str());
 }
 
-std::vector<std::string> RecentTraceLines() { return {Lines().begin(), Lines().end()}; }
-void ClearTraceLines() { Lines().clear(); }
+std::vector<std::string> RecentTraceLines() {
+    return {Lines().begin(), Lines().end()};
+}
+void ClearTraceLines() {
+    Lines().clear();
+}
 
 }  // namespace qfnet

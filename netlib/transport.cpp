@@ -8,12 +8,24 @@ namespace qfnet {
 namespace {
 // Stand-ins for the Mplayer, serial and IPX transports until they are built: they never open, so
 // nothing is read or written through them.
-std::int32_t NotOpen() { return -1; }
-std::int32_t Nothing() { return 0; }
-std::int32_t NoRead(char*, std::int32_t) { return 0; }
-std::int32_t NoWrite(const char*, std::int32_t) { return 0; }
-std::int32_t NoDial(const char*, std::int32_t) { return -1; }
-std::int32_t IsClosed() { return 0; }
+std::int32_t NotOpen() {
+    return -1;
+}
+std::int32_t Nothing() {
+    return 0;
+}
+std::int32_t NoRead(char*, std::int32_t) {
+    return 0;
+}
+std::int32_t NoWrite(const char*, std::int32_t) {
+    return 0;
+}
+std::int32_t NoDial(const char*, std::int32_t) {
+    return -1;
+}
+std::int32_t IsClosed() {
+    return 0;
+}
 
 constexpr TransportOps kUnbuilt = {NotOpen, Nothing, IsClosed, Nothing, Nothing,
                                    NoRead,  NoWrite, NoDial,   Nothing, NotOpen};

@@ -3,10 +3,9 @@
 #include <cstring>
 #include <filesystem>
 
-#include "platform/profile.h"
-
 #include "lobby_line.h"
 #include "platform/clock.h"
+#include "platform/profile.h"
 #include "trace.h"
 #include "transport.h"
 
@@ -29,18 +28,23 @@ std::int32_t FakeWrite(const char* data, std::int32_t length) {
     Link().written.append(data, std::size_t(length));
     return length;
 }
-std::int32_t Zero() { return 0; }
-std::int32_t FakeDial(const char*, std::int32_t) { return 0; }
+std::int32_t Zero() {
+    return 0;
+}
+std::int32_t FakeDial(const char*, std::int32_t) {
+    return 0;
+}
 
-const qfnet::TransportOps kFakeOps = {Zero, Zero, Zero, Zero, Zero, FakeRead, FakeWrite, FakeDial, Zero, Zero};
+const qfnet::TransportOps kFakeOps = {Zero,     Zero,      Zero,     Zero, Zero,
+                                      FakeRead, FakeWrite, FakeDial, Zero, Zero};
 const qfnet::TransportOps* previousOps = nullptr;
 }  // namespace
 
 void WriteTelnetPortSetting(const std::string& configHome, int port) {
     std::string folder = configHome + "/Quill Fen";
     std::filesystem::create_directories(folder);
-    test_support::WriteWholeFile(folder + "/QFNET.ini", "[Network Settings]\r\nTelnet Port=" + std::to_string(port) +
-                                                            "\r\nUDP Port=0\r\n");
+    test_support::WriteWholeFile(folder + "/QFNET.ini", "[Network Settings]\r\nTelnet Port=" +
+                                                            std::to_string(port) + "\r\nUDP Port=0\r\n");
     platform::profile::ForgetCache();
 }
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "library_state.h"
-#include "test_support.h"
 #include "qfnet_exports.h"
+#include "test_support.h"
 
 namespace netlib_test {
 

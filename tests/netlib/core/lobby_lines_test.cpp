@@ -58,7 +58,8 @@ TEST(LineAssembler, OverlongLineKeepsItsStartAndLastByteAndFailsItsSum) {
 TEST(LobbyLineFraming, LinesCarryTheirUpperCaseSum) {
     // "QF1" "07" "hi": bytes after the colon up to the sum.
     std::string afterColon = "QF107hi";
-    EXPECT_EQ(qfnet::BuildDataLine(1, 7, "hi"), ":" + afterColon + qfnet::Hex2(qfnet::LineSum(afterColon)) + "\r");
+    EXPECT_EQ(qfnet::BuildDataLine(1, 7, "hi"),
+              ":" + afterColon + qfnet::Hex2(qfnet::LineSum(afterColon)) + "\r");
     EXPECT_EQ(qfnet::BuildDataLine(15, 0x1A2, ""), ":QF?A2" + qfnet::Hex2(qfnet::LineSum("QF?A2")) + "\r");
     EXPECT_EQ(qfnet::Hex2(0xAB), "AB");
     EXPECT_EQ(qfnet::BuildNumberingRequest(5), ":QF?00000005\r");
@@ -189,7 +190,8 @@ TEST_F(StepperTest, ServerLinesReachTheCallback) {
 
 TEST(BindingTable, FullTableKeepsOldSerialsAndRefusesNewOnes) {
     auto table = std::make_unique<qfnet::BindingTable>();
-    for (std::int32_t s = 1; s <= std::int32_t(qfnet::BindingTable::kCapacity); ++s) ASSERT_TRUE(table->Store(s, s));
+    for (std::int32_t s = 1; s <= std::int32_t(qfnet::BindingTable::kCapacity); ++s)
+        ASSERT_TRUE(table->Store(s, s));
     EXPECT_FALSE(table->Store(999999, 1));
     EXPECT_EQ(table->Lookup(999999), 0);
     EXPECT_TRUE(table->Store(7, 70));

@@ -111,7 +111,9 @@ TEST_F(NumberingTest, HostStepsDownOnlyForAHostTheServerListed) {
 
     char list[64];
     std::snprintf(list, sizeof list, ":QF@I2=%X\r\n", 0x0100007Fu ^ qfnet::Lib().wire.addressMask);
-    qfnet::Lib().sessionCallback = [](std::int32_t, std::int32_t, std::int32_t, char*, std::int32_t) { return 0; };
+    qfnet::Lib().sessionCallback = [](std::int32_t, std::int32_t, std::int32_t, char*, std::int32_t) {
+        return 0;
+    };
     Feed(list + qfnet::BuildNumberingAnswer(0x44, 3, 2));
     QFNStepper();
     EXPECT_FALSE(qfnet::Lib().numbering.isHost);

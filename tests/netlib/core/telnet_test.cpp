@@ -18,11 +18,16 @@ TEST(DialAddress, HostAndPort) {
         int port;
     };
     const Case cases[] = {
-        {"example.host:24000", "example.host", 24000}, {"example.host/24000", "example.host", 24000},
-        {"example.host", "example.host", 23},          {"example.host:abc", "example.host", 23},
-        {"example.host/0", "example.host", 0},         {"example.host:-5", "example.host", 23},
-        {"127.0.0.1:8000/9", "127.0.0.1", 8000},       {"h:99999", "h", 23},
-        {"h/24000x", "h", 24000},                      {"", "", 23},
+        {"example.host:24000", "example.host", 24000},
+        {"example.host/24000", "example.host", 24000},
+        {"example.host", "example.host", 23},
+        {"example.host:abc", "example.host", 23},
+        {"example.host/0", "example.host", 0},
+        {"example.host:-5", "example.host", 23},
+        {"127.0.0.1:8000/9", "127.0.0.1", 8000},
+        {"h:99999", "h", 23},
+        {"h/24000x", "h", 24000},
+        {"", "", 23},
     };
     for (const auto& c : cases) {
         auto dial = qfnet::ParseDialAddress(c.address);
@@ -54,8 +59,8 @@ TEST(TelnetNegotiation, AnswersAsTheTableSays) {
         {Bytes({kIac, kWont, 1}), Bytes({kIac, kDont, 1}), " WON'T"},
         {Bytes({kIac, kGa}), "", " GO AHEAD "},
         {Bytes({kIac, kIac}), "", " UNKNOWN "},
-        {Bytes({kIac, kSb, 24, 1, kIac, kSe}),
-         Bytes({kIac, kSb, 24, 0}) + "DEC-VT100" + Bytes({kIac, kSe}), "Sent TERMTYPE "},
+        {Bytes({kIac, kSb, 24, 1, kIac, kSe}), Bytes({kIac, kSb, 24, 0}) + "DEC-VT100" + Bytes({kIac, kSe}),
+         "Sent TERMTYPE "},
         {Bytes({kIac, kSb, 31, 1, kIac, kSe}), Bytes({kIac, kGa}), " SUB END"},
         // IAC and another byte inside a subnegotiation empties it.
         {Bytes({kIac, kSb, 24, kIac, 7, 9, kIac, kSe}), Bytes({kIac, kGa}), " SUB END"},

@@ -26,7 +26,8 @@ std::string ReadTelnetAll() {
 
 TEST_F(TcpLinkTest, NegotiatesWithATelnetHostThenPassesLobbyLines) {
     const std::string line = SealedLine("QF102hello");
-    std::string command = "python3 " + test_support::SourceDir() + "/tests/netlib/tcp/telnet_peer.py '" + line + "'";
+    std::string command =
+        "python3 " + test_support::SourceDir() + "/tests/netlib/tcp/telnet_peer.py '" + line + "'";
     FILE* peer = popen(command.c_str(), "r");
     ASSERT_NE(peer, nullptr);
     char text[256] = {};
@@ -94,7 +95,8 @@ TEST_F(TcpLinkTest, LinesBothWaysAndAPeerThatClosesMidLine) {
         QFNStepper();
         return QFNWriteChannel(1, 0, "x", 1) == 0;
     })) << "writes fail once the peer has gone";
-    EXPECT_EQ(QFNReadChannel(1, &index, buffer, sizeof buffer), 0) << "the unfinished line is never delivered";
+    EXPECT_EQ(QFNReadChannel(1, &index, buffer, sizeof buffer), 0)
+        << "the unfinished line is never delivered";
     CloseFd(listener);
 }
 
@@ -103,7 +105,8 @@ TEST_F(TcpLinkTest, RefusedDialIsAClosedLink) {
     ASSERT_EQ(OpenTelnet(), 0);
     qfnet::SetTerminalOpen(true);
     ASSERT_EQ(DialTelnet(("127.0.0.1:" + std::to_string(port)).c_str(), 0), 0);
-    EXPECT_TRUE(PumpUntil([] { return qfnet::TerminalText().find("Connection Failed.") != std::string::npos; }));
+    EXPECT_TRUE(
+        PumpUntil([] { return qfnet::TerminalText().find("Connection Failed.") != std::string::npos; }));
     EXPECT_EQ(WriteTelnet("x", 1), 0);
     EXPECT_EQ(DialTelnet("no.such.host.invalid:1", 0), -2);
     EXPECT_NE(qfnet::TerminalText().find("Connection aborted.\r\n"), std::string::npos);
@@ -116,16 +119,19 @@ TEST_F(TcpLinkTest, SecondIncomingCallIsRefusedAndTheFirstStays) {
     WriteLibrarySettings(config_.Path(), "Telnet Port=" + std::to_string(port) + "\r\n");
     ASSERT_EQ(OpenTelnet(), 0);
     ASSERT_EQ(ListenTelnet(), 0);
-    EXPECT_NE(qfnet::Lib().terminalBanner.find("Waiting for an incoming tcp/ip connection."), std::string::npos);
+    EXPECT_NE(qfnet::Lib().terminalBanner.find("Waiting for an incoming tcp/ip connection."),
+              std::string::npos);
     qfnet::Lib().networkType = kNetworkTcp;
     qfnet::SetTerminalOpen(true);
 
     int first = ConnectLoopback(port);
     ASSERT_GE(first, 0);
-    ASSERT_TRUE(PumpUntil([] { return qfnet::TerminalText().find("Incoming connection accepted.") != std::string::npos; }));
+    ASSERT_TRUE(PumpUntil(
+        [] { return qfnet::TerminalText().find("Incoming connection accepted.") != std::string::npos; }));
     int second = ConnectLoopback(port);
     ASSERT_GE(second, 0);
-    ASSERT_TRUE(PumpUntil([] { return qfnet::TerminalText().find("Rejecting incoming call") != std::string::npos; }));
+    ASSERT_TRUE(
+        PumpUntil([] { return qfnet::TerminalText().find("Rejecting incoming call") != std::string::npos; }));
     bool eof = false;
     ReceiveFor(second, 2000, &eof);
     EXPECT_TRUE(eof) << "the second caller is hung up on";

@@ -1,7 +1,6 @@
 // Two library instances in separate processes dial a relay written here, number themselves and
 // exchange channel lines through it, as they would through a game server.
 #include <gtest/gtest.h>
-
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -57,7 +56,8 @@ int RunPeer(int port, std::int32_t serial, std::int32_t otherSerial, std::int32_
         return 13;
     }
     std::string hello = "hello from " + std::to_string(serial);
-    if (QFNWriteChannel(1, 0, hello.data(), std::int32_t(hello.size())) != std::int32_t(hello.size())) return 14;
+    if (QFNWriteChannel(1, 0, hello.data(), std::int32_t(hello.size())) != std::int32_t(hello.size()))
+        return 14;
 
     std::string want = "hello from " + std::to_string(otherSerial);
     char buffer[4096];
