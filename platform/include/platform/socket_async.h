@@ -4,6 +4,11 @@
 // wParam = socket id, lParam = MakeSocketSelectParam(event, error)) or to the socket object's own
 // On... handlers, called when the message is dispatched.
 //
+// As with the classic select-style notifications, after kFdRead no other kFdRead (nor kFdClose)
+// comes until the owner calls Receive/ReceiveFrom, after kFdAccept none until Accept, and kFdWrite
+// comes once after connecting and then only after a send that could not take everything.
+// Close every socket before the program ends: they live on the GUI thread's loop.
+//
 // The window system's dispatcher hands every message it takes from the queue to
 // DispatchSocketMessage first; that call runs the handlers of the class-based form and returns
 // true for the messages that belonged to it.
@@ -54,8 +59,9 @@ public:
     AsyncSocket& operator=(const AsyncSocket&) = delete;
 
     // A socket bound to the address (empty: any interface; dotted or a host name) and port (0: any),
-    // asking for the given notifications. reuseAddress lets a listener take a port that still has
-    // connections in TIME_WAIT and lets several datagram sockets share one port.
+    // asking for the given notifications. A stream socket may always take a port whose old
+    // connections linger in TIME_WAIT (a restarted server gets its port back), never one that is
+    // listened on. reuseAddress lets several datagram sockets share one port.
     bool Create(std::uint16_t port = 0, SocketKind kind = SocketKind::kStream, unsigned events = kFdAllEvents,
                 const std::string& address = {}, bool reuseAddress = false);
     bool IsCreated() const { return fd_ >= 0; }

@@ -22,7 +22,7 @@ public:
     BlockingSocket(const BlockingSocket&) = delete;
     BlockingSocket& operator=(const BlockingSocket&) = delete;
 
-    // Bound to address (empty: any) and port (0: any).
+    // Bound to address (empty: any) and port (0: any); ports as for AsyncSocket::Create.
     bool Create(SocketKind kind = SocketKind::kStream, std::uint16_t port = 0,
                 const std::string& address = {}, bool reuseAddress = false);
     bool IsCreated() const { return fd_ >= 0; }

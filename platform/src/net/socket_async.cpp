@@ -57,7 +57,7 @@ bool AsyncSocket::Create(std::uint16_t port, SocketKind kind, unsigned events, c
     SocketError error;
     int fd = net::OpenSocket(kind, error);
     if (fd < 0) return Fail(error);
-    error = net::BindSocket(fd, port, address, reuseAddress);
+    error = net::BindSocket(fd, port, address, reuseAddress || kind == SocketKind::kStream);
     if (error != SocketError::kNone) {
         net::CloseSocket(fd);
         return Fail(error);
@@ -294,23 +294,24 @@ void AsyncSocket::HandleReady(unsigned ready) {
     if (readWatched && (ready & (EventLoop::kReadable | EventLoop::kHangUp | EventLoop::kError))) {
         if (listening_) {
             readPosted_ = true;
-            reported = Notify(kFdAccept, SocketError::kNone);
+            Notify(kFdAccept, SocketError::kNone);
         } else if (kind_ == SocketKind::kDatagram) {
             readPosted_ = true;
-            reported = Notify(kFdRead, SocketError::kNone);
+            Notify(kFdRead, SocketError::kNone);
         } else {
             SocketError error;
             int n = net::PeekStream(fd_, error);
             if (n > 0) {
                 // Until the owner reads, the end of the stream (if any) cannot be seen behind the data.
                 readPosted_ = true;
-                reported = Notify(kFdRead, SocketError::kNone);
+                Notify(kFdRead, SocketError::kNone);
             } else if (n == 0 || error != SocketError::kWouldBlock) {
                 closePosted_ = true;
-                reported = Notify(kFdClose, n == 0 ? SocketError::kNone : error);
+                Notify(kFdClose, n == 0 ? SocketError::kNone : error);
             }
         }
-        if (!reported && (readPosted_ || closePosted_)) reported = true;
+        // Notified or not, a socket waiting for its owner is not polled again until the owner acts.
+        reported = reported || readPosted_ || closePosted_;
     }
     if (!reported && (ready & (EventLoop::kHangUp | EventLoop::kError))) stalled_ = true;
     UpdateWatch();

@@ -54,7 +54,7 @@ bool BlockingSocket::Create(SocketKind kind, std::uint16_t port, const std::stri
     SocketError error;
     int fd = net::OpenSocket(kind, error);
     if (fd < 0) return Fail(error);
-    error = net::BindSocket(fd, port, address, reuseAddress);
+    error = net::BindSocket(fd, port, address, reuseAddress || kind == SocketKind::kStream);
     if (error != SocketError::kNone) {
         net::CloseSocket(fd);
         return Fail(error);

@@ -78,6 +78,23 @@ TEST_F(AsyncSocketTest, ListenerAcceptsSeveralClientsWithNotificationsInOrder) {
     }
 }
 
+TEST_F(AsyncSocketTest, PortOfARestartedListenerIsFreeButALiveOneIsNot) {
+    RecordingSocket listener, client, accepted;
+    std::uint16_t port = StartListener(listener);
+    ConnectPair(listener, port, client, accepted);
+    RecordingSocket rival;
+    EXPECT_FALSE(rival.Create(port, SocketKind::kStream, kFdAllEvents, "127.0.0.1"));
+    EXPECT_EQ(rival.LastError(), SocketError::kAddressInUse);
+    // The server side closes first, so its end of the connection lingers in TIME_WAIT.
+    accepted.Close();
+    listener.Close();
+    ASSERT_TRUE(PumpUntil([&] { return client.Heard("close"); }));
+    client.Close();
+    RecordingSocket restarted;
+    EXPECT_TRUE(restarted.Create(port, SocketKind::kStream, kFdAllEvents, "127.0.0.1"));
+    EXPECT_TRUE(restarted.Listen());
+}
+
 TEST_F(AsyncSocketTest, PeerClosingMidLineDeliversTheBytesThenTheClose) {
     RecordingSocket listener, client, accepted;
     std::uint16_t port = StartListener(listener);
@@ -94,6 +111,21 @@ TEST_F(AsyncSocketTest, PeerClosingMidLineDeliversTheBytesThenTheClose) {
     EXPECT_EQ(accepted.events.back(), "close");
     char byte;
     EXPECT_EQ(accepted.Receive(&byte, 1), 0);
+}
+
+TEST_F(AsyncSocketTest, PeerDroppingUnreadDataResetsTheConnection) {
+    RecordingSocket listener, client, accepted;
+    std::uint16_t port = StartListener(listener);
+    ConnectPair(listener, port, client, accepted);
+    accepted.onReceive = [](RecordingSocket&) {};  // leaves the bytes unread
+    ASSERT_EQ(client.Send("abc", 3), 3);
+    ASSERT_TRUE(PumpUntil([&] { return accepted.Heard("read"); }));
+    accepted.Close();  // closing over unread bytes sends a reset
+    ASSERT_TRUE(
+        PumpUntil([&] { return !client.events.empty() && client.events.back().rfind("close", 0) == 0; }));
+    EXPECT_EQ(client.events.back(), "close:" + std::to_string(int(SocketError::kConnectionReset)));
+    EXPECT_EQ(client.Send("x", 1), -1);
+    EXPECT_NE(client.LastError(), SocketError::kNone);
 }
 
 TEST_F(AsyncSocketTest, SendLargerThanTheKernelBufferCompletesAcrossWriteNotifications) {

@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <string>
 #include <thread>
@@ -203,7 +206,26 @@ TEST(SocketAddressing, OwnAddressIsTheLoopbackAliasOnlyWhenNothingElseExists) {
     }
     InterfaceAddress primary = PrimaryInterfaceAddress();
     EXPECT_EQ(primary.loopback, !hasOther);
-    if (!hasOther) EXPECT_EQ(primary.ip >> 24, 127u);
+    if (!hasOther) {
+        EXPECT_EQ(primary.ip >> 24, 127u);
+    }
+}
+
+TEST(SocketAddressing, LoopbackIsTheFallbackOnAMachineWithoutNetwork) {
+    constexpr int kNoNamespace = 77;
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // A fresh network namespace has only a loopback interface, and that is down.
+        if (unshare(CLONE_NEWNET) != 0) _exit(kNoNamespace);
+        InterfaceAddress own = PrimaryInterfaceAddress();
+        _exit(LocalInterfaceAddresses().empty() && own.loopback && own.ip == kLoopbackIp ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == kNoNamespace) GTEST_SKIP() << "no permission for a network namespace";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace
