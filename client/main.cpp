@@ -1,7 +1,7 @@
-// vessas: the game client. The application object takes over from here.
-#include <cstdio>
+// vessas: the game client. The application object runs everything.
+#include "core/vessas_app.h"
 
-int main() {
-    std::puts("vessas: the client is not built yet");
-    return 0;
+int main(int argc, char** argv) {
+    CVessasApp app;
+    return app.Main(argc, argv);
 }

@@ -136,3 +136,10 @@ std::int32_t QFNGetNextUDPPort();
 // Terminal window (stand-in until its own work lands).
 std::int32_t SendToTerminal(const char* text, std::int32_t length);
 }
+
+extern "C" {
+// Set-up helper (stand-in until the set-up helper is built): shows nothing and answers 0.
+// 2 asks the caller to end the program; -1 when the helper's dialog could not open.
+std::int32_t QFNSetupHelper(platform::WindowHandle window, const char* programFile, const char* helpFile,
+                            const char* productTitle, const char* notice, std::uint32_t icon);
+}

@@ -3,6 +3,9 @@
 
 #include <string_view>
 
-// Adds a line to the debug log window and the trace file; returns what the trace file write
-// returns, or the text's length before the frame exists.
+// Before the frame exists nothing is written and the text's length is returned; afterwards the
+// line goes to the debug log window (when it exists) and to the trace file (category 4), and the
+// trace file's result is returned.
 int PrintToLog(std::string_view text);
+// Takes a diagnostic text and drops it.
+void DebugTrace(std::string_view text);

@@ -1,12 +1,14 @@
 #include "core/fatal_error.h"
 
-// stand-in
+#include "core/game_messages.h"
+#include "core/main_frame.h"
+
 std::vector<int>& RecordedFatalErrorPosts() {
     static std::vector<int> posts;
     return posts;
 }
 
-// stand-in
 void PostFatalErrorMessage(int kind) {
     RecordedFatalErrorPosts().push_back(kind);
+    if (CMainFrame* frame = MainFrame()) frame->PostMessage(kMsgFatalError, std::uintptr_t(kind));
 }

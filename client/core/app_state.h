@@ -1,0 +1,34 @@
+#pragma once
+// Program-wide values the application object sets at start-up: the program folder, the start
+// time, the player's last input, the shared cursors, the chat preferences and the theme name.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "platform/input.h"
+
+inline constexpr int kSharedCursorCount = 11;
+
+// Read at start-up from Preferences and Filters; the preferences saver writes them back.
+struct ChatPreferences {
+    std::int32_t bleeper = 1;
+    std::int32_t dunceMute = 0;
+    std::int32_t shoutMute = 0;
+    std::int32_t heartEavesdrop = 0;
+    std::int32_t myCommChannel = 0;
+    std::int32_t languageMuteLevel = 0;
+    std::int32_t allCaps = 0;
+};
+
+struct AppState {
+    std::string programFolder;  // without a trailing separator
+    std::int64_t startTime = 0;  // seconds since 1970
+    std::uint32_t lastInputTick = 0;
+    std::uint32_t gameTickStamp = 0;
+    std::array<platform::Cursor, kSharedCursorCount> cursors{};
+    ChatPreferences chat;
+    std::string currentThemeName;
+};
+
+AppState& App();

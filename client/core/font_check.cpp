@@ -1,0 +1,11 @@
+#include "core/font_check.h"
+
+#include "platform/font.h"
+#include "platform/path.h"
+
+int EnsureFont(platform::DeviceContext*, const char* faceName, const char* fontFile, const char* folder) {
+    if (!faceName || platform::IsFaceKnown(faceName)) return 1;
+    if (fontFile && folder)
+        platform::AddFontFile(platform::path::Resolve(platform::path::Join(folder, fontFile)), faceName);
+    return 0;
+}

@@ -1,0 +1,101 @@
+#include "core/frame_services.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "core/app_state.h"
+#include "core/hero_table.h"
+#include "core/main_frame.h"
+#include "core/trace_log.h"
+#include "core/vessas_view.h"
+#include "core/world_state.h"
+#include "editor/world_editor_state.h"
+#include "play/play_services.h"
+#include "platform/clock.h"
+#include "session/player_identity.h"
+#include "session/session_services.h"
+
+namespace {
+
+constexpr std::uint64_t kMsPerSecond = 1000;
+constexpr std::int32_t kHeroStatePresent = 1;
+
+AllocationStats& Stats() {
+    static AllocationStats stats;
+    return stats;
+}
+
+int& TextHeightSlot() {
+    static int height = kDesignTextHeight;
+    return height;
+}
+
+std::int32_t& SelectedSpellSlot() {
+    static std::int32_t spell = -1;
+    return spell;
+}
+
+}  // namespace
+
+void NoteTrackedBlock(std::uintptr_t address, std::size_t size) {
+    if (!address) return;
+    AllocationStats& s = Stats();
+    if (!s.first) s.first = address;
+    if (address > s.highest) s.highest = address;
+    s.totalBytes += size;
+}
+
+void* TrackedAlloc(std::size_t size) {
+    void* block = std::malloc(size ? size : 1);
+    if (block) NoteTrackedBlock(reinterpret_cast<std::uintptr_t>(block), size);
+    return block;
+}
+
+const AllocationStats& TrackedAllocStats() { return Stats(); }
+
+int TextHeight() { return TextHeightSlot(); }
+void SetTextHeight(int height) { TextHeightSlot() = height < 1 ? 1 : height; }
+
+int ScaleFont(int points) { return int(std::int64_t(points) * kDesignTextHeight / TextHeight()); }
+
+int PrintToLog(std::string_view text) {
+    if (!MainFrame()) return int(text.size());
+    CToolWindow& log = MainFrame()->DebugLog();
+    std::string line(text);
+    if (log.IsWindow()) log.SetWindowText(line);
+    return TraceLog(kTraceDebugLog, line.c_str());
+}
+
+void DebugTrace(std::string_view) {}
+
+int IdleLongerThan(int seconds) {
+    std::uint32_t idle = platform::clock::TickCount() - App().lastInputTick;
+    return seconds >= 0 && std::uint64_t(idle) > std::uint64_t(seconds) * kMsPerSecond ? 1 : 0;
+}
+
+int GetNameState() { return MainFrame() ? MainFrame()->nameState : -1; }
+
+void ResetSessionState() {
+    CMainFrame* frame = MainFrame();
+    if (!frame) return;
+    frame->nameState = 0;
+    for (auto& field : frame->handshakeFields) field = 0;
+    SetCurrentWorldName("");
+    ResetSceneState();
+    SelectedSpellSlot() = -1;
+    ClearAllHeroes();
+    if (Hero* local = LocalHero()) {
+        local->state = kHeroStatePresent;
+        local->serial = PlayerSerial();
+    }
+    ClearPendingScriptValues();
+}
+
+void ClearServerMessages() {
+    if (MainFrame()) ClearAdminMessages();
+}
+
+// stand-in: the editor windows are not built yet, so there is nothing to arrange.
+void TileEditorWindows() {
+    if (!IsWorldEditorOpen() || !MainFrame() || !MainFrame()->View()) return;
+}

@@ -1,0 +1,389 @@
+#include "core/main_frame.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "core/app_state.h"
+#include "core/font_check.h"
+#include "core/frame_services.h"
+#include "core/game_messages.h"
+#include "core/game_palette.h"
+#include "core/options.h"
+#include "core/sound_services.h"
+#include "core/vessas_app.h"
+#include "core/vessas_view.h"
+#include "core/window_positions.h"
+#include "minigames/minigame_services.h"
+#include "play/pet_pen.h"
+#include "play/play_services.h"
+#include "platform/clock.h"
+#include "platform/device_context.h"
+#include "platform/game_random.h"
+#include "platform/message_box.h"
+#include "session/session_services.h"
+
+namespace {
+
+constexpr const char* kProgramFontFace = "Tempus Sans ITC";
+constexpr const char* kProgramFontFile = "tempsitc.ttf";
+constexpr int kMeasureFontTenths = 100;
+constexpr int kViewPaneId = 0xE900;
+constexpr int kSoundWindowId = 122;
+constexpr std::uint64_t kMsPerMinute = 60000;
+constexpr const char* kPlacementKey = "MainFrame";
+constexpr const char* kNoMemoryText =
+    "This is a BIG program, and it needs BIG memory.  You don't have enough -- sorry.";
+constexpr const char* kNoMemoryCaption = "Insufficient Memory";
+constexpr const char* kAfkNotice =
+    "The KEP server has disconnected you after being AFK for %d minute%s, per this server's 'maxAFK' rule.";
+constexpr const char* kFileSystemErrorText =
+    "Please check to see if your disk drive is full, or write-protected.\r\n"
+    "Perhaps you accidentally marked some game files as 'read-only'?  This\r\n"
+    "often happens when files are moved from one PC to another, so check your\r\n"
+    "game folder for read-only files and fix them.";
+constexpr const char* kFileSystemErrorCaption = "File System Error - but Don't Panic!";
+constexpr const char* kOtherFatalText = "aaaaargh!";
+constexpr const char* kOtherFatalCaption = "Code Blue";
+constexpr const char* kProductId = "Mvn";
+constexpr char kEnterKey = 13;
+constexpr char kCtrlL = 12;
+constexpr char kCtrlV = 22;
+constexpr int kWebPageMode = 11;
+
+CMainFrame*& FrameSlot() {
+    static CMainFrame* frame = nullptr;
+    return frame;
+}
+
+std::uint8_t*& SceneSlot() {
+    static std::uint8_t* block = nullptr;
+    return block;
+}
+
+void SeedFromClock() { platform::GameRand().Seed(std::uint32_t(platform::clock::SecondsSince1970())); }
+
+}  // namespace
+
+CMainFrame* MainFrame() { return FrameSlot(); }
+std::uint8_t* SceneBlockMemory() { return SceneSlot(); }
+bool& ModalDialogOpen() {
+    static bool open = false;
+    return open;
+}
+
+CMainFrame::CMainFrame() {
+    FrameSlot() = this;
+    sessionOpen = 0;
+    sessionField = 0;
+    SeedFromClock();
+    arena_ = AllocateGameArena();
+    if (!arena_) {
+        platform::MessageBox(nullptr, kNoMemoryText, kNoMemoryCaption, platform::MB_OK);
+        std::exit(0);
+    }
+    NoteTrackedBlock(reinterpret_cast<std::uintptr_t>(arena_.get()), sizeof(GameArena));
+    BindGameArena(arena_.get());
+    // A failed scene block leaves the scene code without its state; everything else runs.
+    sceneBlock_.reset(new (std::nothrow) std::uint8_t[kSceneBlockBytes]());
+    SceneSlot() = sceneBlock_.get();
+    ResetSessionState();
+    SeedFromClock();
+    alreadyLeft = 0;
+    for (auto& field : handshakeFields) field = 0;
+    ClearSoundTable();
+    giveAmount = 100;
+    pumpIdle = 1;
+}
+
+CMainFrame::~CMainFrame() {
+    if (IsWindow()) DestroyWindow();
+    view_.reset();
+    BindGameArena(nullptr);
+    arena_.reset();
+    SceneSlot() = nullptr;
+    sceneBlock_.reset();
+    if (FrameSlot() == this) FrameSlot() = nullptr;
+}
+
+CVessasView* CMainFrame::View() const { return view_.get(); }
+
+const platform::MessageMap& CMainFrame::GetMessageMap() const {
+    using namespace platform;
+    using F = CMainFrame;
+    static const MessageMap map{&FrameWindow::GetMessageMap(), {
+        OnMessage(WM_CREATE, &F::OnCreate),
+        OnMessage(WM_DESTROY, &F::OnDestroy),
+        OnMessage(WM_TIMER, &F::OnTimer),
+        OnMessage(WM_CLOSE, &F::OnClose),
+        OnMessage(WM_GETMINMAXINFO, &F::OnGetMinMaxInfo),
+        OnMessage(WM_PALETTECHANGED, &F::OnPaletteChanged),
+        OnMessage(WM_QUERYNEWPALETTE, &F::OnPaletteChanged),
+        OnMessageCall<F>(WM_SIZE, [](F& f, std::uintptr_t, std::intptr_t) {
+            if (f.View() && f.View()->IsWindow()) f.View()->MoveWindow(f.GetClientRect());
+            return 0;
+        }),
+        OnMessage(kMsgWorldEditorStart, &F::OnPostedStandIn),
+        OnMessage(kMsgWorldEditorStart2, &F::OnPostedStandIn),
+        OnMessage(kMsgObjectEditor, &F::OnPostedStandIn),
+        OnMessage(kMsgLinkEditor, &F::OnPostedStandIn),
+        OnMessage(kMsgOpenMap, &F::OnPostedStandIn),
+        OnMessage(kMsgBackToMap, &F::OnPostedStandIn),
+        OnMessage(kMsgRefillLinks, &F::OnPostedStandIn),
+        OnMessage(kMsgGoToLink, &F::OnPostedStandIn),
+        OnMessage(kMsgLeave, &F::OnLeave),
+        OnMessage(kMsgStartSession, &F::OnPostedStandIn),
+        OnMessage(kMsgCloseEditor, &F::OnPostedStandIn),
+        OnMessage(kMsgEnterScene, &F::OnPostedStandIn),
+        OnMessage(kMsgLeaveScene, &F::OnPostedStandIn),
+        OnMessage(kMsgSendChatLine, &F::OnSendChatLine),
+        OnMessage(kMsgBackToVessaSelection, &F::OnPostedStandIn),
+        OnMessage(kMsgTabEquipment, &F::OnPostedStandIn),
+        OnMessage(kMsgTabMagic, &F::OnPostedStandIn),
+        OnMessage(kMsgTabItems, &F::OnPostedStandIn),
+        OnMessage(kMsgTabRoster, &F::OnPostedStandIn),
+        OnMessage(kMsgTabStatus, &F::OnPostedStandIn),
+        OnMessage(kMsgChoose1, &F::OnPostedStandIn),
+        OnMessage(kMsgChoose2, &F::OnPostedStandIn),
+        OnMessage(kMsgChoose3, &F::OnPostedStandIn),
+        OnMessage(kMsgChoose4, &F::OnPostedStandIn),
+        OnMessage(kMsgChoose5, &F::OnPostedStandIn),
+        OnMessage(kMsgFlee, &F::OnPostedStandIn),
+        OnMessage(kMsgExitScene, &F::OnPostedStandIn),
+        OnMessage(kMsgNothing, &F::OnNothing),
+        OnMessage(kMsgCamp, &F::OnPostedStandIn),
+        OnMessage(kMsgShop, &F::OnPostedStandIn),
+        OnMessage(kMsgMissions, &F::OnPostedStandIn),
+        OnMessage(kMsgDisincarnate, &F::OnPostedStandIn),
+        OnMessage(kMsgQuestEditor, &F::OnPostedStandIn),
+        OnMessage(kMsgCurse, &F::OnPostedStandIn),
+        OnMessage(kMsgBless, &F::OnPostedStandIn),
+        OnMessage(kMsgSelectItem, &F::OnPostedStandIn),
+        OnMessage(kMsgMiniGame, &F::OnPostedStandIn),
+        OnMessage(kMsgPlayerLeft, &F::OnPostedStandIn),
+        OnMessage(kMsgGiveGold, &F::OnPostedStandIn),
+        OnMessage(kMsgDiary, &F::OnPostedStandIn),
+        OnMessage(kMsgWorldSearch, &F::OnPostedStandIn),
+        OnMessage(kMsgAbilityPoints, &F::OnPostedStandIn),
+        OnMessage(kMsgPumpNetwork, &F::OnPumpNetwork),
+        OnMessage(kMsgElementTraining, &F::OnPostedStandIn),
+        OnMessage(kMsgHandTraining, &F::OnPostedStandIn),
+        OnMessage(kMsgReloadArt, &F::OnPostedStandIn),
+        OnMessage(kMsgReceiveXfer, &F::OnReceiveXfer),
+        OnMessage(kMsgHunt, &F::OnPostedStandIn),
+        OnMessage(kMsgPlayerInfo, &F::OnPostedStandIn),
+        OnMessage(kMsgFatalError, &F::OnFatalError),
+        OnMessage(kMsgShowBattleLog, &F::OnPostedStandIn),
+    }};
+    return map;
+}
+
+int CMainFrame::OnCreate(platform::CreateStruct* cs) {
+    LoadGamePalette();
+    ClearArtStrips();
+    ClearMapTable();
+    ResetTactics();
+
+    {
+        platform::MemoryDeviceContext dc;
+        EnsureFont(&dc, kProgramFontFace, kProgramFontFile, App().programFolder.c_str());
+        dc.SelectFont(platform::CreatePointFont(kMeasureFontTenths, kProgramFontFace));
+        int height = dc.GetTextMetrics().height;
+        SetTextHeight(height < 2 ? 1 : height);
+        screenPpi_ = dc.LogicalPixelsPerInch();
+    }
+
+    // The view fills the client area; the frame's creation fails with it.
+    view_ = std::make_unique<CVessasView>();
+    platform::Rect client = GetClientRect();
+    if (!view_->CreateEx(0, "", platform::WS_CHILD | platform::WS_VISIBLE, client, this, kViewPaneId,
+                               cs ? cs->createParams : nullptr)) {
+        view_.reset();
+        return -1;
+    }
+    SetActiveView(view_.get());
+
+    CenterWindow();
+    if (GetOption(kOptionRestorePlacement)) RestoreWindowPosition(*this, kPlacementKey);
+
+    // The tool windows stay hidden until shown on demand.
+    debugLog_.CreateEx(0, "Uncle Brev's FunPak", platform::WS_POPUP | platform::WS_CAPTION, {}, this);
+    battleLog_.CreateEx(0, "Uncle Brev's FunPak", platform::WS_POPUP | platform::WS_CAPTION, {}, this);
+    battleLog_.SetWindowText("Battle Log");
+    guildWars_.CreateEx(0, "Guild War Declarations", platform::WS_POPUP | platform::WS_CAPTION, {}, this);
+    lagMeter_.CreateEx(0, "Uncle Brev's Lag-o-Meter", platform::WS_POPUP | platform::WS_CAPTION, {}, this);
+    book_.CreateEx(0, "Book of Gaiea", platform::WS_POPUP | platform::WS_CAPTION, {}, this);
+    haloPoints_.CreateEx(0, "Halo Points (Halos have no purpose but collectability)",
+                         platform::WS_POPUP | platform::WS_CAPTION, {}, this);
+    sceneStepper_.CreateEx(0, "Quest Scene Stepper", platform::WS_POPUP | platform::WS_CAPTION, {}, this);
+    diary_.CreateEx(0, "Guild Diary", platform::WS_POPUP | platform::WS_CAPTION, {}, this);
+    playerInfo_.CreateEx(0, "Player Info (may be out of date)", platform::WS_POPUP | platform::WS_CAPTION, {}, this);
+    propertyEditor_.CreateEx(0, "Generic Property Editor Thingy", platform::WS_POPUP | platform::WS_CAPTION, {},
+                             this);
+    serverMessages_.CreateEx(0, "Messages from KEP Server Admin", platform::WS_POPUP | platform::WS_CAPTION, {},
+                             this);
+    serverMessages_.CenterWindow();
+    soundWindow_.CreateEx(0, "", platform::WS_CHILD, {}, this, kSoundWindowId);
+    soundWindow_.ShowWindow(platform::SW_HIDE);
+    voiceControl_.CreateEx(0, "Voice Control", platform::WS_POPUP | platform::WS_CAPTION, {}, this);
+
+    ClearAmbientState();
+    ClearSoundTable();
+    InitPetPen();
+    volume_.CreateEx(0, "Sound Volume Controls", platform::WS_POPUP | platform::WS_CAPTION, {}, this);
+
+    char line[64];
+    std::snprintf(line, sizeof line, "QFNInit returned %d", int(QFNInit(Handle(), netPlayers_, kNetPlayerCount)));
+    DebugTrace(line);
+    QFNFriendLevel();
+    QFNRegisterLoggingCallback(&NetLogCallback);
+    QFNSetProductID(kProductId, "");
+    QFNSetTCPNoDelay(0);
+
+    PublishPlayerBio();
+
+    mainTimerId = SetTimer(kMainTimerId, kMainTimerMs);
+    if (View()) View()->SetGameMode(0);
+    return 0;
+}
+
+void CMainFrame::OnDestroy() {
+    SaveWindowPosition(*this, kPlacementKey);
+    if (mainTimerId) {
+        KillTimer(mainTimerId);
+        mainTimerId = 0;
+    }
+    CloseAllPrivateChats();
+    ShutdownPetPen();
+    StopAllSounds();
+    ClearAmbientState();
+    SaveVolumes();
+    ResetSessionState();
+    FreeArtStrips();
+    FreeMissionTable();
+    ClearSpringy();
+    ReleaseTacticsMap();
+    Default();
+}
+
+void CMainFrame::OnTimer(std::uintptr_t) {
+    // A timer-started tick never nests inside another; the loop's own ticks are guarded by their stamps.
+    if (!timerBusy_) {
+        timerBusy_ = true;
+        RunGameTick();
+        timerBusy_ = false;
+    }
+    Default();
+}
+
+void CMainFrame::OnClose() {
+    if (OnLeave(std::uintptr_t(alreadyLeft))) DestroyWindow();
+}
+
+void CMainFrame::OnGetMinMaxInfo(platform::MinMaxInfo* info) {
+    if (info) info->minTrackSize = platform::Point{kMinTrackWidth, kMinTrackHeight};
+    Default();
+}
+
+std::intptr_t CMainFrame::OnPaletteChanged() { return 1; }
+
+// stand-in: leaving the world belongs to the session start; here it closes an open session and agrees.
+std::intptr_t CMainFrame::OnLeave(std::uintptr_t, std::intptr_t) {
+    if (sessionOpen) {
+        CloseFileSocket();
+        QFNCloseNetwork(0);
+        sessionOpen = 0;
+    }
+    alreadyLeft = 1;
+    return 1;
+}
+
+std::intptr_t CMainFrame::OnFatalError(std::uintptr_t kind, std::intptr_t) {
+    if (int(kind) == kFatalKindFileSystem)
+        platform::MessageBox(this, kFileSystemErrorText, kFileSystemErrorCaption, platform::MB_OK);
+    else
+        platform::MessageBox(this, kOtherFatalText, kOtherFatalCaption, platform::MB_OK);
+    PostMessage(kMsgLeave, std::uintptr_t(1));
+    PostMessage(platform::WM_CLOSE);
+    return 0;
+}
+
+// The datagram's block is the receiver's to free; its handling comes with the file transfers.
+std::intptr_t CMainFrame::OnReceiveXfer(std::uintptr_t, std::intptr_t block) {
+    std::free(reinterpret_cast<void*>(block));
+    return 0;
+}
+
+// Kinds 0 and 2 carry a heap block that the receiver frees; the sending comes with the chat sender.
+std::intptr_t CMainFrame::OnSendChatLine(std::uintptr_t kind, std::intptr_t text) {
+    if (kind == 0 || kind == 2) std::free(reinterpret_cast<void*>(text));
+    return 0;
+}
+
+std::intptr_t CMainFrame::OnPumpNetwork() {
+    PumpNetwork();
+    return 0;
+}
+
+bool CMainFrame::PreTranslateMessage(platform::Message& message) {
+    CVessasView* view = View();
+    CBottomView* chat = view ? view->BottomView() : nullptr;
+    platform::Window* input = chat ? chat->ChatInput() : nullptr;
+    if (!view || !input || !input->IsWindow() || ViewMode() == kWebPageMode)
+        return FrameWindow::PreTranslateMessage(message);
+    if (message.id == platform::WM_CHAR) {
+        char c = char(message.wParam);
+        if (c == kEnterKey) {
+            chat->SubmitChatInput();
+            return true;
+        }
+        if (c == kCtrlL || c == kCtrlV || IsFallingBlockOpen()) return FrameWindow::PreTranslateMessage(message);
+        input->SendMessage(message.id, message.wParam, message.lParam);
+        return true;
+    }
+    if (message.id == platform::WM_KEYUP || message.id == platform::WM_SYSKEYUP) {
+        if (view->OnHotKey(std::uint32_t(message.wParam), std::uint32_t(message.lParam))) return true;
+    }
+    return FrameWindow::PreTranslateMessage(message);
+}
+
+int CMainFrame::FrameTick() {
+    platform::GameRand().Next();
+    std::uint32_t now = platform::clock::TickCount();
+    if (!platform::clock::Elapsed(now, frameTickStamp_, kFrameTickMs)) return 0;
+    if (!firstFrameTickSeen_) {
+        firstFrameTickSeen_ = true;
+        firstFrameTick_ = now;
+    }
+    frameTickStamp_ = now;
+    if ((ModalDialogOpen() || IsPetPenAnimating()) && GetOption(kOptionSlowComputer)) {
+        if (++halvingCount_ & 1) return 0;
+    }
+    // A pump that is running (this tick came from inside it through a modal loop) is not started again.
+    if (sessionOpen && pumpIdle) {
+        pumpIdle = 0;
+        PumpNetwork();
+        pumpIdle = 1;
+    }
+    if (View() && View()->IsWindow()) {
+        View()->ViewTick();
+        PetTick();
+    }
+    ApplyIdleLimit();
+    return 1;
+}
+
+void CMainFrame::ApplyIdleLimit() {
+    if (maxAfkMinutes <= 0 || !idleLimitArmed) return;
+    std::uint64_t idleMs = std::uint32_t(platform::clock::TickCount() - App().lastInputTick);
+    if (idleMs <= std::uint64_t(maxAfkMinutes) * kMsPerMinute || IsMyAddressTheServer()) return;
+    char notice[256];
+    std::snprintf(notice, sizeof notice, kAfkNotice, int(maxAfkMinutes), maxAfkMinutes == 1 ? "" : "s");
+    AddAdminMessage(notice);
+    CloseFileSocket();
+    QFNCloseNetwork(0);
+    sessionOpen = 0;
+    sessionField = 0;
+    idleLimitArmed = false;
+}

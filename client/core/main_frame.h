@@ -1,0 +1,99 @@
+#pragma once
+// The client's one top-level window: owns the game arena and the scene block, binds the network
+// library, runs the frame tick (network pump, view tick, pets, idle limit), receives the program's
+// posted messages and closes everything down in order.
+
+#include <cstdint>
+#include <memory>
+
+#include "core/game_tables.h"
+#include "qfnet_exports.h"
+#include "platform/frame_window.h"
+
+class CVessasView;
+
+inline constexpr std::uint32_t kMainTimerId = 22;
+inline constexpr std::uint32_t kMainTimerMs = 100;
+inline constexpr std::uint32_t kFrameTickMs = 25;
+inline constexpr int kNetPlayerCount = 64;
+inline constexpr int kMinTrackWidth = 640;
+inline constexpr int kMinTrackHeight = 480;
+inline constexpr int kDesignTextHeight = 17;  // the 10-point font's height the art was drawn for
+inline constexpr int kFatalKindFileSystem = 3;
+
+// The modeless tool windows of the frame (dialogs until the controls are built).
+class CToolWindow : public platform::Window {};
+
+class CMainFrame : public platform::FrameWindow {
+public:
+    CMainFrame();
+    ~CMainFrame() override;
+
+    // Returns 1 when its work ran (the 25 ms pace and the modal halving allow it).
+    int FrameTick();
+
+    // The frame's session fields.
+    std::int32_t sessionOpen = 0;
+    std::int32_t sessionField = 0;
+    std::int32_t nameState = 0;
+    std::int32_t pumpIdle = 1;
+    std::int32_t alreadyLeft = 0;
+    std::int32_t giveAmount = 100;
+    std::int32_t handshakeFields[3] = {};
+    std::uintptr_t mainTimerId = 0;
+
+    // Server's idle limit: the maxAFK minutes, armed by the server rules.
+    std::int32_t maxAfkMinutes = 0;
+    bool idleLimitArmed = false;
+
+    CVessasView* View() const;
+    CToolWindow& DebugLog() { return debugLog_; }
+    CToolWindow& BattleLog() { return battleLog_; }
+    std::uint32_t FirstFrameTickTime() const { return firstFrameTick_; }
+    int ScreenLogicalPixelsPerInch() const { return screenPpi_; }
+
+    // 0x46E: leaves the world and closes the session; 1 when leaving may go on.
+    std::intptr_t OnLeave(std::uintptr_t silent, std::intptr_t = 0);
+
+    bool PreTranslateMessage(platform::Message& message) override;
+    const platform::MessageMap& GetMessageMap() const override;
+
+protected:
+    int OnCreate(platform::CreateStruct* cs);
+    void OnDestroy();
+    void OnTimer(std::uintptr_t id);
+    void OnClose();
+    void OnGetMinMaxInfo(platform::MinMaxInfo* info);
+    std::intptr_t OnPaletteChanged();
+    std::intptr_t OnFatalError(std::uintptr_t kind, std::intptr_t);
+    // Posted messages whose handlers belong to later work.
+    std::intptr_t OnPostedStandIn(std::uintptr_t, std::intptr_t) { return 0; }
+    std::intptr_t OnReceiveXfer(std::uintptr_t, std::intptr_t block);
+    std::intptr_t OnSendChatLine(std::uintptr_t kind, std::intptr_t text);
+    std::intptr_t OnPumpNetwork();
+    std::intptr_t OnNothing() { return 0; }
+
+private:
+    void ApplyIdleLimit();
+
+    CToolWindow serverMessages_, lagMeter_, book_, haloPoints_, sceneStepper_, worldSearch_, diary_,
+        voiceControl_, elementTraining_, handTraining_, volume_, playerInfo_, propertyEditor_, soundWindow_,
+        debugLog_, battleLog_, guildWars_;
+    std::unique_ptr<CVessasView> view_;
+    std::unique_ptr<GameArena> arena_;
+    std::unique_ptr<std::uint8_t[]> sceneBlock_;
+    NetPlayer netPlayers_[kNetPlayerCount] = {};
+    std::uint32_t frameTickStamp_ = 0;
+    std::uint32_t firstFrameTick_ = 0;
+    bool firstFrameTickSeen_ = false;
+    std::uint32_t halvingCount_ = 0;
+    bool timerBusy_ = false;
+    int screenPpi_ = 0;
+};
+
+// The one frame, or null.
+CMainFrame* MainFrame();
+// The scene block, null while there is no frame or its allocation failed.
+std::uint8_t* SceneBlockMemory();
+// Program-wide flag set while a modal game dialog is open.
+bool& ModalDialogOpen();

@@ -1,0 +1,11 @@
+// stand-in definitions of the sound services.
+#include "core/sound_services.h"
+
+void StopAllSounds() {}
+void ClearAmbientState() {}
+void ClearSoundTable() {}
+void SaveVolumes() {}
+void PlaySoundByName(std::string_view) {}
+void PlayMidi(std::string_view, bool) {}
+void SetAmbientTheme(int) {}
+void AmbienceTick() {}

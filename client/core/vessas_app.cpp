@@ -1,0 +1,189 @@
+#include "core/vessas_app.h"
+
+#include <cstdlib>
+#include <string_view>
+
+#include "core/app_state.h"
+#include "core/main_frame.h"
+#include "core/options.h"
+#include "core/sound_services.h"
+#include "core/trace_log.h"
+#include "minigames/minigame_services.h"
+#include "qfnet_exports.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/input.h"
+#include "platform/message_loop.h"
+#include "platform/path.h"
+#include "platform/window.h"
+#include "session/session_services.h"
+
+namespace {
+
+constexpr const char* kSetupSwitch = "/setup";
+constexpr const char* kProgramFile = "vessas.exe";
+// A setting of the build: the line the set-up helper shows under its title.
+constexpr const char* kSetupNotice = "Morvane needs a few settings before its first game.";
+constexpr int kSetupEndsProgram = 2;
+constexpr std::uint32_t kAppIcon = 128;
+constexpr int kBannerDashes = 29;
+constexpr const char* kBannerGreeting = "Morvane starts: welcome back, traveller.";
+constexpr int kFrameWidth = 800;
+constexpr int kFrameHeight = 600;
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x = char(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = char(y - 'A' + 'a');
+        if (x != y) return false;
+    }
+    return true;
+}
+
+void CreateFolderIfMissing(const std::string& path) {
+    // A folder that cannot be made is left to the parts that use it.
+    if (!platform::fs::IsFolder(path)) platform::fs::CreateFolder(path);
+}
+
+std::unique_ptr<platform::Settings>& SettingsSlot() {
+    static std::unique_ptr<platform::Settings> settings;
+    return settings;
+}
+
+}  // namespace
+
+platform::Settings& ClientSettings() {
+    if (!SettingsSlot()) SettingsSlot() = std::make_unique<platform::Settings>(kMakerKey, kProgramKey);
+    return *SettingsSlot();
+}
+
+CVessasApp::CVessasApp() : setupHelper_(&QFNSetupHelper) {}
+
+CVessasApp::~CVessasApp() = default;
+
+bool CVessasApp::InitInstance() {
+    AppState& app = App();
+    app.startTime = platform::clock::SecondsSince1970();
+    app.lastInputTick = platform::clock::TickCount();
+
+    app.programFolder = programFolderOverride_.empty() ? platform::fs::ExecutableFolder() : programFolderOverride_;
+    platform::fs::SetCurrentFolder(app.programFolder);
+
+    CreateFolderIfMissing(app.programFolder + "/temp");
+    CreateFolderIfMissing(app.programFolder + "/temp/sceneCache");
+    CreateFolderIfMissing(app.programFolder + "/save");
+
+    // Sockets need no start-up of their own here, so "Windows sockets initialization failed." never shows.
+    document_ = std::make_unique<CVessasDoc>();
+    SettingsSlot() = std::make_unique<platform::Settings>(kMakerKey, kProgramKey);
+    LoadPreferences();
+    ReadStartupSettings();
+
+    std::string dashes(kBannerDashes, '-');
+    TraceLog(kTraceBanner, "");
+    TraceLog(kTraceBanner, "");
+    TraceLog(kTraceBanner, dashes.c_str());
+    TraceLog(kTraceBanner, kBannerGreeting);
+    TraceLog(kTraceBanner, dashes.c_str());
+
+    // Processing the command line makes the document, the frame and its view, and shows the frame.
+    if (!document_->OnNewDocument()) return false;
+    frame_ = std::make_unique<CMainFrame>();
+    SetMainWindow(frame_.get());
+    if (!frame_->CreateEx(0, kFrameTitle, platform::WS_OVERLAPPEDWINDOW, {0, 0, kFrameWidth, kFrameHeight}, nullptr)) {
+        SetMainWindow(nullptr);
+        frame_.reset();
+        return false;
+    }
+    frame_->ShowWindow(platform::SW_SHOW);
+    frame_->UpdateWindow();
+
+    if (!CommandLine().empty() && EqualsIgnoringCase(CommandLine(), kSetupSwitch)) {
+        if (frame_ && setupHelper_)
+            setupAnswer_ = setupHelper_(frame_->Handle(), kProgramFile, kHelpFile, kFrameTitle, kSetupNotice, kAppIcon);
+        // The session start takes the whole line as its transport choice; "/setup" is none.
+        SetCommandLine("");
+        if (setupAnswer_ == kSetupEndsProgram) {
+            ClearAmbientState();
+            StopAllSounds();
+            return false;
+        }
+    }
+
+    LoadSharedCursors();
+    return true;
+}
+
+void CVessasApp::ReadStartupSettings() {
+    platform::Settings& s = ClientSettings();
+    std::string mask = s.GetString("Debug", "TraceMask", "");
+    SetTraceMask(mask.empty() ? 0 : std::int32_t(std::strtol(mask.c_str(), nullptr, 10)));
+    ChatPreferences& chat = App().chat;
+    chat.bleeper = s.GetInt("Preferences", "bleeper", 1);
+    chat.dunceMute = s.GetInt("Preferences", "dunceMute", 0);
+    chat.shoutMute = s.GetInt("Preferences", "shoutMute", 0);
+    chat.heartEavesdrop = s.GetInt("Preferences", "heartEavesdrop", 0);
+    chat.myCommChannel = s.GetInt("Preferences", "myCommChannel", 0);
+    chat.languageMuteLevel = s.GetInt("Preferences", "languageMuteLevel", 0);
+    App().currentThemeName = s.GetString("Preferences", "currentThemeName", "");
+    chat.allCaps = s.GetInt("Filters", "allCaps", 0);
+}
+
+// stand-in: the client's cursor resources are not drawn yet, so standard shapes take their places.
+void CVessasApp::LoadSharedCursors() {
+    using platform::StandardCursor;
+    constexpr StandardCursor kShapes[kSharedCursorCount] = {
+        StandardCursor::kHand,   StandardCursor::kCross, StandardCursor::kSizeAll, StandardCursor::kNo,
+        StandardCursor::kIBeam,  StandardCursor::kArrow, StandardCursor::kWait,    StandardCursor::kSizeNS,
+        StandardCursor::kSizeWE, StandardCursor::kSizeNWSE, StandardCursor::kSizeNESW};
+    for (int i = 0; i < kSharedCursorCount; ++i) App().cursors[std::size_t(i)] = platform::LoadStandardCursor(kShapes[i]);
+}
+
+bool CVessasApp::IsInForeground() const {
+    platform::Window* foreground = platform::Window::GetForegroundWindow();
+    if (!foreground || !frame_) return false;
+    return foreground == frame_.get() || foreground->GetTopLevelParent() == frame_.get() ||
+           foreground->GetOwner() == frame_.get();
+}
+
+int CVessasApp::Run() {
+    long idleCount = 0;
+    platform::Message& peeked = CurrentMessage();
+    for (;;) {
+        while (!platform::PeekMessage(peeked, platform::kNoWindow, 0, 0, platform::PM_NOREMOVE)) {
+            OnIdle(idleCount++);
+            if (RunGameTick() && GetOption(kOptionSpareProcessor)) break;
+            if (!IsInForeground()) break;
+        }
+        do {
+            std::uint32_t id = peeked.id;
+            if (id == platform::WM_KEYUP || id == platform::WM_MOUSEMOVE || id == platform::WM_LBUTTONDOWN ||
+                id == platform::WM_RBUTTONDOWN)
+                App().lastInputTick = platform::clock::TickCount();
+            if (!PumpMessage()) return ExitInstance();
+            if (IsIdleMessage(CurrentMessage())) idleCount = 0;
+        } while (platform::PeekMessage(peeked, platform::kNoWindow, 0, 0, platform::PM_NOREMOVE));
+    }
+}
+
+int CVessasApp::ExitInstance() {
+    SavePreferences();
+    // The help pages need no closing here.
+    return Application::ExitInstance();
+}
+
+int RunGameTick() {
+    CMainFrame* frame = MainFrame();
+    if (!frame) return 0;
+    std::uint32_t now = platform::clock::TickCount();
+    AppState& app = App();
+    if (!platform::clock::Elapsed(now, app.gameTickStamp, kGameTickMs)) return 0;
+    // Stamped before the work: a tick entered from a modal loop inside this one finds it fresh.
+    app.gameTickStamp = now;
+    frame->FrameTick();
+    AdvanceGuildWarPoints();
+    StepSpringy(1);
+    return 1;
+}

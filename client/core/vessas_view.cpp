@@ -1,0 +1,585 @@
+#include "core/vessas_view.h"
+
+#include <algorithm>
+
+#include "core/app_state.h"
+#include "core/frame_services.h"
+#include "core/game_messages.h"
+#include "core/game_palette.h"
+#include "core/hero_table.h"
+#include "core/main_frame.h"
+#include "core/options.h"
+#include "core/sound_services.h"
+#include "core/trace_log.h"
+#include "core/vessa_state.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/window_dc.h"
+
+namespace {
+
+constexpr const char* kCaptionFace = "Tempus Sans ITC";
+constexpr int kCaptionTenths = 110;
+constexpr int kSplitterId = 0xE900;
+constexpr int kTopPaneId = 0xE900;
+constexpr int kBottomPaneId = 0xE910;
+constexpr int kBrowserFrameId = 201;
+constexpr int kButtonBarId = 299;
+constexpr int kCreateVessaId = 298;
+constexpr int kPickVessaId = 297;
+constexpr int kEquipId = 296;
+constexpr int kMagicId = 295;
+constexpr int kMonsterBookId = 294;
+constexpr int kStatusId = 293;
+constexpr int kItemsId = 292;
+constexpr int kTitleAnimationMs = 5000;
+constexpr int kForcedSceneButtonState = -44;
+constexpr int kVessaPickerPanel = 2;
+constexpr int kVessaPageTabValue = 1;
+constexpr int kTitleAmbience = 2;
+constexpr std::uint32_t kSkinDeferAfterHelloMs = 20000;
+constexpr int kRosterDeferRowsLoaded = 35;
+constexpr int kRosterDeferRowsEarly = 10;
+constexpr int kStoryShrinkDivisor = 22000;
+constexpr platform::Colour kEditorColumnColour = platform::Rgb(192, 192, 192);
+constexpr platform::Colour kStripColour = platform::Rgb(40, 72, 40);
+constexpr platform::Colour kSplitBarColour = platform::Rgb(128, 128, 128);
+
+// The title's three parts and the maker's site: settings of this build.
+constexpr const char* kTitleFirst = "Realm      ";
+constexpr const char* kTitleMiddle = "of";
+constexpr const char* kTitleLast = "      Morvane";
+constexpr const char* kMakerSite = "quillfen.example";
+
+CVessasView*& ViewSlot() {
+    static CVessasView* view = nullptr;
+    return view;
+}
+
+int& ModeSlot() {
+    static int mode = kModeNone;
+    return mode;
+}
+
+bool IsPictureMode(int mode) { return mode >= kModeTitle && mode <= kModeWorldChoice; }
+
+// stand-in: the terms of service are accepted when there is no terms file; the terms dialog comes
+// with the front-end screens.
+int CheckTermsOfService(const char* path) { return platform::fs::Exists(path) ? 1 : 1; }
+
+}  // namespace
+
+CVessasView* MainView() { return ViewSlot(); }
+int ViewMode() { return ModeSlot(); }
+
+// ---- splitter ----
+
+bool CFrameSplitter::CreateStatic(platform::Window* parent, int, int, std::uint32_t style, int id) {
+    return CreateEx(0, "", style, {0, 0, 0, 0}, parent, id);
+}
+
+void CFrameSplitter::SetRowInfo(int row, int ideal, int minimum) {
+    int r = row ? 1 : 0;
+    rowIdeal_[r] = ideal;
+    rowMinimum_[r] = minimum;
+}
+
+void CFrameSplitter::RecalcLayout() {
+    platform::Rect c = GetClientRect();
+    int top = std::max(rowIdeal_[0], rowMinimum_[0]);
+    if (panes_[0] && panes_[0]->IsWindow()) panes_[0]->MoveWindow({0, 0, c.right, std::min(top, c.bottom)});
+    if (panes_[1] && panes_[1]->IsWindow()) panes_[1]->MoveWindow({0, std::min(top, c.bottom), c.right, c.bottom});
+}
+
+void CFrameSplitter::OnDrawSplitter(platform::DeviceContext* dc, DrawType type, const platform::Rect& rect) {
+    if (!dc) return;
+    if (type == DrawType::kSplitBar) {
+        dc->FillSolidRect(rect, kSplitBarColour);
+        return;
+    }
+    platform::Pen old = dc->SelectPen(platform::Pen{platform::PenStyle::kInsideFrame, 2, platform::Rgb(0, 0, 0)});
+    platform::Brush oldBrush = dc->SelectBrush(platform::Brush::Null());
+    dc->Rectangle(rect);
+    dc->SelectBrush(oldBrush);
+    dc->SelectPen(old);
+}
+
+platform::Rect StoryZoomRect(int pictureWidth, int pictureHeight, int clientWidth, int clientHeight,
+                             std::uint32_t elapsedMs) {
+    platform::Rect r{0, 0, pictureWidth, pictureHeight};
+    if (pictureWidth > clientWidth) {
+        r.left = (pictureWidth - clientWidth) / 2;
+        r.right = r.left + clientWidth;
+    }
+    if (pictureHeight > clientHeight) {
+        r.top = (pictureHeight - clientHeight) / 2;
+        r.bottom = r.top + clientHeight;
+    }
+    std::int64_t remaining = std::int64_t(kStoryZoomMs) - std::min<std::uint32_t>(elapsedMs, kStoryZoomMs);
+    int dx = int(std::int64_t(r.Width()) * remaining / kStoryShrinkDivisor);
+    int dy = int(std::int64_t(r.Height()) * remaining / kStoryShrinkDivisor);
+    return platform::Rect{r.left + dx, r.top + dy, r.right - dx, r.bottom - dy};
+}
+
+// ---- view ----
+
+CVessasView::CVessasView() {
+    ViewSlot() = this;
+    ModeSlot() = kModeNone;
+}
+
+CVessasView::~CVessasView() {
+    if (IsWindow()) DestroyWindow();
+    if (ViewSlot() == this) ViewSlot() = nullptr;
+    ModeSlot() = kModeNone;
+}
+
+const platform::MessageMap& CVessasView::GetMessageMap() const {
+    using namespace platform;
+    using V = CVessasView;
+    static const MessageMap map{&Window::GetMessageMap(), {
+        OnMessage(WM_CREATE, &V::OnCreate),
+        OnMessage(WM_DESTROY, &V::OnDestroy),
+        OnMessage(WM_SIZE, &V::OnSize),
+        OnMessage(WM_ERASEBKGND, &V::OnEraseBkgnd),
+        OnMessage(WM_PAINT, &V::OnPaint),
+        OnMessage(WM_LBUTTONDOWN, &V::OnLButtonDown),
+        OnMessage(WM_LBUTTONUP, &V::OnLButtonUp),
+        OnMessage(kMsgViewPlayNow, &V::OnMenuStandIn),
+        OnMessage(kMsgViewHelp, &V::OnMenuStandIn),
+        OnMessage(kMsgLeave, &V::OnMenuStandIn),
+        OnMessage(kMsgWorldPageUp, &V::OnMenuStandIn),
+        OnMessage(kMsgWorldPageDown, &V::OnMenuStandIn),
+        OnMessage(kMsgWorldChosen, &V::OnMenuStandIn),
+        OnMessage(kMsgShowWebPage, &V::OnMenuStandIn),
+        OnMessage(kMsgFormPostResult, &V::OnFormPostResult),
+        OnMessage(kMsgRosterPlayerMenu, &V::OnMenuStandIn),
+    }};
+    return map;
+}
+
+int CVessasView::OnCreate(platform::CreateStruct*) {
+    using namespace platform;
+    constexpr std::uint32_t kHiddenChild = WS_CHILD;
+    if (splitter_.CreateStatic(this, 2, 1, WS_CHILD | WS_VISIBLE, kSplitterId)) {
+        topView_ = std::make_unique<CTopView>();
+        bottomView_ = std::make_unique<CBottomView>();
+        topView_->CreateEx(0, "", WS_CHILD | WS_VISIBLE, {}, &splitter_, kTopPaneId);
+        bottomView_->CreateEx(0, "", WS_CHILD | WS_VISIBLE, {}, &splitter_, kBottomPaneId);
+        splitter_.SetPane(0, topView_.get());
+        splitter_.SetPane(1, bottomView_.get());
+    }
+    for (CViewPanel* dialog : {&hotKeys_, &worldEditor_, &objectEditor_, &questEditor_, &filmStrip_, &bookOfTactics_,
+                               &petPen_})
+        dialog->CreateEx(0, "", kHiddenChild, {}, this);
+    if (!linkEditor_.CreateEx(0, "", kHiddenChild, {}, this)) PrintToLog("m_linkEdit creation failed");
+    rosterList_.CreateEx(0, "", kHiddenChild, {}, this, kRosterListId);
+    browserFrame_.CreateEx(0, "", kHiddenChild, {}, this, kBrowserFrameId);
+    buttonBar_.CreateEx(0, "", kHiddenChild, {}, this, kButtonBarId);
+    createVessa_.CreateEx(0, "", kHiddenChild, {}, this, kCreateVessaId);
+    pickVessa_.CreateEx(0, "", kHiddenChild, {}, this, kPickVessaId);
+    equip_.CreateEx(0, "", kHiddenChild, {}, this, kEquipId);
+    magic_.CreateEx(0, "", kHiddenChild, {}, this, kMagicId);
+    monsterBook_.CreateEx(0, "", kHiddenChild, {}, this, kMonsterBookId);
+    status_.CreateEx(0, "", kHiddenChild, {}, this, kStatusId);
+    items_.CreateEx(0, "", kHiddenChild, {}, this, kItemsId);
+    SetNoBackground();
+    LayoutPanes();
+    miniMapImage_.Create(kMiniMapSide, kMiniMapSide, GamePalette());
+    return 0;
+}
+
+void CVessasView::OnDestroy() {
+    FreeEffectSheets();
+    FreePlacementImages();
+    Default();
+}
+
+void CVessasView::OnSize(std::uintptr_t, std::intptr_t size) {
+    int cx = platform::LowSigned(size), cy = platform::HighSigned(size);
+    if (cx > 0 && cy > 0) {
+        LayoutPanes();
+        ResizeWorkDibs();
+        textMenu_.SetClientSize(cx, cy);
+    }
+}
+
+void CVessasView::LayoutPanes() {
+    layout_ = ComputeViewLayout(GetClientRect());
+    if (browserFrame_.IsWindow()) browserFrame_.MoveWindow(GetClientRect());
+    if (buttonBar_.IsWindow()) buttonBar_.MoveWindow(layout_.buttonBar);
+    if (splitter_.IsWindow() && !layout_.splitter.IsEmpty()) {
+        splitter_.SetRowInfo(0, layout_.topRowHeight, kTopRowMinimum);
+        splitter_.SetRowInfo(1, layout_.bottomRowHeight, kBottomRowMinimum);
+        splitter_.MoveWindow(layout_.splitter);
+        splitter_.RecalcLayout();
+    }
+    if (rosterList_.IsWindow()) rosterList_.MoveWindow(layout_.listArea);
+    for (CViewPanel* panel : {&createVessa_, &pickVessa_, &equip_, &magic_, &monsterBook_, &status_, &items_})
+        if (panel->IsWindow()) panel->MoveWindow(layout_.sidePanel);
+}
+
+void CVessasView::ResizeWorkDibs() {
+    platform::Rect c = GetClientRect();
+    if (backgroundImage_.IsValid()) {
+        if (backgroundImage_.Width() == c.Width() && backgroundImage_.Height() == c.Height()) return;
+        lastStoryRect_ = {0, 0, 100, 100};
+        backgroundImage_.Free();
+    }
+    TraceLog(kTraceBanner, "Resizing Work Dibs");
+    if (!backgroundImage_.Create(c.Width(), c.Height(), GamePalette())) return;
+    workImage_.Create(c.Width(), c.Height(), GamePalette());
+    if (pictureImage_.IsValid()) {
+        TraceLog(kTraceDebugLog, "stretching bg image from imageDIB to bkDIB");
+        pictureImage_.StretchInto(backgroundImage_);
+    } else {
+        TraceLog(kTraceDebugLog, "imageDIB not valid (yet?)");
+    }
+}
+
+void CVessasView::LoadPicture(const char* path) {
+    pictureImage_.Free();
+    pictureImage_.LoadFile(path);
+    backgroundImage_.Free();
+}
+
+void CVessasView::FreeScreenImages() {
+    pictureImage_.Free();
+    backgroundImage_.Free();
+    workImage_.Free();
+}
+
+void CVessasView::ShowHotKeyStrip(bool show) {
+    hotKeyStrip_ = show;
+    LayoutPanes();
+}
+
+void CVessasView::SetPanelTab(int tab) {
+    panelTab_ = tab;
+    for (CViewPanel* panel : {&createVessa_, &pickVessa_, &equip_, &magic_, &monsterBook_, &status_, &items_})
+        panel->ShowWindow(platform::SW_HIDE);
+    if (tab == kVessaPickerPanel) pickVessa_.ShowWindow(platform::SW_SHOW);
+}
+
+bool CVessasView::OnHotKey(std::uint32_t, std::uint32_t) { return false; }
+
+int CVessasView::SetGameMode(int mode) {
+    using platform::SW_HIDE;
+    using platform::SW_SHOW;
+    // Mode 8 and unknown numbers would hide every screen and show none.
+    if (mode < kModeTitle || mode > kModeWebPage || mode == 8) return -1;
+    CancelMapWalk();
+    ClearWayPoints();
+    if (!splitter_.IsWindow()) return -1;
+    buttonHeld_ = false;
+    textMenu_.RemoveGroup(0);
+    textMenu_.RemoveGroup(1);
+    rosterList_.ShowWindow(SW_HIDE);
+    splitter_.ShowWindow(SW_HIDE);
+    browserFrame_.ShowWindow(SW_HIDE);
+    buttonBar_.ShowWindow(SW_HIDE);
+    miniMapShown_ = false;
+    buttonBar_.ShowHuntButton(false);
+    CancelHunt();
+    if (mode != kModeScene) {
+        hotKeys_.ShowWindow(SW_HIDE);
+        ShowHotKeyStrip(false);
+    }
+    SetPanelTab(0);
+    if (topView_) topView_->ShowSceneWindow(false);
+    ModeSlot() = mode;
+
+    switch (mode) {
+    case kModeTitle:
+        SetSessionPhase(0);
+        LoadPicture("art\\title.jpg");
+        ShowTitleScreen();
+        SetAmbientTheme(kTitleAmbience);
+        PlayMidi(".intro.mid", true);
+        break;
+    case kModeMainMenu:
+        LoadPicture("art\\beg.jpg");
+        PlaySoundByName("MainMenu.wav");
+        if (!CheckTermsOfService("tos.rtf") && MainFrame()) {
+            MainFrame()->PostMessage(kMsgLeave, std::uintptr_t(1));
+            MainFrame()->PostMessage(platform::WM_CLOSE);
+        }
+        break;
+    case kModeNetworkChoice:
+        SetSessionPhase(1);
+        LoadPicture("art\\where.jpg");
+        PlaySoundByName("MainMenu.wav");
+        break;
+    case kModeWorldChoice:
+        LoadPicture("art\\chapter.jpg");
+        PlaySoundByName("MainMenu.wav");
+        break;
+    case kModeStory:
+        storyStart_ = platform::clock::TickCount();
+        storyRunning_ = true;
+        storyOverPosted_ = false;
+        worldReady_ = true;
+        pictureImage_.Free();
+        PlayMidi("title.mid", true);
+        break;
+    case kModeVessaPick:
+        miniMapShown_ = true;
+        if (topView_) topView_->ShowSceneWindow(true);
+        splitter_.ShowWindow(SW_SHOW);
+        buttonBar_.SetPage(0);
+        buttonBar_.ShowWindow(SW_SHOW);
+        SetPanelTab(kVessaPickerPanel);
+        ButtonBarTabValue() = kVessaPageTabValue;
+        InvalidateRect(&layout_.rightColumn, true);
+        break;
+    case kModeWorldMap:
+        buttonBar_.SetPage(1);
+        buttonBar_.ShowHuntButton(buttonBar_.IsHuntAllowed());
+        buttonBar_.ShowWindow(SW_SHOW);
+        miniMapShown_ = true;
+        if (mapButtonTab >= 0) buttonBar_.SelectTab(mapButtonTab);
+        splitter_.ShowWindow(SW_SHOW);
+        break;
+    case kModeScene:
+        miniMapShown_ = true;
+        if (topView_) topView_->ShowSceneWindow(true);
+        splitter_.ShowWindow(SW_SHOW);
+        buttonBar_.SetPage(2);
+        buttonBar_.ShowWindow(SW_SHOW);
+        if (sceneButtonTab >= 0) buttonBar_.SelectTab(sceneButtonTab);
+        if (topView_) topView_->SetSceneButtonState(kForcedSceneButtonState);
+        break;
+    case kModeLinkEditor:
+    case kModeObjectEditor:
+        miniMapShown_ = true;
+        splitter_.ShowWindow(SW_SHOW);
+        buttonBar_.SetPage(1);
+        buttonBar_.ShowWindow(SW_SHOW);
+        break;
+    case kModeWebPage:
+        browserFrame_.ShowWindow(SW_SHOW);
+        break;
+    default: break;
+    }
+    modeTick_ = platform::clock::TickCount();
+    Invalidate(false);
+    UpdateWindow();
+    return ModeSlot();
+}
+
+void CVessasView::ShowTitleScreen() {
+    using platform::Rgb;
+    const platform::Colour red = Rgb(255, 0, 0);
+    const platform::Colour yellow = Rgb(255, 255, 0);
+    textMenu_.AddItem(0, 0x2C0, kTitleAnimationMs, kTitleFirst, kCaptionFace, red, 2500, 1000, 333, 2500, 500, 583);
+    textMenu_.AddItem(0, 0x240, kTitleAnimationMs, kTitleLast, kCaptionFace, red, 2500, 0, 833, 2500, 500, 583);
+    textMenu_.AddItem(0, 0x340, kTitleAnimationMs, kTitleMiddle, kCaptionFace, red, 1666, 500, 583, 1666, 500, 583);
+    textMenu_.AddItem(0, 0x340, kTitleAnimationMs, kMakerSite, kCaptionFace, yellow, 125, 500, 583, 1000, 500, 115);
+}
+
+std::intptr_t CVessasView::OnEraseBkgnd(std::uintptr_t target) {
+    int mode = ViewMode();
+    if ((mode == kModeLinkEditor || mode == kModeObjectEditor) && target) {
+        platform::TargetDc dc(*reinterpret_cast<platform::DrawTarget*>(target));
+        dc.FillSolidRect(layout_.rightColumn, kEditorColumnColour);
+    }
+    return 1;
+}
+
+void CVessasView::PaintPictureScreen(platform::DeviceContext& dc) {
+    ResizeWorkDibs();
+    if (!backgroundImage_.IsValid() || !workImage_.IsValid()) return;
+    platform::DeviceContext* work = workImage_.GetDC();
+    work->BitBlt(0, 0, workImage_.Width(), workImage_.Height(), backgroundImage_.GetDC(), 0, 0);
+    platform::Rect client = GetClientRect();
+    std::uint32_t now = platform::clock::TickCount();
+    textMenu_.DrawAll(*work, client, 0, now);
+    textMenu_.DrawAll(*work, client, 1, now);
+    dc.BitBlt(0, 0, workImage_.Width(), workImage_.Height(), work, 0, 0);
+}
+
+void CVessasView::PaintStory(platform::DeviceContext& dc) {
+    CDIB* picture = CurrentWorldMapPicture();
+    if (!IsWorldLoaded() || !picture || !picture->IsValid()) return;
+    platform::Rect client = GetClientRect();
+    std::uint32_t elapsed = std::min(platform::clock::TickCount() - storyStart_, kStoryZoomMs);
+    platform::Rect source = StoryZoomRect(picture->Width(), picture->Height(), client.Width(), client.Height(), elapsed);
+    ResizeWorkDibs();
+    if (source != lastStoryRect_) {
+        lastStoryRect_ = source;
+        if (backgroundImage_.GetDC() && picture->GetDC())
+            backgroundImage_.GetDC()->StretchBlt(0, 0, backgroundImage_.Width(), backgroundImage_.Height(),
+                                                 picture->GetDC(), source.left, source.top, source.Width(),
+                                                 source.Height());
+    } else {
+        TraceLog(kTraceDebugLog, "m_lastR2 same as r2");
+    }
+    if (!workImage_.IsValid() || !backgroundImage_.IsValid()) {
+        TraceLog(kTraceBanner, "Work DIB was invalid");
+        return;
+    }
+    platform::DeviceContext* work = workImage_.GetDC();
+    work->BitBlt(0, 0, workImage_.Width(), workImage_.Height(), backgroundImage_.GetDC(), 0, 0);
+    if (storyRunning_)
+        storyRunning_ = DrawSceneText(*work, client.left, client.top, client.right, client.bottom, elapsed) != 0;
+    dc.BitBlt(0, 0, workImage_.Width(), workImage_.Height(), work, 0, 0);
+}
+
+void CVessasView::PaintStrips(platform::DeviceContext& dc) {
+    if (!stripImage_.IsValid()) stripImage_.LoadFile("tree.bmp");
+    for (const platform::Rect* strip : {&layout_.leftStrip, &layout_.centreStrip, &layout_.rightStrip}) {
+        if (strip->IsEmpty()) continue;
+        if (!stripImage_.IsValid()) {
+            dc.FillSolidRect(*strip, kStripColour);
+            continue;
+        }
+        // The strip picture repeats down the strip.
+        for (int y = strip->top; y < strip->bottom; y += stripImage_.Height())
+            dc.StretchBlt(strip->left, y, strip->Width(), std::min(stripImage_.Height(), strip->bottom - y),
+                          stripImage_.GetDC(), 0, 0, std::min(stripImage_.Width(), strip->Width()),
+                          std::min(stripImage_.Height(), strip->bottom - y));
+    }
+}
+
+void CVessasView::OnPaint() {
+    platform::PaintDc dc(*this);
+    dc.SelectPalette(GameLogicalPalette());
+    int mode = ViewMode();
+    if (IsPictureMode(mode)) {
+        PaintPictureScreen(dc);
+    } else if (mode == kModeStory) {
+        PaintStory(dc);
+    } else if (mode == kModeVessaPick || mode == kModeWorldMap || mode == kModeScene || mode == kModeLinkEditor ||
+               mode == kModeObjectEditor) {
+        PaintStrips(dc);
+        if (miniMapShown_ && mode != kModeObjectEditor) {
+            if (!mapBorder_.IsValid()) mapBorder_.LoadFile(ArtPath("mapBorder256.bmp"));
+            platform::DeviceContext* mini = miniMapImage_.GetDC();
+            if (mini && IsWorldLoaded()) {
+                mini->FillSolidRect({0, 0, kMiniMapSide, kMiniMapSide}, platform::PaletteIndex(0));
+                if (mapBorder_.IsValid()) {
+                    std::uint8_t key = mapBorder_.GetSurface()->Row(0)[0];
+                    mini->TransparentBlt(0, 0, kMiniMapSide, kMiniMapSide, *mapBorder_.GetDC(), 0, 0,
+                                         mapBorder_.Width(), mapBorder_.Height(), platform::ColourKey::Index(key));
+                }
+                dc.BitBlt(layout_.miniMap.left, layout_.miniMap.top, kMiniMapSide, kMiniMapSide, mini, 0, 0);
+            }
+        }
+    }
+}
+
+void CVessasView::OnLButtonDown(std::uint32_t, platform::Point) {
+    SetCapture();
+    buttonHeld_ = true;
+    if (ViewMode() == kModeTitle) SetGameMode(kModeMainMenu);
+    Default();
+}
+
+void CVessasView::OnLButtonUp(std::uint32_t, platform::Point p) {
+    if (buttonHeld_) {
+        int mode = ViewMode();
+        if (mode == kModeMainMenu || mode == kModeWorldChoice) textMenu_.HitTest(p.x, p.y);
+        if (mode == kModeStory) {
+            TraceLog(kTraceBanner, "Saw Mouseup during story state");
+            storyRunning_ = false;
+        }
+        buttonHeld_ = false;
+    }
+    ReleaseCapture();
+    Default();
+}
+
+void CVessasView::WorldScreenTail() {
+    if (topView_) topView_->Tick();
+    UpdateWindow();
+}
+
+void CVessasView::EveryModeTail() {
+    buttonBar_.Tick();
+    AmbienceTick();
+}
+
+void CVessasView::ViewTick() {
+    if (!IsWindow()) return;
+    std::uint32_t now = platform::clock::TickCount();
+    switch (ViewMode()) {
+    case kModeTitle:
+        if (std::uint32_t(now - modeTick_) > kTitleScreenMs) SetGameMode(kModeMainMenu);
+        Invalidate(true);
+        UpdateWindow();
+        break;
+    case kModeMainMenu:
+    case kModeWorldChoice:
+        Invalidate(false);
+        UpdateWindow();
+        break;
+    case kModeNetworkChoice:
+        if (CountAnimatingTextMenuItems() > 0) {
+            Invalidate(false);
+            UpdateWindow();
+        }
+        break;
+    case kModeStory:
+        Invalidate(false);
+        UpdateWindow();
+        if (!storyRunning_ && !storyOverPosted_) {
+            storyOverPosted_ = true;
+            TraceLog(kTraceBanner, "Story Over");
+            if (MainFrame()) MainFrame()->PostMessage(kMsgBackToVessaSelection);
+            FreeScreenImages();
+        }
+        TraceLog(kTraceDebugLog, "About to do extra timer stuff in story state.");
+        AmbienceTick();
+        TraceLog(kTraceDebugLog, "Done with extra timer stuff in story state.");
+        return;
+    case kModeVessaPick:
+        if (MapTick() && miniMapShown_) InvalidateMiniMap();
+        WorldScreenTail();
+        break;
+    case kModeWorldMap:
+    case kModeLinkEditor:
+    case kModeObjectEditor: {
+        bool changed = ViewMode() == kModeWorldMap && MapTick();
+        if (changed) InvalidateMiniMap();
+        WorldScreenTail();
+        break;
+    }
+    case kModeScene:
+        if (MapTick() && miniMapShown_) InvalidateMiniMap();
+        WorldScreenTail();
+        break;
+    case kModeWebPage:
+        MapTick();
+        if (topView_) topView_->Tick();
+        break;
+    default: break;
+    }
+    EveryModeTail();
+}
+
+// ---- program-wide queries ----
+
+int IsInScene() {
+    CVessasView* view = MainView();
+    if (!view) return 0;
+    if (ViewMode() == kModeScene || ViewMode() == kModeVessaPick) return 1;
+    if (IsIncarnated()) {
+        const Hero* local = LocalHero();
+        return local && local->sceneHostSerial != 0 ? 1 : 0;
+    }
+    return 0;
+}
+
+int ShouldDeferSkinRequest() {
+    CVessasView* view = MainView();
+    if (!view || !view->RosterList().IsWindow()) return 0;
+    std::uint32_t hello = LastHelloTick();
+    if (hello && std::uint32_t(platform::clock::TickCount() - hello) < kSkinDeferAfterHelloMs) return 1;
+    int threshold = PreferencesLoaded() ? kRosterDeferRowsLoaded : kRosterDeferRowsEarly;
+    return RosterRowCount() > threshold ? 1 : 0;
+}
+
+void InvalidateMiniMap() {
+    CVessasView* view = MainView();
+    if (view && view->IsWindow()) view->InvalidateRect(&view->Layout().miniMap, false);
+}

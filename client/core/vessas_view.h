@@ -1,0 +1,156 @@
+#pragma once
+// The client's one view: the screen state machine (title, front-end menus, story, vessa pick, map,
+// scene, editors, web page), the splitter with the top and bottom panes, the right column and the
+// strips, the painting of the picture screens and the story zoom, and the per-tick view work.
+
+#include <cstdint>
+#include <memory>
+
+#include "core/button_bar.h"
+#include "core/dib.h"
+#include "core/text_menu.h"
+#include "core/view_layout.h"
+#include "play/play_services.h"
+#include "platform/device_context.h"
+#include "platform/window.h"
+#include "session/session_services.h"
+
+inline constexpr int kModeNone = -1;
+inline constexpr int kModeTitle = 0;
+inline constexpr int kModeMainMenu = 1;
+inline constexpr int kModeNetworkChoice = 2;
+inline constexpr int kModeWorldChoice = 3;
+inline constexpr int kModeStory = 4;
+inline constexpr int kModeVessaPick = 5;
+inline constexpr int kModeWorldMap = 6;
+inline constexpr int kModeScene = 7;
+inline constexpr int kModeLinkEditor = 9;
+inline constexpr int kModeObjectEditor = 10;
+inline constexpr int kModeWebPage = 11;
+
+inline constexpr std::uint32_t kTitleScreenMs = 13000;
+inline constexpr std::uint32_t kStoryZoomMs = 10000;
+inline constexpr int kRosterListId = 1324;
+
+// A long-lived panel or dialog of the view, created hidden (its own work comes with its Part).
+class CViewPanel : public platform::Window {};
+
+// stand-in until the framework's static splitter is built: two rows, one column, the rows sized by
+// their ideal heights.
+class CFrameSplitter : public platform::Window {
+public:
+    enum class DrawType { kSplitBox, kSplitBar, kSplitIntersection, kSplitBorder };
+    bool CreateStatic(platform::Window* parent, int rows, int columns, std::uint32_t style, int id);
+    void SetRowInfo(int row, int ideal, int minimum);
+    int RowHeight(int row) const { return row == 0 ? rowIdeal_[0] : rowIdeal_[1]; }
+    void SetPane(int row, platform::Window* pane) { panes_[row ? 1 : 0] = pane; }
+    void RecalcLayout();
+    void OnDrawSplitter(platform::DeviceContext* dc, DrawType type, const platform::Rect& rect);
+
+private:
+    int rowIdeal_[2] = {};
+    int rowMinimum_[2] = {};
+    platform::Window* panes_[2] = {};
+};
+
+// The rectangle of the map picture the story shows after elapsed ms: cut to the client, centred,
+// then shrunk from about eleven times to one over ten seconds.
+platform::Rect StoryZoomRect(int pictureWidth, int pictureHeight, int clientWidth, int clientHeight,
+                             std::uint32_t elapsedMs);
+
+class CVessasView : public platform::Window {
+public:
+    CVessasView();
+    ~CVessasView() override;
+
+    // The mode now current, or -1 when the splitter does not exist yet (nothing changes then).
+    int SetGameMode(int mode);
+    void ViewTick();
+    void ShowTitleScreen();
+    void LayoutPanes();
+    void ResizeWorkDibs();
+    // stand-in: the hot-key handler; true when it used the key.
+    bool OnHotKey(std::uint32_t key, std::uint32_t flags);
+    // stand-in: side panel 0 hides them all; 2 shows the vessa picker.
+    void SetPanelTab(int tab);
+    void ShowHotKeyStrip(bool show);
+
+    CTopView* TopView() const { return topView_.get(); }
+    CBottomView* BottomView() const { return bottomView_.get(); }
+    CFrameSplitter& Splitter() { return splitter_; }
+    CButtonBarWnd& ButtonBar() { return buttonBar_; }
+    CViewPanel& RosterList() { return rosterList_; }
+    CViewPanel& BrowserFrame() { return browserFrame_; }
+    CViewPanel& HotKeys() { return hotKeys_; }
+    CViewPanel& VessaPicker() { return pickVessa_; }
+    bool HotKeyStripShown() const { return hotKeyStrip_; }
+    bool MiniMapShown() const { return miniMapShown_; }
+    int PanelTab() const { return panelTab_; }
+    const ViewLayout& Layout() const { return layout_; }
+    CTextMenuWnd& TextMenu() { return textMenu_; }
+    std::uint32_t StoryStart() const { return storyStart_; }
+    bool StoryRunning() const { return storyRunning_; }
+    bool WorldReady() const { return worldReady_; }
+
+    const platform::MessageMap& GetMessageMap() const override;
+
+    std::int32_t sceneButtonTab = 4;
+    std::int32_t mapButtonTab = 4;
+    std::int32_t rosterSelection = -1;
+
+protected:
+    int OnCreate(platform::CreateStruct* cs);
+    void OnDestroy();
+    void OnSize(std::uintptr_t type, std::intptr_t size);
+    std::intptr_t OnEraseBkgnd(std::uintptr_t target);
+    void OnPaint();
+    void OnLButtonDown(std::uint32_t keys, platform::Point p);
+    void OnLButtonUp(std::uint32_t keys, platform::Point p);
+    std::intptr_t OnFormPostResult() { return 0; }
+    std::intptr_t OnMenuStandIn(std::uintptr_t, std::intptr_t) { return 0; }
+
+private:
+    void PaintPictureScreen(platform::DeviceContext& dc);
+    void PaintStory(platform::DeviceContext& dc);
+    void PaintStrips(platform::DeviceContext& dc);
+    void LoadPicture(const char* path);
+    void FreeScreenImages();
+    void WorldScreenTail();
+    void EveryModeTail();
+
+    CDIB stripImage_;
+    CDIB mapBorder_;
+    CDIB miniMapImage_;
+    CDIB backgroundImage_;
+    CDIB workImage_;
+    CDIB pictureImage_;
+    CTextMenuWnd textMenu_;
+    CFrameSplitter splitter_;
+    std::unique_ptr<CTopView> topView_;
+    std::unique_ptr<CBottomView> bottomView_;
+    CButtonBarWnd buttonBar_;
+    CViewPanel rosterList_, browserFrame_, hotKeys_, worldEditor_, objectEditor_, linkEditor_, questEditor_,
+        filmStrip_, bookOfTactics_, petPen_;
+    CViewPanel createVessa_, pickVessa_, equip_, magic_, monsterBook_, status_, items_;
+    ViewLayout layout_;
+    platform::Rect lastStoryRect_;
+    bool buttonHeld_ = false;
+    bool miniMapShown_ = false;
+    bool hotKeyStrip_ = false;
+    bool storyRunning_ = false;
+    bool storyOverPosted_ = false;
+    bool worldReady_ = false;
+    int panelTab_ = -1;
+    std::uint32_t storyStart_ = 0;
+    std::uint32_t modeTick_ = 0;
+    platform::Point lastMiniMapCentre_{-1, -1};
+};
+
+// The one view, or null.
+CVessasView* MainView();
+// The current screen mode, -1 before the first switch.
+int ViewMode();
+// 1 while the local vessa is in a scene (see the view's modes and slot 0's scene host).
+int IsInScene();
+int ShouldDeferSkinRequest();
+void InvalidateMiniMap();

@@ -1,0 +1,17 @@
+// stand-in definitions of the Play services the frame and view call.
+#include "play/play_services.h"
+
+void ResetSceneState() {}
+void ClearPendingScriptValues() {}
+int MapTick() { return 0; }
+void PetTick() {}
+bool IsPetPenAnimating() { return false; }
+void CancelMapWalk() {}
+void ClearWayPoints() {}
+void CancelHunt() {}
+void ClearArtStrips() {}
+int FreeArtStrips() { return 0; }
+void FreeMissionTable() {}
+int FreeEffectSheets() { return 0; }
+void FreePlacementImages() {}
+int DrawSceneText(platform::DeviceContext&, int, int, int, int, std::uint32_t) { return 0; }

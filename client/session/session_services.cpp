@@ -1,0 +1,41 @@
+// stand-in definitions of the session services.
+#include "session/session_services.h"
+
+#include "core/debug_log.h"
+
+namespace {
+std::string& AdminLog() {
+    static std::string log;
+    return log;
+}
+std::uint32_t& HelloTick() {
+    static std::uint32_t tick = 0;
+    return tick;
+}
+int& RosterRows() {
+    static int rows = 0;
+    return rows;
+}
+}  // namespace
+
+int RosterRowCount() { return RosterRows(); }
+void SetRosterRowCount(int rows) { RosterRows() = rows; }
+
+void PumpNetwork() {}
+void NetLogCallback(std::int32_t, const char* text) {
+    if (text) PrintToLog(text);
+}
+void PublishPlayerBio() {}
+void SetSessionPhase(int) {}
+int IsMyAddressTheServer() { return 0; }
+void CloseFileSocket() {}
+void AddAdminMessage(std::string_view text) {
+    AdminLog().append(text);
+    AdminLog().append("\r\n");
+}
+const std::string& AdminMessages() { return AdminLog(); }
+void ClearAdminMessages() { AdminLog().clear(); }
+void CloseAllPrivateChats() {}
+void AdvanceGuildWarPoints() {}
+std::uint32_t LastHelloTick() { return HelloTick(); }
+void SetLastHelloTick(std::uint32_t tick) { HelloTick() = tick; }

@@ -1,0 +1,45 @@
+#pragma once
+// Services of the multiplayer session that the client's frame and view call: the network pump,
+// the logging callback, the player bio, the session phase, leaving, the chat pane and the
+// server-admin window. Every definition here is a stand-in until the session's own work replaces it.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/window.h"
+
+// stand-in: the chat pane, the bottom pane of the main view's splitter.
+class CBottomView : public platform::Window {
+public:
+    // stand-in: sends the typed line.
+    void SubmitChatInput() {}
+    // stand-in: the chat input window, null until the chat pane is built.
+    platform::Window* ChatInput() { return nullptr; }
+};
+
+// stand-in: steps the library and hands channel 1's packets to the dispatcher.
+void PumpNetwork();
+// The library's logging callback.
+void NetLogCallback(std::int32_t level, const char* text);
+// stand-in: fills the library's player bio with the alias, full name, serial and minutes played.
+void PublishPlayerBio();
+void SetSessionPhase(int phase);
+// stand-in: 1 when this computer is itself the game server.
+int IsMyAddressTheServer();
+// stand-in: closes the UDP file socket.
+void CloseFileSocket();
+// stand-in: adds a line to the server-admin messages window.
+void AddAdminMessage(std::string_view text);
+// stand-in: the admin window's lines, oldest first, and its emptying.
+const std::string& AdminMessages();
+void ClearAdminMessages();
+void CloseAllPrivateChats();
+// stand-in: the guild-war points' step.
+void AdvanceGuildWarPoints();
+// stand-in: the number of rows of the roster list.
+int RosterRowCount();
+void SetRosterRowCount(int rows);
+// stand-in: the tick at which this client last sent its hello packet (0: never).
+std::uint32_t LastHelloTick();
+void SetLastHelloTick(std::uint32_t tick);
