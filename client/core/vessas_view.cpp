@@ -426,7 +426,7 @@ void CVessasView::PaintStory(platform::DeviceContext& dc) {
 }
 
 void CVessasView::PaintStrips(platform::DeviceContext& dc) {
-    if (!stripImage_.IsValid()) stripImage_.LoadFile("tree.bmp");
+    if (!stripImage_.IsValid()) stripImage_.LoadFile(ArtPath("tree.bmp"));
     for (const platform::Rect* strip : {&layout_.leftStrip, &layout_.centreStrip, &layout_.rightStrip}) {
         if (strip->IsEmpty()) continue;
         if (!stripImage_.IsValid()) {
