@@ -26,6 +26,7 @@ struct AppState {
     std::int64_t startTime = 0;  // seconds since 1970
     std::uint32_t lastInputTick = 0;
     std::uint32_t gameTickStamp = 0;
+    std::uint32_t gameTickCount = 0;  // ticks run since start, for the diagnostics
     std::array<platform::Cursor, kSharedCursorCount> cursors{};
     ChatPreferences chat;
     std::string currentThemeName;

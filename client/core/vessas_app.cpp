@@ -67,6 +67,7 @@ bool CVessasApp::InitInstance() {
     AppState& app = App();
     app.startTime = platform::clock::SecondsSince1970();
     app.lastInputTick = platform::clock::TickCount();
+    app.gameTickCount = 0;
 
     app.programFolder = programFolderOverride_.empty() ? platform::fs::ExecutableFolder() : programFolderOverride_;
     platform::fs::SetCurrentFolder(app.programFolder);
@@ -170,7 +171,9 @@ int CVessasApp::Run() {
 
 int CVessasApp::ExitInstance() {
     SavePreferences();
-    // The help pages need no closing here.
+    // The help pages need no closing here. The loop has ended: the frame's later destruction must
+    // not post another quit.
+    SetMainWindow(nullptr);
     return Application::ExitInstance();
 }
 
@@ -182,6 +185,7 @@ int RunGameTick() {
     if (!platform::clock::Elapsed(now, app.gameTickStamp, kGameTickMs)) return 0;
     // Stamped before the work: a tick entered from a modal loop inside this one finds it fresh.
     app.gameTickStamp = now;
+    ++app.gameTickCount;
     frame->FrameTick();
     AdvanceGuildWarPoints();
     StepSpringy(1);
