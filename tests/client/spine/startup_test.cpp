@@ -100,6 +100,7 @@ TEST_F(SpineTest, StartedFromAnotherFolderTheProgramUsesItsOwnFolder) {
     std::string gameTrace = test_support::GameDir() + "/trace.txt";
     platform::fs::Delete(gameTrace);
     test_support::ScopedEnv run("PLATFORM_NULL_RUN_MS", "300");
+    test_support::ScopedEnv leaks("LSAN_OPTIONS", "suppressions=" + test_support::SourceDir() + "/tests/lsan.supp");
     auto child = platform::process::Start({test_support::GameDir() + "/vessas"}, elsewhere.Path());
     ASSERT_TRUE(child.Valid());
     int code = -1;
