@@ -22,7 +22,7 @@ struct ChatPreferences {
 };
 
 struct AppState {
-    std::string programFolder;  // without a trailing separator
+    std::string programFolder;   // without a trailing separator
     std::int64_t startTime = 0;  // seconds since 1970
     std::uint32_t lastInputTick = 0;
     std::uint32_t gameTickStamp = 0;

@@ -2,11 +2,13 @@
 #include "core/dib.h"
 
 #include <csetjmp>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <optional>
 #include <vector>
 
+// After the headers that declare size_t and FILE, which it needs.
 #include <jpeglib.h>
 
 #include "core/game_palette.h"
@@ -47,7 +49,8 @@ std::unique_ptr<platform::Surface> DecodeBmp(const std::string& b) {
     if (compression != 0 || width <= 0 || height <= 0 || width > kMaxPictureSide || height > kMaxPictureSide)
         return nullptr;
     if (bits != 8 && bits != 24) return nullptr;
-    std::size_t pitch = bits == 8 ? (std::size_t(width) + 3) & ~std::size_t(3) : (std::size_t(width) * 3 + 3) & ~std::size_t(3);
+    std::size_t pitch = bits == 8 ? (std::size_t(width) + 3) & ~std::size_t(3)
+                                  : (std::size_t(width) * 3 + 3) & ~std::size_t(3);
     if (dataOffset > b.size() || b.size() - dataOffset < pitch * std::size_t(height)) return nullptr;
     platform::Palette source{};
     if (bits == 8) {
@@ -60,13 +63,16 @@ std::unique_ptr<platform::Surface> DecodeBmp(const std::string& b) {
     }
     platform::ColourMatcher match(GamePalette());
     std::uint8_t remap[256];
-    for (int i = 0; i < 256; ++i) remap[i] = match.Nearest(platform::Rgb(source[i].red, source[i].green, source[i].blue));
+    for (int i = 0; i < 256; ++i)
+        remap[i] = match.Nearest(platform::Rgb(source[i].red, source[i].green, source[i].blue));
     auto out = NewPicture(width, height);
     for (int y = 0; y < height; ++y) {
-        const auto* row = reinterpret_cast<const std::uint8_t*>(b.data() + dataOffset + pitch * std::size_t(topDown ? y : height - 1 - y));
+        const auto* row = reinterpret_cast<const std::uint8_t*>(
+            b.data() + dataOffset + pitch * std::size_t(topDown ? y : height - 1 - y));
         std::uint8_t* dst = out->Row(y);
         for (int x = 0; x < width; ++x)
-            dst[x] = bits == 8 ? remap[row[x]] : match.Nearest(platform::Rgb(row[x * 3 + 2], row[x * 3 + 1], row[x * 3]));
+            dst[x] = bits == 8 ? remap[row[x]]
+                               : match.Nearest(platform::Rgb(row[x * 3 + 2], row[x * 3 + 1], row[x * 3]));
     }
     return out;
 }
@@ -76,7 +82,9 @@ struct JpegError {
     std::jmp_buf jump;
 };
 
-void JpegErrorExit(j_common_ptr info) { std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1); }
+void JpegErrorExit(j_common_ptr info) {
+    std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1);
+}
 
 // The decoder's state lives behind a pointer that is not changed after setjmp, so the values it
 // holds are still valid when a libjpeg error jumps back.
@@ -91,7 +99,8 @@ struct JpegJob {
 
 void DecodeJpegSource(JpegJob& job, const std::string& b) {
     jpeg_create_decompress(&job.info);
-    jpeg_mem_src(&job.info, reinterpret_cast<const unsigned char*>(b.data()), static_cast<unsigned long>(b.size()));
+    jpeg_mem_src(&job.info, reinterpret_cast<const unsigned char*>(b.data()),
+                 static_cast<unsigned long>(b.size()));
 }
 
 void DecodeJpegRows(JpegJob& job) {
@@ -99,7 +108,8 @@ void DecodeJpegRows(JpegJob& job) {
     jpeg_read_header(&info, TRUE);
     info.out_color_space = JCS_RGB;
     jpeg_start_decompress(&info);
-    if (info.output_width > unsigned(kMaxPictureSide) || info.output_height > unsigned(kMaxPictureSide)) return;
+    if (info.output_width > unsigned(kMaxPictureSide) || info.output_height > unsigned(kMaxPictureSide))
+        return;
     job.match.emplace(GamePalette());
     job.picture = NewPicture(int(info.output_width), int(info.output_height));
     job.row.resize(std::size_t(info.output_width) * 3);
@@ -109,7 +119,8 @@ void DecodeJpegRows(JpegJob& job) {
         jpeg_read_scanlines(&info, rows, 1);
         std::uint8_t* dst = job.picture->Row(y);
         for (unsigned x = 0; x < info.output_width; ++x)
-            dst[x] = job.match->Nearest(platform::Rgb(job.row[x * 3], job.row[x * 3 + 1], job.row[x * 3 + 2]));
+            dst[x] =
+                job.match->Nearest(platform::Rgb(job.row[x * 3], job.row[x * 3 + 1], job.row[x * 3 + 2]));
     }
     jpeg_finish_decompress(&info);
     job.done = true;
@@ -156,7 +167,9 @@ int CDIB::LoadFile(const std::string& windowsPath) {
     return 1;
 }
 
-void CDIB::Free() { Adopt(nullptr); }
+void CDIB::Free() {
+    Adopt(nullptr);
+}
 
 platform::DeviceContext* CDIB::GetDC() {
     if (!IsValid()) return nullptr;

@@ -10,8 +10,8 @@
 #include "core/vessas_view.h"
 #include "core/world_state.h"
 #include "editor/world_editor_state.h"
-#include "play/play_services.h"
 #include "platform/clock.h"
+#include "play/play_services.h"
 #include "session/player_identity.h"
 #include "session/session_services.h"
 
@@ -51,12 +51,20 @@ void* TrackedAlloc(std::size_t size) {
     return block;
 }
 
-const AllocationStats& TrackedAllocStats() { return Stats(); }
+const AllocationStats& TrackedAllocStats() {
+    return Stats();
+}
 
-int TextHeight() { return TextHeightSlot(); }
-void SetTextHeight(int height) { TextHeightSlot() = height < 1 ? 1 : height; }
+int TextHeight() {
+    return TextHeightSlot();
+}
+void SetTextHeight(int height) {
+    TextHeightSlot() = height < 1 ? 1 : height;
+}
 
-int ScaleFont(int points) { return int(std::int64_t(points) * kDesignTextHeight / TextHeight()); }
+int ScaleFont(int points) {
+    return int(std::int64_t(points) * kDesignTextHeight / TextHeight());
+}
 
 int PrintToLog(std::string_view text) {
     if (!MainFrame()) return int(text.size());
@@ -73,7 +81,9 @@ int IdleLongerThan(int seconds) {
     return seconds >= 0 && std::uint64_t(idle) > std::uint64_t(seconds) * kMsPerSecond ? 1 : 0;
 }
 
-int GetNameState() { return MainFrame() ? MainFrame()->nameState : -1; }
+int GetNameState() {
+    return MainFrame() ? MainFrame()->nameState : -1;
+}
 
 void ResetSessionState() {
     CMainFrame* frame = MainFrame();

@@ -14,7 +14,8 @@ platform::Palette MakePalette() {
     for (int r = 0; r < kCubeSteps; ++r)
         for (int g = 0; g < kCubeSteps; ++g)
             for (int b = 0; b < kCubeSteps; ++b)
-                p[i++] = {std::uint8_t(r * kCubeStep), std::uint8_t(g * kCubeStep), std::uint8_t(b * kCubeStep), 0};
+                p[i++] = {std::uint8_t(r * kCubeStep), std::uint8_t(g * kCubeStep),
+                          std::uint8_t(b * kCubeStep), 0};
     // Greys between the cube's steps, then white last.
     for (int k = 0; k < kGreyEntries; ++k) {
         std::uint8_t v = std::uint8_t(k * 255 / (kGreyEntries - 1));
@@ -38,7 +39,13 @@ const platform::LogicalPalette& GameLogicalPalette() {
 
 void LoadGamePalette() {}
 
-std::string ArtPath(const std::string& name) { return "art\\" + name; }
+std::string ArtPath(const std::string& name) {
+    return "art\\" + name;
+}
 
-bool IsWorldLoaded() { return false; }
-CDIB* CurrentWorldMapPicture() { return nullptr; }
+bool IsWorldLoaded() {
+    return false;
+}
+CDIB* CurrentWorldMapPicture() {
+    return nullptr;
+}

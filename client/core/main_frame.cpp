@@ -16,12 +16,12 @@
 #include "core/vessas_view.h"
 #include "core/window_positions.h"
 #include "minigames/minigame_services.h"
-#include "play/pet_pen.h"
-#include "play/play_services.h"
 #include "platform/clock.h"
 #include "platform/device_context.h"
 #include "platform/game_random.h"
 #include "platform/message_box.h"
+#include "play/pet_pen.h"
+#include "play/play_services.h"
 #include "session/session_services.h"
 
 namespace {
@@ -62,12 +62,18 @@ std::uint8_t*& SceneSlot() {
     return block;
 }
 
-void SeedFromClock() { platform::GameRand().Seed(std::uint32_t(platform::clock::SecondsSince1970())); }
+void SeedFromClock() {
+    platform::GameRand().Seed(std::uint32_t(platform::clock::SecondsSince1970()));
+}
 
 }  // namespace
 
-CMainFrame* MainFrame() { return FrameSlot(); }
-std::uint8_t* SceneBlockMemory() { return SceneSlot(); }
+CMainFrame* MainFrame() {
+    return FrameSlot();
+}
+std::uint8_t* SceneBlockMemory() {
+    return SceneSlot();
+}
 bool& ModalDialogOpen() {
     static bool open = false;
     return open;
@@ -107,75 +113,80 @@ CMainFrame::~CMainFrame() {
     if (FrameSlot() == this) FrameSlot() = nullptr;
 }
 
-CVessasView* CMainFrame::View() const { return view_.get(); }
+CVessasView* CMainFrame::View() const {
+    return view_.get();
+}
 
 const platform::MessageMap& CMainFrame::GetMessageMap() const {
     using namespace platform;
     using F = CMainFrame;
-    static const MessageMap map{&FrameWindow::GetMessageMap(), {
-        OnMessage(WM_CREATE, &F::OnCreate),
-        OnMessage(WM_DESTROY, &F::OnDestroy),
-        OnMessage(WM_TIMER, &F::OnTimer),
-        OnMessage(WM_CLOSE, &F::OnClose),
-        OnMessage(WM_GETMINMAXINFO, &F::OnGetMinMaxInfo),
-        OnMessage(WM_PALETTECHANGED, &F::OnPaletteChanged),
-        OnMessage(WM_QUERYNEWPALETTE, &F::OnPaletteChanged),
-        OnMessageCall<F>(WM_SIZE, [](F& f, std::uintptr_t, std::intptr_t) {
-            if (f.View() && f.View()->IsWindow()) f.View()->MoveWindow(f.GetClientRect());
-            return 0;
-        }),
-        OnMessage(kMsgWorldEditorStart, &F::OnPostedStandIn),
-        OnMessage(kMsgWorldEditorStart2, &F::OnPostedStandIn),
-        OnMessage(kMsgObjectEditor, &F::OnPostedStandIn),
-        OnMessage(kMsgLinkEditor, &F::OnPostedStandIn),
-        OnMessage(kMsgOpenMap, &F::OnPostedStandIn),
-        OnMessage(kMsgBackToMap, &F::OnPostedStandIn),
-        OnMessage(kMsgRefillLinks, &F::OnPostedStandIn),
-        OnMessage(kMsgGoToLink, &F::OnPostedStandIn),
-        OnMessage(kMsgLeave, &F::OnLeave),
-        OnMessage(kMsgStartSession, &F::OnPostedStandIn),
-        OnMessage(kMsgCloseEditor, &F::OnPostedStandIn),
-        OnMessage(kMsgEnterScene, &F::OnPostedStandIn),
-        OnMessage(kMsgLeaveScene, &F::OnPostedStandIn),
-        OnMessage(kMsgSendChatLine, &F::OnSendChatLine),
-        OnMessage(kMsgBackToVessaSelection, &F::OnPostedStandIn),
-        OnMessage(kMsgTabEquipment, &F::OnPostedStandIn),
-        OnMessage(kMsgTabMagic, &F::OnPostedStandIn),
-        OnMessage(kMsgTabItems, &F::OnPostedStandIn),
-        OnMessage(kMsgTabRoster, &F::OnPostedStandIn),
-        OnMessage(kMsgTabStatus, &F::OnPostedStandIn),
-        OnMessage(kMsgChoose1, &F::OnPostedStandIn),
-        OnMessage(kMsgChoose2, &F::OnPostedStandIn),
-        OnMessage(kMsgChoose3, &F::OnPostedStandIn),
-        OnMessage(kMsgChoose4, &F::OnPostedStandIn),
-        OnMessage(kMsgChoose5, &F::OnPostedStandIn),
-        OnMessage(kMsgFlee, &F::OnPostedStandIn),
-        OnMessage(kMsgExitScene, &F::OnPostedStandIn),
-        OnMessage(kMsgNothing, &F::OnNothing),
-        OnMessage(kMsgCamp, &F::OnPostedStandIn),
-        OnMessage(kMsgShop, &F::OnPostedStandIn),
-        OnMessage(kMsgMissions, &F::OnPostedStandIn),
-        OnMessage(kMsgDisincarnate, &F::OnPostedStandIn),
-        OnMessage(kMsgQuestEditor, &F::OnPostedStandIn),
-        OnMessage(kMsgCurse, &F::OnPostedStandIn),
-        OnMessage(kMsgBless, &F::OnPostedStandIn),
-        OnMessage(kMsgSelectItem, &F::OnPostedStandIn),
-        OnMessage(kMsgMiniGame, &F::OnPostedStandIn),
-        OnMessage(kMsgPlayerLeft, &F::OnPostedStandIn),
-        OnMessage(kMsgGiveGold, &F::OnPostedStandIn),
-        OnMessage(kMsgDiary, &F::OnPostedStandIn),
-        OnMessage(kMsgWorldSearch, &F::OnPostedStandIn),
-        OnMessage(kMsgAbilityPoints, &F::OnPostedStandIn),
-        OnMessage(kMsgPumpNetwork, &F::OnPumpNetwork),
-        OnMessage(kMsgElementTraining, &F::OnPostedStandIn),
-        OnMessage(kMsgHandTraining, &F::OnPostedStandIn),
-        OnMessage(kMsgReloadArt, &F::OnPostedStandIn),
-        OnMessage(kMsgReceiveXfer, &F::OnReceiveXfer),
-        OnMessage(kMsgHunt, &F::OnPostedStandIn),
-        OnMessage(kMsgPlayerInfo, &F::OnPostedStandIn),
-        OnMessage(kMsgFatalError, &F::OnFatalError),
-        OnMessage(kMsgShowBattleLog, &F::OnPostedStandIn),
-    }};
+    static const MessageMap map{&FrameWindow::GetMessageMap(),
+                                {
+                                    OnMessage(WM_CREATE, &F::OnCreate),
+                                    OnMessage(WM_DESTROY, &F::OnDestroy),
+                                    OnMessage(WM_TIMER, &F::OnTimer),
+                                    OnMessage(WM_CLOSE, &F::OnClose),
+                                    OnMessage(WM_GETMINMAXINFO, &F::OnGetMinMaxInfo),
+                                    OnMessage(WM_PALETTECHANGED, &F::OnPaletteChanged),
+                                    OnMessage(WM_QUERYNEWPALETTE, &F::OnPaletteChanged),
+                                    OnMessageCall<F>(WM_SIZE,
+                                                     [](F& f, std::uintptr_t, std::intptr_t) {
+                                                         if (f.View() && f.View()->IsWindow())
+                                                             f.View()->MoveWindow(f.GetClientRect());
+                                                         return 0;
+                                                     }),
+                                    OnMessage(kMsgWorldEditorStart, &F::OnPostedStandIn),
+                                    OnMessage(kMsgWorldEditorStart2, &F::OnPostedStandIn),
+                                    OnMessage(kMsgObjectEditor, &F::OnPostedStandIn),
+                                    OnMessage(kMsgLinkEditor, &F::OnPostedStandIn),
+                                    OnMessage(kMsgOpenMap, &F::OnPostedStandIn),
+                                    OnMessage(kMsgBackToMap, &F::OnPostedStandIn),
+                                    OnMessage(kMsgRefillLinks, &F::OnPostedStandIn),
+                                    OnMessage(kMsgGoToLink, &F::OnPostedStandIn),
+                                    OnMessage(kMsgLeave, &F::OnLeave),
+                                    OnMessage(kMsgStartSession, &F::OnPostedStandIn),
+                                    OnMessage(kMsgCloseEditor, &F::OnPostedStandIn),
+                                    OnMessage(kMsgEnterScene, &F::OnPostedStandIn),
+                                    OnMessage(kMsgLeaveScene, &F::OnPostedStandIn),
+                                    OnMessage(kMsgSendChatLine, &F::OnSendChatLine),
+                                    OnMessage(kMsgBackToVessaSelection, &F::OnPostedStandIn),
+                                    OnMessage(kMsgTabEquipment, &F::OnPostedStandIn),
+                                    OnMessage(kMsgTabMagic, &F::OnPostedStandIn),
+                                    OnMessage(kMsgTabItems, &F::OnPostedStandIn),
+                                    OnMessage(kMsgTabRoster, &F::OnPostedStandIn),
+                                    OnMessage(kMsgTabStatus, &F::OnPostedStandIn),
+                                    OnMessage(kMsgChoose1, &F::OnPostedStandIn),
+                                    OnMessage(kMsgChoose2, &F::OnPostedStandIn),
+                                    OnMessage(kMsgChoose3, &F::OnPostedStandIn),
+                                    OnMessage(kMsgChoose4, &F::OnPostedStandIn),
+                                    OnMessage(kMsgChoose5, &F::OnPostedStandIn),
+                                    OnMessage(kMsgFlee, &F::OnPostedStandIn),
+                                    OnMessage(kMsgExitScene, &F::OnPostedStandIn),
+                                    OnMessage(kMsgNothing, &F::OnNothing),
+                                    OnMessage(kMsgCamp, &F::OnPostedStandIn),
+                                    OnMessage(kMsgShop, &F::OnPostedStandIn),
+                                    OnMessage(kMsgMissions, &F::OnPostedStandIn),
+                                    OnMessage(kMsgDisincarnate, &F::OnPostedStandIn),
+                                    OnMessage(kMsgQuestEditor, &F::OnPostedStandIn),
+                                    OnMessage(kMsgCurse, &F::OnPostedStandIn),
+                                    OnMessage(kMsgBless, &F::OnPostedStandIn),
+                                    OnMessage(kMsgSelectItem, &F::OnPostedStandIn),
+                                    OnMessage(kMsgMiniGame, &F::OnPostedStandIn),
+                                    OnMessage(kMsgPlayerLeft, &F::OnPostedStandIn),
+                                    OnMessage(kMsgGiveGold, &F::OnPostedStandIn),
+                                    OnMessage(kMsgDiary, &F::OnPostedStandIn),
+                                    OnMessage(kMsgWorldSearch, &F::OnPostedStandIn),
+                                    OnMessage(kMsgAbilityPoints, &F::OnPostedStandIn),
+                                    OnMessage(kMsgPumpNetwork, &F::OnPumpNetwork),
+                                    OnMessage(kMsgElementTraining, &F::OnPostedStandIn),
+                                    OnMessage(kMsgHandTraining, &F::OnPostedStandIn),
+                                    OnMessage(kMsgReloadArt, &F::OnPostedStandIn),
+                                    OnMessage(kMsgReceiveXfer, &F::OnReceiveXfer),
+                                    OnMessage(kMsgHunt, &F::OnPostedStandIn),
+                                    OnMessage(kMsgPlayerInfo, &F::OnPostedStandIn),
+                                    OnMessage(kMsgFatalError, &F::OnFatalError),
+                                    OnMessage(kMsgShowBattleLog, &F::OnPostedStandIn),
+                                }};
     return map;
 }
 
@@ -198,7 +209,7 @@ int CMainFrame::OnCreate(platform::CreateStruct* cs) {
     view_ = std::make_unique<CVessasView>();
     platform::Rect client = GetClientRect();
     if (!view_->CreateEx(0, "", platform::WS_CHILD | platform::WS_VISIBLE, client, this, kViewPaneId,
-                               cs ? cs->createParams : nullptr)) {
+                         cs ? cs->createParams : nullptr)) {
         view_.reset();
         return -1;
     }
@@ -218,11 +229,12 @@ int CMainFrame::OnCreate(platform::CreateStruct* cs) {
                          platform::WS_POPUP | platform::WS_CAPTION, {}, this);
     sceneStepper_.CreateEx(0, "Quest Scene Stepper", platform::WS_POPUP | platform::WS_CAPTION, {}, this);
     diary_.CreateEx(0, "Guild Diary", platform::WS_POPUP | platform::WS_CAPTION, {}, this);
-    playerInfo_.CreateEx(0, "Player Info (may be out of date)", platform::WS_POPUP | platform::WS_CAPTION, {}, this);
-    propertyEditor_.CreateEx(0, "Generic Property Editor Thingy", platform::WS_POPUP | platform::WS_CAPTION, {},
-                             this);
-    serverMessages_.CreateEx(0, "Messages from KEP Server Admin", platform::WS_POPUP | platform::WS_CAPTION, {},
-                             this);
+    playerInfo_.CreateEx(0, "Player Info (may be out of date)", platform::WS_POPUP | platform::WS_CAPTION, {},
+                         this);
+    propertyEditor_.CreateEx(0, "Generic Property Editor Thingy", platform::WS_POPUP | platform::WS_CAPTION,
+                             {}, this);
+    serverMessages_.CreateEx(0, "Messages from KEP Server Admin", platform::WS_POPUP | platform::WS_CAPTION,
+                             {}, this);
     serverMessages_.CenterWindow();
     soundWindow_.CreateEx(0, "", platform::WS_CHILD, {}, this, kSoundWindowId);
     soundWindow_.ShowWindow(platform::SW_HIDE);
@@ -234,7 +246,8 @@ int CMainFrame::OnCreate(platform::CreateStruct* cs) {
     volume_.CreateEx(0, "Sound Volume Controls", platform::WS_POPUP | platform::WS_CAPTION, {}, this);
 
     char line[64];
-    std::snprintf(line, sizeof line, "QFNInit returned %d", int(QFNInit(Handle(), netPlayers_, kNetPlayerCount)));
+    std::snprintf(line, sizeof line, "QFNInit returned %d",
+                  int(QFNInit(Handle(), netPlayers_, kNetPlayerCount)));
     DebugTrace(line);
     QFNFriendLevel();
     QFNRegisterLoggingCallback(&NetLogCallback);
@@ -286,7 +299,9 @@ void CMainFrame::OnGetMinMaxInfo(platform::MinMaxInfo* info) {
     Default();
 }
 
-std::intptr_t CMainFrame::OnPaletteChanged() { return 1; }
+std::intptr_t CMainFrame::OnPaletteChanged() {
+    return 1;
+}
 
 // stand-in: leaving the world belongs to the session start; here it closes an open session and agrees.
 std::intptr_t CMainFrame::OnLeave(std::uintptr_t, std::intptr_t) {
@@ -338,7 +353,8 @@ bool CMainFrame::PreTranslateMessage(platform::Message& message) {
             chat->SubmitChatInput();
             return true;
         }
-        if (c == kCtrlL || c == kCtrlV || IsFallingBlockOpen()) return FrameWindow::PreTranslateMessage(message);
+        if (c == kCtrlL || c == kCtrlV || IsFallingBlockOpen())
+            return FrameWindow::PreTranslateMessage(message);
         input->SendMessage(message.id, message.wParam, message.lParam);
         return true;
     }

@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "core/game_tables.h"
-#include "qfnet_exports.h"
 #include "platform/frame_window.h"
+#include "qfnet_exports.h"
 
 class CVessasView;
 

@@ -15,11 +15,19 @@ OptionState& Options() {
 }
 }  // namespace
 
-int GetOption(int id) { return id >= 0 && id < kOptionCount ? Options().values[id] : 0; }
+int GetOption(int id) {
+    return id >= 0 && id < kOptionCount ? Options().values[id] : 0;
+}
 void SetOption(int id, int value) {
     if (id >= 0 && id < kOptionCount) Options().values[id] = value;
 }
-void LoadPreferences() { Options().loaded = true; }
+void LoadPreferences() {
+    Options().loaded = true;
+}
 void SavePreferences() {}
-bool PreferencesLoaded() { return Options().loaded; }
-bool IsSoundEnabled() { return false; }
+bool PreferencesLoaded() {
+    return Options().loaded;
+}
+bool IsSoundEnabled() {
+    return false;
+}

@@ -36,10 +36,13 @@ void Advance(TextMenuItem& item, std::uint32_t t) {
 
 }  // namespace
 
-TextMenuItem& TextMenuItemAt(int slot) { return Items()[std::size_t(std::clamp(slot, 0, kTextMenuItemCount - 1))]; }
+TextMenuItem& TextMenuItemAt(int slot) {
+    return Items()[std::size_t(std::clamp(slot, 0, kTextMenuItemCount - 1))];
+}
 
 int CountAnimatingTextMenuItems() {
-    return int(std::count_if(Items().begin(), Items().end(), [](const TextMenuItem& i) { return i.state == 1; }));
+    return int(
+        std::count_if(Items().begin(), Items().end(), [](const TextMenuItem& i) { return i.state == 1; }));
 }
 
 CTextMenuWnd::~CTextMenuWnd() {
@@ -47,9 +50,9 @@ CTextMenuWnd::~CTextMenuWnd() {
 }
 
 int CTextMenuWnd::AddItem(int group, std::uint32_t flags, std::uint32_t duration, const std::string& text,
-                          const std::string& face, platform::Colour colour, int startSize, int startX, int startY,
-                          int endSize, int endX, int endY, platform::WindowHandle target, std::uint32_t message,
-                          std::intptr_t value) {
+                          const std::string& face, platform::Colour colour, int startSize, int startX,
+                          int startY, int endSize, int endX, int endY, platform::WindowHandle target,
+                          std::uint32_t message, std::intptr_t value) {
     for (int slot = 0; slot < kTextMenuItemCount; ++slot) {
         TextMenuItem& item = Items()[std::size_t(slot)];
         if (item.state != 0 && item.state != 3) continue;

@@ -9,13 +9,13 @@
 #include "core/sound_services.h"
 #include "core/trace_log.h"
 #include "minigames/minigame_services.h"
-#include "qfnet_exports.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/input.h"
 #include "platform/message_loop.h"
 #include "platform/path.h"
 #include "platform/window.h"
+#include "qfnet_exports.h"
 #include "session/session_services.h"
 
 namespace {
@@ -69,7 +69,8 @@ bool CVessasApp::InitInstance() {
     app.lastInputTick = platform::clock::TickCount();
     app.gameTickCount = 0;
 
-    app.programFolder = programFolderOverride_.empty() ? platform::fs::ExecutableFolder() : programFolderOverride_;
+    app.programFolder =
+        programFolderOverride_.empty() ? platform::fs::ExecutableFolder() : programFolderOverride_;
     platform::fs::SetCurrentFolder(app.programFolder);
 
     CreateFolderIfMissing(app.programFolder + "/temp");
@@ -93,7 +94,8 @@ bool CVessasApp::InitInstance() {
     if (!document_->OnNewDocument()) return false;
     frame_ = std::make_unique<CMainFrame>();
     SetMainWindow(frame_.get());
-    if (!frame_->CreateEx(0, kFrameTitle, platform::WS_OVERLAPPEDWINDOW, {0, 0, kFrameWidth, kFrameHeight}, nullptr)) {
+    if (!frame_->CreateEx(0, kFrameTitle, platform::WS_OVERLAPPEDWINDOW, {0, 0, kFrameWidth, kFrameHeight},
+                          nullptr)) {
         SetMainWindow(nullptr);
         frame_.reset();
         return false;
@@ -103,7 +105,8 @@ bool CVessasApp::InitInstance() {
 
     if (!CommandLine().empty() && EqualsIgnoringCase(CommandLine(), kSetupSwitch)) {
         if (frame_ && setupHelper_)
-            setupAnswer_ = setupHelper_(frame_->Handle(), kProgramFile, kHelpFile, kFrameTitle, kSetupNotice, kAppIcon);
+            setupAnswer_ =
+                setupHelper_(frame_->Handle(), kProgramFile, kHelpFile, kFrameTitle, kSetupNotice, kAppIcon);
         // The session start takes the whole line as its transport choice; "/setup" is none.
         SetCommandLine("");
         if (setupAnswer_ == kSetupEndsProgram) {
@@ -136,10 +139,11 @@ void CVessasApp::ReadStartupSettings() {
 void CVessasApp::LoadSharedCursors() {
     using platform::StandardCursor;
     constexpr StandardCursor kShapes[kSharedCursorCount] = {
-        StandardCursor::kHand,   StandardCursor::kCross, StandardCursor::kSizeAll, StandardCursor::kNo,
-        StandardCursor::kIBeam,  StandardCursor::kArrow, StandardCursor::kWait,    StandardCursor::kSizeNS,
+        StandardCursor::kHand,   StandardCursor::kCross,    StandardCursor::kSizeAll, StandardCursor::kNo,
+        StandardCursor::kIBeam,  StandardCursor::kArrow,    StandardCursor::kWait,    StandardCursor::kSizeNS,
         StandardCursor::kSizeWE, StandardCursor::kSizeNWSE, StandardCursor::kSizeNESW};
-    for (int i = 0; i < kSharedCursorCount; ++i) App().cursors[std::size_t(i)] = platform::LoadStandardCursor(kShapes[i]);
+    for (int i = 0; i < kSharedCursorCount; ++i)
+        App().cursors[std::size_t(i)] = platform::LoadStandardCursor(kShapes[i]);
 }
 
 bool CVessasApp::IsInForeground() const {

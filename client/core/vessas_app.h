@@ -26,8 +26,8 @@ public:
 
 class CVessasApp : public platform::Application {
 public:
-    using SetupHelper = std::int32_t (*)(platform::WindowHandle, const char*, const char*, const char*, const char*,
-                                         std::uint32_t);
+    using SetupHelper = std::int32_t (*)(platform::WindowHandle, const char*, const char*, const char*,
+                                         const char*, std::uint32_t);
 
     CVessasApp();
     ~CVessasApp() override;

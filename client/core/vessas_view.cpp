@@ -61,16 +61,24 @@ int& ModeSlot() {
     return mode;
 }
 
-bool IsPictureMode(int mode) { return mode >= kModeTitle && mode <= kModeWorldChoice; }
+bool IsPictureMode(int mode) {
+    return mode >= kModeTitle && mode <= kModeWorldChoice;
+}
 
 // stand-in: the terms of service are accepted when there is no terms file; the terms dialog comes
 // with the front-end screens.
-int CheckTermsOfService(const char* path) { return platform::fs::Exists(path) ? 1 : 1; }
+int CheckTermsOfService(const char* path) {
+    return platform::fs::Exists(path) ? 1 : 1;
+}
 
 }  // namespace
 
-CVessasView* MainView() { return ViewSlot(); }
-int ViewMode() { return ModeSlot(); }
+CVessasView* MainView() {
+    return ViewSlot();
+}
+int ViewMode() {
+    return ModeSlot();
+}
 
 // ---- splitter ----
 
@@ -88,7 +96,8 @@ void CFrameSplitter::RecalcLayout() {
     platform::Rect c = GetClientRect();
     int top = std::max(rowIdeal_[0], rowMinimum_[0]);
     if (panes_[0] && panes_[0]->IsWindow()) panes_[0]->MoveWindow({0, 0, c.right, std::min(top, c.bottom)});
-    if (panes_[1] && panes_[1]->IsWindow()) panes_[1]->MoveWindow({0, std::min(top, c.bottom), c.right, c.bottom});
+    if (panes_[1] && panes_[1]->IsWindow())
+        panes_[1]->MoveWindow({0, std::min(top, c.bottom), c.right, c.bottom});
 }
 
 void CFrameSplitter::OnDrawSplitter(platform::DeviceContext* dc, DrawType type, const platform::Rect& rect) {
@@ -97,7 +106,8 @@ void CFrameSplitter::OnDrawSplitter(platform::DeviceContext* dc, DrawType type, 
         dc->FillSolidRect(rect, kSplitBarColour);
         return;
     }
-    platform::Pen old = dc->SelectPen(platform::Pen{platform::PenStyle::kInsideFrame, 2, platform::Rgb(0, 0, 0)});
+    platform::Pen old =
+        dc->SelectPen(platform::Pen{platform::PenStyle::kInsideFrame, 2, platform::Rgb(0, 0, 0)});
     platform::Brush oldBrush = dc->SelectBrush(platform::Brush::Null());
     dc->Rectangle(rect);
     dc->SelectBrush(oldBrush);
@@ -137,24 +147,25 @@ CVessasView::~CVessasView() {
 const platform::MessageMap& CVessasView::GetMessageMap() const {
     using namespace platform;
     using V = CVessasView;
-    static const MessageMap map{&Window::GetMessageMap(), {
-        OnMessage(WM_CREATE, &V::OnCreate),
-        OnMessage(WM_DESTROY, &V::OnDestroy),
-        OnMessage(WM_SIZE, &V::OnSize),
-        OnMessage(WM_ERASEBKGND, &V::OnEraseBkgnd),
-        OnMessage(WM_PAINT, &V::OnPaint),
-        OnMessage(WM_LBUTTONDOWN, &V::OnLButtonDown),
-        OnMessage(WM_LBUTTONUP, &V::OnLButtonUp),
-        OnMessage(kMsgViewPlayNow, &V::OnMenuStandIn),
-        OnMessage(kMsgViewHelp, &V::OnMenuStandIn),
-        OnMessage(kMsgLeave, &V::OnMenuStandIn),
-        OnMessage(kMsgWorldPageUp, &V::OnMenuStandIn),
-        OnMessage(kMsgWorldPageDown, &V::OnMenuStandIn),
-        OnMessage(kMsgWorldChosen, &V::OnMenuStandIn),
-        OnMessage(kMsgShowWebPage, &V::OnMenuStandIn),
-        OnMessage(kMsgFormPostResult, &V::OnFormPostResult),
-        OnMessage(kMsgRosterPlayerMenu, &V::OnMenuStandIn),
-    }};
+    static const MessageMap map{&Window::GetMessageMap(),
+                                {
+                                    OnMessage(WM_CREATE, &V::OnCreate),
+                                    OnMessage(WM_DESTROY, &V::OnDestroy),
+                                    OnMessage(WM_SIZE, &V::OnSize),
+                                    OnMessage(WM_ERASEBKGND, &V::OnEraseBkgnd),
+                                    OnMessage(WM_PAINT, &V::OnPaint),
+                                    OnMessage(WM_LBUTTONDOWN, &V::OnLButtonDown),
+                                    OnMessage(WM_LBUTTONUP, &V::OnLButtonUp),
+                                    OnMessage(kMsgViewPlayNow, &V::OnMenuStandIn),
+                                    OnMessage(kMsgViewHelp, &V::OnMenuStandIn),
+                                    OnMessage(kMsgLeave, &V::OnMenuStandIn),
+                                    OnMessage(kMsgWorldPageUp, &V::OnMenuStandIn),
+                                    OnMessage(kMsgWorldPageDown, &V::OnMenuStandIn),
+                                    OnMessage(kMsgWorldChosen, &V::OnMenuStandIn),
+                                    OnMessage(kMsgShowWebPage, &V::OnMenuStandIn),
+                                    OnMessage(kMsgFormPostResult, &V::OnFormPostResult),
+                                    OnMessage(kMsgRosterPlayerMenu, &V::OnMenuStandIn),
+                                }};
     return map;
 }
 
@@ -169,8 +180,8 @@ int CVessasView::OnCreate(platform::CreateStruct*) {
         splitter_.SetPane(0, topView_.get());
         splitter_.SetPane(1, bottomView_.get());
     }
-    for (CViewPanel* dialog : {&hotKeys_, &worldEditor_, &objectEditor_, &questEditor_, &filmStrip_, &bookOfTactics_,
-                               &petPen_})
+    for (CViewPanel* dialog :
+         {&hotKeys_, &worldEditor_, &objectEditor_, &questEditor_, &filmStrip_, &bookOfTactics_, &petPen_})
         dialog->CreateEx(0, "", kHiddenChild, {}, this);
     if (!linkEditor_.CreateEx(0, "", kHiddenChild, {}, this)) PrintToLog("m_linkEdit creation failed");
     rosterList_.CreateEx(0, "", kHiddenChild, {}, this, kRosterListId);
@@ -261,7 +272,9 @@ void CVessasView::SetPanelTab(int tab) {
     if (tab == kVessaPickerPanel) pickVessa_.ShowWindow(platform::SW_SHOW);
 }
 
-bool CVessasView::OnHotKey(std::uint32_t, std::uint32_t) { return false; }
+bool CVessasView::OnHotKey(std::uint32_t, std::uint32_t) {
+    return false;
+}
 
 int CVessasView::SetGameMode(int mode) {
     using platform::SW_HIDE;
@@ -290,76 +303,77 @@ int CVessasView::SetGameMode(int mode) {
     ModeSlot() = mode;
 
     switch (mode) {
-    case kModeTitle:
-        SetSessionPhase(0);
-        LoadPicture("art\\title.jpg");
-        ShowTitleScreen();
-        SetAmbientTheme(kTitleAmbience);
-        PlayMidi(".intro.mid", true);
-        break;
-    case kModeMainMenu:
-        LoadPicture("art\\beg.jpg");
-        PlaySoundByName("MainMenu.wav");
-        if (!CheckTermsOfService("tos.rtf") && MainFrame()) {
-            MainFrame()->PostMessage(kMsgLeave, std::uintptr_t(1));
-            MainFrame()->PostMessage(platform::WM_CLOSE);
-        }
-        break;
-    case kModeNetworkChoice:
-        SetSessionPhase(1);
-        LoadPicture("art\\where.jpg");
-        PlaySoundByName("MainMenu.wav");
-        break;
-    case kModeWorldChoice:
-        LoadPicture("art\\chapter.jpg");
-        PlaySoundByName("MainMenu.wav");
-        break;
-    case kModeStory:
-        storyStart_ = platform::clock::TickCount();
-        storyRunning_ = true;
-        storyOverPosted_ = false;
-        worldReady_ = true;
-        pictureImage_.Free();
-        PlayMidi("title.mid", true);
-        break;
-    case kModeVessaPick:
-        miniMapShown_ = true;
-        if (topView_) topView_->ShowSceneWindow(true);
-        splitter_.ShowWindow(SW_SHOW);
-        buttonBar_.SetPage(0);
-        buttonBar_.ShowWindow(SW_SHOW);
-        SetPanelTab(kVessaPickerPanel);
-        ButtonBarTabValue() = kVessaPageTabValue;
-        InvalidateRect(&layout_.rightColumn, true);
-        break;
-    case kModeWorldMap:
-        buttonBar_.SetPage(1);
-        buttonBar_.ShowHuntButton(buttonBar_.IsHuntAllowed());
-        buttonBar_.ShowWindow(SW_SHOW);
-        miniMapShown_ = true;
-        if (mapButtonTab >= 0) buttonBar_.SelectTab(mapButtonTab);
-        splitter_.ShowWindow(SW_SHOW);
-        break;
-    case kModeScene:
-        miniMapShown_ = true;
-        if (topView_) topView_->ShowSceneWindow(true);
-        splitter_.ShowWindow(SW_SHOW);
-        buttonBar_.SetPage(2);
-        buttonBar_.ShowWindow(SW_SHOW);
-        if (sceneButtonTab >= 0) buttonBar_.SelectTab(sceneButtonTab);
-        if (topView_) topView_->SetSceneButtonState(kForcedSceneButtonState);
-        break;
-    case kModeLinkEditor:
-    case kModeObjectEditor:
-        miniMapShown_ = true;
-        splitter_.ShowWindow(SW_SHOW);
-        buttonBar_.SetPage(1);
-        buttonBar_.ShowWindow(SW_SHOW);
-        break;
-    case kModeWebPage:
-        browserFrame_.ShowWindow(SW_SHOW);
-        break;
-    default: break;
+        case kModeTitle:
+            SetSessionPhase(0);
+            LoadPicture("art\\title.jpg");
+            ShowTitleScreen();
+            SetAmbientTheme(kTitleAmbience);
+            PlayMidi(".intro.mid", true);
+            break;
+        case kModeMainMenu:
+            LoadPicture("art\\beg.jpg");
+            PlaySoundByName("MainMenu.wav");
+            if (!CheckTermsOfService("tos.rtf") && MainFrame()) {
+                MainFrame()->PostMessage(kMsgLeave, std::uintptr_t(1));
+                MainFrame()->PostMessage(platform::WM_CLOSE);
+            }
+            break;
+        case kModeNetworkChoice:
+            SetSessionPhase(1);
+            LoadPicture("art\\where.jpg");
+            PlaySoundByName("MainMenu.wav");
+            break;
+        case kModeWorldChoice:
+            LoadPicture("art\\chapter.jpg");
+            PlaySoundByName("MainMenu.wav");
+            break;
+        case kModeStory:
+            storyStart_ = platform::clock::TickCount();
+            storyRunning_ = true;
+            storyOverPosted_ = false;
+            worldReady_ = true;
+            pictureImage_.Free();
+            PlayMidi("title.mid", true);
+            break;
+        case kModeVessaPick:
+            miniMapShown_ = true;
+            if (topView_) topView_->ShowSceneWindow(true);
+            splitter_.ShowWindow(SW_SHOW);
+            buttonBar_.SetPage(0);
+            buttonBar_.ShowWindow(SW_SHOW);
+            SetPanelTab(kVessaPickerPanel);
+            ButtonBarTabValue() = kVessaPageTabValue;
+            InvalidateRect(&layout_.rightColumn, true);
+            break;
+        case kModeWorldMap:
+            buttonBar_.SetPage(1);
+            buttonBar_.ShowHuntButton(buttonBar_.IsHuntAllowed());
+            buttonBar_.ShowWindow(SW_SHOW);
+            miniMapShown_ = true;
+            if (mapButtonTab >= 0) buttonBar_.SelectTab(mapButtonTab);
+            splitter_.ShowWindow(SW_SHOW);
+            break;
+        case kModeScene:
+            miniMapShown_ = true;
+            if (topView_) topView_->ShowSceneWindow(true);
+            splitter_.ShowWindow(SW_SHOW);
+            buttonBar_.SetPage(2);
+            buttonBar_.ShowWindow(SW_SHOW);
+            if (sceneButtonTab >= 0) buttonBar_.SelectTab(sceneButtonTab);
+            if (topView_) topView_->SetSceneButtonState(kForcedSceneButtonState);
+            break;
+        case kModeLinkEditor:
+        case kModeObjectEditor:
+            miniMapShown_ = true;
+            splitter_.ShowWindow(SW_SHOW);
+            buttonBar_.SetPage(1);
+            buttonBar_.ShowWindow(SW_SHOW);
+            break;
+        case kModeWebPage:
+            browserFrame_.ShowWindow(SW_SHOW);
+            break;
+        default:
+            break;
     }
     modeTick_ = platform::clock::TickCount();
     Invalidate(false);
@@ -371,10 +385,14 @@ void CVessasView::ShowTitleScreen() {
     using platform::Rgb;
     const platform::Colour red = Rgb(255, 0, 0);
     const platform::Colour yellow = Rgb(255, 255, 0);
-    textMenu_.AddItem(0, 0x2C0, kTitleAnimationMs, kTitleFirst, kCaptionFace, red, 2500, 1000, 333, 2500, 500, 583);
-    textMenu_.AddItem(0, 0x240, kTitleAnimationMs, kTitleLast, kCaptionFace, red, 2500, 0, 833, 2500, 500, 583);
-    textMenu_.AddItem(0, 0x340, kTitleAnimationMs, kTitleMiddle, kCaptionFace, red, 1666, 500, 583, 1666, 500, 583);
-    textMenu_.AddItem(0, 0x340, kTitleAnimationMs, kMakerSite, kCaptionFace, yellow, 125, 500, 583, 1000, 500, 115);
+    textMenu_.AddItem(0, 0x2C0, kTitleAnimationMs, kTitleFirst, kCaptionFace, red, 2500, 1000, 333, 2500, 500,
+                      583);
+    textMenu_.AddItem(0, 0x240, kTitleAnimationMs, kTitleLast, kCaptionFace, red, 2500, 0, 833, 2500, 500,
+                      583);
+    textMenu_.AddItem(0, 0x340, kTitleAnimationMs, kTitleMiddle, kCaptionFace, red, 1666, 500, 583, 1666, 500,
+                      583);
+    textMenu_.AddItem(0, 0x340, kTitleAnimationMs, kMakerSite, kCaptionFace, yellow, 125, 500, 583, 1000, 500,
+                      115);
 }
 
 std::intptr_t CVessasView::OnEraseBkgnd(std::uintptr_t target) {
@@ -403,7 +421,8 @@ void CVessasView::PaintStory(platform::DeviceContext& dc) {
     if (!IsWorldLoaded() || !picture || !picture->IsValid()) return;
     platform::Rect client = GetClientRect();
     std::uint32_t elapsed = std::min(platform::clock::TickCount() - storyStart_, kStoryZoomMs);
-    platform::Rect source = StoryZoomRect(picture->Width(), picture->Height(), client.Width(), client.Height(), elapsed);
+    platform::Rect source =
+        StoryZoomRect(picture->Width(), picture->Height(), client.Width(), client.Height(), elapsed);
     ResizeWorkDibs();
     if (source != lastStoryRect_) {
         lastStoryRect_ = source;
@@ -421,7 +440,8 @@ void CVessasView::PaintStory(platform::DeviceContext& dc) {
     platform::DeviceContext* work = workImage_.GetDC();
     work->BitBlt(0, 0, workImage_.Width(), workImage_.Height(), backgroundImage_.GetDC(), 0, 0);
     if (storyRunning_)
-        storyRunning_ = DrawSceneText(*work, client.left, client.top, client.right, client.bottom, elapsed) != 0;
+        storyRunning_ =
+            DrawSceneText(*work, client.left, client.top, client.right, client.bottom, elapsed) != 0;
     dc.BitBlt(0, 0, workImage_.Width(), workImage_.Height(), work, 0, 0);
 }
 
@@ -449,8 +469,8 @@ void CVessasView::OnPaint() {
         PaintPictureScreen(dc);
     } else if (mode == kModeStory) {
         PaintStory(dc);
-    } else if (mode == kModeVessaPick || mode == kModeWorldMap || mode == kModeScene || mode == kModeLinkEditor ||
-               mode == kModeObjectEditor) {
+    } else if (mode == kModeVessaPick || mode == kModeWorldMap || mode == kModeScene ||
+               mode == kModeLinkEditor || mode == kModeObjectEditor) {
         PaintStrips(dc);
         if (miniMapShown_ && mode != kModeObjectEditor) {
             if (!mapBorder_.IsValid()) mapBorder_.LoadFile(ArtPath("mapBorder256.bmp"));
@@ -460,7 +480,8 @@ void CVessasView::OnPaint() {
                 if (mapBorder_.IsValid()) {
                     std::uint8_t key = mapBorder_.GetSurface()->Row(0)[0];
                     mini->TransparentBlt(0, 0, kMiniMapSide, kMiniMapSide, *mapBorder_.GetDC(), 0, 0,
-                                         mapBorder_.Width(), mapBorder_.Height(), platform::ColourKey::Index(key));
+                                         mapBorder_.Width(), mapBorder_.Height(),
+                                         platform::ColourKey::Index(key));
                 }
                 dc.BitBlt(layout_.miniMap.left, layout_.miniMap.top, kMiniMapSide, kMiniMapSide, mini, 0, 0);
             }
@@ -503,56 +524,57 @@ void CVessasView::ViewTick() {
     if (!IsWindow()) return;
     std::uint32_t now = platform::clock::TickCount();
     switch (ViewMode()) {
-    case kModeTitle:
-        if (std::uint32_t(now - modeTick_) > kTitleScreenMs) SetGameMode(kModeMainMenu);
-        Invalidate(true);
-        UpdateWindow();
-        break;
-    case kModeMainMenu:
-    case kModeWorldChoice:
-        Invalidate(false);
-        UpdateWindow();
-        break;
-    case kModeNetworkChoice:
-        if (CountAnimatingTextMenuItems() > 0) {
+        case kModeTitle:
+            if (std::uint32_t(now - modeTick_) > kTitleScreenMs) SetGameMode(kModeMainMenu);
+            Invalidate(true);
+            UpdateWindow();
+            break;
+        case kModeMainMenu:
+        case kModeWorldChoice:
             Invalidate(false);
             UpdateWindow();
+            break;
+        case kModeNetworkChoice:
+            if (CountAnimatingTextMenuItems() > 0) {
+                Invalidate(false);
+                UpdateWindow();
+            }
+            break;
+        case kModeStory:
+            Invalidate(false);
+            UpdateWindow();
+            if (!storyRunning_ && !storyOverPosted_) {
+                storyOverPosted_ = true;
+                TraceLog(kTraceBanner, "Story Over");
+                if (MainFrame()) MainFrame()->PostMessage(kMsgBackToVessaSelection);
+                FreeScreenImages();
+            }
+            TraceLog(kTraceDebugLog, "About to do extra timer stuff in story state.");
+            AmbienceTick();
+            TraceLog(kTraceDebugLog, "Done with extra timer stuff in story state.");
+            return;
+        case kModeVessaPick:
+            if (MapTick() && miniMapShown_) InvalidateMiniMap();
+            WorldScreenTail();
+            break;
+        case kModeWorldMap:
+        case kModeLinkEditor:
+        case kModeObjectEditor: {
+            bool changed = ViewMode() == kModeWorldMap && MapTick();
+            if (changed) InvalidateMiniMap();
+            WorldScreenTail();
+            break;
         }
-        break;
-    case kModeStory:
-        Invalidate(false);
-        UpdateWindow();
-        if (!storyRunning_ && !storyOverPosted_) {
-            storyOverPosted_ = true;
-            TraceLog(kTraceBanner, "Story Over");
-            if (MainFrame()) MainFrame()->PostMessage(kMsgBackToVessaSelection);
-            FreeScreenImages();
-        }
-        TraceLog(kTraceDebugLog, "About to do extra timer stuff in story state.");
-        AmbienceTick();
-        TraceLog(kTraceDebugLog, "Done with extra timer stuff in story state.");
-        return;
-    case kModeVessaPick:
-        if (MapTick() && miniMapShown_) InvalidateMiniMap();
-        WorldScreenTail();
-        break;
-    case kModeWorldMap:
-    case kModeLinkEditor:
-    case kModeObjectEditor: {
-        bool changed = ViewMode() == kModeWorldMap && MapTick();
-        if (changed) InvalidateMiniMap();
-        WorldScreenTail();
-        break;
-    }
-    case kModeScene:
-        if (MapTick() && miniMapShown_) InvalidateMiniMap();
-        WorldScreenTail();
-        break;
-    case kModeWebPage:
-        MapTick();
-        if (topView_) topView_->Tick();
-        break;
-    default: break;
+        case kModeScene:
+            if (MapTick() && miniMapShown_) InvalidateMiniMap();
+            WorldScreenTail();
+            break;
+        case kModeWebPage:
+            MapTick();
+            if (topView_) topView_->Tick();
+            break;
+        default:
+            break;
     }
     EveryModeTail();
 }

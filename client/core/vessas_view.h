@@ -10,9 +10,9 @@
 #include "core/dib.h"
 #include "core/text_menu.h"
 #include "core/view_layout.h"
-#include "play/play_services.h"
 #include "platform/device_context.h"
 #include "platform/window.h"
+#include "play/play_services.h"
 #include "session/session_services.h"
 
 inline constexpr int kModeNone = -1;

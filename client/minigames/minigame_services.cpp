@@ -12,5 +12,9 @@ void StepSpringy(int) {}
 void ClearSpringy() {}
 void ResetTactics() {}
 void ReleaseTacticsMap() {}
-bool IsFallingBlockOpen() { return FallingBlockFlag(); }
-void SetFallingBlockOpen(bool open) { FallingBlockFlag() = open; }
+bool IsFallingBlockOpen() {
+    return FallingBlockFlag();
+}
+void SetFallingBlockOpen(bool open) {
+    FallingBlockFlag() = open;
+}

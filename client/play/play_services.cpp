@@ -3,15 +3,25 @@
 
 void ResetSceneState() {}
 void ClearPendingScriptValues() {}
-int MapTick() { return 0; }
+int MapTick() {
+    return 0;
+}
 void PetTick() {}
-bool IsPetPenAnimating() { return false; }
+bool IsPetPenAnimating() {
+    return false;
+}
 void CancelMapWalk() {}
 void ClearWayPoints() {}
 void CancelHunt() {}
 void ClearArtStrips() {}
-int FreeArtStrips() { return 0; }
+int FreeArtStrips() {
+    return 0;
+}
 void FreeMissionTable() {}
-int FreeEffectSheets() { return 0; }
+int FreeEffectSheets() {
+    return 0;
+}
 void FreePlacementImages() {}
-int DrawSceneText(platform::DeviceContext&, int, int, int, int, std::uint32_t) { return 0; }
+int DrawSceneText(platform::DeviceContext&, int, int, int, int, std::uint32_t) {
+    return 0;
+}

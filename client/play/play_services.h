@@ -55,4 +55,5 @@ void FreeMissionTable();
 int FreeEffectSheets();
 void FreePlacementImages();
 // stand-in: draws the world's story over the rectangle; 1 while a line is still inside it.
-int DrawSceneText(platform::DeviceContext& dc, int left, int top, int right, int bottom, std::uint32_t elapsedMs);
+int DrawSceneText(platform::DeviceContext& dc, int left, int top, int right, int bottom,
+                  std::uint32_t elapsedMs);

@@ -18,8 +18,12 @@ int& RosterRows() {
 }
 }  // namespace
 
-int RosterRowCount() { return RosterRows(); }
-void SetRosterRowCount(int rows) { RosterRows() = rows; }
+int RosterRowCount() {
+    return RosterRows();
+}
+void SetRosterRowCount(int rows) {
+    RosterRows() = rows;
+}
 
 void PumpNetwork() {}
 void NetLogCallback(std::int32_t, const char* text) {
@@ -27,15 +31,25 @@ void NetLogCallback(std::int32_t, const char* text) {
 }
 void PublishPlayerBio() {}
 void SetSessionPhase(int) {}
-int IsMyAddressTheServer() { return 0; }
+int IsMyAddressTheServer() {
+    return 0;
+}
 void CloseFileSocket() {}
 void AddAdminMessage(std::string_view text) {
     AdminLog().append(text);
     AdminLog().append("\r\n");
 }
-const std::string& AdminMessages() { return AdminLog(); }
-void ClearAdminMessages() { AdminLog().clear(); }
+const std::string& AdminMessages() {
+    return AdminLog();
+}
+void ClearAdminMessages() {
+    AdminLog().clear();
+}
 void CloseAllPrivateChats() {}
 void AdvanceGuildWarPoints() {}
-std::uint32_t LastHelloTick() { return HelloTick(); }
-void SetLastHelloTick(std::uint32_t tick) { HelloTick() = tick; }
+std::uint32_t LastHelloTick() {
+    return HelloTick();
+}
+void SetLastHelloTick(std::uint32_t tick) {
+    HelloTick() = tick;
+}

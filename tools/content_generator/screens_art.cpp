@@ -2,11 +2,13 @@
 // picture beside the map and the mini-map's border: painted from code as simple night landscapes.
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+// After the headers that declare size_t and FILE, which it needs.
 #include <jpeglib.h>
 
 #include "generator_registry.h"
@@ -40,7 +42,8 @@ struct Picture {
 
 Rgb Mix(Rgb a, Rgb b, double t) {
     t = std::clamp(t, 0.0, 1.0);
-    return {std::uint8_t(a.r + (b.r - a.r) * t), std::uint8_t(a.g + (b.g - a.g) * t), std::uint8_t(a.b + (b.b - a.b) * t)};
+    return {std::uint8_t(a.r + (b.r - a.r) * t), std::uint8_t(a.g + (b.g - a.g) * t),
+            std::uint8_t(a.b + (b.b - a.b) * t)};
 }
 
 // A repeatable scatter for stars and leaves.
@@ -93,7 +96,8 @@ Picture TitleScreen() {
     Disc(p, 500, 90, 40, {240, 235, 200});
     Hills(p, 330, 60, 1.5, 0.3, {30, 30, 60});
     Hills(p, 390, 35, 2.5, 1.1, {18, 35, 30});
-    for (int i = 0; i < 14; ++i) Tree(p, 20 + i * 46, 430 + int(Hash(99 + i) % 20), 40 + int(Hash(7 + i) % 30), {10, 25, 15});
+    for (int i = 0; i < 14; ++i)
+        Tree(p, 20 + i * 46, 430 + int(Hash(99 + i) % 20), 40 + int(Hash(7 + i) % 30), {10, 25, 15});
     return p;
 }
 
@@ -108,7 +112,8 @@ Picture MainMenuScreen() {
         double t = double(y - 380) / (kScreenHeight - 380);
         int centre = 320 + int(60 * std::sin(t * 3));
         int half = 4 + int(t * 70);
-        for (int x = centre - half; x <= centre + half; ++x) p.Put(x, y, Mix({120, 100, 70}, {170, 140, 90}, t));
+        for (int x = centre - half; x <= centre + half; ++x)
+            p.Put(x, y, Mix({120, 100, 70}, {170, 140, 90}, t));
     }
     return p;
 }
@@ -131,7 +136,8 @@ Picture NetworkScreen() {
         for (int s = 0; s < length; ++s) {
             int w = (length - s) / 14;
             for (int d = -w; d <= w; ++d)
-                p.Put(cx + int(s * std::cos(t) - d * std::sin(t)), cy + int(s * std::sin(t) + d * std::cos(t)),
+                p.Put(cx + int(s * std::cos(t) - d * std::sin(t)),
+                      cy + int(s * std::sin(t) + d * std::cos(t)),
                       k % 2 ? Rgb{150, 120, 70} : Rgb{230, 200, 130});
         }
     }
@@ -204,7 +210,8 @@ bool WriteBmp8(const std::string& path, const Picture& p) {
     std::vector<std::uint8_t> indexes(p.pixels.size());
     for (std::size_t i = 0; i < p.pixels.size(); ++i) {
         const Rgb c = p.pixels[i];
-        auto it = std::find_if(table.begin(), table.end(), [&](const Rgb& t) { return t.r == c.r && t.g == c.g && t.b == c.b; });
+        auto it = std::find_if(table.begin(), table.end(),
+                               [&](const Rgb& t) { return t.r == c.r && t.g == c.g && t.b == c.b; });
         if (it == table.end()) {
             if (table.size() == 256) return false;
             table.push_back(c);
@@ -279,9 +286,11 @@ bool MakeScreensArt(const std::string& gameDir) {
     std::string art = gameDir + "/art";
     if (!platform::fs::CreateFolderChain(art)) return false;
     bool ok = WriteJpeg(art + "/title.jpg", TitleScreen()) && WriteJpeg(art + "/beg.jpg", MainMenuScreen()) &&
-              WriteJpeg(art + "/where.jpg", NetworkScreen()) && WriteJpeg(art + "/chapter.jpg", WorldChoiceScreen()) &&
+              WriteJpeg(art + "/where.jpg", NetworkScreen()) &&
+              WriteJpeg(art + "/chapter.jpg", WorldChoiceScreen()) &&
               WriteBmp8(art + "/tree.bmp", TreeStrip()) && WriteBmp8(art + "/mapBorder256.bmp", MapBorder());
-    if (!ok) std::fprintf(stderr, "screens_art: could not write the screens' pictures under %s\n", art.c_str());
+    if (!ok)
+        std::fprintf(stderr, "screens_art: could not write the screens' pictures under %s\n", art.c_str());
     return ok;
 }
 

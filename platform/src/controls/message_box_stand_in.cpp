@@ -1,6 +1,5 @@
 // stand-in message box: records the box and answers with its first button.
 #include "platform/message_box.h"
-
 #include "platform/message_ids.h"
 
 namespace platform {

@@ -1,11 +1,12 @@
 // The folder listers: capacity rules, folders only, no dot entries.
+#include "core/file_lists.h"
+
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
-#include "core/file_lists.h"
 #include "platform/files.h"
 #include "test_support.h"
 
@@ -21,7 +22,8 @@ struct Listing {
 
 TEST(FileLists, ListFilesCapacityRules) {
     test_support::TempDir dir;
-    for (int i = 0; i < 20; ++i) test_support::WriteWholeFile(dir / ("f" + std::to_string(100 + i) + ".txt"), "x");
+    for (int i = 0; i < 20; ++i)
+        test_support::WriteWholeFile(dir / ("f" + std::to_string(100 + i) + ".txt"), "x");
     struct Case {
         int capacity;
         const char* pattern;
@@ -42,7 +44,8 @@ TEST(FileLists, ListSubdirectoriesKeepsFoldersOnly) {
     test_support::TempDir dir;
     {
         Listing list(4);
-        EXPECT_EQ(ListSubdirectories((dir.Path() + "\\*.*").c_str(), list.names.data(), 4), 0) << "only . and ..";
+        EXPECT_EQ(ListSubdirectories((dir.Path() + "\\*.*").c_str(), list.names.data(), 4), 0)
+            << "only . and ..";
     }
     for (const char* name : {"alpha", "beta", "gamma"}) platform::fs::CreateFolder(dir / name);
     test_support::WriteWholeFile(dir / "notes.txt", "x");

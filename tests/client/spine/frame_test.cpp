@@ -1,9 +1,9 @@
 // The main frame: the game and frame tick pace, the modal halving, the server's idle limit, the
 // posted messages without effect and the fatal-error message, and its small services.
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "core/app_state.h"
 #include "core/debug_log.h"
@@ -92,7 +92,8 @@ TEST_F(SpineTest, ScaleFontKeepsTheDesignedSize) {
     struct Case {
         int height, points, expected;
     };
-    for (const Case& c : {Case{17, 10, 10}, Case{20, 10, 8}, Case{17, 110, 110}, Case{34, 110, 55}, Case{1, 10, 170}}) {
+    for (const Case& c :
+         {Case{17, 10, 10}, Case{20, 10, 8}, Case{17, 110, 110}, Case{34, 110, 55}, Case{1, 10, 170}}) {
         SetTextHeight(c.height);
         EXPECT_EQ(ScaleFont(c.points), c.expected) << c.height << " " << c.points;
     }
@@ -133,8 +134,9 @@ TEST_F(SpineTest, FatalErrorShowsItsBoxAndEndsTheProgram) {
         const char* caption;
         const char* textStart;
     };
-    for (const Case& c : {Case{3, "File System Error - but Don't Panic!", "Please check to see if your disk drive"},
-                          Case{1, "Code Blue", "aaaaargh!"}}) {
+    for (const Case& c :
+         {Case{3, "File System Error - but Don't Panic!", "Please check to see if your disk drive"},
+          Case{1, "Code Blue", "aaaaargh!"}}) {
         platform::ShownMessageBoxes().clear();
         TestApp app;
         ASSERT_TRUE(StartApp(app));

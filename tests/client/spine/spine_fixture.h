@@ -3,11 +3,11 @@
 // settings folder, the headless backend with its virtual clock, and the program in the background
 // so that its loop waits for the timer instead of spinning.
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "core/vessas_app.h"
 #include "platform/null_backend.h"

@@ -1,8 +1,8 @@
 // Start-up of the client: its folders, the program folder as current directory, "/setup", the trace
 // file and the pace of the game in the background.
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "core/app_state.h"
 #include "core/debug_log.h"
@@ -15,8 +15,8 @@ namespace {
 
 std::int32_t gSetupCalls = 0;
 std::int32_t gSetupAnswer = 0;
-std::int32_t RecordingSetupHelper(platform::WindowHandle window, const char* program, const char*, const char*,
-                                  const char*, std::uint32_t) {
+std::int32_t RecordingSetupHelper(platform::WindowHandle window, const char* program, const char*,
+                                  const char*, const char*, std::uint32_t) {
     ++gSetupCalls;
     EXPECT_NE(window, platform::kNoWindow);
     EXPECT_STREQ(program, "vessas.exe");
@@ -100,7 +100,8 @@ TEST_F(SpineTest, StartedFromAnotherFolderTheProgramUsesItsOwnFolder) {
     std::string gameTrace = test_support::GameDir() + "/trace.txt";
     platform::fs::Delete(gameTrace);
     test_support::ScopedEnv run("PLATFORM_NULL_RUN_MS", "300");
-    test_support::ScopedEnv leaks("LSAN_OPTIONS", "suppressions=" + test_support::SourceDir() + "/tests/lsan.supp");
+    test_support::ScopedEnv leaks("LSAN_OPTIONS",
+                                  "suppressions=" + test_support::SourceDir() + "/tests/lsan.supp");
     auto child = platform::process::Start({test_support::GameDir() + "/vessas"}, elsewhere.Path());
     ASSERT_TRUE(child.Valid());
     int code = -1;

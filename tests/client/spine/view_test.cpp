@@ -1,8 +1,8 @@
 // The main view: its layout, the screen modes and what each shows, the title screen's picture,
 // the story zoom and the view's program-wide queries.
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "core/hero_table.h"
 #include "core/main_frame.h"
@@ -56,7 +56,8 @@ TEST(StoryZoom, ShrinksFromElevenTimesToWholeOverTenSeconds) {
     EXPECT_EQ(StoryZoomRect(1000, 800, 800, 600, 20000), (platform::Rect{100, 100, 900, 700})) << "capped";
     // At the start each side loses 10/22 of the width: 800 * 10000 / 22000 = 363.
     EXPECT_EQ(StoryZoomRect(1000, 800, 800, 600, 0), (platform::Rect{463, 372, 537, 428}));
-    EXPECT_EQ(StoryZoomRect(400, 300, 800, 600, 10000), (platform::Rect{0, 0, 400, 300})) << "small pictures stay whole";
+    EXPECT_EQ(StoryZoomRect(400, 300, 800, 600, 10000), (platform::Rect{0, 0, 400, 300}))
+        << "small pictures stay whole";
 }
 
 class ViewModes : public SpineTest {
@@ -103,7 +104,9 @@ TEST_F(ViewModes, EachModeShowsItsWindows) {
         EXPECT_EQ(view->MiniMapShown(), c.miniMap) << c.mode;
         EXPECT_EQ(view->TopView()->IsSceneWindowShown(), c.scene) << c.mode;
         EXPECT_FALSE(view->RosterList().IsWindowVisible()) << c.mode;
-        if (c.page >= 0) EXPECT_EQ(view->ButtonBar().Page(), c.page) << c.mode;
+        if (c.page >= 0) {
+            EXPECT_EQ(view->ButtonBar().Page(), c.page) << c.mode;
+        }
     }
     EXPECT_EQ(view->TopView()->SceneButtonState(), -44) << "entering the scene forces a button refresh";
 }
@@ -192,7 +195,9 @@ TEST_F(ViewModes, TitleScreenPicture) {
     Pump();
     platform::ComposeDesktop();
     const std::string golden = test_support::SourceDir() + "/tests/client/spine/golden/title.png";
-    if (std::getenv("MORVANE_UPDATE_GOLDEN")) ASSERT_TRUE(platform::WritePng(platform::DesktopSurface(), golden));
+    if (std::getenv("MORVANE_UPDATE_GOLDEN")) {
+        ASSERT_TRUE(platform::WritePng(platform::DesktopSurface(), golden));
+    }
     platform::Surface expected;
     ASSERT_TRUE(platform::ReadPng(golden, expected)) << "set MORVANE_UPDATE_GOLDEN=1 to write " << golden;
     const platform::Surface& actual = platform::DesktopSurface();
