@@ -94,8 +94,10 @@ public:
     std::intptr_t SendMessage(std::uint32_t message, std::uintptr_t wParam = 0, std::intptr_t lParam = 0);
     // Any thread. False when the window does not exist (any more).
     bool PostMessage(std::uint32_t message, std::uintptr_t wParam = 0, std::intptr_t lParam = 0);
-    static bool PostMessage(WindowHandle window, std::uint32_t message, std::uintptr_t wParam = 0,
-                            std::intptr_t lParam = 0);
+    // By handle, for code that keeps handles (worker threads, callbacks). Named apart from the
+    // member so that a call with two numbers can never pick the wrong one.
+    static bool PostMessageTo(WindowHandle window, std::uint32_t message, std::uintptr_t wParam = 0,
+                              std::intptr_t lParam = 0);
     // The message map, then DefWindowProc for what the map does not handle.
     virtual std::intptr_t WindowProc(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam);
     // The standard processing: non-client frame, painting, activation, close, cursor and more.

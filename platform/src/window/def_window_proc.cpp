@@ -61,6 +61,12 @@ std::intptr_t Window::DefWindowProc(std::uint32_t message, std::uintptr_t wParam
         return 0;
     }
     case WM_NCHITTEST: return ws::DefaultHitTest(*this, Point{LowSigned(lParam), HighSigned(lParam)});
+    case WM_NCLBUTTONDBLCLK:
+        if (wParam == HTCAPTION && (style_ & WS_MAXIMIZEBOX) && !parent_) {
+            ShowWindow(maximized_ ? SW_RESTORE : SW_SHOWMAXIMIZED);
+            return 0;
+        }
+        [[fallthrough]];
     case WM_NCLBUTTONDOWN:
         ws::BeginTracking(*this, int(wParam), Point{LowSigned(lParam), HighSigned(lParam)});
         return 0;

@@ -47,10 +47,7 @@ std::intptr_t ClientPoint(Window& w, Point p) {
 void SetKey(std::uint32_t vk, bool down) {
     auto& st = S();
     vk &= 0xFF;
-    if (down && !st.keyDown[vk]) {
-        st.keyPressed[vk] = 1;
-        st.keyToggled[vk] ^= 1;
-    }
+    if (down && !st.keyDown[vk]) st.keyPressed[vk] = 1;
     st.keyDown[vk] = down ? 1 : 0;
 }
 
@@ -130,8 +127,8 @@ void MouseButton(Button button, bool down, Point p) {
         const std::uint32_t nc = message == WM_LBUTTONDOWN ? WM_NCLBUTTONDOWN
                                  : message == WM_LBUTTONUP ? WM_NCLBUTTONUP
                                                            : WM_NCLBUTTONDBLCLK;
-        if (nc == WM_NCLBUTTONDOWN) {
-            // Sent at once, so the drag starts before any further move arrives.
+        if (nc != WM_NCLBUTTONUP) {
+            // Sent at once, so a drag starts before any further move arrives.
             w->SendMessage(nc, std::uintptr_t(hit), MakeLParam(p.x, p.y));
         } else {
             Post(*w, nc, std::uintptr_t(hit), MakeLParam(p.x, p.y));
@@ -188,6 +185,7 @@ void DisplayFocus(bool focused) {
     if (!focused) {
         // Keys released while another program had the keyboard would stay down for ever.
         st.keyDown.fill(0);
+        st.queueKeyDown.fill(0);
         st.buttons = 0;
         if (st.capture) Window::ReleaseCapture();
         st.tracking = {};
@@ -220,8 +218,8 @@ std::int16_t GetAsyncKeyState(std::uint32_t vk) {
 std::int16_t GetKeyState(std::uint32_t vk) {
     auto& st = ws::Started();
     vk &= 0xFF;
-    std::int16_t r = st.keyDown[vk] ? std::int16_t(0x8000) : 0;
-    if (st.keyToggled[vk]) r |= 1;
+    std::int16_t r = st.queueKeyDown[vk] ? std::int16_t(0x8000) : 0;
+    if (st.queueKeyToggled[vk]) r |= 1;
     return r;
 }
 

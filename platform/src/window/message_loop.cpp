@@ -64,6 +64,15 @@ Window* FindWindowToPaint(Window& w, WindowHandle filter) {
     return nullptr;
 }
 
+void NoteKeyMessage(const Message& m) {
+    const bool down = m.id == WM_KEYDOWN || m.id == WM_SYSKEYDOWN;
+    if (!down && m.id != WM_KEYUP && m.id != WM_SYSKEYUP) return;
+    auto& st = ws::S();
+    std::uint32_t vk = std::uint32_t(m.wParam) & 0xFF;
+    if (down && !st.queueKeyDown[vk]) st.queueKeyToggled[vk] ^= 1;
+    st.queueKeyDown[vk] = down ? 1 : 0;
+}
+
 void CheckRunLimit() {
     auto& st = ws::S();
     if (!st.runLimit || st.runQuitPosted) return;
@@ -88,6 +97,7 @@ bool PeekMessage(Message& out, WindowHandle window, std::uint32_t min, std::uint
     };
     if (loop.Peek(out, remove, filter)) {
         if (out.time == 0) out.time = clock::TickCount();
+        if (remove) NoteKeyMessage(out);
         return true;
     }
     if (InRange(WM_PAINT, min, max)) {
@@ -127,7 +137,7 @@ bool GetMessage(Message& out, WindowHandle window, std::uint32_t min, std::uint3
 bool TranslateMessage(const Message& m) {
     if (m.id != WM_KEYDOWN && m.id != WM_SYSKEYDOWN) return false;
     auto& st = ws::S();
-    const bool ctrl = st.keyDown[VK_CONTROL] != 0;
+    const bool ctrl = st.queueKeyDown[VK_CONTROL] != 0;
     std::uint32_t vk = std::uint32_t(m.wParam);
     int ch = -1;
     if (vk == VK_RETURN) ch = 13;

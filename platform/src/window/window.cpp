@@ -162,11 +162,11 @@ std::intptr_t Window::SendMessage(std::uint32_t message, std::uintptr_t wParam, 
 }
 
 bool Window::PostMessage(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
-    return PostMessage(handle_, message, wParam, lParam);
+    return PostMessageTo(handle_, message, wParam, lParam);
 }
 
-bool Window::PostMessage(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
-                         std::intptr_t lParam) {
+bool Window::PostMessageTo(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
+                           std::intptr_t lParam) {
     if (window == kNoWindow) return false;
     // Other threads cannot look at the registry; a message for a window that is gone by the time it
     // is dispatched is dropped there.

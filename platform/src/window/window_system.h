@@ -105,9 +105,12 @@ struct State {
     Point lastClickPos;
     WindowHandle lastClickWindow = kNoWindow;
     std::uint32_t lastClickMessage = 0;
+    // The keys as they are now, and as of the key messages retrieved so far (what GetKeyState and
+    // TranslateMessage see, so a message is read with the modifiers that went with it).
     std::array<std::uint8_t, 256> keyDown{};
     std::array<std::uint8_t, 256> keyPressed{};
-    std::array<std::uint8_t, 256> keyToggled{};
+    std::array<std::uint8_t, 256> queueKeyDown{};
+    std::array<std::uint8_t, 256> queueKeyToggled{};
     // Cursors: handle n is images[n - 1].
     std::vector<CursorImage> cursors;
     Cursor currentCursor = 0;
