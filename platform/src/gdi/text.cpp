@@ -34,8 +34,7 @@ struct SurfaceFree {
 
 // Draws one line with its cell's top-left corner at (x, y), in target coordinates.
 void RenderLine(Surface& target, const Rect& clip, const OpenFont& font, int x, int y, std::string_view text,
-                int underlined, std::uint32_t textValue, Colour textColour, bool opaque,
-                std::uint32_t bkValue) {
+                int underlined, std::uint32_t textValue, bool opaque, std::uint32_t bkValue) {
     const TextMetrics& m = font.metrics;
     int width = Measure(font, text);
     if (opaque) PaintRect(target, clip, Rect{x, y, x + width, y + m.height}, MakeSolidPaint(bkValue));
@@ -59,7 +58,8 @@ void RenderLine(Surface& target, const Rect& clip, const OpenFont& font, int x, 
             std::unique_ptr<SDL_Surface, SurfaceFree> glyphs(
                 TTF_RenderUTF8_Blended(font.font, utf8.c_str(), white));
             if (glyphs && glyphs->format->BytesPerPixel == 4) {
-                int fr = RedOf(textColour), fg = GreenOf(textColour), fb = BlueOf(textColour);
+                int fr = int(textValue >> 16) & 0xFF, fg = int(textValue >> 8) & 0xFF,
+                    fb = int(textValue) & 0xFF;
                 Uint32 aMask = glyphs->format->Amask;
                 int aShift = glyphs->format->Ashift;
                 Rect r = Intersect(clip, Rect{x, y, x + glyphs->w, y + glyphs->h});
@@ -112,7 +112,7 @@ bool DeviceContext::TextOut(int x, int y, std::string_view text) {
     const OpenFont& font = GetOpenFont(font_);
     text = UpToNul(text);
     RenderLine(*target_, DrawClip(), font, x + origin_.x, y + origin_.y, text, -1,
-               ResolveColour(*target_, palette_, textColour_), textColour_, bkMode_ == BkMode::kOpaque,
+               ResolveColour(*target_, palette_, textColour_), bkMode_ == BkMode::kOpaque,
                ResolveColour(*target_, palette_, bkColour_));
     return true;
 }
@@ -152,7 +152,7 @@ int DeviceContext::DrawText(std::string_view text, Rect& rect, unsigned flags) {
         else if (flags & kDtRight)
             x = rect.right - line.width;
         RenderLine(*target_, DrawClip(), font, x + origin_.x, lineY + origin_.y, line.text, line.underlined,
-                   textValue, textColour_, bkMode_ == BkMode::kOpaque, bkValue);
+                   textValue, bkMode_ == BkMode::kOpaque, bkValue);
         lineY += lineHeight;
     }
     clip_ = savedClip;
