@@ -5,11 +5,11 @@
 
 #include <memory>
 
-#include "gdi/cp1252.h"
 #include "gdi/font_cache.h"
 #include "gdi/raster.h"
 #include "gdi/text_layout.h"
 #include "platform/device_context.h"
+#include "platform/text_encoding.h"
 
 namespace platform {
 
@@ -25,7 +25,7 @@ std::string_view UpToNul(std::string_view text) {
 }
 
 int Measure(const OpenFont& font, std::string_view text) {
-    return MeasureUtf8(font, gdi_text::Cp1252ToUtf8(UpToNul(text)).c_str());
+    return MeasureUtf8(font, text::Cp1252ToUtf8(UpToNul(text)).c_str());
 }
 
 struct SurfaceFree {
@@ -39,7 +39,7 @@ void RenderLine(Surface& target, const Rect& clip, const OpenFont& font, int x, 
     int width = Measure(font, text);
     if (opaque) PaintRect(target, clip, Rect{x, y, x + width, y + m.height}, MakeSolidPaint(bkValue));
     if (!font.font) return;
-    std::string utf8 = gdi_text::Cp1252ToUtf8(text);
+    std::string utf8 = text::Cp1252ToUtf8(text);
     if (!utf8.empty()) {
         SDL_Color white{255, 255, 255, 255};
         if (target.IsIndexed()) {
