@@ -31,7 +31,7 @@ public:
     // ---- coordinates and clipping ----
     Point Origin() const { return origin_; }
     void SetOrigin(Point targetOrigin) { origin_ = targetOrigin; }
-    Rect ClipBox() const;                        // logical coordinates
+    Rect ClipBox() const;                         // logical coordinates
     void IntersectClipRect(const Rect& logical);  // narrows the clip
     void SelectClipRect(const Rect& logical);     // replaces the clip, never beyond the base clip
     void ResetClip();                             // back to the base clip
@@ -109,6 +109,8 @@ protected:
 
 private:
     void DrawShape(const PixelMask& region);
+    // The clip checked against the target as it is now: a surface may be resized while selected.
+    Rect DrawClip() const;
     Surface* target_;
     Point origin_;
     Rect baseClip_;  // target coordinates, within the target's bounds

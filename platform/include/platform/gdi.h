@@ -16,11 +16,23 @@ namespace platform {
 constexpr Colour kPaletteIndexTag = 0x01000000;
 constexpr Colour kPaletteRgbTag = 0x02000000;
 constexpr Colour kInvalidColour = 0xFFFFFFFF;
-constexpr Colour PaletteIndex(std::uint8_t index) { return kPaletteIndexTag | index; }
-constexpr Colour PaletteRgb(std::uint8_t r, std::uint8_t g, std::uint8_t b) { return kPaletteRgbTag | Rgb(r, g, b); }
+constexpr Colour PaletteIndex(std::uint8_t index) {
+    return kPaletteIndexTag | index;
+}
+constexpr Colour PaletteRgb(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    return kPaletteRgbTag | Rgb(r, g, b);
+}
 
 // ---- pens ----
-enum class PenStyle { kSolid = 0, kDash = 1, kDot = 2, kDashDot = 3, kDashDotDot = 4, kNull = 5, kInsideFrame = 6 };
+enum class PenStyle {
+    kSolid = 0,
+    kDash = 1,
+    kDot = 2,
+    kDashDot = 3,
+    kDashDotDot = 4,
+    kNull = 5,
+    kInsideFrame = 6
+};
 
 struct Pen {
     PenStyle style = PenStyle::kSolid;
@@ -31,7 +43,14 @@ struct Pen {
 
 // ---- brushes ----
 enum class BrushStyle { kSolid, kNull, kHatched };
-enum class HatchStyle { kHorizontal = 0, kVertical = 1, kForwardDiagonal = 2, kBackwardDiagonal = 3, kCross = 4, kDiagonalCross = 5 };
+enum class HatchStyle {
+    kHorizontal = 0,
+    kVertical = 1,
+    kForwardDiagonal = 2,
+    kBackwardDiagonal = 3,
+    kCross = 4,
+    kDiagonalCross = 5
+};
 
 struct Brush {
     BrushStyle style = BrushStyle::kSolid;

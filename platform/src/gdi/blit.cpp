@@ -1,5 +1,6 @@
 // Blits between any mix of 8-bit and 32-bit surfaces: copies with raster operations, nearest-pixel
 // stretches and colour-keyed copies.
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <optional>
@@ -22,24 +23,41 @@ constexpr std::uint32_t kRopOr = 0xEE;
 constexpr std::uint32_t kRopAnd = 0x88;
 constexpr std::uint32_t kRopXor = 0x66;
 
-std::uint32_t RopCode(RasterOp rop) { return (rop >> kRopShift) & 0xFF; }
-bool RopUsesSource(std::uint32_t code) { return ((code >> 2) ^ code) & 0x33; }
-bool RopUsesPattern(std::uint32_t code) { return ((code >> 4) ^ code) & 0x0F; }
+std::uint32_t RopCode(RasterOp rop) {
+    return (rop >> kRopShift) & 0xFF;
+}
+bool RopUsesSource(std::uint32_t code) {
+    return ((code >> 2) ^ code) & 0x33;
+}
+bool RopUsesPattern(std::uint32_t code) {
+    return ((code >> 4) ^ code) & 0x0F;
+}
 
 // Any ternary operation: bit k of the code is the result for pattern, source and destination
 // bits (k >> 2, k >> 1, k) & 1.
-std::uint32_t ApplyRop(std::uint32_t code, std::uint32_t p, std::uint32_t s, std::uint32_t d, std::uint32_t mask) {
+std::uint32_t ApplyRop(std::uint32_t code, std::uint32_t p, std::uint32_t s, std::uint32_t d,
+                       std::uint32_t mask) {
     switch (code) {
-        case kRopCopy: return s;
-        case kRopBlack: return 0;
-        case kRopWhite: return mask;
-        case kRopPattern: return p;
-        case kRopNotDest: return ~d & mask;
-        case kRopNotSource: return ~s & mask;
-        case kRopOr: return s | d;
-        case kRopAnd: return s & d;
-        case kRopXor: return s ^ d;
-        default: break;
+        case kRopCopy:
+            return s;
+        case kRopBlack:
+            return 0;
+        case kRopWhite:
+            return mask;
+        case kRopPattern:
+            return p;
+        case kRopNotDest:
+            return ~d & mask;
+        case kRopNotSource:
+            return ~s & mask;
+        case kRopOr:
+            return s | d;
+        case kRopAnd:
+            return s & d;
+        case kRopXor:
+            return s ^ d;
+        default:
+            break;
     }
     std::uint32_t r = 0;
     for (int k = 0; k < 8; ++k) {
@@ -64,7 +82,8 @@ public:
             if (SameColours(src.Colours(), dst.Colours())) return;
             kind_ = Kind::kTable;
             ColourMatcher match(dst.Colours());
-            for (int i = 0; i < 256; ++i) table_[std::size_t(i)] = match.Nearest(EntryColour(src.Colours()[std::size_t(i)]));
+            for (int i = 0; i < 256; ++i)
+                table_[std::size_t(i)] = match.Nearest(EntryColour(src.Colours()[std::size_t(i)]));
         } else if (src.IsIndexed()) {
             kind_ = Kind::kTable;
             for (int i = 0; i < 256; ++i) {
@@ -78,12 +97,16 @@ public:
     }
     bool IsRaw() const { return kind_ == Kind::kRaw; }
     bool IsTable() const { return kind_ == Kind::kTable; }
+    bool IsMatch() const { return kind_ == Kind::kMatch; }
     const std::array<std::uint32_t, 256>& Table() const { return table_; }
     std::uint32_t operator()(std::uint32_t v) {
         switch (kind_) {
-            case Kind::kRaw: return v;
-            case Kind::kTable: return table_[v & 0xFF];
-            case Kind::kMatch: return matcher_->Nearest(PixelToColour(v));
+            case Kind::kRaw:
+                return v;
+            case Kind::kTable:
+                return table_[v & 0xFF];
+            case Kind::kMatch:
+                return matcher_->Nearest(PixelToColour(v));
         }
         return v;
     }
@@ -102,8 +125,9 @@ public:
         if (src.IsIndexed()) {
             active_ = true;
             for (int i = 0; i < 256; ++i)
-                skip_[std::size_t(i)] = key->isIndex ? i == int(key->value & 0xFF)
-                                                     : EntryColour(src.Colours()[std::size_t(i)]) == (key->value & 0xFFFFFF);
+                skip_[std::size_t(i)] =
+                    key->isIndex ? i == int(key->value & 0xFF)
+                                 : EntryColour(src.Colours()[std::size_t(i)]) == (key->value & 0xFFFFFF);
         } else if (!key->isIndex) {
             active_ = true;
             pixel_ = ColourToPixel32(key->value & 0xFFFFFF);
@@ -121,7 +145,7 @@ private:
 };
 
 struct BlitRequest {
-    Rect dest;  // target coordinates, normalised
+    Rect dest;    // target coordinates, normalised
     Rect source;  // source surface coordinates, normalised
     bool flipX = false;
     bool flipY = false;
@@ -130,7 +154,8 @@ struct BlitRequest {
 };
 
 // Fast rows for the common case: same size, no flip, plain copy.
-void CopyRows(Surface& dst, const Rect& d, const Surface& src, Point s, SourceConverter& convert, const KeyTest& key) {
+void CopyRows(Surface& dst, const Rect& d, const Surface& src, Point s, SourceConverter& convert,
+              const KeyTest& key) {
     int w = d.Width();
     for (int row = 0; row < d.Height(); ++row) {
         int dy = d.top + row, sy = s.y + row;
@@ -155,7 +180,32 @@ void CopyRows(Surface& dst, const Rect& d, const Surface& src, Point s, SourceCo
     }
 }
 
-void RunBlit(Surface& dst, const Rect& clip, const Surface* srcSurface, const BlitRequest& req, const Paint& pattern) {
+// One destination row from source columns, for plain copies without a key.
+void StretchRow(Surface& dst, int y, int left, const Surface& src, int sy, const std::vector<int>& columns,
+                const SourceConverter& convert) {
+    std::size_t n = columns.size();
+    if (src.IsIndexed()) {
+        const std::uint8_t* in = src.Row(sy);
+        if (dst.IsIndexed()) {
+            std::uint8_t* out = dst.Row(y) + left;
+            if (convert.IsRaw())
+                for (std::size_t i = 0; i < n; ++i) out[i] = in[columns[i]];
+            else
+                for (std::size_t i = 0; i < n; ++i) out[i] = std::uint8_t(convert.Table()[in[columns[i]]]);
+        } else {
+            std::uint32_t* out = dst.Row32(y) + left;
+            const auto& table = convert.Table();
+            for (std::size_t i = 0; i < n; ++i) out[i] = table[in[columns[i]]];
+        }
+    } else {
+        const std::uint32_t* in = src.Row32(sy);
+        std::uint32_t* out = dst.Row32(y) + left;
+        for (std::size_t i = 0; i < n; ++i) out[i] = in[columns[i]] & 0x00FFFFFF;
+    }
+}
+
+void RunBlit(Surface& dst, const Rect& clip, const Surface* srcSurface, const BlitRequest& req,
+             const Paint& pattern) {
     Rect d = Intersect(clip, req.dest);
     if (d.IsEmpty() || req.dest.IsEmpty()) return;
     bool usesSource = req.key.has_value() || RopUsesSource(req.rop);
@@ -183,7 +233,8 @@ void RunBlit(Surface& dst, const Rect& clip, const Surface* srcSurface, const Bl
         copy.Colours() = srcSurface->Colours();
         int bytes = srcSurface->IsIndexed() ? 1 : 4;
         for (int y = 0; y < s.Height(); ++y)
-            std::memcpy(copy.Row(y), srcSurface->Row(s.top + y) + std::size_t(s.left) * bytes, std::size_t(s.Width()) * bytes);
+            std::memcpy(copy.Row(y), srcSurface->Row(s.top + y) + std::size_t(s.left) * bytes,
+                        std::size_t(s.Width()) * bytes);
         srcRect = Offset(srcRect, -s.left, -s.top);
         src = &copy;
     }
@@ -224,6 +275,12 @@ void RunBlit(Surface& dst, const Rect& clip, const Surface* srcSurface, const Bl
         if (req.flipX) c = sw - 1 - c;
         columns[std::size_t(x - d.left)] = srcRect.left + int(c);
     }
+    // Plain copies run on whole rows; a row that samples the same source row as the one above is
+    // the same row again.
+    bool fastRows = req.rop == kRopCopy && !key.Active() && !convert.IsMatch() &&
+                    std::all_of(columns.begin(), columns.end(),
+                                [&](int c) { return c >= srcBounds.left && c < srcBounds.right; });
+    int lastSourceRow = -1;
     std::uint32_t p = 0;
     for (int y = d.top; y < d.bottom; ++y) {
         long long j = y - req.dest.top;
@@ -231,6 +288,17 @@ void RunBlit(Surface& dst, const Rect& clip, const Surface* srcSurface, const Bl
         if (req.flipY) r = sh - 1 - r;
         int sy = srcRect.top + int(r);
         if (sy < srcBounds.top || sy >= srcBounds.bottom) continue;
+        if (fastRows) {
+            std::size_t bytes = std::size_t(d.Width()) * (dst.IsIndexed() ? 1 : 4);
+            std::size_t offset = std::size_t(d.left) * (dst.IsIndexed() ? 1 : 4);
+            if (sy == lastSourceRow) {
+                std::memcpy(dst.Row(y) + offset, dst.Row(y - 1) + offset, bytes);
+                continue;
+            }
+            lastSourceRow = sy;
+            StretchRow(dst, y, d.left, *src, sy, columns, convert);
+            continue;
+        }
         for (int x = d.left; x < d.right; ++x) {
             int sx = columns[std::size_t(x - d.left)];
             if (sx < srcBounds.left || sx >= srcBounds.right) continue;
@@ -269,8 +337,8 @@ bool DeviceContext::BitBlt(int x, int y, int width, int height, const DeviceCont
     return StretchBlt(x, y, width, height, source, sx, sy, width, height, rop);
 }
 
-bool DeviceContext::StretchBlt(int x, int y, int width, int height, const DeviceContext* source, int sx, int sy,
-                               int sourceWidth, int sourceHeight, RasterOp rop) {
+bool DeviceContext::StretchBlt(int x, int y, int width, int height, const DeviceContext* source, int sx,
+                               int sy, int sourceWidth, int sourceHeight, RasterOp rop) {
     std::uint32_t code = RopCode(rop);
     bool usesSource = RopUsesSource(code);
     if (usesSource && !source) return false;
@@ -280,18 +348,18 @@ bool DeviceContext::StretchBlt(int x, int y, int width, int height, const Device
     req.dest = SignedRect(x + origin_.x, y + origin_.y, width, height, req.flipX, req.flipY);
     if (usesSource) {
         if (sourceWidth == 0 || sourceHeight == 0) return false;
-        req.source = SignedRect(sx + source->origin_.x, sy + source->origin_.y, sourceWidth, sourceHeight, req.flipX,
-                                req.flipY);
+        req.source = SignedRect(sx + source->origin_.x, sy + source->origin_.y, sourceWidth, sourceHeight,
+                                req.flipX, req.flipY);
     }
     // Blits paint hatch gaps with the background colour whatever the background mode.
     Paint pattern = MakeBrushPaint(*target_, palette_, brush_, bkColour_, true, origin_);
     if (RopUsesPattern(code) && pattern.kind == Paint::Kind::kNone) return true;
-    RunBlit(*target_, clip_, usesSource ? source->target_ : nullptr, req, pattern);
+    RunBlit(*target_, DrawClip(), usesSource ? source->target_ : nullptr, req, pattern);
     return true;
 }
 
-bool DeviceContext::TransparentBlt(int x, int y, int width, int height, const DeviceContext& source, int sx, int sy,
-                                   int sourceWidth, int sourceHeight, ColourKey key) {
+bool DeviceContext::TransparentBlt(int x, int y, int width, int height, const DeviceContext& source, int sx,
+                                   int sy, int sourceWidth, int sourceHeight, ColourKey key) {
     if (width < 0 || height < 0 || sourceWidth <= 0 || sourceHeight <= 0) return false;
     if (width == 0 || height == 0) return true;
     BlitRequest req;
@@ -299,7 +367,7 @@ bool DeviceContext::TransparentBlt(int x, int y, int width, int height, const De
     req.source = Rect{sx + source.origin_.x, sy + source.origin_.y, sx + source.origin_.x + sourceWidth,
                       sy + source.origin_.y + sourceHeight};
     req.key = key;
-    RunBlit(*target_, clip_, source.target_, req, Paint{});
+    RunBlit(*target_, DrawClip(), source.target_, req, Paint{});
     return true;
 }
 

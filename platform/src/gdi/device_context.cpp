@@ -14,8 +14,7 @@ constexpr int kPlaceholderSide = 1;
 
 }  // namespace
 
-DeviceContext::DeviceContext(Surface& target, Point origin, Rect clip)
-    : target_(&target), origin_(origin) {
+DeviceContext::DeviceContext(Surface& target, Point origin, Rect clip) : target_(&target), origin_(origin) {
     baseClip_ = Intersect(clip, target.Bounds());
     clip_ = baseClip_;
 }
@@ -31,7 +30,13 @@ void DeviceContext::Retarget(Surface& target) {
     clip_ = baseClip_;
 }
 
-Rect DeviceContext::ClipBox() const { return Offset(clip_, -origin_.x, -origin_.y); }
+Rect DeviceContext::DrawClip() const {
+    return Intersect(clip_, target_->Bounds());
+}
+
+Rect DeviceContext::ClipBox() const {
+    return Offset(clip_, -origin_.x, -origin_.y);
+}
 
 void DeviceContext::IntersectClipRect(const Rect& logical) {
     clip_ = Intersect(clip_, Offset(Normalized(logical), origin_.x, origin_.y));
@@ -41,11 +46,19 @@ void DeviceContext::SelectClipRect(const Rect& logical) {
     clip_ = Intersect(baseClip_, Offset(Normalized(logical), origin_.x, origin_.y));
 }
 
-void DeviceContext::ResetClip() { clip_ = baseClip_; }
+void DeviceContext::ResetClip() {
+    clip_ = baseClip_;
+}
 
-Pen DeviceContext::SelectPen(const Pen& pen) { return std::exchange(pen_, pen); }
-Brush DeviceContext::SelectBrush(const Brush& brush) { return std::exchange(brush_, brush); }
-Font DeviceContext::SelectFont(const Font& font) { return std::exchange(font_, font); }
+Pen DeviceContext::SelectPen(const Pen& pen) {
+    return std::exchange(pen_, pen);
+}
+Brush DeviceContext::SelectBrush(const Brush& brush) {
+    return std::exchange(brush_, brush);
+}
+Font DeviceContext::SelectFont(const Font& font) {
+    return std::exchange(font_, font);
+}
 
 LogicalPalette DeviceContext::SelectPalette(const LogicalPalette& palette, bool /*forceBackground*/) {
     // One desktop and no other programs: foreground and background palettes behave alike.
@@ -62,12 +75,22 @@ int DeviceContext::RealizePalette() {
     return count;
 }
 
-Colour DeviceContext::SetTextColour(Colour colour) { return std::exchange(textColour_, colour); }
-Colour DeviceContext::SetBkColour(Colour colour) { return std::exchange(bkColour_, colour); }
-BkMode DeviceContext::SetBkMode(BkMode mode) { return std::exchange(bkMode_, mode); }
-PolyFillMode DeviceContext::SetPolyFillMode(PolyFillMode mode) { return std::exchange(fillMode_, mode); }
+Colour DeviceContext::SetTextColour(Colour colour) {
+    return std::exchange(textColour_, colour);
+}
+Colour DeviceContext::SetBkColour(Colour colour) {
+    return std::exchange(bkColour_, colour);
+}
+BkMode DeviceContext::SetBkMode(BkMode mode) {
+    return std::exchange(bkMode_, mode);
+}
+PolyFillMode DeviceContext::SetPolyFillMode(PolyFillMode mode) {
+    return std::exchange(fillMode_, mode);
+}
 
-Point DeviceContext::MoveTo(Point p) { return std::exchange(position_, p); }
+Point DeviceContext::MoveTo(Point p) {
+    return std::exchange(position_, p);
+}
 
 MemoryDeviceContext::MemoryDeviceContext()
     : MemoryDeviceContext(kPlaceholderSide, kPlaceholderSide, Surface::Format::kRgb32) {}

@@ -17,6 +17,7 @@ namespace platform {
 namespace {
 
 constexpr int kDefaultCellHeight = 16;
+constexpr const char* kFallbackFace = "DejaVu Sans";
 constexpr int kMaxPixelHeight = 2048;
 constexpr std::size_t kMaxOpenFonts = 128;
 constexpr const char* kAverageSample = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
@@ -96,10 +97,15 @@ const OpenFont& GetOpenFont(const Font& font) {
     e.open.underline = font.underline;
     if (!cache.ttfReady) return e.open;
     FontFace face = ResolveFontFace(font.faceName, font.weight, font.italic);
-    if (face.path.empty()) return e.open;
     int em = std::abs(height);
-    e.handle.reset(OpenAt(face, std::max(em, 1)));
-    if (!e.handle) return e.open;
+    if (!face.path.empty()) e.handle.reset(OpenAt(face, std::max(em, 1)));
+    if (!e.handle) {
+        // A match the renderer cannot open (a bitmap font, a broken file) falls back.
+        face = ResolveFontFace(kFallbackFace, font.weight, font.italic);
+        if (face.path.empty()) return e.open;
+        e.handle.reset(OpenAt(face, std::max(em, 1)));
+        if (!e.handle) return e.open;
+    }
     if (height > 0) {
         // A positive height is the cell: scale the character size until the cell fits.
         int cell = TTF_FontAscent(e.handle.get()) - TTF_FontDescent(e.handle.get());

@@ -19,6 +19,8 @@ namespace {
 
 constexpr std::string_view kFallbackFamily = "DejaVu Sans";
 constexpr int kBoldFrom = 600;  // weights from here on draw bold
+constexpr std::string_view kBoldSuffix = " bold";
+constexpr std::string_view kItalicSuffix = " italic";
 
 struct Substitute {
     std::string_view face;
@@ -43,6 +45,7 @@ std::string Lower(std::string_view s) {
 struct AddedFont {
     std::string path;
     std::vector<std::string> names;  // lower case: the file's families and the alias given
+    std::string family;              // the file's own family name, as written
     int weight = FC_WEIGHT_REGULAR;
     int slant = FC_SLANT_ROMAN;
 };
@@ -97,29 +100,31 @@ const AddedFont* BestAdded(const FontTable& t, const std::string& lowerName, int
 }  // namespace
 
 std::string FaceFamilyPart(std::string_view faceName, bool* bold, bool* italic) {
-    std::string name(faceName);
-    while (!name.empty() && name.back() == ' ') name.pop_back();
+    std::string_view rest = faceName;
+    auto endsWith = [&rest](std::string_view suffix) {
+        return rest.size() > suffix.size() && Lower(rest.substr(rest.size() - suffix.size())) == suffix;
+    };
     for (bool changed = true; changed;) {
         changed = false;
-        std::string lower = Lower(name);
-        for (std::string_view suffix : {std::string_view(" bold"), std::string_view(" italic")}) {
-            if (lower.size() > suffix.size() && lower.ends_with(suffix)) {
-                if (suffix == " bold" && bold) *bold = true;
-                if (suffix == " italic" && italic) *italic = true;
-                name.resize(name.size() - suffix.size());
-                changed = true;
-                break;
-            }
+        while (!rest.empty() && rest.back() == ' ') rest.remove_suffix(1);
+        if (endsWith(kBoldSuffix)) {
+            if (bold) *bold = true;
+            rest.remove_suffix(kBoldSuffix.size());
+            changed = true;
+        } else if (endsWith(kItalicSuffix)) {
+            if (italic) *italic = true;
+            rest.remove_suffix(kItalicSuffix.size());
+            changed = true;
         }
     }
-    return name;
+    return std::string(rest);
 }
 
 std::string SubstituteFamily(std::string_view faceName) {
     FontTable& t = Table();
     std::string lower = Lower(FaceFamilyPart(faceName, nullptr, nullptr));
     for (const AddedFont& f : t.added)
-        if (std::find(f.names.begin(), f.names.end(), lower) != f.names.end()) return f.names.front();
+        if (std::find(f.names.begin(), f.names.end(), lower) != f.names.end()) return f.family;
     for (const Substitute& s : kSubstitutes)
         if (s.face == lower) return std::string(s.family);
     if (!lower.empty() && FamilyInstalled(t, lower)) return FaceFamilyPart(faceName, nullptr, nullptr);
@@ -146,8 +151,10 @@ bool AddFontFile(const std::string& path, std::string_view faceName) {
     AddedFont added;
     added.path = path;
     FcChar8* family = nullptr;
-    for (int i = 0; FcPatternGetString(query, FC_FAMILY, i, &family) == FcResultMatch; ++i)
+    for (int i = 0; FcPatternGetString(query, FC_FAMILY, i, &family) == FcResultMatch; ++i) {
+        if (i == 0) added.family = reinterpret_cast<const char*>(family);
         added.names.push_back(Lower(reinterpret_cast<const char*>(family)));
+    }
     FcPatternGetInteger(query, FC_WEIGHT, 0, &added.weight);
     FcPatternGetInteger(query, FC_SLANT, 0, &added.slant);
     FcPatternDestroy(query);
@@ -173,7 +180,9 @@ void ClearAddedFonts() {
     ++t.generation;
 }
 
-unsigned FontTableGeneration() { return Table().generation; }
+unsigned FontTableGeneration() {
+    return Table().generation;
+}
 
 FontFace ResolveFontFace(std::string_view faceName, int weight, bool italic) {
     FontTable& t = Table();

@@ -58,7 +58,9 @@ Colour SystemColour(int index) {
     return kColours[std::size_t(index)];
 }
 
-Brush Brush::System(int colourIndex) { return Solid(SystemColour(colourIndex)); }
+Brush Brush::System(int colourIndex) {
+    return Solid(SystemColour(colourIndex));
+}
 
 Font CreateFont(int height, int weight, bool italic, bool underline, std::string faceName) {
     Font f;
@@ -120,7 +122,9 @@ LogicalPalette::LogicalPalette(std::span<const PaletteEntry> entries) : data_(st
     data_->count = int(n);
 }
 
-int LogicalPalette::EntryCount() const { return data_ ? data_->count : 0; }
+int LogicalPalette::EntryCount() const {
+    return data_ ? data_->count : 0;
+}
 
 const Palette& LogicalPalette::Entries() const {
     static const Palette kEmpty{};

@@ -77,7 +77,8 @@ std::vector<std::uint8_t> EncodePng(const Surface& surface) {
     }
     uLongf packedSize = compressBound(uLong(raw.size()));
     std::vector<std::uint8_t> packed(packedSize);
-    if (compress2(packed.data(), &packedSize, raw.data(), uLong(raw.size()), Z_DEFAULT_COMPRESSION) != Z_OK) return {};
+    if (compress2(packed.data(), &packedSize, raw.data(), uLong(raw.size()), Z_DEFAULT_COMPRESSION) != Z_OK)
+        return {};
     packed.resize(packedSize);
 
     std::vector<std::uint8_t> out(kSignature.begin(), kSignature.end());
@@ -124,7 +125,8 @@ bool DecodePng(const std::vector<std::uint8_t>& bytes, Surface& out, std::string
     std::vector<std::uint8_t> packed;
     while (pos + 12 <= bytes.size()) {
         std::uint32_t length = Get32(&bytes[pos]);
-        if (length > kMaxChunk || length > bytes.size() - pos - 12) return Fail(error, "chunk runs past the end");
+        if (length > kMaxChunk || length > bytes.size() - pos - 12)
+            return Fail(error, "chunk runs past the end");
         const std::uint8_t* type = &bytes[pos + 4];
         const std::uint8_t* data = type + 4;
         uLong crc = crc32(0L, type, uInt(length + 4));
@@ -146,12 +148,19 @@ bool DecodePng(const std::vector<std::uint8_t>& bytes, Surface& out, std::string
             if (data[12] != 0) return Fail(error, "interlaced pictures are not supported");
             bool ok = false;
             switch (colourType) {
-                case kColourGrey: ok = depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16; break;
-                case kColourPalette: ok = depth == 1 || depth == 2 || depth == 4 || depth == 8; break;
+                case kColourGrey:
+                    ok = depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
+                    break;
+                case kColourPalette:
+                    ok = depth == 1 || depth == 2 || depth == 4 || depth == 8;
+                    break;
                 case kColourRgb:
                 case kColourGreyAlpha:
-                case kColourRgba: ok = depth == 8 || depth == 16; break;
-                default: break;
+                case kColourRgba:
+                    ok = depth == 8 || depth == 16;
+                    break;
+                default:
+                    break;
             }
             if (!ok) return Fail(error, "unsupported colour type or depth");
         } else if (name == "PLTE") {
@@ -169,7 +178,8 @@ bool DecodePng(const std::vector<std::uint8_t>& bytes, Surface& out, std::string
         }
     }
     if (!seenHeader || !seenEnd) return Fail(error, "picture is cut short");
-    if (colourType == kColourPalette && paletteCount == 0) return Fail(error, "palette picture without palette");
+    if (colourType == kColourPalette && paletteCount == 0)
+        return Fail(error, "palette picture without palette");
 
     static constexpr int kChannels[] = {1, 0, 3, 1, 2, 0, 4};
     int channels = kChannels[colourType];
@@ -189,7 +199,8 @@ bool DecodePng(const std::vector<std::uint8_t>& bytes, Surface& out, std::string
     while (rc == Z_OK && zs.avail_out > 0) rc = inflate(&zs, Z_NO_FLUSH);
     std::size_t produced = raw.size() - zs.avail_out;
     inflateEnd(&zs);
-    if ((rc != Z_STREAM_END && rc != Z_OK) || produced != expected) return Fail(error, "pixel data is damaged or short");
+    if ((rc != Z_STREAM_END && rc != Z_OK) || produced != expected)
+        return Fail(error, "pixel data is damaged or short");
 
     // Undo the row filters in place.
     std::vector<std::uint8_t> previous(rowBytes, 0);
@@ -203,12 +214,22 @@ bool DecodePng(const std::vector<std::uint8_t>& bytes, Surface& out, std::string
             int c = i >= pixelBytes ? previous[i - pixelBytes] : 0;
             int add = 0;
             switch (filter) {
-                case 0: break;
-                case 1: add = a; break;
-                case 2: add = b; break;
-                case 3: add = (a + b) / 2; break;
-                case 4: add = PaethPredictor(a, b, c); break;
-                default: return Fail(error, "unknown row filter");
+                case 0:
+                    break;
+                case 1:
+                    add = a;
+                    break;
+                case 2:
+                    add = b;
+                    break;
+                case 3:
+                    add = (a + b) / 2;
+                    break;
+                case 4:
+                    add = PaethPredictor(a, b, c);
+                    break;
+                default:
+                    return Fail(error, "unknown row filter");
             }
             px[i] = std::uint8_t(px[i] + add);
         }

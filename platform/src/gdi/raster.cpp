@@ -37,23 +37,35 @@ bool HatchBit(HatchStyle hatch, int x, int y) {
     bool forward = ((px - py + kHatchSide) % kHatchSide) == 0;
     bool backward = ((px + py) % kHatchSide) == kHatchSide - 1;
     switch (hatch) {
-        case HatchStyle::kHorizontal: return horizontal;
-        case HatchStyle::kVertical: return vertical;
-        case HatchStyle::kForwardDiagonal: return forward;
-        case HatchStyle::kBackwardDiagonal: return backward;
-        case HatchStyle::kCross: return horizontal || vertical;
-        case HatchStyle::kDiagonalCross: return forward || backward;
+        case HatchStyle::kHorizontal:
+            return horizontal;
+        case HatchStyle::kVertical:
+            return vertical;
+        case HatchStyle::kForwardDiagonal:
+            return forward;
+        case HatchStyle::kBackwardDiagonal:
+            return backward;
+        case HatchStyle::kCross:
+            return horizontal || vertical;
+        case HatchStyle::kDiagonalCross:
+            return forward || backward;
     }
     return false;
 }
 
-Paint MakeBrushPaint(const Surface& target, const LogicalPalette& palette, const Brush& brush, Colour bkColour,
-                     bool opaque, Point patternOrigin) {
+Paint MakeBrushPaint(const Surface& target, const LogicalPalette& palette, const Brush& brush,
+                     Colour bkColour, bool opaque, Point patternOrigin) {
     Paint p;
     switch (brush.style) {
-        case BrushStyle::kNull: p.kind = Paint::Kind::kNone; break;
-        case BrushStyle::kSolid: p.kind = Paint::Kind::kSolid; break;
-        case BrushStyle::kHatched: p.kind = Paint::Kind::kHatch; break;
+        case BrushStyle::kNull:
+            p.kind = Paint::Kind::kNone;
+            break;
+        case BrushStyle::kSolid:
+            p.kind = Paint::Kind::kSolid;
+            break;
+        case BrushStyle::kHatched:
+            p.kind = Paint::Kind::kHatch;
+            break;
     }
     p.value = ResolveColour(target, palette, brush.colour);
     p.background = ResolveColour(target, palette, bkColour);

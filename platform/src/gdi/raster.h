@@ -16,24 +16,31 @@ inline Rect Normalized(const Rect& r) {
                 std::max(r.top, r.bottom)};
 }
 inline Rect Intersect(const Rect& a, const Rect& b) {
-    Rect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+    Rect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+           std::min(a.bottom, b.bottom)};
     if (r.IsEmpty()) return Rect{};
     return r;
 }
-inline Rect Offset(const Rect& r, int dx, int dy) { return Rect{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
+inline Rect Offset(const Rect& r, int dx, int dy) {
+    return Rect{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+}
 
 // 0x00RRGGBB pixels and 0x00BBGGRR colours.
 inline std::uint32_t PixelToColour(std::uint32_t pixel) {
     return Rgb(std::uint8_t(pixel >> 16), std::uint8_t(pixel >> 8), std::uint8_t(pixel));
 }
-inline Colour EntryColour(const PaletteEntry& e) { return Rgb(e.red, e.green, e.blue); }
+inline Colour EntryColour(const PaletteEntry& e) {
+    return Rgb(e.red, e.green, e.blue);
+}
 
 // The value stored in the target for a colour: a palette index on 8-bit targets, a pixel on 32-bit.
 std::uint32_t ResolveColour(const Surface& target, const LogicalPalette& selected, Colour colour);
 // The colour of a stored value.
 Colour ValueColour(const Surface& target, std::uint32_t value);
 // All bits of a stored value (8 or 24).
-inline std::uint32_t ValueMask(const Surface& target) { return target.IsIndexed() ? 0xFFu : 0xFFFFFFu; }
+inline std::uint32_t ValueMask(const Surface& target) {
+    return target.IsIndexed() ? 0xFFu : 0xFFFFFFu;
+}
 
 bool HatchBit(HatchStyle hatch, int x, int y);
 
@@ -47,16 +54,22 @@ struct Paint {
     Point patternOrigin{};
     // The value at a target pixel; false where nothing is painted.
     bool At(int x, int y, std::uint32_t& out) const {
-        if (kind == Kind::kSolid) { out = value; return true; }
+        if (kind == Kind::kSolid) {
+            out = value;
+            return true;
+        }
         if (kind == Kind::kNone) return false;
-        if (HatchBit(hatch, x - patternOrigin.x, y - patternOrigin.y)) { out = value; return true; }
+        if (HatchBit(hatch, x - patternOrigin.x, y - patternOrigin.y)) {
+            out = value;
+            return true;
+        }
         out = background;
         return fillBackground;
     }
 };
 
-Paint MakeBrushPaint(const Surface& target, const LogicalPalette& palette, const Brush& brush, Colour bkColour,
-                     bool opaque, Point patternOrigin);
+Paint MakeBrushPaint(const Surface& target, const LogicalPalette& palette, const Brush& brush,
+                     Colour bkColour, bool opaque, Point patternOrigin);
 inline Paint MakeSolidPaint(std::uint32_t value) {
     Paint p;
     p.kind = Paint::Kind::kSolid;

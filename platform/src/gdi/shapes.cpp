@@ -18,18 +18,24 @@ constexpr std::array<int, 6> kDashDotDot = {9, 3, 3, 3, 3, 3};
 
 std::span<const int> DashPattern(PenStyle style) {
     switch (style) {
-        case PenStyle::kDash: return kDash;
-        case PenStyle::kDot: return kDot;
-        case PenStyle::kDashDot: return kDashDot;
-        case PenStyle::kDashDotDot: return kDashDotDot;
-        default: return {};
+        case PenStyle::kDash:
+            return kDash;
+        case PenStyle::kDot:
+            return kDot;
+        case PenStyle::kDashDot:
+            return kDashDot;
+        case PenStyle::kDashDotDot:
+            return kDashDotDot;
+        default:
+            return {};
     }
 }
 
 // Plots line pixels with the pen: dashes for thin styled pens, a round stamp for wide ones.
 class PenPlotter {
 public:
-    PenPlotter(Surface& s, const Rect& clip, std::uint32_t value, std::uint32_t bk, bool opaque, const Pen& pen)
+    PenPlotter(Surface& s, const Rect& clip, std::uint32_t value, std::uint32_t bk, bool opaque,
+               const Pen& pen)
         : s_(s), clip_(clip), value_(value), bk_(bk), opaque_(opaque), width_(std::max(pen.width, 1)) {
         if (width_ == 1) pattern_ = DashPattern(pen.style);
         for (int v : pattern_) patternLength_ += v;
@@ -150,7 +156,7 @@ void EllipsePoint(const Rect& r, double angle, double& x, double& y) {
 
 Colour DeviceContext::SetPixel(Point p, Colour colour) {
     Point t{p.x + origin_.x, p.y + origin_.y};
-    if (!clip_.Contains(t)) return kInvalidColour;
+    if (!DrawClip().Contains(t)) return kInvalidColour;
     std::uint32_t v = ResolveColour(*target_, palette_, colour);
     StoreValue(*target_, t.x, t.y, v);
     return ValueColour(*target_, v);
@@ -158,7 +164,7 @@ Colour DeviceContext::SetPixel(Point p, Colour colour) {
 
 Colour DeviceContext::GetPixel(Point p) const {
     Point t{p.x + origin_.x, p.y + origin_.y};
-    if (!clip_.Contains(t)) return kInvalidColour;
+    if (!DrawClip().Contains(t)) return kInvalidColour;
     return ValueColour(*target_, LoadValue(*target_, t.x, t.y));
 }
 
@@ -166,7 +172,7 @@ bool DeviceContext::LineTo(Point p) {
     Point from = position_;
     position_ = p;
     if (pen_.style == PenStyle::kNull) return true;
-    PenPlotter plot(*target_, clip_, ResolveColour(*target_, palette_, pen_.colour),
+    PenPlotter plot(*target_, DrawClip(), ResolveColour(*target_, palette_, pen_.colour),
                     ResolveColour(*target_, palette_, bkColour_), bkMode_ == BkMode::kOpaque, pen_);
     plot.Line(Point{from.x + origin_.x, from.y + origin_.y}, Point{p.x + origin_.x, p.y + origin_.y});
     return true;
@@ -175,7 +181,7 @@ bool DeviceContext::LineTo(Point p) {
 bool DeviceContext::Polyline(std::span<const Point> points) {
     if (points.size() < 2) return false;
     if (pen_.style == PenStyle::kNull) return true;
-    PenPlotter plot(*target_, clip_, ResolveColour(*target_, palette_, pen_.colour),
+    PenPlotter plot(*target_, DrawClip(), ResolveColour(*target_, palette_, pen_.colour),
                     ResolveColour(*target_, palette_, bkColour_), bkMode_ == BkMode::kOpaque, pen_);
     for (std::size_t i = 1; i < points.size(); ++i)
         plot.Line(Point{points[i - 1].x + origin_.x, points[i - 1].y + origin_.y},
@@ -187,25 +193,29 @@ bool DeviceContext::Polyline(std::span<const Point> points) {
 
 void DeviceContext::FillRect(const Rect& rect, const Brush& brush) {
     Paint paint = MakeBrushPaint(*target_, palette_, brush, bkColour_, bkMode_ == BkMode::kOpaque, origin_);
-    PaintRect(*target_, clip_, Offset(rect, origin_.x, origin_.y), paint);
+    PaintRect(*target_, DrawClip(), Offset(rect, origin_.x, origin_.y), paint);
 }
 
-void DeviceContext::FillSolidRect(const Rect& rect, Colour colour) { FillRect(rect, Brush::Solid(colour)); }
+void DeviceContext::FillSolidRect(const Rect& rect, Colour colour) {
+    FillRect(rect, Brush::Solid(colour));
+}
 
-void DeviceContext::FillSystemColour(const Rect& rect, int colourIndex) { FillRect(rect, Brush::System(colourIndex)); }
+void DeviceContext::FillSystemColour(const Rect& rect, int colourIndex) {
+    FillRect(rect, Brush::System(colourIndex));
+}
 
 void DeviceContext::FrameRect(const Rect& rect, const Brush& brush) {
     Rect r = Offset(rect, origin_.x, origin_.y);
     if (r.IsEmpty()) return;
     Paint paint = MakeBrushPaint(*target_, palette_, brush, bkColour_, bkMode_ == BkMode::kOpaque, origin_);
-    PaintRect(*target_, clip_, Rect{r.left, r.top, r.right, r.top + 1}, paint);
-    PaintRect(*target_, clip_, Rect{r.left, r.bottom - 1, r.right, r.bottom}, paint);
-    PaintRect(*target_, clip_, Rect{r.left, r.top + 1, r.left + 1, r.bottom - 1}, paint);
-    PaintRect(*target_, clip_, Rect{r.right - 1, r.top + 1, r.right, r.bottom - 1}, paint);
+    PaintRect(*target_, DrawClip(), Rect{r.left, r.top, r.right, r.top + 1}, paint);
+    PaintRect(*target_, DrawClip(), Rect{r.left, r.bottom - 1, r.right, r.bottom}, paint);
+    PaintRect(*target_, DrawClip(), Rect{r.left, r.top + 1, r.left + 1, r.bottom - 1}, paint);
+    PaintRect(*target_, DrawClip(), Rect{r.right - 1, r.top + 1, r.right, r.bottom - 1}, paint);
 }
 
 void DeviceContext::InvertRect(const Rect& rect) {
-    Rect r = Intersect(clip_, Offset(rect, origin_.x, origin_.y));
+    Rect r = Intersect(DrawClip(), Offset(rect, origin_.x, origin_.y));
     std::uint32_t mask = ValueMask(*target_);
     for (int y = r.top; y < r.bottom; ++y)
         for (int x = r.left; x < r.right; ++x) StoreValue(*target_, x, y, LoadValue(*target_, x, y) ^ mask);
@@ -293,18 +303,18 @@ PixelMask ShapeMask(const Rect& shapeBox, const Rect& clip, const Pen& pen, Insi
 
 void DeviceContext::DrawShape(const PixelMask& region) {
     Paint brush = MakeBrushPaint(*target_, palette_, brush_, bkColour_, bkMode_ == BkMode::kOpaque, origin_);
-    FillAndOutline(*target_, clip_, region, brush, pen_, ResolveColour(*target_, palette_, pen_.colour));
+    FillAndOutline(*target_, DrawClip(), region, brush, pen_, ResolveColour(*target_, palette_, pen_.colour));
 }
 
 bool DeviceContext::Rectangle(const Rect& rect) {
     Rect box = ShapeBox(Offset(Normalized(rect), origin_.x, origin_.y), pen_);
-    DrawShape(ShapeMask(box, clip_, pen_, [](double, double) { return true; }));
+    DrawShape(ShapeMask(box, DrawClip(), pen_, [](double, double) { return true; }));
     return true;
 }
 
 bool DeviceContext::Ellipse(const Rect& rect) {
     Rect box = ShapeBox(Offset(Normalized(rect), origin_.x, origin_.y), pen_);
-    DrawShape(ShapeMask(box, clip_, pen_, [&](double x, double y) { return InEllipse(box, x, y); }));
+    DrawShape(ShapeMask(box, DrawClip(), pen_, [&](double x, double y) { return InEllipse(box, x, y); }));
     return true;
 }
 
@@ -312,7 +322,7 @@ bool DeviceContext::RoundRect(const Rect& rect, int cornerWidth, int cornerHeigh
     Rect box = ShapeBox(Offset(Normalized(rect), origin_.x, origin_.y), pen_);
     double a = std::clamp(std::abs(cornerWidth), 0, box.Width()) / 2.0;
     double b = std::clamp(std::abs(cornerHeight), 0, box.Height()) / 2.0;
-    DrawShape(ShapeMask(box, clip_, pen_, [&](double x, double y) {
+    DrawShape(ShapeMask(box, DrawClip(), pen_, [&](double x, double y) {
         if (a <= 0 || b <= 0) return true;
         double dx = std::max({0.0, box.left + a - x, x - (box.right - a)}) / a;
         double dy = std::max({0.0, box.top + b - y, y - (box.bottom - b)}) / b;
@@ -330,7 +340,7 @@ bool DeviceContext::Chord(const Rect& rect, Point start, Point end) {
     EllipsePoint(box, from, sx, sy);
     EllipsePoint(box, to, ex, ey);
     bool full = std::abs(Sweep(from, to)) < 1e-12;
-    DrawShape(ShapeMask(box, clip_, pen_, [&](double x, double y) {
+    DrawShape(ShapeMask(box, DrawClip(), pen_, [&](double x, double y) {
         if (!InEllipse(box, x, y)) return false;
         if (full) return true;
         // The arc side of the chord: right of start -> end in y-up coordinates.
@@ -347,7 +357,7 @@ bool DeviceContext::Pie(const Rect& rect, Point start, Point end) {
     double to = AngleOf(box, end.x + origin_.x, end.y + origin_.y);
     double sweep = Sweep(from, to);
     if (sweep < 1e-12) sweep = 2 * std::numbers::pi;
-    DrawShape(ShapeMask(box, clip_, pen_, [&](double x, double y) {
+    DrawShape(ShapeMask(box, DrawClip(), pen_, [&](double x, double y) {
         return InEllipse(box, x, y) && Sweep(from, AngleOf(box, x, y)) <= sweep;
     }));
     return true;
@@ -363,8 +373,8 @@ bool DeviceContext::Polygon(std::span<const Point> points) {
         top = std::min(top, p.y);
         bottom = std::max(bottom, p.y);
     }
-    top = std::max(top, clip_.top);
-    bottom = std::min(bottom, clip_.bottom);
+    top = std::max(top, DrawClip().top);
+    bottom = std::min(bottom, DrawClip().bottom);
     Paint brush = MakeBrushPaint(*target_, palette_, brush_, bkColour_, bkMode_ == BkMode::kOpaque, origin_);
     // Pixels whose centres lie inside, so edges on the right and bottom stay out.
     struct Crossing {
@@ -383,15 +393,18 @@ bool DeviceContext::Polygon(std::span<const Point> points) {
             if (yc < a.y || yc >= b.y) continue;
             crossings.push_back({a.x + (yc - a.y) * double(b.x - a.x) / double(b.y - a.y), direction});
         }
-        std::sort(crossings.begin(), crossings.end(), [](const Crossing& l, const Crossing& r) { return l.x < r.x; });
+        std::sort(crossings.begin(), crossings.end(),
+                  [](const Crossing& l, const Crossing& r) { return l.x < r.x; });
         int winding = 0;
         for (std::size_t i = 0; i + 1 < crossings.size(); ++i) {
             winding += crossings[i].direction;
             bool inside = fillMode_ == PolyFillMode::kAlternate ? (i % 2) == 0 : winding != 0;
             if (!inside) continue;
-            int x0 = int(std::ceil(crossings[i].x - 0.5));
-            int x1 = int(std::ceil(crossings[i + 1].x - 0.5));
-            PaintSpan(*target_, clip_, y, x0, x1, brush);
+            // Clamped first: far-away vertices must not overflow the conversion.
+            double lo = DrawClip().left - 1.0, hi = DrawClip().right + 1.0;
+            int x0 = int(std::ceil(std::clamp(crossings[i].x, lo, hi) - 0.5));
+            int x1 = int(std::ceil(std::clamp(crossings[i + 1].x, lo, hi) - 0.5));
+            PaintSpan(*target_, DrawClip(), y, x0, x1, brush);
         }
     }
     if (pen_.style != PenStyle::kNull) {

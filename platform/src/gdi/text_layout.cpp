@@ -83,7 +83,8 @@ void WrapParagraph(const std::string& p, int underlined, int maxWidth, const Mea
         while (trimmed > lineStart && p[trimmed - 1] == ' ') --trimmed;
         line.text = p.substr(lineStart, trimmed - lineStart);
         line.width = measure(line.text);
-        if (underlined >= int(lineStart) && underlined < int(trimmed)) line.underlined = underlined - int(lineStart);
+        if (underlined >= int(lineStart) && underlined < int(trimmed))
+            line.underlined = underlined - int(lineStart);
         lines.push_back(std::move(line));
         pos = end;
         while (pos < p.size() && p[pos] == ' ') ++pos;
@@ -92,7 +93,8 @@ void WrapParagraph(const std::string& p, int underlined, int maxWidth, const Mea
 
 }  // namespace
 
-std::vector<TextLine> LayoutText(std::string_view text, unsigned flags, int maxWidth, const MeasureText& measure) {
+std::vector<TextLine> LayoutText(std::string_view text, unsigned flags, int maxWidth,
+                                 const MeasureText& measure) {
     std::vector<TextLine> lines;
     bool singleLine = flags & kDtSingleLine;
     for (const std::string& raw : Paragraphs(text, singleLine)) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/path.h"
+#include "system/ascii_case.h"
 #include "system/listing_cache.h"
 
 namespace platform::fs {
@@ -24,9 +25,13 @@ constexpr mode_t kNewFileMode = 0666;
 constexpr mode_t kNewFolderMode = 0777;
 constexpr const char* kTemporarySuffix = ".tmp";
 
-bool StatOf(const std::string& real, struct stat& st) { return stat(real.c_str(), &st) == 0; }
+bool StatOf(const std::string& real, struct stat& st) {
+    return stat(real.c_str(), &st) == 0;
+}
 
-bool WritesOrCreates(const char* mode) { return mode && (std::strchr(mode, 'w') || std::strchr(mode, 'a')); }
+bool WritesOrCreates(const char* mode) {
+    return mode && (std::strchr(mode, 'w') || std::strchr(mode, 'a'));
+}
 
 bool WriteFully(int fd, const char* data, std::size_t size) {
     while (size > 0) {
@@ -55,7 +60,7 @@ bool ReplaceViaTemporary(const std::string& realTarget, Writer writer, bool keep
     bool hadOld = StatOf(realTarget, old);
     if (hadOld && (S_ISDIR(old.st_mode) || (old.st_mode & kWriteBits) == 0)) return false;
     std::string temporary = realTarget + kTemporarySuffix;
-    int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kNewFileMode);
+    int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, kNewFileMode);
     if (fd < 0) return false;
     bool ok = writer(fd);
     if (ok && hadOld && keepOldMode) ok = fchmod(fd, old.st_mode & 07777) == 0;
@@ -248,7 +253,9 @@ bool SetModifiedTime(std::string_view windowsPath, std::int64_t secondsSince1970
     return utimensat(AT_FDCWD, real.c_str(), times, 0) == 0;
 }
 
-bool IsReadOnly(std::string_view windowsPath) { return IsReadOnlyReal(path::Resolve(windowsPath)); }
+bool IsReadOnly(std::string_view windowsPath) {
+    return IsReadOnlyReal(path::Resolve(windowsPath));
+}
 
 bool SetReadOnly(std::string_view windowsPath, bool readOnly) {
     std::string real = path::Resolve(windowsPath);
@@ -274,7 +281,9 @@ std::string CurrentFolder() {
     return getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string(".");
 }
 
-bool SetCurrentFolder(std::string_view path) { return chdir(path::Resolve(path).c_str()) == 0; }
+bool SetCurrentFolder(std::string_view path) {
+    return chdir(path::Resolve(path).c_str()) == 0;
+}
 
 std::string ApplicationDataFolder() {
     // A relative value is no base for anything, so it counts as unset.
@@ -282,12 +291,17 @@ std::string ApplicationDataFolder() {
     return HomeFolder() + "/.local/share";
 }
 
-std::string CommonApplicationDataFolder() { return ApplicationDataFolder(); }
+std::string CommonApplicationDataFolder() {
+    return ApplicationDataFolder();
+}
 
 std::optional<std::string> GetEnv(std::string_view name) {
-    const char* value = std::getenv(std::string(name).c_str());
-    if (!value) return std::nullopt;
-    return std::string(value);
+    if (const char* value = std::getenv(std::string(name).c_str())) return std::string(value);
+    // The Windows names of the application-data folders, which a Linux environment lacks.
+    if (ascii::EqualsNoCase(name, "APPDATA")) return ApplicationDataFolder();
+    if (ascii::EqualsNoCase(name, "ProgramData") || ascii::EqualsNoCase(name, "ALLUSERSPROFILE"))
+        return CommonApplicationDataFolder();
+    return std::nullopt;
 }
 
 }  // namespace platform::fs

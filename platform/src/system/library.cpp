@@ -54,6 +54,8 @@ void FreeLibrary(void* library) {
     if (library) dlclose(library);
 }
 
-std::string LastLibraryError() { return LastError(); }
+std::string LastLibraryError() {
+    return LastError();
+}
 
 }  // namespace platform::process

@@ -64,7 +64,9 @@ bool ReadFolder(const std::string& realFolder, Listing& out) {
     return true;
 }
 
-bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+bool SameTime(const timespec& a, const timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
 
 // Runs use on the current listing of the folder, under the cache's lock.
 template <typename Use>

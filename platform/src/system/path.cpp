@@ -13,7 +13,9 @@ namespace platform::path {
 
 namespace {
 
-bool IsSlash(char c) { return c == '/' || c == '\\'; }
+bool IsSlash(char c) {
+    return c == '/' || c == '\\';
+}
 
 std::string WithForwardSlashes(std::string_view p) {
     std::string out(p);
@@ -129,11 +131,12 @@ bool ResolveUnder(std::string_view base, std::string_view relative, std::string&
     if (rel.empty() || rel.front() == '/' || HasControlByte(rel) || rel.find(':') != std::string::npos)
         return false;
     std::vector<std::string_view> parts = Components(rel);
-    if (parts.empty()) return false;
     if (std::any_of(parts.begin(), parts.end(), [](std::string_view c) { return c == ".."; })) return false;
+    // A name must lead to something inside the base, never to the base itself.
+    if (std::all_of(parts.begin(), parts.end(), [](std::string_view c) { return c == "."; })) return false;
 
-    std::string resolvedBase = Resolve(base);
-    if (resolvedBase.empty()) resolvedBase = ".";
+    // Resolve gives an empty path only for an empty base: the current folder.
+    std::string resolvedBase = base.empty() ? std::string(1, '.') : Resolve(base);
     // Without a real base nothing below it exists, so no link can lead out.
     std::string realBase = RealPathOf(resolvedBase);
 
@@ -224,6 +227,8 @@ std::vector<FindEntry> List(std::string_view windowsPattern) {
     return entries;
 }
 
-void ForgetCachedListings() { detail::ForgetAll(); }
+void ForgetCachedListings() {
+    detail::ForgetAll();
+}
 
 }  // namespace platform::path

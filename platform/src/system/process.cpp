@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <mutex>
@@ -27,6 +28,7 @@ namespace {
 
 constexpr std::uint32_t kWaitPollMs = 5;
 constexpr int kSignalExitBase = 128;
+constexpr int kFirstPrivateDescriptor = 3;
 constexpr const char* kDesktopOpener = "xdg-open";
 
 struct Opener {
@@ -101,6 +103,8 @@ Child Start(const std::vector<std::string>& argv, std::string_view workingFolder
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    // The child gets only the standard streams: a started server must not hold our sockets.
+    posix_spawn_file_actions_addclosefrom_np(&actions, kFirstPrivateDescriptor);
     std::string folder;
     if (!workingFolder.empty()) {
         folder = path::Resolve(workingFolder);
@@ -127,7 +131,8 @@ Child Start(const std::vector<std::string>& argv, std::string_view workingFolder
 
 WaitResult Wait(Child child, int timeoutMs, int* exitCode) {
     if (!child.Valid()) return WaitResult::kFailed;
-    std::uint32_t start = clock::TickCount();
+    // The real clock, not the game tick: tests may freeze the tick.
+    auto start = std::chrono::steady_clock::now();
     for (;;) {
         int status = 0;
         pid_t r = waitpid(child.pid, &status, timeoutMs < 0 ? 0 : WNOHANG);
@@ -139,7 +144,8 @@ WaitResult Wait(Child child, int timeoutMs, int* exitCode) {
             if (errno == EINTR) continue;
             return WaitResult::kFailed;
         }
-        if (clock::Elapsed(clock::TickCount(), start, std::uint32_t(timeoutMs))) return WaitResult::kTimedOut;
+        if (std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(timeoutMs))
+            return WaitResult::kTimedOut;
         clock::Sleep(kWaitPollMs);
     }
 }
@@ -150,9 +156,10 @@ void Kill(Child child) {
 
 bool OpenUrl(std::string_view url) {
     // Only web pages go to the desktop: any other scheme could run or open something local.
-    bool web = ascii::StartsWithNoCase(url, "http://") || ascii::StartsWithNoCase(url, "https://");
-    std::size_t rest = url.find("://") + 3;
-    if (!web || rest >= url.size() || HasControlByte(url)) return false;
+    std::size_t schemeEnd = url.find("://");
+    if (schemeEnd == std::string_view::npos || schemeEnd + 3 >= url.size() || HasControlByte(url)) return false;
+    std::string_view scheme = url.substr(0, schemeEnd);
+    if (!ascii::EqualsNoCase(scheme, "http") && !ascii::EqualsNoCase(scheme, "https")) return false;
     return LaunchOpener(std::string(url));
 }
 
@@ -183,6 +190,8 @@ long RaiseOpenFileLimit() {
     return limit.rlim_cur == RLIM_INFINITY ? LONG_MAX : long(limit.rlim_cur);
 }
 
-int CurrentProcessId() { return int(getpid()); }
+int CurrentProcessId() {
+    return int(getpid());
+}
 
 }  // namespace platform::process

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -29,8 +30,8 @@ struct FileStamp {
     std::int64_t size = -1;
     timespec modified{};
     bool operator==(const FileStamp& o) const {
-        return device == o.device && inode == o.inode && size == o.size && modified.tv_sec == o.modified.tv_sec &&
-               modified.tv_nsec == o.modified.tv_nsec;
+        return device == o.device && inode == o.inode && size == o.size &&
+               modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec;
     }
 };
 
@@ -58,10 +59,20 @@ bool StampOf(const std::string& real, FileStamp& out) {
     return true;
 }
 
+// The real path of a profile and its stamp. A name that exists as written needs one stat, which
+// matters because some callers read thousands of keys.
+bool Locate(std::string_view file, std::string& real, FileStamp& stamp) {
+    real.assign(file);
+    std::replace(real.begin(), real.end(), '\\', '/');
+    if (StampOf(real, stamp)) return true;
+    real = path::Resolve(file);
+    return StampOf(real, stamp);
+}
+
 // The parsed file, or null when it is missing or unreadable. Caller holds the lock.
-std::shared_ptr<const Document> Load(Store& store, const std::string& real) {
+std::shared_ptr<const Document> Load(Store& store, std::string_view file, std::string& real) {
     FileStamp stamp;
-    if (!StampOf(real, stamp)) {
+    if (!Locate(file, real, stamp)) {
         store.files.erase(real);
         return nullptr;
     }
@@ -69,18 +80,10 @@ std::shared_ptr<const Document> Load(Store& store, const std::string& real) {
     if (it != store.files.end() && it->second.stamp == stamp) return it->second.document;
     auto bytes = fs::ReadAll(real);
     if (!bytes) return nullptr;
-    auto document = std::make_shared<const Document>(*bytes);
+    auto document = std::make_shared<const Document>(std::move(*bytes));
     if (store.files.size() >= kMaxCachedFiles) store.files.clear();
     store.files[real] = CachedFile{stamp, document};
     return document;
-}
-
-const detail::KeyLine* FindKey(const Document* doc, std::string_view section, std::string_view key) {
-    if (!doc) return nullptr;
-    const detail::Section* s = doc->Find(section);
-    if (!s) return nullptr;
-    auto it = s->firstKey.find(ascii::Lowered(key));
-    return it == s->firstKey.end() ? nullptr : &s->keys[it->second];
 }
 
 // The leading number of a value. It is gathered in 32 bits with wrap-around, so unsigned values
@@ -98,40 +101,41 @@ int ParseInt(std::string_view v) {
             value = value * 16u + std::uint32_t(digit);
         }
     } else {
-        for (; i < v.size() && v[i] >= '0' && v[i] <= '9'; ++i) value = value * 10u + std::uint32_t(v[i] - '0');
+        for (; i < v.size() && v[i] >= '0' && v[i] <= '9'; ++i)
+            value = value * 10u + std::uint32_t(v[i] - '0');
     }
     if (negative) value = 0u - value;
     return static_cast<int>(value);
 }
 
-// Applies an edit to the file under the lock and writes it back atomically when it changed.
+// Applies an edit to the file under the lock and writes the new text atomically when it changed.
 template <typename Edit>
 bool Change(std::string_view file, Edit edit, bool createWhenMissing) {
-    std::string real = path::Resolve(file);
     Store& store = TheStore();
     std::lock_guard<std::mutex> lock(store.mutex);
-    std::shared_ptr<const Document> current = Load(store, real);
+    std::string real;
+    std::shared_ptr<const Document> current = Load(store, file, real);
     if (!current) {
         // An unreadable file is not replaced: its contents would be lost.
         if (fs::Exists(real)) return false;
         if (!createWhenMissing) return true;
     }
-    Document next = current ? *current : Document("");
-    if (!edit(next)) return true;
+    std::optional<std::string> next = current ? edit(*current) : edit(Document(""));
+    if (!next) return true;
     store.files.erase(real);
-    return fs::WriteAllAtomic(file, next.Text());
+    return fs::WriteAllAtomic(file, *next);
 }
 
 }  // namespace
 
 std::string GetString(std::string_view section, std::string_view key, std::string_view defaultValue,
                       std::string_view file) {
-    std::string real = path::Resolve(file);
     Store& store = TheStore();
     std::lock_guard<std::mutex> lock(store.mutex);
-    std::shared_ptr<const Document> doc = Load(store, real);
-    const detail::KeyLine* k = FindKey(doc.get(), section, key);
-    return k ? k->value : std::string(defaultValue);
+    std::string real;
+    std::shared_ptr<const Document> doc = Load(store, file, real);
+    const detail::KeyLine* k = doc ? doc->FindKey(section, key) : nullptr;
+    return std::string(k ? k->value : defaultValue);
 }
 
 std::size_t GetString(std::string_view section, std::string_view key, std::string_view defaultValue,
@@ -149,11 +153,13 @@ int GetInt(std::string_view section, std::string_view key, int defaultValue, std
     return value.empty() ? defaultValue : ParseInt(value);
 }
 
-bool WriteString(std::string_view section, std::string_view key, std::string_view value, std::string_view file) {
+bool WriteString(std::string_view section, std::string_view key, std::string_view value,
+                 std::string_view file) {
     if (key.data() == nullptr) return DeleteSection(section, file);
     if (value.data() == nullptr) return DeleteKey(section, key, file);
     if (!detail::IsWritable(section, key, value)) return false;
-    return Change(file, [&](Document& d) { return d.Set(section, key, value); }, true);
+    return Change(
+        file, [&](const Document& d) { return d.WithValue(section, key, value); }, true);
 }
 
 bool WriteInt(std::string_view section, std::string_view key, int value, std::string_view file) {
@@ -161,46 +167,48 @@ bool WriteInt(std::string_view section, std::string_view key, int value, std::st
 }
 
 bool DeleteKey(std::string_view section, std::string_view key, std::string_view file) {
-    return Change(file, [&](Document& d) { return d.RemoveKey(section, key); }, false);
+    return Change(
+        file, [&](const Document& d) { return d.WithoutKey(section, key); }, false);
 }
 
 bool DeleteSection(std::string_view section, std::string_view file) {
-    return Change(file, [&](Document& d) { return d.RemoveSection(section); }, false);
+    return Change(
+        file, [&](const Document& d) { return d.WithoutSection(section); }, false);
 }
 
 std::vector<std::string> SectionNames(std::string_view file) {
-    std::string real = path::Resolve(file);
     Store& store = TheStore();
     std::lock_guard<std::mutex> lock(store.mutex);
+    std::string real;
     std::vector<std::string> names;
-    if (auto doc = Load(store, real))
-        for (const auto& s : doc->Sections()) names.push_back(s.name);
+    if (auto doc = Load(store, file, real))
+        for (const auto& s : doc->Sections()) names.emplace_back(s.name);
     return names;
 }
 
 std::vector<std::string> KeyNames(std::string_view section, std::string_view file) {
-    std::string real = path::Resolve(file);
     Store& store = TheStore();
     std::lock_guard<std::mutex> lock(store.mutex);
+    std::string real;
     std::vector<std::string> names;
-    auto doc = Load(store, real);
+    auto doc = Load(store, file, real);
     const detail::Section* s = doc ? doc->Find(section) : nullptr;
     if (!s) return names;
     std::unordered_set<std::string> seen;
     for (const auto& k : s->keys)
-        if (seen.insert(ascii::Lowered(k.name)).second) names.push_back(k.name);
+        if (seen.insert(ascii::Lowered(k.name)).second) names.emplace_back(k.name);
     return names;
 }
 
 std::vector<std::string> SectionLines(std::string_view section, std::string_view file) {
-    std::string real = path::Resolve(file);
     Store& store = TheStore();
     std::lock_guard<std::mutex> lock(store.mutex);
+    std::string real;
     std::vector<std::string> lines;
-    auto doc = Load(store, real);
+    auto doc = Load(store, file, real);
     const detail::Section* s = doc ? doc->Find(section) : nullptr;
     if (s)
-        for (const auto& k : s->keys) lines.push_back(k.name + "=" + k.value);
+        for (const auto& k : s->keys) lines.push_back(std::string(k.name) + "=" + std::string(k.value));
     return lines;
 }
 

@@ -1,12 +1,14 @@
 #include "system/profile_document.h"
 
+#include <algorithm>
+
 #include "system/ascii_case.h"
 
 namespace platform::profile::detail {
 
 namespace {
 
-constexpr const char* kNewFileLineEnding = "\r\n";
+constexpr std::string_view kNewFileLineEnding = "\r\n";
 constexpr std::string_view kBlanks = " \t\r";
 
 std::string_view Trim(std::string_view s) {
@@ -16,163 +18,220 @@ std::string_view Trim(std::string_view s) {
     return s.substr(first, last - first + 1);
 }
 
+constexpr std::uint64_t kFnvOffset = 14695981039346656037ull;
+constexpr std::uint64_t kFnvPrime = 1099511628211ull;
+
+std::uint64_t KeyHash(std::uint32_t section, std::string_view key) {
+    std::uint64_t h = kFnvOffset ^ section;
+    for (char c : key) h = (h ^ static_cast<unsigned char>(ascii::ToLower(c))) * kFnvPrime;
+    return h;
+}
+
 std::string_view Unquote(std::string_view v) {
     if (v.size() >= 2 && v.front() == v.back() && (v.front() == '"' || v.front() == '\''))
         return v.substr(1, v.size() - 2);
     return v;
 }
 
-enum class Kind { kOther, kSection, kKey };
-
-struct Classified {
-    Kind kind = Kind::kOther;
-    std::string_view name;
-    std::string_view value;
-};
-
-Classified Classify(std::string_view line) {
-    std::string_view t = Trim(line);
-    Classified c;
-    if (t.empty() || t.front() == ';') return c;
-    if (t.front() == '[') {
-        std::size_t close = t.find(']');
-        if (close == std::string_view::npos) return c;
-        c.kind = Kind::kSection;
-        c.name = Trim(t.substr(1, close - 1));
-        return c;
-    }
-    std::size_t eq = t.find('=');
-    if (eq == std::string_view::npos) return c;
-    c.name = Trim(t.substr(0, eq));
-    if (c.name.empty()) return c;
-    c.kind = Kind::kKey;
-    c.value = Unquote(Trim(t.substr(eq + 1)));
-    return c;
-}
-
 }  // namespace
 
-Document::Document(std::string_view text) {
+Document::Document(std::string text) : text_(std::move(text)) {
+    Split();
+    Index();
+}
+
+void Document::Split() {
+    std::string_view all = text_;
+    lines_.reserve(std::size_t(std::count(all.begin(), all.end(), '\n')) + 1);
     std::size_t i = 0;
-    while (i < text.size()) {
-        std::size_t nl = text.find('\n', i);
+    while (i < all.size()) {
+        std::size_t nl = all.find('\n', i);
         Line line;
         if (nl == std::string_view::npos) {
-            line.text = std::string(text.substr(i));
-            i = text.size();
+            line.text = all.substr(i);
+            i = all.size();
         } else {
-            bool crlf = nl > i && text[nl - 1] == '\r';
-            line.text = std::string(text.substr(i, nl - i - (crlf ? 1 : 0)));
-            line.ending = crlf ? "\r\n" : "\n";
+            bool crlf = nl > i && all[nl - 1] == '\r';
+            line.text = all.substr(i, nl - i - (crlf ? 1 : 0));
+            line.ending = all.substr(nl - (crlf ? 1 : 0), crlf ? 2 : 1);
             if (newline_.empty()) newline_ = line.ending;
             i = nl + 1;
         }
-        lines_.push_back(std::move(line));
+        std::string_view t = Trim(line.text);
+        if (!t.empty() && t.front() == '[') {
+            std::size_t close = t.find(']');
+            if (close != std::string_view::npos) {
+                line.kind = Kind::kSection;
+                line.name = Trim(t.substr(1, close - 1));
+            }
+        } else if (!t.empty() && t.front() != ';') {
+            std::size_t eq = t.find('=');
+            if (eq != std::string_view::npos) {
+                line.name = Trim(t.substr(0, eq));
+                if (!line.name.empty()) {
+                    line.kind = Kind::kKey;
+                    line.value = Unquote(Trim(t.substr(eq + 1)));
+                }
+            }
+        }
+        lines_.push_back(line);
     }
     if (newline_.empty()) newline_ = kNewFileLineEnding;
-    Index();
 }
 
 void Document::Index() {
-    sections_.clear();
-    sectionIndex_.clear();
-    Section* current = nullptr;
+    // Sections of one name share an entry: found through a sorted list of what was seen so far.
+    int current = -1;
     for (const Line& line : lines_) {
-        Classified c = Classify(line.text);
-        if (c.kind == Kind::kSection) {
-            auto [it, added] = sectionIndex_.emplace(ascii::Lowered(c.name), sections_.size());
-            if (added) sections_.push_back(Section{std::string(c.name), {}, {}});
-            current = &sections_[it->second];
-        } else if (c.kind == Kind::kKey && current) {
-            current->firstKey.emplace(ascii::Lowered(c.name), current->keys.size());
-            current->keys.push_back(KeyLine{std::string(c.name), std::string(c.value)});
+        if (line.kind == Kind::kSection) {
+            auto at = std::lower_bound(sectionOrder_.begin(), sectionOrder_.end(), line.name,
+                                       [&](std::uint32_t s, std::string_view n) {
+                                           return ascii::CompareNoCase(sections_[s].name, n) < 0;
+                                       });
+            if (at != sectionOrder_.end() && ascii::CompareNoCase(sections_[*at].name, line.name) == 0) {
+                current = int(*at);
+            } else {
+                current = int(sections_.size());
+                sections_.push_back(Section{line.name, {}});
+                sectionOrder_.insert(at, std::uint32_t(current));
+            }
+        } else if (line.kind == Kind::kKey && current >= 0) {
+            auto& keys = sections_[std::size_t(current)].keys;
+            keyRefs_.push_back(KeyRef{std::uint32_t(current), std::uint32_t(keys.size()),
+                                      KeyHash(std::uint32_t(current), line.name)});
+            keys.push_back(KeyLine{line.name, line.value});
         }
     }
+    IndexKeys();
+}
+
+void Document::IndexKeys() {
+    std::size_t slots = 16;
+    while (slots < keyRefs_.size() * 2) slots *= 2;
+    keySlots_.assign(slots, 0);
+    const std::size_t mask = slots - 1;
+    for (std::size_t r = 0; r < keyRefs_.size(); ++r) {
+        const KeyRef& ref = keyRefs_[r];
+        std::string_view name = sections_[ref.section].keys[ref.key].name;
+        for (std::size_t at = ref.hash & mask;; at = (at + 1) & mask) {
+            std::uint32_t slot = keySlots_[at];
+            if (slot == 0) {
+                keySlots_[at] = std::uint32_t(r + 1);
+                break;
+            }
+            const KeyRef& other = keyRefs_[slot - 1];
+            if (other.hash == ref.hash && other.section == ref.section &&
+                ascii::EqualsNoCase(sections_[other.section].keys[other.key].name, name))
+                break;
+        }
+    }
+}
+
+int Document::SectionIndex(std::string_view section) const {
+    auto at = std::lower_bound(
+        sectionOrder_.begin(), sectionOrder_.end(), section,
+        [&](std::uint32_t s, std::string_view n) { return ascii::CompareNoCase(sections_[s].name, n) < 0; });
+    if (at == sectionOrder_.end() || ascii::CompareNoCase(sections_[*at].name, section) != 0) return -1;
+    return int(*at);
 }
 
 const Section* Document::Find(std::string_view section) const {
-    auto it = sectionIndex_.find(ascii::Lowered(section));
-    return it == sectionIndex_.end() ? nullptr : &sections_[it->second];
+    int s = SectionIndex(section);
+    return s < 0 ? nullptr : &sections_[std::size_t(s)];
 }
 
-void Document::Insert(std::size_t at, std::string text) {
-    // The line before gets an ending of its own if it was the file's unfinished last line.
-    if (at > 0 && lines_[at - 1].ending.empty()) lines_[at - 1].ending = newline_;
-    lines_.insert(lines_.begin() + std::ptrdiff_t(at), Line{std::move(text), newline_});
+const KeyLine* Document::FindKey(std::string_view section, std::string_view key) const {
+    int s = SectionIndex(section);
+    if (s < 0) return nullptr;
+    const std::uint32_t section32 = std::uint32_t(s);
+    const std::uint64_t hash = KeyHash(section32, key);
+    const std::size_t mask = keySlots_.size() - 1;
+    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+        std::uint32_t slot = keySlots_[at];
+        if (slot == 0) return nullptr;
+        const KeyRef& ref = keyRefs_[slot - 1];
+        const KeyLine& line = sections_[ref.section].keys[ref.key];
+        if (ref.hash == hash && ref.section == section32 && ascii::EqualsNoCase(line.name, key)) return &line;
+    }
 }
 
-bool Document::Set(std::string_view section, std::string_view key, std::string_view value) {
+std::optional<std::string> Document::WithValue(std::string_view section, std::string_view key,
+                                               std::string_view value) const {
     bool inSection = false;
     bool firstSectionDone = false;
-    std::size_t insertAt = std::string::npos;
-    for (std::size_t i = 0; i < lines_.size(); ++i) {
-        Classified c = Classify(lines_[i].text);
-        if (c.kind == Kind::kSection) {
+    std::size_t replaceAt = std::string::npos;
+    std::size_t insertAfter = std::string::npos;
+    for (std::size_t i = 0; i < lines_.size() && replaceAt == std::string::npos; ++i) {
+        const Line& line = lines_[i];
+        if (line.kind == Kind::kSection) {
             if (inSection) firstSectionDone = true;
-            inSection = ascii::EqualsNoCase(c.name, section);
-            if (inSection && insertAt == std::string::npos) insertAt = i + 1;
-            continue;
+            inSection = ascii::EqualsNoCase(line.name, section);
+            if (inSection && insertAfter == std::string::npos) insertAfter = i;
+        } else if (inSection && line.kind == Kind::kKey) {
+            if (ascii::EqualsNoCase(line.name, key)) replaceAt = i;
+            // New keys go after the last key, so comments that lead into the next section stay with it.
+            else if (!firstSectionDone)
+                insertAfter = i;
         }
-        if (!inSection) continue;
-        if (c.kind == Kind::kKey && ascii::EqualsNoCase(c.name, key)) {
-            std::string text = std::string(c.name) + "=" + std::string(value);
-            if (lines_[i].text == text) return false;
-            lines_[i].text = std::move(text);
-            Index();
-            return true;
-        }
-        // New keys go after the last key, so comments that lead into the next section stay with it.
-        if (!firstSectionDone && c.kind == Kind::kKey) insertAt = i + 1;
     }
-    std::string keyLine = std::string(key) + "=" + std::string(value);
-    if (insertAt != std::string::npos) {
-        Insert(insertAt, std::move(keyLine));
+
+    std::string keyLine;
+    if (replaceAt != std::string::npos) {
+        const Line& old = lines_[replaceAt];
+        keyLine.append(old.name).append("=").append(value);
+        if (keyLine == old.text) return std::nullopt;
     } else {
-        Insert(lines_.size(), "[" + std::string(section) + "]");
-        Insert(lines_.size(), std::move(keyLine));
+        keyLine.append(key).append("=").append(value);
     }
-    Index();
-    return true;
-}
 
-bool Document::RemoveKey(std::string_view section, std::string_view key) {
-    bool inSection = false;
-    bool removed = false;
-    for (std::size_t i = 0; i < lines_.size();) {
-        Classified c = Classify(lines_[i].text);
-        if (c.kind == Kind::kSection) inSection = ascii::EqualsNoCase(c.name, section);
-        if (inSection && c.kind == Kind::kKey && ascii::EqualsNoCase(c.name, key)) {
-            lines_.erase(lines_.begin() + std::ptrdiff_t(i));
-            removed = true;
-            continue;
-        }
-        ++i;
-    }
-    if (removed) Index();
-    return removed;
-}
-
-bool Document::RemoveSection(std::string_view section) {
-    bool inSection = false;
-    bool removed = false;
-    for (std::size_t i = 0; i < lines_.size();) {
-        Classified c = Classify(lines_[i].text);
-        if (c.kind == Kind::kSection) inSection = ascii::EqualsNoCase(c.name, section);
-        if (inSection) {
-            lines_.erase(lines_.begin() + std::ptrdiff_t(i));
-            removed = true;
-            continue;
-        }
-        ++i;
-    }
-    if (removed) Index();
-    return removed;
-}
-
-std::string Document::Text() const {
     std::string out;
-    for (const Line& line : lines_) out.append(line.text).append(line.ending);
+    out.reserve(text_.size() + keyLine.size() + section.size() + 8);
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        const Line& line = lines_[i];
+        out.append(i == replaceAt ? std::string_view(keyLine) : line.text).append(line.ending);
+        if (i == insertAfter && replaceAt == std::string::npos) {
+            // The file's unfinished last line gets an ending before anything follows it.
+            if (line.ending.empty()) out.append(newline_);
+            out.append(keyLine).append(newline_);
+        }
+    }
+    if (insertAfter == std::string::npos) {
+        if (!lines_.empty() && lines_.back().ending.empty()) out.append(newline_);
+        out.append("[").append(section).append("]").append(newline_);
+        out.append(keyLine).append(newline_);
+    }
     return out;
+}
+
+template <typename Keep>
+std::optional<std::string> Document::Filtered(Keep keep) const {
+    std::string out;
+    out.reserve(text_.size());
+    bool removed = false;
+    bool inSection = false;
+    for (const Line& line : lines_) {
+        if (keep(line, inSection)) {
+            out.append(line.text).append(line.ending);
+        } else {
+            removed = true;
+        }
+    }
+    if (!removed) return std::nullopt;
+    return out;
+}
+
+std::optional<std::string> Document::WithoutKey(std::string_view section, std::string_view key) const {
+    return Filtered([&](const Line& line, bool& inSection) {
+        if (line.kind == Kind::kSection) inSection = ascii::EqualsNoCase(line.name, section);
+        return !(inSection && line.kind == Kind::kKey && ascii::EqualsNoCase(line.name, key));
+    });
+}
+
+std::optional<std::string> Document::WithoutSection(std::string_view section) const {
+    return Filtered([&](const Line& line, bool& inSection) {
+        if (line.kind == Kind::kSection) inSection = ascii::EqualsNoCase(line.name, section);
+        return !inSection;
+    });
 }
 
 bool IsWritable(std::string_view section, std::string_view key, std::string_view value) {
@@ -181,7 +240,8 @@ bool IsWritable(std::string_view section, std::string_view key, std::string_view
     std::string_view s = Trim(section);
     std::string_view k = Trim(key);
     if (s.empty() || s.find(']') != std::string_view::npos) return false;
-    if (k.empty() || k.find('=') != std::string_view::npos || k.front() == '[' || k.front() == ';') return false;
+    if (k.empty() || k.find('=') != std::string_view::npos || k.front() == '[' || k.front() == ';')
+        return false;
     return true;
 }
 

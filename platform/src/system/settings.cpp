@@ -16,16 +16,21 @@ std::string ConfigFolder() {
     return (home.empty() ? fs::CurrentFolder() : home) + "/.config";
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 // The profile reader trims blanks and one pair of quotes; quoting such values keeps them whole,
 // as a registry value would be.
 std::string Protected(std::string_view value) {
     if (value.empty()) return {};
     bool edges = IsBlank(value.front()) || IsBlank(value.back());
-    bool quoted = value.size() >= 2 && value.front() == value.back() && (value.front() == '"' || value.front() == '\'');
+    bool quoted =
+        value.size() >= 2 && value.front() == value.back() && (value.front() == '"' || value.front() == '\'');
     if (!edges && !quoted) return std::string(value);
-    return "\"" + std::string(value) + "\"";
+    std::string out;
+    out.reserve(value.size() + 2);
+    return out.append("\"").append(value).append("\"");
 }
 
 int HexValue(char c) {
@@ -39,8 +44,8 @@ int HexValue(char c) {
 
 Settings::Settings(std::string_view maker, std::string_view program) {
     path_ = ConfigFolder();
-    if (!maker.empty()) path_ += "/" + std::string(maker);
-    path_ += "/" + std::string(program) + ".ini";
+    if (!maker.empty()) path_.append("/").append(maker);
+    path_.append("/").append(program).append(".ini");
 }
 
 int Settings::GetInt(std::string_view section, std::string_view key, int defaultValue) const {
@@ -88,7 +93,9 @@ bool Settings::DeleteValue(std::string_view section, std::string_view key) {
     return profile::DeleteKey(section, key, path_);
 }
 
-bool Settings::DeleteSection(std::string_view section) { return profile::DeleteSection(section, path_); }
+bool Settings::DeleteSection(std::string_view section) {
+    return profile::DeleteSection(section, path_);
+}
 
 std::vector<std::string> Settings::ValueNames(std::string_view section) const {
     return profile::KeyNames(section, path_);

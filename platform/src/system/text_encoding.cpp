@@ -70,9 +70,12 @@ std::string Cp1252ToUtf8(std::string_view cp1252) {
     out.reserve(cp1252.size());
     for (char c : cp1252) {
         unsigned char b = static_cast<unsigned char>(c);
-        if (b < 0x80) out += c;
-        else if (b < 0xA0) AppendUtf8(out, kHighBlock[b - 0x80]);
-        else AppendUtf8(out, b);
+        if (b < 0x80)
+            out += c;
+        else if (b < 0xA0)
+            AppendUtf8(out, kHighBlock[b - 0x80]);
+        else
+            AppendUtf8(out, b);
     }
     return out;
 }

@@ -58,9 +58,9 @@ TEST(Blit, RasterOperationsOnIndexes) {
     };
     // source 0x5A, destination 0x0F, brush index 0x33
     const Case cases[] = {
-        {kSrcCopy, 0x5A},   {kSrcPaint, 0x5F}, {kSrcAnd, 0x0A},   {kSrcInvert, 0x55},  {kNotSrcCopy, 0xA5},
-        {kBlackness, 0x00}, {kWhiteness, 0xFF}, {kPatCopy, 0x33}, {kDstInvert, 0xF0},  {kSrcErase, 0x50},
-        {kMergePaint, 0xAF}, {kPatInvert, 0x3C},
+        {kSrcCopy, 0x5A},    {kSrcPaint, 0x5F},  {kSrcAnd, 0x0A},     {kSrcInvert, 0x55},
+        {kNotSrcCopy, 0xA5}, {kBlackness, 0x00}, {kWhiteness, 0xFF},  {kPatCopy, 0x33},
+        {kDstInvert, 0xF0},  {kSrcErase, 0x50},  {kMergePaint, 0xAF}, {kPatInvert, 0x3C},
     };
     for (const Case& c : cases) {
         Surface src = Indexed(2, 2, 0x5A);
@@ -99,6 +99,19 @@ TEST(Blit, StretchIsNearestPixelAndMirrorsOnNegativeWidth) {
     DeviceContext toMirror(mirrored);
     toMirror.StretchBlt(3, 0, -4, 1, &fromWide, 0, 0, 4, 1);
     EXPECT_EQ(Dump(mirrored), "04 03 02 01");
+}
+
+TEST(Blit, StretchToThirtyTwoBitsLooksUpEverySampledIndex) {
+    Surface src = Numbered(3, 2);
+    DeviceContext from(src);
+    Surface dst(6, 5, Surface::Format::kRgb32);
+    DeviceContext to(dst);
+    to.StretchBlt(0, 0, 6, 5, &from, 0, 0, 3, 2);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 6; ++x) {
+            const PaletteEntry& e = src.Colours()[src.Row(y * 2 / 5)[x / 2]];
+            ASSERT_EQ(dst.Row32(y)[x], ToPixel32(e.red, e.green, e.blue)) << x << "," << y;
+        }
 }
 
 TEST(Blit, StretchClipsAgainstTheTargetWithoutShiftingTheSampling) {
@@ -153,7 +166,7 @@ TEST(Blit, EightBitToThirtyTwoGoesThroughTheSourcePalette) {
 
 TEST(Blit, ThirtyTwoToEightTakesTheNearestIndex) {
     Surface src(3, 1, Surface::Format::kRgb32);
-    src.Row32(0)[0] = ToPixel32(10, 245, 5);   // exactly index 10
+    src.Row32(0)[0] = ToPixel32(10, 245, 5);    // exactly index 10
     src.Row32(0)[1] = ToPixel32(101, 154, 50);  // next to index 101
     src.Row32(0)[2] = ToPixel32(255, 0, 127);   // exactly index 255
     Surface dst = Indexed(3, 1);
@@ -180,6 +193,23 @@ TEST(Blit, OverlappingCopyWithinOneSurface) {
     EXPECT_EQ(Dump(s), "01 01 02 03 04");
     dc.BitBlt(0, 0, 4, 1, &dc, 1, 0);
     EXPECT_EQ(Dump(s), "01 02 03 04 04");
+}
+
+TEST(Blit, TargetShrunkUnderAContextIsNeverWrittenPastItsEnd) {
+    Surface target = Indexed(40, 40);
+    Surface src = Numbered(40, 40);
+    DeviceContext dc(target), from(src);
+    target.Reset(3, 2, Surface::Format::kIndexed8);
+    dc.FillSolidRect(Rect{0, 0, 40, 40}, PaletteIndex(5));
+    dc.BitBlt(0, 0, 40, 40, &from, 0, 0);
+    dc.StretchBlt(0, 0, 40, 40, &from, 0, 0, 20, 20);
+    dc.Rectangle(Rect{0, 0, 40, 40});
+    dc.Ellipse(Rect{0, 0, 40, 40});
+    dc.MoveTo(Point{0, 0});
+    dc.LineTo(Point{39, 39});
+    dc.TextOut(0, 0, "Wide text over a tiny surface");
+    EXPECT_EQ(dc.GetPixel(Point{10, 10}), kInvalidColour);
+    EXPECT_EQ(target.Width(), 3);
 }
 
 TEST(Blit, MemoryContextSelectsAndReturnsSurfaces) {

@@ -14,7 +14,8 @@ using platform::Surface;
 inline platform::Palette RampPalette() {
     platform::Palette p{};
     for (int i = 0; i < 256; ++i)
-        p[std::size_t(i)] = platform::PaletteEntry{std::uint8_t(i), std::uint8_t(255 - i), std::uint8_t(i / 2), 0};
+        p[std::size_t(i)] =
+            platform::PaletteEntry{std::uint8_t(i), std::uint8_t(255 - i), std::uint8_t(i / 2), 0};
     return p;
 }
 

@@ -27,8 +27,9 @@ TEST(Palette, NearestIndexMatchesBruteForceWithTheCacheWarmAndCold) {
     std::mt19937 random(1234);
     Palette palette{};
     // Coarse values so that ties happen often.
-    for (auto& e : palette) e = PaletteEntry{std::uint8_t(random() % 8 * 32), std::uint8_t(random() % 8 * 32),
-                                             std::uint8_t(random() % 8 * 32), 0};
+    for (auto& e : palette)
+        e = PaletteEntry{std::uint8_t(random() % 8 * 32), std::uint8_t(random() % 8 * 32),
+                         std::uint8_t(random() % 8 * 32), 0};
     ColourMatcher matcher(palette);
     std::vector<Colour> colours;
     for (int i = 0; i < 3000; ++i) colours.push_back(Colour(random() & 0xFFFFFF));
@@ -68,7 +69,8 @@ TEST(Palette, SelectRealiseAndPaletteColours) {
     Surface target = gdi_test::Indexed(2, 1);
     DeviceContext dc(target);
     Palette grey{};
-    for (int i = 0; i < 256; ++i) grey[std::size_t(i)] = PaletteEntry{std::uint8_t(i), std::uint8_t(i), std::uint8_t(i), 0};
+    for (int i = 0; i < 256; ++i)
+        grey[std::size_t(i)] = PaletteEntry{std::uint8_t(i), std::uint8_t(i), std::uint8_t(i), 0};
     LogicalPalette pal = LogicalPalette::FromPalette(grey);
     EXPECT_TRUE(dc.SelectPalette(pal).IsNull());
     EXPECT_EQ(dc.RealizePalette(), 256);

@@ -96,7 +96,7 @@ TEST(Files, FolderChainsUseExistingSpellings) {
     stdfs::create_directories(dir / "Temp");
     ASSERT_TRUE(fs::CreateFolderChain(dir.Path() + "\\TEMP\\sceneCache\\Deep"));
     EXPECT_TRUE(stdfs::is_directory(dir / "Temp/sceneCache/Deep"));
-    EXPECT_TRUE(fs::CreateFolder(dir.Path() + "\\temp"));  // already there
+    EXPECT_TRUE(fs::CreateFolder(dir.Path() + "\\temp"));               // already there
     EXPECT_FALSE(fs::RemoveFolder(dir.Path() + "\\temp\\scenecache"));  // not empty
     EXPECT_TRUE(fs::RemoveFolder(dir.Path() + "\\temp\\scenecache\\deep"));
     EXPECT_FALSE(fs::IsFolder(dir.Path() + "\\temp\\sceneCache\\Deep"));
@@ -115,6 +115,8 @@ TEST(Files, ApplicationDataFolderFollowsTheEnvironment) {
     EXPECT_EQ(fs::ApplicationDataFolder(), "/home/player/.local/share");
     EXPECT_EQ(fs::GetEnv("HOME"), "/home/player");
     EXPECT_FALSE(fs::GetEnv("MORVANE_SURELY_UNSET_VARIABLE").has_value());
+    EXPECT_EQ(fs::GetEnv("AppData"), "/home/player/.local/share");
+    EXPECT_EQ(fs::GetEnv("ALLUSERSPROFILE"), "/home/player/.local/share");
 }
 
 TEST(Files, ExecutableFolderHoldsTheRunningProgram) {

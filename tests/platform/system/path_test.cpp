@@ -1,7 +1,7 @@
 #include "platform/path.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,7 +43,8 @@ TEST_F(PathTest, ResolveMatchesCaseExactFirstAndKeepsTheCaseOfWhatIsMissing) {
         {root + "\\WORLDS\\evergreen\\CONFIG.INI", root + "/Worlds/Evergreen/config.ini"},
         {root + "\\worlds\\evergreen\\New Folder\\File.TXT", root + "/Worlds/Evergreen/New Folder/File.TXT"},
         {root + "\\worlds\\evergreen\\maps\\", root + "/Worlds/Evergreen/maps/"},
-        {root + "\\worlds\\nowhere\\..\\EVERGREEN\\config.ini", root + "/Worlds/nowhere/../EVERGREEN/config.ini"},
+        {root + "\\worlds\\nowhere\\..\\EVERGREEN\\config.ini",
+         root + "/Worlds/nowhere/../EVERGREEN/config.ini"},
         {root + "\\worlds\\evergreen\\maps\\..\\CONFIG.ini", root + "/Worlds/Evergreen/maps/../config.ini"},
         {root + "\\\\worlds\\\\evergreen", root + "/Worlds/Evergreen"},
     };
@@ -88,12 +89,24 @@ TEST(Wildcard, WindowsRules) {
         const char* name;
         bool matches;
     } cases[] = {
-        {"*.bmp", "Tree.BMP", true},      {"*.bmp", "tree.bmp.txt", false}, {"*.bmp", "bmp", false},
-        {"*.*", "README", true},          {"*.*", "a.b.c", true},           {"*", "anything.x", true},
-        {"*.", "Evergreen", true},        {"*.", "quest.txt", false},       {"?.ini", "a.ini", true},
-        {"?.ini", "ab.ini", false},       {"save*.*", "save1", true},       {"save*.*", "Save2.her", true},
-        {"save*.*", "hero.her", false},   {"*x*", "AXE", true},             {"a*b*c", "aXXbYYc", true},
-        {"a*b*c", "aXXbYY", false},       {"", "", true},                   {"", "a", false},
+        {"*.bmp", "Tree.BMP", true},
+        {"*.bmp", "tree.bmp.txt", false},
+        {"*.bmp", "bmp", false},
+        {"*.*", "README", true},
+        {"*.*", "a.b.c", true},
+        {"*", "anything.x", true},
+        {"*.", "Evergreen", true},
+        {"*.", "quest.txt", false},
+        {"?.ini", "a.ini", true},
+        {"?.ini", "ab.ini", false},
+        {"save*.*", "save1", true},
+        {"save*.*", "Save2.her", true},
+        {"save*.*", "hero.her", false},
+        {"*x*", "AXE", true},
+        {"a*b*c", "aXXbYYc", true},
+        {"a*b*c", "aXXbYY", false},
+        {"", "", true},
+        {"", "a", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(path::MatchesWildcard(c.pattern, c.name), c.matches) << c.pattern << " / " << c.name;
@@ -101,7 +114,8 @@ TEST(Wildcard, WindowsRules) {
 
 TEST_F(PathTest, ListSortsWithoutCaseAndFindsFoldersWithTrailingDot) {
     stdfs::create_directories(dir / "art/Sub");
-    for (const char* n : {"b.BMP", "A.bmp", "c.jpg", "noext"}) test_support::WriteWholeFile(dir / ("art/" + std::string(n)), "12345");
+    for (const char* n : {"b.BMP", "A.bmp", "c.jpg", "noext"})
+        test_support::WriteWholeFile(dir / ("art/" + std::string(n)), "12345");
     auto names = [](const std::vector<path::FindEntry>& v) {
         std::vector<std::string> out;
         for (const auto& e : v) out.push_back(e.name);
@@ -124,10 +138,20 @@ TEST(SafeComponent, RefusesWhatCouldLeaveItsFolder) {
         std::size_t field;
         bool safe;
     } cases[] = {
-        {"Aldric", 0, true},      {"a.b c", 0, true},   {"", 0, false},           {".", 0, false},
-        {"..", 0, false},         {"...", 0, true},     {"a/b", 0, false},        {"a\\b", 0, false},
-        {"c:", 0, false},         {"a\tb", 0, false},   {std::string("a\0b", 3), 0, false},
-        {"abcd", 5, true},        {"abcde", 5, false},  {"\xE9t\xE9", 0, true},
+        {"Aldric", 0, true},
+        {"a.b c", 0, true},
+        {"", 0, false},
+        {".", 0, false},
+        {"..", 0, false},
+        {"...", 0, true},
+        {"a/b", 0, false},
+        {"a\\b", 0, false},
+        {"c:", 0, false},
+        {"a\tb", 0, false},
+        {std::string("a\0b", 3), 0, false},
+        {"abcd", 5, true},
+        {"abcde", 5, false},
+        {"\xE9t\xE9", 0, true},
     };
     for (const auto& c : cases) EXPECT_EQ(path::IsSafeComponent(c.name, c.field), c.safe) << c.name;
 }
@@ -159,6 +183,8 @@ TEST_F(PathTest, ResolveUnderConfinesToTheBase) {
         {"evergreen\\ESCAPE", false, ""},
         {"evergreen\\dangling", false, ""},
         {"", false, ""},
+        {".", false, ""},
+        {".\\.\\", false, ""},
         {std::string("evergreen\\a\0.ini", 17), false, ""},
     };
     for (const auto& c : cases) {

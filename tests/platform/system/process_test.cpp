@@ -1,6 +1,7 @@
 #include "platform/process.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -39,6 +40,18 @@ TEST(Process, ArgumentsReachTheProgramUntouchedByAShell) {
     EXPECT_FALSE(std::filesystem::exists(dir / "c"));
 }
 
+TEST(Process, ChildrenInheritOnlyTheStandardStreams) {
+    TempDir dir;
+    int fd = open((dir / "held").c_str(), O_CREAT | O_WRONLY, 0600);  // not close-on-exec
+    ASSERT_GE(fd, 3);
+    std::string probe = "test -e /proc/self/fd/" + std::to_string(fd);
+    process::Child c = process::Start({"sh", "-c", probe});
+    int code = -1;
+    ASSERT_EQ(process::Wait(c, -1, &code), WaitResult::kExited);
+    close(fd);
+    EXPECT_NE(code, 0);
+}
+
 TEST(Process, ExitCodesTimeoutsAndKill) {
     process::Child c = process::Start({"sh", "-c", "exit 3"});
     int code = -1;
@@ -63,7 +76,8 @@ TEST(Process, ExitCodesTimeoutsAndKill) {
 class Opener : public ::testing::Test {
 protected:
     void SetUp() override {
-        test_support::WriteWholeFile(script, "#!/bin/sh\nprintf '%s' \"$1\" > \"" + dir.Path() + "/opened\"\n");
+        test_support::WriteWholeFile(script,
+                                     "#!/bin/sh\nprintf '%s' \"$1\" > \"" + dir.Path() + "/opened\"\n");
         std::filesystem::permissions(script, std::filesystem::perms::owner_all);
         process::SetOpener(script);
     }
@@ -74,8 +88,16 @@ protected:
 
 TEST_F(Opener, OnlyWebAddressesAreOpened) {
     const char* refused[] = {
-        "file:///etc/passwd", "javascript:alert(1)", "ftp://host/x", "http://", "http:/x",
-        "-http://x",          " http://x",           "",             "http://a\nb", "https://a\x7f",
+        "file:///etc/passwd",
+        "javascript:alert(1)",
+        "ftp://host/x",
+        "http://",
+        "http:/x",
+        "-http://x",
+        " http://x",
+        "",
+        "http://a\nb",
+        "https://a\x7f",
     };
     for (const char* url : refused) EXPECT_FALSE(process::OpenUrl(url)) << url;
     EXPECT_FALSE(std::filesystem::exists(dir / "opened"));
@@ -93,7 +115,8 @@ TEST_F(Opener, FilesAreHandedOverByAbsolutePath) {
     ASSERT_TRUE(process::OpenFile("HELP.HTML"));
     std::filesystem::current_path(old);
     ASSERT_TRUE(AppearsSoon(dir / "opened"));
-    EXPECT_EQ(test_support::ReadWholeFile(dir / "opened"), std::filesystem::canonical(dir / "Help.html").string());
+    EXPECT_EQ(test_support::ReadWholeFile(dir / "opened"),
+              std::filesystem::canonical(dir / "Help.html").string());
 }
 
 TEST(DesktopOpener, MissingOpenerFails) {

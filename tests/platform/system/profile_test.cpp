@@ -35,13 +35,15 @@ std::string Fixture(const std::string& nl) {
         "serial=4294967295",
         "junk=abc",
         "lead=12abc",
+        "url=http://host/?a=b",
+        "note=v ; not a comment",
         "a line without an equals sign",
         ";commented=1",
         "",
         "[ prefs ]",
         "dup=second",
         "late=from the second block",
-        "[Other]",
+        "[Other] ; words after the bracket",
         "dup=other",
     };
     std::string text;
@@ -71,6 +73,8 @@ TEST_P(ProfileRead, StringsFollowWindowsRules) {
         {"prefs", "dup", "first"},
         {"prefs", "late", "from the second block"},
         {"prefs", "empty", ""},
+        {"prefs", "url", "http://host/?a=b"},
+        {"prefs", "note", "v ; not a comment"},
         {"other", "dup", "other"},
         {"prefs", "missing", "<default>"},
         {"nowhere", "dup", "<default>"},
@@ -79,7 +83,8 @@ TEST_P(ProfileRead, StringsFollowWindowsRules) {
         {"prefs", "a line without an equals sign", "<default>"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(profile::GetString(c.section, c.key, "<default>", file), c.expected) << c.section << "/" << c.key;
+        EXPECT_EQ(profile::GetString(c.section, c.key, "<default>", file), c.expected)
+            << c.section << "/" << c.key;
 }
 
 TEST_P(ProfileRead, IntegersTakeTheLeadingNumber) {
@@ -87,8 +92,8 @@ TEST_P(ProfileRead, IntegersTakeTheLeadingNumber) {
         const char* key;
         int expected;
     } cases[] = {
-        {"volume", 7}, {"hex", 31}, {"neg", -12}, {"serial", -1}, {"junk", 0},
-        {"lead", 12},  {"empty", 99}, {"missing", 99},
+        {"volume", 7}, {"hex", 31},  {"neg", -12},  {"serial", -1},
+        {"junk", 0},   {"lead", 12}, {"empty", 99}, {"missing", 99},
     };
     for (const auto& c : cases) EXPECT_EQ(profile::GetInt("Prefs", c.key, 99, file), c.expected) << c.key;
 }
@@ -111,13 +116,13 @@ TEST_P(ProfileRead, BufferCopiesAreTruncatedAndTerminated) {
 TEST_P(ProfileRead, NamesAndLinesInFileOrder) {
     EXPECT_EQ(profile::SectionNames(file), (std::vector<std::string>{"Prefs", "Other"}));
     EXPECT_EQ(profile::KeyNames("PREFS", file),
-              (std::vector<std::string>{"Volume", "name", "single", "mixed", "inner", "dup", "empty", "hex", "neg",
-                                        "serial", "junk", "lead", "late"}));
+              (std::vector<std::string>{"Volume", "name", "single", "mixed", "inner", "dup", "empty", "hex",
+                                        "neg", "serial", "junk", "lead", "url", "note", "late"}));
     EXPECT_EQ(profile::SectionLines("other", file), (std::vector<std::string>{"dup=other"}));
     auto lines = profile::SectionLines("prefs", file);
-    ASSERT_EQ(lines.size(), 14u);
+    ASSERT_EQ(lines.size(), 16u);
     EXPECT_EQ(lines[0], "Volume=7");
-    EXPECT_EQ(lines[12], "dup=second");
+    EXPECT_EQ(lines[14], "dup=second");
     EXPECT_TRUE(profile::KeyNames("nowhere", file).empty());
 }
 
@@ -128,14 +133,15 @@ TEST(ProfileWrite, KeepsEveryOtherLineAndTheFilesLineEnding) {
         TempDir dir;
         const std::string file = dir / "w.ini";
         // The last line has no ending of its own.
-        WriteWholeFile(file, "; about" + nl + "[A]" + nl + "x=1" + nl + nl + "; about B" + nl + "[B]" + nl + "y=2");
+        WriteWholeFile(file,
+                       "; about" + nl + "[A]" + nl + "x=1" + nl + nl + "; about B" + nl + "[B]" + nl + "y=2");
 
-        ASSERT_TRUE(profile::WriteString("a", "X", "one", file));    // replaced in place, spelling kept
-        ASSERT_TRUE(profile::WriteString("A", "z", "new", file));    // after the section's last line
-        ASSERT_TRUE(profile::WriteString("b", "w", "3", file));      // after the unfinished last line
-        ASSERT_TRUE(profile::WriteInt("Fresh", "n", -5, file));      // a new section at the end
-        std::string expected = "; about" + nl + "[A]" + nl + "x=one" + nl + "z=new" + nl + nl + "; about B" + nl +
-                               "[B]" + nl + "y=2" + nl + "w=3" + nl + "[Fresh]" + nl + "n=-5" + nl;
+        ASSERT_TRUE(profile::WriteString("a", "X", "one", file));  // replaced in place, spelling kept
+        ASSERT_TRUE(profile::WriteString("A", "z", "new", file));  // after the section's last line
+        ASSERT_TRUE(profile::WriteString("b", "w", "3", file));    // after the unfinished last line
+        ASSERT_TRUE(profile::WriteInt("Fresh", "n", -5, file));    // a new section at the end
+        std::string expected = "; about" + nl + "[A]" + nl + "x=one" + nl + "z=new" + nl + nl + "; about B" +
+                               nl + "[B]" + nl + "y=2" + nl + "w=3" + nl + "[Fresh]" + nl + "n=-5" + nl;
         EXPECT_EQ(ReadWholeFile(file), expected) << "ending " << (nl.size() == 2 ? "CR LF" : "LF");
         EXPECT_EQ(profile::GetInt("fresh", "N", 0, file), -5);
     }
@@ -190,7 +196,8 @@ TEST(ProfileWrite, RefusesPartsThatWouldChangeTheFilesShape) {
 TEST(ProfileRead, DamagedFilesReadWhatTheyCan) {
     TempDir dir;
     const std::string file = dir / "bad.ini";
-    std::string bytes = "[S]\r\nk=1\r\n\x01\xff\xfe\0\0[garbage\r\n=nameless\r\n\0\0\0\0\r\n[T]\r\nt=2\r\nhalf=trunc"s;
+    std::string bytes =
+        "[S]\r\nk=1\r\n\x01\xff\xfe\0\0[garbage\r\n=nameless\r\n\0\0\0\0\r\n[T]\r\nt=2\r\nhalf=trunc"s;
     WriteWholeFile(file, bytes);
     EXPECT_EQ(profile::GetInt("S", "k", 0, file), 1);
     EXPECT_EQ(profile::GetInt("T", "t", 0, file), 2);
@@ -205,6 +212,27 @@ TEST(ProfileRead, DamagedFilesReadWhatTheyCan) {
     EXPECT_EQ(profile::GetString("S", "k", "d", file), "d");
     EXPECT_EQ(profile::GetString("S", "k", "d", dir / "missing.ini"), "d");
     EXPECT_EQ(profile::GetInt("S", "k", 3, dir.Path()), 3);
+}
+
+TEST(ProfileRead, ManyKeysKeepTheirSectionsAndFirstMatches) {
+    TempDir dir;
+    const std::string file = dir / "big.ini";
+    constexpr int kKeys = 700;
+    std::string text;
+    for (const char* section : {"[One]", "[Two]", "[ONE]"}) {
+        text += std::string(section) + "\r\n";
+        for (int i = 0; i < kKeys; ++i)
+            text += "Key" + std::to_string(i) + "=" + section + std::to_string(i) + "\r\n";
+    }
+    WriteWholeFile(file, text);
+    for (int i = 0; i < kKeys; i += 7) {
+        EXPECT_EQ(profile::GetString("one", "KEY" + std::to_string(i), "", file),
+                  "[One]" + std::to_string(i));
+        EXPECT_EQ(profile::GetString("two", "key" + std::to_string(i), "", file),
+                  "[Two]" + std::to_string(i));
+    }
+    EXPECT_EQ(profile::GetString("one", "key" + std::to_string(kKeys), "none", file), "none");
+    EXPECT_EQ(profile::KeyNames("One", file).size(), std::size_t(kKeys));
 }
 
 TEST(ProfileCache, SeesOutsideChangesAndOwnWrites) {

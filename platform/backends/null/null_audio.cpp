@@ -1,0 +1,51 @@
+// The null backend's output: no sound card, the mix is rendered and dropped in step with the tick,
+// so voices end and songs finish when they would have on a real device.
+
+#include <algorithm>
+#include <vector>
+
+#include "null_audio_ticker.h"
+#include "sound/audio_device.h"
+
+namespace platform::sound {
+
+namespace {
+
+constexpr int kScratchFrames = 1024;
+
+class NullOutput : public OutputDevice {
+public:
+    explicit NullOutput(RenderCallback render)
+        : render_(render),
+          scratch_(std::size_t(kScratchFrames) * kOutputChannels),
+          ticker_(kOutputRate, [this](std::uint64_t frames) { Discard(frames); }) {}
+
+    void CatchUp() override { ticker_.CatchUp(); }
+
+    bool RenderNow(std::int16_t* out, int frames) override {
+        std::lock_guard<std::mutex> lock(ticker_.Mutex());
+        render_(out, frames);
+        return true;
+    }
+
+private:
+    void Discard(std::uint64_t frames) {
+        while (frames > 0) {
+            int n = int(std::min<std::uint64_t>(frames, kScratchFrames));
+            render_(scratch_.data(), n);
+            frames -= std::uint64_t(n);
+        }
+    }
+
+    RenderCallback render_;
+    std::vector<std::int16_t> scratch_;
+    NullAudioTicker ticker_;  // last: its thread uses the members above
+};
+
+}  // namespace
+
+std::unique_ptr<OutputDevice> OpenNullOutput(RenderCallback render) {
+    return std::make_unique<NullOutput>(render);
+}
+
+}  // namespace platform::sound

@@ -1,0 +1,45 @@
+#pragma once
+// The null backend's stand-in for a sound card's clock: a thread that, every few milliseconds,
+// hands a job the frames due since the last call by the platform tick.
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+namespace platform::sound {
+
+class NullAudioTicker {
+public:
+    // Real milliseconds between looks at the tick.
+    static constexpr int kPollMs = 5;
+    // A longer gap (a stopped debugger, a test's jump) is cut to this much sound.
+    static constexpr std::uint32_t kMaxCatchUpMs = 60000;
+
+    using Job = std::function<void(std::uint64_t frames)>;
+
+    // Frames are counted at rate from the tick at construction; the thread starts at once.
+    NullAudioTicker(int rate, Job job);
+    ~NullAudioTicker();
+    NullAudioTicker(const NullAudioTicker&) = delete;
+    NullAudioTicker& operator=(const NullAudioTicker&) = delete;
+
+    // Runs the job for what is due now, on the calling thread.
+    void CatchUp();
+    // Holds the job off while the caller works on the same state.
+    std::mutex& Mutex() { return mutex_; }
+
+private:
+    void Run();
+
+    const int rate_;
+    Job job_;
+    std::mutex mutex_;
+    std::uint32_t lastTick_;
+    std::uint64_t remainder_ = 0;  // frame fraction carried, in rate-milliseconds
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+}  // namespace platform::sound

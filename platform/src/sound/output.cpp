@@ -1,0 +1,121 @@
+// The output device and the mix it pulls: voices and music summed in floats, then clipped to
+// 16 bits. The device is opened and closed under one mutex that the mixing thread never takes.
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+
+#include "audio_device.h"
+#include "backend_choice.h"
+#include "platform/event_loop.h"
+#include "platform/sound_capture.h"
+#include "platform/sound_test_hooks.h"
+#include "sound_internal.h"
+
+namespace platform::sound {
+
+namespace {
+
+constexpr int kMixChunkFrames = 512;
+
+struct OutputState {
+    std::mutex mutex;
+    std::unique_ptr<OutputDevice> device;
+    std::atomic<bool> open{false};
+};
+
+OutputState& State() {
+    static auto* state = new OutputState;
+    return *state;
+}
+
+void Render(std::int16_t* out, int frames) {
+    float mix[kMixChunkFrames * kOutputChannels];
+    while (frames > 0) {
+        int n = std::min(frames, kMixChunkFrames);
+        std::fill(mix, mix + n * kOutputChannels, 0.0f);
+        detail::MixVoices(mix, n);
+        detail::MixMusic(mix, n);
+        for (int i = 0; i < n * kOutputChannels; ++i) {
+            float v = std::clamp(mix[i], -1.0f, 1.0f);
+            out[i] = std::int16_t(v * 32767.0f);
+        }
+        out += n * kOutputChannels;
+        frames -= n;
+    }
+}
+
+// Device threads post to the message queue; they must be gone before the queue is destroyed at
+// exit. The queue exists before this handler is registered, so the handler runs first.
+void StopDevicesAtExit() {
+    CloseCapture();
+    CloseOutput();
+}
+
+}  // namespace
+
+bool OpenOutput() {
+    detail::StopDevicesAtExitOnce();
+    std::lock_guard<std::mutex> lock(State().mutex);
+    if (State().device) return true;
+    if (backend::Chosen() == backend::Kind::kNull) {
+        State().device = OpenNullOutput(Render);
+    } else {
+        std::string error;
+        State().device = OpenSdlOutput(Render, error);
+        if (!State().device) {
+            detail::LogLine("no audio output device (" + error + "); sound is off");
+            return false;
+        }
+    }
+    State().open = true;
+    return true;
+}
+
+void CloseOutput() {
+    std::unique_ptr<OutputDevice> device;
+    {
+        std::lock_guard<std::mutex> lock(State().mutex);
+        State().open = false;
+        device = std::move(State().device);
+    }
+    // Destroying the device waits for its thread, which may be mixing right now.
+    device.reset();
+    detail::ShutdownMusic();
+    detail::ReleaseAllVoices();
+}
+
+bool IsOutputOpen() {
+    return State().open;
+}
+
+bool RenderNullOutput(std::int16_t* out, int frames) {
+    std::lock_guard<std::mutex> lock(State().mutex);
+    return State().device && State().device->RenderNow(out, frames);
+}
+
+namespace detail {
+
+void StopDevicesAtExitOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        EventLoop::Instance();
+        std::atexit(StopDevicesAtExit);
+    });
+}
+
+void CatchUpOutput() {
+    std::lock_guard<std::mutex> lock(State().mutex);
+    if (State().device) State().device->CatchUp();
+}
+
+void LogLine(std::string_view text) {
+    std::fprintf(stderr, "sound: %.*s\n", int(text.size()), text.data());
+}
+
+}  // namespace detail
+
+}  // namespace platform::sound

@@ -1,0 +1,270 @@
+// MIDI songs through FluidSynth. The player runs on the synthesiser's sample clock, so a song
+// advances exactly as fast as the mixer renders it, on a device or by the tick.
+
+#include <fluidsynth.h>
+
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "midi_file_check.h"
+#include "platform/clock.h"
+#include "platform/event_loop.h"
+#include "platform/sound_midi.h"
+#include "sound_bank.h"
+#include "sound_internal.h"
+
+namespace platform::sound {
+
+namespace {
+
+// Songs are a few dozen kilobytes; anything this large is not one.
+constexpr std::uint64_t kMaxSongBytes = 16u << 20;
+// How long notes may ring on after a song ends or stops before rendering pauses.
+constexpr int kTailFrames = kOutputRate * 2;
+
+struct Synth {
+    fluid_settings_t* settings = nullptr;
+    fluid_synth_t* synth = nullptr;
+    std::string bank;
+
+    Synth() = default;
+    Synth(const Synth&) = delete;
+    Synth& operator=(const Synth&) = delete;
+    ~Synth() {
+        if (synth) delete_fluid_synth(synth);
+        if (settings) delete_fluid_settings(settings);
+    }
+};
+
+struct SequencerState {
+    // Guards everything here; the mixing thread holds it while it renders.
+    std::mutex mutex;
+    std::unique_ptr<Synth> synth;
+    std::string song;  // the open file's bytes; empty when none is open
+    fluid_player_t* player = nullptr;
+    bool playing = false;
+    int tailFrames = 0;
+    WindowHandle window = kNoWindow;
+    std::uint32_t endMessage = 0;
+    std::vector<float> scratch;
+    // The last reason music could not start, so that it is logged once and not at every song.
+    std::string loggedReason;
+};
+
+SequencerState& State() {
+    static auto* state = new SequencerState;
+    return *state;
+}
+
+void QuietSynthLogging() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        for (int level = FLUID_PANIC; level < LAST_LOG_LEVEL; ++level)
+            fluid_set_log_function(level, nullptr, nullptr);
+    });
+}
+
+bool Fail(std::string* error, const std::string& text) {
+    if (error) *error = text;
+    return false;
+}
+
+// Logs a reason music is silent, once until the reason changes.
+void LogOnce(const std::string& reason) {
+    {
+        std::lock_guard<std::mutex> lock(State().mutex);
+        if (State().loggedReason == reason) return;
+        State().loggedReason = reason;
+    }
+    detail::LogLine(reason + "; music is silent");
+}
+
+std::unique_ptr<Synth> MakeSynth(const std::string& bank, std::string& reason) {
+    QuietSynthLogging();
+    auto made = std::make_unique<Synth>();
+    made->bank = bank;
+    made->settings = new_fluid_settings();
+    if (!made->settings) {
+        reason = "cannot set up the synthesiser";
+        return nullptr;
+    }
+    fluid_settings_setnum(made->settings, "synth.sample-rate", double(kOutputRate));
+    fluid_settings_setstr(made->settings, "player.timing-source", "sample");
+    fluid_settings_setint(made->settings, "synth.lock-memory", 0);
+    made->synth = new_fluid_synth(made->settings);
+    if (!made->synth) {
+        reason = "cannot set up the synthesiser";
+        return nullptr;
+    }
+    if (fluid_synth_sfload(made->synth, bank.c_str(), 1) == FLUID_FAILED) {
+        reason = "the sound bank " + bank + " cannot be loaded";
+        return nullptr;
+    }
+    return made;
+}
+
+// The player itself reports done only once the last notes have died away, seconds late for a
+// song that loops; the song's end is when its last event has played.
+bool SongFinished(fluid_player_t* player) {
+    if (fluid_player_get_status(player) == FLUID_PLAYER_DONE) return true;
+    int total = fluid_player_get_total_ticks(player);
+    return total > 0 && fluid_player_get_current_tick(player) >= total;
+}
+
+// With the mutex held.
+void DropPlayer(SequencerState& s) {
+    if (s.player) {
+        fluid_player_stop(s.player);
+        delete_fluid_player(s.player);
+        s.player = nullptr;
+    }
+    if (s.playing && s.synth) fluid_synth_all_notes_off(s.synth->synth, -1);
+    if (s.playing) s.tailFrames = kTailFrames;
+    s.playing = false;
+}
+
+// A synthesiser with the bank that songs should use now, made outside the lock because loading
+// a bank takes a while and the mixing thread must not wait for it.
+bool EnsureSynth(std::string* error) {
+    std::string reason;
+    std::string bank = detail::ResolveSoundBank(reason);
+    if (bank.empty()) {
+        LogOnce(reason);
+        return Fail(error, reason);
+    }
+    {
+        std::lock_guard<std::mutex> lock(State().mutex);
+        if (State().synth && State().synth->bank == bank) return true;
+    }
+    auto made = MakeSynth(bank, reason);
+    if (!made) {
+        LogOnce(reason);
+        return Fail(error, reason);
+    }
+    std::unique_ptr<Synth> old;
+    std::lock_guard<std::mutex> lock(State().mutex);
+    DropPlayer(State());
+    old = std::move(State().synth);
+    State().synth = std::move(made);
+    State().loggedReason.clear();
+    return true;
+}
+
+}  // namespace
+
+void SetSoundBank(std::string_view path) {
+    detail::SetSoundBankPath(path);
+}
+
+std::string FindSoundBank() {
+    std::string reason;
+    return detail::ResolveSoundBank(reason);
+}
+
+bool OpenSong(const std::string& path, std::string* error) {
+    CloseSong();
+    if (!IsOutputOpen()) return Fail(error, "no audio device");
+    std::string bytes;
+    std::string reason;
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    std::streamoff size = in ? std::streamoff(in.tellg()) : -1;
+    if (size < 0) {
+        reason = "cannot be read";
+    } else if (std::uint64_t(size) > kMaxSongBytes) {
+        reason = "too large for a song";
+    } else {
+        bytes.resize(std::size_t(size));
+        in.seekg(0);
+        in.read(bytes.data(), size);
+        if (in.gcount() != size) reason = "cannot be read";
+    }
+    if (reason.empty()) detail::CheckMidiFile(bytes, reason);
+    if (!reason.empty()) {
+        detail::LogLine(path + ": " + reason);
+        return Fail(error, path + ": " + reason);
+    }
+    if (!EnsureSynth(error)) return false;
+    std::lock_guard<std::mutex> lock(State().mutex);
+    State().song = std::move(bytes);
+    return true;
+}
+
+bool PlaySong(WindowHandle window, std::uint32_t endMessage, int fromTick) {
+    if (fromTick < 0) return false;
+    SequencerState& s = State();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (s.song.empty() || !s.synth) return false;
+    DropPlayer(s);
+    s.player = new_fluid_player(s.synth->synth);
+    if (!s.player) return false;
+    if (fluid_player_add_mem(s.player, s.song.data(), s.song.size()) != FLUID_OK ||
+        (fromTick > 0 && fluid_player_seek(s.player, fromTick) != FLUID_OK) ||
+        fluid_player_play(s.player) != FLUID_OK) {
+        delete_fluid_player(s.player);
+        s.player = nullptr;
+        return false;
+    }
+    s.playing = true;
+    s.window = window;
+    s.endMessage = endMessage;
+    return true;
+}
+
+bool StopSong() {
+    std::lock_guard<std::mutex> lock(State().mutex);
+    if (State().song.empty()) return false;
+    DropPlayer(State());
+    return true;
+}
+
+void CloseSong() {
+    std::lock_guard<std::mutex> lock(State().mutex);
+    DropPlayer(State());
+    State().song.clear();
+}
+
+bool IsSongOpen() {
+    std::lock_guard<std::mutex> lock(State().mutex);
+    return !State().song.empty();
+}
+
+bool IsSongPlaying() {
+    detail::CatchUpOutput();
+    std::lock_guard<std::mutex> lock(State().mutex);
+    return State().playing;
+}
+
+namespace detail {
+
+void MixMusic(float* stereo, int frames) {
+    SequencerState& s = State();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (!s.synth || (!s.playing && s.tailFrames <= 0)) return;
+    s.scratch.resize(std::size_t(frames) * kOutputChannels);
+    float* out = s.scratch.data();
+    fluid_synth_write_float(s.synth->synth, frames, out, 0, 2, out, 1, 2);
+    for (int i = 0; i < frames * kOutputChannels; ++i) stereo[i] += out[i];
+    if (!s.playing) {
+        s.tailFrames -= frames;
+        return;
+    }
+    if (s.player && SongFinished(s.player)) {
+        DropPlayer(s);
+        EventLoop::Instance().Post(Message{s.window, s.endMessage, kSongEnded, 0, clock::TickCount()});
+    }
+}
+
+void ShutdownMusic() {
+    std::unique_ptr<Synth> old;
+    std::lock_guard<std::mutex> lock(State().mutex);
+    DropPlayer(State());
+    State().song.clear();
+    State().tailFrames = 0;
+    old = std::move(State().synth);
+}
+
+}  // namespace detail
+
+}  // namespace platform::sound

@@ -1,0 +1,30 @@
+#pragma once
+// How the parts of the sound layer reach each other: the output mixes voices and music, the
+// public calls catch a tick-driven device up before they answer.
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/sound.h"
+
+namespace platform::sound::detail {
+
+// Adds frames of the playing voices into interleaved stereo floats (full scale 1.0).
+void MixVoices(float* stereo, int frames);
+void ReleaseAllVoices();
+// The voice kept for the sound file player, outside the kMaxVoices of the callers.
+Voice CreateReservedVoice(const PcmFormat& format, const void* pcm, std::size_t bytes, std::string* error);
+
+void MixMusic(float* stereo, int frames);
+void ShutdownMusic();
+
+// Lets a device that plays by the tick render what is due. Never call with a sound lock held.
+void CatchUpOutput();
+
+// Makes sure the devices stop at exit before the message queue goes.
+void StopDevicesAtExitOnce();
+
+// One line on stderr, the sound layer's only diagnostics.
+void LogLine(std::string_view text);
+
+}  // namespace platform::sound::detail
