@@ -69,7 +69,9 @@ struct PaintStruct {
 class Window {
 public:
     Window();
-    virtual ~Window();  // destroys the window if it still exists
+    // Destroys the window if it still exists; by then the derived class is gone, so only this
+    // class's handlers see that WM_DESTROY. Call DestroyWindow first for the derived handlers.
+    virtual ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
@@ -186,7 +188,10 @@ public:
     // composition.
     DrawTarget ClientDrawTarget();
     DrawTarget WindowDrawTarget();  // the whole window, frame included
-    // Background used by the default WM_ERASEBKGND (a Colour), or none.
+    // Background used by the default WM_ERASEBKGND (a Colour), or none. A child with
+    // WS_EX_TRANSPARENT is see-through instead: each paint starts from its parent's pixels, and it
+    // is repainted when the parent paints under it. Mouse input passes through any window whose
+    // WM_NCHITTEST answers HTTRANSPARENT.
     void SetBackground(Colour colour) { background_ = colour; hasBackground_ = true; }
     void SetNoBackground() { hasBackground_ = false; }
 

@@ -43,6 +43,7 @@ std::intptr_t Window::DefWindowProc(std::uint32_t message, std::uintptr_t wParam
     case WM_CLOSE: DestroyWindow(); return 0;
     case WM_ERASEBKGND: {
         auto* target = reinterpret_cast<DrawTarget*>(wParam);
+        if (exStyle_ & WS_EX_TRANSPARENT) return 1;  // the parent's pixels are the background
         if (!hasBackground_ || !target || !target->surface) return 0;
         ws::FillRect(*target->surface, target->clip, ColourToPixel32(background_));
         return 1;

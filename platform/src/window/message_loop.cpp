@@ -73,13 +73,15 @@ void NoteKeyMessage(const Message& m) {
     st.queueKeyDown[vk] = down ? 1 : 0;
 }
 
-void CheckRunLimit() {
+// Checked only when nothing else is waiting, so the program has painted what it had to before it
+// is told to end, however slowly it got there.
+bool PostQuitAtRunLimit() {
     auto& st = ws::S();
-    if (!st.runLimit || st.runQuitPosted) return;
-    if (clock::Elapsed(clock::TickCount(), st.runStart, st.runMs)) {
-        st.runQuitPosted = true;
-        PostQuitMessage(0);
-    }
+    if (!st.runLimit || st.runQuitPosted) return false;
+    if (!clock::Elapsed(clock::TickCount(), st.runStart, st.runMs)) return false;
+    st.runQuitPosted = true;
+    PostQuitMessage(0);
+    return true;
 }
 
 }  // namespace
@@ -88,7 +90,6 @@ bool PeekMessage(Message& out, WindowHandle window, std::uint32_t min, std::uint
     auto& st = ws::Started();
     auto& loop = EventLoop::Instance();
     st.backend->PumpEvents();
-    CheckRunLimit();
     const bool remove = (flags & PM_REMOVE) != 0;
     auto filter = [&](const Message& m) {
         if (!InRange(m.id, min, max)) return false;
@@ -123,6 +124,7 @@ bool PeekMessage(Message& out, WindowHandle window, std::uint32_t min, std::uint
         }
     }
     ws::Compose();
+    if (PostQuitAtRunLimit() && loop.Peek(out, remove, filter)) return true;
     return false;
 }
 

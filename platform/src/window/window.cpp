@@ -609,39 +609,45 @@ void Window::BringWindowToTop() {
 
 namespace {
 
-// The deepest visible child of w under a desktop point, skipping windows that say they are
-// transparent to the mouse.
-Window* DeepestAt(Window& w, Point desktop) {
+// The deepest visible, enabled child of w under a desktop point, leaving out the windows in skip
+// (those that answered HTTRANSPARENT).
+Window* DeepestAt(Window& w, Point desktop, const std::vector<const Window*>& skip) {
     if (!ws::DesktopClientRect(w).Contains(desktop)) return &w;
     auto& children = Window::Internal::Children(w);
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
         Window* c = *it;
         if (!(c->GetStyle() & WS_VISIBLE) || c->IsIconic()) continue;
         if (!ws::DesktopRect(*c).Contains(desktop)) continue;
-        if (c->GetExStyle() & WS_EX_TRANSPARENT) continue;
+        if (std::find(skip.begin(), skip.end(), c) != skip.end()) continue;
         if (!c->IsWindowEnabled()) return &w;
-        return DeepestAt(*c, desktop);
+        return DeepestAt(*c, desktop, skip);
     }
     return &w;
 }
 
 }  // namespace
 
-Window* Window::WindowFromPoint(Point desktop) {
+Window* ws::WindowAt(Point desktop, const std::vector<const Window*>& skip) {
     auto& tops = ws::Started().topLevels;
     for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
         Window* w = *it;
-        if (!(w->style_ & WS_VISIBLE) || w->minimized_) continue;
+        if (!(w->GetStyle() & WS_VISIBLE) || w->IsIconic()) continue;
         if (!ws::DesktopRect(*w).Contains(desktop)) continue;
-        return DeepestAt(*w, desktop);
+        if (std::find(skip.begin(), skip.end(), w) != skip.end()) continue;
+        Window* found = DeepestAt(*w, desktop, skip);
+        // A parent whose every child under the point was skipped is itself a candidate, unless it
+        // was skipped too.
+        if (std::find(skip.begin(), skip.end(), found) == skip.end()) return found;
     }
     return nullptr;
 }
 
+Window* Window::WindowFromPoint(Point desktop) { return ws::WindowAt(desktop, {}); }
+
 Window* Window::ChildWindowFromPoint(Point client) const {
     if (!GetClientRect().Contains(client)) return nullptr;
     Point o = ws::ClientOrigin(*this);
-    return DeepestAt(*const_cast<Window*>(this), Point{client.x + o.x, client.y + o.y});
+    return DeepestAt(*const_cast<Window*>(this), Point{client.x + o.x, client.y + o.y}, {});
 }
 
 void Window::SetWindowText(std::string_view text) {

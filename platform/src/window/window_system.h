@@ -39,6 +39,8 @@ struct Window::Internal {
     // Applies a new window rectangle (parent client coordinates), sending WM_SIZE and WM_MOVE.
     static void ApplyRect(Window& w, const Rect& rect, std::uint32_t sizeType, bool redraw);
     static void RecalcClientArea(Window& w);
+    // A see-through (WS_EX_TRANSPARENT) child starts each paint from its parent's pixels.
+    static void CopyParentPixels(Window& w);
 };
 
 namespace ws {
@@ -58,6 +60,7 @@ inline constexpr int kMinTimerMs = 10;
 inline constexpr std::uint32_t kDoubleClickMs = 500;
 inline constexpr int kDoubleClickDistance = 4;
 inline constexpr std::size_t kMaxDirtyRects = 16;
+inline constexpr int kMaxTransparentHits = 8;
 inline constexpr Colour kDesktopColour = 0x00604020;
 
 struct Timer {
@@ -136,6 +139,8 @@ Point WindowOrigin(const Window& w);
 Point ClientOrigin(const Window& w);
 Rect DesktopRect(const Window& w);
 Rect DesktopClientRect(const Window& w);
+// The window under a desktop point, leaving out some (those that answered HTTRANSPARENT).
+Window* WindowAt(Point desktop, const std::vector<const Window*>& skip);
 // Visible on the desktop: itself and every ancestor shown and not minimised.
 bool IsShownOnDesktop(const Window& w);
 

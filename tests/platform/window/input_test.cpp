@@ -273,3 +273,39 @@ TEST_F(WindowTest, CursorsFollowTheWindowUnderThePointer) {
 
 }  // namespace
 }  // namespace window_test
+
+namespace window_test {
+namespace {
+
+TEST_F(WindowTest, TransparentHitsPassToTheWindowBeneath) {
+    Recorder dialog, group, button;
+    ASSERT_TRUE(dialog.CreateEx(0, "", WS_POPUP | WS_VISIBLE, Rect{0, 0, 200, 200}, nullptr));
+    ASSERT_TRUE(button.CreateEx(0, "", WS_CHILD | WS_VISIBLE, Rect{20, 20, 60, 40}, &dialog));
+    ASSERT_TRUE(group.CreateEx(0, "", WS_CHILD | WS_VISIBLE, Rect{10, 10, 150, 150}, &dialog));
+    group.hook = [](std::uint32_t m, std::uintptr_t, std::intptr_t, bool& handled) -> std::intptr_t {
+        handled = m == WM_NCHITTEST;
+        return HTTRANSPARENT;
+    };
+    InjectMouse(MouseAction::kLeftDown, {30, 30});
+    InjectMouse(MouseAction::kLeftDown, {100, 100});
+    Pump();
+    EXPECT_EQ(group.Count(WM_LBUTTONDOWN), 0);
+    EXPECT_EQ(button.Count(WM_LBUTTONDOWN), 1) << "the sibling beneath";
+    EXPECT_EQ(dialog.Count(WM_LBUTTONDOWN), 1) << "no sibling beneath: the parent";
+}
+
+TEST_F(WindowTest, AClickOnAnOwnerDisabledByAModalWindowBringsTheModalForward) {
+    Recorder frame, other, dialog;
+    ASSERT_TRUE(frame.CreateEx(0, "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, Rect{0, 0, 400, 300}, nullptr));
+    ASSERT_TRUE(dialog.CreateEx(0, "", WS_POPUP | WS_CAPTION | WS_VISIBLE, Rect{50, 50, 150, 150}, &frame));
+    ASSERT_TRUE(other.CreateEx(0, "", WS_POPUP | WS_VISIBLE, Rect{300, 250, 500, 400}, nullptr));
+    frame.EnableWindow(false);
+    EXPECT_EQ(Window::GetActiveWindow(), &other);
+    InjectMouse(MouseAction::kLeftDown, {20, 250});
+    Pump();
+    EXPECT_EQ(Window::GetActiveWindow(), &dialog);
+    EXPECT_EQ(frame.Count(WM_LBUTTONDOWN), 0);
+}
+
+}  // namespace
+}  // namespace window_test

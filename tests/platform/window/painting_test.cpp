@@ -168,3 +168,32 @@ TEST_F(WindowTest, DrawingOutsidePaintShowsAtTheNextCompositionAndFramesHaveCapt
 
 }  // namespace
 }  // namespace window_test
+
+namespace window_test {
+namespace {
+
+TEST_F(WindowTest, SeeThroughChildrenShowTheirParentAndFollowItsRepaints) {
+    Painter parent;
+    Recorder label;
+    parent.colour = kRed;
+    ASSERT_TRUE(parent.CreateEx(0, "", WS_POPUP | WS_VISIBLE, Rect{0, 0, 100, 100}, nullptr));
+    ASSERT_TRUE(label.CreateEx(WS_EX_TRANSPARENT, "", WS_CHILD | WS_VISIBLE, Rect{10, 10, 60, 30}, &parent));
+    label.hook = [&](std::uint32_t m, std::uintptr_t, std::intptr_t, bool& handled) -> std::intptr_t {
+        if (m != WM_PAINT) return 0;
+        handled = true;
+        PaintDc dc(label);
+        dc.FillSolidRect(Rect{0, 0, 5, 5}, kGreen);  // its "text"
+        return 0;
+    };
+    Pump();
+    EXPECT_EQ(DesktopPixel({12, 12}), ColourToPixel32(kGreen));
+    EXPECT_EQ(DesktopPixel({40, 20}), ColourToPixel32(kRed)) << "the parent shows through";
+    parent.colour = kBlue;
+    parent.Invalidate();
+    Pump();
+    EXPECT_EQ(DesktopPixel({40, 20}), ColourToPixel32(kBlue));
+    EXPECT_EQ(DesktopPixel({12, 12}), ColourToPixel32(kGreen));
+}
+
+}  // namespace
+}  // namespace window_test
