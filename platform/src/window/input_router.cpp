@@ -2,9 +2,9 @@
 // activation on click, double clicks, keyboard focus and the key state.
 #include <cstdlib>
 
+#include "platform/application.h"
 #include "platform/clock.h"
 #include "platform/event_loop.h"
-#include "platform/application.h"
 #include "platform/message_loop.h"
 #include "platform/text_encoding.h"
 #include "platform/window.h"
@@ -105,9 +105,16 @@ void MouseMoved(Point p) {
 void MouseButton(Button button, bool down, Point p) {
     auto& st = ws::Started();
     st.cursorPos = p;
-    const std::uint32_t bit = button == Button::kLeft ? MK_LBUTTON : button == Button::kRight ? MK_RBUTTON : MK_MBUTTON;
-    const std::uint32_t vk = button == Button::kLeft ? VK_LBUTTON : button == Button::kRight ? VK_RBUTTON : VK_MBUTTON;
-    if (down) st.buttons |= bit; else st.buttons &= ~bit;
+    const std::uint32_t bit = button == Button::kLeft    ? MK_LBUTTON
+                              : button == Button::kRight ? MK_RBUTTON
+                                                         : MK_MBUTTON;
+    const std::uint32_t vk = button == Button::kLeft    ? VK_LBUTTON
+                             : button == Button::kRight ? VK_RBUTTON
+                                                        : VK_MBUTTON;
+    if (down)
+        st.buttons |= bit;
+    else
+        st.buttons &= ~bit;
     SetKey(vk, down);
     if (button == Button::kLeft && ws::TrackMouse(p, !down)) return;
     bool captured = false;
@@ -125,7 +132,9 @@ void MouseButton(Button button, bool down, Point p) {
             if (Window::FromHandle(h) != w) return;
         }
     }
-    const std::uint32_t base = button == Button::kLeft ? WM_LBUTTONDOWN : button == Button::kRight ? WM_RBUTTONDOWN : WM_MBUTTONDOWN;
+    const std::uint32_t base = button == Button::kLeft    ? WM_LBUTTONDOWN
+                               : button == Button::kRight ? WM_RBUTTONDOWN
+                                                          : WM_MBUTTONDOWN;
     std::uint32_t message = down ? base : base + 1;
     if (down) {
         std::uint32_t now = clock::TickCount();
@@ -301,9 +310,13 @@ Cursor SetCursor(Cursor cursor) {
     return old;
 }
 
-Cursor GetCursor() { return ws::Started().currentCursor; }
+Cursor GetCursor() {
+    return ws::Started().currentCursor;
+}
 
-Point GetCursorPos() { return ws::Started().cursorPos; }
+Point GetCursorPos() {
+    return ws::Started().cursorPos;
+}
 
 void SetCursorPos(Point p) {
     auto& st = ws::Started();

@@ -86,7 +86,8 @@ bool PostQuitAtRunLimit() {
 
 }  // namespace
 
-bool PeekMessage(Message& out, WindowHandle window, std::uint32_t min, std::uint32_t max, std::uint32_t flags) {
+bool PeekMessage(Message& out, WindowHandle window, std::uint32_t min, std::uint32_t max,
+                 std::uint32_t flags) {
     auto& st = ws::Started();
     auto& loop = EventLoop::Instance();
     st.backend->PumpEvents();
@@ -142,16 +143,21 @@ bool TranslateMessage(const Message& m) {
     const bool ctrl = st.queueKeyDown[VK_CONTROL] != 0;
     std::uint32_t vk = std::uint32_t(m.wParam);
     int ch = -1;
-    if (vk == VK_RETURN) ch = 13;
-    else if (vk == VK_BACK) ch = 8;
-    else if (vk == VK_TAB) ch = 9;
-    else if (vk == VK_ESCAPE) ch = 27;
-    else if (ctrl && vk >= 'A' && vk <= 'Z') ch = int(vk - 'A' + 1);
+    if (vk == VK_RETURN)
+        ch = 13;
+    else if (vk == VK_BACK)
+        ch = 8;
+    else if (vk == VK_TAB)
+        ch = 9;
+    else if (vk == VK_ESCAPE)
+        ch = 27;
+    else if (ctrl && vk >= 'A' && vk <= 'Z')
+        ch = int(vk - 'A' + 1);
     else if (m.id == WM_SYSKEYDOWN && ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')))
         ch = int(vk >= 'A' ? vk - 'A' + 'a' : vk);
     if (ch < 0) return false;
-    EventLoop::Instance().Post(
-        Message{m.window, m.id == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR, std::uintptr_t(ch), m.lParam, m.time});
+    EventLoop::Instance().Post(Message{m.window, m.id == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR,
+                                       std::uintptr_t(ch), m.lParam, m.time});
     return true;
 }
 
@@ -163,7 +169,8 @@ std::intptr_t DispatchMessage(const Message& m) {
         Window::Internal::BeganPaint(*w) = false;
         std::intptr_t r = w->SendMessage(WM_PAINT, m.wParam, m.lParam);
         // A paint handler that never began painting would be asked again for ever.
-        if (Window::FromHandle(h) == w && !Window::Internal::BeganPaint(*w)) Window::Internal::ForceValidate(*w);
+        if (Window::FromHandle(h) == w && !Window::Internal::BeganPaint(*w))
+            Window::Internal::ForceValidate(*w);
         return r;
     }
     return w->SendMessage(m.id, m.wParam, m.lParam);

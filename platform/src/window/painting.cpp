@@ -13,7 +13,8 @@ Surface* Window::Internal::EnsureSurface(Window& w) {
     if (width <= 0 || height <= 0) return nullptr;
     if (!w.surface_ || w.surface_->Width() != width || w.surface_->Height() != height) {
         w.surface_ = std::make_unique<Surface>(width, height, Surface::Format::kRgb32);
-        ws::FillRect(*w.surface_, w.surface_->Bounds(), ColourToPixel32(w.hasBackground_ ? w.background_ : 0));
+        ws::FillRect(*w.surface_, w.surface_->Bounds(),
+                     ColourToPixel32(w.hasBackground_ ? w.background_ : 0));
         w.frameNeeded_ = true;
         w.updateRect_ = w.GetClientRect();
         w.eraseNeeded_ = true;
@@ -21,7 +22,9 @@ Surface* Window::Internal::EnsureSurface(Window& w) {
     return w.surface_.get();
 }
 
-void Window::Invalidate(bool erase) { InvalidateRect(nullptr, erase); }
+void Window::Invalidate(bool erase) {
+    InvalidateRect(nullptr, erase);
+}
 
 void Window::InvalidateRect(const Rect* rect, bool erase) {
     if (!IsWindow()) return;
@@ -46,11 +49,15 @@ void Window::ValidateRect(const Rect* rect) {
         updateRect_ = {};
         eraseNeeded_ = false;
     } else if (v.left == updateRect_.left && v.right == updateRect_.right) {
-        if (v.top == updateRect_.top) updateRect_.top = v.bottom;
-        else if (v.bottom == updateRect_.bottom) updateRect_.bottom = v.top;
+        if (v.top == updateRect_.top)
+            updateRect_.top = v.bottom;
+        else if (v.bottom == updateRect_.bottom)
+            updateRect_.bottom = v.top;
     } else if (v.top == updateRect_.top && v.bottom == updateRect_.bottom) {
-        if (v.left == updateRect_.left) updateRect_.left = v.right;
-        else if (v.right == updateRect_.right) updateRect_.right = v.left;
+        if (v.left == updateRect_.left)
+            updateRect_.left = v.right;
+        else if (v.right == updateRect_.right)
+            updateRect_.right = v.left;
     }
 }
 
@@ -106,7 +113,8 @@ void Window::EndPaint(const PaintStruct& ps) {
         if (!(c->exStyle_ & WS_EX_TRANSPARENT)) continue;
         Rect under = ws::Intersect(ps.paint, c->rect_);
         if (!under.IsEmpty()) {
-            Rect local = ws::Offset(under, -c->rect_.left - c->clientArea_.left, -c->rect_.top - c->clientArea_.top);
+            Rect local =
+                ws::Offset(under, -c->rect_.left - c->clientArea_.left, -c->rect_.top - c->clientArea_.top);
             c->InvalidateRect(&local, true);
         }
     }

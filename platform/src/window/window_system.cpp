@@ -46,7 +46,8 @@ State& Started() {
 }
 
 Rect Intersect(const Rect& a, const Rect& b) {
-    Rect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+    Rect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+           std::min(a.bottom, b.bottom)};
     if (r.IsEmpty()) return Rect{};
     return r;
 }
@@ -54,10 +55,13 @@ Rect Intersect(const Rect& a, const Rect& b) {
 Rect Union(const Rect& a, const Rect& b) {
     if (a.IsEmpty()) return b;
     if (b.IsEmpty()) return a;
-    return Rect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+    return Rect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                std::max(a.bottom, b.bottom)};
 }
 
-Rect Offset(const Rect& r, int dx, int dy) { return Rect{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
+Rect Offset(const Rect& r, int dx, int dy) {
+    return Rect{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+}
 
 Point WindowOrigin(const Window& w) {
     Window& m = const_cast<Window&>(w);
@@ -283,7 +287,9 @@ void SetDesktopSize(Size size) {
     ws::MarkDirty(st.desktop.Bounds());
 }
 
-const Surface& DesktopSurface() { return ws::Started().desktop; }
+const Surface& DesktopSurface() {
+    return ws::Started().desktop;
+}
 
 void ComposeDesktop() {
     ws::Started();

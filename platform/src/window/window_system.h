@@ -30,8 +30,14 @@ struct Window::Internal {
     static void ClearFrameNeeded(Window& w) { w.frameNeeded_ = false; }
     static void SetFrameNeeded(Window& w) { w.frameNeeded_ = true; }
     static bool& BeganPaint(Window& w) { return w.beganPaint_; }
-    static void ForceValidate(Window& w) { w.updateRect_ = {}; w.eraseNeeded_ = false; }
-    static Colour Background(const Window& w, bool& has) { has = w.hasBackground_; return w.background_; }
+    static void ForceValidate(Window& w) {
+        w.updateRect_ = {};
+        w.eraseNeeded_ = false;
+    }
+    static Colour Background(const Window& w, bool& has) {
+        has = w.hasBackground_;
+        return w.background_;
+    }
     static Rect& NormalRect(Window& w) { return w.normalRect_; }
     static bool& Minimized(Window& w) { return w.minimized_; }
     static bool& Maximized(Window& w) { return w.maximized_; }

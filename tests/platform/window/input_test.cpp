@@ -1,6 +1,7 @@
+#include "platform/input.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/input.h"
 #include "window_fixture.h"
 
 namespace window_test {
@@ -31,7 +32,8 @@ TEST_F(WindowTest, CaptureKeepsTheMouseUntilReleased) {
     Pump();
     EXPECT_EQ(b.Count(WM_MOUSEMOVE), 0);
     ASSERT_NE(a.Last(WM_MOUSEMOVE), nullptr);
-    EXPECT_EQ(PointOf(a.Last(WM_MOUSEMOVE)->lParam), (Point{240, -5})) << "outside the window, still its coordinates";
+    EXPECT_EQ(PointOf(a.Last(WM_MOUSEMOVE)->lParam), (Point{240, -5}))
+        << "outside the window, still its coordinates";
     EXPECT_EQ(a.Count(WM_LBUTTONUP), 1);
     EXPECT_EQ(a.Count(WM_CAPTURECHANGED), 1);
     EXPECT_EQ(Window::GetCapture(), nullptr);
@@ -115,7 +117,8 @@ TEST_F(WindowTest, KeysGoToTheFocusThroughThePreTranslationHook) {
     std::vector<std::uintptr_t> chars;
     for (const auto& e : chat.log)
         if (e.message == WM_CHAR) chars.push_back(e.wParam);
-    EXPECT_EQ(chars, (std::vector<std::uintptr_t>{'a', 0xE9, 0x80})) << "Windows-1252, Enter taken by the hook";
+    EXPECT_EQ(chars, (std::vector<std::uintptr_t>{'a', 0xE9, 0x80}))
+        << "Windows-1252, Enter taken by the hook";
     EXPECT_EQ(frame.consumed, (std::vector<std::uintptr_t>{13}));
     ASSERT_NE(chat.Last(WM_KEYUP), nullptr);
     EXPECT_NE(chat.Last(WM_KEYUP)->lParam & (std::intptr_t(1) << 31), 0) << "the transition bit of a release";
@@ -175,8 +178,8 @@ TEST_F(WindowTest, HitTestingOfOurFrame) {
         Point p;
         int hit;
     } cases[] = {
-        {{200, 200}, HTCLIENT}, {{200, 110}, HTCAPTION},     {{390, 112}, HTCLOSE},  {{101, 200}, HTLEFT},
-        {{398, 200}, HTRIGHT},  {{200, 101}, HTTOP},         {{200, 298}, HTBOTTOM}, {{101, 101}, HTTOPLEFT},
+        {{200, 200}, HTCLIENT},      {{200, 110}, HTCAPTION}, {{390, 112}, HTCLOSE},  {{101, 200}, HTLEFT},
+        {{398, 200}, HTRIGHT},       {{200, 101}, HTTOP},     {{200, 298}, HTBOTTOM}, {{101, 101}, HTTOPLEFT},
         {{398, 298}, HTBOTTOMRIGHT}, {{50, 50}, HTNOWHERE},
     };
     for (const auto& c : cases)
@@ -188,7 +191,8 @@ TEST_F(WindowTest, HitTestingOfOurFrame) {
 
 TEST_F(WindowTest, DraggingTheCaptionOrAClientThatCountsAsCaptionMovesTheWindow) {
     Recorder frame, box;
-    ASSERT_TRUE(frame.CreateEx(0, "Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, Rect{100, 100, 400, 300}, nullptr));
+    ASSERT_TRUE(
+        frame.CreateEx(0, "Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, Rect{100, 100, 400, 300}, nullptr));
     InjectMouse(MouseAction::kLeftDown, {200, 110});
     InjectMouse(MouseAction::kMove, {250, 160});
     InjectMouse(MouseAction::kLeftUp, {250, 160});

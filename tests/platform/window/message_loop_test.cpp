@@ -122,7 +122,8 @@ public:
     int dialogResult = 0, boxResult = 0;
 
     bool InitInstance() override {
-        if (!frame.CreateEx(0, "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, Rect{0, 0, 300, 200}, nullptr)) return false;
+        if (!frame.CreateEx(0, "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, Rect{0, 0, 300, 200}, nullptr))
+            return false;
         SetMainWindow(&frame);
         frame.hook = [this](std::uint32_t m, std::uintptr_t, std::intptr_t, bool& handled) -> std::intptr_t {
             if (m != WM_USER) return 0;
@@ -216,10 +217,11 @@ class View : public Window {
 public:
     int saves = 0, lastRange = 0;
     const MessageMap& GetMessageMap() const override {
-        static const MessageMap map{&Window::GetMessageMap(), {
-            OnCommand(100, &View::OnSave),
-            OnCommandRange(200, 210, &View::OnPick),
-        }};
+        static const MessageMap map{&Window::GetMessageMap(),
+                                    {
+                                        OnCommand(100, &View::OnSave),
+                                        OnCommandRange(200, 210, &View::OnPick),
+                                    }};
         return map;
     }
     void OnSave() { ++saves; }
@@ -234,16 +236,17 @@ public:
     std::intptr_t leaveResult = 0;
     std::uint32_t notifyCode = 0;
     const MessageMap& GetMessageMap() const override {
-        static const MessageMap map{&FrameWindow::GetMessageMap(), {
-            OnMessage(WM_TIMER, &Frame::OnTimer),
-            OnMessage(WM_LBUTTONDOWN, &Frame::OnDown),
-            OnMessage(0x46E, &Frame::OnLeave),
-            OnMessage(WM_GETMINMAXINFO, &Frame::OnMinMax),
-            OnCommand(100, &Frame::OnSave),
-            OnCommand(101, &Frame::OnQuit),
-            OnControl(0x300, 1154, &Frame::OnChange),
-            OnNotify(0xFFFFFFFE, 1324, &Frame::OnClick),
-        }};
+        static const MessageMap map{&FrameWindow::GetMessageMap(),
+                                    {
+                                        OnMessage(WM_TIMER, &Frame::OnTimer),
+                                        OnMessage(WM_LBUTTONDOWN, &Frame::OnDown),
+                                        OnMessage(0x46E, &Frame::OnLeave),
+                                        OnMessage(WM_GETMINMAXINFO, &Frame::OnMinMax),
+                                        OnCommand(100, &Frame::OnSave),
+                                        OnCommand(101, &Frame::OnQuit),
+                                        OnControl(0x300, 1154, &Frame::OnChange),
+                                        OnNotify(0xFFFFFFFE, 1324, &Frame::OnClick),
+                                    }};
         return map;
     }
     void OnTimer(std::uintptr_t id) { lastTimer = id; }

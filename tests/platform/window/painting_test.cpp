@@ -10,7 +10,9 @@ constexpr Colour kRed = 0x000000FF;
 constexpr Colour kBlue = 0x00FF0000;
 constexpr Colour kGreen = 0x0000FF00;
 
-std::uint32_t DesktopPixel(Point p) { return DesktopSurface().Row32(p.y)[p.x]; }
+std::uint32_t DesktopPixel(Point p) {
+    return DesktopSurface().Row32(p.y)[p.x];
+}
 
 // Paints its client area in one colour and remembers each update rectangle.
 class Painter : public Window {
@@ -18,9 +20,10 @@ public:
     Colour colour = kRed;
     std::vector<Rect> painted;
     const MessageMap& GetMessageMap() const override {
-        static const MessageMap map{&Window::GetMessageMap(), {
-            OnMessage(WM_PAINT, &Painter::OnPaint),
-        }};
+        static const MessageMap map{&Window::GetMessageMap(),
+                                    {
+                                        OnMessage(WM_PAINT, &Painter::OnPaint),
+                                    }};
         return map;
     }
     void OnPaint() {

@@ -69,8 +69,9 @@ TEST_F(WindowTest, DestroyGoesParentFirstAndDropsQueuedMessagesAndTimers) {
     EXPECT_FALSE(child.IsWindow());
     EXPECT_FALSE(owned.IsWindow());
     EXPECT_EQ(Window::FromHandle(h), nullptr);
-    std::vector<std::pair<int, std::uint32_t>> expected{
-        {0, WM_DESTROY}, {2, WM_DESTROY}, {2, WM_NCDESTROY}, {1, WM_DESTROY}, {1, WM_NCDESTROY}, {0, WM_NCDESTROY}};
+    std::vector<std::pair<int, std::uint32_t>> expected{{0, WM_DESTROY},   {2, WM_DESTROY},
+                                                        {2, WM_NCDESTROY}, {1, WM_DESTROY},
+                                                        {1, WM_NCDESTROY}, {0, WM_NCDESTROY}};
     EXPECT_EQ(order, expected);
     EXPECT_EQ(EventLoop::Instance().QueuedCount(), 0u);
     null_backend::AdvanceTime(100);
@@ -211,8 +212,8 @@ TEST_F(WindowTest, DesktopSizeComesFromTheEnvironmentOrTheCallAndKeepsWindowsOnI
     struct Case {
         const char* value;
         Size expected;
-    } cases[] = {{"1024x768", {1024, 768}}, {"640x480", {640, 480}}, {"wide", {800, 600}}, {"10x10", {800, 600}},
-                 {"800x600x2", {800, 600}}, {"99999x480", {800, 600}}};
+    } cases[] = {{"1024x768", {1024, 768}}, {"640x480", {640, 480}},   {"wide", {800, 600}},
+                 {"10x10", {800, 600}},     {"800x600x2", {800, 600}}, {"99999x480", {800, 600}}};
     for (const auto& c : cases) {
         ShutdownWindowSystem();
         setenv("PLATFORM_DESKTOP_SIZE", c.value, 1);
@@ -223,7 +224,8 @@ TEST_F(WindowTest, DesktopSizeComesFromTheEnvironmentOrTheCallAndKeepsWindowsOnI
     unsetenv("PLATFORM_DESKTOP_SIZE");
     Recorder w, full;
     ASSERT_TRUE(w.CreateEx(0, "", WS_POPUP | WS_VISIBLE, Rect{700, 500, 800, 560}, nullptr));
-    ASSERT_TRUE(full.CreateEx(0, "", WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_MAXIMIZE, Rect{0, 0, 10, 10}, nullptr));
+    ASSERT_TRUE(
+        full.CreateEx(0, "", WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_MAXIMIZE, Rect{0, 0, 10, 10}, nullptr));
     SetDesktopSize(Size{640, 480});
     EXPECT_EQ(GetDesktopSize(), (Size{640, 480}));
     EXPECT_EQ(w.GetWindowRect(), (Rect{608, 448, 708, 508})) << "kept reachable";
