@@ -298,3 +298,54 @@ TEST_F(WindowTest, MessageMapsDispatchTypedHandlersAndRouteCommands) {
 
 }  // namespace
 }  // namespace window_test
+
+namespace window_test {
+namespace {
+
+// A program that replaces the loop the way the game does: idle rounds while nothing waits, and in
+// the background only one round per batch of messages, so its frame timer paces it.
+class ReplacedLoopApp : public Application {
+public:
+    Recorder frame;
+    int idleRounds = 0;
+    bool InitInstance() override {
+        frame.CreateEx(0, "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, Rect{0, 0, 300, 200}, nullptr);
+        SetMainWindow(&frame);
+        frame.SetTimer(22, 100);
+        frame.hook = [this](std::uint32_t m, std::uintptr_t, std::intptr_t, bool&) -> std::intptr_t {
+            if (m == WM_TIMER && frame.Count(WM_TIMER) == 5) PostQuitMessage(0);
+            return 0;
+        };
+        return true;
+    }
+    int Run() override {
+        long idleCount = 0;
+        for (;;) {
+            while (!PeekMessage(CurrentMessage(), kNoWindow, 0, 0, PM_NOREMOVE)) {
+                OnIdle(idleCount++);
+                ++idleRounds;
+                Window* fg = Window::GetForegroundWindow();
+                if (!fg || fg->GetTopLevelParent() != &frame) break;
+            }
+            do {
+                if (!PumpMessage()) return ExitInstance();
+                if (IsIdleMessage(CurrentMessage())) idleCount = 0;
+            } while (PeekMessage(CurrentMessage(), kNoWindow, 0, 0, PM_NOREMOVE));
+        }
+    }
+};
+
+TEST_F(WindowTest, AReplacedLoopInTheBackgroundSleepsBetweenTimerMessages) {
+    ReplacedLoopApp app;
+    ASSERT_TRUE(app.InitInstance());
+    Pump();  // the first paint
+    null_backend::SetFocused(false);
+    std::uint32_t start = clock::TickCount();
+    EXPECT_EQ(app.Run(), 0);
+    EXPECT_EQ(clock::TickCount() - start, 500u);
+    EXPECT_EQ(app.idleRounds, 5) << "one idle round before each wait";
+    null_backend::SetFocused(true);
+}
+
+}  // namespace
+}  // namespace window_test
