@@ -16,7 +16,7 @@ std::FILE* Open(std::string_view windowsPath, const char* mode);
 
 bool Exists(std::string_view windowsPath);
 bool IsFolder(std::string_view windowsPath);
-// -1 when missing.
+// -1 when missing or a folder.
 std::int64_t FileSize(std::string_view windowsPath);
 
 std::optional<std::string> ReadAll(std::string_view windowsPath);
@@ -26,6 +26,8 @@ bool WriteAllAtomic(std::string_view windowsPath, std::string_view bytes);
 // Renames a finished temporary file into place (the second half of a group of atomic writes).
 bool Replace(std::string_view fromWindowsPath, std::string_view toWindowsPath);
 
+// Copy keeps the source's time and attributes. Rename refuses an existing target (except a change
+// of case of the same name). Copy, Delete and writes refuse a read-only target.
 bool Copy(std::string_view from, std::string_view to, bool failIfExists);
 bool Rename(std::string_view from, std::string_view to);
 bool Delete(std::string_view windowsPath);
@@ -54,6 +56,8 @@ bool SetCurrentFolder(std::string_view path);
 std::string ApplicationDataFolder();
 std::string CommonApplicationDataFolder();
 
+// An environment variable. When unset, "APPDATA" gives ApplicationDataFolder() and "ProgramData"
+// or "ALLUSERSPROFILE" CommonApplicationDataFolder(), as a Windows environment would.
 std::optional<std::string> GetEnv(std::string_view name);
 
 }  // namespace platform::fs
