@@ -3,7 +3,7 @@
 #include <cstring>
 #include <limits>
 
-#include "core/game_random_source.h"
+#include "platform/game_random.h"
 
 namespace {
 
@@ -147,7 +147,7 @@ std::uint32_t ParseColorSpec(const char* text) {
 }
 
 std::uint32_t RandomColorSpec() {
-    std::uint32_t style = std::uint32_t(NextGameRandom() % kRandomPathStyles);
-    std::uint32_t shade = std::uint32_t(NextGameRandom() % kRandomPathShades) * kRandomPathShadeStep;
+    std::uint32_t style = std::uint32_t(platform::GameRand().Next() % kRandomPathStyles);
+    std::uint32_t shade = std::uint32_t(platform::GameRand().Next() % kRandomPathShades) * kRandomPathShadeStep;
     return (style << 26) | (shade << 8);
 }
