@@ -5,7 +5,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "core/game_files.h"
+#include "platform/files.h"
+#include "platform/path.h"
 #include "core/game_tables.h"
 #include "core/quest_reader.h"
 #include "play/text_expansion.h"
@@ -79,7 +80,7 @@ std::string TokenItem(int token) {
 }
 
 bool WritePage(const std::string& path, const std::string& content) {
-    std::FILE* f = OpenGameFile(path, "wb");
+    std::FILE* f = platform::fs::Open(path, "wb");
     if (f == nullptr) return false;
     bool ok = std::fwrite(content.data(), 1, content.size(), f) == content.size();
     return std::fclose(f) == 0 && ok;
@@ -104,7 +105,7 @@ std::string WorldFolderOfQuest() {
 // The world's picture when it has one, else the program's.
 std::string BackgroundPath(const std::string& world) {
     const std::string inWorld = world + "\\art\\questdiary.jpg";
-    std::string real = GameFileExists(inWorld) ? GameFilePath(inWorld) : GameFilePath("art\\questdiary.jpg");
+    std::string real = platform::fs::Exists(inWorld) ? platform::path::Resolve(inWorld) : platform::path::Resolve("art\\questdiary.jpg");
     std::error_code ec;
     std::filesystem::path absolute = std::filesystem::absolute(real, ec);
     return ec ? real : absolute.string();
@@ -118,8 +119,8 @@ int WriteQuestDiary(std::string& outPath, const Hero& hero) {
     const std::string world = WorldFolderOfQuest();
     const std::string background = EscapeHtml(BackgroundPath(world));
     const std::string html = world + "\\html";
-    CreateGameFolder(html);
-    outPath = GameFilePath(html + "\\summary.htm");
+    platform::fs::CreateFolderChain(html);
+    outPath = platform::path::Resolve(html + "\\summary.htm");
     const std::string vessa = EscapeHtml(HeroName(hero));
 
     if (t.chapterCount < 2) {
@@ -140,7 +141,7 @@ int WriteQuestDiary(std::string& outPath, const Hero& hero) {
     for (int i = 1; i < t.chapterCount; ++i) {
         ChapterRecord& c = t.chapters[i];
         const std::string name = "chapter" + std::to_string(i) + ".htm";
-        const std::string path = GameFilePath(html + "\\" + name);
+        const std::string path = platform::path::Resolve(html + "\\" + name);
         std::snprintf(c.pagePath, sizeof c.pagePath, "%s", path.c_str());
         std::string page = Format(kPageHead, background, DiaryText(c.title), DiaryText(c.subtitle));
         int items = 0;

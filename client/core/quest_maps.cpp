@@ -2,7 +2,8 @@
 #include <cctype>
 #include <cstring>
 
-#include "core/game_files.h"
+#include "platform/files.h"
+#include "platform/path.h"
 #include "core/game_tables.h"
 #include "core/quest_log.h"
 #include "core/quest_parse_util.h"
@@ -45,7 +46,7 @@ bool SameNoCase(const char* a, const char* b) {
 
 // A name that becomes part of a file path must stay a plain file name.
 void KeepIfSafe(char* field, int map, const char* what) {
-    if (field[0] == '\0' || IsSafeFileName(field)) return;
+    if (field[0] == '\0' || platform::path::IsSafeComponent(field)) return;
     QuestLog("*** Map #%d has an unusable %s (%s)", map, what, field);
     field[0] = '\0';
 }

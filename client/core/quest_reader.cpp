@@ -9,7 +9,8 @@
 #include <optional>
 #include <set>
 
-#include "core/game_files.h"
+#include "platform/files.h"
+#include "platform/path.h"
 #include "core/game_tables.h"
 #include "core/quest_log.h"
 #include "core/quest_parsers.h"
@@ -105,7 +106,7 @@ void ReadQuestFileInto(ReadState& state, const std::string& realPath, const std:
             std::string name = IncludeName(line.substr(kIncludeKeywordLength));
             std::string relative = relFolder + name;
             std::string included;
-            if (!name.empty() && ResolveUnderFolder(state.worldRoot, relative, included)) {
+            if (!name.empty() && platform::path::ResolveUnder(state.worldRoot, relative, included)) {
                 ReadQuestFileInto(state, included, std::string(FolderWithSlash(relative)), depth + 1);
             } else {
                 QuestLog("*** Include refused (outside the world folder): %s", name.c_str());
@@ -168,7 +169,7 @@ int LoadQuestText(std::string_view path) {
     FreeQuestText();
     QuestFile& q = TheQuestFile();
     ReadState state;
-    std::string real = GameFilePath(path);
+    std::string real = platform::path::Resolve(path);
     state.worldRoot = std::string(FolderWithSlash(real));
     if (state.worldRoot.empty()) state.worldRoot = ".";
     state.text = &q.text;

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/game_random_source.h"
+#include "platform/game_random.h"
 #include "core/game_tables.h"
 #include "core/quest_log.h"
 #include "core/quest_parse_util.h"
@@ -103,7 +103,7 @@ void ApplySpellDefaults(SpellRecord* spells) {
         if (s.mpCost == 0) s.mpCost = std::max(ApplyGlobalPercent(global.mpCost, c / 100), 1);
         if (s.ppCost == 0) s.ppCost = std::max(ApplyGlobalPercent(global.ppCost, a / 20), 1);
         if (s.damage == 0 && s.element != 0) s.damage = std::max(ApplyGlobalPercent(global.damage, b / 100), 1);
-        s.randomSeed = NextGameRandom();
+        s.randomSeed = platform::GameRand().Next();
     }
 }
 
