@@ -58,6 +58,8 @@ void DropLink() {
     tcp.link.CloseSocket();
     tcp.unsent.clear();
     tcp.stream.Reset();
+    // A line the last peer left unfinished must not swallow the first line of the next one.
+    Lib().assembler.Reset();
 }
 
 void AcceptCall(CSockTelnet& listener) {
