@@ -41,8 +41,8 @@ public:
     Brush SelectBrush(const Brush& brush);
     Font SelectFont(const Font& font);
     LogicalPalette SelectPalette(const LogicalPalette& palette, bool forceBackground = false);
-    // Maps the selected palette into the target: an 8-bit target takes its entries as its colour
-    // table. Returns the number of entries mapped.
+    // Returns the number of entries of the selected palette. 8-bit targets keep their own colour
+    // tables (set them on the surface); palette indexes on 32-bit targets use the selected palette.
     int RealizePalette();
     const Pen& CurrentPen() const { return pen_; }
     const Brush& CurrentBrush() const { return brush_; }
@@ -118,7 +118,7 @@ private:
     Pen pen_{};
     Brush brush_{};
     Font font_{};
-    LogicalPalette palette_{};
+    LogicalPalette palette_ = DefaultPalette();
     Colour textColour_ = 0;
     Colour bkColour_ = Rgb(255, 255, 255);
     BkMode bkMode_ = BkMode::kOpaque;

@@ -66,13 +66,9 @@ LogicalPalette DeviceContext::SelectPalette(const LogicalPalette& palette, bool 
 }
 
 int DeviceContext::RealizePalette() {
-    if (palette_.IsNull()) return 0;
-    int count = palette_.EntryCount();
-    if (target_->IsIndexed()) {
-        const Palette& entries = palette_.Entries();
-        std::copy_n(entries.begin(), count, target_->Colours().begin());
-    }
-    return count;
+    // A true-colour desktop shows every entry as it is, and an 8-bit surface keeps its own colour
+    // table, as a bitmap section does: nothing to map but the count.
+    return palette_.EntryCount();
 }
 
 Colour DeviceContext::SetTextColour(Colour colour) {
