@@ -210,6 +210,11 @@ TEST(Blit, TargetShrunkUnderAContextIsNeverWrittenPastItsEnd) {
     dc.TextOut(0, 0, "Wide text over a tiny surface");
     EXPECT_EQ(dc.GetPixel(Point{10, 10}), kInvalidColour);
     EXPECT_EQ(target.Width(), 3);
+    // Grown again, the whole of it is drawable.
+    target.Reset(8, 8, Surface::Format::kIndexed8);
+    EXPECT_EQ(dc.ClipBox(), (Rect{0, 0, 8, 8}));
+    dc.FillSolidRect(Rect{0, 0, 40, 40}, PaletteIndex(5));
+    EXPECT_EQ(int(target.Row(7)[7]), 5);
 }
 
 TEST(Blit, MemoryContextSelectsAndReturnsSurfaces) {
