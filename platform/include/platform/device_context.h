@@ -118,7 +118,7 @@ private:
     Rect clip_;      // target coordinates, within baseClip_; drawing also stays within the target
     Pen pen_{};
     Brush brush_{};
-    Font font_{};
+    Font font_ = CreateFont(kSystemFontHeight, kFontWeightBold, false, false, "System");
     LogicalPalette palette_ = DefaultPalette();
     Colour textColour_ = 0;
     Colour bkColour_ = Rgb(255, 255, 255);
