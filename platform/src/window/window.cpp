@@ -67,9 +67,7 @@ bool Window::Create(const CreateStruct& input) {
         st.topLevels.push_back(this);
         ws::RaiseTopLevel(*this);
     }
-    Rect r = cs.rect;
-    if (r.right < r.left) r.right = r.left;
-    if (r.bottom < r.top) r.bottom = r.top;
+    Rect r = ws::SaneWindowRect(cs.rect);
     rect_ = r;
     normalRect_ = r;
     const WindowHandle self = handle_;
@@ -289,9 +287,7 @@ void Window::Internal::RecalcClientArea(Window& w) {
 }
 
 void Window::Internal::ApplyRect(Window& w, const Rect& input, std::uint32_t sizeType, bool redraw) {
-    Rect rect = input;
-    if (rect.right < rect.left) rect.right = rect.left;
-    if (rect.bottom < rect.top) rect.bottom = rect.top;
+    Rect rect = ws::SaneWindowRect(input);
     const bool moved = rect.left != w.rect_.left || rect.top != w.rect_.top;
     const bool sized = rect.Width() != w.rect_.Width() || rect.Height() != w.rect_.Height();
     if (!moved && !sized) return;
@@ -699,7 +695,7 @@ void Window::SetWindowText(std::string_view text) {
 std::uintptr_t Window::SetTimer(std::uintptr_t id, std::uint32_t elapseMs) {
     if (!IsWindow() || id == 0) return 0;
     auto& st = S();
-    std::uint32_t elapse = std::max<std::uint32_t>(elapseMs, ws::kMinTimerMs);
+    std::uint32_t elapse = std::clamp<std::uint32_t>(elapseMs, ws::kMinTimerMs, ws::kMaxTimerMs);
     std::uint32_t due = clock::TickCount() + elapse;
     for (auto& t : st.timers) {
         if (t.window == handle_ && t.id == id) {

@@ -63,6 +63,14 @@ inline constexpr int kMinTrackWidth = 112;
 inline constexpr int kMinTrackHeight = 27;
 inline constexpr int kKeepOnDesktop = 32;  // pixels of a top-level window kept reachable
 inline constexpr int kMinTimerMs = 10;
+// Deadlines are compared as signed differences of the 32-bit tick.
+inline constexpr std::uint32_t kMaxTimerMs = 0x7FFFFFFF;
+// Every window keeps its pixels, so a window may not grow past this on either side.
+inline constexpr int kMaxWindowSide = 8192;
+// Positions stay well inside int, so adding up the origins of nested windows cannot overflow.
+inline constexpr int kMaxCoordinate = 1 << 24;
+inline constexpr int kMinDesktopSide = 64;
+inline constexpr int kMaxDesktopSide = 8192;
 inline constexpr std::uint32_t kDoubleClickMs = 500;
 inline constexpr int kDoubleClickDistance = 4;
 inline constexpr std::size_t kMaxDirtyRects = 16;
@@ -139,6 +147,9 @@ State& Started();
 Rect Intersect(const Rect& a, const Rect& b);
 Rect Union(const Rect& a, const Rect& b);
 Rect Offset(const Rect& r, int dx, int dy);
+// Right and bottom at least left and top, sides at most kMaxWindowSide, corner within
+// kMaxCoordinate.
+Rect SaneWindowRect(const Rect& r);
 
 // Desktop position of a window's top-left corner and of its client origin.
 Point WindowOrigin(const Window& w);

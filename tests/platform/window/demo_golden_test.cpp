@@ -43,11 +43,10 @@ TEST(WindowDemo, HeadlessRunMatchesTheGoldenPicture) {
     const std::string program = test_support::GameDir() + "/../tools/window_demo";
     // The picture is what is checked here; the font library's process-long tables would count as
     // leaks in a program that has no test support linked in.
-    ASSERT_EQ(
-        RunProgram(program, {"PLATFORM_BACKEND=null", "PLATFORM_NULL_RUN_MS=200",
-                             "PLATFORM_NULL_SCREENSHOT=" + shot, "PLATFORM_DESKTOP_SIZE=800x600",
-                             "ASAN_OPTIONS=detect_leaks=0"}),
-        0);
+    ASSERT_EQ(RunProgram(program, {"PLATFORM_BACKEND=null", "PLATFORM_NULL_RUN_MS=200",
+                                   "PLATFORM_NULL_SCREENSHOT=" + shot, "PLATFORM_DESKTOP_SIZE=800x600",
+                                   "ASAN_OPTIONS=detect_leaks=0"}),
+              0);
     platform::Surface actual;
     std::string error;
     ASSERT_TRUE(platform::ReadPng(shot, actual, &error)) << error;

@@ -212,8 +212,14 @@ TEST_F(WindowTest, DesktopSizeComesFromTheEnvironmentOrTheCallAndKeepsWindowsOnI
     struct Case {
         const char* value;
         Size expected;
-    } cases[] = {{"1024x768", {1024, 768}}, {"640x480", {640, 480}},   {"wide", {800, 600}},
-                 {"10x10", {800, 600}},     {"800x600x2", {800, 600}}, {"99999x480", {800, 600}}};
+    } cases[] = {{"1024x768", {1024, 768}},
+                 {"640x480", {640, 480}},
+                 {"wide", {800, 600}},
+                 {"10x10", {800, 600}},
+                 {"800x600x2", {800, 600}},
+                 {"99999x480", {800, 600}},
+                 {"99999999999999x480", {800, 600}},
+                 {"-640x480", {800, 600}}};
     for (const auto& c : cases) {
         ShutdownWindowSystem();
         setenv("PLATFORM_DESKTOP_SIZE", c.value, 1);
@@ -230,6 +236,18 @@ TEST_F(WindowTest, DesktopSizeComesFromTheEnvironmentOrTheCallAndKeepsWindowsOnI
     EXPECT_EQ(GetDesktopSize(), (Size{640, 480}));
     EXPECT_EQ(w.GetWindowRect(), (Rect{608, 448, 708, 508})) << "kept reachable";
     EXPECT_EQ(full.GetWindowRect(), (Rect{0, 0, 640, 480})) << "maximised windows follow";
+}
+
+TEST_F(WindowTest, OversizedRectanglesAreClampedBeforeAnyPixelsAreKept) {
+    Recorder w;
+    ASSERT_TRUE(w.CreateEx(0, "", WS_POPUP | WS_VISIBLE, Rect{0, 0, 2000000000, 50}, nullptr));
+    EXPECT_EQ(w.GetWindowRect().Width(), 8192);
+    w.MoveWindow(Rect{-2000000000, 0, 2000000000, 10});
+    EXPECT_EQ(w.GetWindowRect(), (Rect{-(1 << 24), 0, -(1 << 24) + 8192, 10}));
+    w.SetTimer(1, 0xFFFFFFFF);
+    null_backend::AdvanceTime(1000);
+    Message m;
+    EXPECT_FALSE(PeekMessage(m, kNoWindow, WM_TIMER, WM_TIMER)) << "a longest timer is not due at once";
 }
 
 TEST_F(WindowTest, ClipboardTextRoundTripsInWindows1252) {
