@@ -313,3 +313,29 @@ TEST_F(WindowTest, AClickOnAnOwnerDisabledByAModalWindowBringsTheModalForward) {
 
 }  // namespace
 }  // namespace window_test
+
+namespace window_test {
+namespace {
+
+TEST_F(WindowTest, CaptionDoubleClickMaximisesAndAltF4Closes) {
+    Recorder w;
+    ASSERT_TRUE(w.CreateEx(0, "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, Rect{100, 100, 400, 300}, nullptr));
+    for (int i = 0; i < 2; ++i) {
+        InjectMouse(MouseAction::kLeftDown, {200, 110});
+        InjectMouse(MouseAction::kLeftUp, {200, 110});
+    }
+    Pump();
+    EXPECT_TRUE(w.IsZoomed());
+    EXPECT_EQ(w.SendMessage(WM_NCHITTEST, 0, MakeLParam(1, 300)), HTBORDER)
+        << "a maximised window has no resizing border";
+    InjectKey(VK_MENU, true);
+    InjectKey(VK_F4, true);
+    Pump();
+    EXPECT_FALSE(w.IsWindow());
+    InjectKey(VK_F4, false);
+    InjectKey(VK_MENU, false);
+    Pump();
+}
+
+}  // namespace
+}  // namespace window_test
