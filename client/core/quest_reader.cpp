@@ -59,6 +59,8 @@ std::string IncludeName(std::string_view rest) {
             break;
         }
     }
+    // Trailing blanks and dots never name a different file where worlds are written.
+    while (!name.empty() && (name.back() == ' ' || name.back() == '.')) name.remove_suffix(1);
     return std::string(name);
 }
 

@@ -74,10 +74,10 @@ TEST_F(QuestReaderTest, LineFeedOnlyFileLoadsLikeCrLf) {
 }
 
 TEST_F(QuestReaderTest, IncludesAreReadInPlaceAndNest) {
-    WriteWorldFile("extra.txt", "1, Lantern\n#include parts/more.txt\n");
+    WriteWorldFile("extra.txt", "1, Lantern\n#include   parts\\More.txt \n");
     WriteWorldFile("parts/more.txt", "2, Rope\n#include deeper.txt\n");
     WriteWorldFile("parts/deeper.txt", "3, Key\n");
-    LoadQuest("+TOKENS\n#INCLUDE \"extra.txt\"\n4, Map\n-TOKENS\n");
+    LoadQuest("+TOKENS\n#INCLUDE \"extra.txt\"  \n4, Map\n-TOKENS\n");
     EXPECT_STREQ(GetTokenName(1), "Lantern");
     EXPECT_STREQ(GetTokenName(2), "Rope");
     EXPECT_STREQ(GetTokenName(3), "Key");
