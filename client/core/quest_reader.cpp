@@ -70,17 +70,6 @@ struct ReadState {
     std::string* text = nullptr;
 };
 
-std::optional<std::string> ReadFileBytes(const std::string& realPath) {
-    std::FILE* f = std::fopen(realPath.c_str(), "rb");
-    if (f == nullptr) return std::nullopt;
-    std::string bytes;
-    char block[65536];
-    std::size_t got;
-    while ((got = std::fread(block, 1, sizeof block, f)) > 0) bytes.append(block, got);
-    std::fclose(f);
-    return bytes;
-}
-
 // Appends one file (relFolder is its folder inside the world) and what it includes.
 void ReadQuestFileInto(ReadState& state, const std::string& realPath, const std::string& relFolder,
                        int depth) {
@@ -91,7 +80,7 @@ void ReadQuestFileInto(ReadState& state, const std::string& realPath, const std:
         QuestLog("*** Include skipped (nested too deep or including itself): %s", realPath.c_str());
         return;
     }
-    std::optional<std::string> bytes = ReadFileBytes(realPath);
+    std::optional<std::string> bytes = platform::fs::ReadAll(realPath);
     if (!bytes) return;
     state.openFiles.insert(key);
     state.text->reserve(state.text->size() + bytes->size());
