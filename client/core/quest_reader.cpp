@@ -83,7 +83,6 @@ void ReadQuestFileInto(ReadState& state, const std::string& realPath, const std:
     std::optional<std::string> bytes = platform::fs::ReadAll(realPath);
     if (!bytes) return;
     state.openFiles.insert(key);
-    state.text->reserve(state.text->size() + bytes->size());
     std::string_view all(*bytes);
     std::size_t pos = 0;
     while (pos < all.size()) {
