@@ -12,10 +12,10 @@ namespace {
 
 GameArena* gArena = nullptr;
 
-// Hero words this file reads: the map the vessa stands on, the 14 equipped items, the hand in use.
+// Hero words this file reads: the map the vessa stands on, the 14 equipped items, the weapon in hand.
 constexpr std::size_t kHeroMapWord = 36;
 constexpr std::size_t kHeroEquippedWord = 118;
-constexpr std::size_t kHeroHandInUseWord = 425;
+constexpr std::size_t kHeroWeaponWord = 425;
 constexpr int kTerrainNotCrossedByAll = 9;
 
 std::int32_t HeroWord(const Hero& hero, std::size_t word) {
@@ -177,11 +177,8 @@ int GetEquippedClassFlags(int kind, int* flags) {
     const ItemRecord* items = ItemTable();
     if (heroes != nullptr && items != nullptr) {
         const Hero& hero = heroes[0];
-        // The hand in use is 1..8 (0 none); its slot holds the wielded weapon.
-        const int hand = HeroWord(hero, kHeroHandInUseWord);
-        const int weapon = hand >= 1 && hand <= kHandCount
-                               ? HeroWord(hero, kHeroEquippedWord + kFirstHandSlot + hand - 1)
-                               : 0;
+        // The hand slots all stand for the weapon in hand.
+        const int weapon = HeroWord(hero, kHeroWeaponWord);
         for (int slot = 0; slot < kEquipSlotCount; ++slot) {
             const bool handSlot = slot >= kFirstHandSlot && slot <= kLastHandSlot;
             const int id = handSlot ? weapon : HeroWord(hero, kHeroEquippedWord + std::size_t(slot));

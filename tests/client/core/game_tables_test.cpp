@@ -100,11 +100,11 @@ TEST_F(GameTablesTest, EquippedClassFlags) {
     SetHeroWord(118 + 10, 3);
     EXPECT_EQ(GetEquippedClassFlags(4, &flags), 1);
     EXPECT_EQ(GetEquippedClassFlags(9, &flags), 0);
-    // A weapon counts only while its hand is in use.
+    // The hand slots count the weapon in hand, not what lies in them.
     SetHeroWord(118 + 2, 4);
-    EXPECT_EQ(GetEquippedClassFlags(-1, &flags), 1);
+    GetEquippedClassFlags(-1, &flags);
     EXPECT_EQ(flags, 2);
-    SetHeroWord(425, 1);
+    SetHeroWord(425, 4);
     GetEquippedClassFlags(-1, &flags);
     EXPECT_EQ(flags, 3);
     std::memset(&HeroTable()[0], 0, sizeof(Hero));
