@@ -280,6 +280,7 @@ int LoadQuestFile(std::string_view path) {
         RunParsers();
     } else {
         // Never leave the previous world's rules half in force.
+        if (!platform::fs::Exists(path)) QuestLog("*** Quest file not found: %.*s", int(path.size()), path.data());
         ClearQuestTables();
         ResetDefaultNames();
         QuestLog("*** Quest file has no lines (carriage-return line endings required)");

@@ -138,6 +138,7 @@ TEST_F(QuestReaderTest, EmptyOrMissingFileClearsThePreviousWorld) {
     std::filesystem::remove(QuestPath());
     log_.clear();
     EXPECT_EQ(LoadQuestFile(QuestPath()), 0);
+    EXPECT_TRUE(Logged("*** Quest file not found: "));
     EXPECT_STREQ(GetTokenName(1), "");
     EXPECT_STREQ(GetHandName(0), "Sword");
 }
