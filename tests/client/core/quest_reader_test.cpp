@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "core/game_tables.h"
+#include "editor/world_version.h"
 #include "quest_fixture.h"
 #include "test_support.h"
 
@@ -170,11 +171,25 @@ TEST_F(QuestReaderTest, WorldCrcCoversMapFilesAndSettings) {
     EXPECT_NE(TheQuestFile().worldCrc, before);
 }
 
-TEST_F(QuestReaderTest, OtherWorldsSumOnlyTheirSlotsByDefault) {
+TEST_F(QuestReaderTest, OtherWorldsSumSettingsByTheirVersionBuild) {
     WriteWorldFile("slots.ini", "s", true);
     WriteWorldFile("config.ini", "c", true);
-    LoadQuest("+TOKENS\n1, Lantern\n-TOKENS\n");
-    EXPECT_EQ(TheQuestFile().worldCrc, TheQuestFile().questCrc ^ ByteSum("s"));
+    WriteWorldFile("gender.ini", "g", true);
+    WriteWorldFile("missions.ini", "m", true);
+    WriteWorldFile("devTable00.txt", "d", true);
+    struct Case {
+        int build;
+        std::uint32_t sum;
+    } cases[] = {{0, ByteSum("s")},
+                 {2694, ByteSum("s")},
+                 {2695, ByteSum("s") + ByteSum("c") + ByteSum("g")},
+                 {2705, ByteSum("s") + ByteSum("c") + ByteSum("g") + ByteSum("m") + ByteSum("d")}};
+    for (const Case& c : cases) {
+        SetWorldVersionBuild(c.build);
+        LoadQuest("+TOKENS\n1, Lantern\n-TOKENS\n");
+        EXPECT_EQ(TheQuestFile().worldCrc, TheQuestFile().questCrc ^ c.sum) << c.build;
+    }
+    SetWorldVersionBuild(0);
 }
 
 }  // namespace
