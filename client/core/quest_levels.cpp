@@ -1,6 +1,5 @@
 // The LEVELS section: character classes, their keywords and their level tables.
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstring>
 
