@@ -127,6 +127,17 @@ TEST_F(QuestReaderTest, StrayAndRepeatedMarkers) {
     EXPECT_STREQ(GetItemName(2), "Jug");
 }
 
+TEST_F(QuestReaderTest, NextWorldInheritsNothing) {
+    LoadQuest(
+        "+SPELLS\n5, Spark, 0, 1, 0, 0, 0\n-SPELLS\n+MAPS\n3, a.bmp, a, A\n-MAPS\n+HANDS\n0, Axe\n-HANDS\n"
+        "+GROUPS\n0, 1\n-GROUPS\n");
+    LoadQuest("+TOKENS\n1, Lantern\n-TOKENS\n");
+    EXPECT_STREQ(GetSpellName(5), "");
+    EXPECT_EQ(SmallTables().maps[3].inUse, 0);
+    EXPECT_STREQ(GetHandName(0), "Sword");
+    EXPECT_EQ(SmallTables().wholeGroupSwitch, 0);
+}
+
 TEST_F(QuestReaderTest, EmptyOrMissingFileClearsThePreviousWorld) {
     LoadQuest("+TOKENS\n1, Lantern\n-TOKENS\n");
     ASSERT_STREQ(GetTokenName(1), "Lantern");
