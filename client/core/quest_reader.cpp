@@ -165,7 +165,7 @@ int LoadQuestText(std::string_view path) {
     QuestFile& q = TheQuestFile();
     ReadState state;
     std::string real = platform::path::Resolve(path);
-    state.worldRoot = std::string(FolderWithSlash(real));
+    state.worldRoot.assign(FolderWithSlash(real));
     if (state.worldRoot.empty()) state.worldRoot = ".";
     state.text = &q.text;
     try {
