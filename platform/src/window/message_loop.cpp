@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "platform/event_loop.h"
 #include "platform/message_ids.h"
+#include "platform/socket_async.h"
 #include "platform/window.h"
 #include "window/window_system.h"
 
@@ -162,6 +163,8 @@ bool TranslateMessage(const Message& m) {
 }
 
 std::intptr_t DispatchMessage(const Message& m) {
+    // Socket notifications of the class-based form name no window: the socket layer runs them.
+    if (DispatchSocketMessage(m)) return 0;
     Window* w = Window::FromHandle(m.window);
     if (!w) return 0;
     if (m.id == WM_PAINT) {
