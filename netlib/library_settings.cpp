@@ -9,7 +9,9 @@ namespace {
 constexpr char kMaker[] = "Quill Fen";
 constexpr char kProgram[] = "QFNET";
 
-platform::Settings Store() { return platform::Settings(kMaker, kProgram); }
+platform::Settings Store() {
+    return platform::Settings(kMaker, kProgram);
+}
 }  // namespace
 
 std::int32_t ReadNetSetting(const char* key, std::int32_t defaultValue) {

@@ -14,7 +14,7 @@ int CSockTelnet::CreateOn(std::int32_t port, const std::string& bindAddress, boo
     constexpr unsigned kEvents = platform::kFdRead | platform::kFdWrite | platform::kFdAccept |
                                  platform::kFdConnect | platform::kFdClose;
     const bool listens = port > 0;
-    if (!Create(std::uint16_t(port), platform::SocketKind::kStream, kEvents, bindAddress, listens))
+    if (!Create(std::uint16_t(port), platform::SocketKind::kStream, kEvents, bindAddress))
         return int(LastError());
     state = kCreated;
     readable = false;

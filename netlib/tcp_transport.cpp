@@ -58,6 +58,8 @@ void DropLink() {
     tcp.link.CloseSocket();
     tcp.unsent.clear();
     tcp.stream.Reset();
+    // A line the last peer left unfinished must not swallow the first line of the next one.
+    Lib().assembler.Reset();
 }
 
 void AcceptCall(CSockTelnet& listener) {
@@ -187,8 +189,8 @@ extern "C" std::int32_t DialTelnet(const char* address, std::int32_t) {
     }
     if (started) return 0;
     // The message box of this failure comes with the library's dialogs; until then it is traced.
-    qfnet::Log(1, "Connect() failed: Connect(" + dial.host + "/" + std::to_string(dial.port) +
-                      ") returned err:" + std::to_string(error) + ", ok:0");
+    qfnet::Trace("Connect() failed: Connect(%s/%d) returned err:%d, ok:0", dial.host.c_str(), dial.port,
+                 error);
     tcp.link.state = CSockTelnet::kCreated;
     ShowOnTerminal("Connection aborted.\r\n");
     return -2;

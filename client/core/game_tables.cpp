@@ -12,17 +12,7 @@ namespace {
 
 GameArena* gArena = nullptr;
 
-// Hero words this file reads: the map the vessa stands on, the 14 equipped items, the hand in use.
-constexpr std::size_t kHeroMapWord = 36;
-constexpr std::size_t kHeroEquippedWord = 118;
-constexpr std::size_t kHeroHandInUseWord = 425;
 constexpr int kTerrainNotCrossedByAll = 9;
-
-std::int32_t HeroWord(const Hero& hero, std::size_t word) {
-    std::int32_t value = 0;
-    std::memcpy(&value, reinterpret_cast<const unsigned char*>(&hero) + word * 4, sizeof value);
-    return value;
-}
 
 constexpr int kDamageSame = 400;
 constexpr int kDamageNeighbour = 100;
@@ -49,17 +39,37 @@ std::unique_ptr<GameArena> AllocateGameArena() {
     return std::unique_ptr<GameArena>(new (std::nothrow) GameArena());
 }
 
-void BindGameArena(GameArena* arena) { gArena = arena; }
-GameArena* BoundArena() { return gArena; }
+void BindGameArena(GameArena* arena) {
+    gArena = arena;
+}
+GameArena* BoundArena() {
+    return gArena;
+}
 
-ClassRecord* ClassTable() { return gArena ? gArena->classes : nullptr; }
-ItemRecord* ItemTable() { return gArena ? gArena->items : nullptr; }
-MonsterRecord* MonsterTable() { return gArena ? gArena->monsters : nullptr; }
-SpellRecord* SpellTable() { return gArena ? gArena->spells : nullptr; }
-TrophyRecord* TrophyTable() { return gArena ? gArena->trophies : nullptr; }
-Hero* HeroTable() { return gArena ? gArena->heroes : nullptr; }
-PetPen* ThePetPen() { return gArena ? &gArena->petPen : nullptr; }
-Portfolio* ThePortfolio() { return gArena ? &gArena->portfolio : nullptr; }
+ClassRecord* ClassTable() {
+    return gArena ? gArena->classes : nullptr;
+}
+ItemRecord* ItemTable() {
+    return gArena ? gArena->items : nullptr;
+}
+MonsterRecord* MonsterTable() {
+    return gArena ? gArena->monsters : nullptr;
+}
+SpellRecord* SpellTable() {
+    return gArena ? gArena->spells : nullptr;
+}
+TrophyRecord* TrophyTable() {
+    return gArena ? gArena->trophies : nullptr;
+}
+Hero* HeroTable() {
+    return gArena ? gArena->heroes : nullptr;
+}
+PetPen* ThePetPen() {
+    return gArena ? &gArena->petPen : nullptr;
+}
+Portfolio* ThePortfolio() {
+    return gArena ? &gArena->portfolio : nullptr;
+}
 
 WorldTables& SmallTables() {
     static WorldTables tables{};
@@ -76,10 +86,18 @@ const char* NameIfInUse(const Record* table, int id, int first, int count) {
 
 }  // namespace
 
-const char* GetSpellName(int spell) { return NameIfInUse(SpellTable(), spell, 0, kSpellCount); }
-const char* GetMonsterName(int monster) { return NameIfInUse(MonsterTable(), monster, 1, kMonsterCount); }
-const char* GetItemName(int item) { return NameIfInUse(ItemTable(), item, 0, kItemCount); }
-const char* GetTokenName(int token) { return NameIfInUse(SmallTables().tokens, token, 0, kTokenCount); }
+const char* GetSpellName(int spell) {
+    return NameIfInUse(SpellTable(), spell, 0, kSpellCount);
+}
+const char* GetMonsterName(int monster) {
+    return NameIfInUse(MonsterTable(), monster, 1, kMonsterCount);
+}
+const char* GetItemName(int item) {
+    return NameIfInUse(ItemTable(), item, 0, kItemCount);
+}
+const char* GetTokenName(int token) {
+    return NameIfInUse(SmallTables().tokens, token, 0, kTokenCount);
+}
 
 const char* GetHandName(int hand) {
     if (hand < 0 || hand >= kHandCount) return kDefaultHandName;
@@ -93,16 +111,26 @@ const char* GetEquipSlotName(int slot) {
 }
 
 int GetElementDamagePercent(int a, int d) {
-    if (a == kElementLife || a == kElementDeath || a >= kElementCount) return d == a ? kDamageSame : kDamageThird;
+    if (a == kElementLife || a == kElementDeath || a >= kElementCount)
+        return d == a ? kDamageSame : kDamageThird;
     int k = d - a;
     if (k < 0) k += kElementCount;
     switch (k) {
-        case 0: return kDamageSame;
-        case 1: case 7: return kDamageNeighbour;
-        case 2: case 6: return kDamageSecond;
-        case 3: case 5: return kDamageThird;
-        case 4: return kDamageOpposite;
-        default: return kDamageSame;
+        case 0:
+            return kDamageSame;
+        case 1:
+        case 7:
+            return kDamageNeighbour;
+        case 2:
+        case 6:
+            return kDamageSecond;
+        case 3:
+        case 5:
+            return kDamageThird;
+        case 4:
+            return kDamageOpposite;
+        default:
+            return kDamageSame;
     }
 }
 
@@ -129,7 +157,7 @@ std::uint32_t GetMapFlags(int map, std::uint32_t mask) {
 std::uint32_t GetCurrentMapFlags(std::uint32_t mask) {
     const Hero* heroes = HeroTable();
     if (heroes == nullptr) return 0;
-    return GetMapFlags(HeroWord(heroes[0], kHeroMapWord), mask);
+    return GetMapFlags(heroes[0].map, mask);
 }
 
 int GetEquippedClassFlags(int kind, int* flags) {
@@ -139,12 +167,11 @@ int GetEquippedClassFlags(int kind, int* flags) {
     const ItemRecord* items = ItemTable();
     if (heroes != nullptr && items != nullptr) {
         const Hero& hero = heroes[0];
-        // The hand in use is 1..8 (0 none); its slot holds the wielded weapon.
-        const int hand = HeroWord(hero, kHeroHandInUseWord);
-        const int weapon = hand >= 1 && hand <= kHandCount ? HeroWord(hero, kHeroEquippedWord + kFirstHandSlot + hand - 1) : 0;
+        // The hand slots all stand for the weapon in hand.
+        const int weapon = hero.handInUse;
         for (int slot = 0; slot < kEquipSlotCount; ++slot) {
             const bool handSlot = slot >= kFirstHandSlot && slot <= kLastHandSlot;
-            const int id = handSlot ? weapon : HeroWord(hero, kHeroEquippedWord + std::size_t(slot));
+            const int id = handSlot ? weapon : hero.equipped[slot];
             if (id < 1 || id >= kItemCount) continue;
             const int effect = items[id].bootEffect;
             if (effect == kind || (effect == kBootCrossesAll && kind != kTerrainNotCrossedByAll)) result = 1;

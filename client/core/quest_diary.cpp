@@ -5,21 +5,18 @@
 #include <filesystem>
 #include <vector>
 
-#include "core/game_files.h"
 #include "core/game_tables.h"
 #include "core/quest_reader.h"
+#include "platform/files.h"
+#include "platform/path.h"
 #include "play/text_expansion.h"
 #include "play/token_bits.h"
 
 namespace {
 
-// Where the Hero record keeps the vessa's name and its 4,096 quest-token bits.
-constexpr std::size_t kHeroNameOffset = 20;
-constexpr std::size_t kHeroNameSize = 33;
-constexpr std::size_t kHeroTokenBitsOffset = 1900;
-
 constexpr char kNothingDone[] =
-    "You have accomplished absolutely NOTHING in this world.  You bring shame on us all.  Go now.  Go out and DO "
+    "You have accomplished absolutely NOTHING in this world.  You bring shame on us all.  Go now.  Go out "
+    "and DO "
     "something.";
 
 constexpr char kPageHead[] =
@@ -30,14 +27,16 @@ constexpr char kPageHead[] =
     "font-family: Tempus Sans ITC,Verdana,Arial,Helvetica,sans; font-size: 20pt; color:ffffff; }a:hover\t{ "
     "font-family: Tempus Sans ITC,Verdana,Arial,Helvetica,sans; font-size: 20pt; color:ffffff; }a:active\t{ "
     "font-family: Tempus Sans ITC,Verdana,Arial,Helvetica,sans; font-size: 20pt; color:ffffff; "
-    "}--></STYLE></HEAD><BODY BGCOLOR=808080 BACKGROUND=\"file://%s\"><TABLE><TR><TD><FONT SIZE=5 COLOR=FFFFFF "
+    "}--></STYLE></HEAD><BODY BGCOLOR=808080 BACKGROUND=\"file://%s\"><TABLE><TR><TD><FONT SIZE=5 "
+    "COLOR=FFFFFF "
     "FACE=\"Tempus Sans ITC\"><B>%s</B></FONT></TD></TR><TR><TD>%s</TD></TR><TR><TD><HR><UL>";
 constexpr char kPageFoot[] = "</UL></TD></TR><TR><TD>%s</TD></TR></TABLE></BODY></HTML>";
 constexpr char kTokenItem[] = "<LI>%s <FONT SIZE=1 FACE=arial COLOR=c0c0c0>[%d]</FONT></LI>";
 constexpr char kLinkItem[] = "<LI> <a href='%s'>%s</a> </LI>";
 constexpr char kPlainItem[] = "<LI>%s</LI>";
 
-std::string Format(const char* format, const std::string& a, const std::string& b = {}, const std::string& c = {}) {
+std::string Format(const char* format, const std::string& a, const std::string& b = {},
+                   const std::string& c = {}) {
     int n = std::snprintf(nullptr, 0, format, a.c_str(), b.c_str(), c.c_str());
     std::string out(std::size_t(n > 0 ? n : 0), '\0');
     std::snprintf(out.data(), out.size() + 1, format, a.c_str(), b.c_str(), c.c_str());
@@ -49,12 +48,23 @@ std::string EscapeHtml(const std::string& text) {
     std::string out;
     for (char c : text) {
         switch (c) {
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '&': out += "&amp;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&#39;"; break;
-            default: out += c;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '&':
+                out += "&amp;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&#39;";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -79,20 +89,18 @@ std::string TokenItem(int token) {
 }
 
 bool WritePage(const std::string& path, const std::string& content) {
-    std::FILE* f = OpenGameFile(path, "wb");
+    std::FILE* f = platform::fs::Open(path, "wb");
     if (f == nullptr) return false;
     bool ok = std::fwrite(content.data(), 1, content.size(), f) == content.size();
     return std::fclose(f) == 0 && ok;
 }
 
 bool HoldsToken(const Hero& hero, int token) {
-    const auto* bits = reinterpret_cast<const std::uint8_t*>(&hero) + kHeroTokenBitsOffset;
-    return TestBit(bits, token, kTokenCount) != 0 && GetTokenName(token)[0] != '\0';
+    return TestBit(hero.questTokens, token, kHeroTokenBits) != 0 && GetTokenName(token)[0] != '\0';
 }
 
 std::string HeroName(const Hero& hero) {
-    const char* name = reinterpret_cast<const char*>(&hero) + kHeroNameOffset;
-    return std::string(name, strnlen(name, kHeroNameSize - 1));
+    return std::string(hero.name, strnlen(hero.name, sizeof hero.name - 1));
 }
 
 std::string WorldFolderOfQuest() {
@@ -104,7 +112,8 @@ std::string WorldFolderOfQuest() {
 // The world's picture when it has one, else the program's.
 std::string BackgroundPath(const std::string& world) {
     const std::string inWorld = world + "\\art\\questdiary.jpg";
-    std::string real = GameFileExists(inWorld) ? GameFilePath(inWorld) : GameFilePath("art\\questdiary.jpg");
+    std::string real = platform::fs::Exists(inWorld) ? platform::path::Resolve(inWorld)
+                                                     : platform::path::Resolve("art\\questdiary.jpg");
     std::error_code ec;
     std::filesystem::path absolute = std::filesystem::absolute(real, ec);
     return ec ? real : absolute.string();
@@ -118,8 +127,8 @@ int WriteQuestDiary(std::string& outPath, const Hero& hero) {
     const std::string world = WorldFolderOfQuest();
     const std::string background = EscapeHtml(BackgroundPath(world));
     const std::string html = world + "\\html";
-    CreateGameFolder(html);
-    outPath = GameFilePath(html + "\\summary.htm");
+    platform::fs::CreateFolderChain(html);
+    outPath = platform::path::Resolve(html + "\\summary.htm");
     const std::string vessa = EscapeHtml(HeroName(hero));
 
     if (t.chapterCount < 2) {
@@ -140,7 +149,7 @@ int WriteQuestDiary(std::string& outPath, const Hero& hero) {
     for (int i = 1; i < t.chapterCount; ++i) {
         ChapterRecord& c = t.chapters[i];
         const std::string name = "chapter" + std::to_string(i) + ".htm";
-        const std::string path = GameFilePath(html + "\\" + name);
+        const std::string path = platform::path::Resolve(html + "\\" + name);
         std::snprintf(c.pagePath, sizeof c.pagePath, "%s", path.c_str());
         std::string page = Format(kPageHead, background, DiaryText(c.title), DiaryText(c.subtitle));
         int items = 0;
@@ -157,8 +166,9 @@ int WriteQuestDiary(std::string& outPath, const Hero& hero) {
     }
     const ChapterRecord& book = t.chapters[0];
     const bool titled = book.number == 0 && book.title[0] != '\0';
-    std::string summary = titled ? Format(kPageHead, background, DiaryText(book.title), DiaryText(book.subtitle))
-                                 : Format(kPageHead, background, "The Book of " + vessa, "");
+    std::string summary = titled
+                              ? Format(kPageHead, background, DiaryText(book.title), DiaryText(book.subtitle))
+                              : Format(kPageHead, background, "The Book of " + vessa, "");
     summary += links.empty() ? Format(kPlainItem, kNothingDone) : links;
     summary += Format(kPageFoot, titled ? DiaryText(book.footer) : std::string());
     WritePage(outPath, summary);

@@ -1,6 +1,5 @@
 // The LEVELS section: character classes, their keywords and their level tables.
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstring>
 
@@ -34,7 +33,9 @@ struct LevelState {
     bool autoMp[kClassCount] = {};
 };
 
-int Saturate(std::int64_t v) { return int(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX)); }
+int Saturate(std::int64_t v) {
+    return int(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
+}
 
 void ReadValues(const QuestLineArgs& a, int* out, int count, int low, int high) {
     for (int i = 0; i < count; ++i) out[i] = std::clamp(a.Number(1 + i), low, high);
@@ -46,15 +47,7 @@ void ReadValues(const QuestLineArgs& a, int* out, int count) {
 
 // Applies a keyword line to the current class; false when argument 0 is no keyword.
 bool ApplyKeyword(const QuestLineArgs& a, ClassRecord& r, LevelState& st) {
-    auto is = [&](const char* word) {
-        const char* t = a.Text(0);
-        std::size_t n = std::strlen(word);
-        if (std::strlen(t) != n) return false;
-        for (std::size_t i = 0; i < n; ++i) {
-            if (std::toupper(static_cast<unsigned char>(t[i])) != word[i]) return false;
-        }
-        return true;
-    };
+    auto is = [&](const char* word) { return IsQuestKeyword(a.Text(0), word); };
     if (is("START_ABILITY")) {
         ReadValues(a, r.startAbility, kAbilityCount, INT32_MIN, kAbilityMax);
         r.startAbilityGiven = 1;
@@ -134,7 +127,8 @@ void AutoMaxFill(ClassRecord& r, const LevelState& st) {
                 v = 0;
             } else {
                 v = (level - 1) * spread / kAutoMaxSpread - sum + st.a;
-                v = std::clamp<std::int64_t>(v, 0, std::max<std::int64_t>(0, (spread / kAutoMaxCapStep + 1) * level));
+                v = std::clamp<std::int64_t>(
+                    v, 0, std::max<std::int64_t>(0, (spread / kAutoMaxCapStep + 1) * level));
             }
             r.levelColumns[kColHpGain][level] = Saturate(v);
             sum += v;
@@ -192,7 +186,8 @@ void FinishClass(ClassRecord& r, int index, const LevelState& st) {
         if (r.titles[0][level][0] != '\0') {
             titleLevel = level;
         } else {
-            for (int v = 0; v < kTitleVariants; ++v) std::memcpy(r.titles[v][level], r.titles[v][titleLevel], kLongTextSize);
+            for (int v = 0; v < kTitleVariants; ++v)
+                std::memcpy(r.titles[v][level], r.titles[v][titleLevel], kLongTextSize);
         }
         hpTotal += lastHp;
         mpTotal += lastMp;

@@ -3,10 +3,10 @@
 #include <cctype>
 #include <cstdio>
 
-#include "core/game_random_source.h"
+#include "platform/game_random.h"
 
 void MadeUpSoundName(char* field, std::size_t size, const char* prefix, int choices) {
-    std::snprintf(field, size, "%s%d.wav", prefix, NextGameRandom() % choices + 1);
+    std::snprintf(field, size, "%s%d.wav", prefix, platform::GameRand().Next() % choices + 1);
 }
 
 std::uint32_t QuestAttackPath(const char* text) {
@@ -16,7 +16,8 @@ std::uint32_t QuestAttackPath(const char* text) {
 
 bool IsQuestKeyword(const char* text, const char* keyword) {
     for (; *text != '\0' && *keyword != '\0'; ++text, ++keyword) {
-        if (std::toupper(static_cast<unsigned char>(*text)) != std::toupper(static_cast<unsigned char>(*keyword)))
+        if (std::toupper(static_cast<unsigned char>(*text)) !=
+            std::toupper(static_cast<unsigned char>(*keyword)))
             return false;
     }
     return *text == '\0' && *keyword == '\0';

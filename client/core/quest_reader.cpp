@@ -9,11 +9,12 @@
 #include <optional>
 #include <set>
 
-#include "core/game_files.h"
 #include "core/game_tables.h"
 #include "core/quest_log.h"
 #include "core/quest_parsers.h"
 #include "core/world_crc.h"
+#include "platform/files.h"
+#include "platform/path.h"
 
 namespace {
 
@@ -28,13 +29,16 @@ constexpr std::size_t kShortestKeptLine = 2;  // the line ending counts
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
     if (text.size() < prefix.size()) return false;
     for (std::size_t i = 0; i < prefix.size(); ++i) {
-        if (std::toupper(static_cast<unsigned char>(text[i])) != std::toupper(static_cast<unsigned char>(prefix[i])))
+        if (std::toupper(static_cast<unsigned char>(text[i])) !=
+            std::toupper(static_cast<unsigned char>(prefix[i])))
             return false;
     }
     return true;
 }
 
-bool IsLeadingSpace(char c) { return c == '\r' || c == '\n' || c == ' ' || c == '\t'; }
+bool IsLeadingSpace(char c) {
+    return c == '\r' || c == '\n' || c == ' ' || c == '\t';
+}
 
 std::string_view FolderWithSlash(std::string_view path) {
     std::size_t slash = path.find_last_of("\\/");
@@ -55,6 +59,8 @@ std::string IncludeName(std::string_view rest) {
             break;
         }
     }
+    // Trailing blanks and dots never name a different file where worlds are written.
+    while (!name.empty() && (name.back() == ' ' || name.back() == '.')) name.remove_suffix(1);
     return std::string(name);
 }
 
@@ -64,19 +70,9 @@ struct ReadState {
     std::string* text = nullptr;
 };
 
-std::optional<std::string> ReadFileBytes(const std::string& realPath) {
-    std::FILE* f = std::fopen(realPath.c_str(), "rb");
-    if (f == nullptr) return std::nullopt;
-    std::string bytes;
-    char block[65536];
-    std::size_t got;
-    while ((got = std::fread(block, 1, sizeof block, f)) > 0) bytes.append(block, got);
-    std::fclose(f);
-    return bytes;
-}
-
 // Appends one file (relFolder is its folder inside the world) and what it includes.
-void ReadQuestFileInto(ReadState& state, const std::string& realPath, const std::string& relFolder, int depth) {
+void ReadQuestFileInto(ReadState& state, const std::string& realPath, const std::string& relFolder,
+                       int depth) {
     std::error_code ec;
     std::string key = std::filesystem::weakly_canonical(realPath, ec).string();
     if (ec) key = realPath;
@@ -84,7 +80,7 @@ void ReadQuestFileInto(ReadState& state, const std::string& realPath, const std:
         QuestLog("*** Include skipped (nested too deep or including itself): %s", realPath.c_str());
         return;
     }
-    std::optional<std::string> bytes = ReadFileBytes(realPath);
+    std::optional<std::string> bytes = platform::fs::ReadAll(realPath);
     if (!bytes) return;
     state.openFiles.insert(key);
     std::string_view all(*bytes);
@@ -105,7 +101,7 @@ void ReadQuestFileInto(ReadState& state, const std::string& realPath, const std:
             std::string name = IncludeName(line.substr(kIncludeKeywordLength));
             std::string relative = relFolder + name;
             std::string included;
-            if (!name.empty() && ResolveUnderFolder(state.worldRoot, relative, included)) {
+            if (!name.empty() && platform::path::ResolveUnder(state.worldRoot, relative, included)) {
                 ReadQuestFileInto(state, included, std::string(FolderWithSlash(relative)), depth + 1);
             } else {
                 QuestLog("*** Include refused (outside the world folder): %s", name.c_str());
@@ -168,8 +164,8 @@ int LoadQuestText(std::string_view path) {
     FreeQuestText();
     QuestFile& q = TheQuestFile();
     ReadState state;
-    std::string real = GameFilePath(path);
-    state.worldRoot = std::string(FolderWithSlash(real));
+    std::string real = platform::path::Resolve(path);
+    state.worldRoot.assign(FolderWithSlash(real));
     if (state.worldRoot.empty()) state.worldRoot = ".";
     state.text = &q.text;
     try {
@@ -193,8 +189,10 @@ int BuildQuestLines(std::string_view path) {
     q.lines.reserve(std::size_t(carriageReturns) + 10);
     bool inLine = false;
     for (char& c : q.text) {
-        if (c == '\t') c = ' ';
-        else if (static_cast<unsigned char>(c) < 32) c = '\0';
+        if (c == '\t')
+            c = ' ';
+        else if (static_cast<unsigned char>(c) < 32)
+            c = '\0';
         if (!inLine) {
             if (static_cast<unsigned char>(c) >= 32) {
                 inLine = true;
@@ -282,6 +280,7 @@ int LoadQuestFile(std::string_view path) {
         RunParsers();
     } else {
         // Never leave the previous world's rules half in force.
+        if (!platform::fs::Exists(path)) QuestLog("*** Quest file not found: %.*s", int(path.size()), path.data());
         ClearQuestTables();
         ResetDefaultNames();
         QuestLog("*** Quest file has no lines (carriage-return line endings required)");
@@ -290,7 +289,10 @@ int LoadQuestFile(std::string_view path) {
     if (!worldFolder.empty()) worldFolder.pop_back();
     q.worldCrc = q.questCrc ^ WorldFileSum(worldFolder);
     QuestLog("World CRC: %08X", q.worldCrc);
-    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
-    QuestLog("Spent %d.%03d seconds loading and parsing Quest File (%d lines)", int(ms / 1000), int(ms % 1000), lines);
+    auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started)
+            .count();
+    QuestLog("Spent %d.%03d seconds loading and parsing Quest File (%d lines)", int(ms / 1000),
+             int(ms % 1000), lines);
     return lines;
 }

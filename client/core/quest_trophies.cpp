@@ -2,12 +2,13 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/game_files.h"
 #include "core/game_tables.h"
 #include "core/quest_log.h"
 #include "core/quest_parse_util.h"
 #include "core/quest_parsers.h"
 #include "core/quest_reader.h"
+#include "platform/files.h"
+#include "platform/path.h"
 #include "play/art_strips.h"
 
 namespace {
@@ -80,7 +81,7 @@ int ParseTrophies() {
     for (int id = 1; id < kTrophyCount; ++id) {
         TrophyRecord& t = trophies[id];
         if (t.imageFile[0] == '\0') continue;
-        if (!IsSafeFileName(t.imageFile)) {
+        if (!platform::path::IsSafeComponent(t.imageFile)) {
             QuestLog("*** Trophy #%d has an unusable picture name (%s)", id, t.imageFile);
             continue;
         }

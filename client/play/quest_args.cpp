@@ -3,7 +3,7 @@
 #include <cstring>
 #include <limits>
 
-#include "core/game_random_source.h"
+#include "platform/game_random.h"
 
 namespace {
 
@@ -15,37 +15,72 @@ constexpr int kRandomPathStyles = 8;
 constexpr int kRandomPathShades = 4;
 constexpr int kRandomPathShadeStep = 16;
 
-bool IsSeparatorBlank(unsigned char c) { return c <= 32 && c != '\0'; }
-
 }  // namespace
 
 int SplitQuestArgs(const char* line, QuestArgs& args, int n) {
     if (n > kMaxQuestArgs) n = kMaxQuestArgs;
-    std::memset(args.arg, 0, sizeof args.arg);
-    if (line == nullptr) return 0;
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(line);
+    // Emptying an entry needs only its first byte: every stored argument is terminated.
+    for (auto& entry : args.arg) entry[0] = '\0';
+    if (line == nullptr || n <= 0) return 0;
+    enum State { kBetween, kInArg, kInQuotes, kAfter };
+    State state = kBetween;
     int count = 0;
-    while (count < n) {
-        while (IsSeparatorBlank(*p)) ++p;
-        if (*p == '\0') break;
-        char* out = args.arg[count];
-        std::size_t length = 0;
-        auto put = [&](unsigned char c) {
-            if (length + 1 < kQuestArgSize) out[length++] = char(c);
-        };
-        if (*p == '"') {
-            ++p;
-            while (*p != '\0' && *p != '"') put(*p++);
-            if (*p == '"') ++p;
-        } else {
-            while (*p != '\0' && *p != ',' && !IsSeparatorBlank(*p)) put(*p++);
-        }
-        out[length] = '\0';
+    std::size_t length = 0;      // characters kept in the current argument
+    std::size_t lastLength = 0;  // characters the most recently started argument received
+    auto put = [&](char c) {
+        ++lastLength;
+        if (length + 1 < kQuestArgSize) args.arg[count][length++] = c;
+    };
+    auto finish = [&](State next) {
+        args.arg[count][length] = '\0';
         ++count;
-        while (IsSeparatorBlank(*p)) ++p;
-        if (*p == ',') ++p;
+        length = 0;
+        state = next;
+    };
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(line); *p != '\0';) {
+        const unsigned char c = *p;
+        switch (state) {
+            case kBetween:
+                if (count >= n) return count;
+                if (c <= 32) {
+                    ++p;
+                } else {
+                    state = kInArg;
+                    lastLength = 0;
+                }
+                break;
+            case kInArg:
+                ++p;
+                if (c <= 32)
+                    finish(kAfter);
+                else if (c == ',')
+                    finish(kBetween);
+                else if (c == '"')
+                    state = kInQuotes;
+                else
+                    put(char(c));
+                break;
+            case kInQuotes:
+                ++p;
+                if (c == '"')
+                    finish(kAfter);
+                else
+                    put(char(c));
+                break;
+            case kAfter:
+                if (c <= 32) {
+                    ++p;
+                } else {
+                    if (c == ',') ++p;
+                    state = kBetween;
+                }
+                break;
+        }
     }
-    return count;
+    // The text's end counts the most recently started argument once more when it received anything.
+    if (state == kInArg || state == kInQuotes) args.arg[count][length] = '\0';
+    if (lastLength > 0 && count < n) ++count;
+    return count == 0 ? 1 : count;
 }
 
 namespace {
@@ -121,7 +156,8 @@ std::uint32_t ParseColorSpec(const char* text) {
 }
 
 std::uint32_t RandomColorSpec() {
-    std::uint32_t style = std::uint32_t(NextGameRandom() % kRandomPathStyles);
-    std::uint32_t shade = std::uint32_t(NextGameRandom() % kRandomPathShades) * kRandomPathShadeStep;
+    std::uint32_t style = std::uint32_t(platform::GameRand().Next() % kRandomPathStyles);
+    std::uint32_t shade =
+        std::uint32_t(platform::GameRand().Next() % kRandomPathShades) * kRandomPathShadeStep;
     return (style << 26) | (shade << 8);
 }

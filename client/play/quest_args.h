@@ -12,9 +12,11 @@ struct QuestArgs {
     char arg[kMaxQuestArgs][kQuestArgSize];
 };
 
-// Splits a line into arguments separated by commas or blanks (bytes up to 32); a double quote starts
-// an argument that runs to the next one. An empty argument before a comma counts. Clears all entries
-// first; longer arguments are cut to 259 characters. Returns the number found, at most n.
+// Splits a line into arguments separated by commas or blanks (bytes up to 32); a double quote
+// starts a quoted run that may hold both. An empty argument between commas counts, and the end of the
+// text counts the last started argument once more when it received characters (so a trailing blank
+// or comma adds an empty argument). Clears all entries first; each keeps at most 259 characters.
+// Returns the count, at most n (an empty line gives 1).
 int SplitQuestArgs(const char* line, QuestArgs& args, int n = kMaxQuestArgs);
 
 // A decimal integer read from the start of a text (0 when there is none), saturated to 32 bits.

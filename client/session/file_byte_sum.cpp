@@ -2,14 +2,15 @@
 
 #include <cstdio>
 
-#include "core/game_files.h"
+#include "platform/files.h"
+#include "platform/path.h"
 
 namespace {
 constexpr std::size_t kSumBlock = 8192;
 }
 
 std::uint32_t FileByteSum(std::string_view windowsPath, std::int64_t limit) {
-    std::FILE* f = OpenGameFile(windowsPath, "rb");
+    std::FILE* f = platform::fs::Open(windowsPath, "rb");
     if (f == nullptr) return 0;
     std::uint32_t sum = 0;
     std::int64_t total = 0;

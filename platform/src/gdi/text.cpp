@@ -5,11 +5,11 @@
 
 #include <memory>
 
-#include "gdi/cp1252.h"
 #include "gdi/font_cache.h"
 #include "gdi/raster.h"
 #include "gdi/text_layout.h"
 #include "platform/device_context.h"
+#include "platform/text_encoding.h"
 
 namespace platform {
 
@@ -25,7 +25,7 @@ std::string_view UpToNul(std::string_view text) {
 }
 
 int Measure(const OpenFont& font, std::string_view text) {
-    return MeasureUtf8(font, gdi_text::Cp1252ToUtf8(UpToNul(text)).c_str());
+    return MeasureUtf8(font, text::Cp1252ToUtf8(UpToNul(text)).c_str());
 }
 
 struct SurfaceFree {
@@ -34,13 +34,12 @@ struct SurfaceFree {
 
 // Draws one line with its cell's top-left corner at (x, y), in target coordinates.
 void RenderLine(Surface& target, const Rect& clip, const OpenFont& font, int x, int y, std::string_view text,
-                int underlined, std::uint32_t textValue, Colour textColour, bool opaque,
-                std::uint32_t bkValue) {
+                int underlined, std::uint32_t textValue, bool opaque, std::uint32_t bkValue) {
     const TextMetrics& m = font.metrics;
     int width = Measure(font, text);
     if (opaque) PaintRect(target, clip, Rect{x, y, x + width, y + m.height}, MakeSolidPaint(bkValue));
     if (!font.font) return;
-    std::string utf8 = gdi_text::Cp1252ToUtf8(text);
+    std::string utf8 = text::Cp1252ToUtf8(text);
     if (!utf8.empty()) {
         SDL_Color white{255, 255, 255, 255};
         if (target.IsIndexed()) {
@@ -59,7 +58,8 @@ void RenderLine(Surface& target, const Rect& clip, const OpenFont& font, int x, 
             std::unique_ptr<SDL_Surface, SurfaceFree> glyphs(
                 TTF_RenderUTF8_Blended(font.font, utf8.c_str(), white));
             if (glyphs && glyphs->format->BytesPerPixel == 4) {
-                int fr = RedOf(textColour), fg = GreenOf(textColour), fb = BlueOf(textColour);
+                int fr = int(textValue >> 16) & 0xFF, fg = int(textValue >> 8) & 0xFF,
+                    fb = int(textValue) & 0xFF;
                 Uint32 aMask = glyphs->format->Amask;
                 int aShift = glyphs->format->Ashift;
                 Rect r = Intersect(clip, Rect{x, y, x + glyphs->w, y + glyphs->h});
@@ -112,7 +112,7 @@ bool DeviceContext::TextOut(int x, int y, std::string_view text) {
     const OpenFont& font = GetOpenFont(font_);
     text = UpToNul(text);
     RenderLine(*target_, DrawClip(), font, x + origin_.x, y + origin_.y, text, -1,
-               ResolveColour(*target_, palette_, textColour_), textColour_, bkMode_ == BkMode::kOpaque,
+               ResolveColour(*target_, palette_, textColour_), bkMode_ == BkMode::kOpaque,
                ResolveColour(*target_, palette_, bkColour_));
     return true;
 }
@@ -152,7 +152,7 @@ int DeviceContext::DrawText(std::string_view text, Rect& rect, unsigned flags) {
         else if (flags & kDtRight)
             x = rect.right - line.width;
         RenderLine(*target_, DrawClip(), font, x + origin_.x, lineY + origin_.y, line.text, line.underlined,
-                   textValue, textColour_, bkMode_ == BkMode::kOpaque, bkValue);
+                   textValue, bkMode_ == BkMode::kOpaque, bkValue);
         lineY += lineHeight;
     }
     clip_ = savedClip;

@@ -259,3 +259,48 @@ TEST_F(HeroFixture, PlayedSecondsAccrueFromFrequentCalls) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HeroFixture, CompanionFilesAreBoundToTheirVessa) {
+    // The pen must come from the same save; the portfolio from that save or an older one.
+    Hero vessa = MakeVessa("Lark");
+    vessa.saveCounter = 5;
+    const std::string herPath = "save\\Testworld\\savedHeroes\\Lark.her";
+    std::filesystem::create_directories(folder_ / "save/Testworld/savedHeroes");
+    struct Case {
+        const char* world;
+        const char* vessa;
+        std::uint32_t counter;
+        bool penLoads;
+        bool portfolioLoads;
+    };
+    const Case cases[] = {
+        {kWorld, "Lark", 5, true, true},        {"TESTWORLD", "LARK", 5, true, true},
+        {kWorld, "Lark", 4, false, true},       {kWorld, "Lark", 6, false, false},
+        {"Elsewhere", "Lark", 5, false, false}, {kWorld, "Wren", 5, false, false},
+    };
+    for (const Case& c : cases) {
+        ThePetPen()->pets[0].state = kPetInPen;
+        ThePortfolio()->holdings[0].shares = 10;
+        test_support::WriteWholeFile(folder_ / "save/Testworld/savedHeroes/Lark.pet",
+                                     *MakePetPenFile(c.world, c.vessa, c.counter));
+        test_support::WriteWholeFile(folder_ / "save/Testworld/savedHeroes/Lark.por",
+                                     *MakePortfolioFile(c.world, c.vessa, c.counter));
+        platform::path::ForgetCachedListings();
+        EXPECT_EQ(LoadPetPen(herPath, kWorld, vessa), c.penLoads)
+            << c.world << " " << c.vessa << " " << c.counter;
+        EXPECT_EQ(ThePetPen()->pets[0].state, c.penLoads ? kPetInPen : kPetEmpty);
+        EXPECT_EQ(LoadPortfolio(herPath, kWorld, vessa), c.portfolioLoads)
+            << c.world << " " << c.vessa << " " << c.counter;
+        EXPECT_EQ(ThePortfolio()->holdings[0].shares, c.portfolioLoads ? 10 : 0);
+    }
+    // A corrupt pen is refused too.
+    std::string pen = *MakePetPenFile(kWorld, "Lark", 5);
+    pen[100] ^= 1;
+    test_support::WriteWholeFile(folder_ / "save/Testworld/savedHeroes/Lark.pet", pen);
+    platform::path::ForgetCachedListings();
+    EXPECT_FALSE(LoadPetPen(herPath, kWorld, vessa));
+}
+
+}  // namespace

@@ -97,6 +97,18 @@ TEST_F(TcpLinkTest, LinesBothWaysAndAPeerThatClosesMidLine) {
     })) << "writes fail once the peer has gone";
     EXPECT_EQ(QFNReadChannel(1, &index, buffer, sizeof buffer), 0)
         << "the unfinished line is never delivered";
+
+    // Nor does it spoil the first line of the next link.
+    ASSERT_EQ(DialTelnet(("127.0.0.1:" + std::to_string(port)).c_str(), 0), 0);
+    server = AcceptWithin(listener, 5000);
+    ASSERT_GE(server, 0);
+    SendAll(server, SealedLine("QF104again"));
+    EXPECT_TRUE(PumpUntil([&] {
+        QFNStepper();
+        return QFNReadChannel(1, &index, buffer, sizeof buffer) > 0;
+    }));
+    EXPECT_STREQ(buffer, "again");
+    CloseFd(server);
     CloseFd(listener);
 }
 

@@ -31,8 +31,11 @@ std::int32_t OnSession(std::int32_t code, std::int32_t, std::int32_t, char* text
     return 0;
 }
 
-// One peer's whole session; the exit code tells the parent which step failed.
-int RunPeer(int port, std::int32_t serial, std::int32_t otherSerial, std::int32_t wantTladdr, bool wantHost) {
+// Exit codes of a peer that got through: kNumbered + 2 * TLADDR + host flag.
+constexpr int kNumbered = 100;
+
+// One peer's whole session; below kNumbered the exit code tells the parent which step failed.
+int RunPeer(int port, std::int32_t serial, std::int32_t otherSerial) {
     NetPlayer table[64] = {};
     QFNInit(1, table, 64);
     if (QFNOpenNetwork(1, ("/connect 127.0.0.1:" + std::to_string(port)).c_str(), OnSession) != 1) return 10;
@@ -51,7 +54,7 @@ int RunPeer(int port, std::int32_t serial, std::int32_t otherSerial, std::int32_
         if (!numbered) step();
     }
     if (!numbered) return 12;
-    if (tladdr != wantTladdr || (host != 0) != wantHost) {
+    if (tladdr < 1 || tladdr > 2) {
         std::fprintf(stderr, "peer %d: tladdr %d host %d\n", int(serial), int(tladdr), int(host));
         return 13;
     }
@@ -73,7 +76,7 @@ int RunPeer(int port, std::int32_t serial, std::int32_t otherSerial, std::int32_
             // Let the line we wrote leave before the link closes.
             for (int j = 0; j < 20; ++j) step();
             QFNCloseNetwork(0);
-            return 0;
+            return kNumbered + 2 * tladdr + (host ? 1 : 0);
         }
         step();
     }
@@ -124,9 +127,9 @@ TEST(TwoPeers, NumberThemselvesAndExchangeLinesThroughARelay) {
 
     std::fflush(nullptr);
     pid_t low = fork();
-    if (low == 0) _exit(RunPeer(port, 5, 9, 1, true));
+    if (low == 0) _exit(RunPeer(port, 5, 9));
     pid_t high = fork();
-    if (high == 0) _exit(RunPeer(port, 9, 5, 2, false));
+    if (high == 0) _exit(RunPeer(port, 9, 5));
     ASSERT_GT(low, 0);
     ASSERT_GT(high, 0);
 
@@ -135,8 +138,13 @@ TEST(TwoPeers, NumberThemselvesAndExchangeLinesThroughARelay) {
     CloseFd(listener);
     ASSERT_TRUE(WIFEXITED(statusLow)) << statusLow;
     ASSERT_TRUE(WIFEXITED(statusHigh)) << statusHigh;
-    EXPECT_EQ(WEXITSTATUS(statusLow), 0) << "serial 5";
-    EXPECT_EQ(WEXITSTATUS(statusHigh), 0) << "serial 9";
+    // Asking together, the lower serial hosts. (A peer held up for longer than the wait could
+    // find the other already hosting; the in-process numbering tests pin the order down.)
+    const int host = kNumbered + 2 * 1 + 1;
+    const int guest = kNumbered + 2 * 2 + 0;
+    const int low5 = WEXITSTATUS(statusLow), high9 = WEXITSTATUS(statusHigh);
+    EXPECT_TRUE((low5 == host && high9 == guest) || (low5 == guest && high9 == host))
+        << "serial 5 exit " << low5 << ", serial 9 exit " << high9;
 }
 
 }  // namespace

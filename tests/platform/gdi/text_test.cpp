@@ -194,6 +194,25 @@ TEST(Text, ThirtyTwoBitTargetsBlendTheEdges) {
         }
     EXPECT_TRUE(full);
     EXPECT_TRUE(partial);
+
+    // A palette index on the desktop means the selected palette's colour, edges included.
+    Surface s2(120, 30, Surface::Format::kRgb32);
+    DeviceContext dc2(s2);
+    Palette red{};
+    red[3] = PaletteEntry{255, 0, 0, 0};
+    dc2.SelectPalette(LogicalPalette::FromPalette(red));
+    dc2.SelectFont(CreateFont(-16, kFontWeightNormal, false, false, "Arial"));
+    dc2.SetBkMode(BkMode::kTransparent);
+    dc2.SetTextColour(PaletteIndex(3));
+    dc2.TextOut(2, 2, "Morning");
+    bool inked = false;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 120; ++x) {
+            std::uint32_t p = s2.Row32(y)[x];
+            inked = inked || p != 0;
+            ASSERT_EQ(p & 0x00FFFF, 0u) << "only red at " << x << "," << y;
+        }
+    EXPECT_TRUE(inked);
 }
 
 TEST(Text, AlignmentClippingAndEllipsis) {
