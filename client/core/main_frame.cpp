@@ -319,7 +319,7 @@ std::intptr_t CMainFrame::OnFatalError(std::uintptr_t kind, std::intptr_t) {
         platform::MessageBox(this, kFileSystemErrorText, kFileSystemErrorCaption, platform::MB_OK);
     else
         platform::MessageBox(this, kOtherFatalText, kOtherFatalCaption, platform::MB_OK);
-    PostMessage(kMsgLeave, std::uintptr_t(1));
+    PostMessage(kMsgLeave, 1);
     PostMessage(platform::WM_CLOSE);
     return 0;
 }

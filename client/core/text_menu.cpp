@@ -125,7 +125,7 @@ int CTextMenuWnd::HitTest(int x, int y) {
         const TextMenuItem& item = Items()[std::size_t(slot)];
         if (item.state <= 0 || item.state == 3 || !(item.flags & kTextClickable)) continue;
         if (!item.hit.Contains(platform::Point{x, y})) continue;
-        platform::Window::PostMessage(item.target, item.message, std::uintptr_t(slot), item.value);
+        platform::Window::PostMessageTo(item.target, item.message, std::uintptr_t(slot), item.value);
         return 1;
     }
     return 0;

@@ -314,7 +314,7 @@ int CVessasView::SetGameMode(int mode) {
             LoadPicture("art\\beg.jpg");
             PlaySoundByName("MainMenu.wav");
             if (!CheckTermsOfService("tos.rtf") && MainFrame()) {
-                MainFrame()->PostMessage(kMsgLeave, std::uintptr_t(1));
+                MainFrame()->PostMessage(kMsgLeave, 1);
                 MainFrame()->PostMessage(platform::WM_CLOSE);
             }
             break;
