@@ -20,6 +20,7 @@ public:
     // Coordinates are relative to origin (in target coordinates); drawing is clipped to clip (in
     // target coordinates) and to the target's bounds.
     DeviceContext(Surface& target, Point origin, Rect clip);
+    // The whole surface, whatever size it is given later.
     explicit DeviceContext(Surface& target);
     virtual ~DeviceContext();
     DeviceContext(const DeviceContext&) = delete;
@@ -41,8 +42,8 @@ public:
     Brush SelectBrush(const Brush& brush);
     Font SelectFont(const Font& font);
     LogicalPalette SelectPalette(const LogicalPalette& palette, bool forceBackground = false);
-    // Maps the selected palette into the target: an 8-bit target takes its entries as its colour
-    // table. Returns the number of entries mapped.
+    // Returns the number of entries of the selected palette. 8-bit targets keep their own colour
+    // tables (set them on the surface); palette indexes on 32-bit targets use the selected palette.
     int RealizePalette();
     const Pen& CurrentPen() const { return pen_; }
     const Brush& CurrentBrush() const { return brush_; }
@@ -113,12 +114,12 @@ private:
     Rect DrawClip() const;
     Surface* target_;
     Point origin_;
-    Rect baseClip_;  // target coordinates, within the target's bounds
-    Rect clip_;      // target coordinates, within baseClip_
+    Rect baseClip_;  // target coordinates
+    Rect clip_;      // target coordinates, within baseClip_; drawing also stays within the target
     Pen pen_{};
     Brush brush_{};
-    Font font_{};
-    LogicalPalette palette_{};
+    Font font_ = CreateFont(kSystemFontHeight, kFontWeightBold, false, false, "System");
+    LogicalPalette palette_ = DefaultPalette();
     Colour textColour_ = 0;
     Colour bkColour_ = Rgb(255, 255, 255);
     BkMode bkMode_ = BkMode::kOpaque;

@@ -68,6 +68,7 @@ struct Brush {
 constexpr int kFontWeightNormal = 400;
 constexpr int kFontWeightBold = 700;
 constexpr int kLogicalPixelsPerInch = 96;
+constexpr int kSystemFontHeight = 16;  // cell height of a context's font before one is selected
 
 // Height: negative is the character (em) height in pixels, positive the cell height
 // (ascent + descent), 0 a default size.
@@ -130,6 +131,13 @@ private:
     struct Data;
     std::shared_ptr<Data> data_;
 };
+
+// The display's palette when no program has realised one: the 20 static colours at 0..9 and
+// 246..255, a 6 x 6 x 6 colour cube and a grey ramp between.
+const Palette& SystemPalette();
+// The palette a device context has before one is selected: the 20 static colours.
+constexpr int kDefaultPaletteEntries = 20;
+const LogicalPalette& DefaultPalette();
 
 // ---- raster operations (classic ternary codes; any code works) ----
 using RasterOp = std::uint32_t;

@@ -153,6 +153,19 @@ struct BlitRequest {
     std::optional<ColourKey> key;
 };
 
+// The presentation loop: four pixels a step so the loads and stores overlap.
+void LookUpRow(const std::uint8_t* in, std::uint32_t* out, int w, const std::uint32_t* table) {
+    int i = 0;
+    for (; i + 4 <= w; i += 4) {
+        std::uint32_t a = table[in[i]], b = table[in[i + 1]], c = table[in[i + 2]], d = table[in[i + 3]];
+        out[i] = a;
+        out[i + 1] = b;
+        out[i + 2] = c;
+        out[i + 3] = d;
+    }
+    for (; i < w; ++i) out[i] = table[in[i]];
+}
+
 // Fast rows for the common case: same size, no flip, plain copy.
 void CopyRows(Surface& dst, const Rect& d, const Surface& src, Point s, SourceConverter& convert,
               const KeyTest& key) {
@@ -169,7 +182,15 @@ void CopyRows(Surface& dst, const Rect& d, const Surface& src, Point s, SourceCo
             const std::uint8_t* in = src.Row(sy) + s.x;
             std::uint32_t* out = dst.Row32(dy) + d.left;
             const auto& table = convert.Table();
-            for (int i = 0; i < w; ++i) out[i] = table[in[i]];
+            LookUpRow(in, out, w, table.data());
+            continue;
+        }
+        if (key.Active() && src.IsIndexed() && dst.IsIndexed()) {
+            // Sprites: indexes through the table (or as they are), key pixels left out.
+            const std::uint8_t* in = src.Row(sy) + s.x;
+            std::uint8_t* out = dst.Row(dy) + d.left;
+            for (int i = 0; i < w; ++i)
+                if (!key.Skip(in[i])) out[i] = convert.IsRaw() ? in[i] : std::uint8_t(convert.Table()[in[i]]);
             continue;
         }
         for (int i = 0; i < w; ++i) {

@@ -11,6 +11,10 @@ namespace platform {
 namespace {
 
 constexpr int kPlaceholderSide = 1;
+// The clip of a context over a whole surface: the surface's bounds at drawing time, whatever size
+// it has been given since.
+constexpr int kFar = 1 << 28;
+constexpr Rect kWholeSurface{-kFar, -kFar, kFar, kFar};
 
 }  // namespace
 
@@ -19,14 +23,15 @@ DeviceContext::DeviceContext(Surface& target, Point origin, Rect clip) : target_
     clip_ = baseClip_;
 }
 
-DeviceContext::DeviceContext(Surface& target) : DeviceContext(target, Point{}, target.Bounds()) {}
+DeviceContext::DeviceContext(Surface& target)
+    : target_(&target), baseClip_(kWholeSurface), clip_(kWholeSurface) {}
 
 DeviceContext::~DeviceContext() = default;
 
 void DeviceContext::Retarget(Surface& target) {
     target_ = &target;
     origin_ = Point{};
-    baseClip_ = target.Bounds();
+    baseClip_ = kWholeSurface;
     clip_ = baseClip_;
 }
 
@@ -35,7 +40,7 @@ Rect DeviceContext::DrawClip() const {
 }
 
 Rect DeviceContext::ClipBox() const {
-    return Offset(clip_, -origin_.x, -origin_.y);
+    return Offset(DrawClip(), -origin_.x, -origin_.y);
 }
 
 void DeviceContext::IntersectClipRect(const Rect& logical) {
@@ -66,13 +71,9 @@ LogicalPalette DeviceContext::SelectPalette(const LogicalPalette& palette, bool 
 }
 
 int DeviceContext::RealizePalette() {
-    if (palette_.IsNull()) return 0;
-    int count = palette_.EntryCount();
-    if (target_->IsIndexed()) {
-        const Palette& entries = palette_.Entries();
-        std::copy_n(entries.begin(), count, target_->Colours().begin());
-    }
-    return count;
+    // A true-colour desktop shows every entry as it is, and an 8-bit surface keeps its own colour
+    // table, as a bitmap section does: nothing to map but the count.
+    return palette_.EntryCount();
 }
 
 Colour DeviceContext::SetTextColour(Colour colour) {

@@ -79,6 +79,50 @@ Font CreatePointFont(int tenthsOfPoint, std::string faceName, int weight) {
     return CreateFont(-pixels, weight, false, false, std::move(faceName));
 }
 
+namespace {
+
+constexpr int kStaticLow = 10;         // static colours 0..9
+constexpr int kStaticHighStart = 246;  // and 246..255
+constexpr int kCubeSide = 6;
+constexpr int kCubeStep = 51;
+constexpr int kGreyRampEntries = kStaticHighStart - kStaticLow - kCubeSide * kCubeSide * kCubeSide;
+
+constexpr std::array<PaletteEntry, kDefaultPaletteEntries> kStaticColours = {{
+    {0, 0, 0, 0},       {128, 0, 0, 0},     {0, 128, 0, 0},     {128, 128, 0, 0},   {0, 0, 128, 0},
+    {128, 0, 128, 0},   {0, 128, 128, 0},   {192, 192, 192, 0}, {192, 220, 192, 0}, {166, 202, 240, 0},
+    {255, 251, 240, 0}, {160, 160, 164, 0}, {128, 128, 128, 0}, {255, 0, 0, 0},     {0, 255, 0, 0},
+    {255, 255, 0, 0},   {0, 0, 255, 0},     {255, 0, 255, 0},   {0, 255, 255, 0},   {255, 255, 255, 0},
+}};
+
+}  // namespace
+
+const Palette& SystemPalette() {
+    static const Palette palette = [] {
+        Palette p{};
+        for (int i = 0; i < kStaticLow; ++i) p[std::size_t(i)] = kStaticColours[std::size_t(i)];
+        for (int i = 0; i < kStaticLow; ++i)
+            p[std::size_t(kStaticHighStart + i)] = kStaticColours[std::size_t(kStaticLow + i)];
+        int n = kStaticLow;
+        for (int r = 0; r < kCubeSide; ++r)
+            for (int g = 0; g < kCubeSide; ++g)
+                for (int b = 0; b < kCubeSide; ++b)
+                    p[std::size_t(n++)] =
+                        PaletteEntry{std::uint8_t(r * kCubeStep), std::uint8_t(g * kCubeStep),
+                                     std::uint8_t(b * kCubeStep), 0};
+        for (int i = 0; i < kGreyRampEntries; ++i) {
+            auto v = std::uint8_t((i + 1) * 255 / (kGreyRampEntries + 1));
+            p[std::size_t(n++)] = PaletteEntry{v, v, v, 0};
+        }
+        return p;
+    }();
+    return palette;
+}
+
+const LogicalPalette& DefaultPalette() {
+    static const LogicalPalette palette{std::span(kStaticColours)};
+    return palette;
+}
+
 std::uint8_t NearestPaletteIndex(const Palette& palette, int entryCount, Colour colour) {
     int r = RedOf(colour), g = GreenOf(colour), b = BlueOf(colour);
     int best = 0;

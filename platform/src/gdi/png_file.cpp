@@ -16,7 +16,7 @@ namespace {
 
 constexpr std::array<std::uint8_t, 8> kSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 constexpr int kMaxSide = 16384;
-constexpr std::uint64_t kMaxPixels = 64ull * 1024 * 1024;
+constexpr std::uint64_t kMaxPixels = 4096ull * 4096;  // bounds what a hostile header can make us allocate
 constexpr std::uint32_t kMaxChunk = 0x7FFFFFFF;
 constexpr int kColourGrey = 0, kColourRgb = 2, kColourPalette = 3, kColourGreyAlpha = 4, kColourRgba = 6;
 

@@ -72,15 +72,15 @@ TEST(Palette, SelectRealiseAndPaletteColours) {
     for (int i = 0; i < 256; ++i)
         grey[std::size_t(i)] = PaletteEntry{std::uint8_t(i), std::uint8_t(i), std::uint8_t(i), 0};
     LogicalPalette pal = LogicalPalette::FromPalette(grey);
-    EXPECT_TRUE(dc.SelectPalette(pal).IsNull());
+    EXPECT_EQ(dc.SelectPalette(pal), DefaultPalette());
     EXPECT_EQ(dc.RealizePalette(), 256);
-    EXPECT_EQ(target.Colours()[77], grey[77]);
-    // Colours on an 8-bit target are matched in its table; palette indexes are taken as they are.
-    dc.SetPixel(Point{0, 0}, Rgb(90, 91, 92));
-    EXPECT_EQ(int(target.Row(0)[0]), 91);
+    // The picture keeps its own colours; colours are matched in them, palette indexes taken as they are.
+    EXPECT_EQ(target.Colours(), gdi_test::RampPalette());
+    dc.SetPixel(Point{0, 0}, PaletteRgb(90, 165, 45));
+    EXPECT_EQ(int(target.Row(0)[0]), 90);
     dc.SetPixel(Point{1, 0}, PaletteIndex(12));
     EXPECT_EQ(int(target.Row(0)[1]), 12);
-    EXPECT_EQ(dc.GetPixel(Point{1, 0}), Rgb(12, 12, 12));
+    EXPECT_EQ(dc.GetPixel(Point{1, 0}), Rgb(12, 243, 6));
 
     Surface desktop(1, 1, Surface::Format::kRgb32);
     DeviceContext screen(desktop);
@@ -88,6 +88,27 @@ TEST(Palette, SelectRealiseAndPaletteColours) {
     screen.SetPixel(Point{0, 0}, PaletteIndex(40));
     EXPECT_EQ(desktop.Row32(0)[0], ToPixel32(40, 40, 40));
     EXPECT_EQ(screen.SelectPalette(LogicalPalette()), pal);
+
+    // Before any selection a context has the 20 static colours.
+    DeviceContext fresh(desktop);
+    fresh.SetPixel(Point{0, 0}, PaletteIndex(19));
+    EXPECT_EQ(desktop.Row32(0)[0], ToPixel32(255, 255, 255));
+    fresh.SetPixel(Point{0, 0}, PaletteIndex(1));
+    EXPECT_EQ(desktop.Row32(0)[0], ToPixel32(128, 0, 0));
+}
+
+TEST(Palette, SystemPaletteHasTheStaticColoursAtBothEnds) {
+    const Palette& p = SystemPalette();
+    EXPECT_EQ(p[0], (PaletteEntry{0, 0, 0, 0}));
+    EXPECT_EQ(p[7], (PaletteEntry{192, 192, 192, 0}));
+    EXPECT_EQ(p[249], (PaletteEntry{255, 0, 0, 0}));
+    EXPECT_EQ(p[255], (PaletteEntry{255, 255, 255, 0}));
+    // Every colour of the cube between is there exactly.
+    for (int r = 0; r < 256; r += 51)
+        for (int b = 0; b < 256; b += 51) {
+            std::uint8_t i = NearestPaletteIndex(p, 256, Rgb(std::uint8_t(r), 102, std::uint8_t(b)));
+            EXPECT_EQ(p[i], (PaletteEntry{std::uint8_t(r), 102, std::uint8_t(b), 0}));
+        }
 }
 
 }  // namespace
