@@ -70,7 +70,8 @@ public:
     void CheckRadioButton(int first, int last, int checked);
     int GetCheckedRadioButton(int first, int last) const;
     Rect MapDialogRect(const Rect& units) const;
-    const DialogTemplate* Template() const { return template_; }
+    // The template in use, looked up by id when the dialog was made from one.
+    const DialogTemplate* Template() const;
     const ResourceModule* Module() const { return module_; }
 
     bool PreTranslateMessage(Message& message) override;

@@ -86,7 +86,6 @@ public:
 private:
     int IndexOfTemplate(int templateId) const;
     bool Build();
-    void Layout();
     void Finish(int result);
     std::string caption_;
     Window* parent_;

@@ -33,6 +33,10 @@ Dialog::~Dialog() {
     if (IsWindow()) DestroyWindow();
 }
 
+const DialogTemplate* Dialog::Template() const {
+    return template_ ? template_ : FindDialogTemplate(templateId_, module_);
+}
+
 void Dialog::BindControl(int id, Window& control) { bound_[id] = &control; }
 
 bool Dialog::CreateFromTemplate(Window* parent, bool forModal) {
