@@ -46,7 +46,8 @@ struct CharFormat {
 class RichEdit : public Control {
 public:
     RichEdit();
-    // Text stays within the limit: appends beyond it drop the oldest lines first.
+    // Text stays within the limit: appends beyond it drop the oldest whole lines first (an eighth
+    // of the limit at a time).
     void LimitText(int maxChars);
     int GetLimitText() const { return limit_; }
     int GetTextLength() const { return int(text_.size()); }
@@ -123,6 +124,7 @@ private:
     void Paint();
     Run LookAt(int index) const;
     void RebuildLines();
+    int LineHeight() const;
     std::string text_;
     std::vector<Run> runs_;
     std::vector<int> lineStarts_{0};
@@ -136,6 +138,8 @@ private:
     bool hideSelection_ = false;
     bool modified_ = false;
     bool dragging_ = false;
+    mutable int lineHeight_ = 0;
+    mutable Font measuredFont_;
 };
 
 }  // namespace platform

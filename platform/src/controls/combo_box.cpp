@@ -17,6 +17,13 @@ constexpr std::uint32_t kPrefixResetMs = 1000;  // a pause this long starts a ne
 
 // The dropped list: a pop-up list box that never takes the focus from the combo box.
 class DropList : public ListBox {
+public:
+    std::intptr_t WindowProc(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override {
+        // A click activates the pop-up; the focus must stay with the combo box all the same.
+        if (message == WM_ACTIVATE) return 0;
+        return ListBox::WindowProc(message, wParam, lParam);
+    }
+
 protected:
     bool TakesFocus() const override { return false; }
 };

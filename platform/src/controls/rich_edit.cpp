@@ -11,6 +11,7 @@ namespace platform {
 namespace {
 constexpr int kMargin = 2;
 constexpr int kTwipsPerPoint = 20;
+constexpr int kTrimSlice = 8;
 
 bool SameLook(const RichEdit::Run& a, const RichEdit::Run& b) {
     return a.effects == b.effects && a.colour == b.colour && a.height == b.height && a.face == b.face;
@@ -148,8 +149,9 @@ void RichEdit::ApplyFormat(int start, int end, const CharFormat& f) {
 
 void RichEdit::TrimToLimit() {
     if (int(text_.size()) <= limit_) return;
-    // Whole oldest lines go first, so the log keeps its newest lines intact.
-    int excess = int(text_.size()) - limit_;
+    // Whole oldest lines go first, so the log keeps its newest lines intact; a slice of the limit
+    // goes at once so that a log at its limit does not move its whole text on every line.
+    int excess = int(text_.size()) - limit_ + limit_ / kTrimSlice;
     auto it = std::lower_bound(lineStarts_.begin(), lineStarts_.end(), excess);
     int cut = it != lineStarts_.end() ? *it : int(text_.size());
     if (cut > int(text_.size())) cut = int(text_.size());
@@ -306,10 +308,18 @@ std::string RichEdit::GetLine(int line) const {
     return text_.substr(std::size_t(lineStarts_[std::size_t(line)]), std::size_t(LineLength(line)));
 }
 
+int RichEdit::LineHeight() const {
+    if (!(measuredFont_ == GetFont()) || lineHeight_ == 0) {
+        MemoryDeviceContext dc;
+        dc.SelectFont(GetFont());
+        lineHeight_ = std::max(1, dc.GetTextMetrics().height);
+        measuredFont_ = GetFont();
+    }
+    return lineHeight_;
+}
+
 int RichEdit::VisibleLineCount() const {
-    MemoryDeviceContext dc;
-    dc.SelectFont(GetFont());
-    return std::max(1, (GetClientRect().Height() - 2 * kMargin) / std::max(1, dc.GetTextMetrics().height));
+    return std::max(1, (GetClientRect().Height() - 2 * kMargin) / LineHeight());
 }
 
 void RichEdit::LineScroll(int lines) {

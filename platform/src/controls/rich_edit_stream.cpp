@@ -103,7 +103,8 @@ void RichEdit::StreamIn(std::uint32_t format, std::string_view data) {
         auto lookOf = [&](const RtfState& st) {
             Run r = defaultLook_;
             r.effects = st.effects;
-            if (st.colourIndex > 0 && st.colourIndex <= int(table.size())) r.colour = table[std::size_t(st.colourIndex) - 1];
+            // Entry 0 of the table is the automatic colour.
+            if (st.colourIndex > 0 && st.colourIndex < int(table.size())) r.colour = table[std::size_t(st.colourIndex)];
             if (st.halfPoints > 0) r.height = st.halfPoints * 10;
             return r;
         };

@@ -371,7 +371,7 @@ std::intptr_t PopupWindow::WindowProc(std::uint32_t message, std::uintptr_t wPar
         tracker_.Paint(level_, dc);
         return 0;
     }
-    case WM_MOUSEACTIVATE: return 3;  // MA_NOACTIVATE: the owner stays active
+    case WM_ACTIVATE: return 0;  // the focus stays where it was while a menu is up
     default: return Window::WindowProc(message, wParam, lParam);
     }
 }
