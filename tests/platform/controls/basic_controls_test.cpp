@@ -1,0 +1,282 @@
+// Buttons, edits, list boxes, combo boxes and the range controls: operations and notifications.
+#include "controls_fixture.h"
+#include "platform/input.h"
+
+namespace controls_test {
+namespace {
+
+using BasicControls = ControlsTest;
+
+TEST_F(BasicControls, ButtonKindsChangeStateAndNotifyOnClick) {
+    struct Case {
+        std::uint32_t style;
+        int checkAfterTwoClicks;
+    };
+    for (const Case& c : {Case{BS_PUSHBUTTON, 0}, Case{BS_AUTOCHECKBOX, 0}, Case{BS_CHECKBOX, 0},
+                          Case{BS_AUTO3STATE, 2}, Case{BS_AUTORADIOBUTTON, 1}}) {
+        host.notices.clear();
+        Button b;
+        Make(b, c.style | WS_TABSTOP, Rect{10, 10, 110, 30}, 7, "Press");
+        Click(b, {50, 10});
+        Pump();
+        Click(b, {50, 10});
+        Pump();
+        EXPECT_EQ(b.GetCheck(), c.checkAfterTwoClicks) << c.style;
+        EXPECT_EQ(host.Count(BN_CLICKED), 2) << c.style;
+        b.DestroyWindow();
+    }
+}
+
+TEST_F(BasicControls, DisabledButtonsAndSpaceBar) {
+    Button b;
+    Make(b, BS_PUSHBUTTON | WS_TABSTOP, Rect{10, 10, 110, 30}, 7, "Press");
+    b.EnableWindow(false);
+    b.Click();
+    EXPECT_EQ(host.Count(BN_CLICKED), 0);
+    b.EnableWindow(true);
+    b.SetFocus();
+    Key(VK_SPACE);
+    Pump();
+    EXPECT_EQ(host.Count(BN_CLICKED), 1);
+}
+
+TEST_F(BasicControls, AutoRadioButtonsOfOneGroupExcludeEachOther) {
+    Button a, b, c, other;
+    Make(a, BS_AUTORADIOBUTTON | WS_GROUP, Rect{10, 10, 100, 25}, 1, "A");
+    Make(b, BS_AUTORADIOBUTTON, Rect{10, 30, 100, 45}, 2, "B");
+    Make(c, BS_AUTORADIOBUTTON, Rect{10, 50, 100, 65}, 3, "C");
+    Make(other, BS_AUTORADIOBUTTON | WS_GROUP, Rect{10, 70, 100, 85}, 4, "Other group");
+    other.Click();
+    a.Click();
+    c.Click();
+    EXPECT_EQ(a.GetCheck(), 0);
+    EXPECT_EQ(c.GetCheck(), 1);
+    EXPECT_EQ(other.GetCheck(), 1) << "another group is left alone";
+}
+
+TEST_F(BasicControls, EditLimitsStylesAndNotifications) {
+    struct Case {
+        std::uint32_t style;
+        int limit;
+        const char* typed;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {0, 0, "hello", "hello"},
+        {0, 3, "hello", "hel"},
+        {ES_NUMBER, 0, "a1b2", "12"},
+        {ES_UPPERCASE, 0, "MiXed", "MIXED"},
+        {ES_READONLY, 0, "nothing", ""},
+        {ES_PASSWORD, 0, "secret", "secret"},
+    };
+    for (const Case& c : cases) {
+        host.notices.clear();
+        Edit e;
+        Make(e, c.style, Rect{0, 0, 200, 20});
+        if (c.limit) e.LimitText(c.limit);
+        e.SetFocus();
+        null_backend::InjectText(c.typed);
+        Pump();
+        EXPECT_EQ(e.GetWindowText(), c.expected) << c.typed;
+        if (c.limit) EXPECT_GE(host.Count(EN_MAXTEXT), 1);
+        if (std::string(c.expected).size()) EXPECT_GE(host.Count(EN_CHANGE), 1);
+        e.DestroyWindow();
+    }
+}
+
+TEST_F(BasicControls, EditSelectionKeysAndClipboard) {
+    Edit e;
+    Make(e, 0, Rect{0, 0, 200, 20});
+    e.SetWindowText("hello world");
+    e.SetFocus();
+    e.SetSel(6, -1);
+    e.Copy();
+    EXPECT_EQ(GetClipboardText(), "world");
+    Key(VK_HOME);
+    Pump();
+    e.Paste();
+    EXPECT_EQ(e.GetWindowText(), "worldhello world");
+    e.SetSel(0, 5);
+    e.Cut();
+    EXPECT_EQ(e.GetWindowText(), "hello world");
+    Key(VK_BACK);  // nothing before the caret
+    Pump();
+    EXPECT_EQ(e.GetWindowText(), "hello world");
+    EXPECT_TRUE(e.Undo());
+    EXPECT_EQ(e.GetWindowText(), "worldhello world");
+
+    Edit secret;
+    Make(secret, ES_PASSWORD, Rect{0, 30, 200, 50}, 101);
+    secret.SetWindowText("hidden");
+    secret.SetSel(0, -1);
+    SetClipboardText("before");
+    secret.Copy();
+    EXPECT_EQ(GetClipboardText(), "before") << "a password never reaches the clipboard";
+}
+
+TEST_F(BasicControls, MultiLineEditLineAccess) {
+    Edit e;
+    Make(e, ES_MULTILINE | ES_WANTRETURN, Rect{0, 0, 200, 100});
+    e.SetWindowText("first\r\nsecond line\r\n\r\nlast");
+    EXPECT_EQ(e.GetLineCount(), 4);
+    EXPECT_EQ(e.GetLine(1), "second line");
+    EXPECT_EQ(e.GetLine(2), "");
+    EXPECT_EQ(e.LineIndex(3), 22);
+    EXPECT_EQ(e.LineFromChar(8), 1);
+    EXPECT_EQ(e.LineLength(8), 11);
+    EXPECT_EQ(e.LineIndex(9), -1);
+    e.SetFocus();
+    e.SetSel(5, 5);
+    Key(VK_RETURN);
+    Pump();
+    EXPECT_EQ(e.GetLineCount(), 5);
+}
+
+TEST_F(BasicControls, ListBoxSortingItemDataSearchAndKeys) {
+    ListBox list;
+    Make(list, LBS_SORT | LBS_NOTIFY, Rect{0, 0, 150, 100});
+    for (const char* s : {"pear", "Apple", "banana", "apple"}) list.SetItemData(list.AddString(s), std::uintptr_t(s[0]));
+    ASSERT_EQ(list.GetCount(), 4);
+    EXPECT_EQ(list.GetText(0), "Apple");
+    EXPECT_EQ(list.GetText(1), "apple") << "equal items keep their insertion order";
+    EXPECT_EQ(list.GetText(3), "pear");
+    EXPECT_EQ(list.GetItemData(3), std::uintptr_t('p'));
+    EXPECT_EQ(list.FindString(-1, "BAN"), 2);
+    EXPECT_EQ(list.FindStringExact(-1, "APPLE"), 0);
+    EXPECT_EQ(list.FindStringExact(0, "APPLE"), 1);
+    EXPECT_EQ(list.FindString(-1, "x"), LB_ERR);
+    EXPECT_EQ(list.SetCurSel(9), LB_ERR);
+    EXPECT_EQ(list.GetCurSel(), -1);
+    EXPECT_EQ(list.GetItemData(9), std::uintptr_t(std::intptr_t(LB_ERR)));
+    list.SetFocus();
+    Key(VK_DOWN);
+    Key(VK_DOWN);
+    null_backend::InjectText("p");
+    Pump();
+    EXPECT_EQ(list.GetCurSel(), 3);
+    EXPECT_EQ(host.Count(LBN_SELCHANGE), 3);
+    EXPECT_EQ(list.DeleteString(3), 3);
+    EXPECT_EQ(list.GetCurSel(), -1);
+}
+
+TEST_F(BasicControls, ComboBoxDropListPrefixSearchAndDropDown) {
+    ComboBox combo;
+    Make(combo, CBS_DROPDOWNLIST | CBS_SORT, Rect{0, 0, 150, 22});
+    for (const char* s : {"COM2", "COM1", "Baud", "Beta"}) combo.AddString(s);
+    EXPECT_EQ(combo.GetLBText(0), "Baud");
+    combo.SetFocus();
+    null_backend::InjectText("be");
+    Pump();
+    EXPECT_EQ(combo.GetText(), "Beta");
+    Key(VK_DOWN);
+    Pump();
+    EXPECT_EQ(combo.GetText(), "COM1");
+    EXPECT_EQ(host.Count(CBN_SELCHANGE), 3) << "'b' chose Baud, 'be' Beta, the arrow COM1";
+    Key(VK_F4);
+    Pump();
+    EXPECT_TRUE(combo.GetDroppedState());
+    Key(VK_DOWN);
+    Key(VK_RETURN);
+    Pump();
+    EXPECT_FALSE(combo.GetDroppedState());
+    EXPECT_EQ(combo.GetCurSel(), 3);
+    EXPECT_EQ(host.Count(CBN_DROPDOWN), 1);
+    EXPECT_EQ(host.Count(CBN_CLOSEUP), 1);
+
+    ComboBox typed;
+    Make(typed, CBS_DROPDOWN, Rect{0, 40, 150, 62}, 101);
+    typed.AddString("one");
+    typed.SetCurSel(0);
+    EXPECT_EQ(typed.GetText(), "one");
+    typed.SetFocus();
+    null_backend::InjectText("x");
+    Pump();
+    EXPECT_EQ(typed.GetText(), "x");
+    EXPECT_GE(host.Count(CBN_EDITCHANGE), 1);
+}
+
+TEST_F(BasicControls, ComboDropListChosenByClick) {
+    ComboBox combo;
+    Make(combo, CBS_DROPDOWNLIST, Rect{0, 0, 150, 22});
+    for (const char* s : {"zero", "one", "two"}) combo.AddString(s);
+    Click(combo, {140, 10});
+    Pump();
+    ASSERT_TRUE(combo.GetDroppedState());
+    const int rowHeight = ListBox().GetItemHeight();
+    Point below = combo.ClientToScreen(Point{20, 22 + 1 + rowHeight * 2 + rowHeight / 2});
+    null_backend::InjectMouse(null_backend::MouseAction::kLeftDown, below);
+    null_backend::InjectMouse(null_backend::MouseAction::kLeftUp, below);
+    Pump();
+    EXPECT_FALSE(combo.GetDroppedState());
+    EXPECT_EQ(combo.GetCurSel(), 2);
+}
+
+TEST_F(BasicControls, RangeControlsClampAndReport) {
+    TrackBar track;
+    Make(track, TBS_HORZ, Rect{0, 0, 200, 30});
+    track.SetRange(0, 10);
+    track.SetPos(50);
+    EXPECT_EQ(track.GetPos(), 10);
+    track.SetFocus();
+    Key(VK_LEFT);
+    Key(VK_HOME);
+    Pump();
+    EXPECT_EQ(track.GetPos(), 0);
+    EXPECT_GE(host.Count(TB_ENDTRACK), 2);
+
+    ProgressBar progress;
+    Make(progress, 0, Rect{0, 40, 200, 60}, 101);
+    progress.SetRange(0, 100);
+    progress.SetStep(40);
+    progress.StepIt();
+    progress.StepIt();
+    EXPECT_EQ(progress.GetPos(), 80);
+    progress.StepIt();
+    EXPECT_EQ(progress.GetPos(), 20) << "stepping past the end starts over";
+    EXPECT_EQ(progress.SetPos(-5), 20);
+    EXPECT_EQ(progress.GetPos(), 0);
+
+    ScrollBar bar;
+    Make(bar, SBS_VERT, Rect{0, 70, 16, 170}, 102);
+    bar.SetScrollInfo(ScrollInfo{0, 99, 10, 500, 0});
+    EXPECT_EQ(bar.GetScrollPos(), 90) << "a page of 10 ends at 90";
+
+    Edit buddy;
+    Make(buddy, ES_NUMBER, Rect{30, 70, 80, 90}, 103);
+    SpinButton spin;
+    Make(spin, UDS_SETBUDDYINT, Rect{80, 70, 96, 90}, 104);
+    spin.SetBuddy(&buddy);
+    spin.SetRange(0, 3);
+    spin.SetPos(2);
+    spin.Step(+1);
+    spin.Step(+1);
+    EXPECT_EQ(spin.GetPos(), 3);
+    EXPECT_EQ(buddy.GetWindowText(), "3");
+    buddy.SetWindowText("1");
+    spin.Step(-1);
+    EXPECT_EQ(spin.GetPos(), 0) << "the buddy's text is read before a step";
+    host.onNotify = [](NotifyHeader* h) -> std::intptr_t { return h->code == UDN_DELTAPOS; };
+    spin.Step(+1);
+    EXPECT_EQ(spin.GetPos(), 0) << "the parent refused the change";
+}
+
+TEST_F(BasicControls, TabControlSelectionNotifications) {
+    TabControl tabs;
+    Make(tabs, 0, Rect{0, 0, 300, 200});
+    for (const char* s : {"General", "Quests", "Items"}) tabs.InsertItem(-1, s);
+    EXPECT_EQ(tabs.GetCurSel(), 0);
+    tabs.SetFocus();
+    Key(VK_RIGHT);
+    Pump();
+    EXPECT_EQ(tabs.GetCurSel(), 1);
+    EXPECT_EQ(host.Count(TCN_SELCHANGE), 1);
+    host.onNotify = [](NotifyHeader* h) -> std::intptr_t { return h->code == TCN_SELCHANGING; };
+    Key(VK_RIGHT);
+    Pump();
+    EXPECT_EQ(tabs.GetCurSel(), 1) << "a refused change stays";
+    Rect page = tabs.AdjustRect(false, tabs.GetClientRect());
+    EXPECT_EQ(tabs.AdjustRect(true, page), tabs.GetClientRect());
+}
+
+}  // namespace
+}  // namespace controls_test

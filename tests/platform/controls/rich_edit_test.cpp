@@ -1,0 +1,105 @@
+// Rich text: coloured runs, appending a long log, line access, finding, formats and streams.
+#include <string>
+
+#include "controls_fixture.h"
+
+namespace controls_test {
+namespace {
+
+using RichEditTest = ControlsTest;
+
+TEST_F(RichEditTest, LogOfTenThousandColouredLinesKeepsItsNewestLinesAndColours) {
+    RichEdit log;
+    Make(log, ES_MULTILINE | ES_READONLY, Rect{0, 0, 300, 200});
+    log.LimitText(100000);
+    const Colour colours[] = {Rgb(255, 0, 0), Rgb(0, 255, 0), Rgb(255, 255, 0)};
+    std::size_t expectedLength = 0;
+    for (int i = 0; i < 10000; ++i) {
+        std::string line = "line " + std::to_string(i) + "\r\n";
+        expectedLength += line.size();
+        log.AppendText(line, colours[i % 3]);
+    }
+    EXPECT_LE(log.GetTextLength(), 100000);
+    EXPECT_LT(std::size_t(log.GetTextLength()), expectedLength) << "the oldest lines went";
+    const int last = log.GetLineCount() - 2;  // the text ends with a line end
+    EXPECT_EQ(log.GetLine(last), "line 9999");
+    EXPECT_EQ(log.GetLine(0).substr(0, 5), "line ") << "whole lines are dropped, never half ones";
+    EXPECT_EQ(log.GetCharFormatAt(log.LineIndex(last)).colour, colours[9999 % 3]);
+    EXPECT_EQ(log.GetCharFormatAt(log.LineIndex(last - 1)).colour, colours[9998 % 3]);
+    EXPECT_GE(log.GetFirstVisibleLine() + log.VisibleLineCount(), log.GetLineCount() - 1) << "the log follows its end";
+    std::size_t runLength = 0;
+    for (const auto& r : log.Runs()) runLength += std::size_t(r.length);
+    EXPECT_EQ(runLength, std::size_t(log.GetTextLength()));
+}
+
+TEST_F(RichEditTest, LinesFindAndSelectionFormats) {
+    RichEdit edit;
+    Make(edit, ES_MULTILINE, Rect{0, 0, 300, 200});
+    edit.SetWindowText("Quest one\r\nthe Dragon waits\r\ndragonfly");
+    EXPECT_EQ(edit.GetLineCount(), 3);
+    EXPECT_EQ(edit.GetLine(1), "the Dragon waits");
+    EXPECT_EQ(edit.LineLength(1), 16);
+    EXPECT_EQ(edit.LineFromChar(edit.LineIndex(2)), 2);
+    struct Case {
+        std::uint32_t flags;
+        int start;
+        int end;
+        const char* what;
+        int found;
+    };
+    const Case cases[] = {
+        {FR_DOWN, 0, -1, "dragon", 15},
+        {FR_DOWN | FR_MATCHCASE, 0, -1, "dragon", 29},
+        {FR_DOWN | FR_WHOLEWORD, 0, -1, "dragon", 15},
+        {FR_DOWN | FR_WHOLEWORD, 16, -1, "dragon", -1},
+        {0, 0, -1, "dragon", 29},  // backwards from the end
+        {FR_DOWN, 0, -1, "", -1},
+        {FR_DOWN, 30, -1, "dragonfly", -1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(edit.FindText(c.flags, c.start, c.end, c.what), c.found) << c.what << " " << c.flags;
+    edit.SetSel(15, 21);
+    CharFormat red;
+    red.mask = CFM_COLOR | CFM_BOLD;
+    red.colour = Rgb(255, 0, 0);
+    red.effects = CFE_BOLD;
+    edit.SetSelectionCharFormat(red);
+    EXPECT_EQ(edit.GetCharFormatAt(15).colour, Rgb(255, 0, 0));
+    EXPECT_EQ(edit.GetCharFormatAt(15).effects & CFE_BOLD, CFE_BOLD);
+    EXPECT_NE(edit.GetCharFormatAt(21).colour, Rgb(255, 0, 0));
+    EXPECT_EQ(edit.GetSelText(), "Dragon");
+    edit.ReplaceSel("Wyrm");
+    EXPECT_EQ(edit.GetLine(1), "the Wyrm waits");
+    edit.SetSel(0, 5);
+    edit.Copy();
+    edit.SetSel(-1, -1);
+    edit.Paste();
+    EXPECT_EQ(edit.GetLine(2), "dragonflyQuest");
+}
+
+TEST_F(RichEditTest, RtfRoundTripKeepsTextAndLooks) {
+    RichEdit edit;
+    Make(edit, ES_MULTILINE, Rect{0, 0, 300, 200});
+    edit.AppendText("plain {braces} \\ and ", Rgb(0, 0, 0));
+    edit.AppendText("red bold\r\n", Rgb(255, 0, 0), CFE_BOLD);
+    edit.AppendText("caf\xe9", Rgb(0, 0, 255), CFE_ITALIC);
+    const std::string rtf = edit.StreamOut(SF_RTF);
+    EXPECT_EQ(rtf.substr(0, 6), "{\\rtf1");
+    RichEdit copy;
+    Make(copy, ES_MULTILINE, Rect{0, 0, 300, 200}, 101);
+    copy.StreamIn(SF_RTF, rtf);
+    EXPECT_EQ(copy.GetText(), edit.GetText());
+    EXPECT_EQ(copy.GetCharFormatAt(21).colour, Rgb(255, 0, 0));
+    EXPECT_EQ(copy.GetCharFormatAt(21).effects & CFE_BOLD, CFE_BOLD);
+    EXPECT_EQ(copy.GetCharFormatAt(copy.GetTextLength() - 1).effects & CFE_ITALIC, CFE_ITALIC);
+    EXPECT_EQ(copy.StreamOut(SF_TEXT), edit.GetText());
+    // Unknown groups and words are skipped; runaway nesting stops without harm.
+    copy.StreamIn(SF_RTF, "{\\rtf1{\\*\\generator x;}{\\info{\\title t}}\\unknownword12 ok\\par}");
+    EXPECT_EQ(copy.GetText(), "ok\r\n");
+    copy.StreamIn(SF_RTF, "{\\rtf1 " + std::string(1000, '{') + "deep");
+    EXPECT_LE(copy.GetTextLength(), 4);
+    copy.StreamIn(SF_TEXT, "{\\rtf1 not parsed}");
+    EXPECT_EQ(copy.GetText(), "{\\rtf1 not parsed}");
+}
+
+}  // namespace
+}  // namespace controls_test
