@@ -17,9 +17,9 @@
 #include "core/window_positions.h"
 #include "minigames/minigame_services.h"
 #include "platform/clock.h"
+#include "platform/common_dialogs.h"
 #include "platform/device_context.h"
 #include "platform/game_random.h"
-#include "platform/message_box.h"
 #include "play/pet_pen.h"
 #include "play/play_services.h"
 #include "session/session_services.h"
@@ -314,11 +314,14 @@ std::intptr_t CMainFrame::OnLeave(std::uintptr_t, std::intptr_t) {
     return 1;
 }
 
+FatalErrorNotice FatalErrorNoticeFor(int kind) {
+    if (kind == kFatalKindFileSystem) return {kFileSystemErrorText, kFileSystemErrorCaption};
+    return {kOtherFatalText, kOtherFatalCaption};
+}
+
 std::intptr_t CMainFrame::OnFatalError(std::uintptr_t kind, std::intptr_t) {
-    if (int(kind) == kFatalKindFileSystem)
-        platform::MessageBox(this, kFileSystemErrorText, kFileSystemErrorCaption, platform::MB_OK);
-    else
-        platform::MessageBox(this, kOtherFatalText, kOtherFatalCaption, platform::MB_OK);
+    FatalErrorNotice notice = FatalErrorNoticeFor(int(kind));
+    platform::MessageBox(this, notice.text, notice.caption, platform::MB_OK);
     PostMessage(kMsgLeave, 1);
     PostMessage(platform::WM_CLOSE);
     return 0;

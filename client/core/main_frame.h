@@ -91,6 +91,13 @@ private:
     int screenPpi_ = 0;
 };
 
+// The fatal-error message's box by kind.
+struct FatalErrorNotice {
+    const char* text;
+    const char* caption;
+};
+FatalErrorNotice FatalErrorNoticeFor(int kind);
+
 // The one frame, or null.
 CMainFrame* MainFrame();
 // The scene block, null while there is no frame or its allocation failed.

@@ -15,7 +15,6 @@
 #include "core/vessas_view.h"
 #include "platform/clock.h"
 #include "platform/files.h"
-#include "platform/message_box.h"
 #include "platform/null_backend.h"
 #include "session/session_services.h"
 #include "spine_fixture.h"
@@ -119,36 +118,38 @@ TEST_F(SpineTest, MessageWithoutEffectChangesNothing) {
     Pump();
     CMainFrame* frame = app.Frame();
     int mode = ViewMode();
-    std::size_t boxes = platform::ShownMessageBoxes().size();
     EXPECT_EQ(frame->SendMessage(kMsgNothing), 0);
     Pump();
     EXPECT_TRUE(frame->IsWindow());
     EXPECT_EQ(ViewMode(), mode);
-    EXPECT_EQ(platform::ShownMessageBoxes().size(), boxes);
     EXPECT_EQ(frame->alreadyLeft, 0);
+    EXPECT_EQ(frame->sessionOpen, 0);
 }
 
-TEST_F(SpineTest, FatalErrorShowsItsBoxAndEndsTheProgram) {
-    struct Case {
-        int kind;
-        const char* caption;
-        const char* textStart;
-    };
-    for (const Case& c :
-         {Case{3, "File System Error - but Don't Panic!", "Please check to see if your disk drive"},
-          Case{1, "Code Blue", "aaaaargh!"}}) {
-        platform::ShownMessageBoxes().clear();
-        TestApp app;
-        ASSERT_TRUE(StartApp(app));
-        app.Frame()->PostMessage(kMsgFatalError, std::uintptr_t(c.kind));
-        int code = app.Run();
-        EXPECT_EQ(code, 0);
-        EXPECT_FALSE(app.Frame()->IsWindow());
-        ASSERT_EQ(platform::ShownMessageBoxes().size(), 1u);
-        EXPECT_EQ(platform::ShownMessageBoxes()[0].caption, c.caption);
-        EXPECT_EQ(platform::ShownMessageBoxes()[0].text.rfind(c.textStart, 0), 0u);
-        EXPECT_EQ(app.Frame()->alreadyLeft, 1);
+TEST(FatalError, NoticeByKind) {
+    FatalErrorNotice disk = FatalErrorNoticeFor(3);
+    EXPECT_STREQ(disk.caption, "File System Error - but Don't Panic!");
+    EXPECT_EQ(std::string(disk.text).rfind(
+                  "Please check to see if your disk drive is full, or write-protected.\r\n", 0),
+              0u);
+    for (int kind : {0, 1, 4}) {
+        EXPECT_STREQ(FatalErrorNoticeFor(kind).caption, "Code Blue");
+        EXPECT_STREQ(FatalErrorNoticeFor(kind).text, "aaaaargh!");
     }
+}
+
+TEST_F(SpineTest, FatalErrorEndsTheProgramAfterItsBox) {
+    TestApp app;
+    ASSERT_TRUE(StartApp(app));
+    Pump();
+    // The player presses OK in the box.
+    platform::null_backend::InjectKey(platform::VK_RETURN, true);
+    platform::null_backend::InjectKey(platform::VK_RETURN, false);
+    app.Frame()->SendMessage(kMsgFatalError, 3);
+    EXPECT_TRUE(app.Frame()->IsWindow()) << "the program ends through the posted leave and close";
+    EXPECT_EQ(app.Run(), 0);
+    EXPECT_FALSE(app.Frame()->IsWindow());
+    EXPECT_EQ(app.Frame()->alreadyLeft, 1);
 }
 
 }  // namespace
