@@ -49,17 +49,37 @@ std::unique_ptr<GameArena> AllocateGameArena() {
     return std::unique_ptr<GameArena>(new (std::nothrow) GameArena());
 }
 
-void BindGameArena(GameArena* arena) { gArena = arena; }
-GameArena* BoundArena() { return gArena; }
+void BindGameArena(GameArena* arena) {
+    gArena = arena;
+}
+GameArena* BoundArena() {
+    return gArena;
+}
 
-ClassRecord* ClassTable() { return gArena ? gArena->classes : nullptr; }
-ItemRecord* ItemTable() { return gArena ? gArena->items : nullptr; }
-MonsterRecord* MonsterTable() { return gArena ? gArena->monsters : nullptr; }
-SpellRecord* SpellTable() { return gArena ? gArena->spells : nullptr; }
-TrophyRecord* TrophyTable() { return gArena ? gArena->trophies : nullptr; }
-Hero* HeroTable() { return gArena ? gArena->heroes : nullptr; }
-PetPen* ThePetPen() { return gArena ? &gArena->petPen : nullptr; }
-Portfolio* ThePortfolio() { return gArena ? &gArena->portfolio : nullptr; }
+ClassRecord* ClassTable() {
+    return gArena ? gArena->classes : nullptr;
+}
+ItemRecord* ItemTable() {
+    return gArena ? gArena->items : nullptr;
+}
+MonsterRecord* MonsterTable() {
+    return gArena ? gArena->monsters : nullptr;
+}
+SpellRecord* SpellTable() {
+    return gArena ? gArena->spells : nullptr;
+}
+TrophyRecord* TrophyTable() {
+    return gArena ? gArena->trophies : nullptr;
+}
+Hero* HeroTable() {
+    return gArena ? gArena->heroes : nullptr;
+}
+PetPen* ThePetPen() {
+    return gArena ? &gArena->petPen : nullptr;
+}
+Portfolio* ThePortfolio() {
+    return gArena ? &gArena->portfolio : nullptr;
+}
 
 WorldTables& SmallTables() {
     static WorldTables tables{};
@@ -76,10 +96,18 @@ const char* NameIfInUse(const Record* table, int id, int first, int count) {
 
 }  // namespace
 
-const char* GetSpellName(int spell) { return NameIfInUse(SpellTable(), spell, 0, kSpellCount); }
-const char* GetMonsterName(int monster) { return NameIfInUse(MonsterTable(), monster, 1, kMonsterCount); }
-const char* GetItemName(int item) { return NameIfInUse(ItemTable(), item, 0, kItemCount); }
-const char* GetTokenName(int token) { return NameIfInUse(SmallTables().tokens, token, 0, kTokenCount); }
+const char* GetSpellName(int spell) {
+    return NameIfInUse(SpellTable(), spell, 0, kSpellCount);
+}
+const char* GetMonsterName(int monster) {
+    return NameIfInUse(MonsterTable(), monster, 1, kMonsterCount);
+}
+const char* GetItemName(int item) {
+    return NameIfInUse(ItemTable(), item, 0, kItemCount);
+}
+const char* GetTokenName(int token) {
+    return NameIfInUse(SmallTables().tokens, token, 0, kTokenCount);
+}
 
 const char* GetHandName(int hand) {
     if (hand < 0 || hand >= kHandCount) return kDefaultHandName;
@@ -93,16 +121,26 @@ const char* GetEquipSlotName(int slot) {
 }
 
 int GetElementDamagePercent(int a, int d) {
-    if (a == kElementLife || a == kElementDeath || a >= kElementCount) return d == a ? kDamageSame : kDamageThird;
+    if (a == kElementLife || a == kElementDeath || a >= kElementCount)
+        return d == a ? kDamageSame : kDamageThird;
     int k = d - a;
     if (k < 0) k += kElementCount;
     switch (k) {
-        case 0: return kDamageSame;
-        case 1: case 7: return kDamageNeighbour;
-        case 2: case 6: return kDamageSecond;
-        case 3: case 5: return kDamageThird;
-        case 4: return kDamageOpposite;
-        default: return kDamageSame;
+        case 0:
+            return kDamageSame;
+        case 1:
+        case 7:
+            return kDamageNeighbour;
+        case 2:
+        case 6:
+            return kDamageSecond;
+        case 3:
+        case 5:
+            return kDamageThird;
+        case 4:
+            return kDamageOpposite;
+        default:
+            return kDamageSame;
     }
 }
 
@@ -141,7 +179,9 @@ int GetEquippedClassFlags(int kind, int* flags) {
         const Hero& hero = heroes[0];
         // The hand in use is 1..8 (0 none); its slot holds the wielded weapon.
         const int hand = HeroWord(hero, kHeroHandInUseWord);
-        const int weapon = hand >= 1 && hand <= kHandCount ? HeroWord(hero, kHeroEquippedWord + kFirstHandSlot + hand - 1) : 0;
+        const int weapon = hand >= 1 && hand <= kHandCount
+                               ? HeroWord(hero, kHeroEquippedWord + kFirstHandSlot + hand - 1)
+                               : 0;
         for (int slot = 0; slot < kEquipSlotCount; ++slot) {
             const bool handSlot = slot >= kFirstHandSlot && slot <= kLastHandSlot;
             const int id = handSlot ? weapon : HeroWord(hero, kHeroEquippedWord + std::size_t(slot));

@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <vector>
 
-#include "platform/files.h"
-#include "platform/path.h"
 #include "core/game_tables.h"
 #include "core/quest_reader.h"
+#include "platform/files.h"
+#include "platform/path.h"
 #include "play/text_expansion.h"
 #include "play/token_bits.h"
 
@@ -20,7 +20,8 @@ constexpr std::size_t kHeroNameSize = 33;
 constexpr std::size_t kHeroTokenBitsOffset = 1900;
 
 constexpr char kNothingDone[] =
-    "You have accomplished absolutely NOTHING in this world.  You bring shame on us all.  Go now.  Go out and DO "
+    "You have accomplished absolutely NOTHING in this world.  You bring shame on us all.  Go now.  Go out "
+    "and DO "
     "something.";
 
 constexpr char kPageHead[] =
@@ -31,14 +32,16 @@ constexpr char kPageHead[] =
     "font-family: Tempus Sans ITC,Verdana,Arial,Helvetica,sans; font-size: 20pt; color:ffffff; }a:hover\t{ "
     "font-family: Tempus Sans ITC,Verdana,Arial,Helvetica,sans; font-size: 20pt; color:ffffff; }a:active\t{ "
     "font-family: Tempus Sans ITC,Verdana,Arial,Helvetica,sans; font-size: 20pt; color:ffffff; "
-    "}--></STYLE></HEAD><BODY BGCOLOR=808080 BACKGROUND=\"file://%s\"><TABLE><TR><TD><FONT SIZE=5 COLOR=FFFFFF "
+    "}--></STYLE></HEAD><BODY BGCOLOR=808080 BACKGROUND=\"file://%s\"><TABLE><TR><TD><FONT SIZE=5 "
+    "COLOR=FFFFFF "
     "FACE=\"Tempus Sans ITC\"><B>%s</B></FONT></TD></TR><TR><TD>%s</TD></TR><TR><TD><HR><UL>";
 constexpr char kPageFoot[] = "</UL></TD></TR><TR><TD>%s</TD></TR></TABLE></BODY></HTML>";
 constexpr char kTokenItem[] = "<LI>%s <FONT SIZE=1 FACE=arial COLOR=c0c0c0>[%d]</FONT></LI>";
 constexpr char kLinkItem[] = "<LI> <a href='%s'>%s</a> </LI>";
 constexpr char kPlainItem[] = "<LI>%s</LI>";
 
-std::string Format(const char* format, const std::string& a, const std::string& b = {}, const std::string& c = {}) {
+std::string Format(const char* format, const std::string& a, const std::string& b = {},
+                   const std::string& c = {}) {
     int n = std::snprintf(nullptr, 0, format, a.c_str(), b.c_str(), c.c_str());
     std::string out(std::size_t(n > 0 ? n : 0), '\0');
     std::snprintf(out.data(), out.size() + 1, format, a.c_str(), b.c_str(), c.c_str());
@@ -50,12 +53,23 @@ std::string EscapeHtml(const std::string& text) {
     std::string out;
     for (char c : text) {
         switch (c) {
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '&': out += "&amp;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&#39;"; break;
-            default: out += c;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '&':
+                out += "&amp;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&#39;";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -105,7 +119,8 @@ std::string WorldFolderOfQuest() {
 // The world's picture when it has one, else the program's.
 std::string BackgroundPath(const std::string& world) {
     const std::string inWorld = world + "\\art\\questdiary.jpg";
-    std::string real = platform::fs::Exists(inWorld) ? platform::path::Resolve(inWorld) : platform::path::Resolve("art\\questdiary.jpg");
+    std::string real = platform::fs::Exists(inWorld) ? platform::path::Resolve(inWorld)
+                                                     : platform::path::Resolve("art\\questdiary.jpg");
     std::error_code ec;
     std::filesystem::path absolute = std::filesystem::absolute(real, ec);
     return ec ? real : absolute.string();
@@ -158,8 +173,9 @@ int WriteQuestDiary(std::string& outPath, const Hero& hero) {
     }
     const ChapterRecord& book = t.chapters[0];
     const bool titled = book.number == 0 && book.title[0] != '\0';
-    std::string summary = titled ? Format(kPageHead, background, DiaryText(book.title), DiaryText(book.subtitle))
-                                 : Format(kPageHead, background, "The Book of " + vessa, "");
+    std::string summary = titled
+                              ? Format(kPageHead, background, DiaryText(book.title), DiaryText(book.subtitle))
+                              : Format(kPageHead, background, "The Book of " + vessa, "");
     summary += links.empty() ? Format(kPlainItem, kNothingDone) : links;
     summary += Format(kPageFoot, titled ? DiaryText(book.footer) : std::string());
     WritePage(outPath, summary);

@@ -20,9 +20,10 @@ struct SlotName {
     int slot;
     const char* name;
 };
-constexpr SlotName kDefaultSlotNames[] = {{0, "Helmet"}, {1, "Armor"},  {10, "Boots"},
+constexpr SlotName kDefaultSlotNames[] = {{0, "Helmet"},  {1, "Armor"}, {10, "Boots"},
                                           {11, "Shield"}, {12, "Ring"}, {13, "Amulet"}};
-constexpr const char* kDefaultHandNames[kHandCount] = {"Sword", "Staff", "Bow", "Music", "RH5", "RH6", "RH7", "RH8"};
+constexpr const char* kDefaultHandNames[kHandCount] = {"Sword", "Staff", "Bow", "Music",
+                                                       "RH5",   "RH6",   "RH7", "RH8"};
 
 }  // namespace
 

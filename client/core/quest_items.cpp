@@ -93,7 +93,8 @@ int ParseItems() {
     }
     for (int id = 1; id < kItemCount; ++id) {
         ItemRecord& it = items[id];
-        if (it.inUse != 0 && it.price > 0) it.price = std::max(ApplyGlobalPercent(items[0].price, it.price), 1);
+        if (it.inUse != 0 && it.price > 0)
+            it.price = std::max(ApplyGlobalPercent(items[0].price, it.price), 1);
     }
     return stored;
 }

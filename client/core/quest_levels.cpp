@@ -34,7 +34,9 @@ struct LevelState {
     bool autoMp[kClassCount] = {};
 };
 
-int Saturate(std::int64_t v) { return int(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX)); }
+int Saturate(std::int64_t v) {
+    return int(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
+}
 
 void ReadValues(const QuestLineArgs& a, int* out, int count, int low, int high) {
     for (int i = 0; i < count; ++i) out[i] = std::clamp(a.Number(1 + i), low, high);
@@ -134,7 +136,8 @@ void AutoMaxFill(ClassRecord& r, const LevelState& st) {
                 v = 0;
             } else {
                 v = (level - 1) * spread / kAutoMaxSpread - sum + st.a;
-                v = std::clamp<std::int64_t>(v, 0, std::max<std::int64_t>(0, (spread / kAutoMaxCapStep + 1) * level));
+                v = std::clamp<std::int64_t>(
+                    v, 0, std::max<std::int64_t>(0, (spread / kAutoMaxCapStep + 1) * level));
             }
             r.levelColumns[kColHpGain][level] = Saturate(v);
             sum += v;
@@ -192,7 +195,8 @@ void FinishClass(ClassRecord& r, int index, const LevelState& st) {
         if (r.titles[0][level][0] != '\0') {
             titleLevel = level;
         } else {
-            for (int v = 0; v < kTitleVariants; ++v) std::memcpy(r.titles[v][level], r.titles[v][titleLevel], kLongTextSize);
+            for (int v = 0; v < kTitleVariants; ++v)
+                std::memcpy(r.titles[v][level], r.titles[v][titleLevel], kLongTextSize);
         }
         hpTotal += lastHp;
         mpTotal += lastMp;

@@ -15,7 +15,9 @@ QuestLogSink& Sink() {
 
 }  // namespace
 
-void SetQuestLogSink(QuestLogSink sink) { Sink() = std::move(sink); }
+void SetQuestLogSink(QuestLogSink sink) {
+    Sink() = std::move(sink);
+}
 
 void QuestLog(const char* format, ...) {
     va_list args;

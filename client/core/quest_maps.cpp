@@ -1,14 +1,18 @@
 // The MAPS section: each map's picture, data-file root, shown name, flags and sound theme.
+#include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
-#include "platform/files.h"
-#include "platform/path.h"
 #include "core/game_tables.h"
 #include "core/quest_log.h"
 #include "core/quest_parse_util.h"
 #include "core/quest_parsers.h"
 #include "core/quest_reader.h"
+#include "platform/files.h"
+#include "platform/path.h"
 
 namespace {
 
@@ -28,9 +32,12 @@ std::uint32_t ReadFlags(const char* text) {
     for (; *text != '\0'; ++text) {
         int c = std::tolower(static_cast<unsigned char>(*text));
         unsigned digit;
-        if (c >= '0' && c <= '9') digit = unsigned(c - '0');
-        else if (c >= 'a' && c <= 'f') digit = unsigned(c - 'a' + 10);
-        else break;
+        if (c >= '0' && c <= '9')
+            digit = unsigned(c - '0');
+        else if (c >= 'a' && c <= 'f')
+            digit = unsigned(c - 'a' + 10);
+        else
+            break;
         if (digit >= base) break;
         value = value * base + digit;
     }
@@ -39,7 +46,8 @@ std::uint32_t ReadFlags(const char* text) {
 
 bool SameNoCase(const char* a, const char* b) {
     for (; *a != '\0' && *b != '\0'; ++a, ++b) {
-        if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b))) return false;
+        if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b)))
+            return false;
     }
     return *a == *b;
 }
@@ -51,19 +59,42 @@ void KeepIfSafe(char* field, int map, const char* what) {
     field[0] = '\0';
 }
 
+std::string Lowered(const char* text) {
+    std::string out(text);
+    for (char& c : out) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+// Logs each pair of maps sharing a name (any case), the later map first, the earlier maps in order.
 void ReportSameNames(const MapRecord* maps) {
+    using Seen = std::unordered_map<std::string, std::vector<int>>;
+    Seen images, roots, names;
     for (int i = 0; i < kMapCount; ++i) {
-        if (maps[i].inUse == 0) continue;
-        for (int j = 0; j < i; ++j) {
-            if (maps[j].inUse == 0) continue;
-            const MapRecord& a = maps[i];
-            const MapRecord& b = maps[j];
-            if (a.imageName[0] != '\0' && SameNoCase(a.imageName, b.imageName))
-                QuestLog("Map %d has same imageName as Map %d (%s)", i, j, a.imageName);
-            if (a.rootName[0] != '\0' && SameNoCase(a.rootName, b.rootName))
-                QuestLog("Map %d has same rootName as Map %d (%s)", i, j, a.rootName);
-            if (a.mapName[0] != '\0' && SameNoCase(a.mapName, b.mapName))
-                QuestLog("Map %d has same mapName as Map %d (%s)", i, j, a.mapName);
+        const MapRecord& m = maps[i];
+        if (m.inUse == 0) continue;
+        std::vector<int> earlier;
+        auto collect = [&](Seen& seen, const char* name) -> std::vector<int>* {
+            if (name[0] == '\0') return nullptr;
+            std::vector<int>& ids = seen[Lowered(name)];
+            earlier.insert(earlier.end(), ids.begin(), ids.end());
+            return &ids;
+        };
+        std::vector<int>* imageIds = collect(images, m.imageName);
+        std::vector<int>* rootIds = collect(roots, m.rootName);
+        std::vector<int>* nameIds = collect(names, m.mapName);
+        std::sort(earlier.begin(), earlier.end());
+        earlier.erase(std::unique(earlier.begin(), earlier.end()), earlier.end());
+        for (int j : earlier) {
+            const MapRecord& other = maps[j];
+            if (imageIds != nullptr && SameNoCase(m.imageName, other.imageName))
+                QuestLog("Map %d has same imageName as Map %d (%s)", i, j, m.imageName);
+            if (rootIds != nullptr && SameNoCase(m.rootName, other.rootName))
+                QuestLog("Map %d has same rootName as Map %d (%s)", i, j, m.rootName);
+            if (nameIds != nullptr && SameNoCase(m.mapName, other.mapName))
+                QuestLog("Map %d has same mapName as Map %d (%s)", i, j, m.mapName);
+        }
+        for (std::vector<int>* ids : {imageIds, rootIds, nameIds}) {
+            if (ids != nullptr) ids->push_back(i);
         }
     }
 }

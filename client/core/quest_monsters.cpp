@@ -48,10 +48,14 @@ void ReadMonsterLine(const QuestLineArgs& a, MonsterRecord& m, int id) {
         *abilities[i] = a.Number(12 + i);
         AtMost(*abilities[i], kAbilityMax);
     }
-    if (a.Empty(17)) MadeUpSoundName(m.growlSound, sizeof m.growlSound, "growl", kGrowlSounds);
-    else CopyQuestField(m.growlSound, a.Text(17));
-    if (a.Empty(18)) MadeUpSoundName(m.painSound, sizeof m.painSound, "pain", kPainSounds);
-    else CopyQuestField(m.painSound, a.Text(18));
+    if (a.Empty(17))
+        MadeUpSoundName(m.growlSound, sizeof m.growlSound, "growl", kGrowlSounds);
+    else
+        CopyQuestField(m.growlSound, a.Text(17));
+    if (a.Empty(18))
+        MadeUpSoundName(m.painSound, sizeof m.painSound, "pain", kPainSounds);
+    else
+        CopyQuestField(m.painSound, a.Text(18));
     m.attackPath = QuestAttackPath(a.Text(19));
     if (a.count > 20) CopyQuestField(m.aiCommand, a.Text(20));
     m.inUse = id > 0 ? 1 : 0;
@@ -69,15 +73,19 @@ void ApplyMonsterDefaults(MonsterRecord* monsters) {
         const int level = m.level;
         if (m.maxHP < 1) m.maxHP = ApplyGlobalPercent(g.maxHP, DefaultMonsterHP(level));
         if (m.maxMP < 1) m.maxMP = ApplyGlobalPercent(g.maxMP, DefaultMonsterMP(level));
-        if (m.attackPoints < 1) m.attackPoints = ApplyGlobalPercent(g.attackPoints, DefaultMonsterAttack(level));
-        if (m.defensePoints < 1) m.defensePoints = ApplyGlobalPercent(g.defensePoints, DefaultMonsterDefense(level));
+        if (m.attackPoints < 1)
+            m.attackPoints = ApplyGlobalPercent(g.attackPoints, DefaultMonsterAttack(level));
+        if (m.defensePoints < 1)
+            m.defensePoints = ApplyGlobalPercent(g.defensePoints, DefaultMonsterDefense(level));
         if (m.strength < 1) m.strength = DefaultAbility(g.strength, level, 197);
         if (m.stamina < 1) m.stamina = DefaultAbility(g.stamina, level, 212);
         if (m.wisdom < 0) m.wisdom = DefaultAbility(g.wisdom, level, 231);
         if (m.agility < 1) m.agility = DefaultAbility(g.agility, level, 189);
         if (m.dexterity < 1) m.dexterity = DefaultAbility(g.dexterity, level, 175);
-        if (m.xp == kNoReward) m.xp = 0;
-        else if (m.xp < 1) m.xp = ApplyGlobalPercent(g.xp, GetMonsterValue(id));
+        if (m.xp == kNoReward)
+            m.xp = 0;
+        else if (m.xp < 1)
+            m.xp = ApplyGlobalPercent(g.xp, GetMonsterValue(id));
         if (m.gold == kNoReward) {
             m.gold = 0;
         } else if (m.gold < 1) {
@@ -95,10 +103,18 @@ void ApplyMonsterDefaults(MonsterRecord* monsters) {
 
 }  // namespace
 
-int DefaultMonsterHP(int level) { return ScaleLevel(level, 1162); }
-int DefaultMonsterMP(int level) { return ScaleLevel(level, 513); }
-int DefaultMonsterAttack(int level) { return ScaleLevel(level, 567); }
-int DefaultMonsterDefense(int level) { return ScaleLevel(level, 834); }
+int DefaultMonsterHP(int level) {
+    return ScaleLevel(level, 1162);
+}
+int DefaultMonsterMP(int level) {
+    return ScaleLevel(level, 513);
+}
+int DefaultMonsterAttack(int level) {
+    return ScaleLevel(level, 567);
+}
+int DefaultMonsterDefense(int level) {
+    return ScaleLevel(level, 834);
+}
 
 void ReplaceCommas(char* text, char replacement) {
     for (; *text != '\0'; ++text) {

@@ -16,7 +16,8 @@ std::uint32_t QuestAttackPath(const char* text) {
 
 bool IsQuestKeyword(const char* text, const char* keyword) {
     for (; *text != '\0' && *keyword != '\0'; ++text, ++keyword) {
-        if (std::toupper(static_cast<unsigned char>(*text)) != std::toupper(static_cast<unsigned char>(*keyword)))
+        if (std::toupper(static_cast<unsigned char>(*text)) !=
+            std::toupper(static_cast<unsigned char>(*keyword)))
             return false;
     }
     return *text == '\0' && *keyword == '\0';

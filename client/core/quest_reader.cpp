@@ -9,12 +9,12 @@
 #include <optional>
 #include <set>
 
-#include "platform/files.h"
-#include "platform/path.h"
 #include "core/game_tables.h"
 #include "core/quest_log.h"
 #include "core/quest_parsers.h"
 #include "core/world_crc.h"
+#include "platform/files.h"
+#include "platform/path.h"
 
 namespace {
 
@@ -29,13 +29,16 @@ constexpr std::size_t kShortestKeptLine = 2;  // the line ending counts
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
     if (text.size() < prefix.size()) return false;
     for (std::size_t i = 0; i < prefix.size(); ++i) {
-        if (std::toupper(static_cast<unsigned char>(text[i])) != std::toupper(static_cast<unsigned char>(prefix[i])))
+        if (std::toupper(static_cast<unsigned char>(text[i])) !=
+            std::toupper(static_cast<unsigned char>(prefix[i])))
             return false;
     }
     return true;
 }
 
-bool IsLeadingSpace(char c) { return c == '\r' || c == '\n' || c == ' ' || c == '\t'; }
+bool IsLeadingSpace(char c) {
+    return c == '\r' || c == '\n' || c == ' ' || c == '\t';
+}
 
 std::string_view FolderWithSlash(std::string_view path) {
     std::size_t slash = path.find_last_of("\\/");
@@ -77,7 +80,8 @@ std::optional<std::string> ReadFileBytes(const std::string& realPath) {
 }
 
 // Appends one file (relFolder is its folder inside the world) and what it includes.
-void ReadQuestFileInto(ReadState& state, const std::string& realPath, const std::string& relFolder, int depth) {
+void ReadQuestFileInto(ReadState& state, const std::string& realPath, const std::string& relFolder,
+                       int depth) {
     std::error_code ec;
     std::string key = std::filesystem::weakly_canonical(realPath, ec).string();
     if (ec) key = realPath;
@@ -88,6 +92,7 @@ void ReadQuestFileInto(ReadState& state, const std::string& realPath, const std:
     std::optional<std::string> bytes = ReadFileBytes(realPath);
     if (!bytes) return;
     state.openFiles.insert(key);
+    state.text->reserve(state.text->size() + bytes->size());
     std::string_view all(*bytes);
     std::size_t pos = 0;
     while (pos < all.size()) {
@@ -194,8 +199,10 @@ int BuildQuestLines(std::string_view path) {
     q.lines.reserve(std::size_t(carriageReturns) + 10);
     bool inLine = false;
     for (char& c : q.text) {
-        if (c == '\t') c = ' ';
-        else if (static_cast<unsigned char>(c) < 32) c = '\0';
+        if (c == '\t')
+            c = ' ';
+        else if (static_cast<unsigned char>(c) < 32)
+            c = '\0';
         if (!inLine) {
             if (static_cast<unsigned char>(c) >= 32) {
                 inLine = true;
@@ -291,7 +298,10 @@ int LoadQuestFile(std::string_view path) {
     if (!worldFolder.empty()) worldFolder.pop_back();
     q.worldCrc = q.questCrc ^ WorldFileSum(worldFolder);
     QuestLog("World CRC: %08X", q.worldCrc);
-    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
-    QuestLog("Spent %d.%03d seconds loading and parsing Quest File (%d lines)", int(ms / 1000), int(ms % 1000), lines);
+    auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started)
+            .count();
+    QuestLog("Spent %d.%03d seconds loading and parsing Quest File (%d lines)", int(ms / 1000),
+             int(ms % 1000), lines);
     return lines;
 }

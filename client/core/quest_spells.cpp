@@ -2,12 +2,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/game_random.h"
 #include "core/game_tables.h"
 #include "core/quest_log.h"
 #include "core/quest_parse_util.h"
 #include "core/quest_parsers.h"
 #include "core/quest_reader.h"
+#include "platform/game_random.h"
 
 namespace {
 
@@ -50,10 +50,12 @@ void ReadSpellLine(const QuestLineArgs& a, SpellRecord& s, int id) {
     if (a.count >= 8) s.pathStyle = a.Number(7);
     if (a.count >= 9) {
         s.fxRow = a.Number(8);
-        if (s.fxRow < 0 || s.fxRow > kFxRowMax) QuestLog("*** Spell #%d has 'row' out of range (0-%d)", id, kFxRowMax);
+        if (s.fxRow < 0 || s.fxRow > kFxRowMax)
+            QuestLog("*** Spell #%d has 'row' out of range (0-%d)", id, kFxRowMax);
     }
     s.fxColumns = a.count >= 10 ? a.Number(9) : kDefaultFxColumns;
-    if (s.fxColumns < 0 || s.fxColumns > kFxColumnsMax) QuestLog("*** Spell #%d has 'maxCols' out of range (0-31)", id);
+    if (s.fxColumns < 0 || s.fxColumns > kFxColumnsMax)
+        QuestLog("*** Spell #%d has 'maxCols' out of range (0-31)", id);
     s.sparkleCount = a.count >= 11 ? a.Number(10) : kDefaultSparkles;
     if (s.sparkleCount < 0 || s.sparkleCount > kSparkleMax) {
         QuestLog("*** Spell #%d has 'maxFx' out of range (0-%d)", id, kSparkleMax);
@@ -71,8 +73,10 @@ void ReadSpellLine(const QuestLineArgs& a, SpellRecord& s, int id) {
     }
     if (a.count >= 14) s.loopStyle = a.Number(13);
     auto sound = [&](char* field, int arg, const char* prefix, int choices) {
-        if (a.Empty(arg)) MadeUpSoundName(field, kSoundNameSize, prefix, choices);
-        else CopyQuestText(field, kSoundNameSize, a.Text(arg), kSoundNameSize - 1);
+        if (a.Empty(arg))
+            MadeUpSoundName(field, kSoundNameSize, prefix, choices);
+        else
+            CopyQuestText(field, kSoundNameSize, a.Text(arg), kSoundNameSize - 1);
     };
     sound(s.summonSound, 14, "summon", kSummonSounds);
     sound(s.travelSound, 15, "travel", kTravelSounds);
@@ -102,7 +106,8 @@ void ApplySpellDefaults(SpellRecord* spells) {
         }
         if (s.mpCost == 0) s.mpCost = std::max(ApplyGlobalPercent(global.mpCost, c / 100), 1);
         if (s.ppCost == 0) s.ppCost = std::max(ApplyGlobalPercent(global.ppCost, a / 20), 1);
-        if (s.damage == 0 && s.element != 0) s.damage = std::max(ApplyGlobalPercent(global.damage, b / 100), 1);
+        if (s.damage == 0 && s.element != 0)
+            s.damage = std::max(ApplyGlobalPercent(global.damage, b / 100), 1);
         s.randomSeed = platform::GameRand().Next();
     }
 }

@@ -11,7 +11,7 @@
 namespace {
 constexpr int kThemeArgsRequired = 3;
 constexpr int kFirstTimedArg = 3;
-}
+}  // namespace
 
 int ParseSoundThemes() {
     WorldTables& t = SmallTables();

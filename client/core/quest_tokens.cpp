@@ -84,7 +84,8 @@ int ParseInlineTokens() {
             continue;
         }
         TokenRecord& token = t.tokens[id];
-        if (token.inUse != 0) QuestLog("*** Duplicate use of token ID %d in or after scene %d (%s)", id, scene, line);
+        if (token.inUse != 0)
+            QuestLog("*** Duplicate use of token ID %d in or after scene %d (%s)", id, scene, line);
         token.inUse = 1;
         CopyQuestField(token.name, a.Text(2));
         ++stored;

@@ -2,13 +2,13 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/files.h"
-#include "platform/path.h"
 #include "core/game_tables.h"
 #include "core/quest_log.h"
 #include "core/quest_parse_util.h"
 #include "core/quest_parsers.h"
 #include "core/quest_reader.h"
+#include "platform/files.h"
+#include "platform/path.h"
 #include "play/art_strips.h"
 
 namespace {

@@ -38,7 +38,9 @@ std::uint32_t WorldFileSum(std::string_view worldFolder) {
         sum += FileByteSum(root + ".mon", kMapFileSumLimit);
         sum += FileByteSum(root + ".ter", kWholeFile);
     }
-    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
+    auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started)
+            .count();
     QuestLog("Maps CRC: %08X in %d msec", sum, int(ms));
 
     sum += FileByteSum(world + "\\slots.ini", kWholeFile);
@@ -55,4 +57,6 @@ std::uint32_t WorldFileSum(std::string_view worldFolder) {
     return sum;
 }
 
-std::uint32_t WorldCrc() { return TheQuestFile().worldCrc; }
+std::uint32_t WorldCrc() {
+    return TheQuestFile().worldCrc;
+}

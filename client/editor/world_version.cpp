@@ -8,5 +8,9 @@ int& Build() {
 }
 }  // namespace
 
-int GetWorldVersionBuild() { return Build(); }
-void SetWorldVersionBuild(int build) { Build() = build; }
+int GetWorldVersionBuild() {
+    return Build();
+}
+void SetWorldVersionBuild(int build) {
+    Build() = build;
+}

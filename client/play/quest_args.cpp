@@ -19,7 +19,8 @@ constexpr int kRandomPathShadeStep = 16;
 
 int SplitQuestArgs(const char* line, QuestArgs& args, int n) {
     if (n > kMaxQuestArgs) n = kMaxQuestArgs;
-    std::memset(args.arg, 0, sizeof args.arg);
+    // Emptying an entry needs only its first byte: every stored argument is terminated.
+    for (auto& entry : args.arg) entry[0] = '\0';
     if (line == nullptr || n <= 0) return 0;
     enum State { kBetween, kInArg, kInQuotes, kAfter };
     State state = kBetween;
@@ -31,6 +32,7 @@ int SplitQuestArgs(const char* line, QuestArgs& args, int n) {
         if (length + 1 < kQuestArgSize) args.arg[count][length++] = c;
     };
     auto finish = [&](State next) {
+        args.arg[count][length] = '\0';
         ++count;
         length = 0;
         state = next;
@@ -49,15 +51,21 @@ int SplitQuestArgs(const char* line, QuestArgs& args, int n) {
                 break;
             case kInArg:
                 ++p;
-                if (c <= 32) finish(kAfter);
-                else if (c == ',') finish(kBetween);
-                else if (c == '"') state = kInQuotes;
-                else put(char(c));
+                if (c <= 32)
+                    finish(kAfter);
+                else if (c == ',')
+                    finish(kBetween);
+                else if (c == '"')
+                    state = kInQuotes;
+                else
+                    put(char(c));
                 break;
             case kInQuotes:
                 ++p;
-                if (c == '"') finish(kAfter);
-                else put(char(c));
+                if (c == '"')
+                    finish(kAfter);
+                else
+                    put(char(c));
                 break;
             case kAfter:
                 if (c <= 32) {
@@ -70,6 +78,7 @@ int SplitQuestArgs(const char* line, QuestArgs& args, int n) {
         }
     }
     // The text's end counts the most recently started argument once more when it received anything.
+    if (state == kInArg || state == kInQuotes) args.arg[count][length] = '\0';
     if (lastLength > 0 && count < n) ++count;
     return count == 0 ? 1 : count;
 }
@@ -148,6 +157,7 @@ std::uint32_t ParseColorSpec(const char* text) {
 
 std::uint32_t RandomColorSpec() {
     std::uint32_t style = std::uint32_t(platform::GameRand().Next() % kRandomPathStyles);
-    std::uint32_t shade = std::uint32_t(platform::GameRand().Next() % kRandomPathShades) * kRandomPathShadeStep;
+    std::uint32_t shade =
+        std::uint32_t(platform::GameRand().Next() % kRandomPathShades) * kRandomPathShadeStep;
     return (style << 26) | (shade << 8);
 }

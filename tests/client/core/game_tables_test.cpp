@@ -1,7 +1,8 @@
 // The arena and the rules every part of the client reads from the tables.
+#include "core/game_tables.h"
+
 #include <cstring>
 
-#include "core/game_tables.h"
 #include "play/scene_map_flags.h"
 #include "quest_fixture.h"
 #include "session/server_rules.h"
@@ -22,8 +23,10 @@ TEST_F(GameTablesTest, ArenaStartsZeroed) {
 }
 
 TEST_F(GameTablesTest, NameAccessorsNeverGiveNull) {
-    LoadQuest("+ITEMS\n0, Zero, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, x\n3, Cup, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, x\n"
-              "-ITEMS\n+MONSTERS\n1, Rat, rat, 0, 0, 0, 0, 0, 0, 0, 0, 1\n-MONSTERS\n");
+    LoadQuest(
+        "+ITEMS\n0, Zero, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, x\n3, Cup, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "
+        "x\n"
+        "-ITEMS\n+MONSTERS\n1, Rat, rat, 0, 0, 0, 0, 0, 0, 0, 0, 1\n-MONSTERS\n");
     EXPECT_STREQ(GetItemName(0), "");
     EXPECT_STREQ(GetItemName(3), "Cup");
     EXPECT_STREQ(GetItemName(4), "");
@@ -40,10 +43,11 @@ TEST_F(GameTablesTest, NameAccessorsNeverGiveNull) {
 TEST(ElementDamage, Table) {
     struct Case {
         int attacker, defender, percent;
-    } cases[] = {{1, 1, 400}, {1, 5, 0}, {2, 1, 100}, {0, 3, 15}, {4, 4, 400}, {0, 0, 400},
-                 {1, 3, 35},  {1, 4, 15}, {7, 1, 35}, {9, 9, 400}, {9, 2, 15}, {3, 20, 400}};
+    } cases[] = {{1, 1, 400}, {1, 5, 0},  {2, 1, 100}, {0, 3, 15},  {4, 4, 400}, {0, 0, 400},
+                 {1, 3, 35},  {1, 4, 15}, {7, 1, 35},  {9, 9, 400}, {9, 2, 15},  {3, 20, 400}};
     for (const Case& c : cases) {
-        EXPECT_EQ(GetElementDamagePercent(c.attacker, c.defender), c.percent) << c.attacker << " vs " << c.defender;
+        EXPECT_EQ(GetElementDamagePercent(c.attacker, c.defender), c.percent)
+            << c.attacker << " vs " << c.defender;
     }
 }
 
@@ -59,8 +63,11 @@ TEST_F(GameTablesTest, MapRulesAndCurrentMap) {
         std::uint32_t flags;
         PkRules rules;
         std::uint32_t expected;
-    } cases[] = {{2, {true, false, false}, 8},      {4, {true, false, false}, 4},      {8, {false, false, true}, 6},
-                 {0x102, {false, true, false}, 0x108}, {0x10, {}, 0x10}};
+    } cases[] = {{2, {true, false, false}, 8},
+                 {4, {true, false, false}, 4},
+                 {8, {false, false, true}, 6},
+                 {0x102, {false, true, false}, 0x108},
+                 {0x10, {}, 0x10}};
     for (const Case& c : cases) EXPECT_EQ(ApplyMapRules(c.flags, 0, c.rules) & 0xFFFF, c.expected) << c.flags;
     EXPECT_EQ(ApplyMapRules(2, 4, {true, false, false}), 6u);  // the scene override counts as the map's
 

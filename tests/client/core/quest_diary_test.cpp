@@ -1,8 +1,9 @@
 // The quest diary pages of a vessa.
+#include "core/quest_diary.h"
+
 #include <cstring>
 #include <filesystem>
 
-#include "core/quest_diary.h"
 #include "quest_fixture.h"
 #include "test_support.h"
 
@@ -41,7 +42,8 @@ TEST_F(QuestDiaryTest, OnePageListsHeldNamedTokens) {
     std::string out;
     EXPECT_EQ(WriteQuestDiary(out, hero_), 2);
     const std::string page = Page("summary.htm");
-    EXPECT_NE(page.find("<LI>Lantern <FONT SIZE=1 FACE=arial COLOR=c0c0c0>[1]</FONT></LI>"), std::string::npos);
+    EXPECT_NE(page.find("<LI>Lantern <FONT SIZE=1 FACE=arial COLOR=c0c0c0>[1]</FONT></LI>"),
+              std::string::npos);
     EXPECT_EQ(page.find("Rope"), std::string::npos);
     EXPECT_EQ(page.find("<script>"), std::string::npos);  // world text never becomes markup
     EXPECT_NE(page.find("&lt;script&gt;"), std::string::npos);
@@ -50,7 +52,8 @@ TEST_F(QuestDiaryTest, OnePageListsHeldNamedTokens) {
 TEST_F(QuestDiaryTest, ChaptersGetPagesAndTheSummaryLinksThem) {
     LoadQuest(
         "+TOKENS\nchapter, 0, 0, 0, \"Deeds of the Vale\", \"As sung\", \"The end\"\n"
-        "chapter, 1, 1, 5, \"First Steps\", Sub, Foot\nchapter, 2, 3, 9, \"Further\"\nchapter, 3, 20, 30, \"Empty\"\n"
+        "chapter, 1, 1, 5, \"First Steps\", Sub, Foot\nchapter, 2, 3, 9, \"Further\"\nchapter, 3, 20, 30, "
+        "\"Empty\"\n"
         "1, Lantern\n4, Rope\n8, Key\n-TOKENS\n");
     Hold(1);
     Hold(4);

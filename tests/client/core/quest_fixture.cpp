@@ -32,7 +32,9 @@ void QuestTest::SetUp() {
     SetQuestLogSink([this](const std::string& line) { log_.push_back(line); });
 }
 
-void QuestTest::TearDown() { SetQuestLogSink({}); }
+void QuestTest::TearDown() {
+    SetQuestLogSink({});
+}
 
 std::string QuestTest::WriteWorldFile(const std::string& name, const std::string& text, bool raw) {
     std::string path = WorldFolder() + "/" + name;

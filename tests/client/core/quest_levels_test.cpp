@@ -7,21 +7,26 @@ namespace {
 
 using LevelsTest = QuestTest;
 
-int Column(int cls, int column, int level) { return ClassTable()[cls].levelColumns[column][level]; }
+int Column(int cls, int column, int level) {
+    return ClassTable()[cls].levelColumns[column][level];
+}
 
 TEST_F(LevelsTest, KeysAddressClassAndLevel) {
-    LoadSection("LEVELS", {"100, 0, 10, 5, Novice", "8999, 0, 1, 1, Last", "9000, 0, 1, 1, Beyond", "50, 0, 1, 1, Under"});
+    LoadSection("LEVELS", {"100, 0, 10, 5, Novice", "8999, 0, 1, 1, Last", "9000, 0, 1, 1, Beyond",
+                           "50, 0, 1, 1, Under"});
     EXPECT_STREQ(ClassTable()[0].titles[0][0], "Novice");
     EXPECT_STREQ(ClassTable()[88].titles[0][99], "Last");
     EXPECT_EQ(Rejections().size(), 2u);
-    EXPECT_TRUE(Logged("*** LEVEL entry has Character Class out of range (100-8900) (9000, 0, 1, 1, Beyond)"));
+    EXPECT_TRUE(
+        Logged("*** LEVEL entry has Character Class out of range (100-8900) (9000, 0, 1, 1, Beyond)"));
     // The rejected lines did not land in class 1.
     EXPECT_STREQ(ClassTable()[0].titles[0][0], "Novice");
     for (int i = 0; i < kClassCount; ++i) EXPECT_EQ(ClassTable()[i].index, i);
 }
 
 TEST_F(LevelsTest, TitleVariantsAndInheritance) {
-    LoadSection("LEVELS", {"100, 0, 10, 5, Page", "101, 0, 1, 1, Squire|Squiress", "103, 0, 1, 1, Knight|Dame||Paladin"});
+    LoadSection("LEVELS", {"100, 0, 10, 5, Page", "101, 0, 1, 1, Squire|Squiress",
+                           "103, 0, 1, 1, Knight|Dame||Paladin"});
     const ClassRecord& c = ClassTable()[0];
     EXPECT_STREQ(c.titles[0][1], "Squire");
     EXPECT_STREQ(c.titles[1][1], "Squiress");
@@ -35,7 +40,8 @@ TEST_F(LevelsTest, TitleVariantsAndInheritance) {
 }
 
 TEST_F(LevelsTest, ExperienceAndWrittenGains) {
-    LoadSection("LEVELS", {"100, 0, 10, 5, Page", "101, 0, 3, 2, Squire", "105, 0, 0, 0, Knight", "106, 0, 7, 0, Lord"});
+    LoadSection("LEVELS", {"100, 0, 10, 5, Page", "101, 0, 3, 2, Squire", "105, 0, 0, 0, Knight",
+                           "106, 0, 7, 0, Lord"});
     EXPECT_EQ(Column(0, kColXpNeeded, 1), 0);
     EXPECT_EQ(Column(0, kColXpNeeded, 2), 14);
     EXPECT_EQ(Column(0, kColXpNeeded, 3), 35);

@@ -1,8 +1,9 @@
+#include "core/quest_reader.h"
+
 #include <cstring>
 #include <filesystem>
 
 #include "core/game_tables.h"
-#include "core/quest_reader.h"
 #include "quest_fixture.h"
 #include "test_support.h"
 
@@ -82,7 +83,8 @@ TEST_F(QuestReaderTest, IncludesAreReadInPlaceAndNest) {
     EXPECT_STREQ(GetTokenName(3), "Key");
     EXPECT_STREQ(GetTokenName(4), "Map");
     // Each include line leaves a bare line ending where it stood.
-    const std::string expected = "+TOKENS\r\n1, Lantern\r\n2, Rope\r\n3, Key\r\n\r\n\r\n\r\n4, Map\r\n-TOKENS\r\n";
+    const std::string expected =
+        "+TOKENS\r\n1, Lantern\r\n2, Rope\r\n3, Key\r\n\r\n\r\n\r\n4, Map\r\n-TOKENS\r\n";
     EXPECT_EQ(TheQuestFile().text, AfterSplit(expected));
     EXPECT_EQ(TheQuestFile().questCrc, ReferenceCrc(expected));
 }

@@ -12,7 +12,9 @@ using MonstersTest = QuestTest;
 using ItemsTest = QuestTest;
 using TrophiesTest = QuestTest;
 
-bool Matches(const char* text, const char* pattern) { return std::regex_match(text, std::regex(pattern)); }
+bool Matches(const char* text, const char* pattern) {
+    return std::regex_match(text, std::regex(pattern));
+}
 
 TEST_F(SpellsTest, ShortLineGetsDefaults) {
     LoadSection("SPELLS", {"5, Spark, 0, 1, 0, 0, 0"});
@@ -31,12 +33,13 @@ TEST_F(SpellsTest, ShortLineGetsDefaults) {
 }
 
 TEST_F(SpellsTest, FieldsAndClamps) {
-    LoadSection("SPELLS", {
-                              "0, World, 200, 0, 0, 50, 0",
-                              "1, Bolt, 0, 0, 0, 0, 105.3.4.5.6.7.0.9",
-                              "2, Storm, 7, 2, 40.12, 9, 3, 1, 250, 40, 5000, 60, 5.7.9, 2, a.wav, b.wav, c.wav, 3.8",
-                              "3, Rain, 7, 2, 40, 9, 3, 1, 5, 4, 5, 60, 12345678",
-                          });
+    LoadSection("SPELLS",
+                {
+                    "0, World, 200, 0, 0, 50, 0",
+                    "1, Bolt, 0, 0, 0, 0, 105.3.4.5.6.7.0.9",
+                    "2, Storm, 7, 2, 40.12, 9, 3, 1, 250, 40, 5000, 60, 5.7.9, 2, a.wav, b.wav, c.wav, 3.8",
+                    "3, Rain, 7, 2, 40, 9, 3, 1, 5, 4, 5, 60, 12345678",
+                });
     EXPECT_STREQ(GetSpellName(0), "");  // record 0 holds percentages only
     const SpellRecord* t = SpellTable();
     EXPECT_EQ(t[0].inUse, 0);
@@ -121,7 +124,8 @@ TEST_F(MonstersTest, WorldPercentages) {
     struct Case {
         const char* world;
         int maxHP;
-    } cases[] = {{"0, World, x, 0, 0, 50, 0, 0, 0, 0, 0, 0", 58}, {"0, World, x, 0, 0, 600, 0, 0, 0, 0, 0, 0", 116}};
+    } cases[] = {{"0, World, x, 0, 0, 50, 0, 0, 0, 0, 0, 0", 58},
+                 {"0, World, x, 0, 0, 600, 0, 0, 0, 0, 0, 0", 116}};
     for (const Case& c : cases) {
         LoadSection("MONSTERS", {c.world, "7, Wolf, wolf, 0, 0, 0, 0, 0, 0, 0, 0, 10"});
         EXPECT_EQ(MonsterTable()[7].maxHP, c.maxHP) << c.world;
@@ -130,8 +134,9 @@ TEST_F(MonstersTest, WorldPercentages) {
 }
 
 TEST_F(MonstersTest, FieldsRewardsAndText) {
-    LoadSection("MONSTERS", {"9, \"Big, Bad\", \"sk,in\", -3.1.4.1, 5, 10, 5, 3, 4, -2, -2, 2, 300, 1, 1, 1, 1, "
-                             "g.wav, p.wav, 1.2.3.4.5, \"attack weakest\""});
+    LoadSection("MONSTERS",
+                {"9, \"Big, Bad\", \"sk,in\", -3.1.4.1, 5, 10, 5, 3, 4, -2, -2, 2, 300, 1, 1, 1, 1, "
+                 "g.wav, p.wav, 1.2.3.4.5, \"attack weakest\""});
     const MonsterRecord& m = MonsterTable()[9];
     EXPECT_STREQ(m.name, "Big  Bad");
     EXPECT_STREQ(m.skin, "sk in");
@@ -157,8 +162,9 @@ TEST_F(MonstersTest, ValueDoesNotOverflow) {
 }
 
 TEST_F(MonstersTest, Rejections) {
-    LoadSection("MONSTERS", {"1, Rat, rat", "5000, Far, x, 0, 0, 0, 0, 0, 0, 0, 0, 1",
-                             "2, Rat, rat, 0, 0, 0, 0, 0, 0, 0, 0, 1", "2, Rat, rat, 0, 0, 0, 0, 0, 0, 0, 0, 1"});
+    LoadSection("MONSTERS",
+                {"1, Rat, rat", "5000, Far, x, 0, 0, 0, 0, 0, 0, 0, 0, 1",
+                 "2, Rat, rat, 0, 0, 0, 0, 0, 0, 0, 0, 1", "2, Rat, rat, 0, 0, 0, 0, 0, 0, 0, 0, 1"});
     EXPECT_TRUE(Logged("*** Not enough arguments in Monster (12 required) (1, Rat, rat)"));
     EXPECT_TRUE(Logged("*** Demon has ID out of range (0-4095)"));
     EXPECT_TRUE(Logged("*** Duplicate use of Demon ID 2"));
@@ -221,7 +227,8 @@ TEST_F(ItemsTest, Rejections) {
 }
 
 TEST_F(TrophiesTest, FieldsAndDrops) {
-    LoadSection("TROPHIES", {"3, Fang, fangs, 2, 150, 40, 5.10-20.30-25, 15", "4, Pelt, ../../x, 0, 5, 1, 7, 1, 9, 2"});
+    LoadSection("TROPHIES",
+                {"3, Fang, fangs, 2, 150, 40, 5.10-20.30-25, 15", "4, Pelt, ../../x, 0, 5, 1, 7, 1, 9, 2"});
     const TrophyRecord& t = TrophyTable()[3];
     EXPECT_EQ(t.stackSize, 99);
     EXPECT_EQ(t.dropChance, 15);
@@ -239,7 +246,8 @@ TEST_F(TrophiesTest, FieldsAndDrops) {
 }
 
 TEST_F(TrophiesTest, Rejections) {
-    LoadSection("TROPHIES", {"1, Fang", "4096, Far, x, 0, 0, 0, 1, 1", "2, A, a, 0, 0, 0, 1, 1", "2, B, b, 0, 0, 0, 1, 1"});
+    LoadSection("TROPHIES", {"1, Fang", "4096, Far, x, 0, 0, 0, 1, 1", "2, A, a, 0, 0, 0, 1, 1",
+                             "2, B, b, 0, 0, 0, 1, 1"});
     EXPECT_TRUE(Logged("*** Not enough arguments in Trophy (8 required) (1, Fang)"));
     EXPECT_TRUE(Logged("*** Trophy has ID out of range (0-4095)"));
     EXPECT_TRUE(Logged("*** Duplicate use of Trophy ID 2"));

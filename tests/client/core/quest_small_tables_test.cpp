@@ -9,7 +9,8 @@ namespace {
 using SmallTablesTest = QuestTest;
 
 TEST_F(SmallTablesTest, Groups) {
-    LoadSection("GROUPS", {"0, 1", "3, 7, 8", "4, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11", "3, 9, 9", "5000, 1", "6"});
+    LoadSection("GROUPS",
+                {"0, 1", "3, 7, 8", "4, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11", "3, 9, 9", "5000, 1", "6"});
     const WorldTables& t = SmallTables();
     EXPECT_EQ(t.wholeGroupSwitch, 1);
     EXPECT_EQ(t.groups[3].count, 2);
@@ -25,7 +26,8 @@ TEST_F(SmallTablesTest, Groups) {
 TEST_F(SmallTablesTest, TokensChaptersAndInlineTokens) {
     LoadQuest(
         "+TOKENS\n0, Beginning\n1, Lantern\n1, Lamp\nchapter, 0, 0, 0, \"The Book\"\n"
-        "chapter, 1, 9, 2, Backwards\nchapter, 2, -5, 9000, Everything, Sub, Foot\n5000, Far\nchapter\n-TOKENS\n"
+        "chapter, 1, 9, 2, Backwards\nchapter, 2, -5, 9000, Everything, Sub, Foot\n5000, "
+        "Far\nchapter\n-TOKENS\n"
         "+SCENES\nSCENE, 12\nTOKEN, 40, Feather\nTOKEN, 1, Again\nTOKEN, 9999, Lost\n-SCENES\n");
     const WorldTables& t = SmallTables();
     EXPECT_STREQ(GetTokenName(0), "Beginning");
@@ -69,7 +71,9 @@ TEST_F(SmallTablesTest, ElementsAndTheirDefaults) {
 }
 
 TEST_F(SmallTablesTest, HandsAndEquipmentNames) {
-    LoadQuest("+HANDS\n0, Axe, 100, chop.wav\n1, Whip, 0\n2, Club\n9, Far\n-HANDS\n+EQUIP\n0, Hat\n0, Cap\n14, Far\n-EQUIP\n");
+    LoadQuest(
+        "+HANDS\n0, Axe, 100, chop.wav\n1, Whip, 0\n2, Club\n9, Far\n-HANDS\n+EQUIP\n0, Hat\n0, Cap\n14, "
+        "Far\n-EQUIP\n");
     const WorldTables& t = SmallTables();
     EXPECT_EQ(t.hands[0].reach, 50);
     EXPECT_STREQ(t.hands[0].sound, "chop.wav");
@@ -105,8 +109,8 @@ TEST_F(SmallTablesTest, SoundThemes) {
 }
 
 TEST_F(SmallTablesTest, Maps) {
-    LoadSection("MAPS", {"0, a.bmp, vale, Vale, 0x30, 3", "1, b.bmp, VALE, Hills, 010", "2, c.bmp, ../up, Up, 12",
-                         "1000, d.bmp, d, Far", "3, e.bmp"});
+    LoadSection("MAPS", {"0, a.bmp, vale, Vale, 0x30, 3", "1, b.bmp, VALE, Hills, 010",
+                         "2, c.bmp, ../up, Up, 12", "1000, d.bmp, d, Far", "3, e.bmp"});
     const MapRecord* m = SmallTables().maps;
     EXPECT_EQ(m[0].flags, 0x30u);
     EXPECT_EQ(m[0].theme, 3);

@@ -1,9 +1,9 @@
+#include "play/quest_args.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "play/quest_args.h"
 
 namespace {
 
@@ -27,7 +27,8 @@ TEST(SplitQuestArgs, Cases) {
     for (const Case& c : cases) {
         QuestArgs args;
         ASSERT_EQ(SplitQuestArgs(c.line, args), int(c.args.size())) << c.line;
-        for (std::size_t i = 0; i < c.args.size(); ++i) EXPECT_EQ(args.arg[i], c.args[i]) << c.line << " #" << i;
+        for (std::size_t i = 0; i < c.args.size(); ++i)
+            EXPECT_EQ(args.arg[i], c.args[i]) << c.line << " #" << i;
     }
 }
 
