@@ -143,7 +143,10 @@ void CDIB::DrawTransparent(platform::DeviceContext& dc, int x, int y, const plat
     if (!IsLoaded()) return;
     platform::Rect r = rect ? *rect : WholeOf(*this);
     CDIB scratch;
-    const platform::LogicalPalette& selected = dc.CurrentPalette();
+    // An 8-bit target's own colours are what the device context draws with.
+    const platform::LogicalPalette selected = dc.Target().IsIndexed()
+                                                  ? platform::LogicalPalette::FromPalette(dc.Target().Colours())
+                                                  : dc.CurrentPalette();
     if (!scratch.Create(r.Width(), r.Height(), fillIndex, &selected)) return;
     if (background) {
         platform::Rect b{x - bx, y - by, x - bx + r.Width(), y - by + r.Height()};
