@@ -1,0 +1,138 @@
+// Loading the world "evergreen" from the game folder, a broken world, map choice, and the art lookup
+// order of world, theme and program folder.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "core/art_path.h"
+#include "core/game_palette.h"
+#include "core/game_tables.h"
+#include "core/item_art.h"
+#include "core/options.h"
+#include "core/world_config.h"
+#include "core/world_loader.h"
+#include "core/world_state.h"
+#include "test_support.h"
+
+namespace {
+
+class WorldLoaderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        arena_ = AllocateGameArena();
+        BindGameArena(arena_.get());
+        TheWorldState() = WorldState{};
+        SetProgramFolder(test_support::GameDir());
+        ASSERT_EQ(LoadGamePalette(test_support::GameDir()), 1);
+    }
+    void TearDown() override {
+        ClearMapTable();
+        BindGameArena(nullptr);
+        TheWorldState() = WorldState{};
+        ResetGamePalette();
+        Prefs().currentThemeName.clear();
+    }
+    std::unique_ptr<GameArena> arena_;
+};
+
+TEST_F(WorldLoaderTest, EvergreenFillsTablesPicturesAndConfig) {
+    ASSERT_EQ(LoadWorld("evergreen", 0, 1), 1);
+    const WorldState& s = TheWorldState();
+    EXPECT_EQ(s.worldName, "evergreen");
+    EXPECT_EQ(s.mapWidth, 640);
+    EXPECT_EQ(s.mapHeight, 480);
+    EXPECT_EQ(s.miniMapWidth, 160);
+    EXPECT_EQ(s.mapCenterY, 240);
+    EXPECT_TRUE(SmallTables().maps[0].inUse);
+    EXPECT_TRUE(SmallTables().maps[2].inUse);
+    EXPECT_STRNE(GetItemName(1), "");
+    EXPECT_STRNE(GetMonsterName(1), "");
+    const auto& big = *SmallTables().maps[0].bigPicture;
+    EXPECT_EQ(big.GetWidth(), 2560);
+    EXPECT_EQ(big.GetHeight(), 1920);
+    const CDIB& mask = TheWorldPictures().terrainMask;
+    ASSERT_EQ(mask.GetWidth(), 160);
+    for (int y = 0; y < mask.GetHeight(); ++y)
+        for (int x = 0; x < mask.GetWidth(); ++x) ASSERT_LE(mask.Pixel(x, y), 3);
+    EXPECT_EQ(TheWorldConfig().goldName, "Acorns");
+    EXPECT_EQ(TheWorldConfig().startingGP, 500);
+    EXPECT_EQ(TheWorldConfig().maxPKAttackAdvantage, 80);
+    EXPECT_EQ(TheWorldConfig().pkTrophy, 0);  // absent keys keep their defaults
+    EXPECT_TRUE(TheWorldPictures().miscIcons.IsLoaded());
+    EXPECT_TRUE(TheWorldPictures().objects.IsLoaded());
+    int w = 0, h = 0;
+    EXPECT_TRUE(GetItemArtDib(12, 0, &w, &h).IsLoaded());
+    EXPECT_EQ(h, 32);
+    EXPECT_EQ(w, 24);
+    GetItemArtDib(22, 12, &w, &h);
+    EXPECT_EQ(w, 32);
+    EXPECT_EQ(TheWorldPictures().miscIcons.Colours()[100], GamePalette().Entries()[100]);
+}
+
+TEST_F(WorldLoaderTest, SameMapAgainDoesNothingAndBadMapsBecomeMapZero) {
+    ASSERT_EQ(LoadWorld("evergreen", 1, 1), 1);
+    CDIB* first = SmallTables().maps[1].picture.get();
+    EXPECT_EQ(LoadWorld("EVERGREEN", 1, 0), 1);
+    EXPECT_EQ(SmallTables().maps[1].picture.get(), first);
+    EXPECT_EQ(LoadWorld("evergreen", 1000, 0), 1);
+    EXPECT_EQ(TheWorldState().mapNumber, 0);
+    EXPECT_EQ(LoadWorld("evergreen", 7, 0), 1);  // not in use
+    EXPECT_EQ(TheWorldState().mapNumber, 0);
+}
+
+TEST_F(WorldLoaderTest, BrokenWorldLeavesTheLoadedOneAlone) {
+    ASSERT_EQ(LoadWorld("evergreen", 2, 1), 1);
+    for (const char* bad : {"nosuchworld", "..", "ever/green", ""}) {
+        SCOPED_TRACE(bad);
+        EXPECT_EQ(LoadWorld(bad, 0, 1), 0);
+        EXPECT_EQ(TheWorldState().worldName, "evergreen");
+        EXPECT_EQ(TheWorldState().mapNumber, 2);
+        EXPECT_TRUE(SmallTables().maps[2].inUse);
+    }
+}
+
+TEST_F(WorldLoaderTest, ArtComesFromWorldThenThemeThenProgramFolder) {
+    test_support::TempDir dir;
+    SetProgramFolder(dir.Path());
+    test_support::WriteWholeFile(dir / "placeholder", "");
+    auto mk = [&](const std::string& rel) {
+        std::string path = dir / rel;
+        std::string folder = path.substr(0, path.rfind('/'));
+        std::system(("mkdir -p '" + folder + "'").c_str());
+        test_support::WriteWholeFile(path, "x");
+    };
+    mk("art/items.bmp");
+    mk("art/tree.bmp");
+    mk("themes/Dusk/art/tree.bmp");
+    mk("worlds/w/art/items.bmp");
+    SetCurrentWorldName("w");
+    Prefs().currentThemeName = "dusk";
+    std::string out;
+    EXPECT_EQ(WorldFilePath(out, "w", "art\\items.bmp"), 1);
+    EXPECT_EQ(ArtPath("items.bmp"), dir.Path() + "\\worlds\\w\\art\\items.bmp");
+    EXPECT_EQ(ArtPath("tree.bmp"), dir.Path() + "\\themes\\dusk\\art\\tree.bmp");
+    EXPECT_EQ(WorldFilePath(out, "w", "art\\tree.bmp"), 0);
+    EXPECT_EQ(out, dir.Path() + "\\art\\tree.bmp");
+    Prefs().currentThemeName.clear();
+    EXPECT_EQ(ArtPath("tree.bmp"), dir.Path() + "\\art\\tree.bmp");
+}
+
+TEST(SmoothBigMap, BlendsEachFourByFourBlockFromItsNeighbours) {
+    CDIB p;
+    ASSERT_EQ(p.Create(8, 8, 0, nullptr), 1);
+    p.Row(0)[4] = 1;  // A of block (0, 0)
+    p.Row(4)[0] = 2;  // B
+    p.Row(4)[4] = 3;  // C
+    SmoothBigMap(p);
+    EXPECT_EQ(p.Pixel(2, 0), 1);
+    EXPECT_EQ(p.Pixel(2, 1), 1);
+    EXPECT_EQ(p.Pixel(0, 2), 2);
+    EXPECT_EQ(p.Pixel(1, 2), 2);
+    EXPECT_EQ(p.Pixel(3, 2), 1);
+    EXPECT_EQ(p.Pixel(2, 3), 2);
+    EXPECT_EQ(p.Pixel(3, 3), 3);
+    EXPECT_EQ(p.Pixel(6, 4), 0);  // the last band and column are left alone
+}
+
+}  // namespace
