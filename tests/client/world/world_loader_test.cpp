@@ -136,3 +136,28 @@ TEST(SmoothBigMap, BlendsEachFourByFourBlockFromItsNeighbours) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every monster of the world has a strip sheet, every scene a panorama, as the scene code looks them up.
+TEST_F(WorldLoaderTest, EvergreenHasEveryMonsterSheetAndScenePicture) {
+    ASSERT_EQ(LoadWorld("evergreen", 0, 1), 1);
+    const std::string world = test_support::GameDir() + "/worlds/evergreen/";
+    for (const char* monster : {"mosstoad", "brambleimp", "thornwolf", "lanternmoth", "hollowstag", "mirewight"}) {
+        SCOPED_TRACE(monster);
+        CDIB sheet;
+        ASSERT_EQ(sheet.Load(world + "monsters/" + monster + ".bmp", GamePalettePointer()), 1);
+        EXPECT_EQ(sheet.GetWidth() % sheet.GetHeight(), 0);
+        EXPECT_GE(sheet.GetWidth() / sheet.GetHeight(), 6);
+        EXPECT_EQ(sheet.Pixel(1, 0), sheet.Pixel(0, 0));  // no separate shadow marker
+    }
+    for (const char* scene : {"glade", "mirebank", "antlerhall"}) {
+        CDIB picture;
+        EXPECT_EQ(picture.Load(world + "scenes/" + scene + ".jpg", GamePalettePointer()), 1) << scene;
+    }
+    CDIB skin;
+    ASSERT_EQ(skin.Load(test_support::GameDir() + "/skins/adventurer.bmp", GamePalettePointer()), 1);
+    EXPECT_EQ(skin.GetWidth(), 4 * skin.GetHeight() / 3);
+}
+
+}  // namespace
