@@ -75,8 +75,12 @@ std::int32_t GetOption(int id) {
 
 void SetOption(int id, std::int32_t value) {
     if (id < 0 || id >= kOptionIdCount) return;
-    OptionValues()[id] = value;
+    StoreOption(id, value);
     SavePreferences();
+}
+
+void StoreOption(int id, std::int32_t value) {
+    if (id >= 0 && id < kOptionIdCount) OptionValues()[id] = value;
 }
 
 void LoadPreferences(const platform::Settings& s) {

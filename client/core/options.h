@@ -54,6 +54,8 @@ platform::Settings& ClientSettings();
 std::int32_t GetOption(int id);
 // Stores the value for ids 0..32 and saves all preferences; other ids are ignored.
 void SetOption(int id, std::int32_t value);
+// Stores the value without saving (the Book of Options saves once on OK).
+void StoreOption(int id, std::int32_t value);
 
 void LoadPreferences(const platform::Settings& settings);
 void SavePreferences(platform::Settings& settings);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/art_path.h"
+#include "core/book_of_options.h"
 #include "core/debug_log.h"
 #include "core/game_palette.h"
 #include "core/game_tables.h"
@@ -23,6 +24,7 @@ namespace {
 constexpr int kFontListLimit = 8191;  // entries a font listing fills
 constexpr int kOptionHighResolutionMaps = 1;
 constexpr int kOptionSmoothMaps = 2;
+constexpr platform::Colour kBackdropFill = platform::Rgb(32, 64, 96);
 
 bool SameWorld(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -173,5 +175,24 @@ void SmoothBigMap(CDIB& p) {
             p.Row(r + 3)[x + 2] = b;
             p.Row(r + 3)[x + 3] = c;
         }
+    }
+}
+
+void ApplyTheme(std::string_view theme) {
+    Prefs().currentThemeName = theme;
+    std::string misc;
+    TheWorldPictures().miscIcons.Load(ArtPath(misc, "misc32.bmp"), GamePalettePointer());
+    DropBookBackground();
+}
+
+void DrawBackdrop(platform::DeviceContext& dc, CDIB& backdrop, const platform::Rect* rects, int count) {
+    if (!backdrop.IsLoaded()) backdrop.Load(ArtPath("tree.bmp"), GamePalettePointer());
+    for (int i = 0; i < count; ++i) {
+        const platform::Rect& r = rects[i];
+        if (i > 0 && r.Width() <= 0) continue;
+        if (backdrop.IsLoaded())
+            backdrop.Draw(dc, &r, nullptr);
+        else
+            dc.FillSolidRect(r, kBackdropFill);
     }
 }

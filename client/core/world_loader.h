@@ -26,5 +26,15 @@ int LoadWorld(std::string_view world, int map, int fullLoad);
 // Adds every "*.ttf" of the folder to this program's fonts; returns the number found.
 int LoadWorldFonts(std::string_view folder);
 
+// The body of CVessasView::SetTheme: stores the theme name (empty for the default look), reloads the
+// misc icon strip through the art path and drops the book picture; the view then frees its themed
+// pictures and repaints.
+void ApplyTheme(std::string_view theme);
+
+// The body of CVessasView::DrawBackdrop: loads "tree.bmp" through the art path into backdrop when
+// it is empty and stretches it into each rectangle that has a width; without the picture they are
+// filled with a plain blue-grey.
+void DrawBackdrop(platform::DeviceContext& dc, CDIB& backdrop, const platform::Rect* rects, int count);
+
 // Softens a picture enlarged four times.
 void SmoothBigMap(CDIB& picture);
