@@ -14,16 +14,20 @@
 #include "core/quest_reader.h"
 #include "core/world_config.h"
 #include "core/world_state.h"
+#include "play/gender_words.h"
+#include "platform/application.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/font.h"
 #include "platform/path.h"
+#include "platform/window.h"
 
 namespace {
 
 constexpr int kFontListLimit = 8191;  // entries a font listing fills
 constexpr int kOptionHighResolutionMaps = 1;
 constexpr int kOptionSmoothMaps = 2;
+constexpr const char* kProductName = "Morvane";
 constexpr platform::Colour kBackdropFill = platform::Rgb(32, 64, 96);
 
 bool SameWorld(std::string_view a, std::string_view b) {
@@ -45,6 +49,13 @@ std::string WorldFolder(std::string_view world) {
 std::string WithoutExtension(std::string_view name) {
     auto dot = name.rfind('.');
     return std::string(dot == std::string_view::npos ? name : name.substr(0, dot));
+}
+
+// "Morvane - <what>" on the main window, when there is one.
+void SetMainTitle(std::string_view what) {
+    platform::Application* app = platform::Application::Current();
+    if (!app || !app->MainWindow()) return;
+    app->MainWindow()->SetWindowText(std::string(kProductName) + " - " + std::string(what));
 }
 
 void LoadBigMap(MapRecord& record, const std::string& mapsFolder) {
@@ -72,6 +83,7 @@ void LoadTerrainMask(const WorldState& state) {
 
 void FullLoad(WorldState& state, std::string_view world) {
     const std::string folder = WorldFolder(world);
+    ResetGenderWordCache();
     platform::ClearAddedFonts();  // the last world's fonts go with it
     LoadWorldFonts(folder);
     state.questPath = folder + "\\quest.txt";
@@ -92,6 +104,7 @@ void FullLoad(WorldState& state, std::string_view world) {
         record.picture.reset();
         record.bigPicture.reset();
     }
+    SetMainTitle(world.empty() ? "*" : world);
 }
 
 }  // namespace
@@ -123,6 +136,7 @@ int LoadWorld(std::string_view world, int map, int fullLoad) {
     state.mapNumber = map;
 
     MapRecord& record = SmallTables().maps[map];
+    if (!fullLoad) SetMainTitle(record.mapName);
     state.mapDataPrefix = state.mapsFolder + "\\" + record.rootName;
     state.monsterPath = state.mapDataPrefix + ".mon";
     state.terrainPath = state.mapDataPrefix + ".ter";

@@ -13,6 +13,7 @@
 #include "core/world_config.h"
 #include "core/world_loader.h"
 #include "core/world_state.h"
+#include "play/gender_words.h"
 #include "test_support.h"
 
 namespace {
@@ -158,6 +159,21 @@ TEST_F(WorldLoaderTest, EvergreenHasEveryMonsterSheetAndScenePicture) {
     CDIB skin;
     ASSERT_EQ(skin.Load(test_support::GameDir() + "/skins/adventurer.bmp", GamePalettePointer()), 1);
     EXPECT_EQ(skin.GetWidth(), 4 * skin.GetHeight() / 3);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WorldLoaderTest, GenderWordsComeFromTheLoadedWorld) {
+    char out[kGenderWordSize];
+    ASSERT_EQ(LoadWorld("evergreen", 0, 1), 1);
+    EXPECT_STREQ(GenderizeWord(1, "his", out, sizeof out), "her");
+    EXPECT_STREQ(GenderizeWord(3, "him", out, sizeof out), "them");
+    EXPECT_STREQ(GenderizeWord(1, "sword", out, sizeof out), "sword");
+    EXPECT_STREQ(GenderizeWord(4, "his", out, sizeof out), "his");
+    char tiny[3];
+    EXPECT_STREQ(GenderizeWord(3, "his", tiny, sizeof tiny), "th");
 }
 
 }  // namespace
