@@ -35,7 +35,8 @@ const std::string& ScenePicture() {
         scene.Create(640, 480, 0, GamePalettePointer());
         for (int y = 0; y < 480; ++y)
             for (int x = 0; x < 640; ++x)
-                scene.Row(y)[x] = std::uint8_t(10 + int(118 + 100 * std::sin(x * 0.02) * std::cos(y * 0.03)) % 236);
+                scene.Row(y)[x] =
+                    std::uint8_t(10 + int(118 + 100 * std::sin(x * 0.02) * std::cos(y * 0.03)) % 236);
         std::string file = (std::filesystem::temp_directory_path() / "bench_scene.jpg").string();
         scene.Save(file, kDibFormatJpeg);
         return file;

@@ -15,7 +15,8 @@ namespace {
 bool SameName(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
     return true;
 }
 
@@ -33,7 +34,8 @@ BookPicture& Book() {
 
 BookOfOptions::BookOfOptions() {
     const OptionDef* defs = OptionDefs();
-    for (int i = 0; i < kOptionRowCount; ++i) rows_.push_back({defs[i].id, defs[i].label, GetOption(defs[i].id) ? 1 : 0});
+    for (int i = 0; i < kOptionRowCount; ++i)
+        rows_.push_back({defs[i].id, defs[i].label, GetOption(defs[i].id) ? 1 : 0});
     themes_.push_back(kDefaultThemeEntry);
     for (const auto& entry : platform::path::List(ProgramFolder() + "\\themes\\*."))
         if (entry.isFolder) themes_.push_back(entry.name);
@@ -60,7 +62,8 @@ void BookOfOptions::SelectTheme(int entry) {
 bool BookOfOptions::Accept(platform::Settings& settings) {
     // The theme goes into the preferences before they are saved, so the choice survives a crash.
     const bool reload = themeChanged_;
-    if (reload) Prefs().currentThemeName = selectedTheme_ == 0 ? std::string() : themes_[std::size_t(selectedTheme_)];
+    if (reload)
+        Prefs().currentThemeName = selectedTheme_ == 0 ? std::string() : themes_[std::size_t(selectedTheme_)];
     SavePreferences(settings);
     themeChanged_ = false;
     return reload;

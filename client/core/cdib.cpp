@@ -26,7 +26,8 @@ platform::Palette TableFrom(const platform::LogicalPalette* palette) {
 }  // namespace
 
 int DetectImageFormat(const std::uint8_t* head, std::size_t length, std::int64_t fileSize) {
-    if (length >= 2 && head[0] == 'B' && head[1] == 'M' && fileSize >= kBmpFileHeaderBytes) return kDibFormatBmp;
+    if (length >= 2 && head[0] == 'B' && head[1] == 'M' && fileSize >= kBmpFileHeaderBytes)
+        return kDibFormatBmp;
     std::size_t n = std::min(length, kFormatProbeBytes);
     for (std::size_t i = 0; i + 4 <= n; ++i)
         if (std::memcmp(head + i, "JFIF", 4) == 0) return kDibFormatJpeg;
@@ -81,9 +82,14 @@ int CDIB::Load(std::string_view path, const platform::LogicalPalette* palette) {
     int result = 0;
     try {
         switch (DetectImageFormat(head, got, size)) {
-            case kDibFormatBmp: result = ReadBmp(file.get(), palette); break;
-            case kDibFormatJpeg: result = ReadJpeg(file.get(), palette); break;
-            default: break;
+            case kDibFormatBmp:
+                result = ReadBmp(file.get(), palette);
+                break;
+            case kDibFormatJpeg:
+                result = ReadJpeg(file.get(), palette);
+                break;
+            default:
+                break;
         }
     } catch (const CDIBException&) {
         // Pictures come from peers and downloads: a broken one is a failed load, not a crash.
@@ -100,8 +106,9 @@ int CDIB::Save(std::string_view path, int format) {
     std::string bytes;
     int result = 0;
     try {
-        result = format == kDibFormatBmp ? WriteBmp(bytes) : format == kDibFormatRle8 ? WriteRle8(bytes)
-                                                                                       : WriteJpeg(bytes);
+        result = format == kDibFormatBmp    ? WriteBmp(bytes)
+                 : format == kDibFormatRle8 ? WriteRle8(bytes)
+                                            : WriteJpeg(bytes);
     } catch (const CDIBException&) {
         result = 0;
     }

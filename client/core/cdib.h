@@ -69,8 +69,8 @@ public:
     virtual void Draw(platform::DeviceContext& dc, const platform::Rect* dest, const platform::Rect* source);
     virtual void StretchDraw(CDIB& target, const platform::Rect* targetRect, const platform::Rect* source);
     // Returns the milliseconds spent; flag has no effect.
-    virtual int DissolveTo(platform::DeviceContext& dc, int x, int y, const platform::Rect* rect, int blockSize,
-                           int flag, int durationMs, const volatile int* stop);
+    virtual int DissolveTo(platform::DeviceContext& dc, int x, int y, const platform::Rect* rect,
+                           int blockSize, int flag, int durationMs, const volatile int* stop);
     virtual void DrawText(std::string_view text, const platform::Rect* rect, unsigned format,
                           const platform::Font* font, platform::Colour colour);
 

@@ -78,7 +78,8 @@ void DecodeRle(const std::vector<std::uint8_t>& data, bool four, CDIB& dib) {
         std::uint8_t value = data[i + 1];
         i += 2;
         if (count) {
-            for (int k = 0; k < count; ++k) put(four ? std::uint8_t(k & 1 ? value & 0x0F : value >> 4) : value);
+            for (int k = 0; k < count; ++k)
+                put(four ? std::uint8_t(k & 1 ? value & 0x0F : value >> 4) : value);
             continue;
         }
         if (value == 0) {
@@ -121,7 +122,9 @@ void DecodeRows(const std::vector<std::uint8_t>& data, const BmpInfo& info, cons
             case 4:
                 for (int x = 0; x < w; ++x) dst[x] = x & 1 ? src[x >> 1] & 0x0F : src[x >> 1] >> 4;
                 break;
-            case 8: std::memcpy(dst, src, std::size_t(w)); break;
+            case 8:
+                std::memcpy(dst, src, std::size_t(w));
+                break;
             case 24:
                 for (int x = 0; x < w; ++x) {
                     const std::uint8_t* p = src + 3 * x;
@@ -140,11 +143,16 @@ void DecodeRows(const std::vector<std::uint8_t>& data, const BmpInfo& info, cons
 
 bool ValidDepth(int bits, std::uint32_t compression) {
     switch (compression) {
-        case kBiRgb: return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
-        case kBiRle8: return bits == 8;
-        case kBiRle4: return bits == 4;
-        case kBiBitFields: return bits == 16 || bits == 32;
-        default: return false;
+        case kBiRgb:
+            return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
+        case kBiRle8:
+            return bits == 8;
+        case kBiRle4:
+            return bits == 4;
+        case kBiBitFields:
+            return bits == 16 || bits == 32;
+        default:
+            return false;
     }
 }
 
@@ -268,7 +276,8 @@ int CDIB::WriteBmp(std::string& out) const {
     const std::uint32_t dataBytes = std::uint32_t(Stride()) * std::uint32_t(GetHeight());
     PutFileHeader(out, dataBytes);
     PutInfoHeader(out, *this, kBiRgb, dataBytes, 0);
-    for (int y = GetHeight() - 1; y >= 0; --y) out.append(reinterpret_cast<const char*>(Row(y)), std::size_t(Stride()));
+    for (int y = GetHeight() - 1; y >= 0; --y)
+        out.append(reinterpret_cast<const char*>(Row(y)), std::size_t(Stride()));
     return 1;
 }
 

@@ -25,7 +25,8 @@ struct Span {
 
 // Clips as a copy does; with mirror, columns cut at one side of the destination come off the
 // opposite end of the source.
-bool ClipCopy(const CDIB& dst, const CDIB& src, int x, int y, const platform::Rect* rect, bool mirror, Span& s) {
+bool ClipCopy(const CDIB& dst, const CDIB& src, int x, int y, const platform::Rect* rect, bool mirror,
+              Span& s) {
     platform::Rect r = rect ? *rect : platform::Rect{0, 0, src.GetWidth(), src.GetHeight()};
     s = {r.left, r.top, x, y, r.Width(), r.Height()};
     if (!mirror) {
@@ -114,11 +115,20 @@ void CDIB::DrawSprite(const CDIB& source, int x, int y, const platform::Rect* re
             if (mode == 6 && (counter & 1) == ((s.w - 1 - i) & 1)) continue;
             int at = flip ? s.x + s.w - 1 - i : s.x + i;
             switch (mode) {
-                case 1: v = kSpriteSilhouetteIndex; break;
-                case 2: v = kSpriteMode2Index; break;
-                case 3: v = kSpriteMode3Index; break;
-                case 5: v = kSpriteMode5Index; break;
-                default: break;
+                case 1:
+                    v = kSpriteSilhouetteIndex;
+                    break;
+                case 2:
+                    v = kSpriteMode2Index;
+                    break;
+                case 3:
+                    v = kSpriteMode3Index;
+                    break;
+                case 5:
+                    v = kSpriteMode5Index;
+                    break;
+                default:
+                    break;
             }
             dst[at] = v;
         }
@@ -138,15 +148,15 @@ void CDIB::StretchDraw(CDIB& target, const platform::Rect* targetRect, const pla
     Draw(*target.Dc(), &d, source);
 }
 
-void CDIB::DrawTransparent(platform::DeviceContext& dc, int x, int y, const platform::Rect* rect, int transparent,
-                           int fillIndex, const CDIB* background, int bx, int by) {
+void CDIB::DrawTransparent(platform::DeviceContext& dc, int x, int y, const platform::Rect* rect,
+                           int transparent, int fillIndex, const CDIB* background, int bx, int by) {
     if (!IsLoaded()) return;
     platform::Rect r = rect ? *rect : WholeOf(*this);
     CDIB scratch;
     // An 8-bit target's own colours are what the device context draws with.
-    const platform::LogicalPalette selected = dc.Target().IsIndexed()
-                                                  ? platform::LogicalPalette::FromPalette(dc.Target().Colours())
-                                                  : dc.CurrentPalette();
+    const platform::LogicalPalette selected =
+        dc.Target().IsIndexed() ? platform::LogicalPalette::FromPalette(dc.Target().Colours())
+                                : dc.CurrentPalette();
     if (!scratch.Create(r.Width(), r.Height(), fillIndex, &selected)) return;
     if (background) {
         platform::Rect b{x - bx, y - by, x - bx + r.Width(), y - by + r.Height()};
@@ -157,8 +167,8 @@ void CDIB::DrawTransparent(platform::DeviceContext& dc, int x, int y, const plat
     scratch.Draw(dc, &d, nullptr);
 }
 
-int CDIB::DissolveTo(platform::DeviceContext& dc, int x, int y, const platform::Rect* rect, int blockSize, int,
-                     int durationMs, const volatile int* stop) {
+int CDIB::DissolveTo(platform::DeviceContext& dc, int x, int y, const platform::Rect* rect, int blockSize,
+                     int, int durationMs, const volatile int* stop) {
     if (!IsLoaded()) return 0;
     platform::Rect r = rect ? *rect : WholeOf(*this);
     const int w = r.Width();
@@ -180,8 +190,8 @@ int CDIB::DissolveTo(platform::DeviceContext& dc, int x, int y, const platform::
     }
 }
 
-void CDIB::DrawText(std::string_view text, const platform::Rect* rect, unsigned format, const platform::Font* font,
-                    platform::Colour colour) {
+void CDIB::DrawText(std::string_view text, const platform::Rect* rect, unsigned format,
+                    const platform::Font* font, platform::Colour colour) {
     if (!IsLoaded() || !rect || !font || text.empty()) return;
     platform::Rect meet{std::max(rect->left, 0), std::max(rect->top, 0), std::min(rect->right, GetWidth()),
                         std::min(rect->bottom, GetHeight())};
@@ -212,7 +222,9 @@ void CDIB::WaveEffect(CDIB& target, int mode, int percent) {
     for (int y = 0; y < h; ++y) {
         int s = y;
         switch (mode) {
-            case 1: s = y + int(std::trunc(8 * std::sin(t * 0.001 + 4.0 * y * 6.28 / h))); break;
+            case 1:
+                s = y + int(std::trunc(8 * std::sin(t * 0.001 + 4.0 * y * 6.28 / h)));
+                break;
             case 2:
                 if (y >= split && h != split)
                     s = 2 * split - y -
@@ -225,12 +237,16 @@ void CDIB::WaveEffect(CDIB& target, int mode, int percent) {
                     continue;
                 }
                 break;
-            case 4: s = y + platform::GameRand().Next() % jitter; break;
+            case 4:
+                s = y + platform::GameRand().Next() % jitter;
+                break;
             case 5:
                 if (y >= split && h != split)
-                    s = y + int(std::trunc(std::sin(t * 0.005 + 4.0 * y * 6.28 / h) / (h - split) * (y - split) * 12));
+                    s = y + int(std::trunc(std::sin(t * 0.005 + 4.0 * y * 6.28 / h) / (h - split) *
+                                           (y - split) * 12));
                 break;
-            default: break;
+            default:
+                break;
         }
         s = std::clamp(s, 0, h - 1);
         std::memcpy(target.Row(y), Row(s), bytes);

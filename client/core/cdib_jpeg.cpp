@@ -97,7 +97,8 @@ boolean DestEmpty(j_compress_ptr cinfo) {
 
 void DestTerm(j_compress_ptr cinfo) {
     auto* dst = reinterpret_cast<MemoryDestination*>(cinfo->dest);
-    dst->out->append(reinterpret_cast<const char*>(dst->buffer.data()), dst->buffer.size() - dst->pub.free_in_buffer);
+    dst->out->append(reinterpret_cast<const char*>(dst->buffer.data()),
+                     dst->buffer.size() - dst->pub.free_in_buffer);
 }
 
 struct DecompressGuard {
@@ -135,22 +136,26 @@ int CDIB::ReadJpeg(std::FILE* file, const platform::LogicalPalette* palette) {
     if (cinfo.image_width < 1 || cinfo.image_height < 1 || cinfo.image_width > JDIMENSION(kMaxDibSide) ||
         cinfo.image_height > JDIMENSION(kMaxDibSide))
         return 0;
-    const platform::Palette& table = palette && !palette->IsNull() ? palette->Entries() : platform::SystemPalette();
+    const platform::Palette& table =
+        palette && !palette->IsNull() ? palette->Entries() : platform::SystemPalette();
     const bool grey = cinfo.jpeg_color_space == JCS_GRAYSCALE;
     std::array<std::uint8_t, 256> greyIndex{};
     if (grey) {
         cinfo.out_color_space = JCS_GRAYSCALE;
         platform::Palette part{};
-        for (int i = 0; i < kQuantisedColours; ++i) part[std::size_t(i)] = table[std::size_t(i + kFirstQuantisedIndex)];
+        for (int i = 0; i < kQuantisedColours; ++i)
+            part[std::size_t(i)] = table[std::size_t(i + kFirstQuantisedIndex)];
         for (int g = 0; g < 256; ++g)
-            greyIndex[std::size_t(g)] = std::uint8_t(
-                platform::NearestPaletteIndex(part, kQuantisedColours, platform::Rgb(std::uint8_t(g), std::uint8_t(g), std::uint8_t(g))) +
-                kFirstQuantisedIndex);
+            greyIndex[std::size_t(g)] =
+                std::uint8_t(platform::NearestPaletteIndex(
+                                 part, kQuantisedColours,
+                                 platform::Rgb(std::uint8_t(g), std::uint8_t(g), std::uint8_t(g))) +
+                             kFirstQuantisedIndex);
     } else {
         cinfo.out_color_space = JCS_RGB;
         cinfo.quantize_colors = TRUE;
         cinfo.colormap = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
-                                                     kQuantisedColours, 3);
+                                                    kQuantisedColours, 3);
         for (int i = 0; i < kQuantisedColours; ++i) {
             const auto& e = table[std::size_t(i + kFirstQuantisedIndex)];
             cinfo.colormap[0][i] = e.red;
@@ -170,7 +175,8 @@ int CDIB::ReadJpeg(std::FILE* file, const platform::LogicalPalette* palette) {
         if (grey)
             for (JDIMENSION x = 0; x < cinfo.output_width; ++x) dst[x] = greyIndex[line[x]];
         else
-            for (JDIMENSION x = 0; x < cinfo.output_width; ++x) dst[x] = std::uint8_t(line[x] + kFirstQuantisedIndex);
+            for (JDIMENSION x = 0; x < cinfo.output_width; ++x)
+                dst[x] = std::uint8_t(line[x] + kFirstQuantisedIndex);
     }
     jpeg_finish_decompress(&cinfo);
     return 1;

@@ -29,7 +29,8 @@ struct PaletteState {
     void Identity() {
         tables.resize(std::size_t(kColorIndexTableCount) * kPaletteEntries);
         for (int t = 0; t < kColorIndexTableCount; ++t)
-            for (int i = 0; i < kPaletteEntries; ++i) tables[std::size_t(t) * kPaletteEntries + std::size_t(i)] = std::uint8_t(i);
+            for (int i = 0; i < kPaletteEntries; ++i)
+                tables[std::size_t(t) * kPaletteEntries + std::size_t(i)] = std::uint8_t(i);
     }
 };
 
@@ -47,39 +48,72 @@ Rgb3 Transform(int t, Rgb3 c) {
     auto all = [](int v) { return Rgb3{v, v, v}; };
     auto scale = [&](int num, int den) { return Rgb3{c.r * num / den, c.g * num / den, c.b * num / den}; };
     switch (t) {
-        case 1: return {c.g, c.r, c.b};
-        case 2: return {c.b, c.g, c.r};
-        case 3: return {c.r, c.b, c.g};
-        case 4: return {c.r, c.r, c.b};
-        case 5: return {c.r, c.g, c.r};
-        case 6: return {c.g, c.g, c.b};
-        case 7: return {c.r, c.g, c.g};
-        case 8: return {c.b, c.g, c.b};
-        case 9: return {c.r, c.b, c.b};
-        case 10: return {c.r * 3 / 4, c.g, c.b};
-        case 11: return {c.r, c.g * 3 / 4, c.b};
-        case 12: return {c.r, c.g, c.b * 3 / 4};
-        case 13: return scale(3, 4);
-        case 14: return scale(1, 2);
-        case 15: return scale(1, 4);
-        case 16: return scale(5, 4);
-        case 17: return scale(6, 4);
-        case 18: return scale(7, 4);
-        case 19: return scale(9, 4);
-        case 20: return scale(12, 4);
-        case 21: return all(grey * 2 / 4);
-        case 22: return all(grey * 3 / 4);
-        case 23: return all(grey);
-        case 24: return all(grey * 6 / 4);
-        case 25: return all(grey * 12 / 4);
-        case 26: return {255 - c.r, c.g, c.b};
-        case 27: return {c.r, 255 - c.g, c.b};
-        case 28: return {c.r, c.g, 255 - c.b};
-        case 29: return {255 - c.r, 255 - c.g, c.b};
-        case 30: return {255 - c.r, c.g, 255 - c.b};
-        case 31: return {c.r, 255 - c.g, 255 - c.b};
-        case 32: return {255 - c.r, 255 - c.g, 255 - c.b};
-        default: return c;
+        case 1:
+            return {c.g, c.r, c.b};
+        case 2:
+            return {c.b, c.g, c.r};
+        case 3:
+            return {c.r, c.b, c.g};
+        case 4:
+            return {c.r, c.r, c.b};
+        case 5:
+            return {c.r, c.g, c.r};
+        case 6:
+            return {c.g, c.g, c.b};
+        case 7:
+            return {c.r, c.g, c.g};
+        case 8:
+            return {c.b, c.g, c.b};
+        case 9:
+            return {c.r, c.b, c.b};
+        case 10:
+            return {c.r * 3 / 4, c.g, c.b};
+        case 11:
+            return {c.r, c.g * 3 / 4, c.b};
+        case 12:
+            return {c.r, c.g, c.b * 3 / 4};
+        case 13:
+            return scale(3, 4);
+        case 14:
+            return scale(1, 2);
+        case 15:
+            return scale(1, 4);
+        case 16:
+            return scale(5, 4);
+        case 17:
+            return scale(6, 4);
+        case 18:
+            return scale(7, 4);
+        case 19:
+            return scale(9, 4);
+        case 20:
+            return scale(12, 4);
+        case 21:
+            return all(grey * 2 / 4);
+        case 22:
+            return all(grey * 3 / 4);
+        case 23:
+            return all(grey);
+        case 24:
+            return all(grey * 6 / 4);
+        case 25:
+            return all(grey * 12 / 4);
+        case 26:
+            return {255 - c.r, c.g, c.b};
+        case 27:
+            return {c.r, 255 - c.g, c.b};
+        case 28:
+            return {c.r, c.g, 255 - c.b};
+        case 29:
+            return {255 - c.r, 255 - c.g, c.b};
+        case 30:
+            return {255 - c.r, c.g, 255 - c.b};
+        case 31:
+            return {c.r, 255 - c.g, 255 - c.b};
+        case 32:
+            return {255 - c.r, 255 - c.g, 255 - c.b};
+        default:
+            return c;
     }
 }
 
@@ -108,7 +142,8 @@ int NearestPaletteIndex(platform::Colour colour) {
 
 int GdiNearestPaletteIndex(platform::Colour colour) {
     const auto& palette = State().palette;
-    if (palette.IsNull()) return platform::NearestPaletteIndex(platform::SystemPalette(), kPaletteEntries, colour);
+    if (palette.IsNull())
+        return platform::NearestPaletteIndex(platform::SystemPalette(), kPaletteEntries, colour);
     return palette.NearestIndex(colour);
 }
 

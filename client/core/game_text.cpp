@@ -42,22 +42,29 @@ const char* const kGameTextTable[kGameTextCount] = {
     "",
     "",
     "",
-    "Sorry, but you must play this game for at least 100 hours before you can create a guild of your own.  Perhaps you might consider joining one of the existing guilds until then.\r\n",
+    "Sorry, but you must play this game for at least 100 hours before you can create a guild of your own.  "
+    "Perhaps you might consider joining one of the existing guilds until then.\r\n",
     "",
     "",
-    "Your current incarnation has not attained a high enough level. You must be at least level 60 to create a new guild.\r\n",
+    "Your current incarnation has not attained a high enough level. You must be at least level 60 to create "
+    "a new guild.\r\n",
     "Only party leaders can attack!",
     "This party is not accepting new members.\r\nYou do not join the party.",
     "Party is Locked",
     "",
     "",
-    "Because I don't want anyone complaining that they 'accidentally' got marked as a cheater.  I have several hurdles for you to cross before you can actually cheat.  The first is that your FIRST cheat has to take place in solo mode.",
+    "Because I don't want anyone complaining that they 'accidentally' got marked as a cheater.  I have "
+    "several hurdles for you to cross before you can actually cheat.  The first is that your FIRST cheat has "
+    "to take place in solo mode.",
     "First Time Cheater",
-    "In the Book of Options is a setting which won't let you use cheat codes with this character.  Until you turn that off, your requests to cheat will be ignored. Remember, being marked is permanent.",
+    "In the Book of Options is a setting which won't let you use cheat codes with this character.  Until you "
+    "turn that off, your requests to cheat will be ignored. Remember, being marked is permanent.",
     "Cheat Codes Not Enabled",
-    "Sorry, you cannot use a cheat for the first time while in a PK Attack \r\nscene.  Leave the scene and then use the cheat.",
+    "Sorry, you cannot use a cheat for the first time while in a PK Attack \r\nscene.  Leave the scene and "
+    "then use the cheat.",
     "Not During a PK Attack",
-    "Carrying out this action will sully your so-far unblemished vessa, and forever mark it as a cheater.\r\n\r\nDo you wish to lower this vessa (%s) into the gutter of decrepitude?",
+    "Carrying out this action will sully your so-far unblemished vessa, and forever mark it as a "
+    "cheater.\r\n\r\nDo you wish to lower this vessa (%s) into the gutter of decrepitude?",
     "Sully Your Vessa?",
     "%s's pet %s has run away!",
     "%s's pet %s has gone wild!",
@@ -114,7 +121,8 @@ const char* const kGameTextTable[kGameTextCount] = {
     "",
     "",
     "",
-    "This character is of a class unknown in the current version of this world.  Sometimes world developers find it necessary to remove old classes, and this would appear to be one of those times.",
+    "This character is of a class unknown in the current version of this world.  Sometimes world developers "
+    "find it necessary to remove old classes, and this would appear to be one of those times.",
     "Unknown Character Class",
     "",
     "",
@@ -124,9 +132,11 @@ const char* const kGameTextTable[kGameTextCount] = {
     "",
     "",
     "",
-    "The admin of this server has requested that no Player-Killer characters be selected on this server.  Please pick a different vessa to incarnate with.",
+    "The admin of this server has requested that no Player-Killer characters be selected on this server.  "
+    "Please pick a different vessa to incarnate with.",
     "Server Rule 'noPK' in Effect",
-    "The admin of this server has requested that only Player-Killer characters be selected on this server.  Please pick a different vessa to incarnate with.",
+    "The admin of this server has requested that only Player-Killer characters be selected on this server.  "
+    "Please pick a different vessa to incarnate with.",
     "Server Rule 'allPK' in Effect",
     "You can't use that on yourself!",
     "placeholder for elvish",

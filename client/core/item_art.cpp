@@ -10,14 +10,29 @@
 namespace {
 
 constexpr const char* kSetNames[kItemArtSetCount] = {
-    "art\\items",  "art\\darts",  "art\\helmets", "art\\armor",  "art\\swords",  "art\\staffs",
-    "art\\bows",   "art\\music",  "art\\right5",  "art\\right6", "art\\right7",  "art\\right8",
-    "art\\boots",  "art\\rings",  "art\\amulets", "art\\shields", "art\\spells",
+    "art\\items", "art\\darts", "art\\helmets", "art\\armor",   "art\\swords", "art\\staffs",
+    "art\\bows",  "art\\music", "art\\right5",  "art\\right6",  "art\\right7", "art\\right8",
+    "art\\boots", "art\\rings", "art\\amulets", "art\\shields", "art\\spells",
 };
 
 enum SetIndex {
-    kItems, kDarts, kHelmets, kArmor, kSwords, kStaffs, kBows, kMusic, kRight5, kRight6, kRight7, kRight8,
-    kBoots, kRings, kAmulets, kShields, kSpells
+    kItems,
+    kDarts,
+    kHelmets,
+    kArmor,
+    kSwords,
+    kStaffs,
+    kBows,
+    kMusic,
+    kRight5,
+    kRight6,
+    kRight7,
+    kRight8,
+    kBoots,
+    kRings,
+    kAmulets,
+    kShields,
+    kSpells
 };
 
 using ArtSets = std::array<std::array<CDIB, kItemArtVariants>, kItemArtSetCount>;
@@ -29,23 +44,40 @@ ArtSets& Sets() {
 
 int SetOfKind(int kind) {
     switch (kind) {
-        case 5: return kDarts;
-        case 10: return kHelmets;
-        case 11: return kArmor;
-        case 12: return kSwords;
-        case 13: return kStaffs;
-        case 14: return kBows;
-        case 15: return kMusic;
-        case 16: return kRight5;
-        case 17: return kRight6;
-        case 18: return kRight7;
-        case 19: return kRight8;
-        case 20: return kBoots;
-        case 21: return kShields;
-        case 22: return kRings;
-        case 23: return kAmulets;
-        case 50: return kSpells;
-        default: return kItems;
+        case 5:
+            return kDarts;
+        case 10:
+            return kHelmets;
+        case 11:
+            return kArmor;
+        case 12:
+            return kSwords;
+        case 13:
+            return kStaffs;
+        case 14:
+            return kBows;
+        case 15:
+            return kMusic;
+        case 16:
+            return kRight5;
+        case 17:
+            return kRight6;
+        case 18:
+            return kRight7;
+        case 19:
+            return kRight8;
+        case 20:
+            return kBoots;
+        case 21:
+            return kShields;
+        case 22:
+            return kRings;
+        case 23:
+            return kAmulets;
+        case 50:
+            return kSpells;
+        default:
+            return kItems;
     }
 }
 
@@ -57,7 +89,8 @@ bool NarrowCells(int kind) {
 
 void LoadItemArtSet(std::string_view world, std::string_view setName, CDIB* variants) {
     for (int v = 0; v < kItemArtVariants; ++v) {
-        std::string name = std::string(setName) + (v == 0 ? std::string(".bmp") : "_" + std::to_string(v) + ".bmp");
+        std::string name =
+            std::string(setName) + (v == 0 ? std::string(".bmp") : "_" + std::to_string(v) + ".bmp");
         std::string path;
         WorldFilePath(path, world, name);
         variants[v].Load(path, GamePalettePointer());
@@ -65,7 +98,8 @@ void LoadItemArtSet(std::string_view world, std::string_view setName, CDIB* vari
 }
 
 void LoadItemArtSets(std::string_view world) {
-    for (int s = 0; s < kItemArtSetCount; ++s) LoadItemArtSet(world, kSetNames[s], Sets()[std::size_t(s)].data());
+    for (int s = 0; s < kItemArtSetCount; ++s)
+        LoadItemArtSet(world, kSetNames[s], Sets()[std::size_t(s)].data());
 }
 
 CDIB& GetItemArtDib(int kind, int variant, int* cellWidth, int* cellHeight) {

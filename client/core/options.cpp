@@ -85,12 +85,14 @@ void StoreOption(int id, std::int32_t value) {
 
 void LoadPreferences(const platform::Settings& s) {
     std::int32_t* values = OptionValues();
-    for (const auto& row : kOptionDefs) values[row.id] = s.GetInt(kPreferences, OptionKey(row.id), row.defaultValue);
+    for (const auto& row : kOptionDefs)
+        values[row.id] = s.GetInt(kPreferences, OptionKey(row.id), row.defaultValue);
     Preferences& p = Prefs();
     const Preferences defaults;
     p.worldLocation = s.GetInt(kPreferences, "worldLocation", defaults.worldLocation);
     p.enableHowDoYou = s.GetInt(kPreferences, "enableHowDoYou", defaults.enableHowDoYou);
-    p.enableEnvironmentalSounds = s.GetInt(kPreferences, "enableEnvironmentalSounds", defaults.enableEnvironmentalSounds);
+    p.enableEnvironmentalSounds =
+        s.GetInt(kPreferences, "enableEnvironmentalSounds", defaults.enableEnvironmentalSounds);
     p.eavesdropEnabled = s.GetInt(kPreferences, "eavesdropEnabled", defaults.eavesdropEnabled);
     p.seanceInProgress = s.GetInt(kPreferences, "seanceInProgress", defaults.seanceInProgress);
     p.enableSFX = s.GetInt(kPreferences, "enableSFX", defaults.enableSFX);
@@ -98,7 +100,8 @@ void LoadPreferences(const platform::Settings& s) {
     p.enableMusic = s.GetInt(kPreferences, "enableMusic", defaults.enableMusic);
     p.askForSkins = s.GetInt(kPreferences, "askForSkins", defaults.askForSkins);
     p.sendSkins = s.GetInt(kPreferences, "sendSkins", defaults.sendSkins);
-    p.avoidModifiedQuestFiles = s.GetInt(kPreferences, "avoidModifiedQuestFiles", defaults.avoidModifiedQuestFiles);
+    p.avoidModifiedQuestFiles =
+        s.GetInt(kPreferences, "avoidModifiedQuestFiles", defaults.avoidModifiedQuestFiles);
     p.lockParty = s.GetInt(kPreferences, "lockParty", defaults.lockParty);
     p.whisperSerNum = s.GetInt(kComm, "whisperSerNum", defaults.whisperSerNum);
 }

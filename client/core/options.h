@@ -40,7 +40,7 @@ struct Preferences {
     std::int32_t heartEavesdrop = 0;
     std::int32_t myCommChannel = 0;
     std::int32_t languageMuteLevel = 0;
-    std::int32_t allCaps = 0;          // section Filters
+    std::int32_t allCaps = 0;         // section Filters
     std::string currentThemeName;     // folder under "themes"; empty for the default look
     std::int32_t whisperSerNum = -1;  // section COMM, read here, written by the roster menu
 };

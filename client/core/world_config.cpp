@@ -15,7 +15,8 @@ std::string ConfigPath() {
     return ProgramFolder() + "\\worlds\\" + CurrentWorldName() + "\\config.ini";
 }
 
-std::string ReadText(std::string_view path, std::string_view key, std::string_view defaultValue, std::size_t size) {
+std::string ReadText(std::string_view path, std::string_view key, std::string_view defaultValue,
+                     std::size_t size) {
     std::vector<char> buffer(size);
     platform::profile::GetString(kGeneral, key, defaultValue, buffer.data(), buffer.size(), path);
     return buffer.data();

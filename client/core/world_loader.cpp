@@ -14,13 +14,13 @@
 #include "core/quest_reader.h"
 #include "core/world_config.h"
 #include "core/world_state.h"
-#include "play/gender_words.h"
 #include "platform/application.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/font.h"
 #include "platform/path.h"
 #include "platform/window.h"
+#include "play/gender_words.h"
 
 namespace {
 
@@ -33,7 +33,8 @@ constexpr platform::Colour kBackdropFill = platform::Rgb(32, 64, 96);
 bool SameWorld(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
     return true;
 }
 
@@ -67,7 +68,8 @@ void LoadBigMap(MapRecord& record, const std::string& mapsFolder) {
         big.Load(highResolution, GamePalettePointer());
     if (!big.IsLoaded() && record.picture && record.picture->IsLoaded()) {
         CDIB& small = *record.picture;
-        if (big.Create(small.GetWidth() * kBigMapScale, small.GetHeight() * kBigMapScale, 0, GamePalettePointer())) {
+        if (big.Create(small.GetWidth() * kBigMapScale, small.GetHeight() * kBigMapScale, 0,
+                       GamePalettePointer())) {
             small.StretchDraw(big, nullptr, nullptr);
             if (GetOption(kOptionSmoothMaps)) SmoothBigMap(big);
         }
@@ -146,7 +148,8 @@ int LoadWorld(std::string_view world, int map, int fullLoad) {
         record.picture = std::make_shared<CDIB>();
         state.mapLoaded = 0;
         if (platform::path::IsSafeComponent(record.imageName))
-            state.mapLoaded = record.picture->Load(state.mapsFolder + "\\" + record.imageName, GamePalettePointer());
+            state.mapLoaded =
+                record.picture->Load(state.mapsFolder + "\\" + record.imageName, GamePalettePointer());
     }
     const CDIB& picture = *record.picture;
     state.mapWidth = picture.GetWidth();

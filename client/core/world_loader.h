@@ -11,7 +11,7 @@ inline constexpr int kBigMapScale = 4;
 
 // Pictures that belong to the loaded world and map.
 struct WorldPictures {
-    CDIB miscIcons;    // "misc32.bmp"
+    CDIB miscIcons;  // "misc32.bmp"
     CDIB disease;
     CDIB objects;
     CDIB terrainMask;  // quarter size; pixel values are terrain numbers

@@ -10,7 +10,7 @@ struct WorldState {
     std::string programFolder;  // empty: the current folder
     std::string worldName;      // folder under "worlds"; empty when none is loaded
     int mapNumber = 0;
-    std::string mapsFolder;     // "<program>\worlds\<world>\maps"
+    std::string mapsFolder;  // "<program>\worlds\<world>\maps"
     std::string questPath;
     std::string mapDataPrefix;  // "<maps folder>\<root name>"
     std::string monsterPath;    // "<prefix>.mon"
@@ -21,7 +21,7 @@ struct WorldState {
     int miniMapHeight = 0;
     int mapCenterX = 0;
     int mapCenterY = 0;
-    int mapLoaded = 0;          // result of the last map picture load, 1 when already in memory
+    int mapLoaded = 0;  // result of the last map picture load, 1 when already in memory
 };
 
 WorldState& TheWorldState();

@@ -29,9 +29,11 @@ char* GenderizeWord(int variant, std::string_view word, char* out, std::size_t s
     std::size_t n = std::min(word.size(), size - 1);
     std::memcpy(out, word.data(), n);
     out[n] = 0;
-    if (FileState() == kNotLookedAt) FileState() = platform::fs::Exists(GenderFilePath()) ? kPresent : kAbsent;
+    if (FileState() == kNotLookedAt)
+        FileState() = platform::fs::Exists(GenderFilePath()) ? kPresent : kAbsent;
     if (FileState() != kPresent || variant < 0 || variant >= kGenderVariants || word.empty()) return out;
-    const std::string replacement = platform::profile::GetString(std::to_string(variant), word, word, GenderFilePath());
+    const std::string replacement =
+        platform::profile::GetString(std::to_string(variant), word, word, GenderFilePath());
     n = std::min({replacement.size(), size - 1, kGenderWordSize - 1});
     std::memcpy(out, replacement.data(), n);
     out[n] = 0;

@@ -32,10 +32,14 @@ int TerrainAt(int x, int y, int seed) {
 std::uint8_t TerrainColour(int terrain, int noise) {
     int n = noise / 10 - 12;
     switch (terrain) {
-        case kWoodland: return content::Index(30 + n, 100 + n, 40 + n);
-        case kMarsh: return content::Index(70 + n, 90 + n, 80 + n);
-        case kCrags: return content::Index(130 + n, 120 + n, 110 + n);
-        default: return content::Index(110 + n, 170 + n, 80 + n);
+        case kWoodland:
+            return content::Index(30 + n, 100 + n, 40 + n);
+        case kMarsh:
+            return content::Index(70 + n, 90 + n, 80 + n);
+        case kCrags:
+            return content::Index(130 + n, 120 + n, 110 + n);
+        default:
+            return content::Index(110 + n, 170 + n, 80 + n);
     }
 }
 
@@ -43,7 +47,8 @@ bool MakeMap(const std::string& maps, const MapLook& look) {
     CDIB picture;
     CDIB terrain;
     if (!picture.Create(kMapWidth, kMapHeight, 0, GamePalettePointer())) return false;
-    if (!terrain.Create(kMapWidth / kTerrainScale, kMapHeight / kTerrainScale, 0, GamePalettePointer())) return false;
+    if (!terrain.Create(kMapWidth / kTerrainScale, kMapHeight / kTerrainScale, 0, GamePalettePointer()))
+        return false;
     for (int y = 0; y < kMapHeight; ++y)
         for (int x = 0; x < kMapWidth; ++x)
             picture.Row(y)[x] = TerrainColour(TerrainAt(x, y, look.seed), content::Noise(x, y, look.seed));

@@ -29,12 +29,14 @@ bool MakeScene(const std::string& folder, const SceneLook& look) {
             std::uint8_t v;
             if (y < treeLine) {
                 int fade = y * 60 / horizon;
-                v = content::Index(look.sky[0] - fade + n / 2, look.sky[1] - fade + n / 2, look.sky[2] - fade / 2 + n / 2);
+                v = content::Index(look.sky[0] - fade + n / 2, look.sky[1] - fade + n / 2,
+                                   look.sky[2] - fade / 2 + n / 2);
             } else if (y < horizon) {
                 v = content::Index(20 + n, 60 + n, 30 + n);
             } else {
                 int depth = (y - horizon) * 40 / (kPanoramaHeight - horizon);
-                v = content::Index(look.ground[0] + depth + n, look.ground[1] + depth + n, look.ground[2] + n);
+                v = content::Index(look.ground[0] + depth + n, look.ground[1] + depth + n,
+                                   look.ground[2] + n);
             }
             scene.Row(y)[x] = v;
         }

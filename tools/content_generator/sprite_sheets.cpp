@@ -48,12 +48,14 @@ bool MakeMonster(const std::string& folder, const Look& look) {
     const std::uint8_t transparent = content::Index(255, 0, 255);
     const std::uint8_t shadow = content::Index(40, 40, 40);
     CDIB sheet;
-    if (!sheet.Create(kMonsterSide * kMonsterFrames, kMonsterSide, transparent, GamePalettePointer())) return false;
+    if (!sheet.Create(kMonsterSide * kMonsterFrames, kMonsterSide, transparent, GamePalettePointer()))
+        return false;
     const int shadowHeight = kMonsterSide / 6;
     for (int f = 0; f < kMonsterFrames; ++f) {
         int left = f * kMonsterSide;
         Figure(sheet, left, 0, kMonsterSide, kMonsterSide - shadowHeight, f, look);
-        Ellipse(sheet, left + kMonsterSide / 2, kMonsterSide - shadowHeight / 2, kMonsterSide / 4, shadowHeight / 3, shadow);
+        Ellipse(sheet, left + kMonsterSide / 2, kMonsterSide - shadowHeight / 2, kMonsterSide / 4,
+                shadowHeight / 3, shadow);
     }
     return sheet.Save(folder + look.name + ".bmp", kDibFormatBmp) == 1;
 }
@@ -61,7 +63,8 @@ bool MakeMonster(const std::string& folder, const Look& look) {
 bool MakeSkin(const std::string& folder, const Look& look) {
     const std::uint8_t transparent = content::Index(255, 0, 255);
     CDIB sheet;
-    if (!sheet.Create(kSkinCell * kSkinColumns, kSkinCell * kSkinRows, transparent, GamePalettePointer())) return false;
+    if (!sheet.Create(kSkinCell * kSkinColumns, kSkinCell * kSkinRows, transparent, GamePalettePointer()))
+        return false;
     for (int row = 0; row < kSkinRows; ++row)
         for (int col = 0; col < kSkinColumns; ++col)
             Figure(sheet, col * kSkinCell, row * kSkinCell, kSkinCell, kSkinCell, col + row, look);
@@ -71,12 +74,13 @@ bool MakeSkin(const std::string& folder, const Look& look) {
 bool MakeSpriteSheets(const std::string& gameDir) {
     if (!content::EnsurePalette(gameDir)) return false;
     const Look monsters[] = {
-        {"mosstoad", 90, 150, 60},   {"brambleimp", 140, 60, 40}, {"thornwolf", 110, 100, 90},
+        {"mosstoad", 90, 150, 60},      {"brambleimp", 140, 60, 40},  {"thornwolf", 110, 100, 90},
         {"lanternmoth", 230, 210, 120}, {"hollowstag", 150, 110, 70}, {"mirewight", 150, 190, 180},
     };
     for (const auto& m : monsters)
         if (!MakeMonster(gameDir + "/worlds/evergreen/monsters/", m)) return false;
-    const Look skins[] = {{"adventurer", 60, 90, 160}, {"greenwarden", 50, 130, 60}, {"mossmaid", 120, 160, 90}};
+    const Look skins[] = {
+        {"adventurer", 60, 90, 160}, {"greenwarden", 50, 130, 60}, {"mossmaid", 120, 160, 90}};
     for (const auto& s : skins)
         if (!MakeSkin(gameDir + "/skins/", s)) return false;
     return true;

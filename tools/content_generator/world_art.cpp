@@ -35,8 +35,8 @@ bool SaveStrip(const std::string& path, int cellWidth, int height, int cells, in
                 double d = dx * dx + dy * dy;
                 if (d > 0.8) continue;
                 int shade = int(200 - d * 150);
-                strip.Row(y)[c * cellWidth + x] =
-                    content::Index(shade * hue / 255 + 30, shade * (255 - hue) / 255 + 30, (shade + c * 20) % 256);
+                strip.Row(y)[c * cellWidth + x] = content::Index(
+                    shade * hue / 255 + 30, shade * (255 - hue) / 255 + 30, (shade + c * 20) % 256);
             }
     }
     return strip.Save(path, kDibFormatBmp) == 1;
@@ -57,12 +57,14 @@ bool MakeWorldArt(const std::string& gameDir) {
     if (!content::EnsurePalette(gameDir)) return false;
     const std::string art = gameDir + "/art/";
     bool ok = SaveStrip(art + "misc32.bmp", kIconSide, kIconSide, kMiscIcons, 1);
-    const char* sets[] = {"items", "darts", "helmets", "armor",   "swords",  "staffs",  "bows",    "music", "right5",
-                          "right6", "right7", "right8", "boots", "rings", "amulets", "shields", "spells"};
+    const char* sets[] = {"items", "darts", "helmets", "armor",   "swords", "staffs",
+                          "bows",  "music", "right5",  "right6",  "right7", "right8",
+                          "boots", "rings", "amulets", "shields", "spells"};
     int seed = 2;
     for (const char* set : sets) {
-        bool narrow = std::string(set) == "armor" || std::string(set) == "swords" || std::string(set) == "staffs" ||
-                      std::string(set) == "bows" || std::string(set) == "music" || std::string(set).rfind("right", 0) == 0 ||
+        bool narrow = std::string(set) == "armor" || std::string(set) == "swords" ||
+                      std::string(set) == "staffs" || std::string(set) == "bows" ||
+                      std::string(set) == "music" || std::string(set).rfind("right", 0) == 0 ||
                       std::string(set) == "helmets" || std::string(set) == "shields";
         int cell = narrow ? kIconSide * 3 / 4 : kIconSide;
         ok = ok && SaveStrip(art + set + ".bmp", cell, kIconSide, kItemCells, seed++);

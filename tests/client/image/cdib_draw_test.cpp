@@ -104,7 +104,8 @@ TEST(CdibDraw, MapToPaletteMatchesABruteForceSearch) {
     for (int x = 0; x < 256; ++x) dib.Row(0)[x] = std::uint8_t(x);
     platform::Palette target{};
     for (int i = 0; i < 256; ++i)
-        target[std::size_t(i)] = {std::uint8_t((i * 37) % 256), std::uint8_t((i * 91) % 256), std::uint8_t((i * 13) % 256), 0};
+        target[std::size_t(i)] = {std::uint8_t((i * 37) % 256), std::uint8_t((i * 91) % 256),
+                                  std::uint8_t((i * 13) % 256), 0};
     const platform::Palette before = dib.Colours();
     dib.MapToPalette(platform::LogicalPalette::FromPalette(target));
     for (int x = 0; x < 256; ++x) {

@@ -18,7 +18,8 @@ struct Rgb {
 std::vector<Rgb> Pattern(const std::vector<Rgb>& colours) {
     std::vector<Rgb> px;
     for (int y = 0; y < 5; ++y)
-        for (int x = 0; x < 7; ++x) px.push_back(colours[std::size_t((x * 3 + y * 5 + x * y) % int(colours.size()))]);
+        for (int x = 0; x < 7; ++x)
+            px.push_back(colours[std::size_t((x * 3 + y * 5 + x * y) % int(colours.size()))]);
     return px;
 }
 
@@ -217,8 +218,11 @@ platform::LogicalPalette CubePalette() {
     int i = 10;
     for (int r = 0; r < 6; ++r)
         for (int g = 0; g < 6; ++g)
-            for (int b = 0; b < 6; ++b) p[std::size_t(i++)] = {std::uint8_t(r * 51), std::uint8_t(g * 51), std::uint8_t(b * 51), 0};
-    for (int k = 0; k < 20; ++k) p[std::size_t(i++)] = {std::uint8_t(12 + 12 * k), std::uint8_t(12 + 12 * k), std::uint8_t(12 + 12 * k), 0};
+            for (int b = 0; b < 6; ++b)
+                p[std::size_t(i++)] = {std::uint8_t(r * 51), std::uint8_t(g * 51), std::uint8_t(b * 51), 0};
+    for (int k = 0; k < 20; ++k)
+        p[std::size_t(i++)] = {std::uint8_t(12 + 12 * k), std::uint8_t(12 + 12 * k),
+                               std::uint8_t(12 + 12 * k), 0};
     return platform::LogicalPalette::FromPalette(p);
 }
 
@@ -236,10 +240,13 @@ TEST(CdibFiles, JpegsFromCjpegDecodeCloseToTheSource) {
         const char* options;
         bool grey;
     };
-    const Case cases[] = {{"baseline", "", false}, {"progressive", "-progressive", false}, {"greyscale", "-grayscale", true}};
+    const Case cases[] = {
+        {"baseline", "", false}, {"progressive", "-progressive", false}, {"greyscale", "-grayscale", true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_EQ(Shell(std::string("cjpeg -quality 95 ") + c.options + " -outfile " + dir / "a.jpg " + dir / "src.ppm"), 0);
+        ASSERT_EQ(Shell(std::string("cjpeg -quality 95 ") + c.options + " -outfile " + dir / "a.jpg " +
+                        dir / "src.ppm"),
+                  0);
         CDIB dib;
         ASSERT_EQ(dib.Load(dir / "a.jpg", &palette), 1);
         ASSERT_EQ(dib.GetWidth(), w);
@@ -290,7 +297,9 @@ TEST(CdibFiles, BrokenJpegsFailWithoutCrashing) {
     EXPECT_EQ(refused.Load(dir / "nojfif.jpg", &palette), 0);
 
     // Four-component pictures are refused rather than decoded into indexes past the palette.
-    ASSERT_EQ(Shell("convert " + dir / "a.jpg -colorspace CMYK -define jpeg:write-jfif=true " + dir / "cmyk.jpg"), 0);
+    ASSERT_EQ(
+        Shell("convert " + dir / "a.jpg -colorspace CMYK -define jpeg:write-jfif=true " + dir / "cmyk.jpg"),
+        0);
     CDIB cmyk;
     EXPECT_EQ(cmyk.Load(dir / "cmyk.jpg", &palette), 0);
 }

@@ -1,9 +1,10 @@
 // The Book of Options' rows, theme choice and OK, and the tiled book background.
+#include "core/book_of_options.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
-#include "core/book_of_options.h"
 #include "core/cdib.h"
 #include "core/options.h"
 #include "core/world_state.h"
@@ -14,7 +15,9 @@ namespace {
 class BookOfOptionsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::system(("mkdir -p '" + dir_ / "themes/Dusk" + "' '" + dir_ / "themes/Autumn" + "' '" + dir_ / "art'").c_str());
+        std::system(
+            ("mkdir -p '" + dir_ / "themes/Dusk" + "' '" + dir_ / "themes/Autumn" + "' '" + dir_ / "art'")
+                .c_str());
         test_support::WriteWholeFile(dir_ / "themes/readme.txt", "not a theme");
         SetProgramFolder(dir_.Path());
         Prefs() = Preferences{};

@@ -1,10 +1,11 @@
 // The game palette file, nearest-colour search, recolouring tables and RecolorDib.
+#include "core/game_palette.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "core/cdib.h"
-#include "core/game_palette.h"
 #include "test_support.h"
 
 namespace {
@@ -24,7 +25,8 @@ TEST_F(GamePaletteTest, NearestIndexMatchesABruteForceSearch) {
                 long bestD = -1;
                 for (int i = 0; i < 256; ++i) {
                     platform::Colour e = PaletteColor(i);
-                    long dr = r - platform::RedOf(e), dg = g - platform::GreenOf(e), db = b - platform::BlueOf(e);
+                    long dr = r - platform::RedOf(e), dg = g - platform::GreenOf(e),
+                         db = b - platform::BlueOf(e);
                     long d = dr * dr + dg * dg + db * db;
                     if (bestD < 0 || d < bestD) bestD = d, best = i;
                 }
@@ -47,7 +49,8 @@ TEST_F(GamePaletteTest, ShortPaletteFileLeavesTheSystemPalette) {
 TEST_F(GamePaletteTest, MissingTablesPictureIsBuiltAndMatchesTheShippedOne) {
     test_support::TempDir dir;
     std::system(("mkdir -p " + dir / "art").c_str());
-    test_support::WriteWholeFile(dir / "art/vessas.pal", test_support::ReadWholeFile(test_support::GameDir() + "/art/vessas.pal"));
+    test_support::WriteWholeFile(dir / "art/vessas.pal",
+                                 test_support::ReadWholeFile(test_support::GameDir() + "/art/vessas.pal"));
     ASSERT_EQ(LoadGamePalette(dir.Path()), 1);
     CDIB shipped;
     ASSERT_EQ(shipped.Load(test_support::GameDir() + "/art/colorIndexTables.bmp", GamePalettePointer()), 1);

@@ -1,5 +1,7 @@
 // Loading the world "evergreen" from the game folder, a broken world, map choice, and the art lookup
 // order of world, theme and program folder.
+#include "core/world_loader.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -11,7 +13,6 @@
 #include "core/item_art.h"
 #include "core/options.h"
 #include "core/world_config.h"
-#include "core/world_loader.h"
 #include "core/world_state.h"
 #include "play/gender_words.h"
 #include "test_support.h"
@@ -144,7 +145,8 @@ namespace {
 TEST_F(WorldLoaderTest, EvergreenHasEveryMonsterSheetAndScenePicture) {
     ASSERT_EQ(LoadWorld("evergreen", 0, 1), 1);
     const std::string world = test_support::GameDir() + "/worlds/evergreen/";
-    for (const char* monster : {"mosstoad", "brambleimp", "thornwolf", "lanternmoth", "hollowstag", "mirewight"}) {
+    for (const char* monster :
+         {"mosstoad", "brambleimp", "thornwolf", "lanternmoth", "hollowstag", "mirewight"}) {
         SCOPED_TRACE(monster);
         CDIB sheet;
         ASSERT_EQ(sheet.Load(world + "monsters/" + monster + ".bmp", GamePalettePointer()), 1);
@@ -174,6 +176,20 @@ TEST_F(WorldLoaderTest, GenderWordsComeFromTheLoadedWorld) {
     EXPECT_STREQ(GenderizeWord(4, "his", out, sizeof out), "his");
     char tiny[3];
     EXPECT_STREQ(GenderizeWord(3, "his", tiny, sizeof tiny), "th");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WorldFonts, EveryTtfOfTheFolderIsOfferedAndJunkIsHarmless) {
+    test_support::TempDir dir;
+    test_support::WriteWholeFile(
+        dir / "Sans.TTF", test_support::ReadWholeFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+    test_support::WriteWholeFile(dir / "junk.ttf", "not a font at all");
+    test_support::WriteWholeFile(dir / "notes.txt", "");
+    EXPECT_EQ(LoadWorldFonts(dir.Path()), 2);
+    EXPECT_EQ(LoadWorldFonts(dir / "missing"), 0);
 }
 
 }  // namespace
