@@ -153,4 +153,36 @@ TEST(CdibDraw, DissolveWithAFullWidthBlockDrawsAtOffsetZero) {
     EXPECT_EQ(target.Pixel(0, 0), src.Pixel(0, 0));  // 100 blits of 4 rows from 0..3 always cover row 0
 }
 
+TEST(CdibDraw, TextAndRowEffectsDrawIntoThePicture) {
+    CDIB dib;
+    ASSERT_EQ(dib.Create(60, 20, 0, nullptr), 1);
+    platform::Font font = platform::CreatePointFont(120, "Arial");
+    platform::Rect r{0, 0, 60, 20};
+    dib.DrawText("Hi", &r, platform::kDtLeft, &font, platform::Rgb(255, 255, 255));
+    int lit = 0;
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 60; ++x) {
+            const auto& e = dib.Colours()[dib.Pixel(x, y)];
+            lit += e.red == 255 && e.green == 255 && e.blue == 255;
+        }
+    EXPECT_GT(lit, 5);
+    platform::Rect outside{100, 100, 120, 120};
+    CDIB blank;
+    ASSERT_EQ(blank.Create(8, 8, 0, nullptr), 1);
+    blank.DrawText("Hi", &outside, 0, &font, platform::Rgb(255, 255, 255));
+    blank.DrawText("Hi", nullptr, 0, &font, platform::Rgb(255, 255, 255));
+
+    CDIB src, target;
+    Numbered(src, 4, 6);
+    ASSERT_EQ(target.Create(4, 6, 0, nullptr), 1);
+    src.WaveEffect(target, 3, 0);
+    for (int y = 0; y < 6; ++y) EXPECT_EQ(target.Pixel(1, y), (5 - y) & 1 ? 0 : src.Pixel(1, y)) << y;
+    src.WaveEffect(target, 4, 1);  // p of 1: a random offset of 0
+    for (int y = 0; y < 6; ++y) EXPECT_EQ(target.Pixel(2, y), src.Pixel(2, y));
+    CDIB larger;
+    ASSERT_EQ(larger.Create(5, 6, 42, nullptr), 1);
+    src.WaveEffect(larger, 1, 0);  // a source smaller than the target is left alone
+    EXPECT_EQ(larger.Pixel(0, 0), 42);
+}
+
 }  // namespace

@@ -66,6 +66,7 @@ TEST(CdibFiles, OutsideToolBmpsReadPixelExact) {
         {"8 bit", "-type palette -compress none", &kFour},
         {"RLE8", "-type palette -compress RLE", &kFour},
         {"24 bit", "-type truecolor", &kFour},
+        {"32 bit", "-alpha on -define bmp3:alpha=true", &kFour},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -161,6 +162,58 @@ TEST(CdibFiles, Rle8RoundTripsAtEveryNarrowWidth) {
 
 void Patch32(std::string& s, std::size_t at, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) s[at + std::size_t(i)] = char((v >> (8 * i)) & 0xFF);
+}
+
+// A BMP file of the given depth, compression and pixel data with a 16-entry grey colour table.
+std::string HandMadeBmp(int w, int h, int bits, int compression, const std::string& data) {
+    std::string s = "BM";
+    auto put = [&](std::uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) s.push_back(char((v >> (8 * i)) & 0xFF));
+    };
+    const std::uint32_t offset = 14 + 40 + 16 * 4;
+    put(offset + std::uint32_t(data.size()), 4);
+    put(0, 4);
+    put(offset, 4);
+    put(40, 4);
+    put(std::uint32_t(w), 4);
+    put(std::uint32_t(h), 4);
+    put(1, 2);
+    put(std::uint32_t(bits), 2);
+    put(std::uint32_t(compression), 4);
+    put(std::uint32_t(data.size()), 4);
+    put(0, 4);
+    put(0, 4);
+    put(16, 4);
+    put(0, 4);
+    for (int i = 0; i < 16; ++i) put(std::uint32_t(i * 17) * 0x010101u, 4);
+    return s + data;
+}
+
+TEST(CdibFiles, Rle4AndTopDownRowsDecode) {
+    test_support::TempDir dir;
+    // Bottom row: a run of 5 alternating 1,2 then an absolute stretch 3,4,5; top row: a delta skip
+    // over two pixels then a run of 7s.
+    const std::string rle4("\x05\x12\x00\x03\x34\x50\x00\x00\x00\x02\x02\x00\x04\x77\x00\x01", 16);
+    test_support::WriteWholeFile(dir / "rle4.bmp", HandMadeBmp(8, 2, 4, 2, rle4));
+    CDIB dib;
+    ASSERT_EQ(dib.Load(dir / "rle4.bmp", nullptr), 1);
+    const int bottom[8] = {1, 2, 1, 2, 1, 3, 4, 5};
+    const int top[8] = {0, 0, 7, 7, 7, 7, 0, 0};
+    for (int x = 0; x < 8; ++x) {
+        EXPECT_EQ(dib.Pixel(x, 1), bottom[x]) << x;
+        EXPECT_EQ(dib.Pixel(x, 0), top[x]) << x;
+    }
+    EXPECT_EQ(dib.Colours()[3].red, 51);
+
+    // Negative height: rows are stored from the top.
+    const std::string rows("\x01\x02\x03\x00\x04\x05\x06\x00", 8);
+    std::string topDown = HandMadeBmp(3, 2, 8, 0, rows);
+    Patch32(topDown, 22, std::uint32_t(-2));
+    test_support::WriteWholeFile(dir / "td.bmp", topDown);
+    ASSERT_EQ(dib.Load(dir / "td.bmp", nullptr), 1);
+    EXPECT_EQ(dib.GetHeight(), 2);
+    EXPECT_EQ(dib.Pixel(0, 0), 1);
+    EXPECT_EQ(dib.Pixel(2, 1), 6);
 }
 
 TEST(CdibFiles, LyingOrTruncatedBmpHeadersAreRefused) {
