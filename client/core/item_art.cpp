@@ -89,8 +89,9 @@ bool NarrowCells(int kind) {
 
 void LoadItemArtSet(std::string_view world, std::string_view setName, CDIB* variants) {
     for (int v = 0; v < kItemArtVariants; ++v) {
-        std::string name =
-            std::string(setName) + (v == 0 ? std::string(".bmp") : "_" + std::to_string(v) + ".bmp");
+        std::string name(setName);
+        if (v > 0) name.append("_").append(std::to_string(v));
+        name.append(".bmp");
         std::string path;
         WorldFilePath(path, world, name);
         variants[v].Load(path, GamePalettePointer());
