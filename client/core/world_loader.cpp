@@ -139,9 +139,11 @@ int LoadWorld(std::string_view world, int map, int fullLoad) {
 
     MapRecord& record = SmallTables().maps[map];
     if (!fullLoad) SetMainTitle(record.mapName);
-    state.mapDataPrefix = state.mapsFolder + "\\" + record.rootName;
-    state.monsterPath = state.mapDataPrefix + ".mon";
-    state.terrainPath = state.mapDataPrefix + ".ter";
+    // The root name comes from the world's quest file: it names files only inside the maps folder.
+    const bool safeRoot = platform::path::IsSafeComponent(record.rootName);
+    state.mapDataPrefix = safeRoot ? state.mapsFolder + "\\" + record.rootName : std::string();
+    state.monsterPath = safeRoot ? state.mapDataPrefix + ".mon" : std::string();
+    state.terrainPath = safeRoot ? state.mapDataPrefix + ".ter" : std::string();
     if (record.picture && record.picture->IsLoaded()) {
         state.mapLoaded = 1;
     } else {
