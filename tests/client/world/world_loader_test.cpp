@@ -193,3 +193,54 @@ TEST(WorldFonts, EveryTtfOfTheFolderIsOfferedAndJunkIsHarmless) {
 }
 
 }  // namespace
+
+namespace {
+
+// A one-map world in a private program folder, with a high-resolution picture beside the map's.
+class SmallWorldTest : public WorldLoaderTest {
+protected:
+    void SetUp() override {
+        WorldLoaderTest::SetUp();
+        SetProgramFolder(dir_.Path());
+        std::system(("mkdir -p '" + dir_ / "worlds/t/maps" + "'").c_str());
+        test_support::WriteWholeFile(dir_ / "worlds/t/quest.txt",
+                                     "+MAPS\r\n0, m.bmp, m, \"Mapp\", 0x0, 0\r\n-MAPS\r\n");
+        CDIB map;
+        ASSERT_EQ(map.Create(8, 4, 0, GamePalettePointer()), 1);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 8; ++x) map.Row(y)[x] = std::uint8_t(20 + x + 8 * y);
+        ASSERT_EQ(map.Save(dir_ / "worlds/t/maps/m.bmp", kDibFormatBmp), 1);
+        CDIB high;
+        ASSERT_EQ(high.Create(20, 12, 30, GamePalettePointer()), 1);
+        ASSERT_EQ(high.Save(dir_ / "worlds/t/maps/mX4.jpg", kDibFormatJpeg), 1);
+    }
+    void TearDown() override {
+        StoreOption(1, 0);
+        StoreOption(2, 0);
+        WorldLoaderTest::TearDown();
+    }
+    test_support::TempDir dir_;
+};
+
+TEST_F(SmallWorldTest, BigMapIsTheHighResolutionFileOrAStretchedCopy) {
+    StoreOption(1, 1);
+    ASSERT_EQ(LoadWorld("t", 0, 1), 1);
+    EXPECT_EQ(SmallTables().maps[0].bigPicture->GetWidth(), 20);
+
+    StoreOption(1, 0);
+    StoreOption(2, 0);
+    ASSERT_EQ(LoadWorld("t", 0, 1), 1);
+    const CDIB& small = *SmallTables().maps[0].picture;
+    const CDIB& big = *SmallTables().maps[0].bigPicture;
+    ASSERT_EQ(big.GetWidth(), 32);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 32; ++x) ASSERT_EQ(big.Pixel(x, y), small.Pixel(x / 4, y / 4));
+    EXPECT_EQ(TheWorldPictures().terrainMask.GetWidth(), 2);  // no terrain file: a blank mask
+
+    StoreOption(2, 1);
+    ASSERT_EQ(LoadWorld("t", 0, 1), 1);
+    // A full load gives the map fresh pictures.
+    EXPECT_EQ(SmallTables().maps[0].bigPicture->Pixel(2, 0), SmallTables().maps[0].picture->Pixel(1, 0));
+}
+
+}  // namespace
