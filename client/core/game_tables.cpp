@@ -12,17 +12,7 @@ namespace {
 
 GameArena* gArena = nullptr;
 
-// Hero words this file reads: the map the vessa stands on, the 14 equipped items, the hand in use.
-constexpr std::size_t kHeroMapWord = 36;
-constexpr std::size_t kHeroEquippedWord = 118;
-constexpr std::size_t kHeroHandInUseWord = 425;
 constexpr int kTerrainNotCrossedByAll = 9;
-
-std::int32_t HeroWord(const Hero& hero, std::size_t word) {
-    std::int32_t value = 0;
-    std::memcpy(&value, reinterpret_cast<const unsigned char*>(&hero) + word * 4, sizeof value);
-    return value;
-}
 
 constexpr int kDamageSame = 400;
 constexpr int kDamageNeighbour = 100;
@@ -167,7 +157,7 @@ std::uint32_t GetMapFlags(int map, std::uint32_t mask) {
 std::uint32_t GetCurrentMapFlags(std::uint32_t mask) {
     const Hero* heroes = HeroTable();
     if (heroes == nullptr) return 0;
-    return GetMapFlags(HeroWord(heroes[0], kHeroMapWord), mask);
+    return GetMapFlags(heroes[0].map, mask);
 }
 
 int GetEquippedClassFlags(int kind, int* flags) {
@@ -177,14 +167,11 @@ int GetEquippedClassFlags(int kind, int* flags) {
     const ItemRecord* items = ItemTable();
     if (heroes != nullptr && items != nullptr) {
         const Hero& hero = heroes[0];
-        // The hand in use is 1..8 (0 none); its slot holds the wielded weapon.
-        const int hand = HeroWord(hero, kHeroHandInUseWord);
-        const int weapon = hand >= 1 && hand <= kHandCount
-                               ? HeroWord(hero, kHeroEquippedWord + kFirstHandSlot + hand - 1)
-                               : 0;
+        // The hand slots all stand for the weapon in hand.
+        const int weapon = hero.handInUse;
         for (int slot = 0; slot < kEquipSlotCount; ++slot) {
             const bool handSlot = slot >= kFirstHandSlot && slot <= kLastHandSlot;
-            const int id = handSlot ? weapon : HeroWord(hero, kHeroEquippedWord + std::size_t(slot));
+            const int id = handSlot ? weapon : hero.equipped[slot];
             if (id < 1 || id >= kItemCount) continue;
             const int effect = items[id].bootEffect;
             if (effect == kind || (effect == kBootCrossesAll && kind != kTerrainNotCrossedByAll)) result = 1;

@@ -14,11 +14,6 @@
 
 namespace {
 
-// Where the Hero record keeps the vessa's name and its 4,096 quest-token bits.
-constexpr std::size_t kHeroNameOffset = 20;
-constexpr std::size_t kHeroNameSize = 33;
-constexpr std::size_t kHeroTokenBitsOffset = 1900;
-
 constexpr char kNothingDone[] =
     "You have accomplished absolutely NOTHING in this world.  You bring shame on us all.  Go now.  Go out "
     "and DO "
@@ -101,13 +96,11 @@ bool WritePage(const std::string& path, const std::string& content) {
 }
 
 bool HoldsToken(const Hero& hero, int token) {
-    const auto* bits = reinterpret_cast<const std::uint8_t*>(&hero) + kHeroTokenBitsOffset;
-    return TestBit(bits, token, kTokenCount) != 0 && GetTokenName(token)[0] != '\0';
+    return TestBit(hero.questTokens, token, kHeroTokenBits) != 0 && GetTokenName(token)[0] != '\0';
 }
 
 std::string HeroName(const Hero& hero) {
-    const char* name = reinterpret_cast<const char*>(&hero) + kHeroNameOffset;
-    return std::string(name, strnlen(name, kHeroNameSize - 1));
+    return std::string(hero.name, strnlen(hero.name, sizeof hero.name - 1));
 }
 
 std::string WorldFolderOfQuest() {

@@ -1,6 +1,5 @@
 // The LEVELS section: character classes, their keywords and their level tables.
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstring>
 
@@ -48,15 +47,7 @@ void ReadValues(const QuestLineArgs& a, int* out, int count) {
 
 // Applies a keyword line to the current class; false when argument 0 is no keyword.
 bool ApplyKeyword(const QuestLineArgs& a, ClassRecord& r, LevelState& st) {
-    auto is = [&](const char* word) {
-        const char* t = a.Text(0);
-        std::size_t n = std::strlen(word);
-        if (std::strlen(t) != n) return false;
-        for (std::size_t i = 0; i < n; ++i) {
-            if (std::toupper(static_cast<unsigned char>(t[i])) != word[i]) return false;
-        }
-        return true;
-    };
+    auto is = [&](const char* word) { return IsQuestKeyword(a.Text(0), word); };
     if (is("START_ABILITY")) {
         ReadValues(a, r.startAbility, kAbilityCount, INT32_MIN, kAbilityMax);
         r.startAbilityGiven = 1;

@@ -59,6 +59,8 @@ std::string IncludeName(std::string_view rest) {
             break;
         }
     }
+    // Trailing blanks and dots never name a different file where worlds are written.
+    while (!name.empty() && (name.back() == ' ' || name.back() == '.')) name.remove_suffix(1);
     return std::string(name);
 }
 
@@ -67,17 +69,6 @@ struct ReadState {
     std::set<std::string> openFiles;
     std::string* text = nullptr;
 };
-
-std::optional<std::string> ReadFileBytes(const std::string& realPath) {
-    std::FILE* f = std::fopen(realPath.c_str(), "rb");
-    if (f == nullptr) return std::nullopt;
-    std::string bytes;
-    char block[65536];
-    std::size_t got;
-    while ((got = std::fread(block, 1, sizeof block, f)) > 0) bytes.append(block, got);
-    std::fclose(f);
-    return bytes;
-}
 
 // Appends one file (relFolder is its folder inside the world) and what it includes.
 void ReadQuestFileInto(ReadState& state, const std::string& realPath, const std::string& relFolder,
@@ -89,10 +80,9 @@ void ReadQuestFileInto(ReadState& state, const std::string& realPath, const std:
         QuestLog("*** Include skipped (nested too deep or including itself): %s", realPath.c_str());
         return;
     }
-    std::optional<std::string> bytes = ReadFileBytes(realPath);
+    std::optional<std::string> bytes = platform::fs::ReadAll(realPath);
     if (!bytes) return;
     state.openFiles.insert(key);
-    state.text->reserve(state.text->size() + bytes->size());
     std::string_view all(*bytes);
     std::size_t pos = 0;
     while (pos < all.size()) {
@@ -175,7 +165,7 @@ int LoadQuestText(std::string_view path) {
     QuestFile& q = TheQuestFile();
     ReadState state;
     std::string real = platform::path::Resolve(path);
-    state.worldRoot = std::string(FolderWithSlash(real));
+    state.worldRoot.assign(FolderWithSlash(real));
     if (state.worldRoot.empty()) state.worldRoot = ".";
     state.text = &q.text;
     try {
@@ -290,6 +280,7 @@ int LoadQuestFile(std::string_view path) {
         RunParsers();
     } else {
         // Never leave the previous world's rules half in force.
+        if (!platform::fs::Exists(path)) QuestLog("*** Quest file not found: %.*s", int(path.size()), path.data());
         ClearQuestTables();
         ResetDefaultNames();
         QuestLog("*** Quest file has no lines (carriage-return line endings required)");

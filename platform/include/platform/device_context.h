@@ -20,6 +20,7 @@ public:
     // Coordinates are relative to origin (in target coordinates); drawing is clipped to clip (in
     // target coordinates) and to the target's bounds.
     DeviceContext(Surface& target, Point origin, Rect clip);
+    // The whole surface, whatever size it is given later.
     explicit DeviceContext(Surface& target);
     virtual ~DeviceContext();
     DeviceContext(const DeviceContext&) = delete;
@@ -113,11 +114,11 @@ private:
     Rect DrawClip() const;
     Surface* target_;
     Point origin_;
-    Rect baseClip_;  // target coordinates, within the target's bounds
-    Rect clip_;      // target coordinates, within baseClip_
+    Rect baseClip_;  // target coordinates
+    Rect clip_;      // target coordinates, within baseClip_; drawing also stays within the target
     Pen pen_{};
     Brush brush_{};
-    Font font_{};
+    Font font_ = CreateFont(kSystemFontHeight, kFontWeightBold, false, false, "System");
     LogicalPalette palette_ = DefaultPalette();
     Colour textColour_ = 0;
     Colour bkColour_ = Rgb(255, 255, 255);

@@ -68,6 +68,7 @@ struct Brush {
 constexpr int kFontWeightNormal = 400;
 constexpr int kFontWeightBold = 700;
 constexpr int kLogicalPixelsPerInch = 96;
+constexpr int kSystemFontHeight = 16;  // cell height of a context's font before one is selected
 
 // Height: negative is the character (em) height in pixels, positive the cell height
 // (ascent + descent), 0 a default size.

@@ -185,6 +185,14 @@ void CopyRows(Surface& dst, const Rect& d, const Surface& src, Point s, SourceCo
             LookUpRow(in, out, w, table.data());
             continue;
         }
+        if (key.Active() && src.IsIndexed() && dst.IsIndexed()) {
+            // Sprites: indexes through the table (or as they are), key pixels left out.
+            const std::uint8_t* in = src.Row(sy) + s.x;
+            std::uint8_t* out = dst.Row(dy) + d.left;
+            for (int i = 0; i < w; ++i)
+                if (!key.Skip(in[i])) out[i] = convert.IsRaw() ? in[i] : std::uint8_t(convert.Table()[in[i]]);
+            continue;
+        }
         for (int i = 0; i < w; ++i) {
             std::uint32_t v = LoadValue(src, s.x + i, sy);
             if (key.Active() && key.Skip(v)) continue;

@@ -11,6 +11,10 @@ namespace platform {
 namespace {
 
 constexpr int kPlaceholderSide = 1;
+// The clip of a context over a whole surface: the surface's bounds at drawing time, whatever size
+// it has been given since.
+constexpr int kFar = 1 << 28;
+constexpr Rect kWholeSurface{-kFar, -kFar, kFar, kFar};
 
 }  // namespace
 
@@ -19,14 +23,15 @@ DeviceContext::DeviceContext(Surface& target, Point origin, Rect clip) : target_
     clip_ = baseClip_;
 }
 
-DeviceContext::DeviceContext(Surface& target) : DeviceContext(target, Point{}, target.Bounds()) {}
+DeviceContext::DeviceContext(Surface& target)
+    : target_(&target), baseClip_(kWholeSurface), clip_(kWholeSurface) {}
 
 DeviceContext::~DeviceContext() = default;
 
 void DeviceContext::Retarget(Surface& target) {
     target_ = &target;
     origin_ = Point{};
-    baseClip_ = target.Bounds();
+    baseClip_ = kWholeSurface;
     clip_ = baseClip_;
 }
 
@@ -35,7 +40,7 @@ Rect DeviceContext::DrawClip() const {
 }
 
 Rect DeviceContext::ClipBox() const {
-    return Offset(clip_, -origin_.x, -origin_.y);
+    return Offset(DrawClip(), -origin_.x, -origin_.y);
 }
 
 void DeviceContext::IntersectClipRect(const Rect& logical) {

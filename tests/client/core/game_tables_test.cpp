@@ -11,8 +11,8 @@ namespace {
 
 using GameTablesTest = QuestTest;
 
-void SetHeroWord(int word, std::int32_t value) {
-    std::memcpy(reinterpret_cast<unsigned char*>(&HeroTable()[0]) + word * 4, &value, sizeof value);
+Hero& LocalHero() {
+    return HeroTable()[0];
 }
 
 TEST_F(GameTablesTest, ArenaStartsZeroed) {
@@ -72,15 +72,15 @@ TEST_F(GameTablesTest, MapRulesAndCurrentMap) {
     EXPECT_EQ(ApplyMapRules(2, 4, {true, false, false}), 6u);  // the scene override counts as the map's
 
     LoadSection("MAPS", {"0, a.bmp, a, A, 1", "7, b.bmp, b, B, 0x20002"});
-    SetHeroWord(36, 7);
+    LocalHero().map = 7;
     EXPECT_EQ(GetCurrentMapFlags(0xFFFFFFFF), 0x20002u);
     EXPECT_EQ(GetCurrentMapFlags(2), 2u);
     ServerPkRules() = {true, false, false};
     EXPECT_EQ(GetCurrentMapFlags(0xFF), 8u);
     ServerPkRules() = {};
-    SetHeroWord(36, -1);
+    LocalHero().map = -1;
     EXPECT_EQ(GetCurrentMapFlags(0xFFFFFFFF), 0u);
-    SetHeroWord(36, 0);
+    LocalHero().map = 0;
 }
 
 TEST_F(GameTablesTest, EquippedClassFlags) {
@@ -92,19 +92,19 @@ TEST_F(GameTablesTest, EquippedClassFlags) {
     EXPECT_EQ(GetEquippedClassFlags(3, &flags), 0);
     EXPECT_EQ(flags, 0);
     EXPECT_EQ(GetEquippedClassFlags(-1, &flags), 1);
-    SetHeroWord(118 + 10, 1);  // boots slot
-    SetHeroWord(118 + 13, 2);  // amulet slot
+    LocalHero().equipped[10] = 1;  // boots slot
+    LocalHero().equipped[13] = 2;  // amulet slot
     EXPECT_EQ(GetEquippedClassFlags(3, &flags), 1);
     EXPECT_EQ(GetEquippedClassFlags(4, &flags), 0);
     EXPECT_EQ(flags, 2);
-    SetHeroWord(118 + 10, 3);
+    LocalHero().equipped[10] = 3;
     EXPECT_EQ(GetEquippedClassFlags(4, &flags), 1);
     EXPECT_EQ(GetEquippedClassFlags(9, &flags), 0);
-    // A weapon counts only while its hand is in use.
-    SetHeroWord(118 + 2, 4);
-    EXPECT_EQ(GetEquippedClassFlags(-1, &flags), 1);
+    // The hand slots count the weapon in hand, not what lies in them.
+    LocalHero().equipped[2] = 4;
+    GetEquippedClassFlags(-1, &flags);
     EXPECT_EQ(flags, 2);
-    SetHeroWord(425, 1);
+    LocalHero().handInUse = 4;
     GetEquippedClassFlags(-1, &flags);
     EXPECT_EQ(flags, 3);
     std::memset(&HeroTable()[0], 0, sizeof(Hero));

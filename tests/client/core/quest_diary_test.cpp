@@ -14,9 +14,9 @@ protected:
     void SetUp() override {
         QuestTest::SetUp();
         std::memset(&hero_, 0, sizeof hero_);
-        std::strcpy(reinterpret_cast<char*>(&hero_) + 20, "Ysolde");
+        std::strcpy(hero_.name, "Ysolde");
     }
-    void Hold(int token) { reinterpret_cast<unsigned char*>(&hero_)[1900 + token / 8] |= 1 << (token % 8); }
+    void Hold(int token) { hero_.questTokens[token / 8] |= std::uint8_t(1 << (token % 8)); }
     std::string Page(const std::string& name) const {
         return test_support::ReadWholeFile(WorldFolder() + "/html/" + name);
     }

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "core/game_tables.h"
+#include "editor/world_version.h"
 #include "quest_fixture.h"
 #include "test_support.h"
 
@@ -74,10 +75,10 @@ TEST_F(QuestReaderTest, LineFeedOnlyFileLoadsLikeCrLf) {
 }
 
 TEST_F(QuestReaderTest, IncludesAreReadInPlaceAndNest) {
-    WriteWorldFile("extra.txt", "1, Lantern\n#include parts/more.txt\n");
+    WriteWorldFile("extra.txt", "1, Lantern\n#include   parts\\More.txt \n");
     WriteWorldFile("parts/more.txt", "2, Rope\n#include deeper.txt\n");
     WriteWorldFile("parts/deeper.txt", "3, Key\n");
-    LoadQuest("+TOKENS\n#INCLUDE \"extra.txt\"\n4, Map\n-TOKENS\n");
+    LoadQuest("+TOKENS\n#INCLUDE \"extra.txt\"  \n4, Map\n-TOKENS\n");
     EXPECT_STREQ(GetTokenName(1), "Lantern");
     EXPECT_STREQ(GetTokenName(2), "Rope");
     EXPECT_STREQ(GetTokenName(3), "Key");
@@ -126,6 +127,17 @@ TEST_F(QuestReaderTest, StrayAndRepeatedMarkers) {
     EXPECT_STREQ(GetItemName(2), "Jug");
 }
 
+TEST_F(QuestReaderTest, NextWorldInheritsNothing) {
+    LoadQuest(
+        "+SPELLS\n5, Spark, 0, 1, 0, 0, 0\n-SPELLS\n+MAPS\n3, a.bmp, a, A\n-MAPS\n+HANDS\n0, Axe\n-HANDS\n"
+        "+GROUPS\n0, 1\n-GROUPS\n");
+    LoadQuest("+TOKENS\n1, Lantern\n-TOKENS\n");
+    EXPECT_STREQ(GetSpellName(5), "");
+    EXPECT_EQ(SmallTables().maps[3].inUse, 0);
+    EXPECT_STREQ(GetHandName(0), "Sword");
+    EXPECT_EQ(SmallTables().wholeGroupSwitch, 0);
+}
+
 TEST_F(QuestReaderTest, EmptyOrMissingFileClearsThePreviousWorld) {
     LoadQuest("+TOKENS\n1, Lantern\n-TOKENS\n");
     ASSERT_STREQ(GetTokenName(1), "Lantern");
@@ -138,6 +150,7 @@ TEST_F(QuestReaderTest, EmptyOrMissingFileClearsThePreviousWorld) {
     std::filesystem::remove(QuestPath());
     log_.clear();
     EXPECT_EQ(LoadQuestFile(QuestPath()), 0);
+    EXPECT_TRUE(Logged("*** Quest file not found: "));
     EXPECT_STREQ(GetTokenName(1), "");
     EXPECT_STREQ(GetHandName(0), "Sword");
 }
@@ -169,11 +182,25 @@ TEST_F(QuestReaderTest, WorldCrcCoversMapFilesAndSettings) {
     EXPECT_NE(TheQuestFile().worldCrc, before);
 }
 
-TEST_F(QuestReaderTest, OtherWorldsSumOnlyTheirSlotsByDefault) {
+TEST_F(QuestReaderTest, OtherWorldsSumSettingsByTheirVersionBuild) {
     WriteWorldFile("slots.ini", "s", true);
     WriteWorldFile("config.ini", "c", true);
-    LoadQuest("+TOKENS\n1, Lantern\n-TOKENS\n");
-    EXPECT_EQ(TheQuestFile().worldCrc, TheQuestFile().questCrc ^ ByteSum("s"));
+    WriteWorldFile("gender.ini", "g", true);
+    WriteWorldFile("missions.ini", "m", true);
+    WriteWorldFile("devTable00.txt", "d", true);
+    struct Case {
+        int build;
+        std::uint32_t sum;
+    } cases[] = {{0, ByteSum("s")},
+                 {2694, ByteSum("s")},
+                 {2695, ByteSum("s") + ByteSum("c") + ByteSum("g")},
+                 {2705, ByteSum("s") + ByteSum("c") + ByteSum("g") + ByteSum("m") + ByteSum("d")}};
+    for (const Case& c : cases) {
+        SetWorldVersionBuild(c.build);
+        LoadQuest("+TOKENS\n1, Lantern\n-TOKENS\n");
+        EXPECT_EQ(TheQuestFile().worldCrc, TheQuestFile().questCrc ^ c.sum) << c.build;
+    }
+    SetWorldVersionBuild(0);
 }
 
 }  // namespace

@@ -161,6 +161,15 @@ TEST_F(MonstersTest, ValueDoesNotOverflow) {
     EXPECT_EQ(GetMonsterValue(4096), 0);
 }
 
+TEST_F(MonstersTest, WorthAtAnotherLevel) {
+    LoadSection("MONSTERS", {"1, Rat, rat, 0, 0, 0, 0, 0, 0, 300, 0, 10", "2, Mote, mote, 0, 0, 0, 0, 0, 0, 300, 0, 0"});
+    EXPECT_EQ(MonsterValueAtLevel(1, 10), 300);
+    EXPECT_EQ(MonsterValueAtLevel(1, 20), 600);
+    EXPECT_EQ(MonsterValueAtLevel(1, -5), 0);
+    EXPECT_EQ(MonsterValueAtLevel(1, 100000), 60000);
+    EXPECT_EQ(MonsterValueAtLevel(2, 7), 300);  // a table level of 0 does not scale
+}
+
 TEST_F(MonstersTest, Rejections) {
     LoadSection("MONSTERS",
                 {"1, Rat, rat", "5000, Far, x, 0, 0, 0, 0, 0, 0, 0, 0, 1",

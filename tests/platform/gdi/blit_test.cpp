@@ -184,6 +184,15 @@ TEST(Blit, EightToEightWithAnotherPaletteMatchesColours) {
     DeviceContext from(src), to(dst);
     to.BitBlt(0, 0, 1, 1, &from, 0, 0);
     EXPECT_EQ(int(dst.Row(0)[0]), 252);
+
+    // Keyed copies translate too, and the key is the source's index.
+    Surface sprite = Indexed(2, 1, 3);
+    sprite.Row(0)[1] = 8;
+    Surface back = Indexed(2, 1, 100);
+    back.Colours() = dst.Colours();
+    DeviceContext fromSprite(sprite), toBack(back);
+    toBack.TransparentBlt(0, 0, 2, 1, fromSprite, 0, 0, 2, 1, ColourKey::Index(8));
+    EXPECT_EQ(Dump(back), "fc 64");
 }
 
 TEST(Blit, OverlappingCopyWithinOneSurface) {
@@ -210,6 +219,11 @@ TEST(Blit, TargetShrunkUnderAContextIsNeverWrittenPastItsEnd) {
     dc.TextOut(0, 0, "Wide text over a tiny surface");
     EXPECT_EQ(dc.GetPixel(Point{10, 10}), kInvalidColour);
     EXPECT_EQ(target.Width(), 3);
+    // Grown again, the whole of it is drawable.
+    target.Reset(8, 8, Surface::Format::kIndexed8);
+    EXPECT_EQ(dc.ClipBox(), (Rect{0, 0, 8, 8}));
+    dc.FillSolidRect(Rect{0, 0, 40, 40}, PaletteIndex(5));
+    EXPECT_EQ(int(target.Row(7)[7]), 5);
 }
 
 TEST(Blit, MemoryContextSelectsAndReturnsSurfaces) {
