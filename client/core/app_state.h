@@ -10,17 +10,6 @@
 
 inline constexpr int kSharedCursorCount = 11;
 
-// Read at start-up from Preferences and Filters; the preferences saver writes them back.
-struct ChatPreferences {
-    std::int32_t bleeper = 1;
-    std::int32_t dunceMute = 0;
-    std::int32_t shoutMute = 0;
-    std::int32_t heartEavesdrop = 0;
-    std::int32_t myCommChannel = 0;
-    std::int32_t languageMuteLevel = 0;
-    std::int32_t allCaps = 0;
-};
-
 struct AppState {
     std::string programFolder;   // without a trailing separator
     std::int64_t startTime = 0;  // seconds since 1970
@@ -28,8 +17,7 @@ struct AppState {
     std::uint32_t gameTickStamp = 0;
     std::uint32_t gameTickCount = 0;  // ticks run since start, for the diagnostics
     std::array<platform::Cursor, kSharedCursorCount> cursors{};
-    ChatPreferences chat;
-    std::string currentThemeName;
+    bool preferencesLoaded = false;
 };
 
 AppState& App();

@@ -191,7 +191,7 @@ const platform::MessageMap& CMainFrame::GetMessageMap() const {
 }
 
 int CMainFrame::OnCreate(platform::CreateStruct* cs) {
-    LoadGamePalette();
+    LoadGamePalette(App().programFolder);
     ClearArtStrips();
     ClearMapTable();
     ResetTactics();

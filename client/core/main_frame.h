@@ -20,6 +20,8 @@ inline constexpr int kMinTrackWidth = 640;
 inline constexpr int kMinTrackHeight = 480;
 inline constexpr int kDesignTextHeight = 17;  // the 10-point font's height the art was drawn for
 inline constexpr int kFatalKindFileSystem = 3;
+inline constexpr int kOptionSlowComputer = 10;  // "My computer is slow, cut animations during dialogs."
+inline constexpr int kOptionRestorePlacement = 16;
 
 // The modeless tool windows of the frame (dialogs until the controls are built).
 class CToolWindow : public platform::Window {};

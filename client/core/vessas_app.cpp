@@ -8,6 +8,7 @@
 #include "core/options.h"
 #include "core/sound_services.h"
 #include "core/trace_log.h"
+#include "core/world_state.h"
 #include "minigames/minigame_services.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -47,17 +48,7 @@ void CreateFolderIfMissing(const std::string& path) {
     if (!platform::fs::IsFolder(path)) platform::fs::CreateFolder(path);
 }
 
-std::unique_ptr<platform::Settings>& SettingsSlot() {
-    static std::unique_ptr<platform::Settings> settings;
-    return settings;
-}
-
 }  // namespace
-
-platform::Settings& ClientSettings() {
-    if (!SettingsSlot()) SettingsSlot() = std::make_unique<platform::Settings>(kMakerKey, kProgramKey);
-    return *SettingsSlot();
-}
 
 CVessasApp::CVessasApp() : setupHelper_(&QFNSetupHelper) {}
 
@@ -72,6 +63,7 @@ bool CVessasApp::InitInstance() {
     app.programFolder =
         programFolderOverride_.empty() ? platform::fs::ExecutableFolder() : programFolderOverride_;
     platform::fs::SetCurrentFolder(app.programFolder);
+    SetProgramFolder(app.programFolder);
 
     CreateFolderIfMissing(app.programFolder + "/temp");
     CreateFolderIfMissing(app.programFolder + "/temp/sceneCache");
@@ -79,9 +71,11 @@ bool CVessasApp::InitInstance() {
 
     // Sockets need no start-up of their own here, so "Windows sockets initialization failed." never shows.
     document_ = std::make_unique<CVessasDoc>();
-    SettingsSlot() = std::make_unique<platform::Settings>(kMakerKey, kProgramKey);
-    LoadPreferences();
-    ReadStartupSettings();
+    // From here on the client's settings are the maker's key with the program's sub-key.
+    platform::Settings settings(kMakerKey, kProgramKey);
+    LoadPreferences(settings);
+    app.preferencesLoaded = true;
+    ReadStartupSettings(settings);
 
     std::string dashes(kBannerDashes, '-');
     TraceLog(kTraceBanner, "");
@@ -120,19 +114,18 @@ bool CVessasApp::InitInstance() {
     return true;
 }
 
-void CVessasApp::ReadStartupSettings() {
-    platform::Settings& s = ClientSettings();
+void CVessasApp::ReadStartupSettings(const platform::Settings& s) {
     std::string mask = s.GetString("Debug", "TraceMask", "");
     SetTraceMask(mask.empty() ? 0 : std::int32_t(std::strtol(mask.c_str(), nullptr, 10)));
-    ChatPreferences& chat = App().chat;
-    chat.bleeper = s.GetInt("Preferences", "bleeper", 1);
-    chat.dunceMute = s.GetInt("Preferences", "dunceMute", 0);
-    chat.shoutMute = s.GetInt("Preferences", "shoutMute", 0);
-    chat.heartEavesdrop = s.GetInt("Preferences", "heartEavesdrop", 0);
-    chat.myCommChannel = s.GetInt("Preferences", "myCommChannel", 0);
-    chat.languageMuteLevel = s.GetInt("Preferences", "languageMuteLevel", 0);
-    App().currentThemeName = s.GetString("Preferences", "currentThemeName", "");
-    chat.allCaps = s.GetInt("Filters", "allCaps", 0);
+    Preferences& p = Prefs();
+    p.bleeper = s.GetInt("Preferences", "bleeper", 1);
+    p.dunceMute = s.GetInt("Preferences", "dunceMute", 0);
+    p.shoutMute = s.GetInt("Preferences", "shoutMute", 0);
+    p.heartEavesdrop = s.GetInt("Preferences", "heartEavesdrop", 0);
+    p.myCommChannel = s.GetInt("Preferences", "myCommChannel", 0);
+    p.languageMuteLevel = s.GetInt("Preferences", "languageMuteLevel", 0);
+    p.currentThemeName = s.GetString("Preferences", "currentThemeName", "");
+    p.allCaps = s.GetInt("Filters", "allCaps", 0);
 }
 
 // stand-in: the client's cursor resources are not drawn yet, so standard shapes take their places.
@@ -174,7 +167,8 @@ int CVessasApp::Run() {
 }
 
 int CVessasApp::ExitInstance() {
-    SavePreferences();
+    platform::Settings settings(kMakerKey, kProgramKey);
+    SavePreferences(settings);
     // The help pages need no closing here. The loop has ended: the frame's later destruction must
     // not post another quit.
     SetMainWindow(nullptr);

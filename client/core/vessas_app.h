@@ -16,6 +16,7 @@ inline constexpr const char* kMakerKey = "Quill Fen";
 inline constexpr const char* kProgramKey = "vessas";
 inline constexpr const char* kFrameTitle = "Morvane";
 inline constexpr const char* kHelpFile = "morvane.hlp";
+inline constexpr int kOptionSpareProcessor = 26;  // do not use all of the processor
 
 // The document of the single-document template: it holds nothing.
 class CVessasDoc {
@@ -44,7 +45,7 @@ public:
 
 private:
     bool IsInForeground() const;
-    void ReadStartupSettings();
+    void ReadStartupSettings(const platform::Settings& settings);
     void LoadSharedCursors();
 
     std::string programFolderOverride_;
@@ -54,7 +55,5 @@ private:
     std::unique_ptr<CMainFrame> frame_;
 };
 
-// The client's per-user settings store ("Quill Fen", the program's sub-key).
-platform::Settings& ClientSettings();
 // 1 when a game tick ran now; 0 when too early or there is no frame yet.
 int RunGameTick();

@@ -3,15 +3,19 @@
 #include <algorithm>
 
 #include "core/app_state.h"
+#include "core/art_path.h"
 #include "core/frame_services.h"
 #include "core/game_messages.h"
 #include "core/game_palette.h"
+#include "core/game_tables.h"
 #include "core/hero_table.h"
 #include "core/main_frame.h"
 #include "core/options.h"
 #include "core/sound_services.h"
 #include "core/trace_log.h"
 #include "core/vessa_state.h"
+#include "core/world_loader.h"
+#include "core/world_state.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/window_dc.h"
@@ -42,7 +46,6 @@ constexpr int kRosterDeferRowsLoaded = 35;
 constexpr int kRosterDeferRowsEarly = 10;
 constexpr int kStoryShrinkDivisor = 22000;
 constexpr platform::Colour kEditorColumnColour = platform::Rgb(192, 192, 192);
-constexpr platform::Colour kStripColour = platform::Rgb(40, 72, 40);
 constexpr platform::Colour kSplitBarColour = platform::Rgb(128, 128, 128);
 
 // The title's three parts and the maker's site: settings of this build.
@@ -61,14 +64,25 @@ int& ModeSlot() {
     return mode;
 }
 
+bool IsWorldLoaded() {
+    return !CurrentWorldName().empty();
+}
+
+// The current map's picture, null when it is not loaded.
+CDIB* CurrentWorldMapPicture() {
+    int map = TheWorldState().mapNumber;
+    if (map < 0 || map >= kMapCount) return nullptr;
+    return SmallTables().maps[map].picture.get();
+}
+
 bool IsPictureMode(int mode) {
     return mode >= kModeTitle && mode <= kModeWorldChoice;
 }
 
 // stand-in: the terms of service are accepted when there is no terms file; the terms dialog comes
 // with the front-end screens.
-int CheckTermsOfService(const char* path) {
-    return platform::fs::Exists(path) ? 1 : 1;
+int CheckTermsOfService(const char*) {
+    return 1;
 }
 
 }  // namespace
@@ -196,7 +210,7 @@ int CVessasView::OnCreate(platform::CreateStruct*) {
     items_.CreateEx(0, "", kHiddenChild, {}, this, kItemsId);
     SetNoBackground();
     LayoutPanes();
-    miniMapImage_.Create(kMiniMapSide, kMiniMapSide, GamePalette());
+    miniMapImage_.Create(kMiniMapSide, kMiniMapSide, 0, GamePalettePointer());
     return 0;
 }
 
@@ -232,17 +246,17 @@ void CVessasView::LayoutPanes() {
 
 void CVessasView::ResizeWorkDibs() {
     platform::Rect c = GetClientRect();
-    if (backgroundImage_.IsValid()) {
-        if (backgroundImage_.Width() == c.Width() && backgroundImage_.Height() == c.Height()) return;
+    if (backgroundImage_.IsLoaded()) {
+        if (backgroundImage_.GetWidth() == c.Width() && backgroundImage_.GetHeight() == c.Height()) return;
         lastStoryRect_ = {0, 0, 100, 100};
         backgroundImage_.Free();
     }
     TraceLog(kTraceBanner, "Resizing Work Dibs");
-    if (!backgroundImage_.Create(c.Width(), c.Height(), GamePalette())) return;
-    workImage_.Create(c.Width(), c.Height(), GamePalette());
-    if (pictureImage_.IsValid()) {
+    if (!backgroundImage_.Create(c.Width(), c.Height(), 0, GamePalettePointer())) return;
+    workImage_.Create(c.Width(), c.Height(), 0, GamePalettePointer());
+    if (pictureImage_.IsLoaded()) {
         TraceLog(kTraceDebugLog, "stretching bg image from imageDIB to bkDIB");
-        pictureImage_.StretchInto(backgroundImage_);
+        pictureImage_.StretchDraw(backgroundImage_, nullptr, nullptr);
     } else {
         TraceLog(kTraceDebugLog, "imageDIB not valid (yet?)");
     }
@@ -250,7 +264,7 @@ void CVessasView::ResizeWorkDibs() {
 
 void CVessasView::LoadPicture(const char* path) {
     pictureImage_.Free();
-    pictureImage_.LoadFile(path);
+    pictureImage_.Load(path, GamePalettePointer());
     backgroundImage_.Free();
 }
 
@@ -406,64 +420,53 @@ std::intptr_t CVessasView::OnEraseBkgnd(std::uintptr_t target) {
 
 void CVessasView::PaintPictureScreen(platform::DeviceContext& dc) {
     ResizeWorkDibs();
-    if (!backgroundImage_.IsValid() || !workImage_.IsValid()) return;
-    platform::DeviceContext* work = workImage_.GetDC();
-    work->BitBlt(0, 0, workImage_.Width(), workImage_.Height(), backgroundImage_.GetDC(), 0, 0);
+    if (!backgroundImage_.IsLoaded() || !workImage_.IsLoaded()) return;
+    platform::DeviceContext* work = workImage_.Dc();
+    work->BitBlt(0, 0, workImage_.GetWidth(), workImage_.GetHeight(), backgroundImage_.Dc(), 0, 0);
     platform::Rect client = GetClientRect();
     std::uint32_t now = platform::clock::TickCount();
     textMenu_.DrawAll(*work, client, 0, now);
     textMenu_.DrawAll(*work, client, 1, now);
-    dc.BitBlt(0, 0, workImage_.Width(), workImage_.Height(), work, 0, 0);
+    dc.BitBlt(0, 0, workImage_.GetWidth(), workImage_.GetHeight(), work, 0, 0);
 }
 
 void CVessasView::PaintStory(platform::DeviceContext& dc) {
     CDIB* picture = CurrentWorldMapPicture();
-    if (!IsWorldLoaded() || !picture || !picture->IsValid()) return;
+    if (!IsWorldLoaded() || !picture || !picture->IsLoaded()) return;
     platform::Rect client = GetClientRect();
     std::uint32_t elapsed = std::min(platform::clock::TickCount() - storyStart_, kStoryZoomMs);
     platform::Rect source =
-        StoryZoomRect(picture->Width(), picture->Height(), client.Width(), client.Height(), elapsed);
+        StoryZoomRect(picture->GetWidth(), picture->GetHeight(), client.Width(), client.Height(), elapsed);
     ResizeWorkDibs();
     if (source != lastStoryRect_) {
         lastStoryRect_ = source;
-        if (backgroundImage_.GetDC() && picture->GetDC())
-            backgroundImage_.GetDC()->StretchBlt(0, 0, backgroundImage_.Width(), backgroundImage_.Height(),
-                                                 picture->GetDC(), source.left, source.top, source.Width(),
-                                                 source.Height());
+        if (backgroundImage_.Dc() && picture->Dc())
+            backgroundImage_.Dc()->StretchBlt(0, 0, backgroundImage_.GetWidth(), backgroundImage_.GetHeight(),
+                                              picture->Dc(), source.left, source.top, source.Width(),
+                                              source.Height());
     } else {
         TraceLog(kTraceDebugLog, "m_lastR2 same as r2");
     }
-    if (!workImage_.IsValid() || !backgroundImage_.IsValid()) {
+    if (!workImage_.IsLoaded() || !backgroundImage_.IsLoaded()) {
         TraceLog(kTraceBanner, "Work DIB was invalid");
         return;
     }
-    platform::DeviceContext* work = workImage_.GetDC();
-    work->BitBlt(0, 0, workImage_.Width(), workImage_.Height(), backgroundImage_.GetDC(), 0, 0);
+    platform::DeviceContext* work = workImage_.Dc();
+    work->BitBlt(0, 0, workImage_.GetWidth(), workImage_.GetHeight(), backgroundImage_.Dc(), 0, 0);
     if (storyRunning_)
         storyRunning_ =
             DrawSceneText(*work, client.left, client.top, client.right, client.bottom, elapsed) != 0;
-    dc.BitBlt(0, 0, workImage_.Width(), workImage_.Height(), work, 0, 0);
+    dc.BitBlt(0, 0, workImage_.GetWidth(), workImage_.GetHeight(), work, 0, 0);
 }
 
 void CVessasView::PaintStrips(platform::DeviceContext& dc) {
-    if (!stripImage_.IsValid()) stripImage_.LoadFile(ArtPath("tree.bmp"));
-    for (const platform::Rect* strip : {&layout_.leftStrip, &layout_.centreStrip, &layout_.rightStrip}) {
-        if (strip->IsEmpty()) continue;
-        if (!stripImage_.IsValid()) {
-            dc.FillSolidRect(*strip, kStripColour);
-            continue;
-        }
-        // The strip picture repeats down the strip.
-        for (int y = strip->top; y < strip->bottom; y += stripImage_.Height())
-            dc.StretchBlt(strip->left, y, strip->Width(), std::min(stripImage_.Height(), strip->bottom - y),
-                          stripImage_.GetDC(), 0, 0, std::min(stripImage_.Width(), strip->Width()),
-                          std::min(stripImage_.Height(), strip->bottom - y));
-    }
+    const platform::Rect strips[] = {layout_.leftStrip, layout_.centreStrip, layout_.rightStrip};
+    DrawBackdrop(dc, stripImage_, strips, 3);
 }
 
 void CVessasView::OnPaint() {
     platform::PaintDc dc(*this);
-    dc.SelectPalette(GameLogicalPalette());
+    dc.SelectPalette(GamePalette());
     int mode = ViewMode();
     if (IsPictureMode(mode)) {
         PaintPictureScreen(dc);
@@ -473,14 +476,14 @@ void CVessasView::OnPaint() {
                mode == kModeLinkEditor || mode == kModeObjectEditor) {
         PaintStrips(dc);
         if (miniMapShown_ && mode != kModeObjectEditor) {
-            if (!mapBorder_.IsValid()) mapBorder_.LoadFile(ArtPath("mapBorder256.bmp"));
-            platform::DeviceContext* mini = miniMapImage_.GetDC();
+            if (!mapBorder_.IsLoaded()) mapBorder_.Load(ArtPath("mapBorder256.bmp"), GamePalettePointer());
+            platform::DeviceContext* mini = miniMapImage_.Dc();
             if (mini && IsWorldLoaded()) {
                 mini->FillSolidRect({0, 0, kMiniMapSide, kMiniMapSide}, platform::PaletteIndex(0));
-                if (mapBorder_.IsValid()) {
-                    std::uint8_t key = mapBorder_.GetSurface()->Row(0)[0];
-                    mini->TransparentBlt(0, 0, kMiniMapSide, kMiniMapSide, *mapBorder_.GetDC(), 0, 0,
-                                         mapBorder_.Width(), mapBorder_.Height(),
+                if (mapBorder_.IsLoaded()) {
+                    std::uint8_t key = mapBorder_.Pixel(0, 0);
+                    mini->TransparentBlt(0, 0, kMiniMapSide, kMiniMapSide, *mapBorder_.Dc(), 0, 0,
+                                         mapBorder_.GetWidth(), mapBorder_.GetHeight(),
                                          platform::ColourKey::Index(key));
                 }
                 dc.BitBlt(layout_.miniMap.left, layout_.miniMap.top, kMiniMapSide, kMiniMapSide, mini, 0, 0);
@@ -597,7 +600,7 @@ int ShouldDeferSkinRequest() {
     if (!view || !view->RosterList().IsWindow()) return 0;
     std::uint32_t hello = LastHelloTick();
     if (hello && std::uint32_t(platform::clock::TickCount() - hello) < kSkinDeferAfterHelloMs) return 1;
-    int threshold = PreferencesLoaded() ? kRosterDeferRowsLoaded : kRosterDeferRowsEarly;
+    int threshold = App().preferencesLoaded ? kRosterDeferRowsLoaded : kRosterDeferRowsEarly;
     return RosterRowCount() > threshold ? 1 : 0;
 }
 

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "core/button_bar.h"
-#include "core/dib.h"
+#include "core/cdib.h"
 #include "core/text_menu.h"
 #include "core/view_layout.h"
 #include "platform/device_context.h"

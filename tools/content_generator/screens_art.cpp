@@ -1,5 +1,5 @@
-// The front-end screens' pictures (title, main menu, network choice, world choice), the strip
-// picture beside the map and the mini-map's border: painted from code as simple night landscapes.
+// The front-end screens' pictures (title, main menu, network choice, world choice) and the
+// mini-map's border: painted from code as simple night landscapes.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -19,8 +19,6 @@ namespace {
 constexpr int kScreenWidth = 640;
 constexpr int kScreenHeight = 480;
 constexpr int kJpegQuality = 90;
-constexpr int kStripWidth = 20;
-constexpr int kStripHeight = 128;
 constexpr int kBorderSide = 256;
 constexpr int kBorderWidth = 10;
 constexpr double kPi = 3.14159265358979323846;
@@ -251,19 +249,6 @@ bool WriteBmp8(const std::string& path, const Picture& p) {
     return platform::fs::WriteAllAtomic(path, out);
 }
 
-Picture TreeStrip() {
-    Picture p(kStripWidth, kStripHeight);
-    for (int y = 0; y < p.height; ++y)
-        for (int x = 0; x < p.width; ++x) {
-            // Bark with a vertical grain and a few leaves.
-            int grain = int(Hash(std::uint32_t(x * 7 + (y / 5) * 131)) % 3);
-            Rgb c = grain == 0 ? Rgb{70, 45, 25} : grain == 1 ? Rgb{90, 60, 35} : Rgb{60, 38, 20};
-            if (Hash(std::uint32_t(y * 977 + x)) % 23 == 0) c = {40, 110, 40};
-            p.At(x, y) = c;
-        }
-    return p;
-}
-
 // A frame of carved wood around a clear centre; the top-left pixel's colour is the clear one.
 Picture MapBorder() {
     Picture p(kBorderSide, kBorderSide);
@@ -288,7 +273,7 @@ bool MakeScreensArt(const std::string& gameDir) {
     bool ok = WriteJpeg(art + "/title.jpg", TitleScreen()) && WriteJpeg(art + "/beg.jpg", MainMenuScreen()) &&
               WriteJpeg(art + "/where.jpg", NetworkScreen()) &&
               WriteJpeg(art + "/chapter.jpg", WorldChoiceScreen()) &&
-              WriteBmp8(art + "/tree.bmp", TreeStrip()) && WriteBmp8(art + "/mapBorder256.bmp", MapBorder());
+              WriteBmp8(art + "/mapBorder256.bmp", MapBorder());
     if (!ok)
         std::fprintf(stderr, "screens_art: could not write the screens' pictures under %s\n", art.c_str());
     return ok;

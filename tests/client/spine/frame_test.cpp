@@ -43,7 +43,7 @@ TEST_F(SpineTest, FrameTickPaceAndModalHalving) {
     ModalDialogOpen() = true;
     platform::null_backend::AdvanceTime(25);
     EXPECT_EQ(frame.FrameTick(), 1);
-    SetOption(kOptionSlowComputer, 1);
+    StoreOption(kOptionSlowComputer, 1);
     int worked = 0;
     for (int i = 0; i < 6; ++i) {
         platform::null_backend::AdvanceTime(25);

@@ -11,7 +11,7 @@
 SpineTest::SpineTest() : config("XDG_CONFIG_HOME", configDir.Path()) {
     platform::null_backend::UseVirtualClock();
     platform::EventLoop::Instance().RemoveIf([](const platform::Message&) { return true; });
-    for (int id = 0; id <= 32; ++id) SetOption(id, 0);
+    for (int id = 0; id <= 32; ++id) StoreOption(id, 0);
 }
 
 SpineTest::~SpineTest() {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "core/app_state.h"
 #include "core/hero_table.h"
 #include "core/main_frame.h"
 #include "core/options.h"
@@ -65,7 +66,8 @@ protected:
     void SetUp() override {
         // The game folder's title picture and font, as the program finds them beside itself.
         platform::fs::CreateFolder(programDir / "art");
-        platform::fs::Copy(test_support::GameDir() + "/art/title.jpg", programDir / "art/title.jpg", false);
+        for (const char* art : {"title.jpg", "vessas.pal"})
+            platform::fs::Copy(test_support::GameDir() + "/art/" + art, programDir / "art/" + art, false);
         platform::fs::Copy(test_support::GameDir() + "/tempsitc.ttf", programDir / "tempsitc.ttf", false);
         ASSERT_TRUE(StartApp(app));
         view = MainView();
@@ -174,7 +176,7 @@ TEST_F(ViewModes, SceneQueries) {
 }
 
 TEST_F(ViewModes, SkinRequestsWaitAfterTheHelloAndForABigRoster) {
-    LoadPreferences();
+    App().preferencesLoaded = true;
     SetRosterRowCount(0);
     SetLastHelloTick(platform::clock::TickCount());
     EXPECT_EQ(ShouldDeferSkinRequest(), 1) << "just after the hello, even with an empty roster";
