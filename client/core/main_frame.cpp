@@ -10,6 +10,7 @@
 #include "core/frame_services.h"
 #include "core/game_messages.h"
 #include "core/game_palette.h"
+#include "core/game_text.h"
 #include "core/options.h"
 #include "core/sound_services.h"
 #include "core/vessas_app.h"
@@ -36,8 +37,7 @@ constexpr const char* kPlacementKey = "MainFrame";
 constexpr const char* kNoMemoryText =
     "This is a BIG program, and it needs BIG memory.  You don't have enough -- sorry.";
 constexpr const char* kNoMemoryCaption = "Insufficient Memory";
-constexpr const char* kAfkNotice =
-    "The KEP server has disconnected you after being AFK for %d minute%s, per this server's 'maxAFK' rule.";
+constexpr int kAfkNoticeText = 65;
 constexpr const char* kFileSystemErrorText =
     "Please check to see if your disk drive is full, or write-protected.\r\n"
     "Perhaps you accidentally marked some game files as 'read-only'?  This\r\n"
@@ -398,7 +398,8 @@ void CMainFrame::ApplyIdleLimit() {
     std::uint64_t idleMs = std::uint32_t(platform::clock::TickCount() - App().lastInputTick);
     if (idleMs <= std::uint64_t(maxAfkMinutes) * kMsPerMinute || IsMyAddressTheServer()) return;
     char notice[256];
-    std::snprintf(notice, sizeof notice, kAfkNotice, int(maxAfkMinutes), maxAfkMinutes == 1 ? "" : "s");
+    std::snprintf(notice, sizeof notice, GameText(kAfkNoticeText), int(maxAfkMinutes),
+                  maxAfkMinutes == 1 ? "" : "s");
     AddAdminMessage(notice);
     CloseFileSocket();
     QFNCloseNetwork(0);

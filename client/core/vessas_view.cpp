@@ -1,6 +1,7 @@
 #include "core/vessas_view.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/app_state.h"
 #include "core/art_path.h"
@@ -8,6 +9,7 @@
 #include "core/game_messages.h"
 #include "core/game_palette.h"
 #include "core/game_tables.h"
+#include "core/hero_file.h"
 #include "core/hero_table.h"
 #include "core/main_frame.h"
 #include "core/options.h"
@@ -42,6 +44,13 @@ constexpr int kVessaPickerPanel = 2;
 constexpr int kVessaPageTabValue = 1;
 constexpr int kTitleAmbience = 2;
 constexpr std::uint32_t kSkinDeferAfterHelloMs = 20000;
+constexpr std::uint32_t kAutoAfkMs = 300000;
+constexpr int kPointerLength = 25;
+constexpr std::uint32_t kPointerShowMs = 5000;
+constexpr int kPointerPenWidth = 3;
+constexpr int kPointerDot = 6;
+constexpr int kCaptionBandHeight = 22;
+constexpr std::uint32_t kNoMiniMapFlag = 0x4000;
 constexpr int kRosterDeferRowsLoaded = 35;
 constexpr int kRosterDeferRowsEarly = 10;
 constexpr int kStoryShrinkDivisor = 22000;
@@ -143,6 +152,21 @@ platform::Rect StoryZoomRect(int pictureWidth, int pictureHeight, int clientWidt
     int dx = int(std::int64_t(r.Width()) * remaining / kStoryShrinkDivisor);
     int dy = int(std::int64_t(r.Height()) * remaining / kStoryShrinkDivisor);
     return platform::Rect{r.left + dx, r.top + dy, r.right - dx, r.bottom - dy};
+}
+
+MiniMapPointer MiniMapPointerLine(std::int64_t dx, std::int64_t dy) {
+    // In double: the squares of map distances overflow 32 bits.
+    double d = std::sqrt(double(dx) * double(dx) + double(dy) * double(dy));
+    if (d < 1) d = 1;
+    int ux = int(kPointerLength * double(dx) / d);
+    int uy = int(kPointerLength * double(dy) / d);
+    constexpr int c = kMiniMapSide / 2;
+    return {{c - ux / 3, c - uy / 3}, {c + ux, c + uy}};
+}
+
+std::string MiniMapCaption(const char* mapName, int onMap, int total) {
+    return std::string(mapName ? mapName : "") + " [" + std::to_string(onMap) + "/" + std::to_string(total) +
+           "]";
 }
 
 // ---- view ----
@@ -475,21 +499,70 @@ void CVessasView::OnPaint() {
     } else if (mode == kModeVessaPick || mode == kModeWorldMap || mode == kModeScene ||
                mode == kModeLinkEditor || mode == kModeObjectEditor) {
         PaintStrips(dc);
-        if (miniMapShown_ && mode != kModeObjectEditor) {
-            if (!mapBorder_.IsLoaded()) mapBorder_.Load(ArtPath("mapBorder256.bmp"), GamePalettePointer());
-            platform::DeviceContext* mini = miniMapImage_.Dc();
-            if (mini && IsWorldLoaded()) {
-                mini->FillSolidRect({0, 0, kMiniMapSide, kMiniMapSide}, platform::PaletteIndex(0));
-                if (mapBorder_.IsLoaded()) {
-                    std::uint8_t key = mapBorder_.Pixel(0, 0);
-                    mini->TransparentBlt(0, 0, kMiniMapSide, kMiniMapSide, *mapBorder_.Dc(), 0, 0,
-                                         mapBorder_.GetWidth(), mapBorder_.GetHeight(),
-                                         platform::ColourKey::Index(key));
-                }
-                dc.BitBlt(layout_.miniMap.left, layout_.miniMap.top, kMiniMapSide, kMiniMapSide, mini, 0, 0);
-            }
+        if (miniMapShown_ && mode != kModeObjectEditor && IsWorldLoaded()) ComposeMiniMap(dc);
+    }
+}
+
+void CVessasView::SetPointedHero(int slot) {
+    pointedHeroSlot_ = slot;
+    pointedHeroTime_ = platform::clock::TickCount();
+}
+
+void CVessasView::ComposeMiniMap(platform::DeviceContext& dc) {
+    platform::DeviceContext* mini = miniMapImage_.Dc();
+    if (!mini) return;
+    constexpr platform::Rect whole{0, 0, kMiniMapSide, kMiniMapSide};
+    mini->FillSolidRect(whole, platform::PaletteIndex(0));
+    const WorldState& world = TheWorldState();
+    CDIB* picture = CurrentWorldMapPicture();
+    if (!GetCurrentMapFlags(kNoMiniMapFlag) && picture && picture->Dc()) {
+        mini->StretchBlt(0, 0, kMiniMapSide, kMiniMapSide, picture->Dc(), world.mapCenterX - kMiniMapSide / 2,
+                         world.mapCenterY - kMiniMapSide / 2, kMiniMapSide, kMiniMapSide);
+        const Hero* heroes = HeroTable();
+        std::uint32_t now = platform::clock::TickCount();
+        if (heroes && pointedHeroSlot_ >= 0 && pointedHeroSlot_ < kHeroSlots &&
+            std::uint32_t(now - pointedHeroTime_) < kPointerShowMs) {
+            const Hero& target = heroes[pointedHeroSlot_];
+            MiniMapPointer line = MiniMapPointerLine(std::int64_t(target.x) - heroes[0].x,
+                                                     std::int64_t(target.y) - heroes[0].y);
+            platform::Pen old = mini->SelectPen(
+                platform::Pen{platform::PenStyle::kSolid, kPointerPenWidth, platform::Rgb(255, 0, 0)});
+            mini->MoveTo(line.from);
+            mini->LineTo(line.to);
+            constexpr int c = kMiniMapSide / 2;
+            mini->Ellipse({c - kPointerDot, c - kPointerDot, c + kPointerDot, c + kPointerDot});
+            mini->SelectPen(old);
+        } else {
+            pointedHeroSlot_ = -1;
+            pointedHeroTime_ = 0;
         }
     }
+    if (!mapBorder_.IsLoaded()) mapBorder_.Load(ArtPath("mapBorder256.bmp"), GamePalettePointer());
+    if (mapBorder_.IsLoaded() && mapBorder_.Dc())
+        mini->TransparentBlt(0, 0, kMiniMapSide, kMiniMapSide, *mapBorder_.Dc(), 0, 0, mapBorder_.GetWidth(),
+                             mapBorder_.GetHeight(), platform::ColourKey::Index(mapBorder_.Pixel(0, 0)));
+    int total = 0, onMap = 0;
+    if (const Hero* heroes = HeroTable()) {
+        for (int i = 0; i < kHeroSlots; ++i) {
+            if (heroes[i].state <= 0) continue;
+            ++total;
+            if (heroes[i].map == world.mapNumber) ++onMap;
+        }
+    }
+    const char* mapName = world.mapNumber >= 0 && world.mapNumber < kMapCount
+                              ? SmallTables().maps[world.mapNumber].mapName
+                              : "";
+    platform::Rect band{0, kMiniMapSide - kCaptionBandHeight, kMiniMapSide, kMiniMapSide};
+    platform::Font oldFont =
+        mini->SelectFont(platform::CreatePointFont(ScaleFont(kCaptionTenths), kCaptionFace));
+    platform::BkMode oldMode = mini->SetBkMode(platform::BkMode::kTransparent);
+    mini->SetTextColour(platform::Rgb(0, 0, 0));
+    mini->DrawText(
+        MiniMapCaption(mapName, onMap, total), band,
+        platform::kDtCenter | platform::kDtVCenter | platform::kDtSingleLine | platform::kDtNoPrefix);
+    mini->SetBkMode(oldMode);
+    mini->SelectFont(oldFont);
+    dc.BitBlt(layout_.miniMap.left, layout_.miniMap.top, kMiniMapSide, kMiniMapSide, mini, 0, 0);
 }
 
 void CVessasView::OnLButtonDown(std::uint32_t, platform::Point) {
@@ -521,6 +594,17 @@ void CVessasView::WorldScreenTail() {
 void CVessasView::EveryModeTail() {
     buttonBar_.Tick();
     AmbienceTick();
+    // The automatic AFK leaves the input stamp alone, so the server's idle limit still counts from
+    // the player's real last input.
+    std::uint32_t idle = platform::clock::TickCount() - App().lastInputTick;
+    if (idle > kAutoAfkMs) {
+        if (IsIncarnated() && !IsLocalPlayerAfk()) {
+            if (Hero* local = LocalHero()) AddPlayedSeconds(*local);
+            DoSlashCommand("/afk");
+        }
+        // Idle time beyond five minutes is not time played.
+        RestartPlayTimeStamp();
+    }
 }
 
 void CVessasView::ViewTick() {

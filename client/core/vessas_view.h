@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "core/button_bar.h"
 #include "core/cdib.h"
@@ -58,6 +59,16 @@ private:
 platform::Rect StoryZoomRect(int pictureWidth, int pictureHeight, int clientWidth, int clientHeight,
                              std::uint32_t elapsedMs);
 
+// The mini-map's pointer to a selected player: a line from just behind the centre towards the
+// player, 25 pixels long, for a position difference in 1/256 map units.
+struct MiniMapPointer {
+    platform::Point from;
+    platform::Point to;
+};
+MiniMapPointer MiniMapPointerLine(std::int64_t dx, std::int64_t dy);
+// The mini-map's caption: the map's name, the players on it and all players present.
+std::string MiniMapCaption(const char* mapName, int onMap, int total);
+
 class CVessasView : public platform::Window {
 public:
     CVessasView();
@@ -94,6 +105,9 @@ public:
 
     const platform::MessageMap& GetMessageMap() const override;
 
+    // The roster's selection points the mini-map at a player for a few seconds.
+    void SetPointedHero(int slot);
+
     std::int32_t sceneButtonTab = 4;
     std::int32_t mapButtonTab = 4;
     std::int32_t rosterSelection = -1;
@@ -116,6 +130,7 @@ private:
     void LoadPicture(const char* path);
     void FreeScreenImages();
     void WorldScreenTail();
+    void ComposeMiniMap(platform::DeviceContext& dc);
     void EveryModeTail();
 
     CDIB stripImage_;
@@ -144,6 +159,8 @@ private:
     std::uint32_t storyStart_ = 0;
     std::uint32_t modeTick_ = 0;
     platform::Point lastMiniMapCentre_{-1, -1};
+    int pointedHeroSlot_ = -1;
+    std::uint32_t pointedHeroTime_ = 0;
 };
 
 // The one view, or null.

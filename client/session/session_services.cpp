@@ -12,6 +12,10 @@ std::uint32_t& HelloTick() {
     static std::uint32_t tick = 0;
     return tick;
 }
+bool& AfkFlag() {
+    static bool afk = false;
+    return afk;
+}
 int& RosterRows() {
     static int rows = 0;
     return rows;
@@ -26,6 +30,12 @@ void SetRosterRowCount(int rows) {
 }
 
 void PumpNetwork() {}
+void DoSlashCommand(std::string_view line) {
+    if (line == "/afk") AfkFlag() = true;
+}
+bool IsLocalPlayerAfk() {
+    return AfkFlag();
+}
 void NetLogCallback(std::int32_t, const char* text) {
     if (text) PrintToLog(text);
 }

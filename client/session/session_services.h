@@ -37,6 +37,10 @@ void ClearAdminMessages();
 void CloseAllPrivateChats();
 // stand-in: the guild-war points' step.
 void AdvanceGuildWarPoints();
+// stand-in: runs a slash command typed or issued by the program.
+void DoSlashCommand(std::string_view line);
+// stand-in: whether the local player is marked away (AFK).
+bool IsLocalPlayerAfk();
 // stand-in: the number of rows of the roster list.
 int RosterRowCount();
 void SetRosterRowCount(int rows);

@@ -4,6 +4,8 @@
 #include "core/trace_log.h"
 #include "platform/desktop.h"
 #include "platform/event_loop.h"
+#include "platform/files.h"
+#include "platform/font.h"
 #include "platform/message_loop.h"
 #include "platform/null_backend.h"
 #include "platform/settings.h"
@@ -11,6 +13,10 @@
 SpineTest::SpineTest() : config("XDG_CONFIG_HOME", configDir.Path()) {
     platform::null_backend::UseVirtualClock();
     platform::EventLoop::Instance().RemoveIf([](const platform::Message&) { return true; });
+    // The program's own font beside it, as in the game folder. Fonts added by an earlier test point
+    // into that test's folder, which is gone.
+    platform::ClearAddedFonts();
+    platform::fs::Copy(test_support::GameDir() + "/tempsitc.ttf", programDir / "tempsitc.ttf", false);
     for (int id = 0; id <= 32; ++id) StoreOption(id, 0);
 }
 

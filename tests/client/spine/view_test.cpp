@@ -2,6 +2,7 @@
 // the story zoom and the view's program-wide queries.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "core/app_state.h"
@@ -61,6 +62,22 @@ TEST(StoryZoom, ShrinksFromElevenTimesToWholeOverTenSeconds) {
         << "small pictures stay whole";
 }
 
+TEST(MiniMap, PointerLineAndCaption) {
+    struct Case {
+        std::int64_t dx, dy;
+        platform::Point from, to;
+    };
+    for (const Case& c : {Case{100, 0, {120, 128}, {153, 128}}, Case{0, -300, {128, 136}, {128, 103}},
+                          Case{0, 0, {128, 128}, {128, 128}},
+                          // Far apart players: the squares pass 32 bits and must not wrap.
+                          Case{3000000, 4000000, {123, 122}, {143, 148}}}) {
+        MiniMapPointer p = MiniMapPointerLine(c.dx, c.dy);
+        EXPECT_EQ(p.from, c.from) << c.dx << "," << c.dy;
+        EXPECT_EQ(p.to, c.to) << c.dx << "," << c.dy;
+    }
+    EXPECT_EQ(MiniMapCaption("Evergreen Vale", 2, 5), "Evergreen Vale [2/5]");
+}
+
 class ViewModes : public SpineTest {
 protected:
     void SetUp() override {
@@ -68,7 +85,6 @@ protected:
         platform::fs::CreateFolder(programDir / "art");
         for (const char* art : {"title.jpg", "vessas.pal"})
             platform::fs::Copy(test_support::GameDir() + "/art/" + art, programDir / "art/" + art, false);
-        platform::fs::Copy(test_support::GameDir() + "/tempsitc.ttf", programDir / "tempsitc.ttf", false);
         ASSERT_TRUE(StartApp(app));
         view = MainView();
         ASSERT_NE(view, nullptr);
@@ -205,11 +221,25 @@ TEST_F(ViewModes, TitleScreenPicture) {
     const platform::Surface& actual = platform::DesktopSurface();
     ASSERT_EQ(actual.Width(), expected.Width());
     ASSERT_EQ(actual.Height(), expected.Height());
+    // The view's area only: the frame's caption follows whichever window was active last.
+    platform::Rect area = view->GetWindowRect();
     int differing = 0;
-    for (int y = 0; y < actual.Height(); ++y)
-        for (int x = 0; x < actual.Width(); ++x)
+    for (int y = std::max(area.top, 0); y < std::min(area.bottom, actual.Height()); ++y)
+        for (int x = std::max(area.left, 0); x < std::min(area.right, actual.Width()); ++x)
             if ((actual.Row32(y)[x] & 0xFFFFFF) != (expected.Row32(y)[x] & 0xFFFFFF)) ++differing;
+    if (differing) platform::WritePng(actual, ::testing::TempDir() + "title_actual.png");
     EXPECT_EQ(differing, 0);
+}
+
+TEST_F(ViewModes, AutomaticAfkLeavesTheInputStampForTheServersIdleLimit) {
+    view->SetGameMode(kModeWorldMap);
+    SetIncarnated(true);
+    std::uint32_t input = App().lastInputTick;
+    platform::null_backend::AdvanceTime(300001);
+    RunGameTick();
+    EXPECT_TRUE(IsLocalPlayerAfk());
+    EXPECT_EQ(App().lastInputTick, input);
+    SetIncarnated(false);
 }
 
 TEST(ViewWithoutSplitter, SetGameModeChangesNothing) {
