@@ -68,6 +68,11 @@ CVessasView*& ViewSlot() {
     return view;
 }
 
+std::unique_ptr<platform::MemoryDeviceContext>& OffscreenSlot() {
+    static std::unique_ptr<platform::MemoryDeviceContext> dc;
+    return dc;
+}
+
 int& ModeSlot() {
     static int mode = kModeNone;
     return mode;
@@ -240,6 +245,7 @@ int CVessasView::OnCreate(platform::CreateStruct*) {
 
 void CVessasView::OnDestroy() {
     FreeEffectSheets();
+    ReleaseOffscreenDC();
     FreePlacementImages();
     Default();
 }
@@ -254,6 +260,7 @@ void CVessasView::OnSize(std::uintptr_t, std::intptr_t size) {
 }
 
 void CVessasView::LayoutPanes() {
+    ReleaseOffscreenDC();
     layout_ = ComputeViewLayout(GetClientRect());
     if (browserFrame_.IsWindow()) browserFrame_.MoveWindow(GetClientRect());
     if (buttonBar_.IsWindow()) buttonBar_.MoveWindow(layout_.buttonBar);
@@ -500,7 +507,26 @@ void CVessasView::OnPaint() {
                mode == kModeLinkEditor || mode == kModeObjectEditor) {
         PaintStrips(dc);
         if (miniMapShown_ && mode != kModeObjectEditor && IsWorldLoaded()) ComposeMiniMap(dc);
+        if (mode == kModeObjectEditor) PaintBigMapSquare(dc);
     }
+}
+
+// The object editor shows the enlarged map at 1:1 around the map view's centre.
+void CVessasView::PaintBigMapSquare(platform::DeviceContext& dc) {
+    const WorldState& world = TheWorldState();
+    if (world.mapNumber < 0 || world.mapNumber >= kMapCount) return;
+    CDIB* big = SmallTables().maps[world.mapNumber].bigPicture.get();
+    platform::Rect client = GetClientRect();
+    platform::DeviceContext* off = GetOffscreenDC(&dc, client.left, client.top, client.right, client.bottom);
+    if (!big || !big->Dc() || !off) return;
+    constexpr platform::Rect square{0, 0, kMiniMapSide, kMiniMapSide};
+    off->FillSolidRect(square, platform::Rgb(0, 0, 0));
+    int sx = world.mapCenterX * kBigMapScale - kMiniMapSide / 2;
+    int sy = world.mapCenterY * kBigMapScale - kMiniMapSide / 2;
+    // Clipped at the picture's top-left edge.
+    int dx = sx < 0 ? -sx : 0, dy = sy < 0 ? -sy : 0;
+    off->BitBlt(dx, dy, kMiniMapSide - dx, kMiniMapSide - dy, big->Dc(), sx + dx, sy + dy);
+    dc.BitBlt(layout_.miniMap.left, layout_.miniMap.top, kMiniMapSide, kMiniMapSide, off, 0, 0);
 }
 
 void CVessasView::SetPointedHero(int slot) {
@@ -687,6 +713,25 @@ int ShouldDeferSkinRequest() {
     int threshold = App().preferencesLoaded ? kRosterDeferRowsLoaded : kRosterDeferRowsEarly;
     return RosterRowCount() > threshold ? 1 : 0;
 }
+
+platform::DeviceContext* GetOffscreenDC(platform::DeviceContext* paintDc, int left, int top, int right,
+                                        int bottom) {
+    auto& slot = OffscreenSlot();
+    if (!slot) {
+        if (!paintDc || right <= left || bottom <= top) return nullptr;
+        slot = std::make_unique<platform::MemoryDeviceContext>(right - left, bottom - top,
+                                                               paintDc->Target().PixelFormat());
+        slot->SelectPalette(GamePalette());
+        slot->RealizePalette();
+    }
+    return slot.get();
+}
+
+void ReleaseOffscreenDC() {
+    OffscreenSlot().reset();
+}
+
+void DrawStatusIcon(platform::DeviceContext&, int, int, int) {}
 
 void InvalidateMiniMap() {
     CVessasView* view = MainView();

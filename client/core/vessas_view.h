@@ -131,6 +131,7 @@ private:
     void FreeScreenImages();
     void WorldScreenTail();
     void ComposeMiniMap(platform::DeviceContext& dc);
+    void PaintBigMapSquare(platform::DeviceContext& dc);
     void EveryModeTail();
 
     CDIB stripImage_;
@@ -171,3 +172,11 @@ int ViewMode();
 int IsInScene();
 int ShouldDeferSkinRequest();
 void InvalidateMiniMap();
+// The shared off-screen drawing context, made on the first call after a release with the size of
+// that call and the game palette; null when it cannot be made. Kept until ReleaseOffscreenDC.
+platform::DeviceContext* GetOffscreenDC(platform::DeviceContext* paintDc, int left, int top, int right,
+                                        int bottom);
+void ReleaseOffscreenDC();
+// Draws status icon n at (x, y). Stand-in until the client's bitmaps are drawn: the icon strip
+// does not exist yet, so nothing is drawn.
+void DrawStatusIcon(platform::DeviceContext& dc, int x, int y, int n);
