@@ -20,6 +20,7 @@ Child Start(const std::vector<std::string>& argv, std::string_view workingFolder
 
 enum class WaitResult { kExited, kTimedOut, kFailed };
 // Waits at most timeoutMs (-1: no limit); exitCode gets the status (128+signal when killed).
+// A child that is started must be waited for once it ends (also after Kill).
 WaitResult Wait(Child child, int timeoutMs, int* exitCode = nullptr);
 void Kill(Child child);
 
@@ -27,6 +28,8 @@ void Kill(Child child);
 bool OpenUrl(std::string_view url);
 // Opens a file with the desktop's opener (help pages, documents the program wrote).
 bool OpenFile(std::string_view windowsPath);
+// Replaces the desktop's opener (tests); an empty name restores it.
+void SetOpener(std::string_view program);
 
 // Shared libraries by name ("libqfnet.so", or a path). Null on failure with the reason in
 // LastLibraryError().

@@ -18,12 +18,14 @@ std::size_t GetString(std::string_view section, std::string_view key, std::strin
 std::string GetString(std::string_view section, std::string_view key, std::string_view defaultValue,
                       std::string_view file);
 
-// The leading decimal number of the value ("0x" hex too); the default when missing, 0 when the
-// value does not start with a number.
+// The leading decimal number of the value ("0x" hex too, 32-bit pattern so unsigned values read
+// back); the default when missing or empty, 0 when the value does not start with a number.
 int GetInt(std::string_view section, std::string_view key, int defaultValue, std::string_view file);
 
-// Writes key=value into section, creating file, folders and section as needed. A null key deletes
-// the whole section; WriteString with deleteKey deletes the key.
+// Writes key=value into section, creating file, folders and section as needed. A null key
+// (std::string_view{}) deletes the whole section, a null value deletes the key. Parts that would
+// change the file's structure (a line break, '=' in a key, ']' in a section) are refused. An
+// unreadable file is never replaced.
 bool WriteString(std::string_view section, std::string_view key, std::string_view value, std::string_view file);
 bool WriteInt(std::string_view section, std::string_view key, int value, std::string_view file);
 bool DeleteKey(std::string_view section, std::string_view key, std::string_view file);

@@ -1,7 +1,8 @@
 #pragma once
 // The per-user settings store standing in for the registry: one file per program at
-// $XDG_CONFIG_HOME/<maker>/<program>.ini (maker "Quill Fen" unless set), sections and values as the
-// game names them. Every write reaches the disk atomically.
+// $XDG_CONFIG_HOME/<maker>/<program>.ini (~/.config when unset), sections and values as the program
+// names them. Every write reaches the disk atomically. Strings keep their blanks and quotes; binary
+// values are stored as hex text; a string with a line break cannot be stored.
 
 #include <string>
 #include <string_view>
@@ -11,7 +12,7 @@ namespace platform {
 
 class Settings {
 public:
-    // The store of one program, e.g. Settings("Quill Fen", "Vessas").
+    // The store of one program of a maker; an empty maker puts the file straight in the folder.
     Settings(std::string_view maker, std::string_view program);
 
     int GetInt(std::string_view section, std::string_view key, int defaultValue) const;

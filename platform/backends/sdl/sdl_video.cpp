@@ -1,0 +1,271 @@
+// The SDL display: one resizable window showing the desktop scaled to fit with the nearest
+// filter, Alt+Enter for full screen, mouse, keyboard, text input, clipboard and cursors.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <unordered_map>
+
+#include "platform/event_loop.h"
+#include "platform/message_ids.h"
+#include "sdl/sdl_keys.h"
+#include "sdl/sdl_wait.h"
+#include "window/input_events.h"
+#include "window/video_backend.h"
+#include "window/window_system.h"
+
+namespace platform {
+
+namespace {
+
+constexpr const char* kWindowTitle = "Morvane";
+// With the display's descriptor watched the wait only needs an occasional look; without it, SDL
+// has to be polled.
+constexpr int kMaxWaitWithDescriptorMs = 250;
+constexpr int kPollIntervalMs = 10;
+
+SDL_SystemCursor SystemCursorOf(StandardCursor c) {
+    switch (c) {
+    case StandardCursor::kArrow: return SDL_SYSTEM_CURSOR_ARROW;
+    case StandardCursor::kWait: return SDL_SYSTEM_CURSOR_WAIT;
+    case StandardCursor::kIBeam: return SDL_SYSTEM_CURSOR_IBEAM;
+    case StandardCursor::kHand: return SDL_SYSTEM_CURSOR_HAND;
+    case StandardCursor::kCross: return SDL_SYSTEM_CURSOR_CROSSHAIR;
+    case StandardCursor::kSizeAll: return SDL_SYSTEM_CURSOR_SIZEALL;
+    case StandardCursor::kSizeNS: return SDL_SYSTEM_CURSOR_SIZENS;
+    case StandardCursor::kSizeWE: return SDL_SYSTEM_CURSOR_SIZEWE;
+    case StandardCursor::kSizeNWSE: return SDL_SYSTEM_CURSOR_SIZENWSE;
+    case StandardCursor::kSizeNESW: return SDL_SYSTEM_CURSOR_SIZENESW;
+    case StandardCursor::kNo: return SDL_SYSTEM_CURSOR_NO;
+    }
+    return SDL_SYSTEM_CURSOR_ARROW;
+}
+
+class SdlVideo final : public VideoBackend {
+public:
+    ~SdlVideo() override { Close(); }
+
+    bool Open(Size desktop) override {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            std::fprintf(stderr, "platform: SDL video: %s\n", SDL_GetError());
+            return false;
+        }
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+        window_ = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, desktop.cx, desktop.cy,
+                                   SDL_WINDOW_RESIZABLE);
+        if (!window_) {
+            std::fprintf(stderr, "platform: SDL window: %s\n", SDL_GetError());
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            return false;
+        }
+        renderer_ = SDL_CreateRenderer(window_, -1, 0);
+        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        if (!renderer_) {
+            std::fprintf(stderr, "platform: SDL renderer: %s\n", SDL_GetError());
+            Close();
+            return false;
+        }
+        size_ = desktop;
+        MakeTexture();
+        SDL_StartTextInput();
+        waitFd_ = sdl_wait::DisplayDescriptor(window_);
+        if (waitFd_ >= 0) watch_ = EventLoop::Instance().Watch(waitFd_, EventLoop::kReadable, [](unsigned) {});
+        return true;
+    }
+
+    void Close() override {
+        if (watch_) EventLoop::Instance().Unwatch(watch_);
+        watch_ = 0;
+        for (auto& [handle, cursor] : cursors_) SDL_FreeCursor(cursor);
+        cursors_.clear();
+        if (texture_) SDL_DestroyTexture(texture_);
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        if (window_) {
+            SDL_DestroyWindow(window_);
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        }
+        texture_ = nullptr;
+        renderer_ = nullptr;
+        window_ = nullptr;
+    }
+
+    void Resize(Size desktop) override {
+        size_ = desktop;
+        MakeTexture();
+    }
+
+    void Present(const Surface& desktop, const std::vector<Rect>& changed) override {
+        if (!texture_) return;
+        for (const Rect& r : changed) {
+            SDL_Rect area{r.left, r.top, r.Width(), r.Height()};
+            SDL_UpdateTexture(texture_, &area, desktop.Row32(r.top) + r.left, desktop.Pitch());
+        }
+        Show();
+    }
+
+    void PumpEvents() override {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) Handle(e);
+    }
+
+    void Wait(int timeoutMs) override {
+        int limit = waitFd_ >= 0 ? kMaxWaitWithDescriptorMs : kPollIntervalMs;
+        int t = timeoutMs < 0 ? limit : std::min(timeoutMs, limit);
+        // Events already read from the connection would not wake the descriptor.
+        if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) t = 0;
+        EventLoop::Instance().Wait(t);
+    }
+
+    void ShowCursor(const ws::CursorImage* image, unsigned handle) override {
+        if (!image) {
+            SDL_ShowCursor(SDL_DISABLE);
+            return;
+        }
+        SDL_ShowCursor(SDL_ENABLE);
+        SDL_Cursor*& cursor = cursors_[handle];
+        if (!cursor) cursor = MakeCursor(*image);
+        if (cursor) SDL_SetCursor(cursor);
+    }
+
+    void WarpPointer(Point desktop) override {
+        SDL_Rect d = Destination();
+        if (d.w <= 0 || d.h <= 0 || size_.cx <= 0 || size_.cy <= 0) return;
+        int x = d.x + desktop.x * d.w / size_.cx;
+        int y = d.y + desktop.y * d.h / size_.cy;
+        SDL_WarpMouseInWindow(window_, x, y);
+    }
+
+    bool HasClipboard() const override { return true; }
+    std::string ClipboardUtf8() override {
+        char* text = SDL_GetClipboardText();
+        std::string s = text ? text : "";
+        SDL_free(text);
+        return s;
+    }
+    void SetClipboardUtf8(const std::string& utf8) override { SDL_SetClipboardText(utf8.c_str()); }
+
+private:
+    void MakeTexture() {
+        if (texture_) SDL_DestroyTexture(texture_);
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, size_.cx, size_.cy);
+        if (!texture_) std::fprintf(stderr, "platform: SDL texture: %s\n", SDL_GetError());
+        fullRefresh_ = true;
+    }
+
+    // The desktop scaled to fit the window, keeping its shape.
+    SDL_Rect Destination() const {
+        int ww = 0, wh = 0;
+        SDL_GetRendererOutputSize(renderer_, &ww, &wh);
+        if (ww <= 0 || wh <= 0 || size_.cx <= 0 || size_.cy <= 0) return SDL_Rect{0, 0, 0, 0};
+        double scale = std::min(double(ww) / size_.cx, double(wh) / size_.cy);
+        int w = int(size_.cx * scale), h = int(size_.cy * scale);
+        return SDL_Rect{(ww - w) / 2, (wh - h) / 2, w, h};
+    }
+
+    void Show() {
+        SDL_Rect d = Destination();
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        SDL_RenderCopy(renderer_, texture_, nullptr, &d);
+        SDL_RenderPresent(renderer_);
+    }
+
+    Point ToDesktop(int wx, int wy) const {
+        // Mouse positions are in window points; the renderer may have more pixels.
+        int winW = 0, winH = 0, outW = 0, outH = 0;
+        SDL_GetWindowSize(window_, &winW, &winH);
+        SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+        if (winW > 0 && winH > 0) {
+            wx = wx * outW / winW;
+            wy = wy * outH / winH;
+        }
+        SDL_Rect d = Destination();
+        if (d.w <= 0 || d.h <= 0) return Point{0, 0};
+        return Point{(wx - d.x) * size_.cx / d.w, (wy - d.y) * size_.cy / d.h};
+    }
+
+    void ToggleFullScreen() {
+        Uint32 flags = SDL_GetWindowFlags(window_);
+        SDL_SetWindowFullscreen(window_, (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        Show();
+    }
+
+    void Handle(const SDL_Event& e) {
+        using input_events::Button;
+        switch (e.type) {
+        case SDL_QUIT: input_events::CloseRequested(); break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+            case SDL_WINDOWEVENT_FOCUS_GAINED: input_events::DisplayFocus(true); break;
+            case SDL_WINDOWEVENT_FOCUS_LOST: input_events::DisplayFocus(false); break;
+            case SDL_WINDOWEVENT_EXPOSED:
+            case SDL_WINDOWEVENT_SIZE_CHANGED: Show(); break;
+            default: break;
+            }
+            break;
+        case SDL_MOUSEMOTION: input_events::MouseMoved(ToDesktop(e.motion.x, e.motion.y)); break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            Button b = e.button.button == SDL_BUTTON_RIGHT ? Button::kRight
+                       : e.button.button == SDL_BUTTON_MIDDLE ? Button::kMiddle
+                                                               : Button::kLeft;
+            if (e.button.button > SDL_BUTTON_RIGHT) break;
+            input_events::MouseButton(b, e.type == SDL_MOUSEBUTTONDOWN, ToDesktop(e.button.x, e.button.y));
+            break;
+        }
+        case SDL_MOUSEWHEEL: {
+            int x = 0, y = 0;
+            SDL_GetMouseState(&x, &y);
+            int delta = e.wheel.y * WHEEL_DELTA;
+            if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) delta = -delta;
+            if (delta) input_events::MouseWheel(delta, ToDesktop(x, y));
+            break;
+        }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            const bool down = e.type == SDL_KEYDOWN;
+            if (down && e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)) {
+                if (!e.key.repeat) ToggleFullScreen();
+                break;
+            }
+            sdl_keys::VirtualKey vk = sdl_keys::FromSdl(e.key.keysym.sym);
+            if (vk.code) input_events::Key(vk.code, vk.side, down, e.key.repeat != 0);
+            break;
+        }
+        case SDL_TEXTINPUT: input_events::Text(e.text.text); break;
+        default: break;
+        }
+    }
+
+    SDL_Cursor* MakeCursor(const ws::CursorImage& image) {
+        if (image.standard) return SDL_CreateSystemCursor(SystemCursorOf(image.kind));
+        const Surface& p = image.pixels;
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, p.Width(), p.Height(), 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!s) return nullptr;
+        for (int y = 0; y < p.Height(); ++y) {
+            auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) + y * s->pitch);
+            for (int x = 0; x < p.Width(); ++x) {
+                std::uint32_t px = p.Row32(y)[x];
+                row[x] = (px & 0x01FFFFFF) == image.transparent ? 0 : (0xFF000000u | (px & 0x00FFFFFF));
+            }
+        }
+        SDL_Cursor* c = SDL_CreateColorCursor(s, image.hotSpot.x, image.hotSpot.y);
+        SDL_FreeSurface(s);
+        return c;
+    }
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    Size size_;
+    bool fullRefresh_ = true;
+    int waitFd_ = -1;
+    EventLoop::WatchId watch_ = 0;
+    std::unordered_map<unsigned, SDL_Cursor*> cursors_;
+};
+
+}  // namespace
+
+std::unique_ptr<VideoBackend> MakeSdlVideo() { return std::make_unique<SdlVideo>(); }
+
+}  // namespace platform

@@ -1,0 +1,129 @@
+#include "gdi/font_cache.h"
+
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+
+#include "gdi/font_table.h"
+
+namespace platform {
+
+namespace {
+
+constexpr int kDefaultCellHeight = 16;
+constexpr int kMaxPixelHeight = 2048;
+constexpr std::size_t kMaxOpenFonts = 128;
+constexpr const char* kAverageSample = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+constexpr int kAverageSampleLength = 52;
+
+using Key = std::tuple<std::string, int, int, bool, bool>;
+
+struct Closer {
+    void operator()(TTF_Font* f) const {
+        if (f) TTF_CloseFont(f);
+    }
+};
+
+struct Entry {
+    std::unique_ptr<TTF_Font, Closer> handle;
+    OpenFont open;
+};
+
+struct Cache {
+    std::map<Key, Entry> entries;
+    unsigned generation = 0;
+    bool ttfReady = false;
+};
+
+Cache& TheCache() {
+    static Cache* cache = new Cache;
+    return *cache;
+}
+
+std::string LowerFace(const std::string& s) {
+    std::string out = s;
+    for (char& c : out) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+TTF_Font* OpenAt(const FontFace& face, int pixels) {
+    return TTF_OpenFontIndex(face.path.c_str(), pixels, face.index);
+}
+
+void FillMetrics(Entry& e, int emPixels, int weight) {
+    TTF_Font* f = e.handle.get();
+    TextMetrics& m = e.open.metrics;
+    m.ascent = TTF_FontAscent(f);
+    m.descent = -TTF_FontDescent(f);
+    m.height = m.ascent + m.descent;
+    m.internalLeading = std::max(0, m.height - emPixels);
+    m.externalLeading = std::max(0, TTF_FontLineSkip(f) - m.height);
+    int w = 0, h = 0;
+    TTF_SizeUTF8(f, kAverageSample, &w, &h);
+    // Rounded the way dialog units are.
+    m.averageCharWidth = (w / (kAverageSampleLength / 2) + 1) / 2;
+    int maxW = 0;
+    TTF_SizeUTF8(f, "W", &maxW, &h);
+    m.maxCharWidth = maxW;
+    m.weight = weight;
+}
+
+}  // namespace
+
+const OpenFont& GetOpenFont(const Font& font) {
+    Cache& cache = TheCache();
+    if (!cache.ttfReady) {
+        cache.ttfReady = TTF_WasInit() || TTF_Init() == 0;
+    }
+    if (cache.generation != FontTableGeneration()) {
+        cache.entries.clear();
+        cache.generation = FontTableGeneration();
+    }
+    int height = std::clamp(font.height, -kMaxPixelHeight, kMaxPixelHeight);
+    if (height == 0) height = kDefaultCellHeight;
+    Key key{LowerFace(font.faceName), height, font.weight, font.italic, font.underline};
+    auto it = cache.entries.find(key);
+    if (it != cache.entries.end()) return it->second.open;
+    if (cache.entries.size() >= kMaxOpenFonts) cache.entries.clear();
+
+    Entry& e = cache.entries[key];
+    e.open.underline = font.underline;
+    if (!cache.ttfReady) return e.open;
+    FontFace face = ResolveFontFace(font.faceName, font.weight, font.italic);
+    if (face.path.empty()) return e.open;
+    int em = std::abs(height);
+    e.handle.reset(OpenAt(face, std::max(em, 1)));
+    if (!e.handle) return e.open;
+    if (height > 0) {
+        // A positive height is the cell: scale the character size until the cell fits.
+        int cell = TTF_FontAscent(e.handle.get()) - TTF_FontDescent(e.handle.get());
+        if (cell > 0 && cell != height) {
+            em = std::max(1, int(std::lround(double(height) * height / cell)));
+            e.handle.reset(OpenAt(face, em));
+            if (!e.handle) return e.open;
+        }
+    }
+    int style = TTF_STYLE_NORMAL;
+    if (face.syntheticBold) style |= TTF_STYLE_BOLD;
+    if (face.syntheticItalic) style |= TTF_STYLE_ITALIC;
+    TTF_SetFontStyle(e.handle.get(), style);
+    TTF_SetFontKerning(e.handle.get(), 1);
+    e.open.font = e.handle.get();
+    FillMetrics(e, em, font.weight);
+    return e.open;
+}
+
+int MeasureUtf8(const OpenFont& font, const char* utf8) {
+    if (!font.font || !utf8 || !*utf8) return 0;
+    int w = 0, h = 0;
+    if (TTF_SizeUTF8(font.font, utf8, &w, &h) != 0) return 0;
+    return w;
+}
+
+}  // namespace platform

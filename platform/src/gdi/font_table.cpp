@@ -1,0 +1,225 @@
+// The face table over fontconfig: fixed substitutes for the faces the game names, installed
+// families, and font files the program adds for itself.
+#include "gdi/font_table.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <map>
+#include <vector>
+
+#include "platform/font.h"
+#include "platform/gdi.h"
+
+namespace platform {
+
+namespace {
+
+constexpr std::string_view kFallbackFamily = "DejaVu Sans";
+constexpr int kBoldFrom = 600;  // weights from here on draw bold
+
+struct Substitute {
+    std::string_view face;
+    std::string_view family;
+};
+constexpr std::array<Substitute, 7> kSubstitutes = {{
+    {"arial", "Liberation Sans"},
+    {"courier new", "Liberation Mono"},
+    {"times new roman", "Liberation Serif"},
+    {"verdana", "DejaVu Sans"},
+    {"ms sans serif", "DejaVu Sans"},
+    {"system", "DejaVu Sans"},
+    {"ms shell dlg", "DejaVu Sans"},
+}};
+
+std::string Lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+struct AddedFont {
+    std::string path;
+    std::vector<std::string> names;  // lower case: the file's families and the alias given
+    int weight = FC_WEIGHT_REGULAR;
+    int slant = FC_SLANT_ROMAN;
+};
+
+struct FontTable {
+    FcConfig* config = nullptr;
+    std::vector<AddedFont> added;
+    std::map<std::string, bool> installed;  // lower-case family -> present
+    std::map<std::string, FontFace> resolved;
+    unsigned generation = 0;
+};
+
+FontTable& Table() {
+    static FontTable* table = [] {
+        auto* t = new FontTable;
+        FcInit();
+        t->config = FcConfigGetCurrent();
+        return t;
+    }();
+    return *table;
+}
+
+bool FamilyInstalled(FontTable& t, const std::string& lowerFamily) {
+    auto it = t.installed.find(lowerFamily);
+    if (it != t.installed.end()) return it->second;
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(lowerFamily.c_str()));
+    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
+    FcFontSet* set = FcFontList(t.config, pattern, objects);
+    bool found = set && set->nfont > 0;
+    if (set) FcFontSetDestroy(set);
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(pattern);
+    t.installed[lowerFamily] = found;
+    return found;
+}
+
+const AddedFont* BestAdded(const FontTable& t, const std::string& lowerName, int fcWeight, int fcSlant) {
+    const AddedFont* best = nullptr;
+    int bestScore = 0;
+    for (const AddedFont& f : t.added) {
+        if (std::find(f.names.begin(), f.names.end(), lowerName) == f.names.end()) continue;
+        int score = std::abs(f.weight - fcWeight) + (f.slant == fcSlant ? 0 : 1000);
+        if (!best || score < bestScore) {
+            best = &f;
+            bestScore = score;
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
+std::string FaceFamilyPart(std::string_view faceName, bool* bold, bool* italic) {
+    std::string name(faceName);
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    for (bool changed = true; changed;) {
+        changed = false;
+        std::string lower = Lower(name);
+        for (std::string_view suffix : {std::string_view(" bold"), std::string_view(" italic")}) {
+            if (lower.size() > suffix.size() && lower.ends_with(suffix)) {
+                if (suffix == " bold" && bold) *bold = true;
+                if (suffix == " italic" && italic) *italic = true;
+                name.resize(name.size() - suffix.size());
+                changed = true;
+                break;
+            }
+        }
+    }
+    return name;
+}
+
+std::string SubstituteFamily(std::string_view faceName) {
+    FontTable& t = Table();
+    std::string lower = Lower(FaceFamilyPart(faceName, nullptr, nullptr));
+    for (const AddedFont& f : t.added)
+        if (std::find(f.names.begin(), f.names.end(), lower) != f.names.end()) return f.names.front();
+    for (const Substitute& s : kSubstitutes)
+        if (s.face == lower) return std::string(s.family);
+    if (!lower.empty() && FamilyInstalled(t, lower)) return FaceFamilyPart(faceName, nullptr, nullptr);
+    return std::string(kFallbackFamily);
+}
+
+bool IsFaceKnown(std::string_view faceName) {
+    FontTable& t = Table();
+    std::string lower = Lower(FaceFamilyPart(faceName, nullptr, nullptr));
+    if (lower.empty()) return false;
+    for (const AddedFont& f : t.added)
+        if (std::find(f.names.begin(), f.names.end(), lower) != f.names.end()) return true;
+    for (const Substitute& s : kSubstitutes)
+        if (s.face == lower) return true;
+    return FamilyInstalled(t, lower);
+}
+
+bool AddFontFile(const std::string& path, std::string_view faceName) {
+    FontTable& t = Table();
+    const auto* file = reinterpret_cast<const FcChar8*>(path.c_str());
+    int count = 0;
+    FcPattern* query = FcFreeTypeQuery(file, 0, nullptr, &count);
+    if (!query) return false;
+    AddedFont added;
+    added.path = path;
+    FcChar8* family = nullptr;
+    for (int i = 0; FcPatternGetString(query, FC_FAMILY, i, &family) == FcResultMatch; ++i)
+        added.names.push_back(Lower(reinterpret_cast<const char*>(family)));
+    FcPatternGetInteger(query, FC_WEIGHT, 0, &added.weight);
+    FcPatternGetInteger(query, FC_SLANT, 0, &added.slant);
+    FcPatternDestroy(query);
+    std::string alias = Lower(FaceFamilyPart(faceName, nullptr, nullptr));
+    if (!alias.empty()) added.names.insert(added.names.begin(), alias);
+    if (added.names.empty()) return false;
+    // Private to this process: the application font set goes when the program does.
+    FcConfigAppFontAddFile(t.config, file);
+    t.added.push_back(std::move(added));
+    t.installed.clear();
+    t.resolved.clear();
+    ++t.generation;
+    return true;
+}
+
+void ClearAddedFonts() {
+    FontTable& t = Table();
+    if (t.added.empty()) return;
+    FcConfigAppFontClear(t.config);
+    t.added.clear();
+    t.installed.clear();
+    t.resolved.clear();
+    ++t.generation;
+}
+
+unsigned FontTableGeneration() { return Table().generation; }
+
+FontFace ResolveFontFace(std::string_view faceName, int weight, bool italic) {
+    FontTable& t = Table();
+    bool nameBold = false, nameItalic = false;
+    std::string family = FaceFamilyPart(faceName, &nameBold, &nameItalic);
+    bool bold = nameBold || weight >= kBoldFrom;
+    italic = italic || nameItalic;
+    int wantWeight = bold ? std::max(weight, kFontWeightBold) : weight;
+    std::string key = Lower(family) + "|" + std::to_string(wantWeight) + "|" + (italic ? "i" : "r");
+    auto it = t.resolved.find(key);
+    if (it != t.resolved.end()) return it->second;
+
+    int fcWeight = FcWeightFromOpenType(wantWeight);
+    int fcSlant = italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN;
+    FontFace face;
+    if (const AddedFont* f = BestAdded(t, Lower(family), fcWeight, fcSlant)) {
+        face.path = f->path;
+        face.syntheticBold = bold && f->weight < FC_WEIGHT_DEMIBOLD;
+        face.syntheticItalic = italic && f->slant == FC_SLANT_ROMAN;
+    } else {
+        std::string target = SubstituteFamily(family);
+        FcPattern* pattern = FcPatternCreate();
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(target.c_str()));
+        FcPatternAddInteger(pattern, FC_WEIGHT, fcWeight);
+        FcPatternAddInteger(pattern, FC_SLANT, fcSlant);
+        FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+        FcConfigSubstitute(t.config, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result = FcResultNoMatch;
+        FcPattern* match = FcFontMatch(t.config, pattern, &result);
+        if (match) {
+            FcChar8* file = nullptr;
+            if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch)
+                face.path = reinterpret_cast<const char*>(file);
+            FcPatternGetInteger(match, FC_INDEX, 0, &face.index);
+            int gotWeight = FC_WEIGHT_REGULAR, gotSlant = FC_SLANT_ROMAN;
+            FcPatternGetInteger(match, FC_WEIGHT, 0, &gotWeight);
+            FcPatternGetInteger(match, FC_SLANT, 0, &gotSlant);
+            face.syntheticBold = bold && gotWeight < FC_WEIGHT_DEMIBOLD;
+            face.syntheticItalic = italic && gotSlant == FC_SLANT_ROMAN;
+            FcPatternDestroy(match);
+        }
+        FcPatternDestroy(pattern);
+    }
+    t.resolved[key] = face;
+    return face;
+}
+
+}  // namespace platform

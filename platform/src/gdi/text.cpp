@@ -1,0 +1,156 @@
+// Text drawing and measuring for device contexts: solid glyphs on 8-bit targets, so pictures stay
+// exact, blended glyphs on 32-bit ones.
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <memory>
+
+#include "gdi/cp1252.h"
+#include "gdi/font_cache.h"
+#include "gdi/raster.h"
+#include "gdi/text_layout.h"
+#include "platform/device_context.h"
+
+namespace platform {
+
+namespace {
+
+constexpr int kUnderlineGap = 1;
+constexpr int kUnderlineThicknessDivisor = 16;
+
+// Text stops at a terminator byte, as a C string would.
+std::string_view UpToNul(std::string_view text) {
+    std::size_t nul = text.find('\0');
+    return nul == std::string_view::npos ? text : text.substr(0, nul);
+}
+
+int Measure(const OpenFont& font, std::string_view text) {
+    return MeasureUtf8(font, gdi_text::Cp1252ToUtf8(UpToNul(text)).c_str());
+}
+
+struct SurfaceFree {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+
+// Draws one line with its cell's top-left corner at (x, y), in target coordinates.
+void RenderLine(Surface& target, const Rect& clip, const OpenFont& font, int x, int y, std::string_view text,
+                int underlined, std::uint32_t textValue, Colour textColour, bool opaque, std::uint32_t bkValue) {
+    const TextMetrics& m = font.metrics;
+    int width = Measure(font, text);
+    if (opaque) PaintRect(target, clip, Rect{x, y, x + width, y + m.height}, MakeSolidPaint(bkValue));
+    if (!font.font) return;
+    std::string utf8 = gdi_text::Cp1252ToUtf8(text);
+    if (!utf8.empty()) {
+        SDL_Color white{255, 255, 255, 255};
+        if (target.IsIndexed()) {
+            std::unique_ptr<SDL_Surface, SurfaceFree> glyphs(TTF_RenderUTF8_Solid(font.font, utf8.c_str(), white));
+            if (glyphs) {
+                Rect r = Intersect(clip, Rect{x, y, x + glyphs->w, y + glyphs->h});
+                for (int ty = r.top; ty < r.bottom; ++ty) {
+                    const auto* row = static_cast<const std::uint8_t*>(glyphs->pixels) + (ty - y) * glyphs->pitch;
+                    for (int tx = r.left; tx < r.right; ++tx)
+                        if (row[tx - x]) target.Row(ty)[tx] = std::uint8_t(textValue);
+                }
+            }
+        } else {
+            std::unique_ptr<SDL_Surface, SurfaceFree> glyphs(TTF_RenderUTF8_Blended(font.font, utf8.c_str(), white));
+            if (glyphs && glyphs->format->BytesPerPixel == 4) {
+                int fr = RedOf(textColour), fg = GreenOf(textColour), fb = BlueOf(textColour);
+                Uint32 aMask = glyphs->format->Amask;
+                int aShift = glyphs->format->Ashift;
+                Rect r = Intersect(clip, Rect{x, y, x + glyphs->w, y + glyphs->h});
+                for (int ty = r.top; ty < r.bottom; ++ty) {
+                    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const std::uint8_t*>(glyphs->pixels) +
+                                                                      (ty - y) * glyphs->pitch);
+                    std::uint32_t* out = target.Row32(ty);
+                    for (int tx = r.left; tx < r.right; ++tx) {
+                        int a = int((row[tx - x] & aMask) >> aShift);
+                        if (a == 0) continue;
+                        if (a == 255) {
+                            out[tx] = textValue;
+                            continue;
+                        }
+                        std::uint32_t d = out[tx];
+                        int dr = int(d >> 16) & 0xFF, dg = int(d >> 8) & 0xFF, db = int(d) & 0xFF;
+                        dr += (fr - dr) * a / 255;
+                        dg += (fg - dg) * a / 255;
+                        db += (fb - db) * a / 255;
+                        out[tx] = ToPixel32(std::uint8_t(dr), std::uint8_t(dg), std::uint8_t(db));
+                    }
+                }
+            }
+        }
+    }
+    int thickness = std::max(1, m.height / kUnderlineThicknessDivisor);
+    int lineY = y + m.ascent + kUnderlineGap;
+    Paint ink = MakeSolidPaint(textValue);
+    if (font.underline && width > 0) PaintRect(target, clip, Rect{x, lineY, x + width, lineY + thickness}, ink);
+    if (underlined >= 0 && underlined < int(text.size())) {
+        int from = Measure(font, text.substr(0, std::size_t(underlined)));
+        int to = Measure(font, text.substr(0, std::size_t(underlined) + 1));
+        PaintRect(target, clip, Rect{x + from, lineY, x + to, lineY + thickness}, ink);
+    }
+}
+
+}  // namespace
+
+Size DeviceContext::GetTextExtent(std::string_view text) const {
+    const OpenFont& font = GetOpenFont(font_);
+    return Size{Measure(font, text), font.metrics.height};
+}
+
+TextMetrics DeviceContext::GetTextMetrics() const { return GetOpenFont(font_).metrics; }
+
+bool DeviceContext::TextOut(int x, int y, std::string_view text) {
+    const OpenFont& font = GetOpenFont(font_);
+    text = UpToNul(text);
+    RenderLine(*target_, clip_, font, x + origin_.x, y + origin_.y, text, -1,
+               ResolveColour(*target_, palette_, textColour_), textColour_, bkMode_ == BkMode::kOpaque,
+               ResolveColour(*target_, palette_, bkColour_));
+    return true;
+}
+
+int DeviceContext::DrawText(std::string_view text, Rect& rect, unsigned flags) {
+    text = UpToNul(text);
+    const OpenFont& font = GetOpenFont(font_);
+    int lineHeight = font.metrics.height;
+    MeasureText measure = [&font](std::string_view s) { return Measure(font, s); };
+    std::vector<TextLine> lines;
+    if (!text.empty()) lines = LayoutText(text, flags, rect.Width(), measure);
+    int total = int(lines.size()) * lineHeight;
+    if (flags & kDtCalcRect) {
+        int widest = 0;
+        for (const TextLine& l : lines) widest = std::max(widest, l.width);
+        rect.right = rect.left + widest;
+        rect.bottom = rect.top + total;
+        return total;
+    }
+    bool singleLine = flags & kDtSingleLine;
+    int y = rect.top;
+    if (singleLine && (flags & kDtVCenter))
+        y = rect.top + (rect.Height() - lineHeight) / 2;
+    else if (singleLine && (flags & kDtBottom))
+        y = rect.bottom - lineHeight;
+
+    Rect savedClip = clip_;
+    if (!(flags & kDtNoClip)) IntersectClipRect(rect);
+    std::uint32_t textValue = ResolveColour(*target_, palette_, textColour_);
+    std::uint32_t bkValue = ResolveColour(*target_, palette_, bkColour_);
+    int lineY = y;
+    for (TextLine& line : lines) {
+        if (flags & kDtEndEllipsis) FitWithEllipsis(line, rect.Width(), measure);
+        int x = rect.left;
+        if (flags & kDtCenter)
+            x = rect.left + (rect.Width() - line.width) / 2;
+        else if (flags & kDtRight)
+            x = rect.right - line.width;
+        RenderLine(*target_, clip_, font, x + origin_.x, lineY + origin_.y, line.text, line.underlined, textValue,
+                   textColour_, bkMode_ == BkMode::kOpaque, bkValue);
+        lineY += lineHeight;
+    }
+    clip_ = savedClip;
+    if (singleLine && (flags & (kDtVCenter | kDtBottom))) return y + total - rect.top;
+    return total;
+}
+
+}  // namespace platform

@@ -1,0 +1,24 @@
+#pragma once
+// Entry points for the backends: raw input in desktop coordinates, routed here to windows as
+// queued messages (capture, hit testing, focus, double clicks, key state).
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/types.h"
+
+namespace platform::input_events {
+
+enum class Button { kLeft, kRight, kMiddle };
+
+void MouseMoved(Point desktop);
+void MouseButton(Button button, bool down, Point desktop);
+void MouseWheel(int delta, Point desktop);
+// virtualKey is the generic code (VK_SHIFT); sideKey the left/right one (VK_LSHIFT) or 0.
+void Key(std::uint32_t virtualKey, std::uint32_t sideKey, bool down, bool repeat);
+void Text(std::string_view utf8);
+void DisplayFocus(bool focused);
+// The display's close button: WM_CLOSE to the main window, else WM_QUIT.
+void CloseRequested();
+
+}  // namespace platform::input_events

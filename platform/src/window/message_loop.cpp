@@ -1,0 +1,192 @@
+// Message retrieval: posted and input messages, then paints, then timers; composing the desktop
+// whenever nothing is left to hand out; and the wait for the next event or deadline.
+#include "platform/message_loop.h"
+
+#include <algorithm>
+
+#include "platform/application.h"
+#include "platform/clock.h"
+#include "platform/event_loop.h"
+#include "platform/message_ids.h"
+#include "platform/window.h"
+#include "window/window_system.h"
+
+namespace platform {
+
+namespace ws {
+
+void RemoveTimersOf(WindowHandle window) {
+    std::erase_if(S().timers, [&](const Timer& t) { return t.window == window; });
+}
+
+int MsUntilNextDeadline() {
+    auto& st = S();
+    std::uint32_t now = clock::TickCount();
+    long best = -1;
+    auto consider = [&](std::uint32_t due) {
+        std::int32_t left = std::int32_t(due - now);
+        long ms = left < 0 ? 0 : left;
+        if (best < 0 || ms < best) best = ms;
+    };
+    for (const auto& t : st.timers) consider(t.due);
+    if (st.runLimit && !st.runQuitPosted) consider(st.runStart + st.runMs);
+    return int(best);
+}
+
+}  // namespace ws
+
+namespace {
+
+bool InRange(std::uint32_t id, std::uint32_t min, std::uint32_t max) {
+    if (min == 0 && max == 0) return true;
+    return id >= min && id <= max;
+}
+
+bool ForWindow(WindowHandle target, WindowHandle filter) {
+    if (filter == kNoWindow) return true;
+    if (target == filter) return true;
+    Window* f = Window::FromHandle(filter);
+    Window* t = Window::FromHandle(target);
+    return f && t && f->IsChild(t);
+}
+
+Window* FindWindowToPaint(Window& w, WindowHandle filter) {
+    if (!(w.GetStyle() & WS_VISIBLE) || w.IsIconic()) return nullptr;
+    if (Window::Internal::NeedsFrame(w)) {
+        Window::Internal::ClearFrameNeeded(w);
+        const WindowHandle h = w.Handle();
+        w.SendMessage(WM_NCPAINT);
+        if (!Window::FromHandle(h)) return nullptr;
+    }
+    if (Window::Internal::NeedsPaint(w) && ForWindow(w.Handle(), filter)) return &w;
+    for (Window* c : std::vector<Window*>(Window::Internal::Children(w)))
+        if (Window* found = FindWindowToPaint(*c, filter)) return found;
+    return nullptr;
+}
+
+void CheckRunLimit() {
+    auto& st = ws::S();
+    if (!st.runLimit || st.runQuitPosted) return;
+    if (clock::Elapsed(clock::TickCount(), st.runStart, st.runMs)) {
+        st.runQuitPosted = true;
+        PostQuitMessage(0);
+    }
+}
+
+}  // namespace
+
+bool PeekMessage(Message& out, WindowHandle window, std::uint32_t min, std::uint32_t max, std::uint32_t flags) {
+    auto& st = ws::Started();
+    auto& loop = EventLoop::Instance();
+    st.backend->PumpEvents();
+    CheckRunLimit();
+    const bool remove = (flags & PM_REMOVE) != 0;
+    auto filter = [&](const Message& m) {
+        if (!InRange(m.id, min, max)) return false;
+        if (window == kNoWindow) return true;
+        return m.id != WM_QUIT && ForWindow(m.window, window);
+    };
+    if (loop.Peek(out, remove, filter)) {
+        if (out.time == 0) out.time = clock::TickCount();
+        return true;
+    }
+    if (InRange(WM_PAINT, min, max)) {
+        for (Window* w : std::vector<Window*>(st.topLevels)) {
+            if (Window::FromHandle(w->Handle()) != w) continue;
+            if (Window* p = FindWindowToPaint(*w, window)) {
+                out = Message{p->Handle(), WM_PAINT, 0, 0, clock::TickCount()};
+                return true;
+            }
+        }
+    }
+    if (InRange(WM_TIMER, min, max)) {
+        std::uint32_t now = clock::TickCount();
+        ws::Timer* due = nullptr;
+        for (auto& t : st.timers) {
+            if (std::int32_t(now - t.due) < 0 || !ForWindow(t.window, window)) continue;
+            if (!due || std::int32_t(t.due - due->due) < 0) due = &t;
+        }
+        if (due) {
+            out = Message{due->window, WM_TIMER, due->id, 0, now};
+            if (remove) due->due = now + due->elapse;
+            return true;
+        }
+    }
+    ws::Compose();
+    return false;
+}
+
+bool GetMessage(Message& out, WindowHandle window, std::uint32_t min, std::uint32_t max) {
+    auto& st = ws::Started();
+    for (;;) {
+        if (PeekMessage(out, window, min, max, PM_REMOVE)) return out.id != WM_QUIT;
+        st.backend->Wait(ws::MsUntilNextDeadline());
+    }
+}
+
+bool TranslateMessage(const Message& m) {
+    if (m.id != WM_KEYDOWN && m.id != WM_SYSKEYDOWN) return false;
+    auto& st = ws::S();
+    const bool ctrl = st.keyDown[VK_CONTROL] != 0;
+    std::uint32_t vk = std::uint32_t(m.wParam);
+    int ch = -1;
+    if (vk == VK_RETURN) ch = 13;
+    else if (vk == VK_BACK) ch = 8;
+    else if (vk == VK_TAB) ch = 9;
+    else if (vk == VK_ESCAPE) ch = 27;
+    else if (ctrl && vk >= 'A' && vk <= 'Z') ch = int(vk - 'A' + 1);
+    else if (m.id == WM_SYSKEYDOWN && ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')))
+        ch = int(vk >= 'A' ? vk - 'A' + 'a' : vk);
+    if (ch < 0) return false;
+    EventLoop::Instance().Post(
+        Message{m.window, m.id == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR, std::uintptr_t(ch), m.lParam, m.time});
+    return true;
+}
+
+std::intptr_t DispatchMessage(const Message& m) {
+    Window* w = Window::FromHandle(m.window);
+    if (!w) return 0;
+    if (m.id == WM_PAINT) {
+        const WindowHandle h = w->Handle();
+        Window::Internal::BeganPaint(*w) = false;
+        std::intptr_t r = w->SendMessage(WM_PAINT, m.wParam, m.lParam);
+        // A paint handler that never began painting would be asked again for ever.
+        if (Window::FromHandle(h) == w && !Window::Internal::BeganPaint(*w)) Window::Internal::ForceValidate(*w);
+        return r;
+    }
+    return w->SendMessage(m.id, m.wParam, m.lParam);
+}
+
+void PostQuitMessage(int exitCode) {
+    EventLoop::Instance().Post(Message{kNoWindow, WM_QUIT, std::uintptr_t(std::uint32_t(exitCode)), 0, 0});
+}
+
+void PostThreadMessage(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
+    EventLoop::Instance().Post(Message{kNoWindow, message, wParam, lParam, 0});
+}
+
+bool WalkPreTranslate(Message& m) {
+    for (Window* w = Window::FromHandle(m.window); w; w = w->GetParent()) {
+        const WindowHandle h = w->Handle();
+        if (w->PreTranslateMessage(m)) return true;
+        // The hook may have destroyed the chain it stood on.
+        if (Window::FromHandle(h) != w) return true;
+    }
+    return false;
+}
+
+bool PumpOneMessage(Message& out) {
+    if (Application* app = Application::Current()) {
+        bool more = app->PumpMessage();
+        out = app->CurrentMessage();
+        return more;
+    }
+    if (!GetMessage(out)) return false;
+    if (!WalkPreTranslate(out)) {
+        TranslateMessage(out);
+        DispatchMessage(out);
+    }
+    return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,41 @@
+#pragma once
+// What a display backend does for the window system: show the desktop picture, turn its events
+// into input calls (input_events.h), wait for them, and keep the cursor and the clipboard.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/surface.h"
+#include "platform/types.h"
+
+namespace platform {
+
+namespace ws {
+struct CursorImage;
+}
+
+class VideoBackend {
+public:
+    virtual ~VideoBackend() = default;
+    virtual bool Open(Size desktop) = 0;
+    virtual void Close() = 0;
+    virtual void Resize(Size desktop) = 0;
+    // The desktop changed in the given rectangles.
+    virtual void Present(const Surface& desktop, const std::vector<Rect>& changed) = 0;
+    // Hands pending events to the input functions; never waits.
+    virtual void PumpEvents() = 0;
+    // Sleeps until an event may be there, a message is posted or timeoutMs (-1: none) passes.
+    virtual void Wait(int timeoutMs) = 0;
+    virtual void ShowCursor(const ws::CursorImage* image, unsigned handle) = 0;
+    virtual void WarpPointer(Point desktop) = 0;
+    virtual bool HasClipboard() const { return false; }
+    virtual std::string ClipboardUtf8() { return {}; }
+    virtual void SetClipboardUtf8(const std::string&) {}
+};
+
+std::unique_ptr<VideoBackend> MakeNullVideo();
+// Null when SDL cannot open a display.
+std::unique_ptr<VideoBackend> MakeSdlVideo();
+
+}  // namespace platform

@@ -1,0 +1,293 @@
+// The window system's state, geometry helpers, the top-level z-order and the desktop.
+#include "window/window_system.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "backend_choice.h"
+#include "platform/clock.h"
+#include "platform/desktop.h"
+#include "platform/event_loop.h"
+#include "platform/message_loop.h"
+
+namespace platform {
+namespace ws {
+
+namespace {
+
+constexpr int kMinDesktopSide = 64;
+constexpr int kMaxDesktopSide = 8192;
+
+Size DesktopSizeFromEnvironment() {
+    const char* v = std::getenv("PLATFORM_DESKTOP_SIZE");
+    if (!v) return kDefaultDesktopSize;
+    int w = 0, h = 0;
+    char extra = 0;
+    if (std::sscanf(v, "%dx%d%c", &w, &h, &extra) != 2 || w < kMinDesktopSide || h < kMinDesktopSide ||
+        w > kMaxDesktopSide || h > kMaxDesktopSide) {
+        std::fprintf(stderr, "platform: PLATFORM_DESKTOP_SIZE=\"%s\" is not WxH; using %dx%d\n", v,
+                     kDefaultDesktopSize.cx, kDefaultDesktopSize.cy);
+        return kDefaultDesktopSize;
+    }
+    return Size{w, h};
+}
+
+}  // namespace
+
+State& S() {
+    static State state;
+    return state;
+}
+
+State& Started() {
+    StartWindowSystem();
+    return S();
+}
+
+Rect Intersect(const Rect& a, const Rect& b) {
+    Rect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+    if (r.IsEmpty()) return Rect{};
+    return r;
+}
+
+Rect Union(const Rect& a, const Rect& b) {
+    if (a.IsEmpty()) return b;
+    if (b.IsEmpty()) return a;
+    return Rect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+}
+
+Rect Offset(const Rect& r, int dx, int dy) { return Rect{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
+
+Point WindowOrigin(const Window& w) {
+    Window& m = const_cast<Window&>(w);
+    const Rect& r = Window::Internal::RectOf(m);
+    Point p{r.left, r.top};
+    if (Window* parent = Window::Internal::Parent(w)) {
+        Point o = ClientOrigin(*parent);
+        p.x += o.x;
+        p.y += o.y;
+    }
+    return p;
+}
+
+Point ClientOrigin(const Window& w) {
+    Point p = WindowOrigin(w);
+    const Rect& c = Window::Internal::ClientArea(w);
+    return Point{p.x + c.left, p.y + c.top};
+}
+
+Rect DesktopRect(const Window& w) {
+    Point p = WindowOrigin(w);
+    const Rect& r = Window::Internal::RectOf(const_cast<Window&>(w));
+    return Rect{p.x, p.y, p.x + r.Width(), p.y + r.Height()};
+}
+
+Rect DesktopClientRect(const Window& w) {
+    Point p = ClientOrigin(w);
+    const Rect& c = Window::Internal::ClientArea(w);
+    return Rect{p.x, p.y, p.x + c.Width(), p.y + c.Height()};
+}
+
+bool IsShownOnDesktop(const Window& w) {
+    for (const Window* x = &w; x; x = Window::Internal::Parent(*x))
+        if (!(x->GetStyle() & WS_VISIBLE) || x->IsIconic()) return false;
+    return true;
+}
+
+void MarkDirty(const Rect& desktopRect) {
+    auto& st = S();
+    Rect r = Intersect(desktopRect, st.desktop.Bounds());
+    if (r.IsEmpty()) return;
+    for (const Rect& d : st.dirty)
+        if (Intersect(d, r) == r) return;
+    st.dirty.push_back(r);
+    if (st.dirty.size() > kMaxDirtyRects) {
+        Rect all;
+        for (const Rect& d : st.dirty) all = Union(all, d);
+        st.dirty.assign(1, all);
+    }
+}
+
+void MarkWindowDirty(const Window& w) {
+    if (IsShownOnDesktop(w)) MarkDirty(DesktopRect(w));
+}
+
+void FillRect(Surface& s, const Rect& r, std::uint32_t pixel) {
+    Rect c = Intersect(r, s.Bounds());
+    for (int y = c.top; y < c.bottom; ++y) std::fill(s.Row32(y) + c.left, s.Row32(y) + c.right, pixel);
+}
+
+namespace {
+
+void ComposeTree(Window& w, const Rect& clip, Surface& desktop) {
+    if (!(w.GetStyle() & WS_VISIBLE) || w.IsIconic()) return;
+    Rect wr = DesktopRect(w);
+    Rect c = Intersect(clip, wr);
+    if (c.IsEmpty()) return;
+    if (Surface* s = Window::Internal::EnsureSurface(w)) {
+        for (int y = c.top; y < c.bottom; ++y) {
+            const std::uint32_t* src = s->Row32(y - wr.top) + (c.left - wr.left);
+            std::copy(src, src + c.Width(), desktop.Row32(y) + c.left);
+        }
+    }
+    Rect childClip = Intersect(c, DesktopClientRect(w));
+    if (childClip.IsEmpty()) return;
+    for (Window* child : Window::Internal::Children(w)) ComposeTree(*child, childClip, desktop);
+}
+
+}  // namespace
+
+void Compose() {
+    auto& st = S();
+    if (st.dirty.empty() || !st.backend) return;
+    std::vector<Rect> changed;
+    changed.swap(st.dirty);
+    for (const Rect& d : changed) {
+        FillRect(st.desktop, d, ColourToPixel32(kDesktopColour));
+        for (Window* w : st.topLevels) ComposeTree(*w, d, st.desktop);
+    }
+    st.backend->Present(st.desktop, changed);
+}
+
+void RaiseTopLevel(Window& w) {
+    auto& tops = S().topLevels;
+    std::erase(tops, &w);
+    auto isTopmost = [](const Window* x) { return (x->GetExStyle() & WS_EX_TOPMOST) != 0; };
+    auto pos = isTopmost(&w) ? tops.end() : std::find_if(tops.begin(), tops.end(), isTopmost);
+    tops.insert(pos, &w);
+    // Owned windows stay above their owner.
+    std::vector<Window*> owned;
+    for (Window* x : tops)
+        if (x != &w && Window::Internal::Owner(*x) == &w) owned.push_back(x);
+    for (Window* x : owned) RaiseTopLevel(*x);
+    MarkWindowDirty(w);
+}
+
+void ActivateNext(Window* leaving) {
+    auto& st = S();
+    Window* next = nullptr;
+    Window* owner = leaving ? leaving->GetOwner() : nullptr;
+    if (owner && owner->IsWindowVisible() && owner->IsWindowEnabled() && !owner->IsIconic()) {
+        next = owner;
+    } else {
+        for (auto it = st.topLevels.rbegin(); it != st.topLevels.rend(); ++it) {
+            Window* w = *it;
+            if (w == leaving || !w->IsWindowVisible() || !w->IsWindowEnabled() || w->IsIconic()) continue;
+            next = w;
+            break;
+        }
+    }
+    if (next) {
+        next->SetActiveWindow();
+        return;
+    }
+    if (st.active == leaving && leaving) {
+        st.active = nullptr;
+        if (st.focus && st.focus->GetTopLevelParent() == leaving) st.focus = nullptr;
+        leaving->SendMessage(WM_NCACTIVATE, 0);
+        leaving->SendMessage(WM_ACTIVATE, WA_INACTIVE, 0);
+    }
+}
+
+void ForgetWindow(Window& w) {
+    auto& st = S();
+    if (st.focus == &w || (st.focus && w.IsChild(st.focus))) st.focus = nullptr;
+    if (st.capture == &w) st.capture = nullptr;
+    if (st.active == &w) {
+        st.active = nullptr;
+        ActivateNext(&w);
+        if (st.active == &w) st.active = nullptr;
+    }
+}
+
+}  // namespace ws
+
+void StartWindowSystem() {
+    auto& st = ws::S();
+    if (st.started) return;
+    st.started = true;
+    Size size = ws::DesktopSizeFromEnvironment();
+    st.desktop.Reset(size.cx, size.cy, Surface::Format::kRgb32);
+    ws::FillRect(st.desktop, st.desktop.Bounds(), ColourToPixel32(ws::kDesktopColour));
+    if (backend::Chosen() == backend::Kind::kSdl) {
+        st.backend = MakeSdlVideo();
+        if (st.backend && !st.backend->Open(size)) st.backend.reset();
+        if (!st.backend) std::fprintf(stderr, "platform: no display could be opened; running headless\n");
+    }
+    if (!st.backend) {
+        st.backend = MakeNullVideo();
+        st.backend->Open(size);
+        if (const char* shot = std::getenv("PLATFORM_NULL_SCREENSHOT")) st.screenshotPath = shot;
+        if (const char* ms = std::getenv("PLATFORM_NULL_RUN_MS")) {
+            char* end = nullptr;
+            long n = std::strtol(ms, &end, 10);
+            if (end != ms && *end == 0 && n >= 0) {
+                st.runLimit = true;
+                st.runMs = std::uint32_t(n);
+            }
+        }
+    }
+    st.runStart = clock::TickCount();
+    ws::MarkDirty(st.desktop.Bounds());
+}
+
+// Written by the PNG writer when the drawing layer provides one (screenshot.cpp).
+bool WriteDesktopScreenshot(const Surface& desktop, const std::string& path);
+
+void ShutdownWindowSystem() {
+    auto& st = ws::S();
+    if (!st.started) return;
+    if (!st.screenshotPath.empty()) {
+        ws::Compose();
+        if (!WriteDesktopScreenshot(st.desktop, st.screenshotPath))
+            std::fprintf(stderr, "platform: could not write the screenshot %s\n", st.screenshotPath.c_str());
+    }
+    while (!st.topLevels.empty()) {
+        Window* w = st.topLevels.back();
+        if (!w->DestroyWindow()) std::erase(st.topLevels, w);
+    }
+    st.timers.clear();
+    if (st.backend) st.backend->Close();
+    st.backend.reset();
+    st.started = false;
+    st.dirty.clear();
+    st.runLimit = false;
+    st.runQuitPosted = false;
+    st.screenshotPath.clear();
+    st.focus = st.capture = st.active = nullptr;
+    st.tracking = {};
+}
+
+Size GetDesktopSize() {
+    auto& st = ws::Started();
+    return Size{st.desktop.Width(), st.desktop.Height()};
+}
+
+void SetDesktopSize(Size size) {
+    auto& st = ws::Started();
+    size.cx = std::clamp(size.cx, ws::kMinTrackWidth, 8192);
+    size.cy = std::clamp(size.cy, ws::kMinTrackHeight, 8192);
+    st.desktop.Reset(size.cx, size.cy, Surface::Format::kRgb32);
+    if (st.backend) st.backend->Resize(size);
+    for (Window* w : std::vector<Window*>(st.topLevels)) {
+        if (w->IsZoomed()) {
+            Window::Internal::ApplyRect(*w, Rect{0, 0, size.cx, size.cy}, SIZE_MAXIMIZED, true);
+            continue;
+        }
+        Rect r = w->GetWindowRect();
+        int x = std::clamp(r.left, ws::kKeepOnDesktop - r.Width(), size.cx - ws::kKeepOnDesktop);
+        int y = std::clamp(r.top, 0, std::max(0, size.cy - ws::kKeepOnDesktop));
+        if (x != r.left || y != r.top) w->MoveWindow(ws::Offset(r, x - r.left, y - r.top));
+    }
+    ws::MarkDirty(st.desktop.Bounds());
+}
+
+const Surface& DesktopSurface() { return ws::Started().desktop; }
+
+void ComposeDesktop() {
+    ws::Started();
+    ws::Compose();
+}
+
+}  // namespace platform

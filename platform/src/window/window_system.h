@@ -1,0 +1,164 @@
+#pragma once
+// The window system's private state: the registry of live windows, the top-level z-order, focus,
+// capture and activation, timers, the desktop picture and what changed on it, input state and the
+// chosen video backend. GUI thread only.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/input.h"
+#include "platform/surface.h"
+#include "platform/window.h"
+#include "window/video_backend.h"
+
+namespace platform {
+
+struct Window::Internal {
+    static Window* Parent(const Window& w) { return w.parent_; }
+    static Window* Owner(const Window& w) { return w.owner_; }
+    static std::vector<Window*>& Children(Window& w) { return w.children_; }
+    static Rect& RectOf(Window& w) { return w.rect_; }
+    static const Rect& ClientArea(const Window& w) { return w.clientArea_; }
+    static Surface* EnsureSurface(Window& w);
+    static Surface* SurfaceOf(Window& w) { return w.surface_.get(); }
+    static bool NeedsPaint(const Window& w) { return !w.updateRect_.IsEmpty(); }
+    static bool NeedsFrame(const Window& w) { return w.frameNeeded_; }
+    static void ClearFrameNeeded(Window& w) { w.frameNeeded_ = false; }
+    static void SetFrameNeeded(Window& w) { w.frameNeeded_ = true; }
+    static bool& BeganPaint(Window& w) { return w.beganPaint_; }
+    static void ForceValidate(Window& w) { w.updateRect_ = {}; w.eraseNeeded_ = false; }
+    static Colour Background(const Window& w, bool& has) { has = w.hasBackground_; return w.background_; }
+    static Rect& NormalRect(Window& w) { return w.normalRect_; }
+    static bool& Minimized(Window& w) { return w.minimized_; }
+    static bool& Maximized(Window& w) { return w.maximized_; }
+    static bool& Destroying(Window& w) { return w.destroying_; }
+    // Applies a new window rectangle (parent client coordinates), sending WM_SIZE and WM_MOVE.
+    static void ApplyRect(Window& w, const Rect& rect, std::uint32_t sizeType, bool redraw);
+    static void RecalcClientArea(Window& w);
+};
+
+namespace ws {
+
+inline constexpr int kCaptionHeight = 20;
+inline constexpr int kThickFrame = 4;
+inline constexpr int kDialogFrame = 3;
+inline constexpr int kThinBorder = 1;
+inline constexpr int kClientEdge = 2;
+inline constexpr int kCloseButtonWidth = 16;
+inline constexpr int kCloseButtonHeight = 14;
+inline constexpr int kResizeCorner = 12;
+inline constexpr int kMinTrackWidth = 112;
+inline constexpr int kMinTrackHeight = 27;
+inline constexpr int kKeepOnDesktop = 32;  // pixels of a top-level window kept reachable
+inline constexpr int kMinTimerMs = 10;
+inline constexpr std::uint32_t kDoubleClickMs = 500;
+inline constexpr int kDoubleClickDistance = 4;
+inline constexpr std::size_t kMaxDirtyRects = 16;
+inline constexpr Colour kDesktopColour = 0x00604020;
+
+struct Timer {
+    WindowHandle window;
+    std::uintptr_t id;
+    std::uint32_t elapse;
+    std::uint32_t due;
+};
+
+// A drag of a window's caption or border, or a press of its close button, started by
+// WM_NCLBUTTONDOWN and ended by the left button's release.
+struct Tracking {
+    WindowHandle window = kNoWindow;
+    int hit = HTNOWHERE;
+    Point start;
+    Rect startRect;  // parent client coordinates
+};
+
+struct CursorImage {
+    bool standard = false;
+    StandardCursor kind = StandardCursor::kArrow;
+    Surface pixels;  // 32-bit
+    std::uint32_t transparent = 0;
+    Point hotSpot;
+};
+
+struct State {
+    bool started = false;
+    std::unique_ptr<VideoBackend> backend;
+    std::unordered_map<WindowHandle, Window*> windows;
+    WindowHandle nextHandle = 1;
+    std::vector<Window*> topLevels;  // z-order, bottom first
+    Window* focus = nullptr;
+    Window* capture = nullptr;
+    Window* active = nullptr;
+    bool displayFocused = true;
+    std::vector<Timer> timers;
+    Surface desktop;
+    std::vector<Rect> dirty;
+    Tracking tracking;
+    // Mouse and keyboard.
+    Point cursorPos;
+    std::uint32_t buttons = 0;  // MK_ bits
+    std::uint32_t lastClickTime = 0;
+    Point lastClickPos;
+    WindowHandle lastClickWindow = kNoWindow;
+    std::uint32_t lastClickMessage = 0;
+    std::array<std::uint8_t, 256> keyDown{};
+    std::array<std::uint8_t, 256> keyPressed{};
+    std::array<std::uint8_t, 256> keyToggled{};
+    // Cursors: handle n is images[n - 1].
+    std::vector<CursorImage> cursors;
+    Cursor currentCursor = 0;
+    // PLATFORM_NULL_RUN_MS.
+    bool runLimit = false;
+    std::uint32_t runStart = 0;
+    std::uint32_t runMs = 0;
+    bool runQuitPosted = false;
+    std::string screenshotPath;
+    std::string clipboard;  // when the backend keeps none
+};
+
+State& S();
+// Starts the window system when needed and returns its state.
+State& Started();
+
+Rect Intersect(const Rect& a, const Rect& b);
+Rect Union(const Rect& a, const Rect& b);
+Rect Offset(const Rect& r, int dx, int dy);
+
+// Desktop position of a window's top-left corner and of its client origin.
+Point WindowOrigin(const Window& w);
+Point ClientOrigin(const Window& w);
+Rect DesktopRect(const Window& w);
+Rect DesktopClientRect(const Window& w);
+// Visible on the desktop: itself and every ancestor shown and not minimised.
+bool IsShownOnDesktop(const Window& w);
+
+void MarkDirty(const Rect& desktopRect);
+void MarkWindowDirty(const Window& w);
+void Compose();
+
+// Non-client frame.
+Rect FrameInsets(std::uint32_t style, std::uint32_t exStyle);
+int DefaultHitTest(Window& w, Point desktop);
+void PaintFrame(Window& w);
+void BeginTracking(Window& w, int hit, Point desktop);
+// True while a drag or close-button press owns the mouse.
+bool TrackMouse(Point desktop, bool leftUp);
+
+// Timers and the run limit.
+void RemoveTimersOf(WindowHandle window);
+// Time until the next timer or run limit, -1 when none.
+int MsUntilNextDeadline();
+
+// Top-level z-order.
+void RaiseTopLevel(Window& w);
+void ActivateNext(Window* leaving);
+void ForgetWindow(Window& w);
+
+void FillRect(Surface& s, const Rect& r, std::uint32_t pixel);
+
+}  // namespace ws
+}  // namespace platform
