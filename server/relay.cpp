@@ -61,6 +61,7 @@ void KepServer::OnClientAccept() {
     ClientSlot& s = slots_[std::size_t(slot)];
     s.socket.Attach(this, slot);
     if (!listener_.Accept(s.socket, &peer)) return;
+    s.socket.AsyncSelect(platform::kFdRead | platform::kFdWrite | platform::kFdClose);
     s.connection = ++nextConnection_;
     s.socket.Begin(s.connection);
     std::uint32_t now = TickCount();
