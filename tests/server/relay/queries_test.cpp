@@ -1,0 +1,135 @@
+// Check-in, pings and player queries on the server's own UDP socket, and what a ping's PlayerInfo
+// means for the connection that follows: greeting, password gate, bindings, rules.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "../../../netlib/wire_constants.h"
+#include "kep_fixture.h"
+
+namespace kep_test {
+namespace {
+
+constexpr char kPrefs[] =
+    "[options]\nrequirePassword=1\nmyPassword=OpenSesame\n[General]\nMOTD=Welcome\nRULES=maxPlayers=8,pk\n";
+
+// The address as the bindings carry it: network byte order read little-endian, masked.
+std::string BindingPair(std::uint32_t serial, int lastOctet) {
+    std::uint32_t stored = 0x7Fu | (std::uint32_t(lastOctet) << 24);
+    char text[32];
+    std::snprintf(text, sizeof text, "%X=%X,", serial, stored ^ qfwire::kAddressMask);
+    return text;
+}
+
+class QueriesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_GT(kep.Port(), 0) << kep.Output();
+        checkIn = master.Receive(5000, &kepUdpPort);
+        ASSERT_EQ(checkIn.rfind("!version=41252,", 0), 0u) << kep.Output();
+    }
+    // Pings from source with the serial and returns the answer.
+    std::string Ping(const std::string& source, const std::string& serial) {
+        UdpPeer pinger(source);
+        pinger.SendTo(kep.Port(), "P" + PlayerInfo(serial) + std::string(1, '\0'));
+        return pinger.Receive();
+    }
+
+    UdpPeer master{"127.0.0.1"};
+    KepProcess kep{{"/listen=0", "/master=127.0.0.1:" + std::to_string(master.Port())}, {{"preferences.ini", kPrefs}}};
+    std::string checkIn;
+    int kepUdpPort = 0;
+};
+
+TEST_F(QueriesTest, CheckInNamesThePortAndAnswersComeOnlyFromTheMaster) {
+    EXPECT_EQ(kepUdpPort, kep.Port());
+    EXPECT_NE(checkIn.find(",port=" + std::to_string(kep.Port()) + ","), std::string::npos);
+    EXPECT_NE(checkIn.find(",name=KEP Server"), std::string::npos);
+    EXPECT_EQ(checkIn.back(), '\0');
+
+    std::string forged("M\0\0\0\x7F\0\0\x09\x70\x17\0\0\0\0\0\0", 16);  // 127.0.0.9, port 6000
+    std::string answer("M\0\0\0\x7F\0\0\x01\x88\x13\0\0\0\0\0\0", 16);  // 127.0.0.1, port 5000
+    UdpPeer stranger("127.0.0.9");
+    stranger.SendTo(kep.Port(), forged);
+    master.SendTo(kep.Port(), answer);
+    EXPECT_TRUE(kep.WaitFor("it thinks we are 127.0.0.1: 5000"));
+    EXPECT_EQ(kep.Output().find("it thinks we are 127.0.0.9"), std::string::npos);
+}
+
+TEST_F(QueriesTest, PingAnswerCarriesNameRulesAndId) {
+    std::string reply = Ping("127.0.0.2", "0000A001");
+    EXPECT_EQ(reply.rfind("#name=KEP Server //Rules: maxPlayers=8,pk //ID:", 0), 0u) << reply;
+    EXPECT_NE(reply.find(" //TM:"), std::string::npos);
+    EXPECT_NE(reply.find(" //US:"), std::string::npos);
+}
+
+TEST_F(QueriesTest, MalformedPlayerInfoGetsNoAnswer) {
+    const std::string cases[] = {
+        "alias=x,sernum=0000A001,d=000ABCD,v=00000124,w=12345678",   // "d=" of 7 characters
+        "alias=x,sernum=0000A001,d=0000ABCD,v=00000124",             // no "w="
+        "alias=x,sernum=A01,d=0000ABCD,v=00000124,w=12345678",       // short serial
+    };
+    UdpPeer pinger("127.0.0.2");
+    for (const auto& info : cases) {
+        pinger.SendTo(kep.Port(), "P" + info + std::string(1, '\0'));
+        EXPECT_EQ(pinger.Receive(500), "") << info;
+    }
+}
+
+TEST_F(QueriesTest, PasswordGateGreetingBindingsAndRules) {
+    ASSERT_NE(Ping("127.0.0.2", "0000A001"), "");
+    auto a = Join(kep, "127.0.0.2");
+    EXPECT_EQ(a->ReadLine(), ":QF@MWelcome///PASSWORD REQUIRED NOW: \r");
+    EXPECT_EQ(a->ReadUntil(":QF@I"), ":QF@I" + BindingPair(0xA001, 2) + "\r");
+    EXPECT_EQ(a->ReadUntil(":QF@I"), ":QF@I" + BindingPair(0xA001, 2) + "\r");
+    EXPECT_EQ(a->ReadUntil(":QF$"), ":QF$maxPlayers=8,pk\r");
+
+    ASSERT_NE(Ping("127.0.0.3", "0000B002"), "");
+    auto b = Join(kep, "127.0.0.3");
+    // The newcomer learns every address; the others learn the newcomer's.
+    std::string bindings = b->ReadUntil(":QF@I");
+    EXPECT_NE(bindings.find(BindingPair(0xA001, 2)), std::string::npos);
+    EXPECT_NE(bindings.find(BindingPair(0xB002, 3)), std::string::npos);
+    EXPECT_EQ(a->ReadUntil(":QF@I"), ":QF@I" + BindingPair(0xB002, 3) + "\r");
+
+    auto c = Join(kep, "127.0.0.4");  // never pinged: no greeting, never admitted
+    EXPECT_EQ(c->ReadLine(), ":QF$maxPlayers=8,pk\r");
+
+    a->Send(KepLine('5', 0xA001, "password: opensesame"));
+    EXPECT_EQ(a->ReadUntil(":QF@M"), ":QF@MCorrect password, welcome.\r");
+    b->Send(KepLine('5', 0xB002, "password: guess"));
+    EXPECT_EQ(b->ReadUntil(":QF@M"), ":QF@MIncorrect password, please go away.\r");
+    b->Send(KepLine('5', 0xB002, "password: OpenSesame"));  // no second attempt
+
+    b->Send(":QF102from-b00\r");
+    c->Send(KepLine('9', 0, "f,c,n,v,") + ":QF103from-c00\r");
+    a->Send(":QF101from-a00\r");
+    EXPECT_EQ(a->Drain(500).find(":QF10"), std::string::npos);
+    EXPECT_EQ(b->Drain().find(":QF10"), std::string::npos);
+    EXPECT_EQ(c->Drain().find(":QF"), std::string::npos);
+
+    EXPECT_EQ(kep.Stop(), 0);
+    for (const auto& entry : std::filesystem::directory_iterator(kep.Folder())) {
+        if (entry.path().filename() == "preferences.ini" || entry.path().filename() == "kep") continue;
+        std::string text = test_support::ReadWholeFile(entry.path().string());
+        for (char& ch : text) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+        EXPECT_EQ(text.find("opensesame"), std::string::npos) << entry.path();
+    }
+}
+
+TEST_F(QueriesTest, PlayerAddressesGoOnlyToPlayersOnTheServer) {
+    ASSERT_NE(Ping("127.0.0.2", "0000A001"), "");
+    auto a = Join(kep, "127.0.0.2");
+    UdpPeer outsider("127.0.0.7");
+    outsider.SendTo(kep.Port(), std::string("Q\0", 2));
+    EXPECT_EQ(outsider.Receive(), std::string("QA001,\0", 7));
+    outsider.SendTo(kep.Port(), std::string("R\0", 2));
+    EXPECT_EQ(outsider.Receive(), std::string("R\0", 2));
+    UdpPeer player("127.0.0.2");
+    player.SendTo(kep.Port(), std::string("R\0", 2));
+    EXPECT_EQ(player.Receive(), std::string("RA001|200007F,\0", 15));
+}
+
+}  // namespace
+}  // namespace kep_test
