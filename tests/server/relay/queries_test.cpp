@@ -133,3 +133,30 @@ TEST_F(QueriesTest, PlayerAddressesGoOnlyToPlayersOnTheServer) {
 
 }  // namespace
 }  // namespace kep_test
+
+namespace kep_test {
+namespace {
+
+TEST_F(QueriesTest, PortChangesSeenByTheMasterShortenTheCheckInInterval) {
+    auto answer = [](int port) {
+        std::string a("M\0\0\0\x7F\0\0\x01\0\0\0\0\0\0\0\0", 16);
+        a[8] = char(port & 0xFF);
+        a[9] = char((port >> 8) & 0xFF);
+        return a;
+    };
+    const char* expected[] = {"from 300 to 180 sec", "from 180 to 108 sec", "from 108 to 64 sec", "from 64 to 60 sec"};
+    master.SendTo(kep.Port(), answer(5000));
+    for (int i = 0; i < 4; ++i) {
+        master.SendTo(kep.Port(), answer(5001 + i));
+        EXPECT_TRUE(kep.WaitFor(std::string("Reduced check-in ") + expected[i])) << i;
+    }
+    master.SendTo(kep.Port(), answer(6000));
+    EXPECT_TRUE(kep.WaitFor("port number changed from 5004 to 6000"));
+    std::string out = kep.Output();
+    std::size_t reductions = 0;
+    for (std::size_t at = 0; (at = out.find("Reduced check-in", at)) != std::string::npos; ++at) ++reductions;
+    EXPECT_EQ(reductions, 4u);
+}
+
+}  // namespace
+}  // namespace kep_test

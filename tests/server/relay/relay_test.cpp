@@ -147,3 +147,25 @@ INSTANTIATE_TEST_SUITE_P(Rules, DuplicateTest,
 
 }  // namespace
 }  // namespace kep_test
+
+namespace kep_test {
+namespace {
+
+TEST(FullServer, RefusesTheConnectionBeyond128Slots) {
+    KepProcess kep({"/listen=0"});
+    ASSERT_GT(kep.Port(), 0);
+    std::vector<std::unique_ptr<TcpPeer>> peers;
+    for (int i = 0; i < 128; ++i) {
+        peers.push_back(std::make_unique<TcpPeer>("127.0.1." + std::to_string(1 + i / 4), kep.Port()));
+        ASSERT_TRUE(peers.back()->Connected());
+    }
+    ASSERT_TRUE(kep.WaitFor("Connect from client: " + peers.back()->LocalText() + "\n"));
+    TcpPeer extra("127.0.2.1", kep.Port());
+    EXPECT_TRUE(extra.ClosedWithin(3000));
+    EXPECT_TRUE(kep.WaitFor("All 128 slots are in use"));
+    peers.front()->Send(":QF101still served00\r");
+    EXPECT_EQ(peers.back()->ReadUntil(":QF101"), ":QF101still served00\r");
+}
+
+}  // namespace
+}  // namespace kep_test
