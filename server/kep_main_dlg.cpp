@@ -22,6 +22,7 @@ const platform::MessageMap& CKepMainDlg::GetMessageMap() const {
         OnMessage(WM_TIMER, &CKepMainDlg::OnTimer),
         OnMessage(WM_PAINT, &CKepMainDlg::OnPaint),
         OnMessage(WM_CLOSE, &CKepMainDlg::OnClose),
+        OnMessage(WM_KEYDOWN, &CKepMainDlg::OnKeyDown),
         OnMessage(WM_GETMINMAXINFO, &CKepMainDlg::OnGetMinMaxInfo),
         OnMessage(kMsgClientAccept, &CKepMainDlg::OnAccept),
         OnMessage(kMsgClientClosed, &CKepMainDlg::OnClosed),
@@ -66,6 +67,13 @@ void CKepMainDlg::OnClose() {
     KillTimer(kTimerId);
     server_.Shutdown();
     DestroyWindow();
+}
+
+void CKepMainDlg::OnKeyDown(std::uintptr_t key) {
+    // Enter stands in for the "Accept Calls" button on the stored port.
+    if (key != platform::VK_RETURN || server_.Listening()) return;
+    server_.AcceptCalls(server_.ListenPort());
+    Refresh();
 }
 
 void CKepMainDlg::OnGetMinMaxInfo(platform::MinMaxInfo* info) {

@@ -18,6 +18,7 @@ private:
     void OnTimer(std::uintptr_t id);
     void OnPaint();
     void OnClose();
+    void OnKeyDown(std::uintptr_t key);
     void OnGetMinMaxInfo(platform::MinMaxInfo* info);
     void OnAccept(std::uintptr_t, std::intptr_t);
     void OnClosed(std::uintptr_t slot, std::intptr_t connection);

@@ -47,6 +47,7 @@ void KepServer::Initialise(int storedListenPort) {
     if (config_.publicFlag) SetPublic(true);
     if (config_.serverName.size() > std::size_t(kServerNameMax)) config_.serverName.resize(kServerNameMax);
     SetStatus("Select port number and press 'Accept Calls' when ready.");
+    if (config_.listenPortSwitch < 0) log_.LogLine(Format("Press Enter in this window to accept calls on port %d", listenPort_));
     firstTick_ = true;
     startTick_ = now;
     lastSecondTick_ = now;
