@@ -79,7 +79,8 @@ struct ClientSlot {
     bool hasRow = false;
     std::string rowAge, rowAlias;     // columns filled at connect
     std::string rowTime, rowIn, rowOut;  // columns refreshed once a second
-    std::string pending;              // output a send could not take yet, sent in order
+    std::string pending;              // output waiting for the next flush or for room, sent in order
+    bool flushQueued = false;
     CClientSocket socket;
 };
 

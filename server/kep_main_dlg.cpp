@@ -27,6 +27,7 @@ const platform::MessageMap& CKepMainDlg::GetMessageMap() const {
         OnMessage(kMsgClientAccept, &CKepMainDlg::OnAccept),
         OnMessage(kMsgClientClosed, &CKepMainDlg::OnClosed),
         OnMessage(kMsgClientLine, &CKepMainDlg::OnLine),
+        OnMessage(kMsgFlushOutput, &CKepMainDlg::OnFlush),
     }};
     return map;
 }
@@ -60,6 +61,8 @@ void CKepMainDlg::OnClosed(std::uintptr_t slot, std::intptr_t connection) {
 }
 
 void CKepMainDlg::OnLine(std::uintptr_t wParam, std::intptr_t lParam) { server_.OnClientLine(wParam, lParam); }
+
+void CKepMainDlg::OnFlush() { server_.OnFlushOutput(); }
 
 void CKepMainDlg::OnClose() {
     // The confirmation box comes with the dialogs; the players are told either way.

@@ -23,6 +23,7 @@ private:
     void OnAccept(std::uintptr_t, std::intptr_t);
     void OnClosed(std::uintptr_t slot, std::intptr_t connection);
     void OnLine(std::uintptr_t wParam, std::intptr_t lParam);
+    void OnFlush();
     void Refresh();
 
     KepServer& server_;

@@ -77,9 +77,11 @@ public:
     void DisconnectSlot(int slot);
 
     // Called by the client sockets.
-    void PostToWindow(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam);
+    bool PostToWindow(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam);
     PacketPool& Pool() { return *pool_; }
     void FlushSlot(int slot);
+    // kMsgFlushOutput: every slot with queued output sends it in one go.
+    void OnFlushOutput();
 
     // What the window shows.
     const ClientSlot& Slot(int i) const { return slots_[std::size_t(i)]; }
@@ -153,6 +155,8 @@ private:
     CServerListenSocket masterSocket_;
     CServerListenSocket ownSocket_;
     std::uint32_t nextConnection_ = 0;
+    std::vector<int> dirtySlots_;
+    bool flushPosted_ = false;
 
     // Statistics.
     std::uint32_t lastRateTick_ = 0;

@@ -38,9 +38,10 @@ std::string DurationText(std::uint32_t ms) {
 
 }  // namespace
 
-void KepServer::PostToWindow(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
-    if (!platform::Window::PostMessage(window_, message, wParam, lParam) && message == kMsgClientLine)
-        pool_->FreePacketBlock(reinterpret_cast<const void*>(lParam));
+bool KepServer::PostToWindow(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
+    if (platform::Window::PostMessage(window_, message, wParam, lParam)) return true;
+    if (message == kMsgClientLine) pool_->FreePacketBlock(reinterpret_cast<const void*>(lParam));
+    return false;
 }
 
 void KepServer::OnClientAccept() {
@@ -334,36 +335,52 @@ void KepServer::DispatchKepCommand(int slot, const std::uint8_t* p, int length) 
     }
 }
 
+// Queues the line for the slot; the flush sends everything queued for it with one send, so that a
+// busy relay does not pay one system call per line and target.
 int KepServer::SendToSlot(int i, const std::uint8_t* bytes, int length) {
     ClientSlot& s = slots_[std::size_t(i)];
-    int taken = 0;
-    if (s.pending.empty()) {
-        taken = s.socket.Send(bytes, length);
-        if (taken < 0) {
-            if (s.socket.LastError() != platform::SocketError::kWouldBlock) return -1;
-            taken = 0;
-        }
+    s.pending.append(reinterpret_cast<const char*>(bytes), std::size_t(length));
+    if (s.pending.size() > kSlotOutputLimit) {
+        std::string text =
+            Format("*** Disconnecting slow client (%zu bytes waiting): %s\r\n", s.pending.size(), s.addressText.c_str());
+        log_.LogLine(text);
+        log_.AppendTimestamped(kMasterLog, text);
+        s.bytesDropped += std::int64_t(s.pending.size());
+        s.pending.clear();
+        DisconnectSlot(i);
+        return -1;
     }
-    if (taken < length) {
-        s.pending.append(reinterpret_cast<const char*>(bytes + taken), std::size_t(length - taken));
-        if (s.pending.size() > kSlotOutputLimit) {
-            std::string text = Format("*** Disconnecting slow client (%zu bytes waiting): %s\r\n", s.pending.size(),
-                                      s.addressText.c_str());
-            log_.LogLine(text);
-            log_.AppendTimestamped(kMasterLog, text);
-            s.bytesDropped += std::int64_t(s.pending.size());
-            s.pending.clear();
-            DisconnectSlot(i);
-        }
+    if (!s.flushQueued) {
+        s.flushQueued = true;
+        dirtySlots_.push_back(i);
     }
-    return taken;
+    if (!flushPosted_) {
+        flushPosted_ = PostToWindow(kMsgFlushOutput, 0, 0);
+        if (!flushPosted_) OnFlushOutput();
+    }
+    return length;
+}
+
+void KepServer::OnFlushOutput() {
+    flushPosted_ = false;
+    std::vector<int> slots;
+    slots.swap(dirtySlots_);
+    for (int i : slots) {
+        slots_[std::size_t(i)].flushQueued = false;
+        FlushSlot(i);
+    }
 }
 
 void KepServer::FlushSlot(int slot) {
     if (slot < 0 || slot >= kSlotCount) return;
     ClientSlot& s = slots_[std::size_t(slot)];
     if (!s.inUse || s.pending.empty()) return;
+    std::uint32_t t0 = TickCount();
     int n = s.socket.Send(s.pending.data(), int(s.pending.size()));
+    std::uint32_t took = TickCount() - t0;
+    if (took >= kSlowSendMs) s.slowSends += 1;
+    if (took > s.worstSendMs) s.worstSendMs = took;
+    // What the socket could not take waits for its write notification.
     if (n <= 0) return;
     s.pending.erase(0, std::size_t(n));
     s.bytesOut += n;
@@ -385,16 +402,10 @@ int KepServer::RelayLine(int sender, int target, int length, const std::uint8_t*
             s.bytesSaved += length;
             continue;
         }
-        std::uint32_t t0 = TickCount();
         int taken = SendToSlot(i, bytes, length);
-        std::uint32_t took = TickCount() - t0;
         if (taken < 0) continue;
         s.linesOut += 1;
-        s.bytesOut += taken;
-        outBytes_ += taken;
         total += taken;
-        if (took >= kSlowSendMs) s.slowSends += 1;
-        if (took > s.worstSendMs) s.worstSendMs = took;
     }
     if (sender >= 0) {
         std::uint32_t took = TickCount() - start;
