@@ -29,11 +29,8 @@ inline constexpr int kKepTextMinLength = 18;   // room for a text before checksu
 inline constexpr int kKepCommentMaxLength = 1000;
 inline constexpr int kKepVariableMaxLength = 2000;
 inline constexpr std::uint32_t kCommentIntervalMs = 2000;  // '5' and '6' per slot
-inline constexpr std::uint32_t kBannedDisconnectDelayMs = 25;
 inline constexpr int kInfoTextMax = 800;
-inline constexpr int kServerMessageMax = 1000;
 inline constexpr int kServerMessageTextMax = 992;
-inline constexpr int kBindingLineMax = 2312;
 // A slot whose queued output passes this is too slow to keep up and is disconnected.
 inline constexpr std::size_t kSlotOutputLimit = 256 * 1024;
 inline constexpr int kReceiveChunk = 4096;

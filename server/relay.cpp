@@ -63,6 +63,8 @@ void KepServer::OnClientAccept() {
     s.socket.Attach(this, slot);
     if (!listener_.Accept(s.socket, &peer)) return;
     s.socket.AsyncSelect(platform::kFdRead | platform::kFdWrite | platform::kFdClose);
+    // Output is already gathered per flush; holding it back for acknowledgements only adds delay.
+    s.socket.SetNoDelay(true);
     s.connection = ++nextConnection_;
     s.socket.Begin(s.connection);
     std::uint32_t now = TickCount();
@@ -167,12 +169,10 @@ int KepServer::GuardLine(int slot, const std::uint8_t* line, int length) {
     }
     s.floodCount += 1;
     if (s.floodCount > kFloodLineLimit) {
-        int count = s.floodCount;
         s.floodCount = 0;
         std::uint32_t elapsed = now - s.floodStart;
         s.floodStart = now;
         if (elapsed < kFloodWindowMs) {
-            (void)count;
             Flood(slot, elapsed);
             return 1;
         }

@@ -5,7 +5,6 @@
 
 #include "key_value.h"
 #include "platform/clock.h"
-#include "platform/files.h"
 
 namespace kep {
 
