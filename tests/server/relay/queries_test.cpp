@@ -160,3 +160,42 @@ TEST_F(QueriesTest, PortChangesSeenByTheMasterShortenTheCheckInInterval) {
 
 }  // namespace
 }  // namespace kep_test
+
+namespace kep_test {
+namespace {
+
+TEST_F(QueriesTest, ConnectBringsTheNextCheckInForward) {
+    auto a = Join(kep, "127.0.0.2");
+    std::string next = master.Receive(10000);
+    EXPECT_EQ(next.rfind("!version=41252,nump=1,", 0), 0u) << next;
+}
+
+// Without a password: whispers by group, and the group a player may not take.
+class OpenServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_GT(kep.Port(), 0) << kep.Output();
+        ASSERT_NE(master.Receive(5000), "");
+    }
+    UdpPeer master{"127.0.0.1"};
+    KepProcess kep{{"/listen=0", "/master=127.0.0.1:" + std::to_string(master.Port())}};
+};
+
+TEST_F(OpenServerTest, NobodyTakesAnotherPlayersSerialAsGroup) {
+    UdpPeer pinger("127.0.0.2");
+    pinger.SendTo(kep.Port(), "P" + PlayerInfo("0000A001") + std::string(1, '\0'));
+    ASSERT_NE(pinger.Receive(), "");
+    auto a = Join(kep, "127.0.0.2");
+    auto b = Join(kep, "127.0.0.3");
+    auto c = Join(kep, "127.0.0.4");
+    a->Send(KepLine('3', 0xA001) + ":QF101sync-a00\r");
+    b->Send(KepLine('3', 0xA001) + ":QF102sync-b00\r");  // A's serial: refused
+    ASSERT_NE(c->ReadUntil(":QF101sync-a"), "");
+    ASSERT_NE(c->ReadUntil(":QF102sync-b"), "");
+    c->Send(KepLine('4', 0xA001) + ":QF103whisper00\r:QF103open00\r");
+    EXPECT_EQ(a->ReadUntil(":QF103"), ":QF103whisper00\r");
+    EXPECT_EQ(b->ReadUntil(":QF103"), ":QF103open00\r");
+}
+
+}  // namespace
+}  // namespace kep_test
