@@ -6,6 +6,7 @@
 // clients take relaxed flood protection as operators. Traffic stays on 127.0.0.0/8.
 
 #include <arpa/inet.h>
+#include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -14,8 +15,6 @@
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
@@ -35,7 +34,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int kLinesPerClient = 60;
 constexpr int kLinesPerSecondPerClient = 40;  // 80 in any 2 s: under kep's flood limit
 constexpr int kPayloadBytes = 80;
-constexpr int kClientsPerAddress = 4;         // kep allows five connections per address
+constexpr int kClientsPerAddress = 4;  // kep allows five connections per address
 constexpr int kStartWaitMs = 10000;
 constexpr int kDrainQuietMs = 1500;
 constexpr int kReadChunk = 65536;
@@ -143,7 +142,8 @@ bool WaitForText(int fd, const std::string& text, std::string& pending, int time
 
 // The line each client sends: a marker with the send time, padded to chat size.
 std::string Payload(int client, int seq) {
-    std::string p = "T=" + std::to_string(NowNs()) + ";c=" + std::to_string(client) + ";s=" + std::to_string(seq) + ";";
+    std::string p =
+        "T=" + std::to_string(NowNs()) + ";c=" + std::to_string(client) + ";s=" + std::to_string(seq) + ";";
     p.resize(kPayloadBytes, 'x');
     return p;
 }
@@ -211,10 +211,16 @@ Result RunLoad(const std::vector<int>& fds, Framer frame) {
     return r;
 }
 
-std::string KepFrame(const std::string& payload) { return ":QF101" + payload + "00\r"; }
-std::string IrcFrame(const std::string& payload) { return "PRIVMSG #bench :" + payload + "\r\n"; }
+std::string KepFrame(const std::string& payload) {
+    return ":QF101" + payload + "00\r";
+}
+std::string IrcFrame(const std::string& payload) {
+    return "PRIVMSG #bench :" + payload + "\r\n";
+}
 
-fs::path GameFolder() { return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "game"; }
+fs::path GameFolder() {
+    return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "game";
+}
 
 Result RunKep(int clients, const fs::path& dir) {
     fs::create_hard_link(GameFolder() / "kep", dir / "kep");
@@ -224,7 +230,9 @@ Result RunKep(int clients, const fs::path& dir) {
     setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
     int port = FreeTcpPort();
     Child kep((dir / "kep").string(), {"/listen=" + std::to_string(port)}, (dir / "kep.txt").string());
-    for (int i = 0; i < kStartWaitMs / 10 && ReadFile((dir / "kep.txt").string()).find("Listening") == std::string::npos; ++i)
+    for (int i = 0;
+         i < kStartWaitMs / 10 && ReadFile((dir / "kep.txt").string()).find("Listening") == std::string::npos;
+         ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::vector<int> fds;
     for (int c = 0; c < clients; ++c) fds.push_back(Connect(c, port));
@@ -232,7 +240,8 @@ Result RunKep(int clients, const fs::path& dir) {
     for (int i = 0; i < kStartWaitMs / 10; ++i) {
         std::string log = ReadFile((dir / "kep.txt").string());
         std::size_t count = 0;
-        for (std::size_t at = 0; (at = log.find("Connect from client", at)) != std::string::npos; ++at) ++count;
+        for (std::size_t at = 0; (at = log.find("Connect from client", at)) != std::string::npos; ++at)
+            ++count;
         if (int(count) >= clients) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -245,10 +254,11 @@ Result RunNgircd(int clients, const fs::path& dir) {
     int port = FreeTcpPort();
     fs::path conf = dir / "ngircd.conf";
     std::ofstream(dir / "motd") << "bench\n";
-    std::ofstream(conf) << "[Global]\nName = bench.local\nInfo = bench\nListen = 127.0.0.1\nPorts = " << port
-                        << "\nPidFile = " << (dir / "ngircd.pid").string() << "\nMotdFile = " << (dir / "motd").string()
-                        << "\n[Limits]\nMaxConnectionsIP = 0\nMaxJoins = 0\nMaxNickLength = 20\nPingTimeout = 300\n"
-                        << "[Options]\nPAM = no\nIdent = no\nDNS = no\n[Operator]\nName = bench\nPassword = bench\n";
+    std::ofstream(conf)
+        << "[Global]\nName = bench.local\nInfo = bench\nListen = 127.0.0.1\nPorts = " << port
+        << "\nPidFile = " << (dir / "ngircd.pid").string() << "\nMotdFile = " << (dir / "motd").string()
+        << "\n[Limits]\nMaxConnectionsIP = 0\nMaxJoins = 0\nMaxNickLength = 20\nPingTimeout = 300\n"
+        << "[Options]\nPAM = no\nIdent = no\nDNS = no\n[Operator]\nName = bench\nPassword = bench\n";
     Child ircd("/usr/sbin/ngircd", {"-n", "-f", conf.string()}, (dir / "ngircd.txt").string());
     std::vector<int> fds;
     for (int c = 0; c < clients; ++c) {
@@ -283,7 +293,8 @@ Result RunNgircd(int clients, const fs::path& dir) {
 void BM_RelayLoad(benchmark::State& state) {
     const int clients = int(state.range(0));
     for (auto _ : state) {
-        fs::path dir = fs::temp_directory_path() / ("bench_relay_" + std::to_string(getpid()) + "_" + std::to_string(clients));
+        fs::path dir = fs::temp_directory_path() /
+                       ("bench_relay_" + std::to_string(getpid()) + "_" + std::to_string(clients));
         fs::remove_all(dir);
         fs::create_directories(dir / "kep");
         fs::create_directories(dir / "ircd");
@@ -296,11 +307,18 @@ void BM_RelayLoad(benchmark::State& state) {
         state.counters["ngircd_lines_per_s"] = irc.linesPerSecond;
         state.counters["ngircd_p99_us"] = irc.p99Us;
         state.counters["ngircd_delivered_pct"] = irc.expected ? 100.0 * irc.delivered / irc.expected : 0;
-        state.counters["rate_ratio_kep_to_ngircd"] = irc.linesPerSecond > 0 ? kep.linesPerSecond / irc.linesPerSecond : 0;
+        state.counters["rate_ratio_kep_to_ngircd"] =
+            irc.linesPerSecond > 0 ? kep.linesPerSecond / irc.linesPerSecond : 0;
         state.counters["p99_ratio_kep_to_ngircd"] = irc.p99Us > 0 ? kep.p99Us / irc.p99Us : 0;
     }
 }
 
-BENCHMARK(BM_RelayLoad)->Arg(16)->Arg(64)->Arg(128)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RelayLoad)
+    ->Arg(16)
+    ->Arg(64)
+    ->Arg(128)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace

@@ -72,14 +72,14 @@ struct ClientSlot {
     std::int32_t floodCount = 0;
 
     // Ours, beside the fields above.
-    std::uint32_t connection = 0;     // matches the socket's number while the slot is this connection
-    int boundTladdr = 0;              // the peer number of its first data line; 0 = none yet
+    std::uint32_t connection = 0;  // matches the socket's number while the slot is this connection
+    int boundTladdr = 0;           // the peer number of its first data line; 0 = none yet
     std::uint32_t lastCommentTick = 0;
     bool commentSent = false;
     bool hasRow = false;
-    std::string rowAge, rowAlias;     // columns filled at connect
+    std::string rowAge, rowAlias;        // columns filled at connect
     std::string rowTime, rowIn, rowOut;  // columns refreshed once a second
-    std::string pending;              // output waiting for the next flush or for room, sent in order
+    std::string pending;                 // output waiting for the next flush or for room, sent in order
     bool flushQueued = false;
     CClientSocket socket;
 };

@@ -21,7 +21,8 @@ void CClientSocket::OnReceive(platform::SocketError) {
             std::memcpy(block, &tick, sizeof tick);
             std::memcpy(block + 4, &connection_, sizeof connection_);
             std::memcpy(block + kPoolHeaderSize, line_, std::size_t(count_));
-            owner_->PostToWindow(kMsgClientLine, (std::uintptr_t(slot_) << 16) | (std::uintptr_t(count_) & 0xFFFF),
+            owner_->PostToWindow(kMsgClientLine,
+                                 (std::uintptr_t(slot_) << 16) | (std::uintptr_t(count_) & 0xFFFF),
                                  reinterpret_cast<std::intptr_t>(block));
         }
         count_ = 0;

@@ -18,7 +18,8 @@ bool CKepServerApp::InitInstance() {
     KepConfig config = ParseCommandLine(CommandLine(), master);
     server_ = std::make_unique<KepServer>(std::move(config), platform::fs::ExecutableFolder());
     dialog_ = std::make_unique<CKepMainDlg>(*server_);
-    if (!dialog_->CreateEx(0, kWindowTitle, platform::WS_OVERLAPPEDWINDOW, kWindowRect, nullptr)) return false;
+    if (!dialog_->CreateEx(0, kWindowTitle, platform::WS_OVERLAPPEDWINDOW, kWindowRect, nullptr))
+        return false;
     server_->SetWindow(dialog_->Handle());
     server_->Initialise(settings.GetInt("Settings", "Listen Port", kDefaultListenPort));
     SetMainWindow(dialog_.get());
@@ -31,7 +32,8 @@ bool CKepServerApp::InitInstance() {
 int CKepServerApp::ExitInstance() {
     platform::RemoveQuitSignals();
     if (server_) {
-        if (dialog_ && dialog_->IsWindow()) server_->SendServerMessage(-1, "The admin is taking this server down...");
+        if (dialog_ && dialog_->IsWindow())
+            server_->SendServerMessage(-1, "The admin is taking this server down...");
         server_->Shutdown();
     }
     if (dialog_ && dialog_->IsWindow()) dialog_->DestroyWindow();

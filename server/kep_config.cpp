@@ -7,7 +7,9 @@
 namespace kep {
 
 namespace {
-int Number(const std::string& text) { return int(std::strtol(text.c_str(), nullptr, 10)); }
+int Number(const std::string& text) {
+    return int(std::strtol(text.c_str(), nullptr, 10));
+}
 }  // namespace
 
 KepConfig ParseCommandLine(std::string_view whole, const std::string& builtInMaster) {

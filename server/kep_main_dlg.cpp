@@ -17,18 +17,19 @@ constexpr const char kFontFace[] = "MS Sans Serif";
 
 const platform::MessageMap& CKepMainDlg::GetMessageMap() const {
     using namespace platform;
-    static const MessageMap map{&FrameWindow::GetMessageMap(), {
-        OnMessage(WM_CREATE, &CKepMainDlg::OnCreate),
-        OnMessage(WM_TIMER, &CKepMainDlg::OnTimer),
-        OnMessage(WM_PAINT, &CKepMainDlg::OnPaint),
-        OnMessage(WM_CLOSE, &CKepMainDlg::OnClose),
-        OnMessage(WM_KEYDOWN, &CKepMainDlg::OnKeyDown),
-        OnMessage(WM_GETMINMAXINFO, &CKepMainDlg::OnGetMinMaxInfo),
-        OnMessage(kMsgClientAccept, &CKepMainDlg::OnAccept),
-        OnMessage(kMsgClientClosed, &CKepMainDlg::OnClosed),
-        OnMessage(kMsgClientLine, &CKepMainDlg::OnLine),
-        OnMessage(kMsgFlushOutput, &CKepMainDlg::OnFlush),
-    }};
+    static const MessageMap map{&FrameWindow::GetMessageMap(),
+                                {
+                                    OnMessage(WM_CREATE, &CKepMainDlg::OnCreate),
+                                    OnMessage(WM_TIMER, &CKepMainDlg::OnTimer),
+                                    OnMessage(WM_PAINT, &CKepMainDlg::OnPaint),
+                                    OnMessage(WM_CLOSE, &CKepMainDlg::OnClose),
+                                    OnMessage(WM_KEYDOWN, &CKepMainDlg::OnKeyDown),
+                                    OnMessage(WM_GETMINMAXINFO, &CKepMainDlg::OnGetMinMaxInfo),
+                                    OnMessage(kMsgClientAccept, &CKepMainDlg::OnAccept),
+                                    OnMessage(kMsgClientClosed, &CKepMainDlg::OnClosed),
+                                    OnMessage(kMsgClientLine, &CKepMainDlg::OnLine),
+                                    OnMessage(kMsgFlushOutput, &CKepMainDlg::OnFlush),
+                                }};
     return map;
 }
 
@@ -60,9 +61,13 @@ void CKepMainDlg::OnClosed(std::uintptr_t slot, std::intptr_t connection) {
     Refresh();
 }
 
-void CKepMainDlg::OnLine(std::uintptr_t wParam, std::intptr_t lParam) { server_.OnClientLine(wParam, lParam); }
+void CKepMainDlg::OnLine(std::uintptr_t wParam, std::intptr_t lParam) {
+    server_.OnClientLine(wParam, lParam);
+}
 
-void CKepMainDlg::OnFlush() { server_.OnFlushOutput(); }
+void CKepMainDlg::OnFlush() {
+    server_.OnFlushOutput();
+}
 
 void CKepMainDlg::OnClose() {
     // The confirmation box comes with the dialogs; the players are told either way.
@@ -106,8 +111,9 @@ void CKepMainDlg::OnPaint() {
     for (int i = 0; i < kSlotCount && y < client.bottom; ++i) {
         const ClientSlot& s = server_.Slot(i);
         if (!s.hasRow) continue;
-        line(s.addressText + " | " + s.serialText + " | " + s.rowAge + " | " + s.rowAlias + " | " + s.rowTime + " | " +
-             s.rowIn + " | " + s.rowOut + " | " + (s.lastPingInfo.empty() ? s.infoText : s.lastPingInfo));
+        line(s.addressText + " | " + s.serialText + " | " + s.rowAge + " | " + s.rowAlias + " | " +
+             s.rowTime + " | " + s.rowIn + " | " + s.rowOut + " | " +
+             (s.lastPingInfo.empty() ? s.infoText : s.lastPingInfo));
     }
     if (server_.MasterRole()) {
         line("KEP Server IP:port | #Players | GameID | Version | Settings", Rgb(0, 0, 128));

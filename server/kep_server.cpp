@@ -20,7 +20,9 @@ constexpr const char kServerIdMaskKey[] = "serverIdMask";
 }  // namespace
 
 KepServer::KepServer(KepConfig config, std::string folder)
-    : config_(std::move(config)), folder_(std::move(folder)), log_(folder_, config_.verbose),
+    : config_(std::move(config)),
+      folder_(std::move(folder)),
+      log_(folder_, config_.verbose),
       pool_(std::make_unique<PacketPool>()) {
     for (int i = 0; i < kSlotCount; ++i) slots_[std::size_t(i)].socket.Attach(this, i);
     listener_.onAccept = [this] { PostToWindow(kMsgClientAccept, 0, 0); };
@@ -28,13 +30,16 @@ KepServer::KepServer(KepConfig config, std::string folder)
     masterSocket_.onReadable = [this] { PollMasterSocket(); };
 }
 
-KepServer::~KepServer() { Shutdown(); }
+KepServer::~KepServer() {
+    Shutdown();
+}
 
 void KepServer::Initialise(int storedListenPort) {
     options_.Load(folder_);
     muted_.Load(folder_);
     platform::Settings settings("Quill Fen", "Kep");
-    addressMask_ = std::uint32_t(settings.GetInt("Settings", qfwire::kAddressMaskKey, int(qfwire::kAddressMask)));
+    addressMask_ =
+        std::uint32_t(settings.GetInt("Settings", qfwire::kAddressMaskKey, int(qfwire::kAddressMask)));
     serverIdMask_ = std::uint32_t(settings.GetInt("Settings", kServerIdMaskKey, int(kServerIdMask)));
     bangBang_ = settings.GetInt("Settings", "Bang Bang", 1) != 0;
     std::uint32_t now = TickCount();
@@ -47,7 +52,8 @@ void KepServer::Initialise(int storedListenPort) {
     if (config_.publicFlag) SetPublic(true);
     if (config_.serverName.size() > std::size_t(kServerNameMax)) config_.serverName.resize(kServerNameMax);
     SetStatus("Select port number and press 'Accept Calls' when ready.");
-    if (config_.listenPortSwitch < 0) log_.LogLine(Format("Press Enter in this window to accept calls on port %d", listenPort_));
+    if (config_.listenPortSwitch < 0)
+        log_.LogLine(Format("Press Enter in this window to accept calls on port %d", listenPort_));
     firstTick_ = true;
     startTick_ = now;
     lastSecondTick_ = now;
@@ -73,7 +79,9 @@ bool KepServer::AcceptCalls(int port) {
         !listener_.Listen(platform::kDefaultListenBacklog)) {
         listener_.Close();
         listening_ = false;
-        SetStatus("Unable to create listen socket.  Are you sure you don't\r\nalready have something listening at that port?");
+        SetStatus(
+            "Unable to create listen socket.  Are you sure you don't\r\nalready have something listening at "
+            "that port?");
         log_.LogLine(Format("Check Port Number: unable to listen on port %d", port));
         return false;
     }
@@ -131,11 +139,14 @@ void KepServer::Shutdown() {
     listening_ = false;
 }
 
-void KepServer::ScheduleCheckIn() { checkInStamp_ = TickCount() - checkInInterval_ + kCheckInAfterChangeMs; }
+void KepServer::ScheduleCheckIn() {
+    checkInStamp_ = TickCount() - checkInInterval_ + kCheckInAfterChangeMs;
+}
 
 bool KepServer::CreateMasterSocket() {
     if (masterSocket_.IsCreated()) return true;
-    if (!masterSocket_.Create(std::uint16_t(config_.masterPort), platform::SocketKind::kDatagram, platform::kFdRead)) {
+    if (!masterSocket_.Create(std::uint16_t(config_.masterPort), platform::SocketKind::kDatagram,
+                              platform::kFdRead)) {
         log_.LogLine(Format("Unable to create master UDP port %d, error: %d", config_.masterPort,
                             int(masterSocket_.LastError())));
         return false;
@@ -187,7 +198,8 @@ void KepServer::OnceASecond() {
 void KepServer::WatchMasterAnswer(std::uint32_t now) {
     if (!awaitingAnswer_ || !Elapsed(now, checkInSentTick_, kMasterAnswerWaitMs + 1)) return;
     awaitingAnswer_ = false;
-    const char* text = "No UDP response received from master server.  Perhaps we are behind a UDP-blocking firewall?";
+    const char* text =
+        "No UDP response received from master server.  Perhaps we are behind a UDP-blocking firewall?";
     log_.LogLine(text);
     if (answers_ == 0) SetStatus(text);
 }
@@ -202,14 +214,16 @@ void KepServer::RefreshStatistics() {
         lastRateTick_ = now;
     }
     if (!MasterRole()) {
-        statistics_ = Format("# Calls: %d\r\n# PktDc: %d\r\n# DupDc: %d\r\n# IPDc: %d\r\n# IN: %lld bd\r\n# OUT: %lld bd\r\n",
-                             calls_, floodDisconnects_, duplicateDisconnects_, banDisconnects_, (long long)inRate_,
-                             (long long)outRate_);
+        statistics_ = Format(
+            "# Calls: %d\r\n# PktDc: %d\r\n# DupDc: %d\r\n# IPDc: %d\r\n# IN: %lld bd\r\n# OUT: %lld bd\r\n",
+            calls_, floodDisconnects_, duplicateDisconnects_, banDisconnects_, (long long)inRate_,
+            (long long)outRate_);
     } else {
         statistics_ = Format(
-            "# Clients: %d\r\n# Servers: %d\r\n# Players: %d\r\n# PktDc: %d\r\n# DupDc: %d\r\n# IPDc: %d\r\n# IN: %lld bd\r\n# OUT: %lld bd\r\n",
-            listRequests_, serversConnected_, calls_, floodDisconnects_, duplicateDisconnects_, banDisconnects_,
-            (long long)inRate_, (long long)outRate_);
+            "# Clients: %d\r\n# Servers: %d\r\n# Players: %d\r\n# PktDc: %d\r\n# DupDc: %d\r\n# IPDc: "
+            "%d\r\n# IN: %lld bd\r\n# OUT: %lld bd\r\n",
+            listRequests_, serversConnected_, calls_, floodDisconnects_, duplicateDisconnects_,
+            banDisconnects_, (long long)inRate_, (long long)outRate_);
     }
     changed_ = true;
 }

@@ -16,11 +16,11 @@
 #include "kep_limits.h"
 #include "master_table.h"
 #include "packet_pool.h"
+#include "platform/socket_async.h"
+#include "platform/types.h"
 #include "player_info_cache.h"
 #include "server_log.h"
 #include "server_options.h"
-#include "platform/socket_async.h"
-#include "platform/types.h"
 
 namespace kep {
 
@@ -122,7 +122,8 @@ private:
     void HandleListRequest(const std::string& text, const platform::SocketAddress& from);
     void HandleMasterAnswer(const std::uint8_t* data, int length);
     // The tests that make a datagram ignored; the reason text (empty when it passes).
-    std::string DatagramRefusal(const std::string& text, bool& refuse, bool master, const platform::SocketAddress& from);
+    std::string DatagramRefusal(const std::string& text, bool& refuse, bool master,
+                                const platform::SocketAddress& from);
     std::string BuildPingReply() const;
     std::string BuildPlayerList(bool withAddresses) const;
     std::string SenderText(const platform::SocketAddress& from) const;

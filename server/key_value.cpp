@@ -7,13 +7,16 @@ namespace kep {
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
     if (text.size() < prefix.size()) return false;
     for (std::size_t i = 0; i < prefix.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(static_cast<unsigned char>(prefix[i])))
+        if (std::tolower(static_cast<unsigned char>(text[i])) !=
+            std::tolower(static_cast<unsigned char>(prefix[i])))
             return false;
     }
     return true;
 }
 
-bool EqualsNoCase(std::string_view a, std::string_view b) { return a.size() == b.size() && StartsWithNoCase(a, b); }
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && StartsWithNoCase(a, b);
+}
 
 std::string LowerCase(std::string_view text) {
     std::string out(text);
@@ -21,9 +24,11 @@ std::string LowerCase(std::string_view text) {
     return out;
 }
 
-std::optional<std::string> GetKeyValue(std::string_view token, std::string_view key, std::string_view defaultValue) {
+std::optional<std::string> GetKeyValue(std::string_view token, std::string_view key,
+                                       std::string_view defaultValue) {
     if (key.empty() || !StartsWithNoCase(token, key)) return std::nullopt;
-    if (token.size() <= key.size() + 1 && !(key.back() == ':' || key.back() == '=')) return std::string(defaultValue);
+    if (token.size() <= key.size() + 1 && !(key.back() == ':' || key.back() == '='))
+        return std::string(defaultValue);
     std::size_t start = (key.back() == ':' || key.back() == '=') ? key.size() : key.size() + 1;
     if (start >= token.size()) return std::string(defaultValue);
     return std::string(token.substr(start));

@@ -10,7 +10,8 @@ namespace kep {
 // The token matches when it begins with key (letter case ignored). The value starts one character
 // after the key (right after it when the key ends in ':' or '='); a token no longer than the key
 // plus one character matches with the default.
-std::optional<std::string> GetKeyValue(std::string_view token, std::string_view key, std::string_view defaultValue);
+std::optional<std::string> GetKeyValue(std::string_view token, std::string_view key,
+                                       std::string_view defaultValue);
 
 // The value of the first comma-separated field of text that matches key, as above with an empty
 // default.

@@ -2,8 +2,8 @@
 // servers that stopped checking in.
 #include <cstring>
 
-#include "key_value.h"
 #include "kep_server.h"
+#include "key_value.h"
 #include "platform/clock.h"
 #include "platform/profile.h"
 
@@ -38,10 +38,17 @@ void KepServer::PollMasterSocket() {
 void KepServer::HandleMasterDatagram(const std::string& text, const platform::SocketAddress& from) {
     if (text.empty()) return;
     switch (text[0]) {
-    case '!': HandleCheckIn(text, from); break;
-    case 'X': HandleCheckOut(from); break;
-    case '?': HandleListRequest(text, from); break;
-    default: break;
+        case '!':
+            HandleCheckIn(text, from);
+            break;
+        case 'X':
+            HandleCheckOut(from);
+            break;
+        case '?':
+            HandleListRequest(text, from);
+            break;
+        default:
+            break;
     }
 }
 
@@ -54,8 +61,8 @@ void KepServer::HandleCheckIn(const std::string& text, const platform::SocketAdd
     int count = masterTable_.CountAddress(address);
     if (count > kMaxServersPerAddress) {
         if (options_.autoBanish) {
-            std::string reason = Format("Auto-Banish, (%s:%d): %s - (%d servers)\r\n", dotted.c_str(), from.port,
-                                        "Too many servers from same IP", count);
+            std::string reason = Format("Auto-Banish, (%s:%d): %s - (%d servers)\r\n", dotted.c_str(),
+                                        from.port, "Too many servers from same IP", count);
             Mute(address, reason);
             log_.AppendTimestamped(kBanishLog, reason);
             log_.AppendTimestamped(kServerListLog, reason);
@@ -90,8 +97,9 @@ void KepServer::HandleCheckIn(const std::string& text, const platform::SocketAdd
     if (e.publishedPort == 0) {
         e.publishedPort = from.port;
     } else if (e.publishedPort != from.port) {
-        log_.LogLine(Format("Server: %s // %s wants me to publish port %d, even though I got checkin from port %d",
-                            dotted.c_str(), e.checkInText.c_str(), e.publishedPort, from.port));
+        log_.LogLine(
+            Format("Server: %s // %s wants me to publish port %d, even though I got checkin from port %d",
+                   dotted.c_str(), e.checkInText.c_str(), e.publishedPort, from.port));
     }
     // Player-minutes per server identity, for the administrator's favourites.
     std::string head = e.checkInText.substr(0, kEntryInfoMax);
@@ -100,7 +108,8 @@ void KepServer::HandleCheckIn(const std::string& text, const platform::SocketAdd
     std::string key = eq == std::string::npos ? std::string() : IniSafe(head.substr(eq + 1));
     if (!section.empty() && !key.empty()) {
         std::string file = folder_ + "/" + kFavoritesFile;
-        std::int64_t minutes = std::int64_t(playersBefore) * std::uint32_t(now - e.lastCheckIn) / kMsPerMinute;
+        std::int64_t minutes =
+            std::int64_t(playersBefore) * std::uint32_t(now - e.lastCheckIn) / kMsPerMinute;
         if (minutes > 0) {
             std::int64_t total = platform::profile::GetInt(section, key, 0, file) + minutes;
             platform::profile::WriteInt(section, key, int(std::min<std::int64_t>(total, 0x7FFFFFFF)), file);
@@ -113,12 +122,14 @@ void KepServer::HandleCheckIn(const std::string& text, const platform::SocketAdd
         ++serversConnected_;
         int rows = 0;
         for (int i = 0; i < kServerEntryCount; ++i) rows += masterTable_.At(i).hasRow ? 1 : 0;
-        std::string line = Format("%sConnect from server[%2d] sel=%2d of %2d: %s // %s\r\n", known ? "OLD " : "", index,
-                                  rows - 1, rows, e.rowText.c_str(), e.checkInText.c_str());
+        std::string line =
+            Format("%sConnect from server[%2d] sel=%2d of %2d: %s // %s\r\n", known ? "OLD " : "", index,
+                   rows - 1, rows, e.rowText.c_str(), e.checkInText.c_str());
         log_.LogLine(line);
         log_.AppendTimestamped(kServerListLog, line);
     }
-    if (e.players != playersBefore) log_.LogLine(Format("Server: %s now has %d players", e.rowText.c_str(), e.players));
+    if (e.players != playersBefore)
+        log_.LogLine(Format("Server: %s now has %d players", e.rowText.c_str(), e.players));
     changed_ = true;
 }
 
@@ -129,8 +140,9 @@ void KepServer::HandleCheckOut(const platform::SocketAddress& from) {
     if (index < 0) return;
     ServerEntry& e = masterTable_.At(index);
     if (e.hasRow) {
-        std::string line = Format("Disconnect from server[%2d]: %s (lifetime: %s) // %s\r\n", index, e.rowText.c_str(),
-                                  Lifetime(TickCount() - e.firstCheckIn).c_str(), e.checkInText.c_str());
+        std::string line =
+            Format("Disconnect from server[%2d]: %s (lifetime: %s) // %s\r\n", index, e.rowText.c_str(),
+                   Lifetime(TickCount() - e.firstCheckIn).c_str(), e.checkInText.c_str());
         log_.LogLine(line);
         log_.AppendTimestamped(kServerListLog, line);
     }
@@ -144,9 +156,10 @@ void KepServer::AgeServers(std::uint32_t now) {
         if (!e.inUse || !e.hasRow) continue;
         std::uint32_t silent = now - e.lastCheckIn;
         if (silent <= kServerSilenceMs) continue;
-        std::string line = Format("%sServer[%2d] %s hasn't checked in for %u sec (state:%d).  We are dumping it. (lived: %s)\r\n",
-                                  e.muted ? "MUTED " : "", i, e.rowText.c_str(), silent / 1000, e.inUse,
-                                  Lifetime(now - e.firstCheckIn).c_str());
+        std::string line = Format(
+            "%sServer[%2d] %s hasn't checked in for %u sec (state:%d).  We are dumping it. (lived: %s)\r\n",
+            e.muted ? "MUTED " : "", i, e.rowText.c_str(), silent / 1000, e.inUse,
+            Lifetime(now - e.firstCheckIn).c_str());
         log_.AppendTimestamped(kMasterLog, line);
         log_.LogLine(line);
         log_.AppendTimestamped(kServerListLog, line);
@@ -164,11 +177,12 @@ void KepServer::HandleListRequest(const std::string& text, const platform::Socke
     std::string ignored;
     bool refuse = false;
     if (muted_.IsMuted(address)) {
-        ignored = Format("Master Ignored Mutant IP %s request for server list from(%s)", dotted.c_str(), text.c_str());
+        ignored = Format("Master Ignored Mutant IP %s request for server list from(%s)", dotted.c_str(),
+                         text.c_str());
         refuse = true;
     } else if (text.size() <= std::size_t(kMinQueryLength - 1)) {
-        ignored = Format("Master Ignored UDP with no ID info from %s:%d sent command: %s", dotted.c_str(), from.port,
-                         text.c_str());
+        ignored = Format("Master Ignored UDP with no ID info from %s:%d sent command: %s", dotted.c_str(),
+                         from.port, text.c_str());
     } else {
         ignored = DatagramRefusal(text, refuse, true, from);
     }
@@ -189,7 +203,8 @@ void KepServer::HandleListRequest(const std::string& text, const platform::Socke
     } else {
         int n = int((list.size() - kListHeaderSize) / kListRecordSize);
         int out = masterSocket_.SendTo(list.data(), int(list.size()), from);
-        std::string shortText = out < int(list.size()) ? Format("(len=%d,numSent=%d) ", int(list.size()), out) : "";
+        std::string shortText =
+            out < int(list.size()) ? Format("(len=%d,numSent=%d) ", int(list.size()), out) : "";
         line = Format("Client %s asked for public server list - sent %d servers %s(%s)", dotted.c_str(), n,
                       shortText.c_str(), text.c_str());
         sent = true;
@@ -197,9 +212,10 @@ void KepServer::HandleListRequest(const std::string& text, const platform::Socke
     log_.LogLine(line);
     ++listRequests_;
     RefreshStatistics();
-    log_.AppendLog(kMasterLog, Format("time=%s,ip=%s,%s,x=%s\r\n",
-                                      platform::clock::CalendarText(platform::clock::SecondsSince1970()).c_str(),
-                                      dotted.c_str(), text.substr(1).c_str(), sent ? "ok" : "banned"));
+    log_.AppendLog(kMasterLog,
+                   Format("time=%s,ip=%s,%s,x=%s\r\n",
+                          platform::clock::CalendarText(platform::clock::SecondsSince1970()).c_str(),
+                          dotted.c_str(), text.substr(1).c_str(), sent ? "ok" : "banned"));
 }
 
 }  // namespace kep

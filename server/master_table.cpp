@@ -83,11 +83,16 @@ void ReadCheckIn(const std::string& text, ServerEntry& entry) {
         std::size_t comma = rest.find(',');
         std::string_view token = rest.substr(0, comma);
         auto number = [](const std::string& v) { return int(std::strtol(v.c_str(), nullptr, 10)); };
-        if (auto v = GetKeyValue(token, "numP", "")) entry.players = number(*v);
-        else if (auto v2 = GetKeyValue(token, "gameID", "")) entry.gameId = number(*v2);
-        else if (auto v3 = GetKeyValue(token, "version", "")) entry.version = number(*v3);
-        else if (auto v4 = GetKeyValue(token, "info", "")) entry.info = v4->substr(0, kEntryInfoMax);
-        else if (auto v5 = GetKeyValue(token, "port", "")) entry.publishedPort = number(*v5);
+        if (auto v = GetKeyValue(token, "numP", ""))
+            entry.players = number(*v);
+        else if (auto v2 = GetKeyValue(token, "gameID", ""))
+            entry.gameId = number(*v2);
+        else if (auto v3 = GetKeyValue(token, "version", ""))
+            entry.version = number(*v3);
+        else if (auto v4 = GetKeyValue(token, "info", ""))
+            entry.info = v4->substr(0, kEntryInfoMax);
+        else if (auto v5 = GetKeyValue(token, "port", ""))
+            entry.publishedPort = number(*v5);
         if (comma == std::string_view::npos) break;
         rest.remove_prefix(comma + 1);
     }

@@ -5,7 +5,8 @@
 namespace kep {
 
 PacketPool::PacketPool()
-    : area_(new std::uint8_t[std::size_t(kPoolBlockCount) * kPoolBlockSize]), inUse_(new bool[kPoolBlockCount]()) {}
+    : area_(new std::uint8_t[std::size_t(kPoolBlockCount) * kPoolBlockSize]),
+      inUse_(new bool[kPoolBlockCount]()) {}
 
 std::uint8_t* PacketPool::AllocPacketBlock(int size) {
     if (size < 0 || size >= kPoolBlockSize) return nullptr;

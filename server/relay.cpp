@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "../netlib/wire_constants.h"
-#include "key_value.h"
 #include "kep_server.h"
+#include "key_value.h"
 #include "platform/clock.h"
 #include "platform/profile.h"
 #include "platform/window.h"
@@ -22,7 +22,9 @@ std::uint32_t HexValue(const std::uint8_t* p, int digits) {
     return std::uint32_t(std::strtoul(text, nullptr, 16));
 }
 
-bool IsHex(std::uint8_t c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
+bool IsHex(std::uint8_t c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
 
 // A serial text: "VESSA <decimal>", "QX<decimal>", else hexadecimal.
 std::uint32_t SerialFromText(const std::string& text) {
@@ -92,7 +94,8 @@ void KepServer::OnClientAccept() {
 
     // A muted address learns nothing, not even the address bindings.
     if (muted_.IsMuted(s.address)) {
-        std::string text = Format("Disconnecting mutant: %s:%d\r\n", platform::DottedIp(peer.ip).c_str(), peer.port);
+        std::string text =
+            Format("Disconnecting mutant: %s:%d\r\n", platform::DottedIp(peer.ip).c_str(), peer.port);
         log_.LogLine(text);
         log_.AppendTimestamped(kMasterLog, text);
         log_.AppendTimestamped(kBanishLog, text);
@@ -182,12 +185,14 @@ int KepServer::GuardLine(int slot, const std::uint8_t* line, int length) {
         for (int j = 0; j < kSlotCount; ++j) {
             ClientSlot& o = slots_[std::size_t(j)];
             if (j == slot || !o.inUse || o.address != s.address) continue;
-            std::string text = Format("*** Disconnecting duplicate connection from IP address: %s\r\n", s.addressText.c_str());
+            std::string text = Format("*** Disconnecting duplicate connection from IP address: %s\r\n",
+                                      s.addressText.c_str());
             log_.LogLine(text);
             log_.AppendTimestamped(kMasterLog, text);
             ++duplicateDisconnects_;
             if (options_.banishDupes) {
-                std::string reason = Format("Auto-Banish, multiple connections from: %s\r\n", s.infoText.c_str());
+                std::string reason =
+                    Format("Auto-Banish, multiple connections from: %s\r\n", s.infoText.c_str());
                 Mute(s.address, reason);
                 log_.AppendTimestamped(kMasterLog, reason);
                 log_.AppendTimestamped(kBanishLog, reason);
@@ -205,14 +210,15 @@ int KepServer::GuardLine(int slot, const std::uint8_t* line, int length) {
 
 bool KepServer::CheckTladdr(int slot, const std::uint8_t* at, int remaining) {
     ClientSlot& s = slots_[std::size_t(slot)];
-    if (remaining < 4 || !StartsWithNoCase(std::string_view(reinterpret_cast<const char*>(at), 3), ":QF")) return true;
+    if (remaining < 4 || !StartsWithNoCase(std::string_view(reinterpret_cast<const char*>(at), 3), ":QF"))
+        return true;
     std::uint8_t kind = at[3];
     if (kind == '?') return true;  // numbering requests carry a serial, no peer number
     if (kind == '!') {
         // Only the link's host (peer number 1) answers numbering requests.
         if (s.boundTladdr != 0 && s.boundTladdr != 1) {
-            log_.LogVerbose(Format("Dropped numbering answer from peer %d on slot %d - %s", s.boundTladdr, slot,
-                                   s.addressText.c_str()));
+            log_.LogVerbose(Format("Dropped numbering answer from peer %d on slot %d - %s", s.boundTladdr,
+                                   slot, s.addressText.c_str()));
             return false;
         }
         return true;
@@ -225,29 +231,31 @@ bool KepServer::CheckTladdr(int slot, const std::uint8_t* at, int remaining) {
         return true;
     }
     if (s.boundTladdr == tladdr) return true;
-    log_.LogVerbose(Format("Dropped line from slot %d claiming peer %d (bound to %d) - %s", slot, tladdr, s.boundTladdr,
-                           s.addressText.c_str()));
+    log_.LogVerbose(Format("Dropped line from slot %d claiming peer %d (bound to %d) - %s", slot, tladdr,
+                           s.boundTladdr, s.addressText.c_str()));
     return false;
 }
 
 void KepServer::Flood(int slot, std::uint32_t elapsed) {
     ClientSlot& s = slots_[std::size_t(slot)];
-    std::string text = Format("*** This hoser (%s) sent %d packets in %u ms, he is dust!\r\n", s.addressText.c_str(),
-                              kFloodLineLimit + 1, elapsed);
+    std::string text = Format("*** This hoser (%s) sent %d packets in %u ms, he is dust!\r\n",
+                              s.addressText.c_str(), kFloodLineLimit + 1, elapsed);
     log_.LogLine(text);
     log_.AppendTimestamped(kMasterLog, text);
     log_.AppendTimestamped(kBanishLog, text);
     ++floodDisconnects_;
     if (options_.autoBanish) {
-        std::string reason =
-            Format("Auto-Banish, suspicious data from: %s (maybe is: %s)\r\n", s.addressText.c_str(), s.infoText.c_str());
+        std::string reason = Format("Auto-Banish, suspicious data from: %s (maybe is: %s)\r\n",
+                                    s.addressText.c_str(), s.infoText.c_str());
         Mute(s.address, reason);
         log_.AppendTimestamped(kBanishLog, reason);
     }
     DisconnectSlot(slot);
 }
 
-void KepServer::Mute(std::uint32_t address, const std::string& reason) { muted_.MuteAddress(address, reason); }
+void KepServer::Mute(std::uint32_t address, const std::string& reason) {
+    muted_.MuteAddress(address, reason);
+}
 
 void KepServer::DispatchKepCommand(int slot, const std::uint8_t* p, int length) {
     ClientSlot& s = slots_[std::size_t(slot)];
@@ -255,83 +263,98 @@ void KepServer::DispatchKepCommand(int slot, const std::uint8_t* p, int length) 
     char code = char(p[4]);
     std::uint32_t value = length >= kKepValueMinLength ? HexValue(p + 7, 8) : 0;
     std::string text;
-    if (length >= kKepTextMinLength) text.assign(reinterpret_cast<const char*>(p + 15), std::size_t(length - 18));
+    if (length >= kKepTextMinLength)
+        text.assign(reinterpret_cast<const char*>(p + 15), std::size_t(length - 18));
     bool admitted = !options_.requirePassword || s.passwordState == 2;
     // Before the password a newcomer may only answer it and send its heartbeat.
     if (!admitted && code != '5' && code != '7') return;
     std::uint32_t now = TickCount();
     switch (code) {
-    case '0': s.nextKeyFilter = value; break;
-    case '1': s.key = value; break;
-    case '2': s.key = 0; break;
-    case '3': {
-        // A group equal to another player's serial would receive that player's whispers.
-        int owner = value ? FindSlotBySerial(value) : -1;
-        if (owner >= 0 && owner != slot) {
-            log_.LogVerbose(Format("Refused group %08X on slot %d - %s", value, slot, s.addressText.c_str()));
+        case '0':
+            s.nextKeyFilter = value;
             break;
-        }
-        s.groupId = value;
-        break;
-    }
-    case '4': s.nextGroupFilter = value; break;
-    case '5':
-    case '6': {
-        if (length >= kKepCommentMaxLength) break;
-        if (s.commentSent && !platform::clock::Elapsed(now, s.lastCommentTick, kCommentIntervalMs)) break;
-        s.commentSent = true;
-        s.lastCommentTick = now;
-        std::string date = platform::clock::CalendarText(platform::clock::SecondsSince1970());
-        if (code == '5') {
-            if (options_.requirePassword && s.passwordState == 1) {
-                std::size_t colon = text.find(':');
-                std::string answer = colon == std::string::npos ? text : text.substr(colon + 1);
-                answer.erase(0, answer.find_first_not_of(' ') == std::string::npos ? answer.size()
-                                                                                 : answer.find_first_not_of(' '));
-                if (options_.PasswordMatches(answer)) {
-                    SendServerMessage(slot, "Correct password, welcome.");
-                    s.passwordState = 2;
-                } else {
-                    SendServerMessage(slot, "Incorrect password, please go away.");
-                    s.passwordState = 3;
-                }
+        case '1':
+            s.key = value;
+            break;
+        case '2':
+            s.key = 0;
+            break;
+        case '3': {
+            // A group equal to another player's serial would receive that player's whispers.
+            int owner = value ? FindSlotBySerial(value) : -1;
+            if (owner >= 0 && owner != slot) {
+                log_.LogVerbose(
+                    Format("Refused group %08X on slot %d - %s", value, slot, s.addressText.c_str()));
                 break;
             }
-            if (!admitted) break;
-            std::string entry = Format("\r\n---\r\n%s\r\nsernum:%08X\r\n%s", date.c_str(), value, text.c_str());
-            log_.AppendLog(kCommentsLog, entry);
-            log_.LogLine(Format("Player comment from %s (sernum:%08X)", s.addressText.c_str(), value));
-        } else {
-            std::size_t space = text.find(' ');
-            std::string command = space == std::string::npos ? std::string() : text.substr(space + 1);
-            std::string entry = Format("\r\n--- Remote Admin Command ---\r\n%s\r\nsernum:%08X\r\n%s\r\n", date.c_str(),
-                                       value, command.c_str());
-            log_.AppendLog(kRemoteAdminLog, entry, true);
-            log_.LogLine(Format("Remote admin command from %s (sernum:%08X)", s.addressText.c_str(), value));
-            // Carrying the command out belongs to the administration tools, not built yet.
+            s.groupId = value;
+            break;
         }
-        break;
-    }
-    case '7':
-        if (value != s.heartbeatId) {
-            std::uint32_t old = s.heartbeatId;
-            log_.LogVerbose(Format("HB ID changed from %08X to %08X on slot %d - %s", old, value, slot, s.infoText.c_str()));
-            s.heartbeatId = value;
-            if (old != 0) {
-                log_.LogVerbose("Disconnecting...");
-                DisconnectSlot(slot);
+        case '4':
+            s.nextGroupFilter = value;
+            break;
+        case '5':
+        case '6': {
+            if (length >= kKepCommentMaxLength) break;
+            if (s.commentSent && !platform::clock::Elapsed(now, s.lastCommentTick, kCommentIntervalMs)) break;
+            s.commentSent = true;
+            s.lastCommentTick = now;
+            std::string date = platform::clock::CalendarText(platform::clock::SecondsSince1970());
+            if (code == '5') {
+                if (options_.requirePassword && s.passwordState == 1) {
+                    std::size_t colon = text.find(':');
+                    std::string answer = colon == std::string::npos ? text : text.substr(colon + 1);
+                    answer.erase(0, answer.find_first_not_of(' ') == std::string::npos
+                                        ? answer.size()
+                                        : answer.find_first_not_of(' '));
+                    if (options_.PasswordMatches(answer)) {
+                        SendServerMessage(slot, "Correct password, welcome.");
+                        s.passwordState = 2;
+                    } else {
+                        SendServerMessage(slot, "Incorrect password, please go away.");
+                        s.passwordState = 3;
+                    }
+                    break;
+                }
+                if (!admitted) break;
+                std::string entry =
+                    Format("\r\n---\r\n%s\r\nsernum:%08X\r\n%s", date.c_str(), value, text.c_str());
+                log_.AppendLog(kCommentsLog, entry);
+                log_.LogLine(Format("Player comment from %s (sernum:%08X)", s.addressText.c_str(), value));
+            } else {
+                std::size_t space = text.find(' ');
+                std::string command = space == std::string::npos ? std::string() : text.substr(space + 1);
+                std::string entry = Format("\r\n--- Remote Admin Command ---\r\n%s\r\nsernum:%08X\r\n%s\r\n",
+                                           date.c_str(), value, command.c_str());
+                log_.AppendLog(kRemoteAdminLog, entry, true);
+                log_.LogLine(
+                    Format("Remote admin command from %s (sernum:%08X)", s.addressText.c_str(), value));
+                // Carrying the command out belongs to the administration tools, not built yet.
             }
+            break;
         }
-        break;
-    case '8':
-    case '9':
-        if (length >= kKepTextMinLength && length < kKepVariableMaxLength) {
-            // Shared variables are not kept by this server yet: every request gets the empty answer.
-            std::string reply = ":QF@V00000000,,,\r\n";
-            RelayLine(-1, slot, int(reply.size()), reinterpret_cast<const std::uint8_t*>(reply.data()));
-        }
-        break;
-    default: break;
+        case '7':
+            if (value != s.heartbeatId) {
+                std::uint32_t old = s.heartbeatId;
+                log_.LogVerbose(Format("HB ID changed from %08X to %08X on slot %d - %s", old, value, slot,
+                                       s.infoText.c_str()));
+                s.heartbeatId = value;
+                if (old != 0) {
+                    log_.LogVerbose("Disconnecting...");
+                    DisconnectSlot(slot);
+                }
+            }
+            break;
+        case '8':
+        case '9':
+            if (length >= kKepTextMinLength && length < kKepVariableMaxLength) {
+                // Shared variables are not kept by this server yet: every request gets the empty answer.
+                std::string reply = ":QF@V00000000,,,\r\n";
+                RelayLine(-1, slot, int(reply.size()), reinterpret_cast<const std::uint8_t*>(reply.data()));
+            }
+            break;
+        default:
+            break;
     }
 }
 
@@ -341,8 +364,8 @@ int KepServer::SendToSlot(int i, const std::uint8_t* bytes, int length) {
     ClientSlot& s = slots_[std::size_t(i)];
     s.pending.append(reinterpret_cast<const char*>(bytes), std::size_t(length));
     if (s.pending.size() > kSlotOutputLimit) {
-        std::string text =
-            Format("*** Disconnecting slow client (%zu bytes waiting): %s\r\n", s.pending.size(), s.addressText.c_str());
+        std::string text = Format("*** Disconnecting slow client (%zu bytes waiting): %s\r\n",
+                                  s.pending.size(), s.addressText.c_str());
         log_.LogLine(text);
         log_.AppendTimestamped(kMasterLog, text);
         s.bytesDropped += std::int64_t(s.pending.size());
@@ -397,7 +420,8 @@ int KepServer::RelayLine(int sender, int target, int length, const std::uint8_t*
         ClientSlot& s = slots_[std::size_t(i)];
         if (!s.inUse || i == sender || (target != -1 && target != i)) continue;
         if (options_.requirePassword && s.passwordState != 2 && sender != -1) continue;
-        if (from && ((groupFilter != 0 && groupFilter != s.groupId) || (keyFilter != 0 && keyFilter != s.key))) {
+        if (from &&
+            ((groupFilter != 0 && groupFilter != s.groupId) || (keyFilter != 0 && keyFilter != s.key))) {
             s.linesSaved += 1;
             s.bytesSaved += length;
             continue;
@@ -450,24 +474,28 @@ void KepServer::UpdateClientRow(int slot, bool disconnecting) {
     std::int64_t seconds = connectedMs / 1000;
     if (disconnecting) {
         log_.LogLine(Format("Disconnect from client: %s", s.addressText.c_str()));
-        log_.AppendLog(kUsageLog,
-                       Format("Client:%s was on for %u minutes and sent %lld bytes in %d packets, averaging %lld baud (%s)\r\n",
-                              s.addressText.c_str(), connectedMs / 60000, (long long)s.bytesIn, s.linesIn,
-                              seconds > 0 ? (long long)(s.bytesIn * 10 / seconds) : 0LL, s.lastPingInfo.c_str()));
+        log_.AppendLog(kUsageLog, Format("Client:%s was on for %u minutes and sent %lld bytes in %d packets, "
+                                         "averaging %lld baud (%s)\r\n",
+                                         s.addressText.c_str(), connectedMs / 60000, (long long)s.bytesIn,
+                                         s.linesIn, seconds > 0 ? (long long)(s.bytesIn * 10 / seconds) : 0LL,
+                                         s.lastPingInfo.c_str()));
         s.hasRow = false;
         changed_ = true;
         return;
     }
     int lines = s.linesIn > 0 ? s.linesIn : 1;
     s.rowTime = DurationText(connectedMs);
-    s.rowIn = Format("%lld baud %lld B  %d P (worst %u ms, mcast: %lldms, mplus: %lldms)",
-                     seconds > 0 ? (long long)(s.bytesIn * 10 / seconds) : 0LL, (long long)s.bytesIn, s.linesIn,
-                     s.worstRelayMs, (long long)(s.processingMs / lines), (long long)(s.queueMs / lines));
-    s.rowOut = Format("%lld baud %lld B  %d pkts  (%lld dropped, %d/%lld saved, worst: %u ms (%d slow))",
-                      seconds > 0 ? (long long)(s.bytesOut * 10 / seconds) : 0LL, (long long)s.bytesOut, s.linesOut,
-                      (long long)s.bytesDropped, s.linesSaved, (long long)s.bytesSaved, s.worstSendMs, s.slowSends);
+    s.rowIn =
+        Format("%lld baud %lld B  %d P (worst %u ms, mcast: %lldms, mplus: %lldms)",
+               seconds > 0 ? (long long)(s.bytesIn * 10 / seconds) : 0LL, (long long)s.bytesIn, s.linesIn,
+               s.worstRelayMs, (long long)(s.processingMs / lines), (long long)(s.queueMs / lines));
+    s.rowOut =
+        Format("%lld baud %lld B  %d pkts  (%lld dropped, %d/%lld saved, worst: %u ms (%d slow))",
+               seconds > 0 ? (long long)(s.bytesOut * 10 / seconds) : 0LL, (long long)s.bytesOut, s.linesOut,
+               (long long)s.bytesDropped, s.linesSaved, (long long)s.bytesSaved, s.worstSendMs, s.slowSends);
     if (options_.discIdle && platform::clock::Elapsed(now, s.lastDataTick, kIdleDisconnectMs + 1)) {
-        log_.LogLine(Format("Disconnecting Idle Client (10 minutes since last data in): %s", s.addressText.c_str()));
+        log_.LogLine(
+            Format("Disconnecting Idle Client (10 minutes since last data in): %s", s.addressText.c_str()));
         DisconnectSlot(slot);
     }
 }
@@ -483,7 +511,8 @@ void KepServer::OnConnectSequence(int slot) {
         s.serial = SerialFromText(serialText);
         std::string section = IniSafe(serialText);
         platform::profile::WriteString(section, "info", IniSafe(info), folder_ + "/kepData.ini");
-        if (log_.Verbose()) platform::profile::WriteString(section, "ip_addr", s.addressText, folder_ + "/kepData.ini");
+        if (log_.Verbose())
+            platform::profile::WriteString(section, "ip_addr", s.addressText, folder_ + "/kepData.ini");
         s.rowAge = FindInfoValue(info, "HHMM").value_or("");
         s.rowAlias = FindInfoValue(info, "alias").value_or("");
         std::string greeting = options_.motd;
@@ -539,8 +568,8 @@ int KepServer::CheckPreDataDuplicates(int slot, std::uint32_t address, int limit
     int allowed = options_.dupeOK ? limit : 0;
     if (others <= allowed) return 0;
     if (options_.banishDupes) {
-        std::string reason =
-            Format("Auto-Banish, multiple pre-data connections from: %s\r\n", slots_[std::size_t(slot)].infoText.c_str());
+        std::string reason = Format("Auto-Banish, multiple pre-data connections from: %s\r\n",
+                                    slots_[std::size_t(slot)].infoText.c_str());
         Mute(address, reason);
         log_.AppendTimestamped(kMasterLog, reason);
         log_.AppendTimestamped(kBanishLog, reason);
@@ -549,7 +578,8 @@ int KepServer::CheckPreDataDuplicates(int slot, std::uint32_t address, int limit
     for (int j = 0; j < kSlotCount; ++j) {
         ClientSlot& o = slots_[std::size_t(j)];
         if (!o.inUse || o.address != address) continue;
-        std::string text = Format("*** Disconnecting duplicate pre-data connection from IP address: %s\r\n", o.addressText.c_str());
+        std::string text = Format("*** Disconnecting duplicate pre-data connection from IP address: %s\r\n",
+                                  o.addressText.c_str());
         log_.LogLine(text);
         log_.AppendTimestamped(kMasterLog, text);
         ++duplicateDisconnects_;

@@ -33,7 +33,8 @@ std::string Format(const char* format, ...) {
 ServerLog::ServerLog(std::string folder, bool verbose) : folder_(std::move(folder)), verbose_(verbose) {}
 
 void ServerLog::LogLine(std::string_view text) {
-    std::string line = platform::clock::CalendarText(platform::clock::SecondsSince1970()) + "  " + std::string(text);
+    std::string line =
+        platform::clock::CalendarText(platform::clock::SecondsSince1970()) + "  " + std::string(text);
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
     std::fprintf(stdout, "%s\n", line.c_str());
     std::fflush(stdout);
@@ -66,7 +67,8 @@ void ServerLog::AppendLog(std::string_view name, std::string_view text, bool for
 
 void ServerLog::AppendTimestamped(std::string_view name, std::string_view text) {
     if (text.size() >= kTimestampedMax) return;
-    AppendLog(name, platform::clock::CalendarText(platform::clock::SecondsSince1970()) + " > " + std::string(text));
+    AppendLog(name,
+              platform::clock::CalendarText(platform::clock::SecondsSince1970()) + " > " + std::string(text));
 }
 
 void ServerLog::LogIgnored(std::string_view text) {

@@ -139,8 +139,7 @@ BanState CheckSerialBan(const std::string& folder, const std::string& serialText
     int banCount = platform::profile::GetInt(section, "banCount", 0, file);
     if (banCount <= 0) return state;
     std::string until = platform::profile::GetString(section, "banUntil", "", file);
-    if (!until.empty() && std::strtoll(until.c_str(), nullptr, 10) <
-                              platform::clock::SecondsSince1970()) {
+    if (!until.empty() && std::strtoll(until.c_str(), nullptr, 10) < platform::clock::SecondsSince1970()) {
         platform::profile::WriteInt(section, "banCount", 0, file);
         state.forgiven = true;
         return state;
@@ -159,9 +158,12 @@ std::string IniSafe(const std::string& text) {
 }
 
 std::uint32_t StoredAddress(std::uint32_t ip) {
-    return ((ip >> 24) & 0xFF) | (((ip >> 16) & 0xFF) << 8) | (((ip >> 8) & 0xFF) << 16) | ((ip & 0xFF) << 24);
+    return ((ip >> 24) & 0xFF) | (((ip >> 16) & 0xFF) << 8) | (((ip >> 8) & 0xFF) << 16) |
+           ((ip & 0xFF) << 24);
 }
 
-std::uint32_t HostOrderIp(std::uint32_t stored) { return StoredAddress(stored); }
+std::uint32_t HostOrderIp(std::uint32_t stored) {
+    return StoredAddress(stored);
+}
 
 }  // namespace kep

@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "key_value.h"
 #include "kep_server.h"
+#include "key_value.h"
 #include "platform/clock.h"
 
 namespace kep {
@@ -75,19 +75,22 @@ void KepServer::SendCheckIn(bool checkOut) {
     const std::string& master = config_.masterAddress;
     if (master.size() <= 2) return;
     if (!ownSocket_.IsCreated()) {
-        if (ownSocket_.Create(std::uint16_t(listenPort_), platform::SocketKind::kDatagram, platform::kFdRead)) {
+        if (ownSocket_.Create(std::uint16_t(listenPort_), platform::SocketKind::kDatagram,
+                              platform::kFdRead)) {
             platform::SocketAddress bound;
             ownSocket_.GetSockName(bound);
-            log_.LogLine(Format("Created out-bound UDP port. m_port:%d, actualPort: %d (%s)", listenPort_, bound.port,
-                                platform::DottedIp(bound.ip).c_str()));
+            log_.LogLine(Format("Created out-bound UDP port. m_port:%d, actualPort: %d (%s)", listenPort_,
+                                bound.port, platform::DottedIp(bound.ip).c_str()));
         } else {
-            log_.LogLine(Format("Unable to create out-bound UDP port %d, error: %d", listenPort_, int(ownSocket_.LastError())));
+            log_.LogLine(Format("Unable to create out-bound UDP port %d, error: %d", listenPort_,
+                                int(ownSocket_.LastError())));
             return;
         }
     }
     std::size_t colon = master.find(':');
     std::string host = master.substr(0, colon);
-    int port = colon == std::string::npos ? kDefaultMasterPort : int(std::strtol(master.c_str() + colon + 1, nullptr, 10));
+    int port = colon == std::string::npos ? kDefaultMasterPort
+                                          : int(std::strtol(master.c_str() + colon + 1, nullptr, 10));
     std::uint32_t ip = 0;
     if (platform::ResolveHost(host, ip) != platform::SocketError::kNone) {
         log_.LogLine(Format("Unable to find master server %s", host.c_str()));
@@ -102,8 +105,8 @@ void KepServer::SendCheckIn(bool checkOut) {
         auto build = [&](const std::string& info) {
             return Format("!version=%d,nump=%d,gameid=%d,game=%s,host=%s,id=%08X,port=%d,info=%s,name=%s",
                           int(kProgramVersion), RowCount(), 0, Sanitised(config_.gameName).c_str(),
-                          Sanitised(hostName_).c_str(), options_.serverId, bangBang_ ? listenPort_ : 0, info.c_str(),
-                          name.c_str());
+                          Sanitised(hostName_).c_str(), options_.serverId, bangBang_ ? listenPort_ : 0,
+                          info.c_str(), name.c_str());
         };
         std::string info = Sanitised(gameInfo_);
         text = build(info);
@@ -166,14 +169,16 @@ std::string KepServer::DatagramRefusal(const std::string& text, bool& refuse, bo
         auto d = FindInfoValue(rest, "d=");
         auto w = FindInfoValue(rest, "w=");
         auto v = FindInfoValue(rest, "v=");
-        bool malformed = !serNum || !d || !w || !v || d->size() != kIdFieldLength || v->size() != kIdFieldLength ||
-                         w->size() != kIdFieldLength || (serNum->size() >= 1 && serNum->size() <= 4 && *serNum != "0");
+        bool malformed = !serNum || !d || !w || !v || d->size() != kIdFieldLength ||
+                         v->size() != kIdFieldLength || w->size() != kIdFieldLength ||
+                         (serNum->size() >= 1 && serNum->size() <= 4 && *serNum != "0");
         if (malformed) {
             refuse = true;
             return Format("%s banned query %s sent command: %s", lead, who.c_str(), text.c_str());
         }
     }
-    auto listed = [](const std::optional<std::string>& value, const std::vector<std::uint32_t>& list, bool zeroNeverMatches) {
+    auto listed = [](const std::optional<std::string>& value, const std::vector<std::uint32_t>& list,
+                     bool zeroNeverMatches) {
         if (!value || value->empty()) return false;
         if (value->size() != kIdFieldLength) return true;
         if (!IsHexText(*value)) return false;
@@ -191,7 +196,8 @@ std::string KepServer::DatagramRefusal(const std::string& text, bool& refuse, bo
     auto w = FindInfoValue(rest, "w=");
     if (listed(w, options_.bannedPcs, true)) {
         refuse = true;
-        return Format("%s banned PC [dr:%s] %s sent command: %s", lead, w->c_str(), who.c_str(), text.c_str());
+        return Format("%s banned PC [dr:%s] %s sent command: %s", lead, w->c_str(), who.c_str(),
+                      text.c_str());
     }
     std::string lower = LowerCase(std::string_view(text).substr(0, kOffensiveScanMax));
     if (lower.find(kOffensiveWord) != std::string::npos) {
@@ -232,8 +238,11 @@ void KepServer::PollOwnSocket() {
         if (n < 0) break;
         // The master's answer is binary; it counts only from the master asked.
         if (n >= kMasterAnswerSize && buffer[0] == 'M') {
-            if (from == masterAddress_) HandleMasterAnswer(reinterpret_cast<const std::uint8_t*>(buffer), n);
-            else log_.LogIgnored(Format("Ignoring master answer from %s:%d", SenderText(from).c_str(), from.port));
+            if (from == masterAddress_)
+                HandleMasterAnswer(reinterpret_cast<const std::uint8_t*>(buffer), n);
+            else
+                log_.LogIgnored(
+                    Format("Ignoring master answer from %s:%d", SenderText(from).c_str(), from.port));
             continue;
         }
         buffer[kOwnReadSize - 1] = 0;
@@ -253,61 +262,66 @@ void KepServer::HandleOwnDatagram(const std::string& text, int, const platform::
     }
     char kind = text.empty() ? 0 : text[0];
     switch (kind) {
-    case 'P': {
-        if (!AllowFromSource(from.ip, false, now)) return;
-        std::string reply = BuildPingReply();
-        ownSocket_.SendTo(reply.c_str(), int(reply.size()) + 1, from);
-        std::string info = text.substr(1);
-        log_.LogLine(Format("Got ping from client %s:%d (%s), we said: %s", who.c_str(), from.port, info.c_str(),
-                            reply.c_str()));
-        // Cached by the real source, so that a client on this machine is matched to its connection.
-        std::uint32_t stored = StoredAddress(from.ip);
-        infoCache_.Store(stored, info);
-        std::string prefix = platform::DottedIp(from.ip) + ":";
-        for (int i = 0; i < kSlotCount; ++i) {
-            ClientSlot& s = slots_[std::size_t(i)];
-            if (!s.inUse || s.addressText.compare(0, prefix.size(), prefix) != 0) continue;
-            log_.LogVerbose(Format("Client %s:%d matched search string %s with sel %d, num %d", who.c_str(), from.port,
-                                   prefix.c_str(), i, RowCount()));
-            s.lastPingInfo = info.substr(0, kPlayerInfoMax);
-            // A connection that was not known at connect is tested now that it has a serial.
-            std::string serialText = FindInfoValue(info, "sernum").value_or("");
-            if (!serialText.empty() && CheckSerialBan(folder_, serialText).banned) {
-                std::string line = Format("*** This serial number (%s) is banned\r\n", serialText.c_str());
-                log_.LogLine(line);
-                log_.AppendTimestamped(kMasterLog, line);
-                log_.AppendTimestamped(kBanishLog, line);
-                SendServerMessage(i, " ////BANISHED:  " + options_.banished);
-                ++floodDisconnects_;
-                DisconnectSlot(i);
+        case 'P': {
+            if (!AllowFromSource(from.ip, false, now)) return;
+            std::string reply = BuildPingReply();
+            ownSocket_.SendTo(reply.c_str(), int(reply.size()) + 1, from);
+            std::string info = text.substr(1);
+            log_.LogLine(Format("Got ping from client %s:%d (%s), we said: %s", who.c_str(), from.port,
+                                info.c_str(), reply.c_str()));
+            // Cached by the real source, so that a client on this machine is matched to its connection.
+            std::uint32_t stored = StoredAddress(from.ip);
+            infoCache_.Store(stored, info);
+            std::string prefix = platform::DottedIp(from.ip) + ":";
+            for (int i = 0; i < kSlotCount; ++i) {
+                ClientSlot& s = slots_[std::size_t(i)];
+                if (!s.inUse || s.addressText.compare(0, prefix.size(), prefix) != 0) continue;
+                log_.LogVerbose(Format("Client %s:%d matched search string %s with sel %d, num %d",
+                                       who.c_str(), from.port, prefix.c_str(), i, RowCount()));
+                s.lastPingInfo = info.substr(0, kPlayerInfoMax);
+                // A connection that was not known at connect is tested now that it has a serial.
+                std::string serialText = FindInfoValue(info, "sernum").value_or("");
+                if (!serialText.empty() && CheckSerialBan(folder_, serialText).banned) {
+                    std::string line =
+                        Format("*** This serial number (%s) is banned\r\n", serialText.c_str());
+                    log_.LogLine(line);
+                    log_.AppendTimestamped(kMasterLog, line);
+                    log_.AppendTimestamped(kBanishLog, line);
+                    SendServerMessage(i, " ////BANISHED:  " + options_.banished);
+                    ++floodDisconnects_;
+                    DisconnectSlot(i);
+                }
+                break;
             }
+            changed_ = true;
             break;
         }
-        changed_ = true;
-        break;
-    }
-    case 'Q':
-    case 'R': {
-        if (!AllowFromSource(from.ip, false, now)) return;
-        // Addresses go only to players on this server.
-        bool withAddresses = kind == 'R' && IsConnectedAddress(StoredAddress(from.ip));
-        std::string reply = kind == 'R' && !withAddresses ? std::string("R") : BuildPlayerList(kind == 'R');
-        ownSocket_.SendTo(reply.c_str(), int(reply.size()) + 1, from);
-        log_.LogVerbose(Format("Got user-query from client %s:%d (%s), we said: %s", who.c_str(), from.port,
-                               text.c_str(), reply.c_str()));
-        break;
-    }
-    case 'G':
-        if (!IsConnectedAddress(StoredAddress(from.ip))) {
-            log_.LogIgnored(Format("Ignoring game info from %s:%d, not a connected client", who.c_str(), from.port));
-            return;
+        case 'Q':
+        case 'R': {
+            if (!AllowFromSource(from.ip, false, now)) return;
+            // Addresses go only to players on this server.
+            bool withAddresses = kind == 'R' && IsConnectedAddress(StoredAddress(from.ip));
+            std::string reply =
+                kind == 'R' && !withAddresses ? std::string("R") : BuildPlayerList(kind == 'R');
+            ownSocket_.SendTo(reply.c_str(), int(reply.size()) + 1, from);
+            log_.LogVerbose(Format("Got user-query from client %s:%d (%s), we said: %s", who.c_str(),
+                                   from.port, text.c_str(), reply.c_str()));
+            break;
         }
-        gameInfo_ = text.substr(1, kGameInfoMax);
-        log_.LogVerbose(Format("Client %s:%d set gameInfoString: %s", who.c_str(), from.port, gameInfo_.c_str()));
-        break;
-    default:
-        log_.LogVerbose(Format("Client %s:%d sent unknown command: %s", who.c_str(), from.port, text.c_str()));
-        break;
+        case 'G':
+            if (!IsConnectedAddress(StoredAddress(from.ip))) {
+                log_.LogIgnored(
+                    Format("Ignoring game info from %s:%d, not a connected client", who.c_str(), from.port));
+                return;
+            }
+            gameInfo_ = text.substr(1, kGameInfoMax);
+            log_.LogVerbose(
+                Format("Client %s:%d set gameInfoString: %s", who.c_str(), from.port, gameInfo_.c_str()));
+            break;
+        default:
+            log_.LogVerbose(
+                Format("Client %s:%d sent unknown command: %s", who.c_str(), from.port, text.c_str()));
+            break;
     }
 }
 
@@ -320,15 +334,17 @@ void KepServer::HandleMasterAnswer(const std::uint8_t* data, int) {
     awaitingAnswer_ = false;
     double average = double(pingTotal_) / answers_;
     trend_ = trend_ * 0.9 + ping * 0.1;
-    std::uint32_t seen = std::uint32_t(data[4]) << 24 | std::uint32_t(data[5]) << 16 | std::uint32_t(data[6]) << 8 | data[7];
+    std::uint32_t seen =
+        std::uint32_t(data[4]) << 24 | std::uint32_t(data[5]) << 16 | std::uint32_t(data[6]) << 8 | data[7];
     int seenPort = int(std::uint32_t(data[8]) | std::uint32_t(data[9]) << 8 | std::uint32_t(data[10]) << 16 |
                        std::uint32_t(data[11]) << 24);
     masterSeenAddress_ = platform::DottedIp(seen);
     masterSeenPort_ = seenPort;
     int dropped = checkInsSent_ - answers_;
-    log_.LogLine(Format("Got UDP Response from Master Server, it thinks we are %s: %d. Last Ping: %u ms, Avg: %0.1f ms, "
-                        "Trend: %0.1f ms (%d dropped)",
-                        masterSeenAddress_.c_str(), seenPort, ping, average, trend_, dropped > 0 ? dropped : 0));
+    log_.LogLine(Format(
+        "Got UDP Response from Master Server, it thinks we are %s: %d. Last Ping: %u ms, Avg: %0.1f ms, "
+        "Trend: %0.1f ms (%d dropped)",
+        masterSeenAddress_.c_str(), seenPort, ping, average, trend_, dropped > 0 ? dropped : 0));
     if (lastReportedPort_ != 0 && lastReportedPort_ != seenPort) {
         std::uint32_t old = checkInInterval_;
         std::uint32_t reduced = std::uint32_t(std::uint64_t(checkInInterval_) * kPortChangePercent / 100);
@@ -336,15 +352,18 @@ void KepServer::HandleMasterAnswer(const std::uint8_t* data, int) {
         log_.LogLine(Format("Master server feels our port number changed from %d to %d since last check-in",
                             lastReportedPort_, seenPort));
         if (checkInInterval_ != old)
-            log_.LogLine(Format("Reduced check-in from %u to %u sec in case router is timing out udp sockets.", old / 1000,
-                                checkInInterval_ / 1000));
+            log_.LogLine(
+                Format("Reduced check-in from %u to %u sec in case router is timing out udp sockets.",
+                       old / 1000, checkInInterval_ / 1000));
     }
     lastReportedPort_ = seenPort;
     if (masterSeenAddress_ != ownAddressText_ || seenPort != listenPort_)
-        SetStatus(Format("Listening for incoming calls to %s:%d (need port forward from %s:%d) (ping %0.1f ms)",
-                         ownAddressText_.c_str(), listenPort_, masterSeenAddress_.c_str(), seenPort, trend_));
+        SetStatus(
+            Format("Listening for incoming calls to %s:%d (need port forward from %s:%d) (ping %0.1f ms)",
+                   ownAddressText_.c_str(), listenPort_, masterSeenAddress_.c_str(), seenPort, trend_));
     else
-        SetStatus(Format("Listening for incoming calls to %s:%d (ping %0.1f ms)", ownAddressText_.c_str(), listenPort_, trend_));
+        SetStatus(Format("Listening for incoming calls to %s:%d (ping %0.1f ms)", ownAddressText_.c_str(),
+                         listenPort_, trend_));
 }
 
 }  // namespace kep

@@ -15,12 +15,12 @@ TEST(GetKeyValue, MatchesByPrefixAndTakesTheValueOneCharacterOn) {
     };
     const Case cases[] = {
         {"/listen=24001", "/listen", "24001"},
-        {"/LISTEN:7", "/listen", "7"},      // any separator, any letter case
-        {"/listen", "/listen", "0"},        // the default
+        {"/LISTEN:7", "/listen", "7"},  // any separator, any letter case
+        {"/listen", "/listen", "0"},    // the default
         {"/listen=", "/listen", "0"},
-        {"/listening=5", "/listen", "ng=5"}, // a longer word still matches
+        {"/listening=5", "/listen", "ng=5"},  // a longer word still matches
         {"/lis", "/listen", nullptr},
-        {"d=0000ABCD", "d=", "0000ABCD"},    // a key ending in '=' takes what follows at once
+        {"d=0000ABCD", "d=", "0000ABCD"},  // a key ending in '=' takes what follows at once
         {"d=", "d=", "0"},
     };
     for (const auto& c : cases) {
@@ -66,7 +66,8 @@ TEST(ParseCommandLine, NameTakesTheRestOfTheLineAndLaterSwitchesStillCount) {
 }
 
 TEST(FindInfoValue, ReadsPlayerInfoFields) {
-    std::string info = "alias=Bob,name=,email=,loc=,sernum=VESSA 12,HHMM=9:05,d=0000ABCD,v=00000124,w=12345678";
+    std::string info =
+        "alias=Bob,name=,email=,loc=,sernum=VESSA 12,HHMM=9:05,d=0000ABCD,v=00000124,w=12345678";
     EXPECT_EQ(FindInfoValue(info, "alias"), "Bob");
     EXPECT_EQ(FindInfoValue(info, "serNum"), "VESSA 12");
     EXPECT_EQ(FindInfoValue(info, "HHMM"), "9:05");

@@ -20,8 +20,8 @@ TEST(PacketPool, RefusesBlocksOfTheFullSizeAndRunsDry) {
     EXPECT_EQ(int(taken.size()) + 1, kPoolBlockCount);
     pool.FreePacketBlock(taken[7]);
     int outside = 0;
-    pool.FreePacketBlock(&outside);           // not from the pool: ignored
-    pool.FreePacketBlock(taken[7] + 1);       // not a block start: ignored
+    pool.FreePacketBlock(&outside);      // not from the pool: ignored
+    pool.FreePacketBlock(taken[7] + 1);  // not a block start: ignored
     EXPECT_EQ(pool.AllocPacketBlock(16), taken[7]);
     EXPECT_EQ(pool.AllocPacketBlock(16), nullptr);
 }
@@ -36,7 +36,8 @@ TEST(PacketPool, SearchStartsOneFurtherEachTime) {
 
 TEST(PlayerInfoCache, OverwritesByAddressAndReplacesInTurn) {
     PlayerInfoCache cache;
-    for (std::uint32_t a = 1; a <= std::uint32_t(kPlayerInfoCacheCount); ++a) cache.Store(a, "p" + std::to_string(a));
+    for (std::uint32_t a = 1; a <= std::uint32_t(kPlayerInfoCacheCount); ++a)
+        cache.Store(a, "p" + std::to_string(a));
     cache.Store(5, "again");
     EXPECT_EQ(cache.Lookup(5), "again");
     cache.Store(1000, "new");  // takes the oldest place: address 1

@@ -74,9 +74,13 @@ KepProcess::KepProcess(const std::vector<std::string>& args, const std::vector<F
     }
 }
 
-KepProcess::~KepProcess() { Stop(); }
+KepProcess::~KepProcess() {
+    Stop();
+}
 
-std::string KepProcess::Output() const { return test_support::ReadWholeFile(dir_ / "out.txt"); }
+std::string KepProcess::Output() const {
+    return test_support::ReadWholeFile(dir_ / "out.txt");
+}
 
 bool KepProcess::WaitFor(const std::string& text, int timeoutMs) const {
     for (int waited = 0; waited <= timeoutMs; waited += kStepMs) {
@@ -149,7 +153,9 @@ std::string TcpPeer::ReadLine(int timeoutMs) {
                 return line;
             }
         }
-        int left = int(std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count());
+        int left =
+            int(std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now())
+                    .count());
         if (left <= 0 || !Fill(left)) return "";
     }
 }
@@ -157,7 +163,9 @@ std::string TcpPeer::ReadLine(int timeoutMs) {
 std::string TcpPeer::ReadUntil(const std::string& prefix, int timeoutMs) {
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
-        int left = int(std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count());
+        int left =
+            int(std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now())
+                    .count());
         if (left <= 0) return "";
         std::string line = ReadLine(left);
         if (line.empty()) return "";
@@ -168,7 +176,9 @@ std::string TcpPeer::ReadUntil(const std::string& prefix, int timeoutMs) {
 bool TcpPeer::ClosedWithin(int timeoutMs) {
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (!closed_) {
-        int left = int(std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count());
+        int left =
+            int(std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now())
+                    .count());
         if (left <= 0) return false;
         if (!Fill(left) && !closed_) return false;
     }
@@ -233,7 +243,8 @@ int FreeUdpPort() {
 }
 
 std::string PlayerInfo(const std::string& serial, const std::string& alias) {
-    return "alias=" + alias + ",name=,email=,loc=,sernum=" + serial + ",HHMM=12:34,d=0000ABCD,v=00000124,w=12345678";
+    return "alias=" + alias + ",name=,email=,loc=,sernum=" + serial +
+           ",HHMM=12:34,d=0000ABCD,v=00000124,w=12345678";
 }
 
 std::string KepLine(char code, std::uint32_t value, const std::string& text) {

@@ -11,17 +11,24 @@ namespace {
 std::uint32_t Word16(const std::string& d, std::size_t at) {
     return std::uint32_t(std::uint8_t(d[at])) | std::uint32_t(std::uint8_t(d[at + 1])) << 8;
 }
-std::uint32_t Word32(const std::string& d, std::size_t at) { return Word16(d, at) | Word16(d, at + 2) << 16; }
-
-// The master's stored form of 127.0.0.x: network byte order read little-endian.
-std::uint32_t Loopback(int lastOctet) { return 0x7Fu | (std::uint32_t(lastOctet) << 24); }
-
-std::string CheckIn(int players, int port) {
-    return "!version=41252,nump=" + std::to_string(players) + ",gameid=0,game=demo,host=h,id=00000001,port=" +
-           std::to_string(port) + ",info=,name=test" + std::string(1, '\0');
+std::uint32_t Word32(const std::string& d, std::size_t at) {
+    return Word16(d, at) | Word16(d, at + 2) << 16;
 }
 
-std::string ListRequest() { return "?" + PlayerInfo("0000C003") + std::string(1, '\0'); }
+// The master's stored form of 127.0.0.x: network byte order read little-endian.
+std::uint32_t Loopback(int lastOctet) {
+    return 0x7Fu | (std::uint32_t(lastOctet) << 24);
+}
+
+std::string CheckIn(int players, int port) {
+    return "!version=41252,nump=" + std::to_string(players) +
+           ",gameid=0,game=demo,host=h,id=00000001,port=" + std::to_string(port) + ",info=,name=test" +
+           std::string(1, '\0');
+}
+
+std::string ListRequest() {
+    return "?" + PlayerInfo("0000C003") + std::string(1, '\0');
+}
 
 // The muted-address file with one record: 127.0.0.9.
 std::string MutedFile() {
@@ -83,9 +90,10 @@ TEST_F(MasterTest, RefusesOrIgnoresBadListRequests) {
         bool refusal;  // else no answer at all
     };
     const Case cases[] = {
-        {"127.0.0.9", ListRequest(), true},                                                       // muted
-        {"127.0.0.10", std::string("?12345678\0", 10), false},                                  // no id info
-        {"127.0.0.11", "?alias=x,sernum=0000C003,d=000ABCD,v=00000124,w=12345678" + std::string(1, '\0'), true},
+        {"127.0.0.9", ListRequest(), true},                     // muted
+        {"127.0.0.10", std::string("?12345678\0", 10), false},  // no id info
+        {"127.0.0.11", "?alias=x,sernum=0000C003,d=000ABCD,v=00000124,w=12345678" + std::string(1, '\0'),
+         true},
     };
     for (const auto& c : cases) {
         UdpPeer client(c.source);

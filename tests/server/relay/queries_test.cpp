@@ -37,7 +37,8 @@ protected:
     }
 
     UdpPeer master{"127.0.0.1"};
-    KepProcess kep{{"/listen=0", "/master=127.0.0.1:" + std::to_string(master.Port())}, {{"preferences.ini", kPrefs}}};
+    KepProcess kep{{"/listen=0", "/master=127.0.0.1:" + std::to_string(master.Port())},
+                   {{"preferences.ini", kPrefs}}};
     std::string checkIn;
     int kepUdpPort = 0;
 };
@@ -66,9 +67,9 @@ TEST_F(QueriesTest, PingAnswerCarriesNameRulesAndId) {
 
 TEST_F(QueriesTest, MalformedPlayerInfoGetsNoAnswer) {
     const std::string cases[] = {
-        "alias=x,sernum=0000A001,d=000ABCD,v=00000124,w=12345678",   // "d=" of 7 characters
-        "alias=x,sernum=0000A001,d=0000ABCD,v=00000124",             // no "w="
-        "alias=x,sernum=A01,d=0000ABCD,v=00000124,w=12345678",       // short serial
+        "alias=x,sernum=0000A001,d=000ABCD,v=00000124,w=12345678",  // "d=" of 7 characters
+        "alias=x,sernum=0000A001,d=0000ABCD,v=00000124",            // no "w="
+        "alias=x,sernum=A01,d=0000ABCD,v=00000124,w=12345678",      // short serial
     };
     UdpPeer pinger("127.0.0.2");
     for (const auto& info : cases) {
@@ -144,7 +145,8 @@ TEST_F(QueriesTest, PortChangesSeenByTheMasterShortenTheCheckInInterval) {
         a[9] = char((port >> 8) & 0xFF);
         return a;
     };
-    const char* expected[] = {"from 300 to 180 sec", "from 180 to 108 sec", "from 108 to 64 sec", "from 64 to 60 sec"};
+    const char* expected[] = {"from 300 to 180 sec", "from 180 to 108 sec", "from 108 to 64 sec",
+                              "from 64 to 60 sec"};
     master.SendTo(kep.Port(), answer(5000));
     for (int i = 0; i < 4; ++i) {
         master.SendTo(kep.Port(), answer(5001 + i));

@@ -19,7 +19,9 @@ TEST_F(RelayTest, LineReachesEveryOtherClientByteForByte) {
     auto a = Join(kep, "127.0.0.2");
     auto b = Join(kep, "127.0.0.3");
     auto c = Join(kep, "127.0.0.4");
-    a->Send(":QF101hello there\x01" "7F\r");
+    a->Send(
+        ":QF101hello there\x01"
+        "7F\r");
     EXPECT_EQ(b->ReadLine(), ":QF101hello there\x01");
     EXPECT_EQ(b->ReadLine(), "7F\r");
     EXPECT_EQ(c->ReadUntil("7F"), "7F\r");
@@ -76,7 +78,7 @@ TEST_F(RelayTest, VariableRequestsGetTheEmptyAnswerOnlyWhenWellFormed) {
 TEST_F(RelayTest, LinesOf4080BytesOrMoreAreDropped) {
     auto a = Join(kep, "127.0.0.2");
     auto b = Join(kep, "127.0.0.3");
-    std::string fits = ":QF101" + std::string(4079 - 7, 'x') + "\r";   // 4,079 with its CR
+    std::string fits = ":QF101" + std::string(4079 - 7, 'x') + "\r";  // 4,079 with its CR
     std::string tooLong = ":QF101" + std::string(4080 - 7, 'y') + "\r";
     ASSERT_EQ(fits.size(), 4079u);
     a->Send(tooLong + fits);
@@ -144,7 +146,8 @@ TEST_P(DuplicateTest, ConnectionsFromOneAddress) {
     KepProcess kep({"/listen=0"}, {{"preferences.ini", c.prefs}});
     ASSERT_GT(kep.Port(), 0);
     std::vector<std::unique_ptr<TcpPeer>> peers;
-    for (int i = 0; i < c.connections; ++i) peers.push_back(std::make_unique<TcpPeer>("127.0.0.5", kep.Port()));
+    for (int i = 0; i < c.connections; ++i)
+        peers.push_back(std::make_unique<TcpPeer>("127.0.0.5", kep.Port()));
     int closed = 0;
     for (auto& p : peers) closed += p->ClosedWithin(c.allClosed ? 3000 : 300) ? 1 : 0;
     EXPECT_EQ(closed, c.allClosed ? c.connections : 0);
