@@ -510,7 +510,7 @@ void KepServer::OnConnectSequence(int slot) {
         s.serialText = serialText;
         s.serial = SerialFromText(serialText);
         std::string section = IniSafe(serialText);
-        platform::profile::WriteString(section, "info", IniSafe(info), folder_ + "/kepData.ini");
+        platform::profile::WriteString(section, "info", IniValueSafe(info), folder_ + "/kepData.ini");
         if (log_.Verbose())
             platform::profile::WriteString(section, "ip_addr", s.addressText, folder_ + "/kepData.ini");
         s.rowAge = FindInfoValue(info, "HHMM").value_or("");

@@ -157,6 +157,13 @@ std::string IniSafe(const std::string& text) {
     return out;
 }
 
+std::string IniValueSafe(const std::string& text) {
+    std::string out = text;
+    for (char& c : out)
+        if (static_cast<unsigned char>(c) < 0x20) c = '_';
+    return out;
+}
+
 std::uint32_t StoredAddress(std::uint32_t ip) {
     return ((ip >> 24) & 0xFF) | (((ip >> 16) & 0xFF) << 8) | (((ip >> 8) & 0xFF) << 16) |
            ((ip & 0xFF) << 24);

@@ -68,6 +68,8 @@ BanState CheckSerialBan(const std::string& folder, const std::string& serialText
 
 // Outside text used as an ini section or key: control characters, brackets, '=' and ';' become '_'.
 std::string IniSafe(const std::string& text);
+// Outside text stored as an ini value: control characters become '_'.
+std::string IniValueSafe(const std::string& text);
 
 // IPv4 address from host order to the stored network-order value read little-endian, and back.
 std::uint32_t StoredAddress(std::uint32_t hostOrderIp);

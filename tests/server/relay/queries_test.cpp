@@ -122,6 +122,9 @@ TEST_F(QueriesTest, PasswordGateGreetingBindingsAndRules) {
 TEST_F(QueriesTest, PlayerAddressesGoOnlyToPlayersOnTheServer) {
     ASSERT_NE(Ping("127.0.0.2", "0000A001"), "");
     auto a = Join(kep, "127.0.0.2");
+    std::string data = test_support::ReadWholeFile(kep.Folder() + "/kepData.ini");
+    EXPECT_NE(data.find("[0000A001]"), std::string::npos) << data;
+    EXPECT_NE(data.find("info=" + PlayerInfo("0000A001")), std::string::npos) << data;
     UdpPeer outsider("127.0.0.7");
     outsider.SendTo(kep.Port(), std::string("Q\0", 2));
     EXPECT_EQ(outsider.Receive(), std::string("QA001,\0", 7));
