@@ -66,7 +66,14 @@ KepProcess::KepProcess(const std::vector<std::string>& args, const std::vector<F
         execv(exe.c_str(), argv.data());
         _exit(127);
     }
-    if (WaitFor("Listening for incoming calls to ", kStartWaitMs)) {
+    for (int waited = 0; waited <= kStartWaitMs; waited += kStepMs) {
+        std::string text = Output();
+        if (text.find("Listening for incoming calls to ") != std::string::npos ||
+            text.find("Check Port Number") != std::string::npos)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(kStepMs));
+    }
+    {
         std::smatch m;
         std::string text = Output();
         if (std::regex_search(text, m, std::regex("Listening for incoming calls to [0-9.]+:([0-9]+)")))

@@ -204,3 +204,21 @@ TEST_F(OpenServerTest, NobodyTakesAnotherPlayersSerialAsGroup) {
 
 }  // namespace
 }  // namespace kep_test
+
+namespace kep_test {
+namespace {
+
+TEST(ServerName, PingAnswerMasksOffensiveWordsInTheName) {
+    UdpPeer master("127.0.0.1");
+    KepProcess kep(
+        {"/listen=0", "/master=127.0.0.1:" + std::to_string(master.Port()), "/name=Shithead", "Hall"});
+    ASSERT_GT(kep.Port(), 0);
+    std::string checkIn = master.Receive(5000);
+    EXPECT_NE(checkIn.find(",name=Shithead Hall"), std::string::npos) << checkIn;
+    UdpPeer pinger("127.0.0.2");
+    pinger.SendTo(kep.Port(), "P" + PlayerInfo("0000A001") + std::string(1, '\0'));
+    EXPECT_EQ(pinger.Receive().rfind("#name=****head Hall //ID:", 0), 0u);
+}
+
+}  // namespace
+}  // namespace kep_test

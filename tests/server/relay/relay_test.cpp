@@ -182,3 +182,19 @@ TEST(FullServer, RefusesTheConnectionBeyond128Slots) {
 
 }  // namespace
 }  // namespace kep_test
+
+namespace kep_test {
+namespace {
+
+TEST(AcceptCalls, APortInUseIsReportedAndNotListenedOn) {
+    KepProcess first({"/listen=0"});
+    ASSERT_GT(first.Port(), 0);
+    KepProcess second({"/listen=" + std::to_string(first.Port())});
+    EXPECT_EQ(second.Port(), 0);
+    std::string out = second.Output();
+    EXPECT_NE(out.find("Check Port Number"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Listening for incoming calls"), std::string::npos) << out;
+}
+
+}  // namespace
+}  // namespace kep_test
