@@ -3,7 +3,6 @@
 #include "platform/files.h"
 #include "platform/quit_signals.h"
 #include "platform/settings.h"
-#include "platform/socket_async.h"
 
 namespace kep {
 
@@ -40,12 +39,6 @@ int CKepServerApp::ExitInstance() {
     dialog_.reset();
     server_.reset();
     return Application::ExitInstance();
-}
-
-bool CKepServerApp::PreTranslateMessage(platform::Message& message) {
-    // Socket notifications come through the queue without a window.
-    if (platform::DispatchSocketMessage(message)) return true;
-    return Application::PreTranslateMessage(message);
 }
 
 }  // namespace kep

@@ -14,7 +14,6 @@ class CKepServerApp : public platform::Application {
 public:
     bool InitInstance() override;
     int ExitInstance() override;
-    bool PreTranslateMessage(platform::Message& message) override;
 
 private:
     std::unique_ptr<KepServer> server_;

@@ -41,7 +41,7 @@ std::string DurationText(std::uint32_t ms) {
 }  // namespace
 
 bool KepServer::PostToWindow(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
-    if (platform::Window::PostMessage(window_, message, wParam, lParam)) return true;
+    if (platform::Window::PostMessageTo(window_, message, wParam, lParam)) return true;
     if (message == kMsgClientLine) pool_->FreePacketBlock(reinterpret_cast<const void*>(lParam));
     return false;
 }

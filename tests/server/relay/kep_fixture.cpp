@@ -50,7 +50,7 @@ KepProcess::KepProcess(const std::vector<std::string>& args, const std::vector<F
     std::string out = dir_ / "out.txt";
     std::string config = dir_ / "config";
     // The third-party leaks the suppression file lists must not fail the server's exit status.
-    std::string lsan = "suppressions=" + test_support::SourceDir() + "/tests/lsan.supp";
+    std::string lsan = "suppressions=" + test_support::LeakSuppressionsFile();
     pid_ = fork();
     if (pid_ == 0) {
         int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
