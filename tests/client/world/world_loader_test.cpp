@@ -50,6 +50,13 @@ TEST_F(WorldLoaderTest, EvergreenFillsTablesPicturesAndConfig) {
     EXPECT_TRUE(SmallTables().maps[2].inUse);
     EXPECT_STRNE(GetItemName(1), "");
     EXPECT_STRNE(GetMonsterName(1), "");
+    EXPECT_STRNE(GetSpellName(1), "");
+    EXPECT_STRNE(GetTokenName(1), "");
+    EXPECT_STRNE(GetHandName(0), "");
+    EXPECT_STRNE(ClassTable()[0].titles[0][0], "");
+    EXPECT_TRUE(SmallTables().terrains[2].inUse);
+    EXPECT_TRUE(SmallTables().themes[1].inUse);
+    EXPECT_TRUE(SmallTables().groups[1].inUse);
     const auto& big = *SmallTables().maps[0].bigPicture;
     EXPECT_EQ(big.GetWidth(), 2560);
     EXPECT_EQ(big.GetHeight(), 1920);
