@@ -251,3 +251,32 @@ TEST_F(SmallWorldTest, BigMapIsTheHighResolutionFileOrAStretchedCopy) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WorldLoaderTest, ThemeAndBackdropComeThroughTheArtPath) {
+    test_support::TempDir dir;
+    SetProgramFolder(dir.Path());
+    std::system(("mkdir -p '" + dir / "art" + "' '" + dir / "themes/Dusk/art" + "'").c_str());
+    CDIB icons;
+    ASSERT_EQ(icons.Create(64, 32, 9, GamePalettePointer()), 1);
+    ASSERT_EQ(icons.Save(dir / "themes/Dusk/art/misc32.bmp", kDibFormatBmp), 1);
+    ApplyTheme("Dusk");
+    EXPECT_EQ(Prefs().currentThemeName, "Dusk");
+    EXPECT_EQ(TheWorldPictures().miscIcons.GetWidth(), 64);
+
+    CDIB target;
+    ASSERT_EQ(target.Create(8, 4, 0, GamePalettePointer()), 1);
+    CDIB backdrop;
+    const platform::Rect rects[3] = {{0, 0, 4, 4}, {4, 0, 4, 4}, {4, 0, 8, 4}};
+    DrawBackdrop(*target.Dc(), backdrop, rects, 3);
+    EXPECT_EQ(PaletteColor(target.Pixel(1, 1)), PaletteColor(NearestPaletteIndex(platform::Rgb(32, 64, 96))));
+    CDIB tree;
+    ASSERT_EQ(tree.Create(2, 2, 200, GamePalettePointer()), 1);
+    ASSERT_EQ(tree.Save(dir / "art/tree.bmp", kDibFormatBmp), 1);
+    DrawBackdrop(*target.Dc(), backdrop, rects, 3);
+    EXPECT_EQ(target.Pixel(1, 1), 200);
+    EXPECT_EQ(target.Pixel(6, 3), 200);
+}
+
+}  // namespace
