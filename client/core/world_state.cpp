@@ -1,29 +1,31 @@
 #include "core/world_state.h"
 
-namespace {
+#include "core/world_config.h"
+#include "platform/files.h"
 
-struct WorldState {
-    std::string name;
-    std::int32_t startingGold = 0;
-};
-
-WorldState& State() {
+WorldState& TheWorldState() {
     static WorldState state;
     return state;
 }
 
-}  // namespace
+std::string ProgramFolder() {
+    const auto& folder = TheWorldState().programFolder;
+    return folder.empty() ? platform::fs::CurrentFolder() : folder;
+}
 
-// stand-in
+void SetProgramFolder(std::string_view folder) {
+    TheWorldState().programFolder = folder;
+}
+
 const std::string& CurrentWorldName() {
-    return State().name;
+    return TheWorldState().worldName;
 }
 void SetCurrentWorldName(std::string_view name) {
-    State().name = name;
+    TheWorldState().worldName = name;
 }
 std::int32_t WorldStartingGold() {
-    return State().startingGold;
+    return TheWorldConfig().startingGP;
 }
 void SetWorldStartingGold(std::int32_t gold) {
-    State().startingGold = gold;
+    TheWorldConfig().startingGP = gold;
 }

@@ -1,0 +1,90 @@
+// measures: vessas_lib
+// A 640 x 480 scene picture's JPEG load mapped to the game palette, against libjpeg's own decode of
+// the same file to RGB in the same run; and a full load of the world "evergreen" from the game folder.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/cdib.h"
+#include "core/game_palette.h"
+#include "core/game_tables.h"
+#include "core/world_loader.h"
+#include "core/world_state.h"
+#include "platform/files.h"
+
+extern "C" {
+#include <jpeglib.h>
+}
+
+namespace {
+
+// The game folder beside the bench folder of the build tree.
+std::string GameFolder() {
+    return platform::fs::ExecutableFolder() + "/../game";
+}
+
+const std::string& ScenePicture() {
+    static const std::string path = [] {
+        LoadGamePalette(GameFolder());
+        CDIB scene;
+        scene.Create(640, 480, 0, GamePalettePointer());
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x)
+                scene.Row(y)[x] =
+                    std::uint8_t(10 + int(118 + 100 * std::sin(x * 0.02) * std::cos(y * 0.03)) % 236);
+        std::string file = (std::filesystem::temp_directory_path() / "bench_scene.jpg").string();
+        scene.Save(file, kDibFormatJpeg);
+        return file;
+    }();
+    return path;
+}
+
+void JpegToGamePalette(benchmark::State& state) {
+    const std::string& path = ScenePicture();
+    for (auto _ : state) {
+        CDIB dib;
+        benchmark::DoNotOptimize(dib.Load(path, GamePalettePointer()));
+    }
+}
+BENCHMARK(JpegToGamePalette)->Unit(benchmark::kMillisecond);
+
+void LibjpegDecodeToRgb(benchmark::State& state) {
+    const std::string& path = ScenePicture();
+    std::vector<JSAMPLE> line(640 * 3);
+    for (auto _ : state) {
+        std::FILE* f = std::fopen(path.c_str(), "rb");
+        jpeg_decompress_struct cinfo;
+        jpeg_error_mgr err;
+        cinfo.err = jpeg_std_error(&err);
+        jpeg_create_decompress(&cinfo);
+        jpeg_stdio_src(&cinfo, f);
+        jpeg_read_header(&cinfo, TRUE);
+        cinfo.out_color_space = JCS_RGB;
+        jpeg_start_decompress(&cinfo);
+        JSAMPROW rows[1] = {line.data()};
+        while (cinfo.output_scanline < cinfo.output_height) jpeg_read_scanlines(&cinfo, rows, 1);
+        jpeg_finish_decompress(&cinfo);
+        jpeg_destroy_decompress(&cinfo);
+        std::fclose(f);
+        benchmark::DoNotOptimize(line.data());
+    }
+}
+BENCHMARK(LibjpegDecodeToRgb)->Unit(benchmark::kMillisecond);
+
+void LoadEvergreen(benchmark::State& state) {
+    std::unique_ptr<GameArena> arena = AllocateGameArena();
+    BindGameArena(arena.get());
+    SetProgramFolder(GameFolder());
+    LoadGamePalette(GameFolder());
+    for (auto _ : state) benchmark::DoNotOptimize(LoadWorld("evergreen", 0, 1));
+    ClearMapTable();
+    BindGameArena(nullptr);
+}
+BENCHMARK(LoadEvergreen)->Unit(benchmark::kMillisecond);
+
+}  // namespace

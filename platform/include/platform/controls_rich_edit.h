@@ -1,0 +1,141 @@
+#pragma once
+// The rich text control: text in runs of colour, boldness, italics, underline, face and size;
+// appending, selection with character formats, line access, scrolling, finding, the clipboard,
+// and streaming plain text or the small RTF subset in and out.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/controls_common.h"
+
+namespace platform {
+
+inline constexpr std::uint32_t CFM_BOLD = 0x00000001;
+inline constexpr std::uint32_t CFM_ITALIC = 0x00000002;
+inline constexpr std::uint32_t CFM_UNDERLINE = 0x00000004;
+inline constexpr std::uint32_t CFM_SIZE = 0x80000000;
+inline constexpr std::uint32_t CFM_COLOR = 0x40000000;
+inline constexpr std::uint32_t CFM_FACE = 0x20000000;
+inline constexpr std::uint32_t CFE_BOLD = 0x0001;
+inline constexpr std::uint32_t CFE_ITALIC = 0x0002;
+inline constexpr std::uint32_t CFE_UNDERLINE = 0x0004;
+inline constexpr std::uint32_t CFE_AUTOCOLOR = 0x40000000;
+inline constexpr std::uint32_t SF_TEXT = 0x0001;
+inline constexpr std::uint32_t SF_RTF = 0x0002;
+inline constexpr std::uint32_t SFF_SELECTION = 0x8000;
+inline constexpr std::uint32_t SCF_SELECTION = 0x0001;
+inline constexpr std::uint32_t SCF_ALL = 0x0004;
+inline constexpr std::uint32_t FR_DOWN = 0x0001;
+inline constexpr std::uint32_t FR_WHOLEWORD = 0x0002;
+inline constexpr std::uint32_t FR_MATCHCASE = 0x0004;
+inline constexpr std::uint32_t ENM_CHANGE = 0x0001;
+inline constexpr std::uint32_t ENM_SELCHANGE = 0x00080000;
+inline constexpr int kDefaultRichEditLimit = 32767;
+
+// A run's look. height is in twips (1/20 point), as the classic format records it.
+struct CharFormat {
+    std::uint32_t mask = 0;
+    std::uint32_t effects = 0;
+    int height = 0;
+    Colour colour = 0;
+    std::string faceName;
+};
+
+class RichEdit : public Control {
+public:
+    RichEdit();
+    // Text stays within the limit: appends beyond it drop the oldest lines first.
+    void LimitText(int maxChars);
+    int GetLimitText() const { return limit_; }
+    int GetTextLength() const { return int(text_.size()); }
+    std::string GetText() const { return text_; }
+    // Appends at the end in the colour (and effects) given, as the chat panes do.
+    void AppendText(std::string_view text, Colour colour, std::uint32_t effects = 0);
+    void SetSel(int start, int end);  // end -1: the end of the text
+    void GetSel(int& start, int& end) const;
+    std::string GetSelText() const;
+    void ReplaceSel(std::string_view text);
+    void HideSelection(bool hide) { hideSelection_ = hide; Invalidate(); }
+    bool SetSelectionCharFormat(const CharFormat& format);
+    bool SetDefaultCharFormat(const CharFormat& format);
+    CharFormat GetSelectionCharFormat() const;
+    CharFormat GetCharFormatAt(int index) const;
+    Colour SetBackgroundColour(bool useSystem, Colour colour);
+    void SetReadOnly(bool readOnly);
+    bool IsReadOnly() const { return (GetStyle() & ES_READONLY) != 0; }
+    void SetEventMask(std::uint32_t mask) { eventMask_ = mask; }
+    bool GetModify() const { return modified_; }
+    void SetModify(bool modified) { modified_ = modified; }
+
+    // Lines end at '\n' ("\r\n" counts as one end).
+    int GetLineCount() const;
+    int LineIndex(int line = -1) const;
+    int LineFromChar(int index = -1) const;
+    int LineLength(int line) const;  // of that line, without its end
+    std::string GetLine(int line) const;
+    int GetFirstVisibleLine() const { return firstLine_; }
+    void LineScroll(int lines);
+    void ScrollToEnd();
+    int VisibleLineCount() const;
+    // The first match in [start, end) (end -1: the text's end); FR_DOWN off searches backwards
+    // from end. -1 when none. Without FR_MATCHCASE letters match in either case.
+    int FindText(std::uint32_t flags, int start, int end, std::string_view what) const;
+
+    void Cut();
+    void Copy();
+    void Paste();
+    void Clear();
+
+    // Streams: plain text (Windows-1252) or RTF with \b \i \ul \cf, \fs, a colour table and
+    // \par / \line / \tab and \'hh escapes; anything else is skipped. SFF_SELECTION replaces or
+    // reads only the selection.
+    std::string StreamOut(std::uint32_t format) const;
+    void StreamIn(std::uint32_t format, std::string_view data);
+
+    std::intptr_t WindowProc(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override;
+
+    struct Run {
+        int length = 0;
+        std::uint32_t effects = 0;
+        Colour colour = 0;
+        int height = 0;  // twips; 0: the control's font
+        std::string face;  // empty: the control's font
+        friend bool operator==(const Run&, const Run&) = default;
+    };
+    const std::vector<Run>& Runs() const { return runs_; }
+
+protected:
+    std::uint32_t DialogCode() const override;
+
+private:
+    void InsertAt(int pos, std::string_view text, const Run& look);
+    void EraseRange(int start, int end);
+    void ApplyFormat(int start, int end, const CharFormat& format);
+    void Normalise();
+    void TrimToLimit();
+    void Changed();
+    void OnChar(unsigned char c);
+    void OnKey(std::uint32_t vk);
+    int PointToIndex(Point p);
+    void ScrollCaretIntoView();
+    void Paint();
+    Run LookAt(int index) const;
+    void RebuildLines();
+    std::string text_;
+    std::vector<Run> runs_;
+    std::vector<int> lineStarts_{0};
+    Run defaultLook_;
+    int limit_ = kDefaultRichEditLimit;
+    int selStart_ = 0;
+    int selEnd_ = 0;
+    int firstLine_ = 0;
+    Colour background_;
+    std::uint32_t eventMask_ = 0;
+    bool hideSelection_ = false;
+    bool modified_ = false;
+    bool dragging_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,239 @@
+// The list box.
+#include <algorithm>
+
+#include "platform/controls_lists.h"
+#include "platform/window_dc.h"
+
+namespace platform {
+
+namespace {
+constexpr int kTextIndent = 2;
+}  // namespace
+
+int ListBox::AddString(std::string_view text) {
+    items_.SetSorted((GetStyle() & LBS_SORT) != 0);
+    int i = items_.Add(text);
+    if (sel_ >= i) ++sel_;
+    Invalidate();
+    return i;
+}
+
+int ListBox::InsertString(int index, std::string_view text) {
+    if (index > GetCount()) return LB_ERR;
+    int i = items_.Insert(index, text);
+    if (sel_ >= i) ++sel_;
+    Invalidate();
+    return i;
+}
+
+int ListBox::DeleteString(int index) {
+    if (!items_.Delete(index)) return LB_ERR;
+    if (sel_ == index) sel_ = -1;
+    else if (sel_ > index) --sel_;
+    top_ = std::clamp(top_, 0, std::max(0, GetCount() - 1));
+    Invalidate();
+    return GetCount();
+}
+
+void ListBox::ResetContent() {
+    items_.Clear();
+    sel_ = -1;
+    top_ = 0;
+    Invalidate();
+}
+
+int ListBox::SetCurSel(int index) {
+    if (index != -1 && !items_.Valid(index)) {
+        sel_ = -1;
+        Invalidate();
+        return LB_ERR;
+    }
+    sel_ = index;
+    if (index >= 0) EnsureVisible(index);
+    Invalidate();
+    return index;
+}
+
+int ListBox::GetText(int index, std::string& out) const {
+    if (!items_.Valid(index)) return LB_ERR;
+    out = items_.At(index).text;
+    return int(out.size());
+}
+
+std::string ListBox::GetText(int index) const { return items_.Valid(index) ? items_.At(index).text : std::string(); }
+
+int ListBox::GetTextLen(int index) const { return items_.Valid(index) ? int(items_.At(index).text.size()) : LB_ERR; }
+
+int ListBox::SetItemData(int index, std::uintptr_t data) {
+    if (!items_.Valid(index)) return LB_ERR;
+    items_.At(index).data = data;
+    return 0;
+}
+
+std::uintptr_t ListBox::GetItemData(int index) const {
+    return items_.Valid(index) ? items_.At(index).data : std::uintptr_t(std::intptr_t(LB_ERR));
+}
+
+int ListBox::SelectString(int start, std::string_view prefix) {
+    int i = items_.FindPrefix(start, prefix);
+    if (i >= 0) SetCurSel(i);
+    return i;
+}
+
+int ListBox::SetTopIndex(int index) {
+    if (!items_.Valid(index)) return LB_ERR;
+    top_ = index;
+    Invalidate();
+    return 0;
+}
+
+int ListBox::GetItemHeight() const {
+    if (itemHeight_ > 0) return itemHeight_;
+    MemoryDeviceContext dc;
+    dc.SelectFont(GetFont());
+    return dc.GetTextMetrics().height + 1;
+}
+
+void ListBox::SetItemHeight(int height) {
+    itemHeight_ = std::max(1, height);
+    measured_ = true;
+    Invalidate();
+}
+
+void ListBox::SetHorizontalExtent(int pixels) {
+    extent_ = std::max(0, pixels);
+    scrollX_ = std::min(scrollX_, std::max(0, extent_ - GetClientRect().Width()));
+    Invalidate();
+}
+
+int ListBox::VisibleRows() const { return std::max(1, GetClientRect().Height() / GetItemHeight()); }
+
+void ListBox::EnsureVisible(int index) {
+    if (index < top_) top_ = index;
+    if (index >= top_ + VisibleRows()) top_ = index - VisibleRows() + 1;
+}
+
+int ListBox::ItemFromPoint(Point client) const {
+    if (!GetClientRect().Contains(client)) return -1;
+    int i = top_ + client.y / GetItemHeight();
+    return items_.Valid(i) ? i : -1;
+}
+
+void ListBox::SelectByUser(int index) {
+    if (!items_.Valid(index) || index == sel_) return;
+    SetCurSel(index);
+    if (combo_) {
+        combo_->ListChose(index, false);
+        return;
+    }
+    if (GetStyle() & LBS_NOTIFY) NotifyParent(LBN_SELCHANGE);
+}
+
+std::intptr_t ListBox::WindowProc(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
+    switch (message) {
+    case WM_CREATE:
+        if ((GetStyle() & LBS_OWNERDRAWFIXED) && !measured_) {
+            MeasureItemStruct mis{ODT_LISTBOX, GetDlgCtrlID(), 0, GetClientRect().Width(), GetItemHeight(), 0};
+            if (Window* parent = GetParent())
+                parent->SendMessage(WM_MEASUREITEM, std::uintptr_t(GetDlgCtrlID()), reinterpret_cast<std::intptr_t>(&mis));
+            itemHeight_ = std::max(1, mis.itemHeight);
+            measured_ = true;
+        }
+        break;
+    case WM_PAINT: Paint(); return 0;
+    case WM_ERASEBKGND: return 1;
+    case WM_LBUTTONDOWN: {
+        Control::WindowProc(message, wParam, lParam);
+        int i = ItemFromPoint(Point{LowSigned(lParam), HighSigned(lParam)});
+        if (i >= 0) SelectByUser(i);
+        if (combo_ && i >= 0) combo_->ListChose(i, true);
+        return 0;
+    }
+    case WM_LBUTTONDBLCLK:
+        if (ItemFromPoint(Point{LowSigned(lParam), HighSigned(lParam)}) >= 0 && (GetStyle() & LBS_NOTIFY))
+            NotifyParent(LBN_DBLCLK);
+        return 0;
+    case WM_MOUSEWHEEL: {
+        int delta = HighSigned(std::intptr_t(wParam)) > 0 ? -3 : 3;
+        top_ = std::clamp(top_ + delta, 0, std::max(0, GetCount() - VisibleRows()));
+        Invalidate();
+        return 0;
+    }
+    case WM_KEYDOWN: {
+        int i = sel_;
+        switch (wParam) {
+        case VK_UP: i = std::max(0, sel_ - 1); break;
+        case VK_DOWN: i = std::min(GetCount() - 1, sel_ + 1); break;
+        case VK_PRIOR: i = std::max(0, sel_ - VisibleRows()); break;
+        case VK_NEXT: i = std::min(GetCount() - 1, sel_ + VisibleRows()); break;
+        case VK_HOME: i = 0; break;
+        case VK_END: i = GetCount() - 1; break;
+        case VK_LEFT:
+        case VK_RIGHT:
+            scrollX_ = std::clamp(scrollX_ + (wParam == VK_LEFT ? -8 : 8), 0,
+                                  std::max(0, extent_ - GetClientRect().Width()));
+            Invalidate();
+            return 0;
+        case VK_RETURN:
+            if (combo_ && sel_ >= 0) combo_->ListChose(sel_, true);
+            return 0;
+        default: return 0;
+        }
+        if (GetCount() > 0) SelectByUser(std::max(i, 0));
+        return 0;
+    }
+    case WM_CHAR: {
+        char c[1] = {char(wParam)};
+        if (static_cast<unsigned char>(wParam) < 32) return 0;
+        int i = items_.FindPrefix(sel_, std::string_view(c, 1));
+        if (i >= 0) SelectByUser(i);
+        return 0;
+    }
+    case WM_SETFOCUS:
+        if (GetStyle() & LBS_NOTIFY) NotifyParent(LBN_SETFOCUS);
+        Invalidate();
+        break;
+    case WM_KILLFOCUS:
+        if (GetStyle() & LBS_NOTIFY) NotifyParent(LBN_KILLFOCUS);
+        Invalidate();
+        break;
+    default: break;
+    }
+    return Control::WindowProc(message, wParam, lParam);
+}
+
+void ListBox::Paint() {
+    PaintDc dc(*this);
+    Rect client = GetClientRect();
+    ControlColours colours =
+        QueryColours(dc, WM_CTLCOLORLISTBOX, SystemColour(kColorWindowText), SystemColour(kColorWindow));
+    if (!colours.transparent) dc.FillSolidRect(client, colours.background);
+    dc.SelectFont(GetFont());
+    dc.SetBkMode(BkMode::kTransparent);
+    const int h = GetItemHeight();
+    const bool owner = (GetStyle() & LBS_OWNERDRAWFIXED) != 0;
+    for (int i = top_, y = 0; i < GetCount() && y < client.bottom; ++i, y += h) {
+        Rect row{0, y, client.right, y + h};
+        const bool selected = i == sel_;
+        if (owner) {
+            DrawItemStruct dis;
+            dis.ctlType = ODT_LISTBOX;
+            dis.ctlId = GetDlgCtrlID();
+            dis.itemId = i;
+            dis.itemState = (selected ? ODS_SELECTED : 0) | (GetFocus() == this && selected ? ODS_FOCUS : 0);
+            dis.hwndItem = Handle();
+            dis.dc = &dc;
+            dis.rcItem = row;
+            dis.itemData = items_.At(i).data;
+            if (Window* parent = GetParent())
+                parent->SendMessage(WM_DRAWITEM, std::uintptr_t(GetDlgCtrlID()), reinterpret_cast<std::intptr_t>(&dis));
+            continue;
+        }
+        if (selected) dc.FillSolidRect(row, SystemColour(kColorHighlight));
+        dc.SetTextColour(selected ? SystemColour(kColorHighlightText) : colours.text);
+        dc.TextOut(kTextIndent - scrollX_, y + (h - dc.GetTextMetrics().height) / 2, items_.At(i).text);
+        if (selected && GetFocus() == this) DrawFocusRect(dc, row);
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,282 @@
+// Loading the world "evergreen" from the game folder, a broken world, map choice, and the art lookup
+// order of world, theme and program folder.
+#include "core/world_loader.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "core/art_path.h"
+#include "core/game_palette.h"
+#include "core/game_tables.h"
+#include "core/item_art.h"
+#include "core/options.h"
+#include "core/world_config.h"
+#include "core/world_state.h"
+#include "play/gender_words.h"
+#include "test_support.h"
+
+namespace {
+
+class WorldLoaderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        arena_ = AllocateGameArena();
+        BindGameArena(arena_.get());
+        TheWorldState() = WorldState{};
+        SetProgramFolder(test_support::GameDir());
+        ASSERT_EQ(LoadGamePalette(test_support::GameDir()), 1);
+    }
+    void TearDown() override {
+        ClearMapTable();
+        BindGameArena(nullptr);
+        TheWorldState() = WorldState{};
+        ResetGamePalette();
+        Prefs().currentThemeName.clear();
+    }
+    std::unique_ptr<GameArena> arena_;
+};
+
+TEST_F(WorldLoaderTest, EvergreenFillsTablesPicturesAndConfig) {
+    ASSERT_EQ(LoadWorld("evergreen", 0, 1), 1);
+    const WorldState& s = TheWorldState();
+    EXPECT_EQ(s.worldName, "evergreen");
+    EXPECT_EQ(s.mapWidth, 640);
+    EXPECT_EQ(s.mapHeight, 480);
+    EXPECT_EQ(s.miniMapWidth, 160);
+    EXPECT_EQ(s.mapCenterY, 240);
+    EXPECT_TRUE(SmallTables().maps[0].inUse);
+    EXPECT_TRUE(SmallTables().maps[2].inUse);
+    EXPECT_STRNE(GetItemName(1), "");
+    EXPECT_STRNE(GetMonsterName(1), "");
+    EXPECT_STRNE(GetSpellName(1), "");
+    EXPECT_STRNE(GetTokenName(1), "");
+    EXPECT_STRNE(GetHandName(0), "");
+    EXPECT_STRNE(ClassTable()[0].titles[0][0], "");
+    EXPECT_TRUE(SmallTables().terrains[2].inUse);
+    EXPECT_TRUE(SmallTables().themes[1].inUse);
+    EXPECT_TRUE(SmallTables().groups[1].inUse);
+    const auto& big = *SmallTables().maps[0].bigPicture;
+    EXPECT_EQ(big.GetWidth(), 2560);
+    EXPECT_EQ(big.GetHeight(), 1920);
+    const CDIB& mask = TheWorldPictures().terrainMask;
+    ASSERT_EQ(mask.GetWidth(), 160);
+    for (int y = 0; y < mask.GetHeight(); ++y)
+        for (int x = 0; x < mask.GetWidth(); ++x) ASSERT_LE(mask.Pixel(x, y), 3);
+    EXPECT_EQ(TheWorldConfig().goldName, "Acorns");
+    EXPECT_EQ(TheWorldConfig().startingGP, 500);
+    EXPECT_EQ(TheWorldConfig().maxPKAttackAdvantage, 80);
+    EXPECT_EQ(TheWorldConfig().pkTrophy, 0);  // absent keys keep their defaults
+    EXPECT_TRUE(TheWorldPictures().miscIcons.IsLoaded());
+    EXPECT_TRUE(TheWorldPictures().objects.IsLoaded());
+    int w = 0, h = 0;
+    EXPECT_TRUE(GetItemArtDib(12, 0, &w, &h).IsLoaded());
+    EXPECT_EQ(h, 32);
+    EXPECT_EQ(w, 24);
+    GetItemArtDib(22, 12, &w, &h);
+    EXPECT_EQ(w, 32);
+    EXPECT_EQ(TheWorldPictures().miscIcons.Colours()[100], GamePalette().Entries()[100]);
+}
+
+TEST_F(WorldLoaderTest, SameMapAgainDoesNothingAndBadMapsBecomeMapZero) {
+    ASSERT_EQ(LoadWorld("evergreen", 1, 1), 1);
+    CDIB* first = SmallTables().maps[1].picture.get();
+    EXPECT_EQ(LoadWorld("EVERGREEN", 1, 0), 1);
+    EXPECT_EQ(SmallTables().maps[1].picture.get(), first);
+    EXPECT_EQ(LoadWorld("evergreen", 1000, 0), 1);
+    EXPECT_EQ(TheWorldState().mapNumber, 0);
+    EXPECT_EQ(LoadWorld("evergreen", 7, 0), 1);  // not in use
+    EXPECT_EQ(TheWorldState().mapNumber, 0);
+}
+
+TEST_F(WorldLoaderTest, BrokenWorldLeavesTheLoadedOneAlone) {
+    ASSERT_EQ(LoadWorld("evergreen", 2, 1), 1);
+    for (const char* bad : {"nosuchworld", "..", "ever/green", ""}) {
+        SCOPED_TRACE(bad);
+        EXPECT_EQ(LoadWorld(bad, 0, 1), 0);
+        EXPECT_EQ(TheWorldState().worldName, "evergreen");
+        EXPECT_EQ(TheWorldState().mapNumber, 2);
+        EXPECT_TRUE(SmallTables().maps[2].inUse);
+    }
+}
+
+TEST_F(WorldLoaderTest, ArtComesFromWorldThenThemeThenProgramFolder) {
+    test_support::TempDir dir;
+    SetProgramFolder(dir.Path());
+    test_support::WriteWholeFile(dir / "placeholder", "");
+    auto mk = [&](const std::string& rel) {
+        std::string path = dir / rel;
+        std::string folder = path.substr(0, path.rfind('/'));
+        std::system(("mkdir -p '" + folder + "'").c_str());
+        test_support::WriteWholeFile(path, "x");
+    };
+    mk("art/items.bmp");
+    mk("art/tree.bmp");
+    mk("themes/Dusk/art/tree.bmp");
+    mk("worlds/w/art/items.bmp");
+    SetCurrentWorldName("w");
+    Prefs().currentThemeName = "dusk";
+    std::string out;
+    EXPECT_EQ(WorldFilePath(out, "w", "art\\items.bmp"), 1);
+    EXPECT_EQ(ArtPath("items.bmp"), dir.Path() + "\\worlds\\w\\art\\items.bmp");
+    EXPECT_EQ(ArtPath("tree.bmp"), dir.Path() + "\\themes\\dusk\\art\\tree.bmp");
+    EXPECT_EQ(WorldFilePath(out, "w", "art\\tree.bmp"), 0);
+    EXPECT_EQ(out, dir.Path() + "\\art\\tree.bmp");
+    Prefs().currentThemeName.clear();
+    EXPECT_EQ(ArtPath("tree.bmp"), dir.Path() + "\\art\\tree.bmp");
+}
+
+TEST(SmoothBigMap, BlendsEachFourByFourBlockFromItsNeighbours) {
+    CDIB p;
+    ASSERT_EQ(p.Create(8, 8, 0, nullptr), 1);
+    p.Row(0)[4] = 1;  // A of block (0, 0)
+    p.Row(4)[0] = 2;  // B
+    p.Row(4)[4] = 3;  // C
+    SmoothBigMap(p);
+    EXPECT_EQ(p.Pixel(2, 0), 1);
+    EXPECT_EQ(p.Pixel(2, 1), 1);
+    EXPECT_EQ(p.Pixel(0, 2), 2);
+    EXPECT_EQ(p.Pixel(1, 2), 2);
+    EXPECT_EQ(p.Pixel(3, 2), 1);
+    EXPECT_EQ(p.Pixel(2, 3), 2);
+    EXPECT_EQ(p.Pixel(3, 3), 3);
+    EXPECT_EQ(p.Pixel(6, 4), 0);  // the last band and column are left alone
+}
+
+}  // namespace
+
+namespace {
+
+// Every monster of the world has a strip sheet, every scene a panorama, as the scene code looks them up.
+TEST_F(WorldLoaderTest, EvergreenHasEveryMonsterSheetAndScenePicture) {
+    ASSERT_EQ(LoadWorld("evergreen", 0, 1), 1);
+    const std::string world = test_support::GameDir() + "/worlds/evergreen/";
+    for (const char* monster :
+         {"mosstoad", "brambleimp", "thornwolf", "lanternmoth", "hollowstag", "mirewight"}) {
+        SCOPED_TRACE(monster);
+        CDIB sheet;
+        ASSERT_EQ(sheet.Load(world + "monsters/" + monster + ".bmp", GamePalettePointer()), 1);
+        EXPECT_EQ(sheet.GetWidth() % sheet.GetHeight(), 0);
+        EXPECT_GE(sheet.GetWidth() / sheet.GetHeight(), 6);
+        EXPECT_EQ(sheet.Pixel(1, 0), sheet.Pixel(0, 0));  // no separate shadow marker
+    }
+    for (const char* scene : {"glade", "mirebank", "antlerhall"}) {
+        CDIB picture;
+        EXPECT_EQ(picture.Load(world + "scenes/" + scene + ".jpg", GamePalettePointer()), 1) << scene;
+    }
+    CDIB skin;
+    ASSERT_EQ(skin.Load(test_support::GameDir() + "/skins/adventurer.bmp", GamePalettePointer()), 1);
+    EXPECT_EQ(skin.GetWidth(), 4 * skin.GetHeight() / 3);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WorldLoaderTest, GenderWordsComeFromTheLoadedWorld) {
+    char out[kGenderWordSize];
+    ASSERT_EQ(LoadWorld("evergreen", 0, 1), 1);
+    EXPECT_STREQ(GenderizeWord(1, "his", out, sizeof out), "her");
+    EXPECT_STREQ(GenderizeWord(3, "him", out, sizeof out), "them");
+    EXPECT_STREQ(GenderizeWord(1, "sword", out, sizeof out), "sword");
+    EXPECT_STREQ(GenderizeWord(4, "his", out, sizeof out), "his");
+    char tiny[3];
+    EXPECT_STREQ(GenderizeWord(3, "his", tiny, sizeof tiny), "th");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WorldFonts, EveryTtfOfTheFolderIsOfferedAndJunkIsHarmless) {
+    test_support::TempDir dir;
+    test_support::WriteWholeFile(
+        dir / "Sans.TTF", test_support::ReadWholeFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+    test_support::WriteWholeFile(dir / "junk.ttf", "not a font at all");
+    test_support::WriteWholeFile(dir / "notes.txt", "");
+    EXPECT_EQ(LoadWorldFonts(dir.Path()), 2);
+    EXPECT_EQ(LoadWorldFonts(dir / "missing"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A one-map world in a private program folder, with a high-resolution picture beside the map's.
+class SmallWorldTest : public WorldLoaderTest {
+protected:
+    void SetUp() override {
+        WorldLoaderTest::SetUp();
+        SetProgramFolder(dir_.Path());
+        std::system(("mkdir -p '" + dir_ / "worlds/t/maps" + "'").c_str());
+        test_support::WriteWholeFile(dir_ / "worlds/t/quest.txt",
+                                     "+MAPS\r\n0, m.bmp, m, \"Mapp\", 0x0, 0\r\n-MAPS\r\n");
+        CDIB map;
+        ASSERT_EQ(map.Create(8, 4, 0, GamePalettePointer()), 1);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 8; ++x) map.Row(y)[x] = std::uint8_t(20 + x + 8 * y);
+        ASSERT_EQ(map.Save(dir_ / "worlds/t/maps/m.bmp", kDibFormatBmp), 1);
+        CDIB high;
+        ASSERT_EQ(high.Create(20, 12, 30, GamePalettePointer()), 1);
+        ASSERT_EQ(high.Save(dir_ / "worlds/t/maps/mX4.jpg", kDibFormatJpeg), 1);
+    }
+    void TearDown() override {
+        StoreOption(1, 0);
+        StoreOption(2, 0);
+        WorldLoaderTest::TearDown();
+    }
+    test_support::TempDir dir_;
+};
+
+TEST_F(SmallWorldTest, BigMapIsTheHighResolutionFileOrAStretchedCopy) {
+    StoreOption(1, 1);
+    ASSERT_EQ(LoadWorld("t", 0, 1), 1);
+    EXPECT_EQ(SmallTables().maps[0].bigPicture->GetWidth(), 20);
+
+    StoreOption(1, 0);
+    StoreOption(2, 0);
+    ASSERT_EQ(LoadWorld("t", 0, 1), 1);
+    const CDIB& small = *SmallTables().maps[0].picture;
+    const CDIB& big = *SmallTables().maps[0].bigPicture;
+    ASSERT_EQ(big.GetWidth(), 32);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 32; ++x) ASSERT_EQ(big.Pixel(x, y), small.Pixel(x / 4, y / 4));
+    EXPECT_EQ(TheWorldPictures().terrainMask.GetWidth(), 2);  // no terrain file: a blank mask
+
+    StoreOption(2, 1);
+    ASSERT_EQ(LoadWorld("t", 0, 1), 1);
+    // A full load gives the map fresh pictures.
+    EXPECT_EQ(SmallTables().maps[0].bigPicture->Pixel(2, 0), SmallTables().maps[0].picture->Pixel(1, 0));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WorldLoaderTest, ThemeAndBackdropComeThroughTheArtPath) {
+    test_support::TempDir dir;
+    SetProgramFolder(dir.Path());
+    std::system(("mkdir -p '" + dir / "art" + "' '" + dir / "themes/Dusk/art" + "'").c_str());
+    CDIB icons;
+    ASSERT_EQ(icons.Create(64, 32, 9, GamePalettePointer()), 1);
+    ASSERT_EQ(icons.Save(dir / "themes/Dusk/art/misc32.bmp", kDibFormatBmp), 1);
+    ApplyTheme("Dusk");
+    EXPECT_EQ(Prefs().currentThemeName, "Dusk");
+    EXPECT_EQ(TheWorldPictures().miscIcons.GetWidth(), 64);
+
+    CDIB target;
+    ASSERT_EQ(target.Create(8, 4, 0, GamePalettePointer()), 1);
+    CDIB backdrop;
+    const platform::Rect rects[3] = {{0, 0, 4, 4}, {4, 0, 4, 4}, {4, 0, 8, 4}};
+    DrawBackdrop(*target.Dc(), backdrop, rects, 3);
+    EXPECT_EQ(PaletteColor(target.Pixel(1, 1)), PaletteColor(NearestPaletteIndex(platform::Rgb(32, 64, 96))));
+    CDIB tree;
+    ASSERT_EQ(tree.Create(2, 2, 200, GamePalettePointer()), 1);
+    ASSERT_EQ(tree.Save(dir / "art/tree.bmp", kDibFormatBmp), 1);
+    DrawBackdrop(*target.Dc(), backdrop, rects, 3);
+    EXPECT_EQ(target.Pixel(1, 1), 200);
+    EXPECT_EQ(target.Pixel(6, 3), 200);
+}
+
+}  // namespace

@@ -1,0 +1,216 @@
+// Dialogs from templates: creation, keyboard, end codes, modeless dialogs and the template check.
+#include <algorithm>
+
+#include "controls_fixture.h"
+#include "platform/common_dialogs.h"
+#include "platform/dialog.h"
+
+namespace controls_test {
+namespace {
+
+constexpr int kEditId = 1001;
+constexpr int kOtherEditId = 1002;
+constexpr int kApplyId = 1003;
+
+constexpr DialogItemTemplate kItems[] = {
+    {ControlKind::kStatic, IDC_STATIC, "Name:", 7, 7, 40, 8},
+    {ControlKind::kEdit, kEditId, "", 50, 5, 100, 12, WS_VISIBLE | WS_TABSTOP, WS_EX_CLIENTEDGE},
+    {ControlKind::kEdit, kOtherEditId, "", 50, 20, 100, 12, WS_VISIBLE | WS_TABSTOP, WS_EX_CLIENTEDGE},
+    {ControlKind::kButton, kApplyId, "Apply", 7, 40, 40, 14, WS_VISIBLE | WS_TABSTOP},
+    {ControlKind::kButton, IDOK, "OK", 60, 40, 40, 14, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON},
+    {ControlKind::kButton, IDCANCEL, "Cancel", 110, 40, 40, 14, WS_VISIBLE | WS_TABSTOP},
+};
+constexpr DialogTemplate kTemplate{500, "Test", WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 0, 0, 160, 60, kItems};
+
+class NameDialog : public Dialog {
+public:
+    explicit NameDialog(Window* parent) : Dialog(kTemplate, parent) {}
+    bool OnInitDialog() override {
+        SetDlgItemText(kEditId, "start");
+        initialised = true;
+        return true;
+    }
+    void OnOK() override {
+        answer = GetDlgItemText(kEditId);
+        focusAtOk = Window::GetFocus() ? Window::GetFocus()->GetDlgCtrlID() : 0;
+        Dialog::OnOK();
+    }
+    std::string answer;
+    int focusAtOk = 0;
+    bool initialised = false;
+};
+
+using DialogTest = ControlsTest;
+
+TEST_F(DialogTest, KeyboardEndsModalRunsWithTheRightCode) {
+    struct Case {
+        std::vector<std::uint32_t> keys;
+        int expected;
+        const char* answer;
+    };
+    const Case cases[] = {
+        {{VK_RETURN}, IDOK, "start"},
+        {{VK_ESCAPE}, IDCANCEL, ""},
+        {{'X', VK_RETURN}, IDOK, "X"},  // the edit had everything selected: typing replaces it
+        {{VK_TAB, VK_TAB, VK_SPACE, VK_ESCAPE}, IDCANCEL, ""},  // Space presses Apply, which does not end it
+    };
+    for (const Case& c : cases) {
+        NameDialog dialog(&host);
+        for (std::uint32_t k : c.keys) {
+            if (k == 'X') null_backend::InjectText("X");
+            else Key(k);
+        }
+        EXPECT_EQ(dialog.DoModal(), c.expected);
+        EXPECT_TRUE(dialog.initialised);
+        EXPECT_EQ(dialog.answer, c.answer);
+        EXPECT_FALSE(dialog.IsWindow());
+        EXPECT_TRUE(host.IsWindowEnabled()) << "the owner is enabled again";
+    }
+}
+
+TEST_F(DialogTest, TabCyclesThroughTabStopsBothWaysAndEnterPressesFocusedButton) {
+    NameDialog dialog(&host);
+    ASSERT_TRUE(dialog.CreateModeless(&host));
+    dialog.ShowWindow(SW_SHOW);
+    dialog.SetActiveWindow();
+    dialog.GotoDlgCtrl(dialog.GetDlgItem(kEditId));
+    std::vector<int> order;
+    for (int i = 0; i < 5; ++i) {
+        Key(VK_TAB);
+        Pump();
+        order.push_back(Window::GetFocus()->GetDlgCtrlID());
+    }
+    EXPECT_EQ(order, (std::vector<int>{kOtherEditId, kApplyId, IDOK, IDCANCEL, kEditId}));
+    null_backend::InjectKey(VK_SHIFT, true);
+    Key(VK_TAB);
+    null_backend::InjectKey(VK_SHIFT, false);
+    Pump();
+    EXPECT_EQ(Window::GetFocus()->GetDlgCtrlID(), IDCANCEL);
+    // The focused push button becomes the default while focused.
+    EXPECT_TRUE(dialog.Item<Button>(IDCANCEL)->IsDefault());
+    EXPECT_FALSE(dialog.Item<Button>(IDOK)->IsDefault());
+    Key(VK_RETURN);
+    Pump();
+    EXPECT_EQ(dialog.Result(), IDCANCEL);
+    EXPECT_FALSE(dialog.IsWindowVisible()) << "a modeless dialog is hidden by EndDialog";
+}
+
+// Clicks one of its buttons through the input path once the modal loop runs.
+class ClickingDialog : public NameDialog {
+public:
+    ClickingDialog(Window* parent, int button) : NameDialog(parent), button_(button) {}
+    bool OnInitDialog() override {
+        NameDialog::OnInitDialog();
+        Window* b = GetDlgItem(button_);
+        Rect r = b->GetClientRect();
+        Click(*b, Point{r.right / 2, r.bottom / 2});
+        return true;
+    }
+
+private:
+    int button_;
+};
+
+TEST_F(DialogTest, ButtonsAndTheCloseBoxEndTheRun) {
+    for (int button : {IDOK, IDCANCEL}) {
+        ClickingDialog dialog(&host, button);
+        EXPECT_EQ(dialog.DoModal(), button);
+    }
+    // The close box: WM_SYSCOMMAND SC_CLOSE, then WM_CLOSE, cancels.
+    class ClosingDialog : public NameDialog {
+    public:
+        using NameDialog::NameDialog;
+        bool OnInitDialog() override {
+            PostMessage(WM_SYSCOMMAND, SC_CLOSE);
+            return NameDialog::OnInitDialog();
+        }
+    };
+    ClosingDialog closing(&host);
+    EXPECT_EQ(closing.DoModal(), IDCANCEL);
+}
+
+TEST_F(DialogTest, ModelessDialogsStartHiddenAndShowOnDemand) {
+    NameDialog dialog(&host);
+    ASSERT_TRUE(dialog.CreateModeless(&host));
+    EXPECT_TRUE(dialog.initialised);
+    EXPECT_FALSE(dialog.IsWindowVisible());
+    dialog.ShowWindow(SW_SHOW);
+    EXPECT_TRUE(dialog.IsWindowVisible());
+    EXPECT_EQ(dialog.GetDlgItemText(kEditId), "start");
+    EXPECT_TRUE(dialog.DestroyWindow());
+}
+
+TEST_F(DialogTest, DialogDataHelpers) {
+    NameDialog dialog(&host);
+    ASSERT_TRUE(dialog.CreateModeless(&host));
+    struct Case {
+        const char* text;
+        bool ok;
+        int value;
+    };
+    for (const Case& c : {Case{"42", true, 42}, Case{" -7 ", true, -7}, Case{"", false, 0}, Case{"12ab", false, 0},
+                          Case{"99999999999", false, 0}}) {
+        dialog.SetDlgItemText(kEditId, c.text);
+        bool ok = !c.ok;
+        EXPECT_EQ(dialog.GetDlgItemInt(kEditId, &ok), c.value) << c.text;
+        EXPECT_EQ(ok, c.ok) << c.text;
+    }
+    EXPECT_EQ(dialog.GetDlgItemText(9999), "");
+}
+
+TEST_F(DialogTest, MissingTemplateFailsCleanly) {
+    Dialog dialog(987654, &host);
+    EXPECT_EQ(dialog.DoModal(), -1);
+    EXPECT_TRUE(host.IsWindowEnabled());
+}
+
+TEST_F(DialogTest, MessageBoxButtonSetsAndAnswers) {
+    struct Case {
+        std::uint32_t type;
+        std::uint32_t key;
+        int expected;
+    };
+    const Case cases[] = {
+        {MB_OK, VK_RETURN, IDOK},
+        {MB_OK, VK_ESCAPE, IDOK},
+        {MB_OKCANCEL, VK_RETURN, IDOK},
+        {MB_OKCANCEL, VK_ESCAPE, IDCANCEL},
+        {MB_YESNO, VK_RETURN, IDYES},
+        {MB_YESNO | MB_DEFBUTTON2, VK_RETURN, IDNO},
+        {MB_YESNO, 'N', IDNO},
+        {MB_YESNOCANCEL | MB_ICONQUESTION, VK_ESCAPE, IDCANCEL},
+        {MB_YESNOCANCEL | MB_DEFBUTTON3, VK_RETURN, IDCANCEL},
+        {MB_RETRYCANCEL, VK_RETURN, IDRETRY},
+        {MB_ABORTRETRYIGNORE | MB_DEFBUTTON3, VK_RETURN, IDIGNORE},
+    };
+    for (const Case& c : cases) {
+        if (c.key == 'N') {
+            Key(VK_RIGHT);  // the arrows move among the buttons of the group
+            Key(VK_RETURN);
+        } else {
+            Key(c.key);
+        }
+        EXPECT_EQ(MessageBox(&host, "Some words to show.", "Caption", c.type), c.expected) << c.type;
+    }
+    EXPECT_EQ(MessageBoxButtons(MB_YESNO), (std::vector<int>{IDYES, IDNO}));
+    EXPECT_EQ(MessageBoxButtons(0xE), (std::vector<int>{IDOK})) << "an unknown set still offers OK";
+}
+
+TEST(DialogTemplateCheck, FindsDuplicatesAndControlsOutside) {
+    constexpr DialogItemTemplate items[] = {
+        {ControlKind::kButton, 1, "a", 0, 0, 10, 10},
+        {ControlKind::kButton, 1, "b", 20, 0, 10, 10},
+        {ControlKind::kStatic, IDC_STATIC, "", 0, 20, 10, 10},
+        {ControlKind::kStatic, IDC_STATIC, "", 0, 30, 10, 10},
+        {ControlKind::kEdit, 3, "", 45, 0, 10, 10},
+        {ControlKind::kComboBox, 4, "", 0, 45, 20, 80},  // the dropped list may reach beyond
+    };
+    DialogTemplate t{1, "", 0, 0, 0, 50, 50, items};
+    auto problems = CheckDialogTemplate(t);
+    ASSERT_EQ(problems.size(), 2u);
+    EXPECT_EQ(problems[0].controlId, 1);
+    EXPECT_EQ(problems[1].controlId, 3);
+}
+
+}  // namespace
+}  // namespace controls_test
