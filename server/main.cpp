@@ -1,7 +1,7 @@
 // kep: the game server and master server.
-#include <cstdio>
+#include "kep_app.h"
 
-int main() {
-    std::puts("kep: the server is not built yet");
-    return 0;
+int main(int argc, char** argv) {
+    kep::CKepServerApp app;
+    return app.Main(argc, argv);
 }

@@ -8,6 +8,7 @@
 #include "core/game_palette.h"
 #include "core/options.h"
 #include "core/world_state.h"
+#include "play/magic_pane.h"
 #include "platform/path.h"
 
 namespace {
@@ -56,6 +57,7 @@ void BookOfOptions::SelectTheme(int entry) {
     if (entry < 0 || entry >= int(themes_.size())) return;
     selectedTheme_ = entry;
     themeChanged_ = true;
+    SetSpellBookRefillMark();
     DropBookBackground();
 }
 

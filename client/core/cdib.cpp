@@ -54,7 +54,7 @@ void CDIB::SetColours(const platform::Palette& colours) {
 
 int CDIB::Create(int width, int height, int fillIndex, const platform::LogicalPalette* palette) {
     Free();
-    if (width < 1 || height < 1 || width > kMaxDibSide || height > kMaxDibSide) return 0;
+    if (width < 1 || height < 1 || ((std::int64_t(width) + 3) & ~3) * height > kMaxDibBytes) return 0;
     surface_.Reset(width, height, platform::Surface::Format::kIndexed8);
     SetColours(TableFrom(palette));
     std::memset(surface_.Pixels(), fillIndex & 0xFF, std::size_t(surface_.Pitch()) * height);

@@ -26,6 +26,8 @@ inline constexpr int kDibFormatRle8 = 3;
 
 // Largest width or height a picture file may declare.
 inline constexpr int kMaxDibSide = 8192;
+// Largest picture Create makes (enlarged maps are four times a map's size).
+inline constexpr std::int64_t kMaxDibBytes = std::int64_t(1) << 29;
 
 class CDIB {
 public:
@@ -35,8 +37,8 @@ public:
     CDIB& operator=(const CDIB&) = delete;
 
     void Free();
-    // Width or height below 1 (or above kMaxDibSide) gives 0 and an empty picture. A null palette
-    // takes the display's system palette.
+    // Width or height below 1 (or more than kMaxDibBytes of pixels) gives 0 and an empty picture. A
+    // null palette takes the display's system palette.
     int Create(int width, int height, int fillIndex, const platform::LogicalPalette* palette);
     int Fill(int index);
     // 1 when read, else 0 (missing file, refused or broken header, JPEG error).

@@ -20,3 +20,23 @@ RememberedSpells GetMagicPaneRememberedSpells() {
 void SetMagicPaneRememberedSpells(const RememberedSpells& spells) {
     Spells() = spells;
 }
+
+namespace {
+
+bool& RefillMark() {
+    static bool mark = false;
+    return mark;
+}
+
+}  // namespace
+
+// stand-in
+void SetSpellBookRefillMark() {
+    RefillMark() = true;
+}
+
+bool TakeSpellBookRefillMark() {
+    bool mark = RefillMark();
+    RefillMark() = false;
+    return mark;
+}

@@ -11,3 +11,8 @@ using RememberedSpells = std::array<std::int32_t, kMagicPaneTabs>;
 // stand-in: -1 or a spell number per tab.
 RememberedSpells GetMagicPaneRememberedSpells();
 void SetMagicPaneRememberedSpells(const RememberedSpells& spells);
+
+// stand-in: asks the spell book window to rebuild its list with the art of a new theme.
+void SetSpellBookRefillMark();
+// stand-in: whether a rebuild was asked for; reading clears it.
+bool TakeSpellBookRefillMark();

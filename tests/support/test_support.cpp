@@ -35,6 +35,7 @@ ScopedEnv::~ScopedEnv() {
 std::string GameDir() { return MORVANE_GAME_DIR; }
 std::string SourceDir() { return MORVANE_SOURCE_DIR; }
 std::string TestDataDir() { return MORVANE_TEST_DATA_DIR; }
+std::string LeakSuppressionsFile() { return MORVANE_LSAN_SUPPRESSIONS; }
 
 std::string ReadWholeFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

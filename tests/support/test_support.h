@@ -37,6 +37,8 @@ private:
 std::string GameDir();
 std::string SourceDir();
 std::string TestDataDir();
+// The leak suppressions for programs a test starts (pass as LSAN_OPTIONS=suppressions=...).
+std::string LeakSuppressionsFile();
 
 std::string ReadWholeFile(const std::string& path);
 void WriteWholeFile(const std::string& path, const std::string& bytes);

@@ -8,6 +8,7 @@
 #include "core/cdib.h"
 #include "core/options.h"
 #include "core/world_state.h"
+#include "play/magic_pane.h"
 #include "test_support.h"
 
 namespace {
@@ -58,7 +59,9 @@ TEST_F(BookOfOptionsTest, ToggleAndOkSaveTheOptionsAndTheTheme) {
     EXPECT_FALSE(book.Accept(settings));  // no theme change: nothing to reload
     EXPECT_EQ(settings.GetInt("Preferences", "option13", -1), 0);
 
+    TakeSpellBookRefillMark();
     book.SelectTheme(0);
+    EXPECT_TRUE(TakeSpellBookRefillMark());  // the spell book rebuilds with the new art
     EXPECT_TRUE(book.Accept(settings));
     EXPECT_EQ(Prefs().currentThemeName, "");
     EXPECT_EQ(settings.GetString("Preferences", "currentThemeName", "x"), "");

@@ -50,6 +50,13 @@ TEST_F(WorldLoaderTest, EvergreenFillsTablesPicturesAndConfig) {
     EXPECT_TRUE(SmallTables().maps[2].inUse);
     EXPECT_STRNE(GetItemName(1), "");
     EXPECT_STRNE(GetMonsterName(1), "");
+    EXPECT_STRNE(GetSpellName(1), "");
+    EXPECT_STRNE(GetTokenName(1), "");
+    EXPECT_STRNE(GetHandName(0), "");
+    EXPECT_STRNE(ClassTable()[0].titles[0][0], "");
+    EXPECT_TRUE(SmallTables().terrains[2].inUse);
+    EXPECT_TRUE(SmallTables().themes[1].inUse);
+    EXPECT_TRUE(SmallTables().groups[1].inUse);
     const auto& big = *SmallTables().maps[0].bigPicture;
     EXPECT_EQ(big.GetWidth(), 2560);
     EXPECT_EQ(big.GetHeight(), 1920);
@@ -241,6 +248,35 @@ TEST_F(SmallWorldTest, BigMapIsTheHighResolutionFileOrAStretchedCopy) {
     ASSERT_EQ(LoadWorld("t", 0, 1), 1);
     // A full load gives the map fresh pictures.
     EXPECT_EQ(SmallTables().maps[0].bigPicture->Pixel(2, 0), SmallTables().maps[0].picture->Pixel(1, 0));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WorldLoaderTest, ThemeAndBackdropComeThroughTheArtPath) {
+    test_support::TempDir dir;
+    SetProgramFolder(dir.Path());
+    std::system(("mkdir -p '" + dir / "art" + "' '" + dir / "themes/Dusk/art" + "'").c_str());
+    CDIB icons;
+    ASSERT_EQ(icons.Create(64, 32, 9, GamePalettePointer()), 1);
+    ASSERT_EQ(icons.Save(dir / "themes/Dusk/art/misc32.bmp", kDibFormatBmp), 1);
+    ApplyTheme("Dusk");
+    EXPECT_EQ(Prefs().currentThemeName, "Dusk");
+    EXPECT_EQ(TheWorldPictures().miscIcons.GetWidth(), 64);
+
+    CDIB target;
+    ASSERT_EQ(target.Create(8, 4, 0, GamePalettePointer()), 1);
+    CDIB backdrop;
+    const platform::Rect rects[3] = {{0, 0, 4, 4}, {4, 0, 4, 4}, {4, 0, 8, 4}};
+    DrawBackdrop(*target.Dc(), backdrop, rects, 3);
+    EXPECT_EQ(PaletteColor(target.Pixel(1, 1)), PaletteColor(NearestPaletteIndex(platform::Rgb(32, 64, 96))));
+    CDIB tree;
+    ASSERT_EQ(tree.Create(2, 2, 200, GamePalettePointer()), 1);
+    ASSERT_EQ(tree.Save(dir / "art/tree.bmp", kDibFormatBmp), 1);
+    DrawBackdrop(*target.Dc(), backdrop, rects, 3);
+    EXPECT_EQ(target.Pixel(1, 1), 200);
+    EXPECT_EQ(target.Pixel(6, 3), 200);
 }
 
 }  // namespace

@@ -1,0 +1,206 @@
+#pragma once
+// The game server's core: the 128 client slots and the relay, the listening socket, the timer
+// duties, check-in with a master server, the master-server role and the UDP queries. Plain code
+// driven by the messages and the timer of the window that owns it (CKepMainDlg); it posts its
+// socket messages to that window.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "client_slot.h"
+#include "kep_config.h"
+#include "kep_limits.h"
+#include "master_table.h"
+#include "packet_pool.h"
+#include "platform/socket_async.h"
+#include "platform/types.h"
+#include "player_info_cache.h"
+#include "server_log.h"
+#include "server_options.h"
+
+namespace kep {
+
+// The listener and the two UDP sockets: accepts go to the window as kMsgClientAccept, datagrams
+// are read when the socket reports them.
+class CServerListenSocket : public platform::AsyncSocket {
+public:
+    std::function<void()> onAccept;
+    std::function<void()> onReadable;
+
+protected:
+    void OnAccept(platform::SocketError) override {
+        if (onAccept) onAccept();
+    }
+    void OnReceive(platform::SocketError) override {
+        if (onReadable) onReadable();
+    }
+};
+
+class KepServer {
+public:
+    // folder: the program folder, where every server file lives.
+    KepServer(KepConfig config, std::string folder);
+    ~KepServer();
+    KepServer(const KepServer&) = delete;
+    KepServer& operator=(const KepServer&) = delete;
+
+    // The window that receives the socket messages; set before anything runs.
+    void SetWindow(platform::WindowHandle window) { window_ = window; }
+    // Dialog initialisation: options, ban lists, ports, the public flag.
+    void Initialise(int storedListenPort);
+
+    // Window messages.
+    void OnClientAccept();
+    void OnClientClosed(int slot, std::uint32_t connection);
+    void OnClientLine(std::uintptr_t wParam, std::intptr_t lParam);
+    void OnTimer();
+
+    // Accept Calls; false (with the reason in the status line) when the port cannot be listened on.
+    bool AcceptCalls(int port);
+    void SetPublic(bool on);
+    // Check-out and close every socket.
+    void Shutdown();
+
+    // Relay.
+    int GuardLine(int slot, const std::uint8_t* line, int length);
+    void DispatchKepCommand(int slot, const std::uint8_t* p, int length);
+    int RelayLine(int sender, int target, int length, const std::uint8_t* bytes);
+    void SendServerMessage(int target, const std::string& text);
+    void SendAddressBindings(int target, std::uint32_t serialOrZero);
+    void UpdateClientRow(int slot, bool disconnecting);
+    int FindSlotBySerial(std::uint32_t value) const;
+    int CheckPreDataDuplicates(int slot, std::uint32_t address, int limit);
+    void DisconnectSlot(int slot);
+
+    // Called by the client sockets.
+    bool PostToWindow(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam);
+    PacketPool& Pool() { return *pool_; }
+    void FlushSlot(int slot);
+    // kMsgFlushOutput: every slot with queued output sends it in one go.
+    void OnFlushOutput();
+
+    // What the window shows.
+    const ClientSlot& Slot(int i) const { return slots_[std::size_t(i)]; }
+    const MasterTable& Servers() const { return masterTable_; }
+    const ServerLog& Log() const { return log_; }
+    ServerLog& Log() { return log_; }
+    const std::string& StatusText() const { return status_; }
+    const std::string& StatisticsText() const { return statistics_; }
+    std::string UptimeText() const;
+    std::string TitleText(const std::string& extra = {}) const;
+    bool Listening() const { return listening_; }
+    int ListenPort() const { return listenPort_; }
+    int RowCount() const;
+    bool MasterRole() const { return config_.masterPort > 0; }
+    const KepConfig& Config() const { return config_; }
+    ServerOptions& Options() { return options_; }
+    // True once after something the window shows changed.
+    bool TakeChanged();
+
+private:
+    // Timer duties and check-in.
+    void ScheduleCheckIn();
+    void SendCheckIn(bool checkOut);
+    void RefreshStatistics();
+    void OnceASecond();
+    void WatchMasterAnswer(std::uint32_t now);
+    void ChooseOwnAddress();
+    void SetStatus(const std::string& text);
+    bool CreateMasterSocket();
+
+    // UDP.
+    void PollOwnSocket();
+    void PollMasterSocket();
+    void HandleOwnDatagram(const std::string& text, int length, const platform::SocketAddress& from);
+    void HandleMasterDatagram(const std::string& text, const platform::SocketAddress& from);
+    void HandleCheckIn(const std::string& text, const platform::SocketAddress& from);
+    void HandleCheckOut(const platform::SocketAddress& from);
+    void HandleListRequest(const std::string& text, const platform::SocketAddress& from);
+    void HandleMasterAnswer(const std::uint8_t* data, int length);
+    // The tests that make a datagram ignored; the reason text (empty when it passes).
+    std::string DatagramRefusal(const std::string& text, bool& refuse, bool master,
+                                const platform::SocketAddress& from);
+    std::string BuildPingReply() const;
+    std::string BuildPlayerList(bool withAddresses) const;
+    std::string SenderText(const platform::SocketAddress& from) const;
+    bool IsConnectedAddress(std::uint32_t storedAddress) const;
+    bool AllowFromSource(std::uint32_t ip, bool listRequest, std::uint32_t now);
+    void AgeServers(std::uint32_t now);
+
+    // Relay helpers.
+    int SendToSlot(int i, const std::uint8_t* bytes, int length);
+    void OnConnectSequence(int slot);
+    void Flood(int slot, std::uint32_t elapsed);
+    void Mute(std::uint32_t address, const std::string& reason);
+    bool CheckTladdr(int slot, const std::uint8_t* at, int remaining);
+
+    KepConfig config_;
+    std::string folder_;
+    ServerLog log_;
+    ServerOptions options_;
+    MutedList muted_;
+    std::unique_ptr<PacketPool> pool_;
+    PlayerInfoCache infoCache_;
+    MasterTable masterTable_;
+    platform::WindowHandle window_ = platform::kNoWindow;
+    std::uint32_t addressMask_ = 0;
+    std::uint32_t serverIdMask_ = 0;
+    bool bangBang_ = true;
+
+    std::array<ClientSlot, kSlotCount> slots_;
+    CServerListenSocket listener_;
+    CServerListenSocket masterSocket_;
+    CServerListenSocket ownSocket_;
+    std::uint32_t nextConnection_ = 0;
+    std::vector<int> dirtySlots_;
+    bool flushPosted_ = false;
+
+    // Statistics.
+    std::uint32_t lastRateTick_ = 0;
+    std::int64_t inRate_ = 0, outRate_ = 0, inBytes_ = 0, outBytes_ = 0;
+    int floodDisconnects_ = 0, duplicateDisconnects_ = 0, banDisconnects_ = 0, calls_ = 0;
+    int listRequests_ = 0, serversConnected_ = 0;
+
+    // Listening and check-in.
+    std::string ownAddressText_ = "127.0.0.1";
+    std::string hostName_;
+    std::string gameInfo_;
+    int listenPort_ = kDefaultListenPort;
+    bool listening_ = false;
+    bool checkedIn_ = false;
+    bool settingsFetched_ = false;
+    std::uint32_t checkInStamp_ = 0;
+    std::uint32_t checkInSentTick_ = 0;  // the send itself, for the answer time
+    std::uint32_t checkInInterval_ = kCheckInIntervalMs;
+    int lastReportedPort_ = 0;
+    int checkInsSent_ = 0, answers_ = 0;
+    std::int64_t pingTotal_ = 0;
+    std::uint32_t lastPing_ = 0;
+    double trend_ = kInitialTrendMs;
+    bool awaitingAnswer_ = false;
+    std::string masterSeenAddress_;
+    int masterSeenPort_ = 0;
+    platform::SocketAddress masterAddress_{};  // resolved at each check-in; answers only from it
+    bool firstTick_ = true;
+    std::uint32_t startTick_ = 0;
+    std::uint32_t lastSecondTick_ = 0;
+    std::string status_;
+    std::string statistics_;
+    bool changed_ = true;
+    int lastRows_ = 0;
+
+    // Per-source limits on list requests and pings.
+    struct SourceCount {
+        std::uint32_t ip = 0;
+        std::uint32_t lastList = 0;
+        std::uint32_t pingWindow = 0;
+        int pings = 0;
+    };
+    std::vector<SourceCount> sources_;
+};
+
+}  // namespace kep

@@ -1,0 +1,369 @@
+// Check-in with a master server and the game server's own UDP socket: pings, player queries, the
+// game-information text and the master's answer.
+#include <cstdlib>
+#include <cstring>
+
+#include "kep_server.h"
+#include "key_value.h"
+#include "platform/clock.h"
+
+namespace kep {
+
+namespace {
+
+using platform::clock::TickCount;
+
+// Words masked in the name of a ping answer, and the word that marks a datagram as abusive.
+constexpr const char* kCensoredWords[] = {"fuck", "shit", "cunt", "bitch", "whore"};
+constexpr const char kOffensiveWord[] = "fuck";
+constexpr std::size_t kIdFieldLength = 8;
+
+std::string Sanitised(std::string text) {
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == ',') c = '.';
+    return text;
+}
+
+std::string Censored(std::string name) {
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        for (const char* word : kCensoredWords) {
+            std::size_t n = std::strlen(word);
+            if (StartsWithNoCase(std::string_view(name).substr(i), word)) name.replace(i, n, n, '*');
+        }
+    }
+    return name;
+}
+
+// Days since 1970-01-01 to a civil date (proleptic Gregorian).
+void CivilFromDays(std::int64_t z, int& y, int& m, int& d) {
+    z += 719468;
+    std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    std::int64_t doe = z - era * 146097;
+    std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    std::int64_t mp = (5 * doy + 2) / 153;
+    d = int(doy - (153 * mp + 2) / 5 + 1);
+    m = int(mp < 10 ? mp + 3 : mp - 9);
+    y = int(yoe + era * 400 + (m <= 2 ? 1 : 0));
+}
+
+// The UTC calendar time read back as if it were local time, as peers expect in " //TM:".
+std::uint32_t UtcAsLocalSeconds() {
+    std::int64_t now = platform::clock::SecondsSince1970();
+    platform::clock::LocalTime t;
+    std::int64_t days = now >= 0 ? now / 86400 : (now - 86399) / 86400;
+    std::int64_t rest = now - days * 86400;
+    CivilFromDays(days, t.year, t.month, t.day);
+    t.hour = int(rest / 3600);
+    t.minute = int((rest / 60) % 60);
+    t.second = int(rest % 60);
+    return std::uint32_t(platform::clock::FromLocalTime(t));
+}
+
+bool IsHexText(const std::string& text) {
+    return !text.empty() && text.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
+}
+
+}  // namespace
+
+std::string KepServer::SenderText(const platform::SocketAddress& from) const {
+    std::string dotted = platform::DottedIp(from.ip);
+    return dotted == "127.0.0.1" ? ownAddressText_ : dotted;
+}
+
+void KepServer::SendCheckIn(bool checkOut) {
+    const std::string& master = config_.masterAddress;
+    if (master.size() <= 2) return;
+    if (!ownSocket_.IsCreated()) {
+        if (ownSocket_.Create(std::uint16_t(listenPort_), platform::SocketKind::kDatagram,
+                              platform::kFdRead)) {
+            platform::SocketAddress bound;
+            ownSocket_.GetSockName(bound);
+            log_.LogLine(Format("Created out-bound UDP port. m_port:%d, actualPort: %d (%s)", listenPort_,
+                                bound.port, platform::DottedIp(bound.ip).c_str()));
+        } else {
+            log_.LogLine(Format("Unable to create out-bound UDP port %d, error: %d", listenPort_,
+                                int(ownSocket_.LastError())));
+            return;
+        }
+    }
+    std::size_t colon = master.find(':');
+    std::string host = master.substr(0, colon);
+    int port = colon == std::string::npos ? kDefaultMasterPort
+                                          : int(std::strtol(master.c_str() + colon + 1, nullptr, 10));
+    std::uint32_t ip = 0;
+    if (platform::ResolveHost(host, ip) != platform::SocketError::kNone) {
+        log_.LogLine(Format("Unable to find master server %s", host.c_str()));
+        return;
+    }
+    masterAddress_ = platform::SocketAddress{ip, std::uint16_t(port)};
+    std::string text;
+    if (checkOut) {
+        text = "X";
+    } else {
+        std::string name = Sanitised(config_.serverName.substr(0, kServerNameMax));
+        auto build = [&](const std::string& info) {
+            return Format("!version=%d,nump=%d,gameid=%d,game=%s,host=%s,id=%08X,port=%d,info=%s,name=%s",
+                          int(kProgramVersion), RowCount(), 0, Sanitised(config_.gameName).c_str(),
+                          Sanitised(hostName_).c_str(), options_.serverId, bangBang_ ? listenPort_ : 0,
+                          info.c_str(), name.c_str());
+        };
+        std::string info = Sanitised(gameInfo_);
+        text = build(info);
+        // The master keeps 259 characters: shorten the game information so that the name survives.
+        if (text.size() > std::size_t(kCheckInDatagramMax)) {
+            std::size_t over = text.size() - kCheckInDatagramMax;
+            info.resize(info.size() > over ? info.size() - over : 0);
+            text = build(info);
+        }
+    }
+    int sent = ownSocket_.SendTo(text.c_str(), int(text.size()) + 1, masterAddress_);
+    log_.LogLine(Format("Checked in with master server (sent %d of %d) to %s:%d", sent, int(text.size()) + 1,
+                        platform::DottedIp(ip).c_str(), port));
+}
+
+bool KepServer::IsConnectedAddress(std::uint32_t stored) const {
+    for (const auto& s : slots_)
+        if (s.inUse && s.address == stored) return true;
+    return false;
+}
+
+bool KepServer::AllowFromSource(std::uint32_t ip, bool listRequest, std::uint32_t now) {
+    SourceCount* entry = nullptr;
+    for (auto& s : sources_)
+        if (s.ip == ip) entry = &s;
+    if (!entry) {
+        if (sources_.size() >= std::size_t(kSourceTableSize)) sources_.erase(sources_.begin());
+        sources_.push_back(SourceCount{ip, now - kListRequestIntervalMs, now, 0});
+        entry = &sources_.back();
+    }
+    if (listRequest) {
+        if (!platform::clock::Elapsed(now, entry->lastList, kListRequestIntervalMs)) return false;
+        entry->lastList = now;
+        return true;
+    }
+    if (platform::clock::Elapsed(now, entry->pingWindow, 1000)) {
+        entry->pingWindow = now;
+        entry->pings = 0;
+    }
+    return ++entry->pings <= kPingsPerSecond;
+}
+
+std::string KepServer::DatagramRefusal(const std::string& text, bool& refuse, bool master,
+                                       const platform::SocketAddress& from) {
+    refuse = false;
+    std::string who = Format("%s:%d", SenderText(from).c_str(), from.port);
+    const char* lead = master ? "Master Ignored UDP from" : "Ignoring UDP from";
+    std::string rest = text.size() > 1 ? text.substr(1) : std::string();
+    if (!master && muted_.IsMuted(StoredAddress(from.ip)))
+        return Format("Ignoring UDP from banned IP Address %s sent command: %s", who.c_str(), text.c_str());
+    if (auto serial = FindInfoValue(rest, "sernum")) {
+        if (CheckSerialBan(folder_, *serial).banned) {
+            refuse = true;
+            return Format("%s banned serNum %s sent command: %s", lead, who.c_str(), text.c_str());
+        }
+    }
+    char kind = text.empty() ? 0 : text[0];
+    if (kind == '?' || kind == 'P') {
+        auto serNum = FindInfoValue(rest, "serNum");
+        auto d = FindInfoValue(rest, "d=");
+        auto w = FindInfoValue(rest, "w=");
+        auto v = FindInfoValue(rest, "v=");
+        bool malformed = !serNum || !d || !w || !v || d->size() != kIdFieldLength ||
+                         v->size() != kIdFieldLength || w->size() != kIdFieldLength ||
+                         (serNum->size() >= 1 && serNum->size() <= 4 && *serNum != "0");
+        if (malformed) {
+            refuse = true;
+            return Format("%s banned query %s sent command: %s", lead, who.c_str(), text.c_str());
+        }
+    }
+    auto listed = [](const std::optional<std::string>& value, const std::vector<std::uint32_t>& list,
+                     bool zeroNeverMatches) {
+        if (!value || value->empty()) return false;
+        if (value->size() != kIdFieldLength) return true;
+        if (!IsHexText(*value)) return false;
+        std::uint32_t id = std::uint32_t(std::strtoul(value->c_str(), nullptr, 16));
+        if (zeroNeverMatches && id == 0) return false;
+        for (std::uint32_t banned : list)
+            if (banned == id) return true;
+        return false;
+    };
+    auto d = FindInfoValue(rest, "d=");
+    if (listed(d, options_.bannedSites, false)) {
+        refuse = true;
+        return Format("%s banned site %s sent command: %s", lead, who.c_str(), text.c_str());
+    }
+    auto w = FindInfoValue(rest, "w=");
+    if (listed(w, options_.bannedPcs, true)) {
+        refuse = true;
+        return Format("%s banned PC [dr:%s] %s sent command: %s", lead, w->c_str(), who.c_str(),
+                      text.c_str());
+    }
+    std::string lower = LowerCase(std::string_view(text).substr(0, kOffensiveScanMax));
+    if (lower.find(kOffensiveWord) != std::string::npos) {
+        refuse = false;
+        return Format("%s banned BIO %s sent command: %s", lead, who.c_str(), text.c_str());
+    }
+    return {};
+}
+
+std::string KepServer::BuildPingReply() const {
+    std::string reply = "#name=" + Censored(config_.serverName);
+    if (!gameInfo_.empty()) reply += " [" + gameInfo_ + "]";
+    if (!options_.rules.empty()) reply += " //Rules: " + options_.rules;
+    reply += Format(" //ID:%08X", options_.serverId ^ serverIdMask_);
+    reply += Format(" //TM:%08X", UtcAsLocalSeconds());
+    // The ten-minute usage samples are not kept yet.
+    reply += Format(" //US:%d.%d.%d", 0, 0, 0);
+    return reply;
+}
+
+std::string KepServer::BuildPlayerList(bool withAddresses) const {
+    std::string text = withAddresses ? "R" : "Q";
+    int added = 0;
+    for (const auto& s : slots_) {
+        if (!s.inUse || s.serial == 0) continue;
+        if (added >= kQueryListEntries || text.size() >= std::size_t(kQueryListTextMax)) break;
+        text += withAddresses ? Format("%X|%X,", s.serial, s.address) : Format("%X,", s.serial);
+        ++added;
+    }
+    return text;
+}
+
+void KepServer::PollOwnSocket() {
+    char buffer[kOwnReadSize];
+    platform::SocketAddress from;
+    for (;;) {
+        int n = ownSocket_.ReceiveFrom(buffer, kOwnReadSize, from);
+        if (n < 0) break;
+        // The master's answer is binary; it counts only from the master asked.
+        if (n >= kMasterAnswerSize && buffer[0] == 'M') {
+            if (from == masterAddress_)
+                HandleMasterAnswer(reinterpret_cast<const std::uint8_t*>(buffer), n);
+            else
+                log_.LogIgnored(
+                    Format("Ignoring master answer from %s:%d", SenderText(from).c_str(), from.port));
+            continue;
+        }
+        buffer[kOwnReadSize - 1] = 0;
+        if (n < kOwnReadSize) buffer[n] = 0;
+        HandleOwnDatagram(std::string(buffer), n, from);
+    }
+}
+
+void KepServer::HandleOwnDatagram(const std::string& text, int, const platform::SocketAddress& from) {
+    std::uint32_t now = TickCount();
+    std::string who = SenderText(from);
+    bool refuse = false;
+    std::string refusal = DatagramRefusal(text, refuse, false, from);
+    if (!refusal.empty()) {
+        log_.LogIgnored(refusal);
+        return;
+    }
+    char kind = text.empty() ? 0 : text[0];
+    switch (kind) {
+        case 'P': {
+            if (!AllowFromSource(from.ip, false, now)) return;
+            std::string reply = BuildPingReply();
+            ownSocket_.SendTo(reply.c_str(), int(reply.size()) + 1, from);
+            std::string info = text.substr(1);
+            log_.LogLine(Format("Got ping from client %s:%d (%s), we said: %s", who.c_str(), from.port,
+                                info.c_str(), reply.c_str()));
+            // Cached by the real source, so that a client on this machine is matched to its connection.
+            std::uint32_t stored = StoredAddress(from.ip);
+            infoCache_.Store(stored, info);
+            std::string prefix = platform::DottedIp(from.ip) + ":";
+            for (int i = 0; i < kSlotCount; ++i) {
+                ClientSlot& s = slots_[std::size_t(i)];
+                if (!s.inUse || s.addressText.compare(0, prefix.size(), prefix) != 0) continue;
+                log_.LogVerbose(Format("Client %s:%d matched search string %s with sel %d, num %d",
+                                       who.c_str(), from.port, prefix.c_str(), i, RowCount()));
+                s.lastPingInfo = info.substr(0, kPlayerInfoMax);
+                // A connection that was not known at connect is tested now that it has a serial.
+                std::string serialText = FindInfoValue(info, "sernum").value_or("");
+                if (!serialText.empty() && CheckSerialBan(folder_, serialText).banned) {
+                    std::string line =
+                        Format("*** This serial number (%s) is banned\r\n", serialText.c_str());
+                    log_.LogLine(line);
+                    log_.AppendTimestamped(kMasterLog, line);
+                    log_.AppendTimestamped(kBanishLog, line);
+                    SendServerMessage(i, " ////BANISHED:  " + options_.banished);
+                    ++floodDisconnects_;
+                    DisconnectSlot(i);
+                }
+                break;
+            }
+            changed_ = true;
+            break;
+        }
+        case 'Q':
+        case 'R': {
+            if (!AllowFromSource(from.ip, false, now)) return;
+            // Addresses go only to players on this server.
+            bool withAddresses = kind == 'R' && IsConnectedAddress(StoredAddress(from.ip));
+            std::string reply =
+                kind == 'R' && !withAddresses ? std::string("R") : BuildPlayerList(kind == 'R');
+            ownSocket_.SendTo(reply.c_str(), int(reply.size()) + 1, from);
+            log_.LogVerbose(Format("Got user-query from client %s:%d (%s), we said: %s", who.c_str(),
+                                   from.port, text.c_str(), reply.c_str()));
+            break;
+        }
+        case 'G':
+            if (!IsConnectedAddress(StoredAddress(from.ip))) {
+                log_.LogIgnored(
+                    Format("Ignoring game info from %s:%d, not a connected client", who.c_str(), from.port));
+                return;
+            }
+            gameInfo_ = text.substr(1, kGameInfoMax);
+            log_.LogVerbose(
+                Format("Client %s:%d set gameInfoString: %s", who.c_str(), from.port, gameInfo_.c_str()));
+            break;
+        default:
+            log_.LogVerbose(
+                Format("Client %s:%d sent unknown command: %s", who.c_str(), from.port, text.c_str()));
+            break;
+    }
+}
+
+void KepServer::HandleMasterAnswer(const std::uint8_t* data, int) {
+    std::uint32_t now = TickCount();
+    std::uint32_t ping = now - checkInSentTick_;
+    pingTotal_ += ping;
+    ++answers_;
+    lastPing_ = ping;
+    awaitingAnswer_ = false;
+    double average = double(pingTotal_) / answers_;
+    trend_ = trend_ * 0.9 + ping * 0.1;
+    std::uint32_t seen =
+        std::uint32_t(data[4]) << 24 | std::uint32_t(data[5]) << 16 | std::uint32_t(data[6]) << 8 | data[7];
+    int seenPort = int(std::uint32_t(data[8]) | std::uint32_t(data[9]) << 8 | std::uint32_t(data[10]) << 16 |
+                       std::uint32_t(data[11]) << 24);
+    masterSeenAddress_ = platform::DottedIp(seen);
+    masterSeenPort_ = seenPort;
+    int dropped = checkInsSent_ - answers_;
+    log_.LogLine(Format(
+        "Got UDP Response from Master Server, it thinks we are %s: %d. Last Ping: %u ms, Avg: %0.1f ms, "
+        "Trend: %0.1f ms (%d dropped)",
+        masterSeenAddress_.c_str(), seenPort, ping, average, trend_, dropped > 0 ? dropped : 0));
+    if (lastReportedPort_ != 0 && lastReportedPort_ != seenPort) {
+        std::uint32_t old = checkInInterval_;
+        std::uint32_t reduced = std::uint32_t(std::uint64_t(checkInInterval_) * kPortChangePercent / 100);
+        checkInInterval_ = reduced < kMinCheckInIntervalMs ? kMinCheckInIntervalMs : reduced;
+        log_.LogLine(Format("Master server feels our port number changed from %d to %d since last check-in",
+                            lastReportedPort_, seenPort));
+        if (checkInInterval_ != old)
+            log_.LogLine(
+                Format("Reduced check-in from %u to %u sec in case router is timing out udp sockets.",
+                       old / 1000, checkInInterval_ / 1000));
+    }
+    lastReportedPort_ = seenPort;
+    if (masterSeenAddress_ != ownAddressText_ || seenPort != listenPort_)
+        SetStatus(
+            Format("Listening for incoming calls to %s:%d (need port forward from %s:%d) (ping %0.1f ms)",
+                   ownAddressText_.c_str(), listenPort_, masterSeenAddress_.c_str(), seenPort, trend_));
+    else
+        SetStatus(Format("Listening for incoming calls to %s:%d (ping %0.1f ms)", ownAddressText_.c_str(),
+                         listenPort_, trend_));
+}
+
+}  // namespace kep
