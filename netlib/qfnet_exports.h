@@ -1,9 +1,138 @@
 #pragma once
-// The network library's public interface: the exported functions (C linkage), callback codes and
-// the records the client shares with it.
+// The network library's public interface: the exported functions (C linkage, names as the client
+// calls them), the session and logging callbacks with their codes, and the records the client shares
+// with the library (the NetPlayer table and the counters).
+
+#include <cstdint>
+
+#include "platform/types.h"
 
 extern "C" {
 
-// The library's version number, for the client's about box.
-int QFNLibraryVersion();
+// One record of the client's peer table; the library writes into it.
+struct NetPlayer {
+    std::int32_t inUse;       // 0 free, 1 in use
+    char name[20];            // "unknown" when the library adds the record
+    std::int32_t serial;      // -1 while unknown
+    std::int32_t tladdr;      // the peer number on the link, 1..count; the key of the table
+    std::uint32_t lastHeard;  // tick of the last line read from this player, or of the adding
+};
+static_assert(sizeof(NetPlayer) == 36, "NetPlayer is a 36-byte record");
+
+// Zeroed by QFNOpenNetwork.
+struct NetCounters {
+    std::int32_t networkType;
+    std::int32_t linesWritten;
+    std::int32_t linesReceived;
+    std::int32_t bytesWritten;
+    std::int32_t bytesReceived;
+    std::int32_t checksumErrors;
+};
+static_assert(sizeof(NetCounters) == 24, "NetCounters is six int32");
+
+// (code, a, b, text, length) -> result; codes below.
+typedef std::int32_t (*SessionCallback)(std::int32_t code, std::int32_t a, std::int32_t b, char* text,
+                                        std::int32_t length);
+// (level, text): level 1 failures and applied settings, level 2 progress notes.
+typedef void (*LoggingCallback)(std::int32_t level, const char* text);
+
+enum SessionCallbackCode : std::int32_t {
+    kSessionLinkLost = -1,
+    kSessionServerLine = -2,
+    kSessionBrowserPlayerEntry = -3,
+    kSessionBrowserPlayerChosen = -4,
+    kSessionBrowserAsksPlayerInfo = -5,
+    kSessionRules = -6,
+    kSessionVariableReply = -7,
+};
+
+enum NetworkType : std::int32_t {
+    kNetworkNone = 0,
+    kNetworkMplayer = 1,
+    kNetworkSerial = 2,
+    kNetworkIpx = 3,
+    kNetworkTcp = 4,
+};
+
+// Library core and session.
+std::int32_t QFNInit(platform::WindowHandle window, NetPlayer* table, std::int32_t count);
+// mode: the client's command line; "/listen <address>", "/connect <host:port>", "/kep", "/ipx",
+// "/mplayer" choose the network without the chooser. 1 connected (or solo), 2 cancelled.
+std::int32_t QFNOpenNetwork(platform::WindowHandle window, const char* mode, SessionCallback callback);
+std::int32_t QFNCloseNetwork(std::int32_t unused);
+std::int32_t QFNReOpenTerminal(platform::WindowHandle window);
+std::int32_t QFNGetNetworkType();
+std::int32_t QFNGetNetworkState();
+std::int32_t QFNGetNetCounters(NetCounters* out);
+std::int32_t WriteNetwork(const char* data, std::int32_t length, std::int32_t traceFlag);
+std::int32_t ReadNetwork(char* buffer, std::int32_t size);
+std::int32_t QFNRegisterLoggingCallback(LoggingCallback callback);
+std::int32_t QFNSetTraceLevel(std::int32_t level);
+std::int32_t QFNSetVeritas(std::int32_t value);
+std::int32_t QFNSetVeritas2(std::int32_t value);
+std::int32_t QFNSetProductID(const char* productId, const char* unused);
+std::int32_t QFNFriendLevel();
+std::int32_t QFNProxySettings(platform::WindowHandle window);
+std::int32_t QFNRegisterSoundCallback(void* callback);
+std::int32_t QFNAttachSpeech();
+std::int32_t QFNDetachSpeech();
+std::int32_t QFNPushToTalk(std::int32_t flag);
+std::int32_t QFNSetWhisperList(const std::int32_t* list, std::int32_t count);
+
+// The NetPlayer table.
+std::int32_t FindPlayerFromTLADDR(std::int32_t tladdr, std::int32_t* outFree);
+std::int32_t GetLowestTLADDR(std::int32_t serial);
+std::int32_t AddPlayer(std::int32_t index, std::int32_t tladdr);
+std::int32_t GetPlayerFromTLADDR(std::int32_t tladdr);
+std::int32_t GetTLADDRFromPlayer(std::int32_t index, std::int32_t* outTladdr);
+
+// Lobby lines, channels, numbering and the receive stepper.
+std::int32_t QFNOpenChannel(std::int32_t channel, std::int32_t unused);
+std::int32_t QFNCloseChannel(std::int32_t channel);
+// The length when sent (or when no link is open), 0 when the link refused it. A non-zero target
+// serial sends the line to that player's slots only. Channel 15 carries no data.
+std::int32_t QFNWriteChannel(std::int32_t channel, std::int32_t targetSerial, const char* text,
+                             std::int32_t length);
+// The oldest line of the channel into buffer (at most size - 1 bytes, terminated); the byte count,
+// 0 when none. outPlayerIndex gets the sender's NetPlayer index, -1 when the table is full.
+std::int32_t QFNReadChannel(std::int32_t channel, std::int32_t* outPlayerIndex, char* buffer,
+                            std::int32_t size);
+std::int32_t QFNSendKEP(std::int32_t subCode, std::int32_t value, const char* text, std::int32_t passThrough);
+// Reads the link and queues its lines; the number of ":QF" lines taken in. Call every tick.
+std::int32_t QFNStepper();
+std::int32_t QFNQueueChannelData(const char* line, std::int32_t length);
+// 1 with the own index, TLADDR and host flag once numbered; 0 while the numbering (which this
+// call starts) runs on the stepper's ticks.
+std::int32_t QFNGetMyNetworkInfo(std::int32_t* outPlayerIndex, std::int32_t* outTladdr,
+                                 std::int32_t* outIsHost, std::int32_t ownSerial, std::int32_t waitMs);
+std::int32_t QFNFlushMyNetworkInfo();
+std::int32_t QFNGetBinding(std::int32_t serial);
+// Scrambles printable text in place (a second call with the seed restores it); returns its end.
+char* QFNDistortString(char* text, std::int32_t seed);
+// out must hold strlen(in) + 1 bytes.
+std::int32_t QFNMakeIniSafe(char* out, const char* in);
+
+// TCP transport and telnet.
+std::int32_t OpenTelnet();
+std::int32_t CloseTelnet();
+std::int32_t IsTelnetOpen();
+std::int32_t GetTelnetSettings();
+std::int32_t SaveTelnetSettings();
+std::int32_t WriteTelnet(const char* data, std::int32_t length);
+std::int32_t ReadTelnet(char* buffer, std::int32_t size);
+std::int32_t DialTelnet(const char* address, std::int32_t unused);
+std::int32_t HangupTelnet();
+std::int32_t ListenTelnet();
+// addressOut takes up to kSocAddressTextSize bytes.
+enum : std::int32_t { kSocAddressTextSize = 261 };
+std::int32_t QFNGetMySocInfo(char* addressOut, std::int32_t* portOut);
+std::int32_t QFNGetPeerSocInfo(char* addressOut, std::int32_t* portOut);
+std::int32_t QFNSetTCPNoDelay(std::int32_t flag);
+
+// Port counters of the library's sockets.
+std::int32_t QFNGetNextTCPPort();
+std::int32_t QFNGetNextUDPPort();
+
+// Terminal window (stand-in until its own work lands).
+std::int32_t SendToTerminal(const char* text, std::int32_t length);
 }

@@ -23,8 +23,9 @@ Surface MakePicture() {
     Surface s(kPictureWidth, kPictureHeight, Surface::Format::kIndexed8);
     for (int i = 0; i < 256; ++i) {
         double a = i * 6.2831853 / 256;
-        s.Colours()[i] = PaletteEntry{std::uint8_t(127 + 127 * std::sin(a)), std::uint8_t(127 + 127 * std::sin(a + 2.094)),
-                                      std::uint8_t(127 + 127 * std::sin(a + 4.189)), 0};
+        s.Colours()[i] =
+            PaletteEntry{std::uint8_t(127 + 127 * std::sin(a)), std::uint8_t(127 + 127 * std::sin(a + 2.094)),
+                         std::uint8_t(127 + 127 * std::sin(a + 4.189)), 0};
     }
     for (int y = 0; y < kPictureHeight; ++y) {
         for (int x = 0; x < kPictureWidth; ++x) {
@@ -38,9 +39,10 @@ Surface MakePicture() {
 class PrimitivesPanel : public Window {
 public:
     const MessageMap& GetMessageMap() const override {
-        static const MessageMap map{&Window::GetMessageMap(), {
-            OnMessage(WM_PAINT, &PrimitivesPanel::OnPaint),
-        }};
+        static const MessageMap map{&Window::GetMessageMap(),
+                                    {
+                                        OnMessage(WM_PAINT, &PrimitivesPanel::OnPaint),
+                                    }};
         return map;
     }
 
@@ -56,7 +58,8 @@ private:
         dc.SelectFont(CreatePointFont(100, "Courier New"));
         dc.SetTextColour(Rgb(0, 0, 128));
         Rect wrap{10, 40, c.right - 10, 110};
-        dc.DrawText("Courier New wraps this line of text at the panel's edge, word by word.", wrap, kDtWordBreak);
+        dc.DrawText("Courier New wraps this line of text at the panel's edge, word by word.", wrap,
+                    kDtWordBreak);
 
         dc.SelectPen(Pen{PenStyle::kSolid, 3, Rgb(0, 128, 0)});
         dc.SelectBrush(Brush::Solid(Rgb(255, 200, 0)));
@@ -69,7 +72,8 @@ private:
         dc.Polygon(triangle);
         dc.Chord(Rect{160, 210, 260, 290}, Point{260, 250}, Point{160, 250});
         for (int i = 0; i < 8; ++i) {
-            dc.SelectPen(Pen{PenStyle::kSolid, 1 + i / 3, Rgb(std::uint8_t(i * 30), 0, std::uint8_t(255 - i * 30))});
+            dc.SelectPen(
+                Pen{PenStyle::kSolid, 1 + i / 3, Rgb(std::uint8_t(i * 30), 0, std::uint8_t(255 - i * 30))});
             dc.MoveTo(Point{10, 310 + i * 8});
             dc.LineTo(Point{c.right - 10, 310 + i * 12});
         }
@@ -81,10 +85,11 @@ private:
 class DemoFrame : public FrameWindow {
 public:
     const MessageMap& GetMessageMap() const override {
-        static const MessageMap map{&FrameWindow::GetMessageMap(), {
-            OnMessage(WM_CREATE, &DemoFrame::OnCreate),
-            OnMessage(WM_PAINT, &DemoFrame::OnPaint),
-        }};
+        static const MessageMap map{&FrameWindow::GetMessageMap(),
+                                    {
+                                        OnMessage(WM_CREATE, &DemoFrame::OnCreate),
+                                        OnMessage(WM_PAINT, &DemoFrame::OnPaint),
+                                    }};
         return map;
     }
 
@@ -92,7 +97,8 @@ private:
     int OnCreate(CreateStruct*) {
         picture_ = MakePicture();
         SetBackground(Rgb(192, 192, 192));
-        if (!panel_.CreateEx(WS_EX_CLIENTEDGE, "", WS_CHILD | WS_VISIBLE, kPanelRect, this, kPanelId)) return -1;
+        if (!panel_.CreateEx(WS_EX_CLIENTEDGE, "", WS_CHILD | WS_VISIBLE, kPanelRect, this, kPanelId))
+            return -1;
         return 0;
     }
 
@@ -101,7 +107,8 @@ private:
         MemoryDeviceContext memory;
         memory.SelectSurface(&picture_);
         dc.BitBlt(16, 16, kPictureWidth, kPictureHeight, &memory, 0, 0);
-        dc.StretchBlt(16, 150, kPictureWidth * 2, kPictureHeight * 2, &memory, 0, 0, kPictureWidth, kPictureHeight);
+        dc.StretchBlt(16, 150, kPictureWidth * 2, kPictureHeight * 2, &memory, 0, 0, kPictureWidth,
+                      kPictureHeight);
         memory.SelectSurface(nullptr);
         dc.SetBkMode(BkMode::kTransparent);
         dc.SelectFont(CreatePointFont(90, "MS Sans Serif"));

@@ -47,23 +47,43 @@ std::uint32_t SideKeyOf(std::uint32_t vk) {
 }
 
 void Deliver(const Injected& e) {
-    using null_backend::MouseAction;
     using input_events::Button;
+    using null_backend::MouseAction;
     switch (e.kind) {
-    case Injected::Kind::kMouse:
-        switch (e.action) {
-        case MouseAction::kMove: input_events::MouseMoved(e.point); break;
-        case MouseAction::kLeftDown: input_events::MouseButton(Button::kLeft, true, e.point); break;
-        case MouseAction::kLeftUp: input_events::MouseButton(Button::kLeft, false, e.point); break;
-        case MouseAction::kRightDown: input_events::MouseButton(Button::kRight, true, e.point); break;
-        case MouseAction::kRightUp: input_events::MouseButton(Button::kRight, false, e.point); break;
-        case MouseAction::kMiddleDown: input_events::MouseButton(Button::kMiddle, true, e.point); break;
-        case MouseAction::kMiddleUp: input_events::MouseButton(Button::kMiddle, false, e.point); break;
-        case MouseAction::kWheel: input_events::MouseWheel(e.wheel, e.point); break;
-        }
-        break;
-    case Injected::Kind::kKey: input_events::Key(e.vk, SideKeyOf(e.vk), e.down, false); break;
-    case Injected::Kind::kText: input_events::Text(e.text); break;
+        case Injected::Kind::kMouse:
+            switch (e.action) {
+                case MouseAction::kMove:
+                    input_events::MouseMoved(e.point);
+                    break;
+                case MouseAction::kLeftDown:
+                    input_events::MouseButton(Button::kLeft, true, e.point);
+                    break;
+                case MouseAction::kLeftUp:
+                    input_events::MouseButton(Button::kLeft, false, e.point);
+                    break;
+                case MouseAction::kRightDown:
+                    input_events::MouseButton(Button::kRight, true, e.point);
+                    break;
+                case MouseAction::kRightUp:
+                    input_events::MouseButton(Button::kRight, false, e.point);
+                    break;
+                case MouseAction::kMiddleDown:
+                    input_events::MouseButton(Button::kMiddle, true, e.point);
+                    break;
+                case MouseAction::kMiddleUp:
+                    input_events::MouseButton(Button::kMiddle, false, e.point);
+                    break;
+                case MouseAction::kWheel:
+                    input_events::MouseWheel(e.wheel, e.point);
+                    break;
+            }
+            break;
+        case Injected::Kind::kKey:
+            input_events::Key(e.vk, SideKeyOf(e.vk), e.down, false);
+            break;
+        case Injected::Kind::kText:
+            input_events::Text(e.text);
+            break;
     }
 }
 
@@ -118,7 +138,9 @@ void Queue(Injected e) {
 
 }  // namespace
 
-std::unique_ptr<VideoBackend> MakeNullVideo() { return std::make_unique<NullVideo>(); }
+std::unique_ptr<VideoBackend> MakeNullVideo() {
+    return std::make_unique<NullVideo>();
+}
 
 namespace null_backend {
 
@@ -146,7 +168,9 @@ void InjectText(std::string_view utf8) {
     Queue(std::move(e));
 }
 
-void SetFocused(bool focused) { input_events::DisplayFocus(focused); }
+void SetFocused(bool focused) {
+    input_events::DisplayFocus(focused);
+}
 
 std::uint32_t UseVirtualClock(std::uint32_t start) {
     N().now = start;
@@ -155,9 +179,13 @@ std::uint32_t UseVirtualClock(std::uint32_t start) {
     return start;
 }
 
-void AdvanceTime(std::uint32_t ms) { N().now += ms; }
+void AdvanceTime(std::uint32_t ms) {
+    N().now += ms;
+}
 
-int PresentCount() { return N().presents; }
+int PresentCount() {
+    return N().presents;
+}
 
 }  // namespace null_backend
 

@@ -26,17 +26,28 @@ constexpr int kPollIntervalMs = 10;
 
 SDL_SystemCursor SystemCursorOf(StandardCursor c) {
     switch (c) {
-    case StandardCursor::kArrow: return SDL_SYSTEM_CURSOR_ARROW;
-    case StandardCursor::kWait: return SDL_SYSTEM_CURSOR_WAIT;
-    case StandardCursor::kIBeam: return SDL_SYSTEM_CURSOR_IBEAM;
-    case StandardCursor::kHand: return SDL_SYSTEM_CURSOR_HAND;
-    case StandardCursor::kCross: return SDL_SYSTEM_CURSOR_CROSSHAIR;
-    case StandardCursor::kSizeAll: return SDL_SYSTEM_CURSOR_SIZEALL;
-    case StandardCursor::kSizeNS: return SDL_SYSTEM_CURSOR_SIZENS;
-    case StandardCursor::kSizeWE: return SDL_SYSTEM_CURSOR_SIZEWE;
-    case StandardCursor::kSizeNWSE: return SDL_SYSTEM_CURSOR_SIZENWSE;
-    case StandardCursor::kSizeNESW: return SDL_SYSTEM_CURSOR_SIZENESW;
-    case StandardCursor::kNo: return SDL_SYSTEM_CURSOR_NO;
+        case StandardCursor::kArrow:
+            return SDL_SYSTEM_CURSOR_ARROW;
+        case StandardCursor::kWait:
+            return SDL_SYSTEM_CURSOR_WAIT;
+        case StandardCursor::kIBeam:
+            return SDL_SYSTEM_CURSOR_IBEAM;
+        case StandardCursor::kHand:
+            return SDL_SYSTEM_CURSOR_HAND;
+        case StandardCursor::kCross:
+            return SDL_SYSTEM_CURSOR_CROSSHAIR;
+        case StandardCursor::kSizeAll:
+            return SDL_SYSTEM_CURSOR_SIZEALL;
+        case StandardCursor::kSizeNS:
+            return SDL_SYSTEM_CURSOR_SIZENS;
+        case StandardCursor::kSizeWE:
+            return SDL_SYSTEM_CURSOR_SIZEWE;
+        case StandardCursor::kSizeNWSE:
+            return SDL_SYSTEM_CURSOR_SIZENWSE;
+        case StandardCursor::kSizeNESW:
+            return SDL_SYSTEM_CURSOR_SIZENESW;
+        case StandardCursor::kNo:
+            return SDL_SYSTEM_CURSOR_NO;
     }
     return SDL_SYSTEM_CURSOR_ARROW;
 }
@@ -51,8 +62,8 @@ public:
             return false;
         }
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-        window_ = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, desktop.cx, desktop.cy,
-                                   SDL_WINDOW_RESIZABLE);
+        window_ = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, desktop.cx,
+                                   desktop.cy, SDL_WINDOW_RESIZABLE);
         if (!window_) {
             std::fprintf(stderr, "platform: SDL window: %s\n", SDL_GetError());
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -69,7 +80,8 @@ public:
         MakeTexture();
         SDL_StartTextInput();
         waitFd_ = sdl_wait::DisplayDescriptor(window_);
-        if (waitFd_ >= 0) watch_ = EventLoop::Instance().Watch(waitFd_, EventLoop::kReadable, [](unsigned) {});
+        if (waitFd_ >= 0)
+            watch_ = EventLoop::Instance().Watch(waitFd_, EventLoop::kReadable, [](unsigned) {});
         return true;
     }
 
@@ -147,7 +159,8 @@ public:
 private:
     void MakeTexture() {
         if (texture_) SDL_DestroyTexture(texture_);
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, size_.cx, size_.cy);
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, size_.cx,
+                                     size_.cy);
         if (!texture_) std::fprintf(stderr, "platform: SDL texture: %s\n", SDL_GetError());
         fullRefresh_ = true;
     }
@@ -186,64 +199,82 @@ private:
 
     void ToggleFullScreen() {
         Uint32 flags = SDL_GetWindowFlags(window_);
-        SDL_SetWindowFullscreen(window_, (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        SDL_SetWindowFullscreen(window_,
+                                (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
         Show();
     }
 
     void Handle(const SDL_Event& e) {
         using input_events::Button;
         switch (e.type) {
-        case SDL_QUIT: input_events::CloseRequested(); break;
-        case SDL_WINDOWEVENT:
-            switch (e.window.event) {
-            case SDL_WINDOWEVENT_FOCUS_GAINED: input_events::DisplayFocus(true); break;
-            case SDL_WINDOWEVENT_FOCUS_LOST: input_events::DisplayFocus(false); break;
-            case SDL_WINDOWEVENT_EXPOSED:
-            case SDL_WINDOWEVENT_SIZE_CHANGED: Show(); break;
-            default: break;
-            }
-            break;
-        case SDL_MOUSEMOTION: input_events::MouseMoved(ToDesktop(e.motion.x, e.motion.y)); break;
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP: {
-            Button b = e.button.button == SDL_BUTTON_RIGHT ? Button::kRight
-                       : e.button.button == SDL_BUTTON_MIDDLE ? Button::kMiddle
-                                                               : Button::kLeft;
-            if (e.button.button > SDL_BUTTON_RIGHT) break;
-            input_events::MouseButton(b, e.type == SDL_MOUSEBUTTONDOWN, ToDesktop(e.button.x, e.button.y));
-            break;
-        }
-        case SDL_MOUSEWHEEL: {
-            int x = 0, y = 0;
-            SDL_GetMouseState(&x, &y);
-            int delta = e.wheel.y * WHEEL_DELTA;
-            if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) delta = -delta;
-            if (delta) input_events::MouseWheel(delta, ToDesktop(x, y));
-            break;
-        }
-        case SDL_KEYDOWN:
-        case SDL_KEYUP: {
-            const bool down = e.type == SDL_KEYDOWN;
-            if (down && e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)) {
-                if (!e.key.repeat) ToggleFullScreen();
+            case SDL_QUIT:
+                input_events::CloseRequested();
+                break;
+            case SDL_WINDOWEVENT:
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        input_events::DisplayFocus(true);
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        input_events::DisplayFocus(false);
+                        break;
+                    case SDL_WINDOWEVENT_EXPOSED:
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        Show();
+                        break;
+                    default:
+                        break;
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                input_events::MouseMoved(ToDesktop(e.motion.x, e.motion.y));
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: {
+                Button b = e.button.button == SDL_BUTTON_RIGHT    ? Button::kRight
+                           : e.button.button == SDL_BUTTON_MIDDLE ? Button::kMiddle
+                                                                  : Button::kLeft;
+                if (e.button.button > SDL_BUTTON_RIGHT) break;
+                input_events::MouseButton(b, e.type == SDL_MOUSEBUTTONDOWN,
+                                          ToDesktop(e.button.x, e.button.y));
                 break;
             }
-            sdl_keys::VirtualKey vk = sdl_keys::FromSdl(e.key.keysym.sym);
-            if (vk.code) input_events::Key(vk.code, vk.side, down, e.key.repeat != 0);
-            break;
-        }
-        case SDL_TEXTINPUT: input_events::Text(e.text.text); break;
-        default: break;
+            case SDL_MOUSEWHEEL: {
+                int x = 0, y = 0;
+                SDL_GetMouseState(&x, &y);
+                int delta = e.wheel.y * WHEEL_DELTA;
+                if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) delta = -delta;
+                if (delta) input_events::MouseWheel(delta, ToDesktop(x, y));
+                break;
+            }
+            case SDL_KEYDOWN:
+            case SDL_KEYUP: {
+                const bool down = e.type == SDL_KEYDOWN;
+                if (down && e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)) {
+                    if (!e.key.repeat) ToggleFullScreen();
+                    break;
+                }
+                sdl_keys::VirtualKey vk = sdl_keys::FromSdl(e.key.keysym.sym);
+                if (vk.code) input_events::Key(vk.code, vk.side, down, e.key.repeat != 0);
+                break;
+            }
+            case SDL_TEXTINPUT:
+                input_events::Text(e.text.text);
+                break;
+            default:
+                break;
         }
     }
 
     SDL_Cursor* MakeCursor(const ws::CursorImage& image) {
         if (image.standard) return SDL_CreateSystemCursor(SystemCursorOf(image.kind));
         const Surface& p = image.pixels;
-        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, p.Width(), p.Height(), 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Surface* s =
+            SDL_CreateRGBSurfaceWithFormat(0, p.Width(), p.Height(), 32, SDL_PIXELFORMAT_ARGB8888);
         if (!s) return nullptr;
         for (int y = 0; y < p.Height(); ++y) {
-            auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) + y * s->pitch);
+            auto* row =
+                reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) + y * s->pitch);
             for (int x = 0; x < p.Width(); ++x) {
                 std::uint32_t px = p.Row32(y)[x];
                 row[x] = (px & 0x01FFFFFF) == image.transparent ? 0 : (0xFF000000u | (px & 0x00FFFFFF));
@@ -266,6 +297,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<VideoBackend> MakeSdlVideo() { return std::make_unique<SdlVideo>(); }
+std::unique_ptr<VideoBackend> MakeSdlVideo() {
+    return std::make_unique<SdlVideo>();
+}
 
 }  // namespace platform

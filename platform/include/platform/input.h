@@ -19,8 +19,19 @@ std::int16_t GetKeyState(std::uint32_t virtualKey);
 
 // Cursors are numbered handles; 0 is none.
 using Cursor = std::uint32_t;
-enum class StandardCursor { kArrow, kWait, kIBeam, kHand, kCross, kSizeAll, kSizeNS, kSizeWE, kSizeNWSE,
-                            kSizeNESW, kNo };
+enum class StandardCursor {
+    kArrow,
+    kWait,
+    kIBeam,
+    kHand,
+    kCross,
+    kSizeAll,
+    kSizeNS,
+    kSizeWE,
+    kSizeNWSE,
+    kSizeNESW,
+    kNo
+};
 Cursor LoadStandardCursor(StandardCursor which);
 // A cursor from 32-bit pixels (0x00RRGGBB) with a transparent colour key and a hot spot; the
 // surface is copied. Kept for the program's life.

@@ -256,11 +256,21 @@ inline constexpr std::uint32_t VK_OEM_7 = 0xDE;  // '"
 constexpr std::intptr_t MakeLParam(int low, int high) {
     return std::intptr_t(std::uint32_t(std::uint16_t(low)) | (std::uint32_t(std::uint16_t(high)) << 16));
 }
-constexpr std::uintptr_t MakeWParam(int low, int high) { return std::uintptr_t(std::uint32_t(MakeLParam(low, high))); }
+constexpr std::uintptr_t MakeWParam(int low, int high) {
+    return std::uintptr_t(std::uint32_t(MakeLParam(low, high)));
+}
 // Signed halves, so positions left of or above a window stay negative.
-constexpr int LowSigned(std::intptr_t v) { return std::int16_t(std::uint32_t(v) & 0xFFFF); }
-constexpr int HighSigned(std::intptr_t v) { return std::int16_t((std::uint32_t(v) >> 16) & 0xFFFF); }
-constexpr unsigned LowWord(std::uintptr_t v) { return unsigned(v & 0xFFFF); }
-constexpr unsigned HighWord(std::uintptr_t v) { return unsigned((v >> 16) & 0xFFFF); }
+constexpr int LowSigned(std::intptr_t v) {
+    return std::int16_t(std::uint32_t(v) & 0xFFFF);
+}
+constexpr int HighSigned(std::intptr_t v) {
+    return std::int16_t((std::uint32_t(v) >> 16) & 0xFFFF);
+}
+constexpr unsigned LowWord(std::uintptr_t v) {
+    return unsigned(v & 0xFFFF);
+}
+constexpr unsigned HighWord(std::uintptr_t v) {
+    return unsigned((v >> 16) & 0xFFFF);
+}
 
 }  // namespace platform

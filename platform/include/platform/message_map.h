@@ -49,7 +49,7 @@ struct MessageEntry {
     std::uint32_t message = 0;  // kMessage
     int firstId = 0;            // kCommand, kNotify: control or command id range
     int lastId = 0;
-    std::uint32_t code = 0;     // kCommand: notification code; kNotify: the header's code
+    std::uint32_t code = 0;       // kCommand: notification code; kNotify: the header's code
     bool anyCommandCode = false;  // kCommand from a menu or accelerator (codes 0 and 1)
     MessageCall call;
 };
@@ -92,7 +92,9 @@ std::intptr_t Invoke(Window& self, Fn&& fn) {
     }
 }
 
-inline Point PointOf(std::intptr_t lParam) { return Point{LowSigned(lParam), HighSigned(lParam)}; }
+inline Point PointOf(std::intptr_t lParam) {
+    return Point{LowSigned(lParam), HighSigned(lParam)};
+}
 
 }  // namespace message_map_detail
 
@@ -127,9 +129,8 @@ MessageEntry OnMessage(std::uint32_t message, R (T::*fn)(std::uint32_t, Point)) 
 }
 template <class T, class R, class A>
 MessageEntry OnMessage(std::uint32_t message, R (T::*fn)(A*)) {
-    return OnMessageCall<T>(message, [fn](T& t, std::uintptr_t, std::intptr_t l) {
-        return (t.*fn)(reinterpret_cast<A*>(l));
-    });
+    return OnMessageCall<T>(
+        message, [fn](T& t, std::uintptr_t, std::intptr_t l) { return (t.*fn)(reinterpret_cast<A*>(l)); });
 }
 
 // A command from a menu item, an accelerator or a button click (notification codes 0 and 1).

@@ -1,7 +1,8 @@
 #pragma once
 // Test hooks of the headless backend: injected input and a virtual clock. Under the null backend
 // a wait for a timer advances the virtual tick instead of sleeping, so loops run at once and in
-// the same order every time. PLATFORM_NULL_RUN_MS=<n> posts WM_QUIT after n ms of running and
+// the same order every time. PLATFORM_NULL_RUN_MS=<n> posts WM_QUIT once n ms have passed and the
+// program has nothing left waiting (so it has painted), and
 // PLATFORM_NULL_SCREENSHOT=<file.png> writes the desktop when the program ends.
 
 #include <cstdint>

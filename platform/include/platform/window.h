@@ -62,14 +62,16 @@ struct DrawTarget {
 // BeginPaint's record; EndPaint (or the scope's end) validates what was painted.
 struct PaintStruct {
     DrawTarget target;
-    Rect paint;  // the update rectangle in client coordinates
+    Rect paint;          // the update rectangle in client coordinates
     bool erase = false;  // true when WM_ERASEBKGND did not erase
 };
 
 class Window {
 public:
     Window();
-    virtual ~Window();  // destroys the window if it still exists
+    // Destroys the window if it still exists; by then the derived class is gone, so only this
+    // class's handlers see that WM_DESTROY. Call DestroyWindow first for the derived handlers.
+    virtual ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
@@ -113,8 +115,8 @@ public:
     virtual const MessageMap& GetMessageMap() const;
 
     // Tree.
-    Window* GetParent() const;  // the parent of a child, null for a top-level window
-    Window* GetOwner() const;   // the owner of a top-level window
+    Window* GetParent() const;          // the parent of a child, null for a top-level window
+    Window* GetOwner() const;           // the owner of a top-level window
     Window* GetTopLevelParent() const;  // this window for a top-level window
     bool IsChild(const Window* descendant) const;
     Window* GetDlgItem(int id) const;
@@ -139,7 +141,7 @@ public:
     bool MoveWindow(const Rect& rect, bool repaint = true);
     bool SetWindowPos(const Window* insertAfter, int x, int y, int cx, int cy, std::uint32_t flags);
     static inline const Window* const kTop = nullptr;  // insertAfter: top of the z-order
-    static const Window* Bottom();  // insertAfter: bottom of the z-order
+    static const Window* Bottom();                     // insertAfter: bottom of the z-order
     // Centres on the owner (or parent), or on the desktop when there is none or it is hidden.
     void CenterWindow(const Window* alternate = nullptr);
     bool GetWindowPlacement(WindowPlacement& placement) const;
@@ -149,8 +151,8 @@ public:
     bool IsZoomed() const { return maximized_; }
 
     // State.
-    bool ShowWindow(int command);  // returns whether it was visible before
-    bool IsWindowVisible() const;  // itself and every ancestor
+    bool ShowWindow(int command);    // returns whether it was visible before
+    bool IsWindowVisible() const;    // itself and every ancestor
     bool EnableWindow(bool enable);  // returns whether it was disabled before
     bool IsWindowEnabled() const;
     Window* SetFocus();  // returns the window that had the focus
@@ -186,8 +188,14 @@ public:
     // composition.
     DrawTarget ClientDrawTarget();
     DrawTarget WindowDrawTarget();  // the whole window, frame included
-    // Background used by the default WM_ERASEBKGND (a Colour), or none.
-    void SetBackground(Colour colour) { background_ = colour; hasBackground_ = true; }
+    // Background used by the default WM_ERASEBKGND (a Colour), or none. A child with
+    // WS_EX_TRANSPARENT is see-through instead: each paint starts from its parent's pixels, and it
+    // is repainted when the parent paints under it. Mouse input passes through any window whose
+    // WM_NCHITTEST answers HTTRANSPARENT.
+    void SetBackground(Colour colour) {
+        background_ = colour;
+        hasBackground_ = true;
+    }
     void SetNoBackground() { hasBackground_ = false; }
 
     // Timers: WM_TIMER with the id every elapse ms; a second SetTimer with the same id restarts it.
@@ -219,9 +227,9 @@ private:
     Window* parent_ = nullptr;
     Window* owner_ = nullptr;
     std::vector<Window*> children_;  // z-order, bottom first
-    Rect rect_;        // window rectangle in the parent's client coordinates
-    Rect clientArea_;  // client area within the window rectangle, window coordinates
-    Rect normalRect_;  // the restored rectangle while minimised or maximised
+    Rect rect_;                      // window rectangle in the parent's client coordinates
+    Rect clientArea_;                // client area within the window rectangle, window coordinates
+    Rect normalRect_;                // the restored rectangle while minimised or maximised
     bool minimized_ = false;
     bool maximized_ = false;
     Colour background_ = 0x00FFFFFF;

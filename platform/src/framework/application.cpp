@@ -16,13 +16,17 @@ Application*& CurrentSlot() {
 
 }  // namespace
 
-Application::Application() { CurrentSlot() = this; }
+Application::Application() {
+    CurrentSlot() = this;
+}
 
 Application::~Application() {
     if (CurrentSlot() == this) CurrentSlot() = nullptr;
 }
 
-Application* Application::Current() { return CurrentSlot(); }
+Application* Application::Current() {
+    return CurrentSlot();
+}
 
 int Application::Main(int argc, char** argv) {
     programPath_ = argc > 0 && argv[0] ? argv[0] : "";
@@ -44,7 +48,9 @@ int Application::Main(int argc, char** argv) {
     return code;
 }
 
-bool Application::InitInstance() { return true; }
+bool Application::InitInstance() {
+    return true;
+}
 
 int Application::Run() {
     bool idle = true;
@@ -63,9 +69,13 @@ int Application::Run() {
     }
 }
 
-int Application::ExitInstance() { return exitCode_; }
+int Application::ExitInstance() {
+    return exitCode_;
+}
 
-bool Application::OnIdle(long) { return false; }
+bool Application::OnIdle(long) {
+    return false;
+}
 
 bool Application::PumpMessage() {
     if (!GetMessage(current_)) {
@@ -90,6 +100,8 @@ bool Application::IsIdleMessage(const Message& m) {
     return m.id != WM_PAINT;
 }
 
-bool Application::PreTranslateMessage(Message& m) { return WalkPreTranslate(m); }
+bool Application::PreTranslateMessage(Message& m) {
+    return WalkPreTranslate(m);
+}
 
 }  // namespace platform

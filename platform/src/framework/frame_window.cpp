@@ -12,9 +12,10 @@ bool FrameWindow::OnCmdMsg(int id, std::uint32_t code, std::uintptr_t wParam, st
 }
 
 const MessageMap& FrameWindow::GetMessageMap() const {
-    static const MessageMap map{&Window::GetMessageMap(), {
-        OnMessage(WM_NCDESTROY, &FrameWindow::OnNcDestroy),
-    }};
+    static const MessageMap map{&Window::GetMessageMap(),
+                                {
+                                    OnMessage(WM_NCDESTROY, &FrameWindow::OnNcDestroy),
+                                }};
     return map;
 }
 

@@ -29,6 +29,8 @@ void DrawCaptionText(Surface& surface, const Rect& area, const std::string& text
 
 }  // namespace ws
 
-bool WriteDesktopScreenshot(const Surface& desktop, const std::string& path) { return WritePng(desktop, path); }
+bool WriteDesktopScreenshot(const Surface& desktop, const std::string& path) {
+    return WritePng(desktop, path);
+}
 
 }  // namespace platform

@@ -2,9 +2,9 @@
 // activation on click, double clicks, keyboard focus and the key state.
 #include <cstdlib>
 
+#include "platform/application.h"
 #include "platform/clock.h"
 #include "platform/event_loop.h"
-#include "platform/application.h"
 #include "platform/message_loop.h"
 #include "platform/text_encoding.h"
 #include "platform/window.h"
@@ -29,14 +29,41 @@ std::uint32_t KeyFlags() {
     return f;
 }
 
-// The enabled window that takes the mouse at a point: the capture, else the window under it.
-Window* MouseTarget(Point p, bool& captured) {
+// The window that takes the mouse at a point and its hit-test code: the capture (always client),
+// else the window under it, passing through windows that answer HTTRANSPARENT. Null when that
+// window or its top-level window is disabled.
+Window* MouseTarget(Point p, int& hit, bool& captured) {
     auto& st = S();
     captured = st.capture != nullptr;
+    hit = HTCLIENT;
     if (st.capture) return st.capture;
-    Window* w = Window::WindowFromPoint(p);
-    if (!w || !w->IsWindowEnabled() || !w->GetTopLevelParent()->IsWindowEnabled()) return nullptr;
-    return w;
+    std::vector<const Window*> skip;
+    for (int i = 0; i < ws::kMaxTransparentHits; ++i) {
+        Window* w = ws::WindowAt(p, skip);
+        if (!w || !w->IsWindowEnabled() || !w->GetTopLevelParent()->IsWindowEnabled()) return nullptr;
+        const WindowHandle h = w->Handle();
+        hit = int(w->SendMessage(WM_NCHITTEST, 0, MakeLParam(p.x, p.y)));
+        if (Window::FromHandle(h) != w) return nullptr;
+        if (hit != HTTRANSPARENT) return w;
+        skip.push_back(w);
+    }
+    return nullptr;
+}
+
+// A click on a window disabled by a modal loop brings the modal window forward instead.
+void ActivateModalPopupOf(Point p) {
+    Window* under = Window::WindowFromPoint(p);
+    if (!under) return;
+    Window* top = under->GetTopLevelParent();
+    if (top->IsWindowEnabled()) return;
+    auto& tops = S().topLevels;
+    for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
+        Window* w = *it;
+        if (w->GetOwner() == top && w->IsWindowVisible() && w->IsWindowEnabled()) {
+            w->SetActiveWindow();
+            return;
+        }
+    }
 }
 
 std::intptr_t ClientPoint(Window& w, Point p) {
@@ -58,16 +85,14 @@ void MouseMoved(Point p) {
     st.cursorPos = p;
     if (ws::TrackMouse(p, false)) return;
     bool captured = false;
-    Window* w = MouseTarget(p, captured);
+    int hit = HTCLIENT;
+    Window* w = MouseTarget(p, hit, captured);
     if (!w) {
-        if (!Window::WindowFromPoint(p)) SetCursor(LoadStandardCursor(StandardCursor::kArrow));
+        SetCursor(LoadStandardCursor(StandardCursor::kArrow));
         return;
     }
     const WindowHandle h = w->Handle();
-    int hit = HTCLIENT;
     if (!captured) {
-        hit = int(w->SendMessage(WM_NCHITTEST, 0, MakeLParam(p.x, p.y)));
-        if (Window::FromHandle(h) != w) return;
         w->SendMessage(WM_SETCURSOR, h, MakeLParam(hit, WM_MOUSEMOVE));
         if (Window::FromHandle(h) != w) return;
     }
@@ -80,14 +105,25 @@ void MouseMoved(Point p) {
 void MouseButton(Button button, bool down, Point p) {
     auto& st = ws::Started();
     st.cursorPos = p;
-    const std::uint32_t bit = button == Button::kLeft ? MK_LBUTTON : button == Button::kRight ? MK_RBUTTON : MK_MBUTTON;
-    const std::uint32_t vk = button == Button::kLeft ? VK_LBUTTON : button == Button::kRight ? VK_RBUTTON : VK_MBUTTON;
-    if (down) st.buttons |= bit; else st.buttons &= ~bit;
+    const std::uint32_t bit = button == Button::kLeft    ? MK_LBUTTON
+                              : button == Button::kRight ? MK_RBUTTON
+                                                         : MK_MBUTTON;
+    const std::uint32_t vk = button == Button::kLeft    ? VK_LBUTTON
+                             : button == Button::kRight ? VK_RBUTTON
+                                                        : VK_MBUTTON;
+    if (down)
+        st.buttons |= bit;
+    else
+        st.buttons &= ~bit;
     SetKey(vk, down);
     if (button == Button::kLeft && ws::TrackMouse(p, !down)) return;
     bool captured = false;
-    Window* w = MouseTarget(p, captured);
-    if (!w) return;
+    int hit = HTCLIENT;
+    Window* w = MouseTarget(p, hit, captured);
+    if (!w) {
+        if (down && !st.capture) ActivateModalPopupOf(p);
+        return;
+    }
     const WindowHandle h = w->Handle();
     if (down && !captured) {
         Window* top = w->GetTopLevelParent();
@@ -96,12 +132,9 @@ void MouseButton(Button button, bool down, Point p) {
             if (Window::FromHandle(h) != w) return;
         }
     }
-    int hit = HTCLIENT;
-    if (!captured) {
-        hit = int(w->SendMessage(WM_NCHITTEST, 0, MakeLParam(p.x, p.y)));
-        if (Window::FromHandle(h) != w) return;
-    }
-    const std::uint32_t base = button == Button::kLeft ? WM_LBUTTONDOWN : button == Button::kRight ? WM_RBUTTONDOWN : WM_MBUTTONDOWN;
+    const std::uint32_t base = button == Button::kLeft    ? WM_LBUTTONDOWN
+                               : button == Button::kRight ? WM_RBUTTONDOWN
+                                                          : WM_MBUTTONDOWN;
     std::uint32_t message = down ? base : base + 1;
     if (down) {
         std::uint32_t now = clock::TickCount();
@@ -141,7 +174,8 @@ void MouseWheel(int delta, Point p) {
     Window* w = st.focus;
     if (!w) {
         bool captured = false;
-        w = MouseTarget(p, captured);
+        int hit = HTCLIENT;
+        w = MouseTarget(p, hit, captured);
     }
     if (!w) return;
     Post(*w, WM_MOUSEWHEEL, MakeWParam(int(KeyFlags()), delta), MakeLParam(p.x, p.y));
@@ -276,9 +310,13 @@ Cursor SetCursor(Cursor cursor) {
     return old;
 }
 
-Cursor GetCursor() { return ws::Started().currentCursor; }
+Cursor GetCursor() {
+    return ws::Started().currentCursor;
+}
 
-Point GetCursorPos() { return ws::Started().cursorPos; }
+Point GetCursorPos() {
+    return ws::Started().cursorPos;
+}
 
 void SetCursorPos(Point p) {
     auto& st = ws::Started();

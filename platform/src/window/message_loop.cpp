@@ -73,22 +73,24 @@ void NoteKeyMessage(const Message& m) {
     st.queueKeyDown[vk] = down ? 1 : 0;
 }
 
-void CheckRunLimit() {
+// Checked only when nothing else is waiting, so the program has painted what it had to before it
+// is told to end, however slowly it got there.
+bool PostQuitAtRunLimit() {
     auto& st = ws::S();
-    if (!st.runLimit || st.runQuitPosted) return;
-    if (clock::Elapsed(clock::TickCount(), st.runStart, st.runMs)) {
-        st.runQuitPosted = true;
-        PostQuitMessage(0);
-    }
+    if (!st.runLimit || st.runQuitPosted) return false;
+    if (!clock::Elapsed(clock::TickCount(), st.runStart, st.runMs)) return false;
+    st.runQuitPosted = true;
+    PostQuitMessage(0);
+    return true;
 }
 
 }  // namespace
 
-bool PeekMessage(Message& out, WindowHandle window, std::uint32_t min, std::uint32_t max, std::uint32_t flags) {
+bool PeekMessage(Message& out, WindowHandle window, std::uint32_t min, std::uint32_t max,
+                 std::uint32_t flags) {
     auto& st = ws::Started();
     auto& loop = EventLoop::Instance();
     st.backend->PumpEvents();
-    CheckRunLimit();
     const bool remove = (flags & PM_REMOVE) != 0;
     auto filter = [&](const Message& m) {
         if (!InRange(m.id, min, max)) return false;
@@ -123,6 +125,7 @@ bool PeekMessage(Message& out, WindowHandle window, std::uint32_t min, std::uint
         }
     }
     ws::Compose();
+    if (PostQuitAtRunLimit() && loop.Peek(out, remove, filter)) return true;
     return false;
 }
 
@@ -140,16 +143,21 @@ bool TranslateMessage(const Message& m) {
     const bool ctrl = st.queueKeyDown[VK_CONTROL] != 0;
     std::uint32_t vk = std::uint32_t(m.wParam);
     int ch = -1;
-    if (vk == VK_RETURN) ch = 13;
-    else if (vk == VK_BACK) ch = 8;
-    else if (vk == VK_TAB) ch = 9;
-    else if (vk == VK_ESCAPE) ch = 27;
-    else if (ctrl && vk >= 'A' && vk <= 'Z') ch = int(vk - 'A' + 1);
+    if (vk == VK_RETURN)
+        ch = 13;
+    else if (vk == VK_BACK)
+        ch = 8;
+    else if (vk == VK_TAB)
+        ch = 9;
+    else if (vk == VK_ESCAPE)
+        ch = 27;
+    else if (ctrl && vk >= 'A' && vk <= 'Z')
+        ch = int(vk - 'A' + 1);
     else if (m.id == WM_SYSKEYDOWN && ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')))
         ch = int(vk >= 'A' ? vk - 'A' + 'a' : vk);
     if (ch < 0) return false;
-    EventLoop::Instance().Post(
-        Message{m.window, m.id == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR, std::uintptr_t(ch), m.lParam, m.time});
+    EventLoop::Instance().Post(Message{m.window, m.id == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR,
+                                       std::uintptr_t(ch), m.lParam, m.time});
     return true;
 }
 
@@ -161,7 +169,8 @@ std::intptr_t DispatchMessage(const Message& m) {
         Window::Internal::BeganPaint(*w) = false;
         std::intptr_t r = w->SendMessage(WM_PAINT, m.wParam, m.lParam);
         // A paint handler that never began painting would be asked again for ever.
-        if (Window::FromHandle(h) == w && !Window::Internal::BeganPaint(*w)) Window::Internal::ForceValidate(*w);
+        if (Window::FromHandle(h) == w && !Window::Internal::BeganPaint(*w))
+            Window::Internal::ForceValidate(*w);
         return r;
     }
     return w->SendMessage(m.id, m.wParam, m.lParam);

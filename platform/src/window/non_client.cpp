@@ -14,11 +14,13 @@ constexpr Colour kFaceColour = 0x00C0C0C0;
 constexpr Colour kLightColour = 0x00FFFFFF;
 constexpr Colour kShadowColour = 0x00808080;
 constexpr Colour kDarkColour = 0x00000000;
-constexpr Colour kActiveCaption = 0x00800000;    // navy
+constexpr Colour kActiveCaption = 0x00800000;  // navy
 constexpr Colour kInactiveCaption = 0x00808080;
 constexpr int kCloseMargin = 2;
 
-bool HasCaption(std::uint32_t style) { return (style & WS_CAPTION) == WS_CAPTION; }
+bool HasCaption(std::uint32_t style) {
+    return (style & WS_CAPTION) == WS_CAPTION;
+}
 
 int BorderWidth(std::uint32_t style, std::uint32_t exStyle) {
     if (style & WS_THICKFRAME) return kThickFrame;
@@ -36,7 +38,8 @@ Rect CaptionRect(const Window& w) {
 Rect CloseRect(const Window& w) {
     Rect c = CaptionRect(w);
     int top = c.top + (kCaptionHeight - kCloseButtonHeight) / 2;
-    return Rect{c.right - kCloseMargin - kCloseButtonWidth, top, c.right - kCloseMargin, top + kCloseButtonHeight};
+    return Rect{c.right - kCloseMargin - kCloseButtonWidth, top, c.right - kCloseMargin,
+                top + kCloseButtonHeight};
 }
 
 void Edge(Surface& s, const Rect& r, Colour topLeft, Colour bottomRight) {
@@ -46,7 +49,9 @@ void Edge(Surface& s, const Rect& r, Colour topLeft, Colour bottomRight) {
     FillRect(s, Rect{r.right - 1, r.top, r.right, r.bottom}, ColourToPixel32(bottomRight));
 }
 
-Rect Shrink(const Rect& r, int n) { return Rect{r.left + n, r.top + n, r.right - n, r.bottom - n}; }
+Rect Shrink(const Rect& r, int n) {
+    return Rect{r.left + n, r.top + n, r.right - n, r.bottom - n};
+}
 
 void DrawCross(Surface& s, const Rect& box) {
     int size = std::min(box.Width(), box.Height()) - 6;
@@ -95,7 +100,8 @@ void PaintFrame(Window& w) {
         Rect client = Window::Internal::ClientArea(w);
         for (int y = 0; y < all.bottom; ++y)
             for (int x = 0; x < all.right; ++x)
-                if (!client.Contains(Point{x, y}) && (y < b || x < b || x >= all.right - b || y >= all.bottom - b))
+                if (!client.Contains(Point{x, y}) &&
+                    (y < b || x < b || x >= all.right - b || y >= all.bottom - b))
                     s->Row32(y)[x] = ColourToPixel32(kFaceColour);
         Edge(*s, all, kFaceColour, kDarkColour);
         Edge(*s, Shrink(all, 1), kLightColour, kShadowColour);
@@ -204,7 +210,9 @@ bool TrackMouse(Point desktop, bool leftUp) {
         bool right = t.hit == HTRIGHT || t.hit == HTTOPRIGHT || t.hit == HTBOTTOMRIGHT;
         bool top = t.hit == HTTOP || t.hit == HTTOPLEFT || t.hit == HTTOPRIGHT;
         bool bottom = t.hit == HTBOTTOM || t.hit == HTBOTTOMLEFT || t.hit == HTBOTTOMRIGHT;
-        auto clampSide = [](int size, int minSize, int maxSize) { return std::clamp(size, minSize, std::max(minSize, maxSize)); };
+        auto clampSide = [](int size, int minSize, int maxSize) {
+            return std::clamp(size, minSize, std::max(minSize, maxSize));
+        };
         if (left) r.left = r.right - clampSide(r.Width() - dx, mmi.minTrackSize.x, mmi.maxTrackSize.x);
         if (right) r.right = r.left + clampSide(r.Width() + dx, mmi.minTrackSize.x, mmi.maxTrackSize.x);
         if (top) r.top = r.bottom - clampSide(r.Height() - dy, mmi.minTrackSize.y, mmi.maxTrackSize.y);

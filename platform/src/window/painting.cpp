@@ -13,7 +13,8 @@ Surface* Window::Internal::EnsureSurface(Window& w) {
     if (width <= 0 || height <= 0) return nullptr;
     if (!w.surface_ || w.surface_->Width() != width || w.surface_->Height() != height) {
         w.surface_ = std::make_unique<Surface>(width, height, Surface::Format::kRgb32);
-        ws::FillRect(*w.surface_, w.surface_->Bounds(), ColourToPixel32(w.hasBackground_ ? w.background_ : 0));
+        ws::FillRect(*w.surface_, w.surface_->Bounds(),
+                     ColourToPixel32(w.hasBackground_ ? w.background_ : 0));
         w.frameNeeded_ = true;
         w.updateRect_ = w.GetClientRect();
         w.eraseNeeded_ = true;
@@ -21,7 +22,9 @@ Surface* Window::Internal::EnsureSurface(Window& w) {
     return w.surface_.get();
 }
 
-void Window::Invalidate(bool erase) { InvalidateRect(nullptr, erase); }
+void Window::Invalidate(bool erase) {
+    InvalidateRect(nullptr, erase);
+}
 
 void Window::InvalidateRect(const Rect* rect, bool erase) {
     if (!IsWindow()) return;
@@ -46,11 +49,15 @@ void Window::ValidateRect(const Rect* rect) {
         updateRect_ = {};
         eraseNeeded_ = false;
     } else if (v.left == updateRect_.left && v.right == updateRect_.right) {
-        if (v.top == updateRect_.top) updateRect_.top = v.bottom;
-        else if (v.bottom == updateRect_.bottom) updateRect_.bottom = v.top;
+        if (v.top == updateRect_.top)
+            updateRect_.top = v.bottom;
+        else if (v.bottom == updateRect_.bottom)
+            updateRect_.bottom = v.top;
     } else if (v.top == updateRect_.top && v.bottom == updateRect_.bottom) {
-        if (v.left == updateRect_.left) updateRect_.left = v.right;
-        else if (v.right == updateRect_.right) updateRect_.right = v.left;
+        if (v.left == updateRect_.left)
+            updateRect_.left = v.right;
+        else if (v.right == updateRect_.right)
+            updateRect_.right = v.left;
     }
 }
 
@@ -86,6 +93,7 @@ PaintStruct Window::BeginPaint() {
     eraseNeeded_ = false;
     if (!s) return ps;
     ps.target.surface = s;
+    if ((exStyle_ & WS_EX_TRANSPARENT) && parent_) Internal::CopyParentPixels(*this);
     ps.target.origin = Point{clientArea_.left, clientArea_.top};
     ps.target.clip = ws::Offset(ps.paint, clientArea_.left, clientArea_.top);
     if (erase) {
@@ -100,6 +108,31 @@ PaintStruct Window::BeginPaint() {
 void Window::EndPaint(const PaintStruct& ps) {
     if (!IsWindow() || ps.paint.IsEmpty()) return;
     if (ws::IsShownOnDesktop(*this)) ws::MarkDirty(ClientToScreen(ps.paint));
+    // See-through children show what was just painted under them.
+    for (Window* c : children_) {
+        if (!(c->exStyle_ & WS_EX_TRANSPARENT)) continue;
+        Rect under = ws::Intersect(ps.paint, c->rect_);
+        if (!under.IsEmpty()) {
+            Rect local =
+                ws::Offset(under, -c->rect_.left - c->clientArea_.left, -c->rect_.top - c->clientArea_.top);
+            c->InvalidateRect(&local, true);
+        }
+    }
+}
+
+void Window::Internal::CopyParentPixels(Window& w) {
+    Window& parent = *w.parent_;
+    Surface* from = parent.surface_.get();
+    Surface* to = w.surface_.get();
+    if (!from || !to) return;
+    // The child's rectangle in the parent's pixels.
+    const int dx = parent.clientArea_.left + w.rect_.left;
+    const int dy = parent.clientArea_.top + w.rect_.top;
+    Rect src = ws::Intersect(ws::Offset(w.clientArea_, dx, dy), from->Bounds());
+    for (int y = src.top; y < src.bottom; ++y) {
+        const std::uint32_t* row = from->Row32(y) + src.left;
+        std::copy(row, row + src.Width(), to->Row32(y - dy) + (src.left - dx));
+    }
 }
 
 DrawTarget Window::ClientDrawTarget() {

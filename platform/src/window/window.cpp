@@ -67,9 +67,7 @@ bool Window::Create(const CreateStruct& input) {
         st.topLevels.push_back(this);
         ws::RaiseTopLevel(*this);
     }
-    Rect r = cs.rect;
-    if (r.right < r.left) r.right = r.left;
-    if (r.bottom < r.top) r.bottom = r.top;
+    Rect r = ws::SaneWindowRect(cs.rect);
     rect_ = r;
     normalRect_ = r;
     const WindowHandle self = handle_;
@@ -174,7 +172,9 @@ bool Window::PostMessageTo(WindowHandle window, std::uint32_t message, std::uint
     return true;
 }
 
-std::intptr_t Window::Default() { return DefWindowProc(current_.message, current_.wParam, current_.lParam); }
+std::intptr_t Window::Default() {
+    return DefWindowProc(current_.message, current_.wParam, current_.lParam);
+}
 
 std::intptr_t Window::WindowProc(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
     const MessageMap& map = GetMessageMap();
@@ -199,12 +199,18 @@ bool Window::OnCmdMsg(int id, std::uint32_t code, std::uintptr_t wParam, std::in
     return false;
 }
 
-bool Window::PreTranslateMessage(Message&) { return false; }
+bool Window::PreTranslateMessage(Message&) {
+    return false;
+}
 
 // Tree.
 
-Window* Window::GetParent() const { return parent_; }
-Window* Window::GetOwner() const { return owner_ && owner_->IsWindow() ? owner_ : nullptr; }
+Window* Window::GetParent() const {
+    return parent_;
+}
+Window* Window::GetOwner() const {
+    return owner_ && owner_->IsWindow() ? owner_ : nullptr;
+}
 
 Window* Window::GetTopLevelParent() const {
     const Window* w = this;
@@ -246,8 +252,12 @@ void Window::ModifyStyleEx(std::uint32_t remove, std::uint32_t add) {
 
 // Geometry.
 
-Rect Window::GetWindowRect() const { return ws::DesktopRect(*this); }
-Rect Window::GetClientRect() const { return Rect{0, 0, clientArea_.Width(), clientArea_.Height()}; }
+Rect Window::GetWindowRect() const {
+    return ws::DesktopRect(*this);
+}
+Rect Window::GetClientRect() const {
+    return Rect{0, 0, clientArea_.Width(), clientArea_.Height()};
+}
 
 Point Window::ClientToScreen(Point p) const {
     Point o = ws::ClientOrigin(*this);
@@ -277,9 +287,7 @@ void Window::Internal::RecalcClientArea(Window& w) {
 }
 
 void Window::Internal::ApplyRect(Window& w, const Rect& input, std::uint32_t sizeType, bool redraw) {
-    Rect rect = input;
-    if (rect.right < rect.left) rect.right = rect.left;
-    if (rect.bottom < rect.top) rect.bottom = rect.top;
+    Rect rect = ws::SaneWindowRect(input);
     const bool moved = rect.left != w.rect_.left || rect.top != w.rect_.top;
     const bool sized = rect.Width() != w.rect_.Width() || rect.Height() != w.rect_.Height();
     if (!moved && !sized) return;
@@ -299,7 +307,9 @@ void Window::Internal::ApplyRect(Window& w, const Rect& input, std::uint32_t siz
         w.SendMessage(WM_SIZE, sizeType, MakeLParam(c.Width(), c.Height()));
         if (FromHandle(self) != &w) return;
     }
-    if (moved) w.SendMessage(WM_MOVE, 0, MakeLParam(w.rect_.left + w.clientArea_.left, w.rect_.top + w.clientArea_.top));
+    if (moved)
+        w.SendMessage(WM_MOVE, 0,
+                      MakeLParam(w.rect_.left + w.clientArea_.left, w.rect_.top + w.clientArea_.top));
 }
 
 bool Window::MoveWindow(const Rect& rect, bool repaint) {
@@ -309,7 +319,9 @@ bool Window::MoveWindow(const Rect& rect, bool repaint) {
     return true;
 }
 
-const Window* Window::Bottom() { return reinterpret_cast<const Window*>(std::uintptr_t(1)); }
+const Window* Window::Bottom() {
+    return reinterpret_cast<const Window*>(std::uintptr_t(1));
+}
 
 bool Window::SetWindowPos(const Window* insertAfter, int x, int y, int cx, int cy, std::uint32_t flags) {
     if (!IsWindow()) return false;
@@ -357,7 +369,7 @@ void Window::CenterWindow(const Window* alternate) {
         const Window* around = alternate ? alternate : GetOwner();
         Size d = GetDesktopSize();
         area = (around && around->IsWindowVisible() && !around->IsIconic()) ? around->GetWindowRect()
-                                                                              : Rect{0, 0, d.cx, d.cy};
+                                                                            : Rect{0, 0, d.cx, d.cy};
     }
     int w = rect_.Width();
     int h = rect_.Height();
@@ -397,14 +409,24 @@ bool Window::SetWindowPlacement(const WindowPlacement& p) {
     if (wasSpecial) ShowWindow(SW_RESTORE);
     MoveWindow(r);
     switch (p.showCmd) {
-    case SW_HIDE: ShowWindow(SW_HIDE); break;
-    case SW_SHOWMINIMIZED:
-    case SW_MINIMIZE:
-    case SW_SHOWMINNOACTIVE: ShowWindow(SW_SHOWMINIMIZED); break;
-    case SW_SHOWMAXIMIZED: ShowWindow(SW_SHOWMAXIMIZED); break;
-    case SW_SHOWNOACTIVATE:
-    case SW_SHOWNA: ShowWindow(SW_SHOWNA); break;
-    default: ShowWindow(SW_SHOWNORMAL); break;
+        case SW_HIDE:
+            ShowWindow(SW_HIDE);
+            break;
+        case SW_SHOWMINIMIZED:
+        case SW_MINIMIZE:
+        case SW_SHOWMINNOACTIVE:
+            ShowWindow(SW_SHOWMINIMIZED);
+            break;
+        case SW_SHOWMAXIMIZED:
+            ShowWindow(SW_SHOWMAXIMIZED);
+            break;
+        case SW_SHOWNOACTIVATE:
+        case SW_SHOWNA:
+            ShowWindow(SW_SHOWNA);
+            break;
+        default:
+            ShowWindow(SW_SHOWNORMAL);
+            break;
     }
     return true;
 }
@@ -425,66 +447,66 @@ bool Window::ShowWindow(int command) {
         }
     };
     switch (command) {
-    case SW_HIDE:
-        if (!wasVisible) return false;
-        ws::MarkWindowDirty(*this);
-        style_ &= ~WS_VISIBLE;
-        SendMessage(WM_SHOWWINDOW, 0, 0);
-        if (FromHandle(self) != this) return true;
-        if (st.capture && (st.capture == this || IsChild(st.capture))) ReleaseCapture();
-        if (!parent_ && st.active == this) ws::ActivateNext(this);
-        if (st.focus && (st.focus == this || IsChild(st.focus)))
-            st.focus = st.active && st.active->IsWindowVisible() ? st.active : nullptr;
-        return true;
-    case SW_SHOWMINIMIZED:
-    case SW_MINIMIZE:
-    case SW_SHOWMINNOACTIVE:
-        if (!minimized_) {
-            if (!maximized_) normalRect_ = rect_;
+        case SW_HIDE:
+            if (!wasVisible) return false;
             ws::MarkWindowDirty(*this);
-            minimized_ = true;
-            show();
-            SendMessage(WM_SIZE, SIZE_MINIMIZED, 0);
-            if (FromHandle(self) == this && !parent_ && st.active == this) ws::ActivateNext(this);
-        } else {
-            show();
-        }
-        return wasVisible;
-    case SW_SHOWMAXIMIZED: {
-        if (!minimized_ && !maximized_) normalRect_ = rect_;
-        minimized_ = false;
-        maximized_ = true;
-        Size d = GetDesktopSize();
-        Rect full = parent_ ? parent_->GetClientRect() : Rect{0, 0, d.cx, d.cy};
-        show();
-        Internal::ApplyRect(*this, full, SIZE_MAXIMIZED, true);
-        if (FromHandle(self) == this && !parent_) SetActiveWindow();
-        return wasVisible;
-    }
-    case SW_RESTORE:
-    case SW_SHOWNORMAL:
-        if (minimized_ || maximized_) {
-            minimized_ = false;
-            maximized_ = false;
-            show();
-            Internal::ApplyRect(*this, normalRect_, SIZE_RESTORED, true);
-            if (FromHandle(self) == this) {
-                Rect c = GetClientRect();
-                SendMessage(WM_SIZE, SIZE_RESTORED, MakeLParam(c.Width(), c.Height()));
+            style_ &= ~WS_VISIBLE;
+            SendMessage(WM_SHOWWINDOW, 0, 0);
+            if (FromHandle(self) != this) return true;
+            if (st.capture && (st.capture == this || IsChild(st.capture))) ReleaseCapture();
+            if (!parent_ && st.active == this) ws::ActivateNext(this);
+            if (st.focus && (st.focus == this || IsChild(st.focus)))
+                st.focus = st.active && st.active->IsWindowVisible() ? st.active : nullptr;
+            return true;
+        case SW_SHOWMINIMIZED:
+        case SW_MINIMIZE:
+        case SW_SHOWMINNOACTIVE:
+            if (!minimized_) {
+                if (!maximized_) normalRect_ = rect_;
+                ws::MarkWindowDirty(*this);
+                minimized_ = true;
+                show();
+                SendMessage(WM_SIZE, SIZE_MINIMIZED, 0);
+                if (FromHandle(self) == this && !parent_ && st.active == this) ws::ActivateNext(this);
+            } else {
+                show();
             }
-        } else {
+            return wasVisible;
+        case SW_SHOWMAXIMIZED: {
+            if (!minimized_ && !maximized_) normalRect_ = rect_;
+            minimized_ = false;
+            maximized_ = true;
+            Size d = GetDesktopSize();
+            Rect full = parent_ ? parent_->GetClientRect() : Rect{0, 0, d.cx, d.cy};
             show();
+            Internal::ApplyRect(*this, full, SIZE_MAXIMIZED, true);
+            if (FromHandle(self) == this && !parent_) SetActiveWindow();
+            return wasVisible;
         }
-        if (FromHandle(self) == this && !parent_) SetActiveWindow();
-        return wasVisible;
-    case SW_SHOWNA:
-    case SW_SHOWNOACTIVATE:
-        show();
-        return wasVisible;
-    default:
-        show();
-        if (FromHandle(self) == this && !parent_) SetActiveWindow();
-        return wasVisible;
+        case SW_RESTORE:
+        case SW_SHOWNORMAL:
+            if (minimized_ || maximized_) {
+                minimized_ = false;
+                maximized_ = false;
+                show();
+                Internal::ApplyRect(*this, normalRect_, SIZE_RESTORED, true);
+                if (FromHandle(self) == this) {
+                    Rect c = GetClientRect();
+                    SendMessage(WM_SIZE, SIZE_RESTORED, MakeLParam(c.Width(), c.Height()));
+                }
+            } else {
+                show();
+            }
+            if (FromHandle(self) == this && !parent_) SetActiveWindow();
+            return wasVisible;
+        case SW_SHOWNA:
+        case SW_SHOWNOACTIVATE:
+            show();
+            return wasVisible;
+        default:
+            show();
+            if (FromHandle(self) == this && !parent_) SetActiveWindow();
+            return wasVisible;
     }
 }
 
@@ -516,7 +538,9 @@ bool Window::EnableWindow(bool enable) {
     return wasDisabled;
 }
 
-bool Window::IsWindowEnabled() const { return IsWindow() && !(style_ & WS_DISABLED); }
+bool Window::IsWindowEnabled() const {
+    return IsWindow() && !(style_ & WS_DISABLED);
+}
 
 Window* Window::SetFocus() {
     auto& st = S();
@@ -536,7 +560,9 @@ Window* Window::SetFocus() {
     return FromHandle(oldHandle);
 }
 
-Window* Window::GetFocus() { return S().focus; }
+Window* Window::GetFocus() {
+    return S().focus;
+}
 
 Window* Window::SetCapture() {
     auto& st = S();
@@ -555,7 +581,9 @@ void Window::ReleaseCapture() {
     old->SendMessage(WM_CAPTURECHANGED, 0, 0);
 }
 
-Window* Window::GetCapture() { return S().capture; }
+Window* Window::GetCapture() {
+    return S().capture;
+}
 
 Window* Window::SetActiveWindow() {
     auto& st = S();
@@ -572,17 +600,19 @@ Window* Window::SetActiveWindow() {
     ws::RaiseTopLevel(*top);
     if (old) {
         old->SendMessage(WM_NCACTIVATE, 0);
-        if (FromHandle(oldHandle) == old) old->SendMessage(WM_ACTIVATE, WA_INACTIVE, std::intptr_t(newHandle));
+        if (FromHandle(oldHandle) == old)
+            old->SendMessage(WM_ACTIVATE, WA_INACTIVE, std::intptr_t(newHandle));
     }
     if (FromHandle(newHandle) == top && st.active == top) {
         top->SendMessage(WM_NCACTIVATE, 1);
-        if (FromHandle(newHandle) == top)
-            top->SendMessage(WM_ACTIVATE, WA_ACTIVE, std::intptr_t(oldHandle));
+        if (FromHandle(newHandle) == top) top->SendMessage(WM_ACTIVATE, WA_ACTIVE, std::intptr_t(oldHandle));
     }
     return FromHandle(oldHandle);
 }
 
-Window* Window::GetActiveWindow() { return S().active; }
+Window* Window::GetActiveWindow() {
+    return S().active;
+}
 
 bool Window::SetForegroundWindow() {
     if (!IsWindow()) return false;
@@ -609,39 +639,47 @@ void Window::BringWindowToTop() {
 
 namespace {
 
-// The deepest visible child of w under a desktop point, skipping windows that say they are
-// transparent to the mouse.
-Window* DeepestAt(Window& w, Point desktop) {
+// The deepest visible, enabled child of w under a desktop point, leaving out the windows in skip
+// (those that answered HTTRANSPARENT).
+Window* DeepestAt(Window& w, Point desktop, const std::vector<const Window*>& skip) {
     if (!ws::DesktopClientRect(w).Contains(desktop)) return &w;
     auto& children = Window::Internal::Children(w);
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
         Window* c = *it;
         if (!(c->GetStyle() & WS_VISIBLE) || c->IsIconic()) continue;
         if (!ws::DesktopRect(*c).Contains(desktop)) continue;
-        if (c->GetExStyle() & WS_EX_TRANSPARENT) continue;
+        if (std::find(skip.begin(), skip.end(), c) != skip.end()) continue;
         if (!c->IsWindowEnabled()) return &w;
-        return DeepestAt(*c, desktop);
+        return DeepestAt(*c, desktop, skip);
     }
     return &w;
 }
 
 }  // namespace
 
-Window* Window::WindowFromPoint(Point desktop) {
+Window* ws::WindowAt(Point desktop, const std::vector<const Window*>& skip) {
     auto& tops = ws::Started().topLevels;
     for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
         Window* w = *it;
-        if (!(w->style_ & WS_VISIBLE) || w->minimized_) continue;
+        if (!(w->GetStyle() & WS_VISIBLE) || w->IsIconic()) continue;
         if (!ws::DesktopRect(*w).Contains(desktop)) continue;
-        return DeepestAt(*w, desktop);
+        if (std::find(skip.begin(), skip.end(), w) != skip.end()) continue;
+        Window* found = DeepestAt(*w, desktop, skip);
+        // A parent whose every child under the point was skipped is itself a candidate, unless it
+        // was skipped too.
+        if (std::find(skip.begin(), skip.end(), found) == skip.end()) return found;
     }
     return nullptr;
+}
+
+Window* Window::WindowFromPoint(Point desktop) {
+    return ws::WindowAt(desktop, {});
 }
 
 Window* Window::ChildWindowFromPoint(Point client) const {
     if (!GetClientRect().Contains(client)) return nullptr;
     Point o = ws::ClientOrigin(*this);
-    return DeepestAt(*const_cast<Window*>(this), Point{client.x + o.x, client.y + o.y});
+    return DeepestAt(*const_cast<Window*>(this), Point{client.x + o.x, client.y + o.y}, {});
 }
 
 void Window::SetWindowText(std::string_view text) {
@@ -657,7 +695,7 @@ void Window::SetWindowText(std::string_view text) {
 std::uintptr_t Window::SetTimer(std::uintptr_t id, std::uint32_t elapseMs) {
     if (!IsWindow() || id == 0) return 0;
     auto& st = S();
-    std::uint32_t elapse = std::max<std::uint32_t>(elapseMs, ws::kMinTimerMs);
+    std::uint32_t elapse = std::clamp<std::uint32_t>(elapseMs, ws::kMinTimerMs, ws::kMaxTimerMs);
     std::uint32_t due = clock::TickCount() + elapse;
     for (auto& t : st.timers) {
         if (t.window == handle_ && t.id == id) {

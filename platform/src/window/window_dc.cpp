@@ -13,7 +13,9 @@ PaintDc::PaintDc(Window& window, PaintStruct ps)
       window_(window),
       paint_(ps) {}
 
-PaintDc::~PaintDc() { window_.EndPaint(paint_); }
+PaintDc::~PaintDc() {
+    window_.EndPaint(paint_);
+}
 
 ClientDc::ClientDc(Window& window) : ClientDc(window.ClientDrawTarget()) {}
 

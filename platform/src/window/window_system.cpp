@@ -16,21 +16,30 @@ namespace ws {
 
 namespace {
 
-constexpr int kMinDesktopSide = 64;
-constexpr int kMaxDesktopSide = 8192;
+// "WxH" with both sides in range, else nothing.
+bool ParseDesktopSize(const char* text, Size& out) {
+    char* end = nullptr;
+    long w = std::strtol(text, &end, 10);
+    if (end == text || *end != 'x') return false;
+    const char* second = end + 1;
+    long h = std::strtol(second, &end, 10);
+    if (end == second || *end != 0) return false;
+    if (w < kMinDesktopSide || h < kMinDesktopSide || w > kMaxDesktopSide || h > kMaxDesktopSide)
+        return false;
+    out = Size{int(w), int(h)};
+    return true;
+}
 
 Size DesktopSizeFromEnvironment() {
     const char* v = std::getenv("PLATFORM_DESKTOP_SIZE");
     if (!v) return kDefaultDesktopSize;
-    int w = 0, h = 0;
-    char extra = 0;
-    if (std::sscanf(v, "%dx%d%c", &w, &h, &extra) != 2 || w < kMinDesktopSide || h < kMinDesktopSide ||
-        w > kMaxDesktopSide || h > kMaxDesktopSide) {
+    Size size;
+    if (!ParseDesktopSize(v, size)) {
         std::fprintf(stderr, "platform: PLATFORM_DESKTOP_SIZE=\"%s\" is not WxH; using %dx%d\n", v,
                      kDefaultDesktopSize.cx, kDefaultDesktopSize.cy);
         return kDefaultDesktopSize;
     }
-    return Size{w, h};
+    return size;
 }
 
 }  // namespace
@@ -46,7 +55,8 @@ State& Started() {
 }
 
 Rect Intersect(const Rect& a, const Rect& b) {
-    Rect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+    Rect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+           std::min(a.bottom, b.bottom)};
     if (r.IsEmpty()) return Rect{};
     return r;
 }
@@ -54,10 +64,22 @@ Rect Intersect(const Rect& a, const Rect& b) {
 Rect Union(const Rect& a, const Rect& b) {
     if (a.IsEmpty()) return b;
     if (b.IsEmpty()) return a;
-    return Rect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+    return Rect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                std::max(a.bottom, b.bottom)};
 }
 
-Rect Offset(const Rect& r, int dx, int dy) { return Rect{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
+Rect Offset(const Rect& r, int dx, int dy) {
+    return Rect{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+}
+
+Rect SaneWindowRect(const Rect& r) {
+    auto side = [](int from, int to) {
+        return int(std::clamp<long long>(static_cast<long long>(to) - from, 0, kMaxWindowSide));
+    };
+    const int left = std::clamp(r.left, -kMaxCoordinate, kMaxCoordinate);
+    const int top = std::clamp(r.top, -kMaxCoordinate, kMaxCoordinate);
+    return Rect{left, top, left + side(r.left, r.right), top + side(r.top, r.bottom)};
+}
 
 Point WindowOrigin(const Window& w) {
     Window& m = const_cast<Window&>(w);
@@ -224,7 +246,7 @@ void StartWindowSystem() {
             long n = std::strtol(ms, &end, 10);
             if (end != ms && *end == 0 && n >= 0) {
                 st.runLimit = true;
-                st.runMs = std::uint32_t(n);
+                st.runMs = std::uint32_t(std::min<long>(n, long(ws::kMaxTimerMs)));
             }
         }
     }
@@ -266,8 +288,8 @@ Size GetDesktopSize() {
 
 void SetDesktopSize(Size size) {
     auto& st = ws::Started();
-    size.cx = std::clamp(size.cx, ws::kMinTrackWidth, 8192);
-    size.cy = std::clamp(size.cy, ws::kMinTrackHeight, 8192);
+    size.cx = std::clamp(size.cx, ws::kMinDesktopSide, ws::kMaxDesktopSide);
+    size.cy = std::clamp(size.cy, ws::kMinDesktopSide, ws::kMaxDesktopSide);
     st.desktop.Reset(size.cx, size.cy, Surface::Format::kRgb32);
     if (st.backend) st.backend->Resize(size);
     for (Window* w : std::vector<Window*>(st.topLevels)) {
@@ -283,7 +305,9 @@ void SetDesktopSize(Size size) {
     ws::MarkDirty(st.desktop.Bounds());
 }
 
-const Surface& DesktopSurface() { return ws::Started().desktop; }
+const Surface& DesktopSurface() {
+    return ws::Started().desktop;
+}
 
 void ComposeDesktop() {
     ws::Started();

@@ -30,8 +30,14 @@ struct Window::Internal {
     static void ClearFrameNeeded(Window& w) { w.frameNeeded_ = false; }
     static void SetFrameNeeded(Window& w) { w.frameNeeded_ = true; }
     static bool& BeganPaint(Window& w) { return w.beganPaint_; }
-    static void ForceValidate(Window& w) { w.updateRect_ = {}; w.eraseNeeded_ = false; }
-    static Colour Background(const Window& w, bool& has) { has = w.hasBackground_; return w.background_; }
+    static void ForceValidate(Window& w) {
+        w.updateRect_ = {};
+        w.eraseNeeded_ = false;
+    }
+    static Colour Background(const Window& w, bool& has) {
+        has = w.hasBackground_;
+        return w.background_;
+    }
     static Rect& NormalRect(Window& w) { return w.normalRect_; }
     static bool& Minimized(Window& w) { return w.minimized_; }
     static bool& Maximized(Window& w) { return w.maximized_; }
@@ -39,6 +45,8 @@ struct Window::Internal {
     // Applies a new window rectangle (parent client coordinates), sending WM_SIZE and WM_MOVE.
     static void ApplyRect(Window& w, const Rect& rect, std::uint32_t sizeType, bool redraw);
     static void RecalcClientArea(Window& w);
+    // A see-through (WS_EX_TRANSPARENT) child starts each paint from its parent's pixels.
+    static void CopyParentPixels(Window& w);
 };
 
 namespace ws {
@@ -55,9 +63,18 @@ inline constexpr int kMinTrackWidth = 112;
 inline constexpr int kMinTrackHeight = 27;
 inline constexpr int kKeepOnDesktop = 32;  // pixels of a top-level window kept reachable
 inline constexpr int kMinTimerMs = 10;
+// Deadlines are compared as signed differences of the 32-bit tick.
+inline constexpr std::uint32_t kMaxTimerMs = 0x7FFFFFFF;
+// Every window keeps its pixels, so a window may not grow past this on either side.
+inline constexpr int kMaxWindowSide = 8192;
+// Positions stay well inside int, so adding up the origins of nested windows cannot overflow.
+inline constexpr int kMaxCoordinate = 1 << 24;
+inline constexpr int kMinDesktopSide = 64;
+inline constexpr int kMaxDesktopSide = 8192;
 inline constexpr std::uint32_t kDoubleClickMs = 500;
 inline constexpr int kDoubleClickDistance = 4;
 inline constexpr std::size_t kMaxDirtyRects = 16;
+inline constexpr int kMaxTransparentHits = 8;
 inline constexpr Colour kDesktopColour = 0x00604020;
 
 struct Timer {
@@ -130,12 +147,17 @@ State& Started();
 Rect Intersect(const Rect& a, const Rect& b);
 Rect Union(const Rect& a, const Rect& b);
 Rect Offset(const Rect& r, int dx, int dy);
+// Right and bottom at least left and top, sides at most kMaxWindowSide, corner within
+// kMaxCoordinate.
+Rect SaneWindowRect(const Rect& r);
 
 // Desktop position of a window's top-left corner and of its client origin.
 Point WindowOrigin(const Window& w);
 Point ClientOrigin(const Window& w);
 Rect DesktopRect(const Window& w);
 Rect DesktopClientRect(const Window& w);
+// The window under a desktop point, leaving out some (those that answered HTTRANSPARENT).
+Window* WindowAt(Point desktop, const std::vector<const Window*>& skip);
 // Visible on the desktop: itself and every ancestor shown and not minimised.
 bool IsShownOnDesktop(const Window& w);
 

@@ -1,6 +1,7 @@
+#include "platform/input.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/input.h"
 #include "window_fixture.h"
 
 namespace window_test {
@@ -31,7 +32,8 @@ TEST_F(WindowTest, CaptureKeepsTheMouseUntilReleased) {
     Pump();
     EXPECT_EQ(b.Count(WM_MOUSEMOVE), 0);
     ASSERT_NE(a.Last(WM_MOUSEMOVE), nullptr);
-    EXPECT_EQ(PointOf(a.Last(WM_MOUSEMOVE)->lParam), (Point{240, -5})) << "outside the window, still its coordinates";
+    EXPECT_EQ(PointOf(a.Last(WM_MOUSEMOVE)->lParam), (Point{240, -5}))
+        << "outside the window, still its coordinates";
     EXPECT_EQ(a.Count(WM_LBUTTONUP), 1);
     EXPECT_EQ(a.Count(WM_CAPTURECHANGED), 1);
     EXPECT_EQ(Window::GetCapture(), nullptr);
@@ -115,7 +117,8 @@ TEST_F(WindowTest, KeysGoToTheFocusThroughThePreTranslationHook) {
     std::vector<std::uintptr_t> chars;
     for (const auto& e : chat.log)
         if (e.message == WM_CHAR) chars.push_back(e.wParam);
-    EXPECT_EQ(chars, (std::vector<std::uintptr_t>{'a', 0xE9, 0x80})) << "Windows-1252, Enter taken by the hook";
+    EXPECT_EQ(chars, (std::vector<std::uintptr_t>{'a', 0xE9, 0x80}))
+        << "Windows-1252, Enter taken by the hook";
     EXPECT_EQ(frame.consumed, (std::vector<std::uintptr_t>{13}));
     ASSERT_NE(chat.Last(WM_KEYUP), nullptr);
     EXPECT_NE(chat.Last(WM_KEYUP)->lParam & (std::intptr_t(1) << 31), 0) << "the transition bit of a release";
@@ -175,8 +178,8 @@ TEST_F(WindowTest, HitTestingOfOurFrame) {
         Point p;
         int hit;
     } cases[] = {
-        {{200, 200}, HTCLIENT}, {{200, 110}, HTCAPTION},     {{390, 112}, HTCLOSE},  {{101, 200}, HTLEFT},
-        {{398, 200}, HTRIGHT},  {{200, 101}, HTTOP},         {{200, 298}, HTBOTTOM}, {{101, 101}, HTTOPLEFT},
+        {{200, 200}, HTCLIENT},      {{200, 110}, HTCAPTION}, {{390, 112}, HTCLOSE},  {{101, 200}, HTLEFT},
+        {{398, 200}, HTRIGHT},       {{200, 101}, HTTOP},     {{200, 298}, HTBOTTOM}, {{101, 101}, HTTOPLEFT},
         {{398, 298}, HTBOTTOMRIGHT}, {{50, 50}, HTNOWHERE},
     };
     for (const auto& c : cases)
@@ -188,7 +191,8 @@ TEST_F(WindowTest, HitTestingOfOurFrame) {
 
 TEST_F(WindowTest, DraggingTheCaptionOrAClientThatCountsAsCaptionMovesTheWindow) {
     Recorder frame, box;
-    ASSERT_TRUE(frame.CreateEx(0, "Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, Rect{100, 100, 400, 300}, nullptr));
+    ASSERT_TRUE(
+        frame.CreateEx(0, "Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, Rect{100, 100, 400, 300}, nullptr));
     InjectMouse(MouseAction::kLeftDown, {200, 110});
     InjectMouse(MouseAction::kMove, {250, 160});
     InjectMouse(MouseAction::kLeftUp, {250, 160});
@@ -269,6 +273,68 @@ TEST_F(WindowTest, CursorsFollowTheWindowUnderThePointer) {
     EXPECT_EQ(GetCursorPos(), (Point{250, 250}));
     EXPECT_EQ(GetCursor(), hand);
     EXPECT_EQ(CreateCursorFromPixels(picture, 0, {0, 0}), 0u) << "8-bit pixels need the indexed form";
+}
+
+}  // namespace
+}  // namespace window_test
+
+namespace window_test {
+namespace {
+
+TEST_F(WindowTest, TransparentHitsPassToTheWindowBeneath) {
+    Recorder dialog, group, button;
+    ASSERT_TRUE(dialog.CreateEx(0, "", WS_POPUP | WS_VISIBLE, Rect{0, 0, 200, 200}, nullptr));
+    ASSERT_TRUE(button.CreateEx(0, "", WS_CHILD | WS_VISIBLE, Rect{20, 20, 60, 40}, &dialog));
+    ASSERT_TRUE(group.CreateEx(0, "", WS_CHILD | WS_VISIBLE, Rect{10, 10, 150, 150}, &dialog));
+    group.hook = [](std::uint32_t m, std::uintptr_t, std::intptr_t, bool& handled) -> std::intptr_t {
+        handled = m == WM_NCHITTEST;
+        return HTTRANSPARENT;
+    };
+    InjectMouse(MouseAction::kLeftDown, {30, 30});
+    InjectMouse(MouseAction::kLeftDown, {100, 100});
+    Pump();
+    EXPECT_EQ(group.Count(WM_LBUTTONDOWN), 0);
+    EXPECT_EQ(button.Count(WM_LBUTTONDOWN), 1) << "the sibling beneath";
+    EXPECT_EQ(dialog.Count(WM_LBUTTONDOWN), 1) << "no sibling beneath: the parent";
+}
+
+TEST_F(WindowTest, AClickOnAnOwnerDisabledByAModalWindowBringsTheModalForward) {
+    Recorder frame, other, dialog;
+    ASSERT_TRUE(frame.CreateEx(0, "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, Rect{0, 0, 400, 300}, nullptr));
+    ASSERT_TRUE(dialog.CreateEx(0, "", WS_POPUP | WS_CAPTION | WS_VISIBLE, Rect{50, 50, 150, 150}, &frame));
+    ASSERT_TRUE(other.CreateEx(0, "", WS_POPUP | WS_VISIBLE, Rect{300, 250, 500, 400}, nullptr));
+    frame.EnableWindow(false);
+    EXPECT_EQ(Window::GetActiveWindow(), &other);
+    InjectMouse(MouseAction::kLeftDown, {20, 250});
+    Pump();
+    EXPECT_EQ(Window::GetActiveWindow(), &dialog);
+    EXPECT_EQ(frame.Count(WM_LBUTTONDOWN), 0);
+}
+
+}  // namespace
+}  // namespace window_test
+
+namespace window_test {
+namespace {
+
+TEST_F(WindowTest, CaptionDoubleClickMaximisesAndAltF4Closes) {
+    Recorder w;
+    ASSERT_TRUE(w.CreateEx(0, "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, Rect{100, 100, 400, 300}, nullptr));
+    for (int i = 0; i < 2; ++i) {
+        InjectMouse(MouseAction::kLeftDown, {200, 110});
+        InjectMouse(MouseAction::kLeftUp, {200, 110});
+    }
+    Pump();
+    EXPECT_TRUE(w.IsZoomed());
+    EXPECT_EQ(w.SendMessage(WM_NCHITTEST, 0, MakeLParam(1, 300)), HTBORDER)
+        << "a maximised window has no resizing border";
+    InjectKey(VK_MENU, true);
+    InjectKey(VK_F4, true);
+    Pump();
+    EXPECT_FALSE(w.IsWindow());
+    InjectKey(VK_F4, false);
+    InjectKey(VK_MENU, false);
+    Pump();
 }
 
 }  // namespace

@@ -122,7 +122,8 @@ public:
     int dialogResult = 0, boxResult = 0;
 
     bool InitInstance() override {
-        if (!frame.CreateEx(0, "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, Rect{0, 0, 300, 200}, nullptr)) return false;
+        if (!frame.CreateEx(0, "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, Rect{0, 0, 300, 200}, nullptr))
+            return false;
         SetMainWindow(&frame);
         frame.hook = [this](std::uint32_t m, std::uintptr_t, std::intptr_t, bool& handled) -> std::intptr_t {
             if (m != WM_USER) return 0;
@@ -216,10 +217,11 @@ class View : public Window {
 public:
     int saves = 0, lastRange = 0;
     const MessageMap& GetMessageMap() const override {
-        static const MessageMap map{&Window::GetMessageMap(), {
-            OnCommand(100, &View::OnSave),
-            OnCommandRange(200, 210, &View::OnPick),
-        }};
+        static const MessageMap map{&Window::GetMessageMap(),
+                                    {
+                                        OnCommand(100, &View::OnSave),
+                                        OnCommandRange(200, 210, &View::OnPick),
+                                    }};
         return map;
     }
     void OnSave() { ++saves; }
@@ -234,16 +236,17 @@ public:
     std::intptr_t leaveResult = 0;
     std::uint32_t notifyCode = 0;
     const MessageMap& GetMessageMap() const override {
-        static const MessageMap map{&FrameWindow::GetMessageMap(), {
-            OnMessage(WM_TIMER, &Frame::OnTimer),
-            OnMessage(WM_LBUTTONDOWN, &Frame::OnDown),
-            OnMessage(0x46E, &Frame::OnLeave),
-            OnMessage(WM_GETMINMAXINFO, &Frame::OnMinMax),
-            OnCommand(100, &Frame::OnSave),
-            OnCommand(101, &Frame::OnQuit),
-            OnControl(0x300, 1154, &Frame::OnChange),
-            OnNotify(0xFFFFFFFE, 1324, &Frame::OnClick),
-        }};
+        static const MessageMap map{&FrameWindow::GetMessageMap(),
+                                    {
+                                        OnMessage(WM_TIMER, &Frame::OnTimer),
+                                        OnMessage(WM_LBUTTONDOWN, &Frame::OnDown),
+                                        OnMessage(0x46E, &Frame::OnLeave),
+                                        OnMessage(WM_GETMINMAXINFO, &Frame::OnMinMax),
+                                        OnCommand(100, &Frame::OnSave),
+                                        OnCommand(101, &Frame::OnQuit),
+                                        OnControl(0x300, 1154, &Frame::OnChange),
+                                        OnNotify(0xFFFFFFFE, 1324, &Frame::OnClick),
+                                    }};
         return map;
     }
     void OnTimer(std::uintptr_t id) { lastTimer = id; }
@@ -291,6 +294,57 @@ TEST_F(WindowTest, MessageMapsDispatchTypedHandlersAndRouteCommands) {
     frame.SendMessage(WM_CLOSE);
     EXPECT_FALSE(frame.IsWindow());
     EXPECT_FALSE(view.IsWindow());
+}
+
+}  // namespace
+}  // namespace window_test
+
+namespace window_test {
+namespace {
+
+// A program that replaces the loop the way the game does: idle rounds while nothing waits, and in
+// the background only one round per batch of messages, so its frame timer paces it.
+class ReplacedLoopApp : public Application {
+public:
+    Recorder frame;
+    int idleRounds = 0;
+    bool InitInstance() override {
+        frame.CreateEx(0, "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, Rect{0, 0, 300, 200}, nullptr);
+        SetMainWindow(&frame);
+        frame.SetTimer(22, 100);
+        frame.hook = [this](std::uint32_t m, std::uintptr_t, std::intptr_t, bool&) -> std::intptr_t {
+            if (m == WM_TIMER && frame.Count(WM_TIMER) == 5) PostQuitMessage(0);
+            return 0;
+        };
+        return true;
+    }
+    int Run() override {
+        long idleCount = 0;
+        for (;;) {
+            while (!PeekMessage(CurrentMessage(), kNoWindow, 0, 0, PM_NOREMOVE)) {
+                OnIdle(idleCount++);
+                ++idleRounds;
+                Window* fg = Window::GetForegroundWindow();
+                if (!fg || fg->GetTopLevelParent() != &frame) break;
+            }
+            do {
+                if (!PumpMessage()) return ExitInstance();
+                if (IsIdleMessage(CurrentMessage())) idleCount = 0;
+            } while (PeekMessage(CurrentMessage(), kNoWindow, 0, 0, PM_NOREMOVE));
+        }
+    }
+};
+
+TEST_F(WindowTest, AReplacedLoopInTheBackgroundSleepsBetweenTimerMessages) {
+    ReplacedLoopApp app;
+    ASSERT_TRUE(app.InitInstance());
+    Pump();  // the first paint
+    null_backend::SetFocused(false);
+    std::uint32_t start = clock::TickCount();
+    EXPECT_EQ(app.Run(), 0);
+    EXPECT_EQ(clock::TickCount() - start, 500u);
+    EXPECT_EQ(app.idleRounds, 5) << "one idle round before each wait";
+    null_backend::SetFocused(true);
 }
 
 }  // namespace

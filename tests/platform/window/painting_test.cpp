@@ -10,7 +10,9 @@ constexpr Colour kRed = 0x000000FF;
 constexpr Colour kBlue = 0x00FF0000;
 constexpr Colour kGreen = 0x0000FF00;
 
-std::uint32_t DesktopPixel(Point p) { return DesktopSurface().Row32(p.y)[p.x]; }
+std::uint32_t DesktopPixel(Point p) {
+    return DesktopSurface().Row32(p.y)[p.x];
+}
 
 // Paints its client area in one colour and remembers each update rectangle.
 class Painter : public Window {
@@ -18,9 +20,10 @@ public:
     Colour colour = kRed;
     std::vector<Rect> painted;
     const MessageMap& GetMessageMap() const override {
-        static const MessageMap map{&Window::GetMessageMap(), {
-            OnMessage(WM_PAINT, &Painter::OnPaint),
-        }};
+        static const MessageMap map{&Window::GetMessageMap(),
+                                    {
+                                        OnMessage(WM_PAINT, &Painter::OnPaint),
+                                    }};
         return map;
     }
     void OnPaint() {
@@ -164,6 +167,35 @@ TEST_F(WindowTest, DrawingOutsidePaintShowsAtTheNextCompositionAndFramesHaveCapt
     EXPECT_EQ(DesktopPixel({100, 6}), ColourToPixel32(0x00808080));
     ComposeDesktop();
     EXPECT_EQ(null_backend::PresentCount(), before + 2) << "nothing changed, nothing presented";
+}
+
+}  // namespace
+}  // namespace window_test
+
+namespace window_test {
+namespace {
+
+TEST_F(WindowTest, SeeThroughChildrenShowTheirParentAndFollowItsRepaints) {
+    Painter parent;
+    Recorder label;
+    parent.colour = kRed;
+    ASSERT_TRUE(parent.CreateEx(0, "", WS_POPUP | WS_VISIBLE, Rect{0, 0, 100, 100}, nullptr));
+    ASSERT_TRUE(label.CreateEx(WS_EX_TRANSPARENT, "", WS_CHILD | WS_VISIBLE, Rect{10, 10, 60, 30}, &parent));
+    label.hook = [&](std::uint32_t m, std::uintptr_t, std::intptr_t, bool& handled) -> std::intptr_t {
+        if (m != WM_PAINT) return 0;
+        handled = true;
+        PaintDc dc(label);
+        dc.FillSolidRect(Rect{0, 0, 5, 5}, kGreen);  // its "text"
+        return 0;
+    };
+    Pump();
+    EXPECT_EQ(DesktopPixel({12, 12}), ColourToPixel32(kGreen));
+    EXPECT_EQ(DesktopPixel({40, 20}), ColourToPixel32(kRed)) << "the parent shows through";
+    parent.colour = kBlue;
+    parent.Invalidate();
+    Pump();
+    EXPECT_EQ(DesktopPixel({40, 20}), ColourToPixel32(kBlue));
+    EXPECT_EQ(DesktopPixel({12, 12}), ColourToPixel32(kGreen));
 }
 
 }  // namespace

@@ -91,6 +91,8 @@ public:
     }
 };
 
-inline Point PointOf(std::intptr_t l) { return Point{LowSigned(l), HighSigned(l)}; }
+inline Point PointOf(std::intptr_t l) {
+    return Point{LowSigned(l), HighSigned(l)};
+}
 
 }  // namespace window_test

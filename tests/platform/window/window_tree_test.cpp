@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/input.h"
 #include "window_fixture.h"
 
 namespace window_test {
@@ -68,8 +69,9 @@ TEST_F(WindowTest, DestroyGoesParentFirstAndDropsQueuedMessagesAndTimers) {
     EXPECT_FALSE(child.IsWindow());
     EXPECT_FALSE(owned.IsWindow());
     EXPECT_EQ(Window::FromHandle(h), nullptr);
-    std::vector<std::pair<int, std::uint32_t>> expected{
-        {0, WM_DESTROY}, {2, WM_DESTROY}, {2, WM_NCDESTROY}, {1, WM_DESTROY}, {1, WM_NCDESTROY}, {0, WM_NCDESTROY}};
+    std::vector<std::pair<int, std::uint32_t>> expected{{0, WM_DESTROY},   {2, WM_DESTROY},
+                                                        {2, WM_NCDESTROY}, {1, WM_DESTROY},
+                                                        {1, WM_NCDESTROY}, {0, WM_NCDESTROY}};
     EXPECT_EQ(order, expected);
     EXPECT_EQ(EventLoop::Instance().QueuedCount(), 0u);
     null_backend::AdvanceTime(100);
@@ -197,6 +199,60 @@ TEST_F(WindowTest, MinimisedWindowsAreNotUnderThePointer) {
     w.ShowWindow(SW_RESTORE);
     EXPECT_EQ(Window::WindowFromPoint({50, 50}), &w);
     EXPECT_EQ(w.GetWindowRect(), (Rect{0, 0, 300, 300}));
+}
+
+}  // namespace
+}  // namespace window_test
+
+namespace window_test {
+namespace {
+
+TEST_F(WindowTest, DesktopSizeComesFromTheEnvironmentOrTheCallAndKeepsWindowsOnIt) {
+    EXPECT_EQ(GetDesktopSize(), (Size{800, 600}));
+    struct Case {
+        const char* value;
+        Size expected;
+    } cases[] = {{"1024x768", {1024, 768}},
+                 {"640x480", {640, 480}},
+                 {"wide", {800, 600}},
+                 {"10x10", {800, 600}},
+                 {"800x600x2", {800, 600}},
+                 {"99999x480", {800, 600}},
+                 {"99999999999999x480", {800, 600}},
+                 {"-640x480", {800, 600}}};
+    for (const auto& c : cases) {
+        ShutdownWindowSystem();
+        setenv("PLATFORM_DESKTOP_SIZE", c.value, 1);
+        StartWindowSystem();
+        EXPECT_EQ(GetDesktopSize(), c.expected) << c.value;
+        EXPECT_EQ(DesktopSurface().Width(), c.expected.cx);
+    }
+    unsetenv("PLATFORM_DESKTOP_SIZE");
+    Recorder w, full;
+    ASSERT_TRUE(w.CreateEx(0, "", WS_POPUP | WS_VISIBLE, Rect{700, 500, 800, 560}, nullptr));
+    ASSERT_TRUE(
+        full.CreateEx(0, "", WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_MAXIMIZE, Rect{0, 0, 10, 10}, nullptr));
+    SetDesktopSize(Size{640, 480});
+    EXPECT_EQ(GetDesktopSize(), (Size{640, 480}));
+    EXPECT_EQ(w.GetWindowRect(), (Rect{608, 448, 708, 508})) << "kept reachable";
+    EXPECT_EQ(full.GetWindowRect(), (Rect{0, 0, 640, 480})) << "maximised windows follow";
+}
+
+TEST_F(WindowTest, OversizedRectanglesAreClampedBeforeAnyPixelsAreKept) {
+    Recorder w;
+    ASSERT_TRUE(w.CreateEx(0, "", WS_POPUP | WS_VISIBLE, Rect{0, 0, 2000000000, 50}, nullptr));
+    EXPECT_EQ(w.GetWindowRect().Width(), 8192);
+    w.MoveWindow(Rect{-2000000000, 0, 2000000000, 10});
+    EXPECT_EQ(w.GetWindowRect(), (Rect{-(1 << 24), 0, -(1 << 24) + 8192, 10}));
+    w.SetTimer(1, 0xFFFFFFFF);
+    null_backend::AdvanceTime(1000);
+    Message m;
+    EXPECT_FALSE(PeekMessage(m, kNoWindow, WM_TIMER, WM_TIMER)) << "a longest timer is not due at once";
+}
+
+TEST_F(WindowTest, ClipboardTextRoundTripsInWindows1252) {
+    SetClipboardText("na\xEFve \x80");
+    EXPECT_EQ(GetClipboardText(), "na\xEFve \x80");
 }
 
 }  // namespace

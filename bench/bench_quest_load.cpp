@@ -1,0 +1,143 @@
+// measures: vessas_lib
+// Loading a large generated quest file (about 5 MB, thousands of records of every kind) into the
+// game tables, against a plain read of the same bytes in the same run.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "core/game_tables.h"
+#include "core/quest_reader.h"
+
+namespace {
+
+constexpr std::size_t kTargetBytes = 5u * 1024 * 1024;
+
+std::string GenerateQuest() {
+    std::ostringstream q;
+    q << "; generated world\r\n+SPELLS\r\n";
+    for (int i = 1; i < kSpellCount; ++i)
+        q << i << ", \"Spell " << i << "\", 0, " << i % 8 << ", 0, 0, " << i % 99 << ".0." << i % 50
+          << ", 1, 3, 16, 40, 90, 0.2.1, 0, , , , 0." << i % 20 << "\r\n";
+    q << "-SPELLS\r\n+MONSTERS\r\n";
+    for (int i = 1; i < kMonsterCount; ++i)
+        q << i << ", \"Monster " << i << "\", skin" << i % 50 << ", 0, " << i % 8
+          << ".wild, 0, 0, 0, 0, 0, 0, " << i % 90 << ", 0, 0, 0, 0, -1, , , -1, \"attack weakest\"\r\n";
+    q << "-MONSTERS\r\n+ITEMS\r\n";
+    for (int i = 1; i < kItemCount; ++i)
+        q << i << ", \"Item number " << i << "\", " << 10 + i % 14 << ", " << i % 30 << ", " << i * 3 << ", "
+          << i % 60 << ".0.0.0.0.0.0.0, 0." << i % 13 << ", " << i % 8 << ", " << i % 40 << ", " << i % 40
+          << ", 5, 5, 0, 10, \"A described thing, number " << i << ", of no great worth.\", item.wav\r\n";
+    q << "-ITEMS\r\n+TROPHIES\r\n";
+    for (int i = 1; i < kTrophyCount; ++i)
+        q << i << ", \"Trophy " << i << "\", strip, " << i % 16 << ", 20, 50, " << i % 4000 + 1 << "."
+          << i % 100 << "-" << i % 100 + 20 << ", 30\r\n";
+    q << "-TROPHIES\r\n+TOKENS\r\n";
+    for (int i = 1; i < kTokenCount; ++i) q << i << ", \"Token " << i << "\"\r\n";
+    q << "-TOKENS\r\n+GROUPS\r\n";
+    for (int i = 1; i < kMonsterGroupCount; ++i)
+        q << i << ", " << i % 4000 + 1 << ", " << i % 300 + 1 << "\r\n";
+    q << "-GROUPS\r\n+LEVELS\r\n";
+    for (int c = 1; c <= kClassCount; ++c) {
+        q << c * 100 << ", 0, 30, 5, \"Class " << c << "\", 20, " << c % 8
+          << "\r\nAUTO_MAX, 30, 1500, 5, 400, 1\r\n";
+        for (int l = 1; l < 100; l += 5)
+            q << c * 100 + l << ", 0, 0, 0, \"Title " << l << "|Other " << l << "\"\r\n";
+    }
+    q << "-LEVELS\r\n+TERRAINS\r\n";
+    for (int i = 0; i < kTerrainCount; ++i) q << i << ", Terrain" << i << ", 0, 0\r\n";
+    q << "-TERRAINS\r\n+ELEMENTS\r\n";
+    for (int i = 0; i < kExtraElementCount; ++i) q << i << ", Element" << i << "\r\n";
+    q << "-ELEMENTS\r\n+HANDS\r\n";
+    for (int i = 0; i < kHandCount; ++i) q << i << ", Hand" << i << ", 50\r\n";
+    q << "-HANDS\r\n+EQUIP\r\n";
+    for (int i = 0; i < kEquipSlotCount; ++i) q << i << ", Slot" << i << "\r\n";
+    q << "-EQUIP\r\n+THEMES\r\n";
+    for (int i = 0; i < kSoundThemeCount; ++i)
+        q << i << ", theme, loop" << i % 10 << ".wav, 20=a.wav, 30=b.wav\r\n";
+    q << "-THEMES\r\n+MAPS\r\n";
+    for (int i = 0; i < kMapCount; ++i)
+        q << i << ", map" << i << ".jpg, map" << i << ", \"Map " << i << "\", 0x0, 1\r\n";
+    q << "-MAPS\r\n+SCENES\r\n";
+    for (int scene = 1; q.tellp() < std::streamoff(kTargetBytes); ++scene) {
+        q << "SCENE, " << scene << ", glade, , \"Scene " << scene << "\"\r\n";
+        q << "N: The wind moves through the trees and something watches from the ferns.\r\n";
+        q << "FIGHT, 1, 2, 3\r\nGIVE, T" << scene % 4000 + 1 << "\r\nEND\r\n";
+    }
+    q << "-SCENES\r\n";
+    return q.str();
+}
+
+struct World {
+    std::filesystem::path root;
+    std::string questPath;
+    std::size_t bytes = 0;
+    std::unique_ptr<GameArena> arena = AllocateGameArena();
+
+    World() {
+        root = std::filesystem::temp_directory_path() /
+               ("bench_quest_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+        std::filesystem::create_directories(root / "worlds" / "bench");
+        questPath = (root / "worlds" / "bench" / "quest.txt").string();
+        const std::string text = GenerateQuest();
+        bytes = text.size();
+        std::ofstream(questPath, std::ios::binary) << text;
+        BindGameArena(arena.get());
+    }
+    ~World() {
+        BindGameArena(nullptr);
+        std::error_code ec;
+        std::filesystem::remove_all(root, ec);
+    }
+};
+
+World& TheWorld() {
+    static World world;
+    return world;
+}
+
+double PlainReadSeconds(const std::string& path) {
+    auto start = std::chrono::steady_clock::now();
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    std::string bytes;
+    char block[65536];
+    std::size_t got;
+    while ((got = std::fread(block, 1, sizeof block, f)) > 0) bytes.append(block, got);
+    std::fclose(f);
+    benchmark::DoNotOptimize(bytes.data());
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_QuestLoad(benchmark::State& state) {
+    World& world = TheWorld();
+    double plain = 0;
+    double load = 0;
+    for (auto _ : state) {
+        plain += PlainReadSeconds(world.questPath);
+        auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(LoadQuestFile(world.questPath));
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        load += seconds;
+        state.SetIterationTime(seconds);
+    }
+    state.SetBytesProcessed(std::int64_t(world.bytes) * state.iterations());
+    state.counters["quest_bytes"] = double(world.bytes);
+    state.counters["plain_read_ms"] = plain * 1000 / double(state.iterations());
+    state.counters["load_over_read"] = plain > 0 ? load / plain : 0;
+}
+BENCHMARK(BM_QuestLoad)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_PlainRead(benchmark::State& state) {
+    World& world = TheWorld();
+    for (auto _ : state) state.SetIterationTime(PlainReadSeconds(world.questPath));
+    state.SetBytesProcessed(std::int64_t(world.bytes) * state.iterations());
+}
+BENCHMARK(BM_PlainRead)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,98 @@
+// measures: qfnet
+// QFNStepper assembling 100,000 channel lines from a byte stream (lines per second), against a plain
+// scan of the same bytes for CR in the same run.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "library_state.h"
+#include "lobby_line.h"
+#include "qfnet_exports.h"
+#include "transport.h"
+
+namespace {
+
+constexpr int kLines = 100000;
+constexpr std::size_t kPayloadLength = 90;
+
+struct Stream {
+    std::string bytes;
+    std::size_t next = 0;
+};
+
+Stream& TheStream() {
+    static Stream stream;
+    return stream;
+}
+
+const std::string& StreamBytes() {
+    static const std::string bytes = [] {
+        std::string all;
+        for (int i = 0; i < kLines; ++i) {
+            std::string payload = ";o" + std::to_string(i);
+            payload.resize(kPayloadLength, 'A' + char(i % 26));
+            all += qfnet::BuildDataLine(1, 2 + i % 8, payload);
+        }
+        return all;
+    }();
+    return bytes;
+}
+
+std::int32_t StreamRead(char* buffer, std::int32_t size) {
+    Stream& s = TheStream();
+    std::size_t n = std::min(std::size_t(size), s.bytes.size() - s.next);
+    std::memcpy(buffer, s.bytes.data() + s.next, n);
+    s.next += n;
+    return std::int32_t(n);
+}
+std::int32_t Zero() {
+    return 0;
+}
+std::int32_t NoWrite(const char*, std::int32_t length) {
+    return length;
+}
+std::int32_t NoDial(const char*, std::int32_t) {
+    return 0;
+}
+const qfnet::TransportOps kStreamOps = {Zero,       Zero,    Zero,   Zero, Zero,
+                                        StreamRead, NoWrite, NoDial, Zero, Zero};
+
+void BM_StepperLines(benchmark::State& state) {
+    std::vector<NetPlayer> players(64);
+    QFNInit(1, players.data(), 64);
+    qfnet::SetTransport(kNetworkTcp, &kStreamOps);
+    qfnet::Lib().networkType = kNetworkTcp;
+    TheStream().bytes = StreamBytes();
+    char line[4096];
+    std::int64_t lines = 0;
+    for (auto _ : state) {
+        TheStream().next = 0;
+        std::int32_t index = 0;
+        while (TheStream().next < TheStream().bytes.size()) {
+            lines += QFNStepper();
+            while (QFNReadChannel(1, &index, line, sizeof line) > 0) {
+            }
+        }
+    }
+    state.counters["lines/s"] = benchmark::Counter(double(lines), benchmark::Counter::kIsRate);
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(StreamBytes().size()));
+}
+BENCHMARK(BM_StepperLines)->Unit(benchmark::kMillisecond);
+
+void BM_ScanForCR(benchmark::State& state) {
+    const std::string& bytes = StreamBytes();
+    std::int64_t lines = 0;
+    for (auto _ : state) {
+        std::int64_t found = std::count(bytes.begin(), bytes.end(), '\r');
+        benchmark::DoNotOptimize(found);
+        lines += found;
+    }
+    state.counters["lines/s"] = benchmark::Counter(double(lines), benchmark::Counter::kIsRate);
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes.size()));
+}
+BENCHMARK(BM_ScanForCR)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,80 @@
+#pragma once
+// The quest file of the loaded world: its text with includes pulled in, comments dropped, cut into
+// meaningful lines and indexed by section. The lines stay in memory while the world is played.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum QuestSectionId : int {
+    kSectionCredits,
+    kSectionStory,
+    kSectionTokens,
+    kSectionItems,
+    kSectionSpells,
+    kSectionMonsters,
+    kSectionScenes,
+    kSectionGroups,
+    kSectionLevels,
+    kSectionTerrains,
+    kSectionMaps,
+    kSectionElements,
+    kSectionHands,
+    kSectionEquip,
+    kSectionThemes,
+    kSectionTrophies,
+    kQuestSectionCount
+};
+
+struct QuestSection {
+    const char* name;
+    int firstLine;  // first line inside the section
+    int endLine;    // the closing marker's line
+    int lineCount;
+};
+
+inline constexpr int kMaxIncludeDepth = 16;
+inline constexpr std::size_t kQuestReadPiece = 39999;  // longest piece one read takes
+inline constexpr std::uint32_t kQuestCrcSeed = 0x4D56514Eu;
+
+struct QuestFile {
+    std::string text;                // kept lines, each with its line ending
+    std::vector<const char*> lines;  // terminated lines inside text
+    QuestSection sections[kQuestSectionCount];
+    std::uint32_t questCrc = kQuestCrcSeed;
+    std::uint32_t worldCrc = kQuestCrcSeed;
+    std::string path;
+};
+
+QuestFile& TheQuestFile();
+
+// Frees the text and the lines and empties every section (names stay).
+void FreeQuestText();
+
+// The section whose name the text begins with (case-insensitive), or -1; nameLength receives the
+// section name's length.
+int FindQuestSection(const char* text, int* nameLength);
+
+// Reads the file and everything it includes into the quest text and sets the quest CRC. Returns
+// the text length, or -1 when the text could not be held.
+int LoadQuestText(std::string_view path);
+
+// LoadQuestText, then cuts the text into lines; returns the line count.
+int BuildQuestLines(std::string_view path);
+
+// The quest CRC of a text: the seed, rotated left one bit and XORed with each byte.
+std::uint32_t QuestTextCrc(std::string_view text);
+
+// Loads a world's quest file ("worlds\<world>\quest.txt") into the game tables, sets both CRCs and
+// returns the number of meaningful lines (0 when it has none; the tables are then left empty).
+int LoadQuestFile(std::string_view path);
+
+// The lines of a section as the parsers walk them.
+struct QuestLines {
+    const char* const* first = nullptr;
+    int count = 0;
+    const char* const* begin() const { return first; }
+    const char* const* end() const { return first + count; }
+};
+QuestLines SectionLines(QuestSectionId section);

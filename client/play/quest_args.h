@@ -1,0 +1,31 @@
+#pragma once
+// Reading the arguments of a quest-file line: splitting, numbers, dotted numbers and attack paths.
+
+#include <cstddef>
+#include <cstdint>
+
+inline constexpr int kMaxQuestArgs = 32;
+inline constexpr std::size_t kQuestArgSize = 260;  // 259 characters and the terminator
+inline constexpr int kMaxDottedInts = 10;
+
+struct QuestArgs {
+    char arg[kMaxQuestArgs][kQuestArgSize];
+};
+
+// Splits a line into arguments separated by commas or blanks (bytes up to 32); a double quote
+// starts a quoted run that may hold both. An empty argument between commas counts, and the end of the
+// text counts the last started argument once more when it received characters (so a trailing blank
+// or comma adds an empty argument). Clears all entries first; each keeps at most 259 characters.
+// Returns the count, at most n (an empty line gives 1).
+int SplitQuestArgs(const char* line, QuestArgs& args, int n = kMaxQuestArgs);
+
+// A decimal integer read from the start of a text (0 when there is none), saturated to 32 bits.
+int QuestNumber(const char* text);
+
+// Reads up to n '.'-separated decimal numbers into out (the rest 0); returns how many were read.
+int ParseDottedInts(const char* text, int* out, int n);
+
+// The attack-path marker ParseColorSpec gives for "-1": a random path is wanted.
+inline constexpr std::uint32_t kRandomPathMarker = 0xFC000000u;
+std::uint32_t ParseColorSpec(const char* text);
+std::uint32_t RandomColorSpec();

@@ -1,0 +1,4 @@
+#include "session/guild_results.h"
+
+// stand-in
+void UploadGuildResults() {}

@@ -1,0 +1,7 @@
+// Stand-in until the server rules are built.
+#include "session/server_rules.h"
+
+PkRules& ServerPkRules() {
+    static PkRules rules;
+    return rules;
+}

@@ -1,3 +1,0 @@
-#include "qfnet_exports.h"
-
-extern "C" int QFNLibraryVersion() { return 1; }

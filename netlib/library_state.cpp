@@ -1,0 +1,10 @@
+#include "library_state.h"
+
+namespace qfnet {
+
+LibraryState& Lib() {
+    static LibraryState state;
+    return state;
+}
+
+}  // namespace qfnet

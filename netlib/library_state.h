@@ -1,0 +1,93 @@
+#pragma once
+// The library's module-wide state: one instance per process, touched only from the caller's GUI
+// thread.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "binding_table.h"
+#include "channel_queue.h"
+#include "line_assembler.h"
+#include "qfnet_exports.h"
+#include "wire_settings.h"
+
+namespace qfnet {
+
+inline constexpr std::size_t kModeAddressMax = 260;
+inline constexpr std::size_t kProductIdMax = 260;
+
+enum ConnectMode : std::int32_t {
+    kConnectNone = 0,
+    kConnectListen = 1,
+    kConnectDial = 2,
+    kConnectBrowser = 3
+};
+
+struct NumberingState {
+    bool numbered = false;
+    bool inProgress = false;
+    bool isHost = false;
+    std::int32_t ownTladdr = 0;
+    std::int32_t ownIndex = 0;
+    std::int32_t ownSerial = 0;
+    std::int32_t lowestSerialSeen = 0;
+    std::uint32_t waitMs = 0;
+    std::uint32_t startTick = 0;
+    std::uint32_t lastRequestTick = 0;
+    bool requestSent = false;
+};
+
+struct LibraryState {
+    platform::WindowHandle window = platform::kNoWindow;
+    NetPlayer* players = nullptr;
+    std::int32_t playerCount = 0;
+    bool nullModem = false;
+    std::int32_t traceLevel = 0;
+    SessionCallback sessionCallback = nullptr;
+    LoggingCallback loggingCallback = nullptr;
+
+    NumberingState numbering;
+    LineAssembler assembler;
+    ChannelQueues queues;
+    BindingTable bindings;
+    std::array<bool, kChannelCount> channelOpen{};
+    // Set by the first server line of a session: numbering then trusts only hosts the server listed.
+    bool serverLineSeen = false;
+
+    std::int32_t networkType = kNetworkNone;
+    std::int32_t networkState = 0;
+    bool modeGiven = false;
+    bool listenFlag = false;
+    std::int32_t modeNetworkType = kNetworkNone;  // the network a mode word chose
+    std::int32_t connectMode = kConnectNone;
+    std::string modeAddress;
+    std::string storedRules;
+    std::string terminalBanner;
+    std::string terminalName;
+    bool browserConnected = false;
+    NetCounters counters{};
+
+    std::int32_t veritas = 0;
+    std::int32_t veritas2 = 0;
+    std::string productId;
+    bool unscrambledTrace = false;
+    WireSettings wire;
+
+    // TCP transport settings (read by GetTelnetSettings).
+    std::int32_t telnetPort = 0;
+    std::int32_t udpPort = 0;
+    std::int32_t nextTcpPort = 0;
+    std::int32_t nextUdpPort = 0;
+    bool streamSettingRead = false;
+    bool refuseStream = false;  // the "Stream" setting, for the server browser
+    bool noDelay = false;
+};
+
+LibraryState& Lib();
+
+inline bool IsLinkType(std::int32_t type) {
+    return type >= kNetworkMplayer && type <= kNetworkTcp;
+}
+
+}  // namespace qfnet

@@ -1,0 +1,68 @@
+#include "transport.h"
+
+#include "library_state.h"
+#include "qfnet_exports.h"
+
+namespace qfnet {
+
+namespace {
+// Stand-ins for the Mplayer, serial and IPX transports until they are built: they never open, so
+// nothing is read or written through them.
+std::int32_t NotOpen() {
+    return -1;
+}
+std::int32_t Nothing() {
+    return 0;
+}
+std::int32_t NoRead(char*, std::int32_t) {
+    return 0;
+}
+std::int32_t NoWrite(const char*, std::int32_t) {
+    return 0;
+}
+std::int32_t NoDial(const char*, std::int32_t) {
+    return -1;
+}
+std::int32_t IsClosed() {
+    return 0;
+}
+
+constexpr TransportOps kUnbuilt = {NotOpen, Nothing, IsClosed, Nothing, Nothing,
+                                   NoRead,  NoWrite, NoDial,   Nothing, NotOpen};
+constexpr TransportOps kTelnet = {OpenTelnet,         CloseTelnet, IsTelnetOpen, GetTelnetSettings,
+                                  SaveTelnetSettings, ReadTelnet,  WriteTelnet,  DialTelnet,
+                                  HangupTelnet,       ListenTelnet};
+
+const TransportOps*& Slot(std::int32_t type) {
+    static const TransportOps* slots[kNetworkTcp + 1] = {nullptr, &kUnbuilt, &kUnbuilt, &kUnbuilt, &kTelnet};
+    return slots[type];
+}
+}  // namespace
+
+const TransportOps* TransportFor(std::int32_t networkType) {
+    return IsLinkType(networkType) ? Slot(networkType) : nullptr;
+}
+
+const TransportOps* SetTransport(std::int32_t networkType, const TransportOps* ops) {
+    if (!IsLinkType(networkType)) return nullptr;
+    const TransportOps* previous = Slot(networkType);
+    Slot(networkType) = ops;
+    return previous;
+}
+
+}  // namespace qfnet
+
+extern "C" std::int32_t WriteNetwork(const char* data, std::int32_t length, std::int32_t) {
+    // The trace window's dump of writes comes with that window; the flag only chooses whether the
+    // dump may be shown unscrambled.
+    const qfnet::TransportOps* ops = qfnet::TransportFor(qfnet::Lib().networkType);
+    if (!ops || !data || length <= 0) return 0;
+    return ops->write(data, length);
+}
+
+extern "C" std::int32_t ReadNetwork(char* buffer, std::int32_t size) {
+    const qfnet::TransportOps* ops = qfnet::TransportFor(qfnet::Lib().networkType);
+    if (!ops || !buffer || size <= 0) return 0;
+    std::int32_t got = ops->read(buffer, size);
+    return got > 0 ? got : 0;
+}

@@ -1,0 +1,173 @@
+#include "core/vessa_choice.h"
+
+#include <filesystem>
+#include <memory>
+
+#include "core/fixed_text.h"
+#include "core/hero_table.h"
+#include "core/quest_reader.h"
+#include "editor/vessa_admission.h"
+#include "hero_fixture.h"
+#include "play/scene_actors.h"
+#include "session/player_identity.h"
+
+namespace {
+
+class FakeView : public VessaViewHost {
+public:
+    int panel = 0;
+    std::optional<std::uint32_t> selected;
+    std::optional<NewVessaChoice> choice;
+    std::vector<std::string> messages;
+    int hauntReleases = 0;
+    int incarnations = 0;
+    int abilityPoints = 0;
+
+    int ShownSidePanel() override { return panel; }
+    void ShowSidePanel(int p) override { panel = p; }
+    void ShowMessage(std::string_view text, std::string_view caption) override {
+        EXPECT_EQ(caption, kSageCaption);
+        messages.emplace_back(text);
+    }
+    std::optional<std::uint32_t> SelectedRosterSerial() override { return selected; }
+    void ReleaseHauntButton() override { ++hauntReleases; }
+    void RefreshVessaList() override {}
+    std::optional<NewVessaChoice> RunNewVessaDialog() override { return choice; }
+    void RefreshNewVessaPanel() override {}
+    void RunAbilityPointsDialog(int points) override { abilityPoints = points; }
+    void ApplyChosenSkin() override {}
+    void Incarnate() override {
+        ++incarnations;
+        IncarnateLocalVessa();
+    }
+};
+
+class VessaChoiceTest : public HeroFixture {
+protected:
+    void SetUp() override {
+        HeroFixture::SetUp();
+        SetPlayerSerial(kSerial);
+        SetVessaAdmissionAnswer(1);
+        RecordedHeroActors().clear();
+        Hero& local = HeroTable()[0];
+        local.state = kHeroPresent;
+        local.serial = kSerial;
+    }
+    Hero& Local() { return HeroTable()[0]; }
+    FakeView view_;
+};
+
+TEST_F(VessaChoiceTest, ChoosingNeedsAVessa) {
+    EXPECT_EQ(ChooseVessa(view_, kChooseNothing), 0);
+    EXPECT_EQ(ChooseVessa(view_, kChooseIncarnate), 1);
+    EXPECT_EQ(view_.messages, std::vector<std::string>{std::string(kChooseBeforeShellText)});
+    EXPECT_EQ(view_.incarnations, 0);
+
+    SetIncarnated(true);
+    SetVessaAdmissionAnswer(0);
+    ChooseVessa(view_, kChooseIncarnate);
+    EXPECT_EQ(view_.incarnations, 0) << "the world refused the vessa";
+    SetVessaAdmissionAnswer(1);
+    ChooseVessa(view_, kChooseIncarnate);
+    EXPECT_EQ(view_.incarnations, 1);
+    EXPECT_EQ(Local().lastIncarnationVersion, kProgramVersion);
+    EXPECT_EQ(Local().incarnations, 1);
+    EXPECT_EQ(Local().sessionPhase, 3);
+}
+
+TEST_F(VessaChoiceTest, HauntingIsRefusedUntilItMakesSense) {
+    struct Case {
+        bool incarnated;
+        std::optional<std::uint32_t> selected;
+        std::string_view message;
+    };
+    HeroTable()[4].state = kHeroGhost;
+    HeroTable()[4].serial = 44;
+    const Case cases[] = {
+        {false, 33, kHauntWithoutVessaText},
+        {true, std::nullopt, kHauntWithoutSelectionText},
+        {true, kSerial, kHauntYourselfText},
+        {true, 44, kHauntGhostText},
+    };
+    for (const Case& c : cases) {
+        FakeView view;
+        SetIncarnated(c.incarnated);
+        view.selected = c.selected;
+        ChooseVessa(view, kChooseHaunt);
+        EXPECT_EQ(view.messages, std::vector<std::string>{std::string(c.message)});
+        EXPECT_EQ(view.hauntReleases, c.selected ? 0 : 1);
+        EXPECT_EQ(view.incarnations, 0);
+        EXPECT_EQ(Local().state, kHeroPresent);
+    }
+
+    HeroTable()[5].state = kHeroPresent;
+    HeroTable()[5].serial = 55;
+    SetIncarnated(true);
+    view_.selected = 55;
+    ChooseVessa(view_, kChooseHaunt);
+    EXPECT_TRUE(view_.messages.empty());
+    EXPECT_EQ(Local().state, kHeroGhost);
+    EXPECT_EQ(HauntedSerial(), 55u);
+    EXPECT_EQ(Local().partyLeaderSerial, 55u);
+    EXPECT_EQ(view_.incarnations, 1);
+}
+
+TEST_F(VessaChoiceTest, NewVessaIsMadeFromItsClassAndSaved) {
+    ClassRecord& cls = ClassTable()[4];
+    cls.levelColumns[kColMagicRatio][0] = 30;
+    cls.levelColumns[kColHandRatio][0] = 70;
+    cls.levelColumns[kColHandClass][0] = 2;
+    cls.startLocation[0] = 12;
+    cls.startLocation[1] = 3;
+    cls.startLocation[2] = 1;
+    SetWorldStartingGold(150);
+    TheQuestFile().worldCrc = 0xBEEF;
+    ThePetPen()->pets[0].state = kPetInPen;  // from the vessa before
+
+    view_.choice = NewVessaChoice{"Nell", 4, 1, 2, 8, 40, 15};
+    EXPECT_EQ(ChooseVessa(view_, kChooseNewVessa), 1);
+    const Hero& hero = Local();
+    EXPECT_EQ(FixedText(hero.name), "Nell");
+    EXPECT_EQ(hero.classNumber, 5);
+    EXPECT_EQ(hero.serial, kSerial);
+    EXPECT_EQ(hero.maxHitPoints, 40);
+    EXPECT_EQ(hero.magicPoints, 15);
+    EXPECT_EQ(hero.magicRatio, 30);
+    EXPECT_EQ(hero.handRatio, 70);
+    EXPECT_EQ(hero.firstHand, 3);
+    EXPECT_EQ(hero.handPP[7], kNewVessaHandPoints);
+    EXPECT_EQ(hero.titleVariant, 2);
+    EXPECT_EQ(hero.playerKiller, 1);
+    EXPECT_EQ(hero.rating, kNewVessaRating);
+    EXPECT_EQ(hero.gold, 150);
+    EXPECT_EQ(hero.level, 1);
+    EXPECT_EQ(hero.map, 12);
+    EXPECT_EQ(hero.lastLink, 3);
+    EXPECT_EQ(hero.startFlag, 1);
+    EXPECT_EQ(hero.worldCrc, 0xBEEFu);
+    EXPECT_EQ(hero.creationVersion, kProgramVersion);
+    EXPECT_EQ(FixedText(hero.worldName), kWorld);
+    EXPECT_EQ(view_.abilityPoints, kNewVessaAbilityPoints);
+    EXPECT_EQ(ThePetPen()->pets[0].state, kPetEmpty);
+    EXPECT_TRUE(IsIncarnated());
+    EXPECT_EQ(view_.incarnations, 1);
+    EXPECT_EQ(RecordedHeroActors(), std::vector<std::uint32_t>{kSerial});
+    EXPECT_TRUE(std::filesystem::exists(HerPath("Nell")));
+    EXPECT_TRUE(TakeStartFlag(Local()));
+    EXPECT_FALSE(TakeStartFlag(Local()));
+}
+
+TEST_F(VessaChoiceTest, CancelledOrClasslessNewVessaChangesNothing) {
+    CopyFixedText(Local().name, "Old");
+    for (std::optional<NewVessaChoice> choice :
+         {std::optional<NewVessaChoice>{}, std::optional<NewVessaChoice>{NewVessaChoice{"", 0}},
+          std::optional<NewVessaChoice>{NewVessaChoice{"Nell", -1}},
+          std::optional<NewVessaChoice>{NewVessaChoice{"Nell", kClassCount}}}) {
+        view_.choice = choice;
+        ChooseVessa(view_, kChooseNewVessa);
+        EXPECT_EQ(FixedText(Local().name), "Old");
+        EXPECT_EQ(view_.panel, 0);
+    }
+}
+
+}  // namespace

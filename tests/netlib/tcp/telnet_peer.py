@@ -1,0 +1,31 @@
+# A telnet host for the library's negotiation test: listens on 127.0.0.1, prints its port, sends
+# option requests and a prompt, prints (hex) what the client answered, then sends one lobby line.
+import socket
+import sys
+
+EXPECTED_REPLY_BYTES = 24  # WILL 3, DO 1, WON'T 24 and the 15-byte terminal type
+server = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+server.bind(("127.0.0.1", 0))
+server.listen(1)
+server.settimeout(10)
+print(server.getsockname()[1], flush=True)
+conn, _ = server.accept()
+conn.settimeout(10)
+IAC, DO, WILL, SB, SE = 255, 253, 251, 250, 240
+conn.sendall(bytes([IAC, DO, 3, IAC, WILL, 1, IAC, DO, 24, IAC, SB, 24, 1, IAC, SE]) + b"login: ")
+got = b""
+try:
+    while len(got) < EXPECTED_REPLY_BYTES:
+        chunk = conn.recv(100)
+        if not chunk:
+            break
+        got += chunk
+except socket.timeout:
+    pass
+print(got.hex(), flush=True)
+conn.sendall(sys.argv[1].encode("latin-1"))
+try:
+    conn.recv(100)
+except socket.timeout:
+    pass
+conn.close()
