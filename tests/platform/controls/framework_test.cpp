@@ -260,10 +260,9 @@ TEST_F(FrameworkTest, EveryTemplateOfEveryModuleBuilds) {
                 ASSERT_NE(control, nullptr) << module->name << " dialog " << t.id << " control " << item.id;
                 Rect inDialog = dialog.ScreenToClient(control->GetWindowRect());
                 Rect client = dialog.GetClientRect();
-                if (item.kind != ControlKind::kComboBox)
-                    EXPECT_TRUE(inDialog.left >= 0 && inDialog.top >= 0 && inDialog.right <= client.right &&
-                                inDialog.bottom <= client.bottom)
-                        << module->name << " dialog " << t.id << " control " << item.id;
+                EXPECT_TRUE(inDialog.left >= 0 && inDialog.top >= 0 && inDialog.right <= client.right &&
+                            inDialog.bottom <= client.bottom)
+                    << module->name << " dialog " << t.id << " control " << item.id;
             }
             dialog.DestroyWindow();
         }

@@ -157,7 +157,9 @@ TEST_F(MenuTest, SubmenusOpenWithTheRightArrowAndOwnerDrawnItemsAreDrawnByTheOwn
     options.AppendMenu(MF_OWNERDRAW, 1224, {}, 0xABCD);
     int inits = 0;
     owner.onInit = [&](Menu* m) {
-        if (inits++ == 0) EXPECT_EQ(m->GetMenuItemCount(), 3);
+        if (inits++ == 0) {
+            EXPECT_EQ(m->GetMenuItemCount(), 3);
+        }
     };
     // Keys once the owner-drawn item has been painted.
     owner.onDraw = [] {
