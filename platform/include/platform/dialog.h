@@ -98,6 +98,7 @@ private:
     int result_ = 0;
     bool modal_ = false;
     bool ended_ = false;
+    WindowHandle lastFocus_ = kNoWindow;
 };
 
 }  // namespace platform

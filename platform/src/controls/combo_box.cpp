@@ -12,6 +12,7 @@ namespace platform {
 namespace {
 constexpr int kDropButtonWidth = 16;
 constexpr int kDropRows = 8;
+constexpr int kFieldPadding = 8;
 constexpr std::uint32_t kPrefixResetMs = 1000;  // a pause this long starts a new typed prefix
 }  // namespace
 
@@ -165,7 +166,16 @@ Rect ComboBox::ButtonRect() const {
 
 std::intptr_t ComboBox::WindowProc(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
     switch (message) {
-    case WM_CREATE:
+    case WM_CREATE: {
+        // Templates give the height with the list dropped; the box itself is one line high.
+        MemoryDeviceContext measure;
+        measure.SelectFont(GetFont());
+        const int field = measure.GetTextMetrics().height + kFieldPadding;
+        Rect r = GetWindowRect();
+        if (r.Height() > field) {
+            if (Window* parent = GetParent()) r = parent->ScreenToClient(r);
+            MoveWindow(Rect{r.left, r.top, r.right, r.top + field}, false);
+        }
         if (Kind() != CBS_DROPDOWNLIST) {
             edit_ = std::make_unique<Edit>();
             Rect c = GetClientRect();
@@ -174,6 +184,7 @@ std::intptr_t ComboBox::WindowProc(std::uint32_t message, std::uintptr_t wParam,
             if (limit_) edit_->LimitText(limit_);
         }
         break;
+    }
     case WM_COMMAND:
         // The edit's notifications become the combo box's.
         if (edit_ && std::intptr_t(edit_->Handle()) == lParam) {

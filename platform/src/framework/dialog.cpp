@@ -181,6 +181,8 @@ Window* Dialog::GetNextDlgGroupItem(Window* from, bool previous) const {
 
 void Dialog::GotoDlgCtrl(Window* control) {
     if (!control) return;
+    // Remembered: a dialog not shown yet gives the focus to it when it is activated.
+    lastFocus_ = control->Handle();
     control->SetFocus();
     if (CodeOf(control) & DLGC_HASSETSEL) {
         if (auto* e = dynamic_cast<Edit*>(control)) e->SetSel(0, -1);
@@ -283,9 +285,12 @@ std::intptr_t Dialog::WindowProc(std::uint32_t message, std::uintptr_t wParam, s
         if (lParam) GotoDlgCtrl(FromHandle(WindowHandle(wParam)));
         else if (Window* next = GetNextDlgTabItem(Window::GetFocus(), wParam != 0)) GotoDlgCtrl(next);
         return 0;
-    case WM_SETFOCUS:
-        if (Window* first = GetNextDlgTabItem(nullptr)) GotoDlgCtrl(first);
+    case WM_SETFOCUS: {
+        Window* last = FromHandle(lastFocus_);
+        if (last && IsChild(last) && last->IsWindowVisible() && last->IsWindowEnabled()) GotoDlgCtrl(last);
+        else if (Window* first = GetNextDlgTabItem(nullptr)) GotoDlgCtrl(first);
         return 0;
+    }
     case WM_CTLCOLORDLG:
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN:

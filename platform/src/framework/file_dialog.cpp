@@ -73,7 +73,8 @@ public:
         }
         SetDlgItemText(kFileName, name);
         Fill();
-        return true;
+        GotoDlgCtrl(GetDlgItem(kFileName));
+        return false;
     }
 
     void OnOK() override {

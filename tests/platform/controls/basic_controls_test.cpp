@@ -78,8 +78,12 @@ TEST_F(BasicControls, EditLimitsStylesAndNotifications) {
         null_backend::InjectText(c.typed);
         Pump();
         EXPECT_EQ(e.GetWindowText(), c.expected) << c.typed;
-        if (c.limit) EXPECT_GE(host.Count(EN_MAXTEXT), 1);
-        if (std::string(c.expected).size()) EXPECT_GE(host.Count(EN_CHANGE), 1);
+        if (c.limit) {
+            EXPECT_GE(host.Count(EN_MAXTEXT), 1);
+        }
+        if (std::string(c.expected).size()) {
+            EXPECT_GE(host.Count(EN_CHANGE), 1);
+        }
         e.DestroyWindow();
     }
 }
