@@ -110,25 +110,12 @@ int ViewMode() {
 
 // ---- splitter ----
 
-bool CFrameSplitter::CreateStatic(platform::Window* parent, int, int, std::uint32_t style, int id) {
-    return CreateEx(0, "", style, {0, 0, 0, 0}, parent, id);
+void CFrameSplitter::OnDrawSplitter(platform::DeviceContext& dc, const platform::Rect& bar) {
+    DrawSplitterPart(&dc, DrawType::kSplitBar, bar);
 }
 
-void CFrameSplitter::SetRowInfo(int row, int ideal, int minimum) {
-    int r = row ? 1 : 0;
-    rowIdeal_[r] = ideal;
-    rowMinimum_[r] = minimum;
-}
-
-void CFrameSplitter::RecalcLayout() {
-    platform::Rect c = GetClientRect();
-    int top = std::max(rowIdeal_[0], rowMinimum_[0]);
-    if (panes_[0] && panes_[0]->IsWindow()) panes_[0]->MoveWindow({0, 0, c.right, std::min(top, c.bottom)});
-    if (panes_[1] && panes_[1]->IsWindow())
-        panes_[1]->MoveWindow({0, std::min(top, c.bottom), c.right, c.bottom});
-}
-
-void CFrameSplitter::OnDrawSplitter(platform::DeviceContext* dc, DrawType type, const platform::Rect& rect) {
+void CFrameSplitter::DrawSplitterPart(platform::DeviceContext* dc, DrawType type,
+                                      const platform::Rect& rect) {
     if (!dc) return;
     if (type == DrawType::kSplitBar) {
         dc->FillSolidRect(rect, kSplitBarColour);
@@ -215,13 +202,14 @@ const platform::MessageMap& CVessasView::GetMessageMap() const {
 int CVessasView::OnCreate(platform::CreateStruct*) {
     using namespace platform;
     constexpr std::uint32_t kHiddenChild = WS_CHILD;
-    if (splitter_.CreateStatic(this, 2, 1, WS_CHILD | WS_VISIBLE, kSplitterId)) {
+    if (splitter_.Create(this, 2, {}, kSplitterId)) {
+        splitter_.ShowWindow(SW_SHOW);
         topView_ = std::make_unique<CTopView>();
         bottomView_ = std::make_unique<CBottomView>();
         topView_->CreateEx(0, "", WS_CHILD | WS_VISIBLE, {}, &splitter_, kTopPaneId);
         bottomView_->CreateEx(0, "", WS_CHILD | WS_VISIBLE, {}, &splitter_, kBottomPaneId);
-        splitter_.SetPane(0, topView_.get());
-        splitter_.SetPane(1, bottomView_.get());
+        splitter_.AttachPane(0, *topView_);
+        splitter_.AttachPane(1, *bottomView_);
     }
     for (CViewPanel* dialog :
          {&hotKeys_, &worldEditor_, &objectEditor_, &questEditor_, &filmStrip_, &bookOfTactics_, &petPen_})

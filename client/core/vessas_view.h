@@ -12,6 +12,7 @@
 #include "core/text_menu.h"
 #include "core/view_layout.h"
 #include "platform/device_context.h"
+#include "platform/splitter.h"
 #include "platform/window.h"
 #include "play/play_services.h"
 #include "session/session_services.h"
@@ -36,22 +37,15 @@ inline constexpr int kRosterListId = 1324;
 // A long-lived panel or dialog of the view, created hidden (its own work comes with its Part).
 class CViewPanel : public platform::Window {};
 
-// stand-in until the framework's static splitter is built: two rows, one column, the rows sized by
-// their ideal heights.
-class CFrameSplitter : public platform::Window {
+// The view's splitter: two rows, the map or scene pane over the chat pane, with its own bar look.
+class CFrameSplitter : public platform::Splitter {
 public:
     enum class DrawType { kSplitBox, kSplitBar, kSplitIntersection, kSplitBorder };
-    bool CreateStatic(platform::Window* parent, int rows, int columns, std::uint32_t style, int id);
-    void SetRowInfo(int row, int ideal, int minimum);
-    int RowHeight(int row) const { return row == 0 ? rowIdeal_[0] : rowIdeal_[1]; }
-    void SetPane(int row, platform::Window* pane) { panes_[row ? 1 : 0] = pane; }
-    void RecalcLayout();
-    void OnDrawSplitter(platform::DeviceContext* dc, DrawType type, const platform::Rect& rect);
+    // A grey bar; boxes, intersections and borders outlined in black.
+    void DrawSplitterPart(platform::DeviceContext* dc, DrawType type, const platform::Rect& rect);
 
-private:
-    int rowIdeal_[2] = {};
-    int rowMinimum_[2] = {};
-    platform::Window* panes_[2] = {};
+protected:
+    void OnDrawSplitter(platform::DeviceContext& dc, const platform::Rect& bar) override;
 };
 
 // The rectangle of the map picture the story shows after elapsed ms: cut to the client, centred,
