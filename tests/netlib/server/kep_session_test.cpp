@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -34,7 +34,7 @@ constexpr char kPrefs[] = "[General]\nMOTD=Welcome\nRULES=maxPlayers=8,pk\n";
 
 struct Player {
     const char* name;
-    const char* source;        // the 127.0.0.x address it connects and pings from
+    const char* source;  // the 127.0.0.x address it connects and pings from
     std::int32_t serial;
     std::int32_t key;          // its registered key (":KEP" '1')
     std::int32_t keyTarget;    // a line to the slots of this key, 0 none
@@ -87,7 +87,8 @@ public:
         if (pinger.Receive(5000).empty()) return 10;
 
         QFNInit(1, table_, 64);
-        if (QFNOpenNetwork(1, ("/connect 127.0.0.1:" + std::to_string(port)).c_str(), OnSession) != 1) return 11;
+        if (QFNOpenNetwork(1, ("/connect 127.0.0.1:" + std::to_string(port)).c_str(), OnSession) != 1)
+            return 11;
         QFNOpenChannel(1, 0);
 
         std::int32_t index = -1, host = -1;
@@ -113,7 +114,8 @@ public:
         }
         Write(0, "done");
         if (!ReadUntilFromAll("done")) return 15;
-        for (const Player* p : kPlayers) link_.Report("B" + Hex8(p->serial) + "=" + Hex8(QFNGetBinding(p->serial)));
+        for (const Player* p : kPlayers)
+            link_.Report("B" + Hex8(p->serial) + "=" + Hex8(QFNGetBinding(p->serial)));
         ReportAll();
         link_.Report("exchanged");
 
@@ -218,95 +220,125 @@ protected:
         });
     }
 
+    // Waits for the peer's number; records it and whether it hosts.
+    bool AwaitNumber(const std::string& name) {
+        PeerProcess& p = *peers_[name];
+        if (!p.WaitForMarker("numbered", kParentWaitMs)) {
+            ADD_FAILURE() << name << " exit " << p.Finish(0);
+            return false;
+        }
+        std::string n = p.WithPrefix("N").at(0);
+        tladdrs_[name] = std::stoi(n);
+        if (n.back() == '1') {
+            ++hosts_;
+            hostName_ = name;
+        }
+        return true;
+    }
+
+    // Lines both ways once every peer is numbered, then C leaves and A and B go on.
+    void ExchangeAndLeave() {
+        for (auto& [name, p] : peers_) p->Allow();
+        for (auto& [name, p] : peers_)
+            ASSERT_TRUE(p->WaitForMarker("exchanged", kParentWaitMs)) << name << " exit " << p->Finish(0);
+
+        auto line = [&](const std::string& what, const std::string& from) {
+            return what + " from " + from + " at " + std::to_string(tladdrs_[from]);
+        };
+        EXPECT_EQ(Payloads(*peers_["A"]),
+                  (std::multiset<std::string>{line("hello", "B"), line("hello", "C"), line("to key", "B"),
+                                              line("to group", "C"), line("done", "B"), line("done", "C")}));
+        EXPECT_EQ(Payloads(*peers_["B"]),
+                  (std::multiset<std::string>{line("hello", "A"), line("hello", "C"), line("to key", "A"),
+                                              line("done", "A"), line("done", "C")}));
+        EXPECT_EQ(Payloads(*peers_["C"]),
+                  (std::multiset<std::string>{line("hello", "A"), line("hello", "B"), line("to key", "B"),
+                                              line("done", "A"), line("done", "B")}));
+
+        // Each line is credited to its sender's record: the TLADDR always, the serial once numbering
+        // lines named it.
+        std::map<int, std::string> serialOf;
+        for (const Player* p : kPlayers) serialOf[tladdrs_[p->name]] = Hex8(p->serial);
+        for (auto& [name, p] : peers_) {
+            for (const auto& l : p->WithPrefix("L")) {
+                std::string payload = l.substr(0, l.find('|'));
+                std::string record = l.substr(l.find('|') + 1);
+                int at = std::stoi(payload.substr(payload.rfind(' ') + 1));
+                EXPECT_EQ(record.substr(0, record.find('|')), std::to_string(at)) << name << ": " << l;
+                std::string serial = record.substr(record.find('|') + 1);
+                if (serial != "FFFFFFFF") {
+                    EXPECT_EQ(serial, serialOf[at]) << name << ": " << l;
+                }
+            }
+        }
+
+        // The server's lines: the welcome and the rules, and every player's address.
+        for (auto& [name, p] : peers_) {
+            auto lines = p->WithPrefix("");
+            EXPECT_NE(std::find(lines.begin(), lines.end(), std::string("RQF$") + kRules), lines.end())
+                << name;
+            EXPECT_NE(std::find(lines.begin(), lines.end(), "SQF@MWelcome"), lines.end()) << name;
+            for (const Player* q : kPlayers)
+                EXPECT_NE(std::find(lines.begin(), lines.end(),
+                                    "B" + Hex8(q->serial) + "=" + Hex8(LoopbackBinding(q->source))),
+                          lines.end())
+                    << name << " lacks the binding of " << q->name;
+        }
+
+        // C says good-bye and leaves; the others still hear each other, and their tables keep C's
+        // record (only 120 s of silence frees it).
+        for (auto& [name, p] : peers_) p->Allow();
+        ASSERT_TRUE(peers_["C"]->WaitForMarker("left", kParentWaitMs));
+        EXPECT_EQ(peers_["C"]->Finish(kParentWaitMs), 0);
+        EXPECT_TRUE(kep.WaitFor("Disconnect from client: 127.0.0.4:")) << kep.Output();
+        for (const char* name : {"A", "B"}) {
+            ASSERT_TRUE(peers_[name]->WaitForMarker("heard bye", kParentWaitMs)) << name;
+            peers_[name]->Allow();
+        }
+        for (const char* name : {"A", "B"}) {
+            PeerProcess& p = *peers_[name];
+            ASSERT_TRUE(p.WaitForMarker("finished", kParentWaitMs)) << name << " exit " << p.Finish(0);
+            EXPECT_EQ(p.Finish(kParentWaitMs), 0) << name;
+            auto records = p.WithPrefix("T");
+            bool keepsC = std::any_of(records.begin(), records.end(), [&](const std::string& r) {
+                return r.rfind(std::to_string(tladdrs_["C"]) + ",", 0) == 0;
+            });
+            EXPECT_TRUE(keepsC) << name;
+            EXPECT_EQ(Payloads(p).count(line("after", std::string(name) == "A" ? "B" : "A")), 1u) << name;
+        }
+    }
+
+    std::map<std::string, std::unique_ptr<PeerProcess>> peers_;
+    std::map<std::string, int> tladdrs_;
+    int hosts_ = 0;
+    std::string hostName_;
+
     kep_test::UdpPeer master{"127.0.0.1"};
     kep_test::KepProcess kep{{"/listen=0", "/master=127.0.0.1:" + std::to_string(master.Port())},
                              {{"preferences.ini", kPrefs}}};
     std::vector<std::shared_ptr<test_support::TempDir>> configs_;
 };
 
-TEST_F(KepSessionTest, ThreeLibrariesNumberThemselvesAndExchangeLinesThroughTheServer) {
-    // One after the other, so the first hosts and the others ask it.
-    std::map<std::string, std::unique_ptr<PeerProcess>> peers;
-    std::map<std::string, int> tladdrs;
-    int hosts = 0;
+TEST_F(KepSessionTest, LibrariesJoiningOneByOneAreNumberedByTheFirst) {
     for (const Player* p : kPlayers) {
-        peers[p->name] = Start(*p);
-        ASSERT_TRUE(peers[p->name]->WaitForMarker("numbered", kParentWaitMs))
-            << p->name << " exit " << peers[p->name]->Finish(0) << "\n" << kep.Output();
-        std::string n = peers[p->name]->WithPrefix("N").at(0);
-        tladdrs[p->name] = std::stoi(n);
-        hosts += n.back() == '1' ? 1 : 0;
+        peers_[p->name] = Start(*p);
+        ASSERT_TRUE(AwaitNumber(p->name)) << kep.Output();
     }
-    EXPECT_EQ(tladdrs["A"], 1);
-    EXPECT_EQ(hosts, 1);
-    EXPECT_EQ((std::set<int>{tladdrs["A"], tladdrs["B"], tladdrs["C"]}).size(), 3u);
+    EXPECT_EQ(tladdrs_["A"], 1);
+    EXPECT_EQ(hosts_, 1);
+    EXPECT_EQ((std::set<int>{tladdrs_["A"], tladdrs_["B"], tladdrs_["C"]}).size(), 3u);
+    ExchangeAndLeave();
+}
 
-    for (auto& [name, p] : peers) p->Allow();
-    for (auto& [name, p] : peers)
-        ASSERT_TRUE(p->WaitForMarker("exchanged", kParentWaitMs)) << name << " exit " << p->Finish(0);
-
-    auto line = [&](const std::string& what, const std::string& from) {
-        return what + " from " + from + " at " + std::to_string(tladdrs[from]);
-    };
-    EXPECT_EQ(Payloads(*peers["A"]), (std::multiset<std::string>{line("hello", "B"), line("hello", "C"),
-                                                                  line("to key", "B"), line("to group", "C"),
-                                                                  line("done", "B"), line("done", "C")}));
-    EXPECT_EQ(Payloads(*peers["B"]), (std::multiset<std::string>{line("hello", "A"), line("hello", "C"),
-                                                                  line("to key", "A"), line("done", "A"), line("done", "C")}));
-    EXPECT_EQ(Payloads(*peers["C"]), (std::multiset<std::string>{line("hello", "A"), line("hello", "B"),
-                                                                  line("to key", "B"), line("done", "A"),
-                                                                  line("done", "B")}));
-
-    // Each line is credited to its sender's record: the TLADDR always, the serial once numbering
-    // lines named it.
-    std::map<int, std::string> serialOf;
-    for (const Player* p : kPlayers) serialOf[tladdrs[p->name]] = Hex8(p->serial);
-    for (auto& [name, p] : peers) {
-        for (const auto& l : p->WithPrefix("L")) {
-            std::string payload = l.substr(0, l.find('|'));
-            std::string record = l.substr(l.find('|') + 1);
-            int at = std::stoi(payload.substr(payload.rfind(' ') + 1));
-            EXPECT_EQ(record.substr(0, record.find('|')), std::to_string(at)) << name << ": " << l;
-            std::string serial = record.substr(record.find('|') + 1);
-            if (serial != "FFFFFFFF") {
-                EXPECT_EQ(serial, serialOf[at]) << name << ": " << l;
-            }
-        }
-    }
-
-    // The server's lines: the welcome and the rules, and every player's address.
-    for (auto& [name, p] : peers) {
-        auto lines = p->WithPrefix("");
-        EXPECT_NE(std::find(lines.begin(), lines.end(), std::string("RQF$") + kRules), lines.end()) << name;
-        EXPECT_NE(std::find(lines.begin(), lines.end(), "SQF@MWelcome"), lines.end()) << name;
-        for (const Player* q : kPlayers)
-            EXPECT_NE(std::find(lines.begin(), lines.end(),
-                                "B" + Hex8(q->serial) + "=" + Hex8(LoopbackBinding(q->source))),
-                      lines.end())
-                << name << " lacks the binding of " << q->name;
-    }
-
-    // C says good-bye and leaves; the others still hear each other, and their tables keep C's
-    // record (only 120 s of silence frees it).
-    for (auto& [name, p] : peers) p->Allow();
-    ASSERT_TRUE(peers["C"]->WaitForMarker("left", kParentWaitMs));
-    EXPECT_EQ(peers["C"]->Finish(kParentWaitMs), 0);
-    EXPECT_TRUE(kep.WaitFor("Disconnect from client: 127.0.0.4:")) << kep.Output();
-    for (const char* name : {"A", "B"}) {
-        ASSERT_TRUE(peers[name]->WaitForMarker("heard bye", kParentWaitMs)) << name;
-        peers[name]->Allow();
-    }
-    for (const char* name : {"A", "B"}) {
-        PeerProcess& p = *peers[name];
-        ASSERT_TRUE(p.WaitForMarker("finished", kParentWaitMs)) << name << " exit " << p.Finish(0);
-        EXPECT_EQ(p.Finish(kParentWaitMs), 0) << name;
-        auto records = p.WithPrefix("T");
-        bool keepsC = std::any_of(records.begin(), records.end(), [&](const std::string& r) {
-            return r.rfind(std::to_string(tladdrs["C"]) + ",", 0) == 0;
-        });
-        EXPECT_TRUE(keepsC) << name;
-        EXPECT_EQ(Payloads(p).count(line("after", std::string(name) == "A" ? "B" : "A")), 1u) << name;
-    }
+TEST_F(KepSessionTest, LibrariesJoiningTogetherAgreeOnOneHost) {
+    for (const Player* p : kPlayers) peers_[p->name] = Start(*p);
+    for (const Player* p : kPlayers) ASSERT_TRUE(AwaitNumber(p->name)) << kep.Output();
+    // Asking together, the lowest serial hosts; a peer held up past the wait may instead find
+    // another already hosting, so only the outcome every order shares is pinned down.
+    EXPECT_EQ(hosts_, 1);
+    EXPECT_EQ((std::set<int>{tladdrs_["A"], tladdrs_["B"], tladdrs_["C"]}), (std::set<int>{1, 2, 3}));
+    EXPECT_EQ(tladdrs_[hostName_], 1);
+    ExchangeAndLeave();
 }
 
 }  // namespace

@@ -67,8 +67,9 @@ bool PeerProcess::WaitForMarker(const std::string& marker, int timeoutMs) {
             lines_.push_back(line);
             if (line == marker) return true;
         }
-        int left = int(
-            std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count());
+        int left =
+            int(std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now())
+                    .count());
         if (left <= 0) return false;
         pollfd p{toParent_[0], POLLIN, 0};
         if (poll(&p, 1, left) <= 0) return false;
