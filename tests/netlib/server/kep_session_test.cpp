@@ -31,6 +31,12 @@ constexpr int kParentWaitMs = 30000;
 constexpr int kLineSize = 4096;
 constexpr char kRules[] = "maxPlayers=8,pk";
 constexpr char kPrefs[] = "[General]\nMOTD=Welcome\nRULES=maxPlayers=8,pk\n";
+constexpr char kGatedPrefs[] =
+    "[options]\nrequirePassword=1\nmyPassword=OpenSesame\n[General]\nMOTD=Welcome\nRULES=maxPlayers=8,pk\n";
+constexpr char kPasswordPrompt[] = "QF@MWelcome///PASSWORD REQUIRED NOW: ";
+constexpr char kPasswordAccepted[] = "QF@MCorrect password, welcome.";
+// Bytes above 0x7F are text to both sides, never a line's end.
+constexpr char kDone[] = "done \xC3\xA9";
 
 struct Player {
     const char* name;
@@ -71,7 +77,9 @@ std::int32_t OnSession(std::int32_t code, std::int32_t, std::int32_t, char* text
 
 class LibraryPeer {
 public:
-    LibraryPeer(PeerProcess& link, const Player& me) : link_(link), me_(me) {}
+    // password: the answer to the server's prompt, empty when it asks none.
+    LibraryPeer(PeerProcess& link, const Player& me, const std::string& password)
+        : link_(link), me_(me), password_(password) {}
 
     int Run(int port, const std::string& configHome) {
         std::string folder = configHome + "/Quill Fen";
@@ -90,6 +98,11 @@ public:
         if (QFNOpenNetwork(1, ("/connect 127.0.0.1:" + std::to_string(port)).c_str(), OnSession) != 1)
             return 11;
         QFNOpenChannel(1, 0);
+        if (!password_.empty()) {
+            if (!StepUntilServerLine(kPasswordPrompt)) return 20;
+            QFNSendKEP(5, me_.serial, ("password: " + password_).c_str(), 0);
+            if (!StepUntilServerLine(kPasswordAccepted)) return 21;
+        }
 
         std::int32_t index = -1, host = -1;
         bool numbered = false;
@@ -112,8 +125,8 @@ public:
             QFNSendKEP(4, me_.groupTarget, "", 0);
             Write(0, "to group");
         }
-        Write(0, "done");
-        if (!ReadUntilFromAll("done")) return 15;
+        Write(0, kDone);
+        if (!ReadUntilFromAll(kDone)) return 15;
         for (const Player* p : kPlayers)
             link_.Report("B" + Hex8(p->serial) + "=" + Hex8(QFNGetBinding(p->serial)));
         ReportAll();
@@ -155,6 +168,13 @@ private:
                                 (r ? Hex8(r->serial) : "-"));
         }
     }
+    bool StepUntilServerLine(const std::string& text) {
+        auto seen = [&] {
+            return std::find(serverLines.begin(), serverLines.end(), "S" + text) != serverLines.end();
+        };
+        for (int i = 0; i < kPeerRounds && !seen(); ++i) Step();
+        return seen();
+    }
     bool WaitAllowed() {
         for (int i = 0; i < kPeerRounds; ++i) {
             if (link_.Allowed()) return true;
@@ -190,6 +210,7 @@ private:
 
     PeerProcess& link_;
     const Player& me_;
+    std::string password_;
     NetPlayer table_[64] = {};
     std::int32_t tladdr_ = -1;
     std::vector<std::string> received_;
@@ -205,17 +226,21 @@ std::multiset<std::string> Payloads(const PeerProcess& p) {
 class KepSessionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_GT(kep.Port(), 0) << kep.Output();
+        kep_ = std::make_unique<kep_test::KepProcess>(
+            std::vector<std::string>{"/listen=0", "/master=127.0.0.1:" + std::to_string(master.Port())},
+            std::vector<kep_test::KepProcess::File>{{"preferences.ini", Prefs()}});
+        ASSERT_GT(kep_->Port(), 0) << kep_->Output();
         // The server's UDP socket, which answers the pings, opens with its first check-in.
-        ASSERT_NE(master.Receive(5000), "") << kep.Output();
+        ASSERT_NE(master.Receive(5000), "") << kep_->Output();
     }
 
     std::unique_ptr<PeerProcess> Start(const Player& who) {
         auto config = std::make_shared<test_support::TempDir>();
         configs_.push_back(config);
-        int port = kep.Port();
-        return std::make_unique<PeerProcess>([&who, port, config](PeerProcess& link) {
-            LibraryPeer peer(link, who);
+        int port = kep_->Port();
+        std::string password = password_;
+        return std::make_unique<PeerProcess>([&who, port, config, password](PeerProcess& link) {
+            LibraryPeer peer(link, who, password);
             return peer.Run(port, config->Path());
         });
     }
@@ -247,13 +272,13 @@ protected:
         };
         EXPECT_EQ(Payloads(*peers_["A"]),
                   (std::multiset<std::string>{line("hello", "B"), line("hello", "C"), line("to key", "B"),
-                                              line("to group", "C"), line("done", "B"), line("done", "C")}));
+                                              line("to group", "C"), line(kDone, "B"), line(kDone, "C")}));
         EXPECT_EQ(Payloads(*peers_["B"]),
                   (std::multiset<std::string>{line("hello", "A"), line("hello", "C"), line("to key", "A"),
-                                              line("done", "A"), line("done", "C")}));
+                                              line(kDone, "A"), line(kDone, "C")}));
         EXPECT_EQ(Payloads(*peers_["C"]),
                   (std::multiset<std::string>{line("hello", "A"), line("hello", "B"), line("to key", "B"),
-                                              line("done", "A"), line("done", "B")}));
+                                              line(kDone, "A"), line(kDone, "B")}));
 
         // Each line is credited to its sender's record: the TLADDR always, the serial once numbering
         // lines named it.
@@ -277,7 +302,7 @@ protected:
             auto lines = p->WithPrefix("");
             EXPECT_NE(std::find(lines.begin(), lines.end(), std::string("RQF$") + kRules), lines.end())
                 << name;
-            EXPECT_NE(std::find(lines.begin(), lines.end(), "SQF@MWelcome"), lines.end()) << name;
+            EXPECT_NE(std::find(lines.begin(), lines.end(), "S" + greeting_), lines.end()) << name;
             for (const Player* q : kPlayers)
                 EXPECT_NE(std::find(lines.begin(), lines.end(),
                                     "B" + Hex8(q->serial) + "=" + Hex8(LoopbackBinding(q->source))),
@@ -290,7 +315,7 @@ protected:
         for (auto& [name, p] : peers_) p->Allow();
         ASSERT_TRUE(peers_["C"]->WaitForMarker("left", kParentWaitMs));
         EXPECT_EQ(peers_["C"]->Finish(kParentWaitMs), 0);
-        EXPECT_TRUE(kep.WaitFor("Disconnect from client: 127.0.0.4:")) << kep.Output();
+        EXPECT_TRUE(kep_->WaitFor("Disconnect from client: 127.0.0.4:")) << kep_->Output();
         for (const char* name : {"A", "B"}) {
             ASSERT_TRUE(peers_[name]->WaitForMarker("heard bye", kParentWaitMs)) << name;
             peers_[name]->Allow();
@@ -312,17 +337,20 @@ protected:
     std::map<std::string, int> tladdrs_;
     int hosts_ = 0;
     std::string hostName_;
+    std::string password_;
+    std::string greeting_ = "QF@MWelcome";
 
     kep_test::UdpPeer master{"127.0.0.1"};
-    kep_test::KepProcess kep{{"/listen=0", "/master=127.0.0.1:" + std::to_string(master.Port())},
-                             {{"preferences.ini", kPrefs}}};
+    virtual std::string Prefs() const { return kPrefs; }
+
+    std::unique_ptr<kep_test::KepProcess> kep_;
     std::vector<std::shared_ptr<test_support::TempDir>> configs_;
 };
 
 TEST_F(KepSessionTest, LibrariesJoiningOneByOneAreNumberedByTheFirst) {
     for (const Player* p : kPlayers) {
         peers_[p->name] = Start(*p);
-        ASSERT_TRUE(AwaitNumber(p->name)) << kep.Output();
+        ASSERT_TRUE(AwaitNumber(p->name)) << kep_->Output();
     }
     EXPECT_EQ(tladdrs_["A"], 1);
     EXPECT_EQ(hosts_, 1);
@@ -332,13 +360,38 @@ TEST_F(KepSessionTest, LibrariesJoiningOneByOneAreNumberedByTheFirst) {
 
 TEST_F(KepSessionTest, LibrariesJoiningTogetherAgreeOnOneHost) {
     for (const Player* p : kPlayers) peers_[p->name] = Start(*p);
-    for (const Player* p : kPlayers) ASSERT_TRUE(AwaitNumber(p->name)) << kep.Output();
+    for (const Player* p : kPlayers) ASSERT_TRUE(AwaitNumber(p->name)) << kep_->Output();
     // Asking together, the lowest serial hosts; a peer held up past the wait may instead find
     // another already hosting, so only the outcome every order shares is pinned down.
     EXPECT_EQ(hosts_, 1);
     EXPECT_EQ((std::set<int>{tladdrs_["A"], tladdrs_["B"], tladdrs_["C"]}), (std::set<int>{1, 2, 3}));
     EXPECT_EQ(tladdrs_[hostName_], 1);
     ExchangeAndLeave();
+}
+
+// Behind the password gate the server relays nothing until the library's comment line has
+// answered its prompt.
+class GatedSessionTest : public KepSessionTest {
+protected:
+    GatedSessionTest() {
+        password_ = "opensesame";  // the server ignores letter case
+        greeting_ = kPasswordPrompt;
+    }
+    std::string Prefs() const override { return kGatedPrefs; }
+};
+
+TEST_F(GatedSessionTest, LibrariesAnsweringThePasswordAreRelayed) {
+    for (const Player* p : kPlayers) {
+        peers_[p->name] = Start(*p);
+        ASSERT_TRUE(AwaitNumber(p->name)) << kep_->Output();
+    }
+    EXPECT_EQ(tladdrs_["A"], 1);
+    EXPECT_EQ(hosts_, 1);
+    ExchangeAndLeave();
+    for (auto& [name, p] : peers_) {
+        auto lines = p->WithPrefix("S");
+        EXPECT_NE(std::find(lines.begin(), lines.end(), kPasswordAccepted), lines.end()) << name;
+    }
 }
 
 }  // namespace
