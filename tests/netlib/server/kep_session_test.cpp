@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "../../server/relay/kep_fixture.h"
+#include "lobby_line.h"
 #include "peer_process.h"
 #include "platform/event_loop.h"
 #include "platform/profile.h"
@@ -63,6 +64,16 @@ std::string Hex8(std::int32_t v) {
 std::int32_t LoopbackBinding(const std::string& source) {
     unsigned last = unsigned(std::stoi(source.substr(source.rfind('.') + 1)));
     return std::int32_t(0x7Fu | (last << 24));
+}
+
+std::string LineText(const std::string& what, const std::string& name, int tladdr) {
+    return what + " from " + name + " at " + std::to_string(tladdr);
+}
+
+// The text that fills B's line to the longest a game server relays.
+std::string LongestFill(int tladdr) {
+    std::size_t longest = qfnet::kLongestRelayedLine - 9;  // ":QF", channel, sender, sum, CR
+    return std::string(longest - LineText("", "B", tladdr).size(), 'x');
 }
 
 // What the session callback saw, reported after each phase.
@@ -125,6 +136,11 @@ public:
             QFNSendKEP(4, me_.groupTarget, "", 0);
             Write(0, "to group");
         }
+        if (&me_ == &kB) {
+            // The library refuses the line one byte longer, which the server would drop unseen.
+            std::string fill = LongestFill(tladdr_);
+            if (Write(0, fill + "x") != 0 || Write(0, fill) == 0) return 22;
+        }
         Write(0, kDone);
         if (!ReadUntilFromAll(kDone)) return 15;
         for (const Player* p : kPlayers)
@@ -183,9 +199,9 @@ private:
         return false;
     }
     // Payload: what, the sender's name, its TLADDR.
-    void Write(std::int32_t target, const std::string& what) {
-        std::string text = what + " from " + me_.name + " at " + std::to_string(tladdr_);
-        QFNWriteChannel(1, target, text.data(), std::int32_t(text.size()));
+    std::int32_t Write(std::int32_t target, const std::string& what) {
+        std::string text = LineText(what, me_.name, tladdr_);
+        return QFNWriteChannel(1, target, text.data(), std::int32_t(text.size()));
     }
     bool Heard(const std::string& what, const std::string& name) const {
         std::string head = what + " from " + name + " at ";
@@ -268,17 +284,19 @@ protected:
             ASSERT_TRUE(p->WaitForMarker("exchanged", kParentWaitMs)) << name << " exit " << p->Finish(0);
 
         auto line = [&](const std::string& what, const std::string& from) {
-            return what + " from " + from + " at " + std::to_string(tladdrs_[from]);
+            return LineText(what, from, tladdrs_[from]);
         };
         EXPECT_EQ(Payloads(*peers_["A"]),
                   (std::multiset<std::string>{line("hello", "B"), line("hello", "C"), line("to key", "B"),
-                                              line("to group", "C"), line(kDone, "B"), line(kDone, "C")}));
+                                              line("to group", "C"), line(kDone, "B"), line(kDone, "C"),
+                                              line(LongestFill(tladdrs_["B"]), "B")}));
         EXPECT_EQ(Payloads(*peers_["B"]),
                   (std::multiset<std::string>{line("hello", "A"), line("hello", "C"), line("to key", "A"),
                                               line(kDone, "A"), line(kDone, "C")}));
         EXPECT_EQ(Payloads(*peers_["C"]),
                   (std::multiset<std::string>{line("hello", "A"), line("hello", "B"), line("to key", "B"),
-                                              line(kDone, "A"), line(kDone, "B")}));
+                                              line(kDone, "A"), line(kDone, "B"),
+                                              line(LongestFill(tladdrs_["B"]), "B")}));
 
         // Each line is credited to its sender's record: the TLADDR always, the serial once numbering
         // lines named it.
