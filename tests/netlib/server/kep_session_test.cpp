@@ -30,6 +30,8 @@ constexpr int kPumpWaitMs = 10;
 constexpr int kPeerRounds = 2000;  // 20 s of 10 ms pumps
 constexpr int kParentWaitMs = 30000;
 constexpr int kLineSize = 4096;
+constexpr int kTableSize = 64;
+constexpr int kPingWaitMs = 5000;
 constexpr char kRules[] = "maxPlayers=8,pk";
 constexpr char kPrefs[] = "[General]\nMOTD=Welcome\nRULES=maxPlayers=8,pk\n";
 constexpr char kGatedPrefs[] =
@@ -103,9 +105,9 @@ public:
         // The server takes a player's serial from the ping that came before the call.
         kep_test::UdpPeer pinger(me_.source);
         pinger.SendTo(port, "P" + kep_test::PlayerInfo(Hex8(me_.serial), me_.name) + std::string(1, '\0'));
-        if (pinger.Receive(5000).empty()) return 10;
+        if (pinger.Receive(kPingWaitMs).empty()) return 10;
 
-        QFNInit(1, table_, 64);
+        QFNInit(1, table_, kTableSize);
         if (QFNOpenNetwork(1, ("/connect 127.0.0.1:" + std::to_string(port)).c_str(), OnSession) != 1)
             return 11;
         QFNOpenChannel(1, 0);
@@ -227,7 +229,7 @@ private:
     PeerProcess& link_;
     const Player& me_;
     std::string password_;
-    NetPlayer table_[64] = {};
+    NetPlayer table_[kTableSize] = {};
     std::int32_t tladdr_ = -1;
     std::vector<std::string> received_;
 };
@@ -247,7 +249,7 @@ protected:
             std::vector<kep_test::KepProcess::File>{{"preferences.ini", Prefs()}});
         ASSERT_GT(kep_->Port(), 0) << kep_->Output();
         // The server's UDP socket, which answers the pings, opens with its first check-in.
-        ASSERT_NE(master.Receive(5000), "") << kep_->Output();
+        ASSERT_NE(master.Receive(kPingWaitMs), "") << kep_->Output();
     }
 
     std::unique_ptr<PeerProcess> Start(const Player& who) {
