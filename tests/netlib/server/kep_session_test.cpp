@@ -38,6 +38,8 @@ constexpr char kGatedPrefs[] =
     "[options]\nrequirePassword=1\nmyPassword=OpenSesame\n[General]\nMOTD=Welcome\nRULES=maxPlayers=8,pk\n";
 constexpr char kPasswordPrompt[] = "QF@MWelcome///PASSWORD REQUIRED NOW: ";
 constexpr char kPasswordAccepted[] = "QF@MCorrect password, welcome.";
+constexpr char kWelcome[] = "QF@MWelcome";
+constexpr char kServerDown[] = "QF@MThe admin is taking this server down...";
 // Bytes above 0x7F are text to both sides, never a line's end.
 constexpr char kDone[] = "done \xC3\xA9";
 
@@ -94,7 +96,9 @@ public:
     LibraryPeer(PeerProcess& link, const Player& me, const std::string& password)
         : link_(link), me_(me), password_(password) {}
 
-    int Run(int port, const std::string& configHome) {
+    // Settings, the ping the server keys a player's serial by, the call and channel 1: 0, or the
+    // step that failed.
+    int Connect(int port, const std::string& configHome) {
         std::string folder = configHome + "/Quill Fen";
         std::filesystem::create_directories(folder);
         std::string settings = "[Network Settings]\r\nTelnet Port=0\r\nUDP Port=0\r\nlistenIP=";
@@ -102,7 +106,6 @@ public:
         setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
         platform::profile::ForgetCache();
 
-        // The server takes a player's serial from the ping that came before the call.
         kep_test::UdpPeer pinger(me_.source);
         pinger.SendTo(port, "P" + kep_test::PlayerInfo(Hex8(me_.serial), me_.name) + std::string(1, '\0'));
         if (pinger.Receive(kPingWaitMs).empty()) return 10;
@@ -111,6 +114,28 @@ public:
         if (QFNOpenNetwork(1, ("/connect 127.0.0.1:" + std::to_string(port)).c_str(), OnSession) != 1)
             return 11;
         QFNOpenChannel(1, 0);
+        return 0;
+    }
+
+    // Connected, waits for the server to go down: its farewell arrives and writes start failing.
+    int RunUntilServerGone(int port, const std::string& configHome) {
+        if (int failed = Connect(port, configHome)) return failed;
+        if (!StepUntilServerLine(kWelcome)) return 30;
+        link_.Report("connected");
+        if (!StepUntilServerLine(kServerDown)) return 31;
+        bool refused = false;
+        for (int i = 0; i < kPeerRounds && !refused; ++i) {
+            refused = Write(0, "anyone") == 0;
+            if (!refused) Step();
+        }
+        if (!refused) return 32;
+        link_.Report("gone");
+        QFNCloseNetwork(0);
+        return 0;
+    }
+
+    int Run(int port, const std::string& configHome) {
+        if (int failed = Connect(port, configHome)) return failed;
         if (!password_.empty()) {
             if (!StepUntilServerLine(kPasswordPrompt)) return 20;
             QFNSendKEP(5, me_.serial, ("password: " + password_).c_str(), 0);
@@ -358,7 +383,7 @@ protected:
     int hosts_ = 0;
     std::string hostName_;
     std::string password_;
-    std::string greeting_ = "QF@MWelcome";
+    std::string greeting_ = kWelcome;
 
     kep_test::UdpPeer master{"127.0.0.1"};
     virtual std::string Prefs() const { return kPrefs; }
@@ -387,6 +412,20 @@ TEST_F(KepSessionTest, LibrariesJoiningTogetherAgreeOnOneHost) {
     EXPECT_EQ((std::set<int>{tladdrs_["A"], tladdrs_["B"], tladdrs_["C"]}), (std::set<int>{1, 2, 3}));
     EXPECT_EQ(tladdrs_[hostName_], 1);
     ExchangeAndLeave();
+}
+
+TEST_F(KepSessionTest, ServerGoingDownIsAnnouncedAndEndsTheLink) {
+    auto config = std::make_shared<test_support::TempDir>();
+    configs_.push_back(config);
+    int port = kep_->Port();
+    PeerProcess peer([port, config](PeerProcess& link) {
+        LibraryPeer alone(link, kA, "");
+        return alone.RunUntilServerGone(port, config->Path());
+    });
+    ASSERT_TRUE(peer.WaitForMarker("connected", kParentWaitMs)) << "exit " << peer.Finish(0);
+    EXPECT_EQ(kep_->Stop(), 0);
+    EXPECT_TRUE(peer.WaitForMarker("gone", kParentWaitMs)) << "exit " << peer.Finish(0);
+    EXPECT_EQ(peer.Finish(kParentWaitMs), 0);
 }
 
 // Behind the password gate the server relays nothing until the library's comment line has
