@@ -19,8 +19,15 @@ int ChannelIndex(std::int32_t channel) {
     return int(std::uint32_t(channel) % qfnet::kChannelCount);
 }
 
+bool TooLongForServer(const std::string& line) {
+    if (!Lib().serverLineSeen || line.size() <= qfnet::kLongestRelayedLine) return false;
+    qfnet::Trace("Line of %d bytes too long for the game server; not sent.", int(line.size()));
+    return true;
+}
+
 std::int32_t SendControl(int subCode, std::uint32_t value, std::string_view text) {
     std::string line = qfnet::BuildControlLine(subCode, Lib().numbering.ownTladdr, value, text);
+    if (TooLongForServer(line)) return 0;
     return WriteNetwork(line.data(), std::int32_t(line.size()), 0);
 }
 }  // namespace
@@ -42,9 +49,10 @@ extern "C" std::int32_t QFNWriteChannel(std::int32_t channel, std::int32_t targe
         qfnet::Trace("Line of %d bytes too long for channel %d; not sent.", int(length), int(channel));
         return 0;
     }
-    if (targetSerial != 0) SendControl(0, std::uint32_t(targetSerial), {});
     std::string line = qfnet::BuildDataLine(int(channel & 15), lib.numbering.ownTladdr,
                                             std::string_view(text, std::size_t(length)));
+    if (TooLongForServer(line)) return 0;
+    if (targetSerial != 0) SendControl(0, std::uint32_t(targetSerial), {});
     return WriteNetwork(line.data(), std::int32_t(line.size()), 1) > 0 ? length : 0;
 }
 

@@ -14,6 +14,9 @@ inline constexpr int kChannelCount = 16;
 // The longest line a receiver takes whole is LineAssembler::kMaxLineChars after the colon; a data
 // line spends 7 of them on "QF", the channel, the sender and the sum.
 inline constexpr std::size_t kMaxPayload = 4080;
+// A game server drops every line of 4,080 bytes or more (its terminator included) without a word,
+// so on a server link the library refuses such a line rather than report it sent.
+inline constexpr std::size_t kLongestRelayedLine = 4079;
 
 // Low 8 bits of the byte sum.
 std::uint8_t LineSum(std::string_view bytes);

@@ -104,6 +104,28 @@ TEST_F(StepperTest, WritesOutsideALinkOrRefusedOrOverlong) {
     EXPECT_EQ(TakeWritten(), "");
 }
 
+TEST_F(StepperTest, OnAServerLinkLinesTheServerWouldDropAreRefused) {
+    // 4,080 bytes with the CR: dropped by a game server, still whole to a peer on a direct link.
+    std::string longest(qfnet::kLongestRelayedLine - 9, 'a');
+    std::string over = longest + "a";
+    std::string kepText(qfnet::kLongestRelayedLine - 17, 'k');  // one over, as over is
+    EXPECT_EQ(QFNWriteChannel(1, 0, over.data(), std::int32_t(over.size())), std::int32_t(over.size()));
+    EXPECT_EQ(TakeWritten().size(), qfnet::kLongestRelayedLine + 1);
+
+    Feed(":QF@MWelcome\r\n");
+    QFNStepper();
+    EXPECT_EQ(QFNWriteChannel(1, 0, over.data(), std::int32_t(over.size())), 0);
+    EXPECT_EQ(QFNWriteChannel(1, 0x1234, over.data(), std::int32_t(over.size())), 0);
+    EXPECT_EQ(QFNSendKEP(5, 1, kepText.c_str(), 7), 7);
+    EXPECT_EQ(TakeWritten().size(), 0u) << "no key filter left behind for the next line either";
+    EXPECT_EQ(QFNWriteChannel(1, 0, longest.data(), std::int32_t(longest.size())),
+              std::int32_t(longest.size()));
+    EXPECT_EQ(TakeWritten().size(), qfnet::kLongestRelayedLine);
+    kepText.pop_back();
+    QFNSendKEP(5, 1, kepText.c_str(), 7);
+    EXPECT_EQ(TakeWritten().size(), qfnet::kLongestRelayedLine);
+}
+
 TEST_F(StepperTest, GoodLinesAreQueuedAndBadSumsCountedAndDropped) {
     // A payload whose sum has a letter, sent with that letter in lower case.
     std::string payload = "bad";
