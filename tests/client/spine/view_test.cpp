@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/app_state.h"
+#include "core/game_messages.h"
 #include "core/hero_table.h"
 #include "core/main_frame.h"
 #include "core/options.h"
@@ -14,6 +15,7 @@
 #include "core/view_layout.h"
 #include "platform/clock.h"
 #include "platform/desktop.h"
+#include "platform/event_loop.h"
 #include "platform/files.h"
 #include "platform/null_backend.h"
 #include "platform/png_file.h"
@@ -174,6 +176,23 @@ TEST_F(ViewModes, StoryRestartsItsZoomOnEveryEntry) {
     view->SetGameMode(kModeStory);
     EXPECT_EQ(view->StoryStart() - first, 3000u);
     EXPECT_TRUE(view->StoryRunning());
+}
+
+TEST_F(ViewModes, AClickEndsTheStoryAndTheFrameHearsOfItOnce) {
+    view->SetGameMode(kModeStory);
+    platform::Point inside = view->ClientToScreen(platform::Point{50, 50});
+    platform::null_backend::InjectMouse(platform::null_backend::MouseAction::kLeftDown, inside);
+    platform::null_backend::InjectMouse(platform::null_backend::MouseAction::kLeftUp, inside);
+    Pump();
+    EXPECT_FALSE(view->StoryRunning());
+    for (int i = 0; i < 3; ++i) {
+        platform::null_backend::AdvanceTime(30);
+        RunGameTick();
+    }
+    int posted = platform::EventLoop::Instance().RemoveIf([&](const platform::Message& m) {
+        return m.id == kMsgBackToVessaSelection && m.window == app.Frame()->Handle();
+    });
+    EXPECT_EQ(posted, 1);
 }
 
 TEST_F(ViewModes, SceneQueries) {
