@@ -58,7 +58,10 @@ public:
     void GetSel(int& start, int& end) const;
     std::string GetSelText() const;
     void ReplaceSel(std::string_view text);
-    void HideSelection(bool hide) { hideSelection_ = hide; Invalidate(); }
+    void HideSelection(bool hide) {
+        hideSelection_ = hide;
+        Invalidate();
+    }
     bool SetSelectionCharFormat(const CharFormat& format);
     bool SetDefaultCharFormat(const CharFormat& format);
     CharFormat GetSelectionCharFormat() const;
@@ -101,7 +104,7 @@ public:
         int length = 0;
         std::uint32_t effects = 0;
         Colour colour = 0;
-        int height = 0;  // twips; 0: the control's font
+        int height = 0;    // twips; 0: the control's font
         std::string face;  // empty: the control's font
         friend bool operator==(const Run&, const Run&) = default;
     };

@@ -123,7 +123,8 @@ void RichEdit::ApplyFormat(int start, int end, const CharFormat& f) {
         if (f.mask & CFM_BOLD) r.effects = (r.effects & ~CFE_BOLD) | (f.effects & CFE_BOLD);
         if (f.mask & CFM_ITALIC) r.effects = (r.effects & ~CFE_ITALIC) | (f.effects & CFE_ITALIC);
         if (f.mask & CFM_UNDERLINE) r.effects = (r.effects & ~CFE_UNDERLINE) | (f.effects & CFE_UNDERLINE);
-        if (f.mask & CFM_COLOR) r.colour = (f.effects & CFE_AUTOCOLOR) ? SystemColour(kColorWindowText) : f.colour;
+        if (f.mask & CFM_COLOR)
+            r.colour = (f.effects & CFE_AUTOCOLOR) ? SystemColour(kColorWindowText) : f.colour;
         if (f.mask & CFM_SIZE) r.height = f.height;
         if (f.mask & CFM_FACE) r.face = f.faceName;
         return r;
@@ -235,7 +236,8 @@ bool RichEdit::SetSelectionCharFormat(const CharFormat& format) {
         text_.pop_back();
         runs_.back().length -= 1;
         Normalise();
-        if (a == int(text_.size())) defaultLook_ = Run{0, applied.effects, applied.colour, applied.height, applied.face};
+        if (a == int(text_.size()))
+            defaultLook_ = Run{0, applied.effects, applied.colour, applied.height, applied.face};
         return true;
     }
     ApplyFormat(a, b, format);
@@ -244,8 +246,10 @@ bool RichEdit::SetSelectionCharFormat(const CharFormat& format) {
 
 bool RichEdit::SetDefaultCharFormat(const CharFormat& format) {
     if (format.mask & CFM_COLOR) defaultLook_.colour = format.colour;
-    if (format.mask & CFM_BOLD) defaultLook_.effects = (defaultLook_.effects & ~CFE_BOLD) | (format.effects & CFE_BOLD);
-    if (format.mask & CFM_ITALIC) defaultLook_.effects = (defaultLook_.effects & ~CFE_ITALIC) | (format.effects & CFE_ITALIC);
+    if (format.mask & CFM_BOLD)
+        defaultLook_.effects = (defaultLook_.effects & ~CFE_BOLD) | (format.effects & CFE_BOLD);
+    if (format.mask & CFM_ITALIC)
+        defaultLook_.effects = (defaultLook_.effects & ~CFE_ITALIC) | (format.effects & CFE_ITALIC);
     if (format.mask & CFM_UNDERLINE)
         defaultLook_.effects = (defaultLook_.effects & ~CFE_UNDERLINE) | (format.effects & CFE_UNDERLINE);
     if (format.mask & CFM_SIZE) defaultLook_.height = format.height;
@@ -282,7 +286,9 @@ void RichEdit::SetReadOnly(bool readOnly) {
     ModifyStyle(readOnly ? 0 : ES_READONLY, readOnly ? ES_READONLY : 0);
 }
 
-int RichEdit::GetLineCount() const { return int(lineStarts_.size()); }
+int RichEdit::GetLineCount() const {
+    return int(lineStarts_.size());
+}
 
 int RichEdit::LineIndex(int line) const {
     if (line < 0) line = LineFromChar(-1);
@@ -330,7 +336,8 @@ void RichEdit::LineScroll(int lines) {
 
 void RichEdit::ScrollToEnd() {
     firstLine_ = std::max(0, GetLineCount() - VisibleLineCount());
-    if (GetLineCount() > 0 && text_.size() > 0 && text_.back() == '\n') firstLine_ = std::max(0, GetLineCount() - 1 - VisibleLineCount() + 1);
+    if (GetLineCount() > 0 && text_.size() > 0 && text_.back() == '\n')
+        firstLine_ = std::max(0, GetLineCount() - 1 - VisibleLineCount() + 1);
     Invalidate();
 }
 
@@ -347,7 +354,9 @@ int RichEdit::FindText(std::uint32_t flags, int start, int end, std::string_view
     start = std::clamp(start, 0, n);
     const bool matchCase = (flags & FR_MATCHCASE) != 0;
     auto same = [&](char a, char b) {
-        return matchCase ? a == b : std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+        return matchCase ? a == b
+                         : std::tolower(static_cast<unsigned char>(a)) ==
+                               std::tolower(static_cast<unsigned char>(b));
     };
     auto isWord = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
     auto matchesAt = [&](int i) {
@@ -393,7 +402,8 @@ void RichEdit::Clear() {
 void RichEdit::Paste() {
     if (IsReadOnly()) return;
     std::string s = GetClipboardText();
-    if (!(GetStyle() & ES_MULTILINE)) s.erase(std::remove_if(s.begin(), s.end(), [](char c) { return c == '\r' || c == '\n'; }), s.end());
+    if (!(GetStyle() & ES_MULTILINE))
+        s.erase(std::remove_if(s.begin(), s.end(), [](char c) { return c == '\r' || c == '\n'; }), s.end());
     ReplaceSel(s);
 }
 
@@ -425,25 +435,38 @@ void RichEdit::OnKey(std::uint32_t vk) {
     int caret = selEnd_;
     int line = LineFromChar(caret);
     switch (vk) {
-    case VK_LEFT: caret = std::max(0, caret - 1); break;
-    case VK_RIGHT: caret = std::min(n, caret + 1); break;
-    case VK_HOME: caret = GetKeyState(VK_CONTROL) < 0 ? 0 : LineIndex(line); break;
-    case VK_END: caret = GetKeyState(VK_CONTROL) < 0 ? n : LineIndex(line) + LineLength(line); break;
-    case VK_UP:
-    case VK_DOWN: {
-        int target = line + (vk == VK_UP ? -1 : 1);
-        if (target < 0 || target >= GetLineCount()) return;
-        caret = LineIndex(target) + std::min(caret - LineIndex(line), LineLength(target));
-        break;
-    }
-    case VK_PRIOR: LineScroll(-VisibleLineCount()); return;
-    case VK_NEXT: LineScroll(VisibleLineCount()); return;
-    case VK_DELETE:
-        if (IsReadOnly()) return;
-        if (selStart_ == selEnd_ && selEnd_ < n) selEnd_ = selEnd_ + 1;
-        ReplaceSel("");
-        return;
-    default: return;
+        case VK_LEFT:
+            caret = std::max(0, caret - 1);
+            break;
+        case VK_RIGHT:
+            caret = std::min(n, caret + 1);
+            break;
+        case VK_HOME:
+            caret = GetKeyState(VK_CONTROL) < 0 ? 0 : LineIndex(line);
+            break;
+        case VK_END:
+            caret = GetKeyState(VK_CONTROL) < 0 ? n : LineIndex(line) + LineLength(line);
+            break;
+        case VK_UP:
+        case VK_DOWN: {
+            int target = line + (vk == VK_UP ? -1 : 1);
+            if (target < 0 || target >= GetLineCount()) return;
+            caret = LineIndex(target) + std::min(caret - LineIndex(line), LineLength(target));
+            break;
+        }
+        case VK_PRIOR:
+            LineScroll(-VisibleLineCount());
+            return;
+        case VK_NEXT:
+            LineScroll(VisibleLineCount());
+            return;
+        case VK_DELETE:
+            if (IsReadOnly()) return;
+            if (selStart_ == selEnd_ && selEnd_ < n) selEnd_ = selEnd_ + 1;
+            ReplaceSel("");
+            return;
+        default:
+            return;
     }
     selEnd_ = caret;
     if (!shift) selStart_ = caret;
@@ -468,63 +491,85 @@ int RichEdit::PointToIndex(Point p) {
 
 std::intptr_t RichEdit::WindowProc(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
     switch (message) {
-    case WM_PAINT: Paint(); return 0;
-    case WM_ERASEBKGND: return 1;
-    case WM_CHAR: OnChar(static_cast<unsigned char>(wParam)); return 0;
-    case WM_KEYDOWN: OnKey(std::uint32_t(wParam)); return 0;
-    case WM_SETTEXT: {
-        const char* s = lParam ? reinterpret_cast<const char*>(lParam) : "";
-        text_.clear();
-        runs_.clear();
-        lineStarts_.assign(1, 0);
-        selStart_ = selEnd_ = firstLine_ = 0;
-        InsertAt(0, s, defaultLook_);
-        TrimToLimit();
-        Window::WindowProc(WM_SETTEXT, 0, reinterpret_cast<std::intptr_t>(""));
-        Changed();
-        modified_ = false;
-        return 1;
-    }
-    case WM_GETTEXTLENGTH: return std::intptr_t(text_.size());
-    case WM_GETTEXT: {
-        auto* out = reinterpret_cast<char*>(lParam);
-        if (!out || wParam == 0) return 0;
-        std::size_t n = std::min<std::size_t>(text_.size(), wParam - 1);
-        std::copy_n(text_.data(), n, out);
-        out[n] = 0;
-        return std::intptr_t(n);
-    }
-    case EM_SETBKGNDCOLOR: return std::intptr_t(SetBackgroundColour(wParam != 0, Colour(lParam)));
-    case WM_LBUTTONDOWN: {
-        Control::WindowProc(message, wParam, lParam);
-        int i = PointToIndex(Point{LowSigned(lParam), HighSigned(lParam)});
-        selEnd_ = i;
-        if (!(wParam & MK_SHIFT)) selStart_ = i;
-        dragging_ = true;
-        SetCapture();
-        Invalidate();
-        return 0;
-    }
-    case WM_MOUSEMOVE:
-        if (dragging_) {
-            selEnd_ = PointToIndex(Point{LowSigned(lParam), HighSigned(lParam)});
+        case WM_PAINT:
+            Paint();
+            return 0;
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_CHAR:
+            OnChar(static_cast<unsigned char>(wParam));
+            return 0;
+        case WM_KEYDOWN:
+            OnKey(std::uint32_t(wParam));
+            return 0;
+        case WM_SETTEXT: {
+            const char* s = lParam ? reinterpret_cast<const char*>(lParam) : "";
+            text_.clear();
+            runs_.clear();
+            lineStarts_.assign(1, 0);
+            selStart_ = selEnd_ = firstLine_ = 0;
+            InsertAt(0, s, defaultLook_);
+            TrimToLimit();
+            Window::WindowProc(WM_SETTEXT, 0, reinterpret_cast<std::intptr_t>(""));
+            Changed();
+            modified_ = false;
+            return 1;
+        }
+        case WM_GETTEXTLENGTH:
+            return std::intptr_t(text_.size());
+        case WM_GETTEXT: {
+            auto* out = reinterpret_cast<char*>(lParam);
+            if (!out || wParam == 0) return 0;
+            std::size_t n = std::min<std::size_t>(text_.size(), wParam - 1);
+            std::copy_n(text_.data(), n, out);
+            out[n] = 0;
+            return std::intptr_t(n);
+        }
+        case EM_SETBKGNDCOLOR:
+            return std::intptr_t(SetBackgroundColour(wParam != 0, Colour(lParam)));
+        case WM_LBUTTONDOWN: {
+            Control::WindowProc(message, wParam, lParam);
+            int i = PointToIndex(Point{LowSigned(lParam), HighSigned(lParam)});
+            selEnd_ = i;
+            if (!(wParam & MK_SHIFT)) selStart_ = i;
+            dragging_ = true;
+            SetCapture();
             Invalidate();
+            return 0;
         }
-        return 0;
-    case WM_LBUTTONUP:
-        if (dragging_) {
-            dragging_ = false;
-            ReleaseCapture();
-        }
-        return 0;
-    case WM_MOUSEWHEEL: LineScroll(HighSigned(std::intptr_t(wParam)) > 0 ? -3 : 3); return 0;
-    case WM_CUT: Cut(); return 0;
-    case WM_COPY: Copy(); return 0;
-    case WM_PASTE: Paste(); return 0;
-    case WM_CLEAR: Clear(); return 0;
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS: Invalidate(); break;
-    default: break;
+        case WM_MOUSEMOVE:
+            if (dragging_) {
+                selEnd_ = PointToIndex(Point{LowSigned(lParam), HighSigned(lParam)});
+                Invalidate();
+            }
+            return 0;
+        case WM_LBUTTONUP:
+            if (dragging_) {
+                dragging_ = false;
+                ReleaseCapture();
+            }
+            return 0;
+        case WM_MOUSEWHEEL:
+            LineScroll(HighSigned(std::intptr_t(wParam)) > 0 ? -3 : 3);
+            return 0;
+        case WM_CUT:
+            Cut();
+            return 0;
+        case WM_COPY:
+            Copy();
+            return 0;
+        case WM_PASTE:
+            Paste();
+            return 0;
+        case WM_CLEAR:
+            Clear();
+            return 0;
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS:
+            Invalidate();
+            break;
+        default:
+            break;
     }
     return Control::WindowProc(message, wParam, lParam);
 }
@@ -553,7 +598,8 @@ void RichEdit::Paint() {
         const int s = LineIndex(line);
         const int e = s + LineLength(line);
         int x = client.left + kMargin;
-        std::size_t k = std::size_t(std::upper_bound(runStarts.begin(), runStarts.end(), s) - runStarts.begin());
+        std::size_t k =
+            std::size_t(std::upper_bound(runStarts.begin(), runStarts.end(), s) - runStarts.begin());
         k = k > 0 ? k - 1 : 0;
         int pos = s;
         while (pos < e) {
@@ -570,18 +616,21 @@ void RichEdit::Paint() {
             font.italic = (look.effects & CFE_ITALIC) != 0;
             font.underline = (look.effects & CFE_UNDERLINE) != 0;
             dc.SelectFont(font);
-            std::string_view piece = std::string_view(text_).substr(std::size_t(pos), std::size_t(pieceEnd - pos));
+            std::string_view piece =
+                std::string_view(text_).substr(std::size_t(pos), std::size_t(pieceEnd - pos));
             const int w = dc.GetTextExtent(piece).cx;
             const bool selected = showSel && pos >= a && pieceEnd <= b && a < b;
             if (selected) dc.FillSolidRect(Rect{x, y, x + w, y + h}, SystemColour(kColorHighlight));
             dc.SetTextColour(selected ? SystemColour(kColorHighlightText) : look.colour);
             if (x < client.right) dc.TextOut(x, y, piece);
-            if (focused && selEnd_ == pos) dc.FillSolidRect(Rect{x, y, x + 1, y + h}, SystemColour(kColorWindowText));
+            if (focused && selEnd_ == pos)
+                dc.FillSolidRect(Rect{x, y, x + 1, y + h}, SystemColour(kColorWindowText));
             x += w;
             pos = pieceEnd;
             if (pos >= runEnd) ++k;
         }
-        if (focused && selEnd_ == e && (e > s || selEnd_ == s)) dc.FillSolidRect(Rect{x, y, x + 1, y + h}, SystemColour(kColorWindowText));
+        if (focused && selEnd_ == e && (e > s || selEnd_ == s))
+            dc.FillSolidRect(Rect{x, y, x + 1, y + h}, SystemColour(kColorWindowText));
     }
 }
 

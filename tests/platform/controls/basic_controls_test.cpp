@@ -62,12 +62,9 @@ TEST_F(BasicControls, EditLimitsStylesAndNotifications) {
         const char* expected;
     };
     const Case cases[] = {
-        {0, 0, "hello", "hello"},
-        {0, 3, "hello", "hel"},
-        {ES_NUMBER, 0, "a1b2", "12"},
-        {ES_UPPERCASE, 0, "MiXed", "MIXED"},
-        {ES_READONLY, 0, "nothing", ""},
-        {ES_PASSWORD, 0, "secret", "secret"},
+        {0, 0, "hello", "hello"},        {0, 3, "hello", "hel"},
+        {ES_NUMBER, 0, "a1b2", "12"},    {ES_UPPERCASE, 0, "MiXed", "MIXED"},
+        {ES_READONLY, 0, "nothing", ""}, {ES_PASSWORD, 0, "secret", "secret"},
     };
     for (const Case& c : cases) {
         host.notices.clear();
@@ -139,7 +136,8 @@ TEST_F(BasicControls, MultiLineEditLineAccess) {
 TEST_F(BasicControls, ListBoxSortingItemDataSearchAndKeys) {
     ListBox list;
     Make(list, LBS_SORT | LBS_NOTIFY, Rect{0, 0, 150, 100});
-    for (const char* s : {"pear", "Apple", "banana", "apple"}) list.SetItemData(list.AddString(s), std::uintptr_t(s[0]));
+    for (const char* s : {"pear", "Apple", "banana", "apple"})
+        list.SetItemData(list.AddString(s), std::uintptr_t(s[0]));
     ASSERT_EQ(list.GetCount(), 4);
     EXPECT_EQ(list.GetText(0), "Apple");
     EXPECT_EQ(list.GetText(1), "apple") << "equal items keep their insertion order";

@@ -1,9 +1,10 @@
 // Dialogs from templates: creation, keyboard, end codes, modeless dialogs and the template check.
+#include "platform/dialog.h"
+
 #include <algorithm>
 
 #include "controls_fixture.h"
 #include "platform/common_dialogs.h"
-#include "platform/dialog.h"
 
 namespace controls_test {
 namespace {
@@ -20,7 +21,8 @@ constexpr DialogItemTemplate kItems[] = {
     {ControlKind::kButton, IDOK, "OK", 60, 40, 40, 14, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON},
     {ControlKind::kButton, IDCANCEL, "Cancel", 110, 40, 40, 14, WS_VISIBLE | WS_TABSTOP},
 };
-constexpr DialogTemplate kTemplate{500, "Test", WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 0, 0, 160, 60, kItems};
+constexpr DialogTemplate kTemplate{500, "Test", WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 0, 0, 160,
+                                   60,  kItems};
 
 class NameDialog : public Dialog {
 public:
@@ -57,8 +59,10 @@ TEST_F(DialogTest, KeyboardEndsModalRunsWithTheRightCode) {
     for (const Case& c : cases) {
         NameDialog dialog(&host);
         for (std::uint32_t k : c.keys) {
-            if (k == 'X') null_backend::InjectText("X");
-            else Key(k);
+            if (k == 'X')
+                null_backend::InjectText("X");
+            else
+                Key(k);
         }
         EXPECT_EQ(dialog.DoModal(), c.expected);
         EXPECT_TRUE(dialog.initialised);
@@ -148,8 +152,8 @@ TEST_F(DialogTest, DialogDataHelpers) {
         bool ok;
         int value;
     };
-    for (const Case& c : {Case{"42", true, 42}, Case{" -7 ", true, -7}, Case{"", false, 0}, Case{"12ab", false, 0},
-                          Case{"99999999999", false, 0}}) {
+    for (const Case& c : {Case{"42", true, 42}, Case{" -7 ", true, -7}, Case{"", false, 0},
+                          Case{"12ab", false, 0}, Case{"99999999999", false, 0}}) {
         dialog.SetDlgItemText(kEditId, c.text);
         bool ok = !c.ok;
         EXPECT_EQ(dialog.GetDlgItemInt(kEditId, &ok), c.value) << c.text;

@@ -20,7 +20,8 @@ constexpr DialogItemTemplate kPageOneItems[] = {
     {ControlKind::kEdit, kNameEdit, "", 70, 5, 100, 12, WS_VISIBLE | WS_TABSTOP, WS_EX_CLIENTEDGE},
 };
 constexpr DialogItemTemplate kPageTwoItems[] = {
-    {ControlKind::kButton, 1201, "Copy the template", 7, 7, 120, 10, WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX},
+    {ControlKind::kButton, 1201, "Copy the template", 7, 7, 120, 10,
+     WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX},
 };
 constexpr DialogTemplate kPageOne{301, "Name", WS_CHILD, 0, 0, 180, 60, kPageOneItems};
 constexpr DialogTemplate kPageTwo{302, "Options", WS_CHILD, 0, 0, 150, 40, kPageTwoItems};
@@ -100,7 +101,6 @@ TEST_F(FrameworkTest, WizardGoesOnlyForwardWithANameAndFinishes) {
     EXPECT_GE(one.activations, 2);
 }
 
-
 TEST_F(FrameworkTest, SheetCancelResetsAndEscapeCancels) {
     NamePage one;
     OptionsPage two;
@@ -163,10 +163,14 @@ public:
     std::intptr_t WindowProc(std::uint32_t m, std::uintptr_t w, std::intptr_t l) override {
         if (m == WM_TIMER && next_ < steps_.size()) {
             const std::string& step = steps_[next_++];
-            if (step == "<enter>") Key(VK_RETURN);
-            else if (step == "<escape>") Key(VK_ESCAPE);
-            else if (step == "<right>") Key(VK_RIGHT);
-            else null_backend::InjectText(step);
+            if (step == "<enter>")
+                Key(VK_RETURN);
+            else if (step == "<escape>")
+                Key(VK_ESCAPE);
+            else if (step == "<right>")
+                Key(VK_RIGHT);
+            else
+                null_backend::InjectText(step);
         }
         return Window::WindowProc(m, w, l);
     }
@@ -251,7 +255,8 @@ TEST_F(FrameworkTest, EveryTemplateOfEveryModuleBuilds) {
     for (const ResourceModule* module : ResourceModules()) {
         for (const DialogTemplate& t : module->dialogs) {
             for (const TemplateProblem& p : CheckDialogTemplate(t))
-                ADD_FAILURE() << module->name << " dialog " << t.id << " control " << p.controlId << ": " << p.what;
+                ADD_FAILURE() << module->name << " dialog " << t.id << " control " << p.controlId << ": "
+                              << p.what;
             Dialog dialog(t.id, &host, module);
             ASSERT_TRUE(dialog.CreateModeless(&host)) << module->name << " dialog " << t.id;
             for (const DialogItemTemplate& item : t.items) {

@@ -72,7 +72,8 @@ TEST_F(ListViewTest, ClicksSelectRowsAndNotify) {
     std::vector<std::pair<std::uint32_t, int>> seen;
     host.onNotify = [&](NotifyHeader* h) -> std::intptr_t {
         auto* nm = reinterpret_cast<NmListView*>(h);
-        if (h->code == NM_CLICK || h->code == NM_RCLICK || h->code == NM_DBLCLK) seen.emplace_back(h->code, nm->iItem);
+        if (h->code == NM_CLICK || h->code == NM_RCLICK || h->code == NM_DBLCLK)
+            seen.emplace_back(h->code, nm->iItem);
         return 0;
     };
     const int row = list.RowHeight();
@@ -87,7 +88,8 @@ TEST_F(ListViewTest, ClicksSelectRowsAndNotify) {
     Click(list, {20, 190});  // below the rows: nothing selected, the click still reported with item -1
     Pump();
     EXPECT_EQ(list.GetSelectedCount(), 0);
-    EXPECT_EQ(seen, (std::vector<std::pair<std::uint32_t, int>>{{NM_CLICK, 2}, {NM_RCLICK, 1}, {NM_CLICK, -1}}));
+    EXPECT_EQ(seen,
+              (std::vector<std::pair<std::uint32_t, int>>{{NM_CLICK, 2}, {NM_RCLICK, 1}, {NM_CLICK, -1}}));
     EXPECT_GE(host.Count(LVN_ITEMCHANGED), 3);
 }
 
@@ -125,7 +127,8 @@ TEST(ImageListTest, StripsAreCutAndDrawnWithTheMaskClear) {
     Surface strip(32, 16, Surface::Format::kRgb32);
     const std::uint32_t mask = ColourToPixel32(Rgb(0, 128, 128));
     for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 32; ++x) strip.Row32(y)[x] = x < 16 ? ToPixel32(255, 0, 0) : (x < 20 ? ToPixel32(0, 0, 255) : mask);
+        for (int x = 0; x < 32; ++x)
+            strip.Row32(y)[x] = x < 16 ? ToPixel32(255, 0, 0) : (x < 20 ? ToPixel32(0, 0, 255) : mask);
     ImageList images(16, 16, Rgb(0, 128, 128));
     EXPECT_EQ(images.Add(strip), 0);
     EXPECT_EQ(images.GetImageCount(), 2);

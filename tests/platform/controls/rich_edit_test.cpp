@@ -26,7 +26,8 @@ TEST_F(RichEditTest, LogOfTenThousandColouredLinesKeepsItsNewestLinesAndColours)
     EXPECT_EQ(log.GetLine(0).substr(0, 5), "line ") << "whole lines are dropped, never half ones";
     EXPECT_EQ(log.GetCharFormatAt(log.LineIndex(last)).colour, colours[9999 % 3]);
     EXPECT_EQ(log.GetCharFormatAt(log.LineIndex(last - 1)).colour, colours[9998 % 3]);
-    EXPECT_GE(log.GetFirstVisibleLine() + log.VisibleLineCount(), log.GetLineCount() - 1) << "the log follows its end";
+    EXPECT_GE(log.GetFirstVisibleLine() + log.VisibleLineCount(), log.GetLineCount() - 1)
+        << "the log follows its end";
     std::size_t runLength = 0;
     for (const auto& r : log.Runs()) runLength += std::size_t(r.length);
     EXPECT_EQ(runLength, std::size_t(log.GetTextLength()));
@@ -56,7 +57,8 @@ TEST_F(RichEditTest, LinesFindAndSelectionFormats) {
         {FR_DOWN, 0, -1, "", -1},
         {FR_DOWN, 30, -1, "dragonfly", -1},
     };
-    for (const Case& c : cases) EXPECT_EQ(edit.FindText(c.flags, c.start, c.end, c.what), c.found) << c.what << " " << c.flags;
+    for (const Case& c : cases)
+        EXPECT_EQ(edit.FindText(c.flags, c.start, c.end, c.what), c.found) << c.what << " " << c.flags;
     edit.SetSel(15, 21);
     CharFormat red;
     red.mask = CFM_COLOR | CFM_BOLD;
