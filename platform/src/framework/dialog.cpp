@@ -329,13 +329,18 @@ std::intptr_t Dialog::WindowProc(std::uint32_t message, std::uintptr_t wParam, s
                 GotoDlgCtrl(first);
             return 0;
         }
-        case WM_CTLCOLORDLG:
-        case WM_CTLCOLORSTATIC:
-        case WM_CTLCOLORBTN:
-        case WM_CTLCOLOREDIT:
-        case WM_CTLCOLORLISTBOX:
-        case WM_CTLCOLORSCROLLBAR:
-            return Window::WindowProc(message, wParam, lParam);
+        case WM_ERASEBKGND: {
+            // The dialog's own colour comes from its answer to WM_CTLCOLORDLG, like its controls'.
+            auto* target = reinterpret_cast<DrawTarget*>(wParam);
+            if (!target || !target->surface) return 0;
+            DeviceContext dc(*target->surface, target->origin, target->clip);
+            ControlColours colours{SystemColour(kColorWindowText), SystemColour(kColorBtnFace), false, &dc};
+            if (SendMessage(WM_CTLCOLORDLG, reinterpret_cast<std::uintptr_t>(&colours), std::intptr_t(Handle())) &&
+                colours.transparent)
+                return 1;
+            dc.FillSolidRect(dc.ClipBox(), colours.background);
+            return 1;
+        }
         default:
             break;
     }

@@ -280,5 +280,33 @@ TEST_F(BasicControls, TabControlSelectionNotifications) {
     EXPECT_EQ(tabs.AdjustRect(true, page), tabs.GetClientRect());
 }
 
+TEST_F(BasicControls, ParentsColourControlsThroughTheColourMessages) {
+    // The host answers WM_CTLCOLORSTATIC for one static only; the other keeps the classic face.
+    class ColouringHost : public Host {
+    public:
+        WindowHandle coloured = kNoWindow;
+        std::intptr_t WindowProc(std::uint32_t m, std::uintptr_t w, std::intptr_t l) override {
+            if (m == WM_CTLCOLORSTATIC && WindowHandle(l) == coloured) {
+                auto* c = reinterpret_cast<ControlColours*>(w);
+                c->background = Rgb(0, 0, 0);
+                c->text = Rgb(255, 255, 0);
+                return 1;
+            }
+            return Host::WindowProc(m, w, l);
+        }
+    };
+    ColouringHost parent;
+    ASSERT_TRUE(parent.CreateEx(0, "", WS_POPUP | WS_VISIBLE, Rect{300, 300, 500, 400}, nullptr));
+    Static dark, plain;
+    ASSERT_TRUE(dark.Create("", WS_VISIBLE, Rect{0, 0, 50, 20}, &parent, 1));
+    ASSERT_TRUE(plain.Create("", WS_VISIBLE, Rect{60, 0, 110, 20}, &parent, 2));
+    parent.coloured = dark.Handle();
+    Pump();
+    ComposeDesktop();
+    const Surface& desk = DesktopSurface();
+    EXPECT_EQ(desk.Row32(310)[310] & 0xFFFFFF, ColourToPixel32(Rgb(0, 0, 0)));
+    EXPECT_EQ(desk.Row32(310)[370] & 0xFFFFFF, ColourToPixel32(SystemColour(kColorBtnFace)));
+}
+
 }  // namespace
 }  // namespace controls_test
