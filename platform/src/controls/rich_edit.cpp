@@ -174,7 +174,7 @@ void RichEdit::AppendText(std::string_view text, Colour colour, std::uint32_t ef
     Run look = defaultLook_;
     look.colour = colour;
     look.effects = effects;
-    const bool follow = firstLine_ + VisibleLineCount() >= GetLineCount();
+    const bool follow = following_;
     InsertAt(int(text_.size()), text, look);
     TrimToLimit();
     if (follow) ScrollToEnd();
@@ -329,19 +329,23 @@ int RichEdit::VisibleLineCount() const {
 }
 
 void RichEdit::LineScroll(int lines) {
+    ResolveScroll();
     firstLine_ = std::clamp(firstLine_ + lines, 0, std::max(0, GetLineCount() - 1));
+    following_ = firstLine_ + VisibleLineCount() >= GetLineCount();
     Invalidate();
     NotifyParent(EN_VSCROLL);
 }
 
 void RichEdit::ScrollToEnd() {
-    firstLine_ = std::max(0, GetLineCount() - VisibleLineCount());
-    if (GetLineCount() > 0 && text_.size() > 0 && text_.back() == '\n')
-        firstLine_ = std::max(0, GetLineCount() - 1 - VisibleLineCount() + 1);
+    // Resolved when it matters (painting, the first visible line), so a log that appends many
+    // lines between paints lays out its end once.
+    pendingEnd_ = true;
+    following_ = true;
     Invalidate();
 }
 
 void RichEdit::ScrollCaretIntoView() {
+    ResolveScroll();
     int line = LineFromChar(selEnd_);
     if (line < firstLine_) firstLine_ = line;
     if (line >= firstLine_ + VisibleLineCount()) firstLine_ = line - VisibleLineCount() + 1;
@@ -574,63 +578,132 @@ std::intptr_t RichEdit::WindowProc(std::uint32_t message, std::uintptr_t wParam,
     return Control::WindowProc(message, wParam, lParam);
 }
 
+bool RichEdit::Wraps() const {
+    const std::uint32_t style = GetStyle();
+    return (style & ES_MULTILINE) && !(style & (WS_HSCROLL | ES_AUTOHSCROLL));
+}
+
+Font RichEdit::FontOf(const Run& look) const {
+    Font font = GetFont();
+    if (!look.face.empty()) font.faceName = look.face;
+    if (look.height) font.height = -(look.height * kLogicalPixelsPerInch) / (72 * kTwipsPerPoint);
+    font.weight = (look.effects & CFE_BOLD) ? kFontWeightBold : kFontWeightNormal;
+    font.italic = (look.effects & CFE_ITALIC) != 0;
+    font.underline = (look.effects & CFE_UNDERLINE) != 0;
+    return font;
+}
+
+RichEdit::LineLayout RichEdit::LayoutLine(DeviceContext& dc, int line, const std::vector<int>& runStarts,
+                                          int a, int b, const PiecePlacer& place) const {
+    const int width = GetClientRect().Width() - 2 * kMargin;
+    const bool wrap = Wraps() && width > 0;
+    const int s = LineIndex(line);
+    const int e = s + LineLength(line);
+    std::size_t k = std::size_t(std::upper_bound(runStarts.begin(), runStarts.end(), s) - runStarts.begin());
+    k = k > 0 ? k - 1 : 0;
+    LineLayout out;
+    int x = 0;
+    int pos = s;
+    while (pos < e) {
+        const Run& look = k < runs_.size() ? runs_[k] : defaultLook_;
+        const int runEnd = k < runs_.size() ? runStarts[k] + runs_[k].length : e;
+        int pieceEnd = std::min(e, runEnd);
+        // Split at the selection's edges so the highlight is exact, and after each word when wrapping.
+        if (a > pos && a < pieceEnd) pieceEnd = a;
+        if (b > pos && b < pieceEnd) pieceEnd = b;
+        if (wrap) {
+            int w = pos;
+            while (w < pieceEnd && text_[std::size_t(w)] == ' ') ++w;
+            while (w < pieceEnd && text_[std::size_t(w)] != ' ') ++w;
+            while (w < pieceEnd && text_[std::size_t(w)] == ' ') ++w;
+            pieceEnd = std::max(w, pos + 1);
+        }
+        dc.SelectFont(FontOf(look));
+        std::string_view piece =
+            std::string_view(text_).substr(std::size_t(pos), std::size_t(pieceEnd - pos));
+        const int w = dc.GetTextExtent(piece).cx;
+        if (wrap && x > 0 && x + w > width && text_[std::size_t(pos)] != ' ') {
+            ++out.rows;
+            x = 0;
+        }
+        if (place) place(piece, look, x, out.rows - 1, pos);
+        x += w;
+        pos = pieceEnd;
+        if (pos >= runEnd) ++k;
+    }
+    out.endX = x;
+    return out;
+}
+
+std::vector<int> RichEdit::RunStarts() const {
+    std::vector<int> starts;
+    starts.reserve(runs_.size());
+    int at = 0;
+    for (const Run& r : runs_) {
+        starts.push_back(at);
+        at += r.length;
+    }
+    return starts;
+}
+
+void RichEdit::ResolveScroll() const {
+    if (!pendingEnd_) return;
+    pendingEnd_ = false;
+    const int visible = VisibleLineCount();
+    MemoryDeviceContext dc;
+    const std::vector<int> starts = RunStarts();
+    int rows = 0;
+    int line = GetLineCount() - 1;
+    while (line >= 0) {
+        const int r = Wraps() ? LayoutLine(dc, line, starts, -1, -1, nullptr).rows : 1;
+        if (rows + r > visible) break;
+        rows += r;
+        --line;
+    }
+    firstLine_ = std::clamp(line + 1, 0, std::max(0, GetLineCount() - 1));
+}
+
+int RichEdit::GetFirstVisibleLine() const {
+    ResolveScroll();
+    return firstLine_;
+}
+
 void RichEdit::Paint() {
+    ResolveScroll();
     PaintDc dc(*this);
     Rect client = GetClientRect();
     dc.FillSolidRect(client, background_);
     dc.SetBkMode(BkMode::kTransparent);
-    dc.SelectFont(GetFont());
-    const int h = std::max(1, dc.GetTextMetrics().height);
+    const int h = LineHeight();
     int a, b;
     GetSel(a, b);
     const bool focused = GetFocus() == this;
-    const bool showSel = !hideSelection_ && (focused || (GetStyle() & ES_NOHIDESEL));
-    const int lastLine = std::min(GetLineCount(), firstLine_ + VisibleLineCount() + 1);
-    // Run starts once per paint; the visible lines look them up by binary search.
-    std::vector<int> runStarts;
-    runStarts.reserve(runs_.size());
-    int at = 0;
-    for (const Run& r : runs_) {
-        runStarts.push_back(at);
-        at += r.length;
-    }
-    for (int line = firstLine_, y = client.top + kMargin; line < lastLine; ++line, y += h) {
-        const int s = LineIndex(line);
-        const int e = s + LineLength(line);
-        int x = client.left + kMargin;
-        std::size_t k =
-            std::size_t(std::upper_bound(runStarts.begin(), runStarts.end(), s) - runStarts.begin());
-        k = k > 0 ? k - 1 : 0;
-        int pos = s;
-        while (pos < e) {
-            Run look = k < runs_.size() ? runs_[k] : defaultLook_;
-            int runEnd = k < runs_.size() ? runStarts[k] + runs_[k].length : e;
-            int pieceEnd = std::min(e, runEnd);
-            // Split at the selection's edges so the highlight is exact.
-            if (showSel && a > pos && a < pieceEnd) pieceEnd = a;
-            if (showSel && b > pos && b < pieceEnd) pieceEnd = b;
-            Font font = GetFont();
-            if (!look.face.empty()) font.faceName = look.face;
-            if (look.height) font.height = -(look.height * kLogicalPixelsPerInch) / (72 * kTwipsPerPoint);
-            font.weight = (look.effects & CFE_BOLD) ? kFontWeightBold : kFontWeightNormal;
-            font.italic = (look.effects & CFE_ITALIC) != 0;
-            font.underline = (look.effects & CFE_UNDERLINE) != 0;
-            dc.SelectFont(font);
-            std::string_view piece =
-                std::string_view(text_).substr(std::size_t(pos), std::size_t(pieceEnd - pos));
-            const int w = dc.GetTextExtent(piece).cx;
-            const bool selected = showSel && pos >= a && pieceEnd <= b && a < b;
-            if (selected) dc.FillSolidRect(Rect{x, y, x + w, y + h}, SystemColour(kColorHighlight));
-            dc.SetTextColour(selected ? SystemColour(kColorHighlightText) : look.colour);
-            if (x < client.right) dc.TextOut(x, y, piece);
-            if (focused && selEnd_ == pos)
-                dc.FillSolidRect(Rect{x, y, x + 1, y + h}, SystemColour(kColorWindowText));
-            x += w;
-            pos = pieceEnd;
-            if (pos >= runEnd) ++k;
+    const bool showSel = !hideSelection_ && (focused || (GetStyle() & ES_NOHIDESEL)) && a < b;
+    if (!showSel) a = b = -1;
+    const std::vector<int> runStarts = RunStarts();
+    const Colour caret = SystemColour(kColorWindowText);
+    for (int line = firstLine_, y = client.top + kMargin; line < GetLineCount() && y < client.bottom;
+         ++line) {
+        const int left = client.left + kMargin;
+        LineLayout layout = LayoutLine(
+            dc, line, runStarts, a, b, [&](std::string_view piece, const Run& look, int x, int row, int pos) {
+                const int top = y + row * h;
+                const int w = dc.GetTextExtent(piece).cx;
+                const bool selected = pos >= a && pos + int(piece.size()) <= b;
+                if (selected)
+                    dc.FillSolidRect(Rect{left + x, top, left + x + w, top + h},
+                                     SystemColour(kColorHighlight));
+                dc.SetTextColour(selected ? SystemColour(kColorHighlightText) : look.colour);
+                if (left + x < client.right && top < client.bottom) dc.TextOut(left + x, top, piece);
+                if (focused && selEnd_ == pos)
+                    dc.FillSolidRect(Rect{left + x, top, left + x + 1, top + h}, caret);
+            });
+        const int lineEnd = LineIndex(line) + LineLength(line);
+        if (focused && selEnd_ == lineEnd) {
+            const int top = y + (layout.rows - 1) * h;
+            dc.FillSolidRect(Rect{left + layout.endX, top, left + layout.endX + 1, top + h}, caret);
         }
-        if (focused && selEnd_ == e && (e > s || selEnd_ == s))
-            dc.FillSolidRect(Rect{x, y, x + 1, y + h}, SystemColour(kColorWindowText));
+        y += layout.rows * h;
     }
 }
 

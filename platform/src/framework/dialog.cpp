@@ -335,7 +335,8 @@ std::intptr_t Dialog::WindowProc(std::uint32_t message, std::uintptr_t wParam, s
             if (!target || !target->surface) return 0;
             DeviceContext dc(*target->surface, target->origin, target->clip);
             ControlColours colours{SystemColour(kColorWindowText), SystemColour(kColorBtnFace), false, &dc};
-            if (SendMessage(WM_CTLCOLORDLG, reinterpret_cast<std::uintptr_t>(&colours), std::intptr_t(Handle())) &&
+            if (SendMessage(WM_CTLCOLORDLG, reinterpret_cast<std::uintptr_t>(&colours),
+                            std::intptr_t(Handle())) &&
                 colours.transparent)
                 return 1;
             dc.FillSolidRect(dc.ClipBox(), colours.background);

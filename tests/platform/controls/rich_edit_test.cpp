@@ -103,5 +103,26 @@ TEST_F(RichEditTest, RtfRoundTripKeepsTextAndLooks) {
     EXPECT_EQ(copy.GetText(), "{\\rtf1 not parsed}");
 }
 
+TEST_F(RichEditTest, WrappedLinesTakeMoreRowsWhenFollowingTheEnd) {
+    auto firstVisibleAfterTenLines = [&](int width, std::uint32_t extraStyle, int id) {
+        RichEdit log;
+        Make(log, ES_MULTILINE | ES_READONLY | extraStyle, Rect{0, 0, width, 200}, id);
+        for (int i = 0; i < 10; ++i) {
+            if (i) log.AppendText("\r\n", Rgb(0, 0, 0));
+            log.AppendText("the quick brown fox jumps over the lazy dog " + std::to_string(i), Rgb(0, 0, 0));
+        }
+        const int first = log.GetFirstVisibleLine();
+        EXPECT_EQ(log.GetLineCount(), 10);
+        log.DestroyWindow();
+        return first;
+    };
+    const int wide = firstVisibleAfterTenLines(390, 0, 101);
+    const int narrow = firstVisibleAfterTenLines(90, 0, 102);
+    const int sideways = firstVisibleAfterTenLines(90, ES_AUTOHSCROLL, 103);
+    EXPECT_GT(narrow, wide) << "wrapped lines leave room for fewer of them";
+    EXPECT_EQ(sideways, wide) << "a control that scrolls sideways does not wrap";
+    EXPECT_LE(narrow, 9) << "the last line is always shown";
+}
+
 }  // namespace
 }  // namespace controls_test
