@@ -200,6 +200,38 @@ TEST_F(DialogTest, MessageBoxButtonSetsAndAnswers) {
     EXPECT_EQ(MessageBoxButtons(0xE), (std::vector<int>{IDOK})) << "an unknown set still offers OK";
 }
 
+// A dialog dragged by any point of its client area (it answers HTCAPTION there) moves when its
+// static text is dragged as well.
+TEST_F(DialogTest, StaticsPassDragsToADialogThatCountsAsCaption) {
+    class DragDialog : public NameDialog {
+    public:
+        using NameDialog::NameDialog;
+        std::intptr_t WindowProc(std::uint32_t m, std::uintptr_t w, std::intptr_t l) override {
+            if (m == WM_NCHITTEST) {
+                const std::intptr_t hit = NameDialog::WindowProc(m, w, l);
+                return hit == HTCLIENT ? HTCAPTION : hit;
+            }
+            return NameDialog::WindowProc(m, w, l);
+        }
+    };
+    DragDialog dialog(&host);
+    ASSERT_TRUE(dialog.CreateModeless(&host));
+    dialog.ShowWindow(SW_SHOW);
+    Pump();
+    const Rect before = dialog.GetWindowRect();
+    const Point label = dialog.ClientToScreen(Point{12, 13});  // on "Name:"
+    null_backend::InjectMouse(null_backend::MouseAction::kMove, label);
+    null_backend::InjectMouse(null_backend::MouseAction::kLeftDown, label);
+    Pump();
+    null_backend::InjectMouse(null_backend::MouseAction::kMove, Point{label.x + 30, label.y + 20});
+    Pump();
+    null_backend::InjectMouse(null_backend::MouseAction::kLeftUp, Point{label.x + 30, label.y + 20});
+    Pump();
+    const Rect after = dialog.GetWindowRect();
+    EXPECT_EQ(after.left - before.left, 30);
+    EXPECT_EQ(after.top - before.top, 20);
+}
+
 TEST(DialogTemplateCheck, FindsDuplicatesAndControlsOutside) {
     constexpr DialogItemTemplate items[] = {
         {ControlKind::kButton, 1, "a", 0, 0, 10, 10},
