@@ -87,6 +87,9 @@ protected:
 private:
     void MakeControls();
     void PressButton(int id);
+    // The control whose text has '&' before key (upper case): buttons are pressed, labels hand
+    // the focus to the control after them.
+    bool PressAccessKey(char key);
     void UpdateDefaultButton(Window* focus);
     const DialogTemplate* template_ = nullptr;
     const ResourceModule* module_ = nullptr;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "controls/child_list.h"
+#include "platform/menu.h"
 #include "platform/message_loop.h"
 
 namespace platform {
@@ -236,15 +237,53 @@ void Dialog::PressButton(int id) {
     SendMessage(WM_COMMAND, MakeWParam(id, int(BN_CLICKED)), w ? std::intptr_t(w->Handle()) : 0);
 }
 
+bool Dialog::PressAccessKey(char key) {
+    if (!key) return false;
+    const std::vector<Window*> all = ChildrenOf(*this);
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        Window* w = all[i];
+        if (!w->IsWindowVisible() || !w->IsWindowEnabled() || AccessKeyOf(w->GetWindowText()) != key)
+            continue;
+        if (auto* b = dynamic_cast<Button*>(w)) {
+            if (b->Kind() == BS_GROUPBOX) continue;
+            if (AsPushButton(b)) {
+                PressButton(b->GetDlgCtrlID());
+            } else {
+                GotoDlgCtrl(b);
+                b->Click();
+            }
+            return true;
+        }
+        if (dynamic_cast<Static*>(w)) {
+            // A label's key goes to the control after it.
+            for (std::size_t j = i + 1; j < all.size(); ++j)
+                if (IsTabStop(all[j])) {
+                    GotoDlgCtrl(all[j]);
+                    return true;
+                }
+        }
+    }
+    return false;
+}
+
 bool Dialog::IsDialogMessage(Message& m) {
-    if (m.id != WM_KEYDOWN && m.id != WM_CHAR) return false;
+    if (m.id != WM_KEYDOWN && m.id != WM_CHAR && m.id != WM_SYSKEYDOWN) return false;
     Window* target = FromHandle(m.window);
     if (!target || (target != this && !IsChild(target))) return false;
     const std::uint32_t code = CodeOf(target);
     if (code & DLGC_WANTALLKEYS) return false;
+    if (m.id == WM_SYSKEYDOWN) {
+        // Alt and an access key, from anywhere in the dialog.
+        const bool letter = (m.wParam >= 'A' && m.wParam <= 'Z') || (m.wParam >= '0' && m.wParam <= '9');
+        return letter && PressAccessKey(char(m.wParam));
+    }
     if (m.id == WM_CHAR) {
-        // The characters of keys the dialog uses are swallowed.
-        return m.wParam == '\t' || m.wParam == '\r' || m.wParam == 27;
+        // The characters of keys the dialog uses are swallowed; where the focus takes no
+        // characters a letter is an access key.
+        if (m.wParam == '\t' || m.wParam == '\r' || m.wParam == 27) return true;
+        if (code & DLGC_WANTCHARS) return false;
+        const char c = char(m.wParam);
+        return PressAccessKey(c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c);
     }
     switch (m.wParam) {
         case VK_TAB: {

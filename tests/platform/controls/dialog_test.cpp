@@ -182,6 +182,7 @@ TEST_F(DialogTest, MessageBoxButtonSetsAndAnswers) {
         {MB_YESNO, VK_RETURN, IDYES},
         {MB_YESNO | MB_DEFBUTTON2, VK_RETURN, IDNO},
         {MB_YESNO, 'N', IDNO},
+        {MB_YESNO, VK_RIGHT, IDNO},
         {MB_YESNOCANCEL | MB_ICONQUESTION, VK_ESCAPE, IDCANCEL},
         {MB_YESNOCANCEL | MB_DEFBUTTON3, VK_RETURN, IDCANCEL},
         {MB_RETRYCANCEL, VK_RETURN, IDRETRY},
@@ -189,6 +190,8 @@ TEST_F(DialogTest, MessageBoxButtonSetsAndAnswers) {
     };
     for (const Case& c : cases) {
         if (c.key == 'N') {
+            null_backend::InjectText("n");  // the access key of "&No"
+        } else if (c.key == VK_RIGHT) {
             Key(VK_RIGHT);  // the arrows move among the buttons of the group
             Key(VK_RETURN);
         } else {
