@@ -104,4 +104,9 @@ private:
     WindowHandle lastFocus_ = kNoWindow;
 };
 
+// Builds every dialog template of a module headless (plain dialogs, hidden) and reports each
+// problem as a line: duplicate ids, controls outside the dialog, dialogs or controls that cannot
+// be made. Controls of kind kCustom are left to the dialog's own code. Empty when all is well.
+std::vector<std::string> CheckModuleDialogs(const ResourceModule& module);
+
 }  // namespace platform

@@ -252,26 +252,23 @@ TEST(ResourceTest, ModulesAreLookedUpByNameAndTheCurrentOneIsScoped) {
 
 // Every template of every registered module builds headless: unique ids, controls inside.
 TEST_F(FrameworkTest, EveryTemplateOfEveryModuleBuilds) {
-    for (const ResourceModule* module : ResourceModules()) {
-        for (const DialogTemplate& t : module->dialogs) {
-            for (const TemplateProblem& p : CheckDialogTemplate(t))
-                ADD_FAILURE() << module->name << " dialog " << t.id << " control " << p.controlId << ": "
-                              << p.what;
-            Dialog dialog(t.id, &host, module);
-            ASSERT_TRUE(dialog.CreateModeless(&host)) << module->name << " dialog " << t.id;
-            for (const DialogItemTemplate& item : t.items) {
-                if (item.id == IDC_STATIC || item.kind == ControlKind::kCustom) continue;
-                Window* control = dialog.GetDlgItem(item.id);
-                ASSERT_NE(control, nullptr) << module->name << " dialog " << t.id << " control " << item.id;
-                Rect inDialog = dialog.ScreenToClient(control->GetWindowRect());
-                Rect client = dialog.GetClientRect();
-                EXPECT_TRUE(inDialog.left >= 0 && inDialog.top >= 0 && inDialog.right <= client.right &&
-                            inDialog.bottom <= client.bottom)
-                    << module->name << " dialog " << t.id << " control " << item.id;
-            }
-            dialog.DestroyWindow();
-        }
-    }
+    for (const ResourceModule* module : ResourceModules())
+        for (const std::string& problem : CheckModuleDialogs(*module)) ADD_FAILURE() << problem;
+}
+
+TEST_F(FrameworkTest, TheTemplateWalkReportsWhatDoesNotFit) {
+    static constexpr DialogItemTemplate items[] = {
+        {ControlKind::kButton, IDOK, "OK", 5, 5, 40, 14},
+        {ControlKind::kButton, IDOK, "Again", 50, 5, 40, 14},
+        {ControlKind::kEdit, 3, "", 80, 20, 40, 12},
+    };
+    static constexpr DialogTemplate dialogs[] = {{9, "Broken", WS_POPUP, 0, 0, 100, 30, items}};
+    const ResourceModule broken{"broken", dialogs, {}, {}, {}, {}, {}};
+    const std::vector<std::string> problems = CheckModuleDialogs(broken);
+    ASSERT_EQ(problems.size(), 3u);
+    EXPECT_EQ(problems[0], "broken dialog 9 control 1: duplicate control id");
+    EXPECT_EQ(problems[1], "broken dialog 9 control 3: control outside the dialog");
+    EXPECT_EQ(problems[2], "broken dialog 9 control 3: outside once built");
 }
 
 }  // namespace
