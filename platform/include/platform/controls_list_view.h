@@ -130,6 +130,8 @@ private:
         std::uint32_t state = 0;
     };
     int HeaderHeight() const;
+    bool HasStrip() const;  // the scroll bar shows when the rows do not fit
+    Rect StripArea() const;
     int ColumnAt(int x) const;
     void ChangeState(int item, std::uint32_t state, std::uint32_t mask);
     void SelectOnly(int item);
@@ -153,6 +155,7 @@ private:
     bool dragPending_ = false;
     Point dragStart_;
     int dragItem_ = -1;
+    int stripDrag_ = -1;
 };
 
 }  // namespace platform

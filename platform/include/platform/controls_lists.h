@@ -77,6 +77,7 @@ protected:
 
 private:
     int VisibleRows() const;
+    bool HasStrip() const;  // the scroll bar shows: WS_VSCROLL and more rows than fit
     void SelectByUser(int index);
     void EnsureVisible(int index);
     void Paint();
@@ -88,6 +89,7 @@ private:
     int scrollX_ = 0;
     bool measured_ = false;
     ComboBox* combo_ = nullptr;
+    int stripDrag_ = -1;  // the pointer's offset in the dragged thumb
 };
 
 class ComboBox : public Control {

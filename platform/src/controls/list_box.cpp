@@ -1,6 +1,7 @@
 // The list box.
 #include <algorithm>
 
+#include "controls/scroll_strip.h"
 #include "platform/controls_lists.h"
 #include "platform/window_dc.h"
 
@@ -121,8 +122,13 @@ void ListBox::EnsureVisible(int index) {
     if (index >= top_ + VisibleRows()) top_ = index - VisibleRows() + 1;
 }
 
+bool ListBox::HasStrip() const {
+    return (GetStyle() & WS_VSCROLL) && GetCount() > VisibleRows();
+}
+
 int ListBox::ItemFromPoint(Point client) const {
     if (!GetClientRect().Contains(client)) return -1;
+    if (HasStrip() && ScrollStrip::Area(GetClientRect()).Contains(client)) return -1;
     int i = top_ + client.y / GetItemHeight();
     return items_.Valid(i) ? i : -1;
 }
@@ -157,11 +163,36 @@ std::intptr_t ListBox::WindowProc(std::uint32_t message, std::uintptr_t wParam, 
             return 1;
         case WM_LBUTTONDOWN: {
             Control::WindowProc(message, wParam, lParam);
-            int i = ItemFromPoint(Point{LowSigned(lParam), HighSigned(lParam)});
+            const Point p{LowSigned(lParam), HighSigned(lParam)};
+            if (HasStrip() && ScrollStrip::Area(GetClientRect()).Contains(p)) {
+                bool thumb = false;
+                const Rect area = ScrollStrip::Area(GetClientRect());
+                top_ = ScrollStrip::Click(area, p, top_, VisibleRows(), GetCount(), thumb);
+                if (thumb) {
+                    stripDrag_ = p.y - ScrollStrip::Thumb(area, top_, VisibleRows(), GetCount()).top;
+                    SetCapture();
+                }
+                Invalidate();
+                return 0;
+            }
+            int i = ItemFromPoint(p);
             if (i >= 0) SelectByUser(i);
             if (combo_ && i >= 0) combo_->ListChose(i, true);
             return 0;
         }
+        case WM_MOUSEMOVE:
+            if (stripDrag_ >= 0) {
+                top_ = ScrollStrip::Drag(ScrollStrip::Area(GetClientRect()), HighSigned(lParam) - stripDrag_,
+                                         VisibleRows(), GetCount());
+                Invalidate();
+            }
+            return 0;
+        case WM_LBUTTONUP:
+            if (stripDrag_ >= 0) {
+                stripDrag_ = -1;
+                ReleaseCapture();
+            }
+            return 0;
         case WM_LBUTTONDBLCLK:
             if (ItemFromPoint(Point{LowSigned(lParam), HighSigned(lParam)}) >= 0 && (GetStyle() & LBS_NOTIFY))
                 NotifyParent(LBN_DBLCLK);
@@ -239,6 +270,12 @@ void ListBox::Paint() {
     dc.SetBkMode(BkMode::kTransparent);
     const int h = GetItemHeight();
     const bool owner = (GetStyle() & LBS_OWNERDRAWFIXED) != 0;
+    if (HasStrip()) {
+        const Rect area = ScrollStrip::Area(client);
+        ScrollStrip::Paint(dc, area, top_, VisibleRows(), GetCount());
+        client.right = area.left;
+        dc.IntersectClipRect(client);
+    }
     for (int i = top_, y = 0; i < GetCount() && y < client.bottom; ++i, y += h) {
         Rect row{0, y, client.right, y + h};
         const bool selected = i == sel_;

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "controls/scroll_strip.h"
 #include "platform/controls_list_view.h"
 #include "platform/input.h"
 #include "platform/window_dc.h"
@@ -366,12 +367,31 @@ std::intptr_t ListView::WindowProc(std::uint32_t message, std::uintptr_t wParam,
         case WM_LBUTTONDOWN:
         case WM_RBUTTONDOWN:
             Control::WindowProc(message, wParam, lParam);
+            if (HasStrip() && StripArea().Contains(p)) {
+                if (message == WM_LBUTTONDOWN) {
+                    bool thumb = false;
+                    top_ = ScrollStrip::Click(StripArea(), p, top_, GetCountPerPage(), GetItemCount(), thumb);
+                    if (thumb) {
+                        stripDrag_ =
+                            p.y -
+                            ScrollStrip::Thumb(StripArea(), top_, GetCountPerPage(), GetItemCount()).top;
+                        SetCapture();
+                    }
+                    Invalidate();
+                }
+                return 0;
+            }
             OnButtonDown(p, message == WM_RBUTTONDOWN, false);
             return 0;
         case WM_LBUTTONDBLCLK:
             OnButtonDown(p, false, true);
             return 0;
         case WM_MOUSEMOVE:
+            if (stripDrag_ >= 0) {
+                top_ = ScrollStrip::Drag(StripArea(), p.y - stripDrag_, GetCountPerPage(), GetItemCount());
+                Invalidate();
+                return 0;
+            }
             if (dragPending_ && (std::abs(p.x - dragStart_.x) > kDragThreshold ||
                                  std::abs(p.y - dragStart_.y) > kDragThreshold)) {
                 dragPending_ = false;
@@ -381,6 +401,10 @@ std::intptr_t ListView::WindowProc(std::uint32_t message, std::uintptr_t wParam,
             }
             return 0;
         case WM_LBUTTONUP:
+            if (stripDrag_ >= 0) {
+                stripDrag_ = -1;
+                ReleaseCapture();
+            }
             if (dragPending_) {
                 dragPending_ = false;
                 ReleaseCapture();
@@ -498,6 +522,20 @@ void ListView::Paint() {
                                                        [](int s, const Column& c) { return s + c.width; }));
     for (int i = top_, y = header; i < GetItemCount() && y < client.bottom; ++i, y += h)
         PaintRow(dc, i, Rect{-scrollX_, y, width - scrollX_, y + h});
+    if (HasStrip()) {
+        dc.ResetClip();
+        ScrollStrip::Paint(dc, StripArea(), top_, GetCountPerPage(), GetItemCount());
+    }
+}
+
+bool ListView::HasStrip() const {
+    return GetItemCount() > GetCountPerPage();
+}
+
+Rect ListView::StripArea() const {
+    Rect area = ScrollStrip::Area(GetClientRect());
+    area.top = HeaderHeight();
+    return area;
 }
 
 }  // namespace platform

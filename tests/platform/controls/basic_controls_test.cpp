@@ -161,6 +161,20 @@ TEST_F(BasicControls, ListBoxSortingItemDataSearchAndKeys) {
     EXPECT_EQ(list.GetCurSel(), -1);
 }
 
+TEST_F(BasicControls, ListBoxScrollBarShowsOnlyWhenRowsDoNotFit) {
+    ListBox list;
+    Make(list, LBS_NOTIFY | WS_VSCROLL, Rect{0, 0, 150, 100});
+    for (int i = 0; i < 3; ++i) list.AddString("few " + std::to_string(i));
+    Click(list, {150 - kScrollBarSize / 2, 2});  // no bar yet: the first row
+    Pump();
+    EXPECT_EQ(list.GetCurSel(), 0);
+    for (int i = 0; i < 30; ++i) list.AddString("many " + std::to_string(i));
+    Click(list, {150 - kScrollBarSize / 2, 100 - kScrollBarSize / 2});  // the down arrow
+    Pump();
+    EXPECT_EQ(list.GetTopIndex(), 1);
+    EXPECT_EQ(list.GetCurSel(), 0);
+}
+
 TEST_F(BasicControls, ComboBoxDropListPrefixSearchAndDropDown) {
     ComboBox combo;
     Make(combo, CBS_DROPDOWNLIST | CBS_SORT, Rect{0, 0, 150, 22});

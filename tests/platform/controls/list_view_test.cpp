@@ -123,6 +123,35 @@ TEST_F(ListViewTest, ItemAndColumnEditsKeepTheRowsConsistent) {
     EXPECT_EQ(list.GetNextItem(-1, LVNI_ALL), -1);
 }
 
+TEST_F(ListViewTest, RowsThatDoNotFitGetAScrollBar) {
+    for (int i = 0; i < 40; ++i) list.InsertItem(-1, "row " + std::to_string(i));
+    const int page = list.GetCountPerPage();
+    const int last = list.GetItemCount() - page;
+    ASSERT_GT(last, 0);
+    const int x = 300 - kScrollBarSize / 2;
+    Click(list, {x, 200 - kScrollBarSize / 2});  // the down arrow
+    Pump();
+    EXPECT_EQ(list.GetTopIndex(), 1);
+    Click(list, {x, 200 - kScrollBarSize - 2});  // the track below the thumb: a page
+    Pump();
+    EXPECT_EQ(list.GetTopIndex(), 1 + page);
+    EXPECT_EQ(list.GetSelectedCount(), 0) << "clicks on the bar select nothing";
+    // The thumb dragged to the bottom shows the last page.
+    Rect area{300 - kScrollBarSize, kListViewHeaderHeight, 300, 200};
+    const int thumbTop = area.top + kScrollBarSize +
+                         (area.Height() - 2 * kScrollBarSize -
+                          std::max(8, (area.Height() - 2 * kScrollBarSize) * page / list.GetItemCount())) *
+                             (1 + page) / last;
+    Point grab = list.ClientToScreen(Point{x, thumbTop + 2});
+    null_backend::InjectMouse(null_backend::MouseAction::kMove, grab);
+    null_backend::InjectMouse(null_backend::MouseAction::kLeftDown, grab);
+    Pump();
+    null_backend::InjectMouse(null_backend::MouseAction::kMove, Point{grab.x, grab.y + 400});
+    null_backend::InjectMouse(null_backend::MouseAction::kLeftUp, Point{grab.x, grab.y + 400});
+    Pump();
+    EXPECT_EQ(list.GetTopIndex(), last);
+}
+
 TEST(ImageListTest, StripsAreCutAndDrawnWithTheMaskClear) {
     Surface strip(32, 16, Surface::Format::kRgb32);
     const std::uint32_t mask = ColourToPixel32(Rgb(0, 128, 128));
