@@ -130,6 +130,7 @@ private:
     void RebuildLines();
     int LineHeight() const;
     bool Wraps() const;
+    bool HasStrip() const;  // WS_VSCROLL and more lines than fit: the scroll bar shows
     Font FontOf(const Run& look) const;
     struct LineLayout {
         int rows = 1;
@@ -157,6 +158,7 @@ private:
     bool hideSelection_ = false;
     bool modified_ = false;
     bool dragging_ = false;
+    int stripDrag_ = -1;
     mutable int lineHeight_ = 0;
     mutable Font measuredFont_;
 };

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "controls/scroll_strip.h"
 #include "platform/controls_rich_edit.h"
 #include "platform/input.h"
 #include "platform/window_dc.h"
@@ -324,6 +325,10 @@ int RichEdit::LineHeight() const {
     return lineHeight_;
 }
 
+bool RichEdit::HasStrip() const {
+    return (GetStyle() & WS_VSCROLL) && GetLineCount() > VisibleLineCount();
+}
+
 int RichEdit::VisibleLineCount() const {
     return std::max(1, (GetClientRect().Height() - 2 * kMargin) / LineHeight());
 }
@@ -533,7 +538,23 @@ std::intptr_t RichEdit::WindowProc(std::uint32_t message, std::uintptr_t wParam,
             return std::intptr_t(SetBackgroundColour(wParam != 0, Colour(lParam)));
         case WM_LBUTTONDOWN: {
             Control::WindowProc(message, wParam, lParam);
-            int i = PointToIndex(Point{LowSigned(lParam), HighSigned(lParam)});
+            const Point p{LowSigned(lParam), HighSigned(lParam)};
+            if (HasStrip() && ScrollStrip::Area(GetClientRect()).Contains(p)) {
+                ResolveScroll();
+                const Rect area = ScrollStrip::Area(GetClientRect());
+                bool thumb = false;
+                const int first =
+                    ScrollStrip::Click(area, p, firstLine_, VisibleLineCount(), GetLineCount(), thumb);
+                if (thumb) {
+                    stripDrag_ =
+                        p.y - ScrollStrip::Thumb(area, firstLine_, VisibleLineCount(), GetLineCount()).top;
+                    SetCapture();
+                } else {
+                    LineScroll(first - firstLine_);
+                }
+                return 0;
+            }
+            int i = PointToIndex(p);
             selEnd_ = i;
             if (!(wParam & MK_SHIFT)) selStart_ = i;
             dragging_ = true;
@@ -542,12 +563,23 @@ std::intptr_t RichEdit::WindowProc(std::uint32_t message, std::uintptr_t wParam,
             return 0;
         }
         case WM_MOUSEMOVE:
+            if (stripDrag_ >= 0) {
+                const int first =
+                    ScrollStrip::Drag(ScrollStrip::Area(GetClientRect()), HighSigned(lParam) - stripDrag_,
+                                      VisibleLineCount(), GetLineCount());
+                LineScroll(first - firstLine_);
+                return 0;
+            }
             if (dragging_) {
                 selEnd_ = PointToIndex(Point{LowSigned(lParam), HighSigned(lParam)});
                 Invalidate();
             }
             return 0;
         case WM_LBUTTONUP:
+            if (stripDrag_ >= 0) {
+                stripDrag_ = -1;
+                ReleaseCapture();
+            }
             if (dragging_) {
                 dragging_ = false;
                 ReleaseCapture();
@@ -595,7 +627,7 @@ Font RichEdit::FontOf(const Run& look) const {
 
 RichEdit::LineLayout RichEdit::LayoutLine(DeviceContext& dc, int line, const std::vector<int>& runStarts,
                                           int a, int b, const PiecePlacer& place) const {
-    const int width = GetClientRect().Width() - 2 * kMargin;
+    const int width = GetClientRect().Width() - 2 * kMargin - (HasStrip() ? kScrollBarSize : 0);
     const bool wrap = Wraps() && width > 0;
     const int s = LineIndex(line);
     const int e = s + LineLength(line);
@@ -673,6 +705,12 @@ void RichEdit::Paint() {
     PaintDc dc(*this);
     Rect client = GetClientRect();
     dc.FillSolidRect(client, background_);
+    if (HasStrip()) {
+        const Rect area = ScrollStrip::Area(client);
+        ScrollStrip::Paint(dc, area, firstLine_, VisibleLineCount(), GetLineCount());
+        client.right = area.left;
+        dc.IntersectClipRect(client);
+    }
     dc.SetBkMode(BkMode::kTransparent);
     const int h = LineHeight();
     int a, b;

@@ -124,5 +124,23 @@ TEST_F(RichEditTest, WrappedLinesTakeMoreRowsWhenFollowingTheEnd) {
     EXPECT_LE(narrow, 9) << "the last line is always shown";
 }
 
+TEST_F(RichEditTest, ScrollingUpStopsFollowingTheEndUntilTheEndIsReachedAgain) {
+    RichEdit log;
+    Make(log, ES_MULTILINE | ES_READONLY | WS_VSCROLL, Rect{0, 0, 300, 100});
+    for (int i = 0; i < 50; ++i) log.AppendText("line " + std::to_string(i) + "\r\n", Rgb(0, 0, 0));
+    const int end = log.GetFirstVisibleLine();
+    ASSERT_GT(end, 0);
+    Click(log, {300 - kScrollBarSize / 2, kScrollBarSize / 2});  // the up arrow
+    Pump();
+    EXPECT_EQ(log.GetFirstVisibleLine(), end - 1);
+    log.AppendText("one more\r\n", Rgb(0, 0, 0));
+    EXPECT_EQ(log.GetFirstVisibleLine(), end - 1) << "a reader scrolled back is left where he is";
+    Click(log, {300 - kScrollBarSize / 2, 100 - kScrollBarSize / 2});  // down to the end again
+    Click(log, {300 - kScrollBarSize / 2, 100 - kScrollBarSize / 2});
+    Pump();
+    log.AppendText("and another\r\n", Rgb(0, 0, 0));
+    EXPECT_EQ(log.GetFirstVisibleLine(), end + 2) << "at the end again, the log follows";
+}
+
 }  // namespace
 }  // namespace controls_test
