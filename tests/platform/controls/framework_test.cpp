@@ -114,6 +114,46 @@ TEST_F(FrameworkTest, SheetCancelResetsAndEscapeCancels) {
     EXPECT_EQ(empty.DoModal(), -1);
 }
 
+TEST_F(FrameworkTest, SheetTabsSwitchPagesAndOkAppliesEveryPage) {
+    class ApplyingPage : public PropertyPage {
+    public:
+        explicit ApplyingPage(const DialogTemplate& t) : PropertyPage(t) {}
+        bool OnApply() override {
+            ++applied;
+            return true;
+        }
+        bool OnSetActive() override {
+            if (activations++ == 0 && onFirst) onFirst();
+            return true;
+        }
+        int applied = 0;
+        int activations = 0;
+        std::function<void()> onFirst;
+    };
+    ApplyingPage one(kPageOne), two(kPageTwo);
+    DrivenSheet sheet("Properties", &host);
+    sheet.AddPage(one);
+    sheet.AddPage(two);
+    std::vector<int> active;
+    sheet.script = [&](DrivenSheet& s) {
+        EXPECT_TRUE(one.IsWindowVisible());
+        EXPECT_FALSE(two.IsWindowVisible());
+        auto* tabs = dynamic_cast<TabControl*>(s.GetDlgItem(0x3020));
+        ASSERT_NE(tabs, nullptr);
+        tabs->SetFocus();
+        tabs->SendMessage(WM_KEYDOWN, VK_RIGHT);  // the strip's arrows switch pages, as a click does
+        active.push_back(s.GetActiveIndex());
+        EXPECT_TRUE(two.IsWindowVisible());
+        EXPECT_FALSE(one.IsWindowVisible());
+        s.PressButton(IDOK);
+    };
+    one.onFirst = [&] { sheet.PostMessage(kRunScript); };
+    EXPECT_EQ(sheet.DoModal(), IDOK);
+    EXPECT_EQ(active, std::vector<int>{1});
+    EXPECT_EQ(one.applied, 1);
+    EXPECT_EQ(two.applied, 1);
+}
+
 TEST_F(FrameworkTest, SplitterPlacesRowsAndFollowsTheDrag) {
     Splitter split;
     ASSERT_TRUE(split.Create(&host, 2, Rect{0, 0, 200, 206}));
