@@ -48,7 +48,8 @@ inline constexpr const char* kDefaultMessageBoxCaption = "Error";
 std::vector<int> MessageBoxButtons(std::uint32_t type);
 // Runs the box modally (owner disabled) and returns the button's id, IDCANCEL for Escape or the
 // close box when the set has Cancel (IDOK for MB_OK), -1 when it cannot be shown.
-int MessageBox(Window* owner, std::string_view text, std::string_view caption = {}, std::uint32_t type = MB_OK);
+int MessageBox(Window* owner, std::string_view text, std::string_view caption = {},
+               std::uint32_t type = MB_OK);
 
 // ---- file open / save ----
 inline constexpr std::uint32_t OFN_READONLY = 0x00000001;
@@ -76,7 +77,7 @@ struct FileDialogRequest {
     std::string fileName;          // in: proposed name; out: the full path chosen
     std::string defaultExtension;  // added to a typed name without one ("bmp")
     std::string filter;
-    int filterIndex = 1;           // 1-based, as classic callers keep it
+    int filterIndex = 1;  // 1-based, as classic callers keep it
     std::uint32_t flags = OFN_HIDEREADONLY;
 };
 // True when the user chose a file (request.fileName then holds its Windows path).

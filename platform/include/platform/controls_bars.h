@@ -24,12 +24,18 @@ struct RangeValue {
 class TrackBar : public Control {
 public:
     void SetRange(int minimum, int maximum, bool redraw = true);
-    void GetRange(int& minimum, int& maximum) const { minimum = range_.minimum; maximum = range_.maximum; }
+    void GetRange(int& minimum, int& maximum) const {
+        minimum = range_.minimum;
+        maximum = range_.maximum;
+    }
     int GetRangeMin() const { return range_.minimum; }
     int GetRangeMax() const { return range_.maximum; }
     int GetPos() const { return range_.position; }
     void SetPos(int pos);
-    void SetTicFreq(int frequency) { ticFreq_ = frequency > 0 ? frequency : 1; Invalidate(); }
+    void SetTicFreq(int frequency) {
+        ticFreq_ = frequency > 0 ? frequency : 1;
+        Invalidate();
+    }
     void SetPageSize(int size) { page_ = size > 0 ? size : 1; }
     void SetLineSize(int size) { line_ = size > 0 ? size : 1; }
 
@@ -60,7 +66,10 @@ public:
     int OffsetPos(int delta);
     void SetStep(int step) { step_ = step; }
     int StepIt();
-    void SetBarColour(Colour c) { bar_ = c; Invalidate(); }
+    void SetBarColour(Colour c) {
+        bar_ = c;
+        Invalidate();
+    }
 
     std::intptr_t WindowProc(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override;
 
@@ -114,7 +123,10 @@ struct NmUpDown {
 class SpinButton : public Control {
 public:
     void SetRange(int minimum, int maximum);
-    void GetRange(int& minimum, int& maximum) const { minimum = lo_; maximum = hi_; }
+    void GetRange(int& minimum, int& maximum) const {
+        minimum = lo_;
+        maximum = hi_;
+    }
     int GetPos() const { return pos_; }
     int SetPos(int pos);
     // A buddy edit shows the position (UDS_SETBUDDYINT) and is read back before a step.

@@ -252,7 +252,7 @@ struct ControlColours {
 };
 
 // The classic look's fixed measures.
-inline constexpr int kControlEdge = 2;           // sunken client edge of edits and lists
+inline constexpr int kControlEdge = 2;  // sunken client edge of edits and lists
 inline constexpr int kCheckBoxSize = 13;
 inline constexpr int kScrollBarSize = 16;
 inline constexpr int kDefaultControlPointSize = 80;  // tenths of a point

@@ -25,7 +25,10 @@ public:
     void ReplaceSel(std::string_view text, bool canUndo = false);
     void SetReadOnly(bool readOnly);
     bool IsReadOnly() const { return (GetStyle() & ES_READONLY) != 0; }
-    void SetPasswordChar(char c) { passwordChar_ = c; Invalidate(); }
+    void SetPasswordChar(char c) {
+        passwordChar_ = c;
+        Invalidate();
+    }
     void Cut();
     void Copy();
     void Paste();

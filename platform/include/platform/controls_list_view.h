@@ -32,7 +32,9 @@ inline constexpr int LVCFMT_RIGHT = 1;
 inline constexpr int LVCFMT_CENTER = 2;
 inline constexpr int kListViewHeaderHeight = 18;
 
-constexpr std::uint32_t IndexToStateImageMask(int i) { return std::uint32_t(i) << 12; }
+constexpr std::uint32_t IndexToStateImageMask(int i) {
+    return std::uint32_t(i) << 12;
+}
 
 // WM_NOTIFY record of list-view notifications.
 struct NmListView {
@@ -54,7 +56,8 @@ struct NmLvKeyDown {
 class ListView : public Control {
 public:
     // Compare two items' data; negative puts the first first.
-    using CompareFunc = std::function<int(std::uintptr_t data1, std::uintptr_t data2, std::uintptr_t sortData)>;
+    using CompareFunc =
+        std::function<int(std::uintptr_t data1, std::uintptr_t data2, std::uintptr_t sortData)>;
 
     int InsertColumn(int index, std::string_view heading, int format = LVCFMT_LEFT, int width = -1);
     bool DeleteColumn(int index);
@@ -91,10 +94,22 @@ public:
     void SetImageList(const ImageList* list, int which);  // not owned; must outlive the control
     const ImageList* GetImageList(int which) const;
     std::uint32_t GetExtendedStyle() const { return exStyle_; }
-    void SetExtendedStyle(std::uint32_t style) { exStyle_ = style; Invalidate(); }
-    void SetTextColour(Colour c) { textColour_ = c; Invalidate(); }
-    void SetTextBkColour(Colour c) { textBk_ = c; Invalidate(); }
-    void SetBkColour(Colour c) { bk_ = c; Invalidate(); }
+    void SetExtendedStyle(std::uint32_t style) {
+        exStyle_ = style;
+        Invalidate();
+    }
+    void SetTextColour(Colour c) {
+        textColour_ = c;
+        Invalidate();
+    }
+    void SetTextBkColour(Colour c) {
+        textBk_ = c;
+        Invalidate();
+    }
+    void SetBkColour(Colour c) {
+        bk_ = c;
+        Invalidate();
+    }
     int RowHeight() const;
 
     std::intptr_t WindowProc(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override;
@@ -115,6 +130,8 @@ private:
         std::uint32_t state = 0;
     };
     int HeaderHeight() const;
+    bool HasStrip() const;  // the scroll bar shows when the rows do not fit
+    Rect StripArea() const;
     int ColumnAt(int x) const;
     void ChangeState(int item, std::uint32_t state, std::uint32_t mask);
     void SelectOnly(int item);
@@ -138,6 +155,7 @@ private:
     bool dragPending_ = false;
     Point dragStart_;
     int dragItem_ = -1;
+    int stripDrag_ = -1;
 };
 
 }  // namespace platform

@@ -50,7 +50,7 @@ public:
     void ResetContent();
     int GetCount() const { return items_.Count(); }
     int GetCurSel() const { return sel_; }
-    int SetCurSel(int index);  // -1 clears; LB_ERR for a bad index
+    int SetCurSel(int index);                        // -1 clears; LB_ERR for a bad index
     int GetText(int index, std::string& out) const;  // the length, or LB_ERR
     std::string GetText(int index) const;
     int GetTextLen(int index) const;
@@ -77,6 +77,7 @@ protected:
 
 private:
     int VisibleRows() const;
+    bool HasStrip() const;  // the scroll bar shows: WS_VSCROLL and more rows than fit
     void SelectByUser(int index);
     void EnsureVisible(int index);
     void Paint();
@@ -88,6 +89,7 @@ private:
     int scrollX_ = 0;
     bool measured_ = false;
     ComboBox* combo_ = nullptr;
+    int stripDrag_ = -1;  // the pointer's offset in the dragged thumb
 };
 
 class ComboBox : public Control {
@@ -132,7 +134,7 @@ private:
     int sel_ = -1;
     std::unique_ptr<Edit> edit_;  // drop-down kind
     std::unique_ptr<class DropList> drop_;
-    std::string typed_;        // prefix typed into a drop list
+    std::string typed_;  // prefix typed into a drop list
     std::uint32_t typedAt_ = 0;
     int limit_ = 0;
 };

@@ -4,6 +4,7 @@
 // and streaming plain text or the small RTF subset in and out.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,7 +59,10 @@ public:
     void GetSel(int& start, int& end) const;
     std::string GetSelText() const;
     void ReplaceSel(std::string_view text);
-    void HideSelection(bool hide) { hideSelection_ = hide; Invalidate(); }
+    void HideSelection(bool hide) {
+        hideSelection_ = hide;
+        Invalidate();
+    }
     bool SetSelectionCharFormat(const CharFormat& format);
     bool SetDefaultCharFormat(const CharFormat& format);
     CharFormat GetSelectionCharFormat() const;
@@ -76,7 +80,7 @@ public:
     int LineFromChar(int index = -1) const;
     int LineLength(int line) const;  // of that line, without its end
     std::string GetLine(int line) const;
-    int GetFirstVisibleLine() const { return firstLine_; }
+    int GetFirstVisibleLine() const;
     void LineScroll(int lines);
     void ScrollToEnd();
     int VisibleLineCount() const;
@@ -101,7 +105,7 @@ public:
         int length = 0;
         std::uint32_t effects = 0;
         Colour colour = 0;
-        int height = 0;  // twips; 0: the control's font
+        int height = 0;    // twips; 0: the control's font
         std::string face;  // empty: the control's font
         friend bool operator==(const Run&, const Run&) = default;
     };
@@ -125,6 +129,20 @@ private:
     Run LookAt(int index) const;
     void RebuildLines();
     int LineHeight() const;
+    bool Wraps() const;
+    bool HasStrip() const;  // WS_VSCROLL and more lines than fit: the scroll bar shows
+    Font FontOf(const Run& look) const;
+    struct LineLayout {
+        int rows = 1;
+        int endX = 0;
+    };
+    // Lays one line out in rows (wrapped at words to the control's width unless it scrolls
+    // sideways); place gets each piece with its x and row. Pieces split at the selection a..b.
+    using PiecePlacer = std::function<void(std::string_view piece, const Run& look, int x, int row, int pos)>;
+    LineLayout LayoutLine(DeviceContext& dc, int line, const std::vector<int>& runStarts, int a, int b,
+                          const PiecePlacer& place) const;
+    std::vector<int> RunStarts() const;
+    void ResolveScroll() const;
     std::string text_;
     std::vector<Run> runs_;
     std::vector<int> lineStarts_{0};
@@ -132,12 +150,15 @@ private:
     int limit_ = kDefaultRichEditLimit;
     int selStart_ = 0;
     int selEnd_ = 0;
-    int firstLine_ = 0;
+    mutable int firstLine_ = 0;
+    mutable bool pendingEnd_ = false;
+    bool following_ = true;  // appends keep the end in view until the user scrolls away
     Colour background_;
     std::uint32_t eventMask_ = 0;
     bool hideSelection_ = false;
     bool modified_ = false;
     bool dragging_ = false;
+    int stripDrag_ = -1;
     mutable int lineHeight_ = 0;
     mutable Font measuredFont_;
 };

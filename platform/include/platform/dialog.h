@@ -87,6 +87,9 @@ protected:
 private:
     void MakeControls();
     void PressButton(int id);
+    // The control whose text has '&' before key (upper case): buttons are pressed, labels hand
+    // the focus to the control after them.
+    bool PressAccessKey(char key);
     void UpdateDefaultButton(Window* focus);
     const DialogTemplate* template_ = nullptr;
     const ResourceModule* module_ = nullptr;
@@ -100,5 +103,10 @@ private:
     bool ended_ = false;
     WindowHandle lastFocus_ = kNoWindow;
 };
+
+// Builds every dialog template of a module headless (plain dialogs, hidden) and reports each
+// problem as a line: duplicate ids, controls outside the dialog, dialogs or controls that cannot
+// be made. Controls of kind kCustom are left to the dialog's own code. Empty when all is well.
+std::vector<std::string> CheckModuleDialogs(const ResourceModule& module);
 
 }  // namespace platform

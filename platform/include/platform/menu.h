@@ -118,14 +118,15 @@ private:
 // TPM_RETURNCMD the chosen id is returned and nothing sent; otherwise WM_COMMAND is posted to the
 // owner and the return is non-zero when something was chosen. 0: nothing chosen.
 int TrackPopupMenu(Menu& menu, std::uint32_t flags, Point desktop, Window* owner);
-// The open popup's chain, innermost last (for tests and the window system's keyboard).
+// Whether a popup menu is being tracked now (only one at a time).
 bool IsMenuTracking();
 // Ends a tracking popup as if Escape were pressed (programs close menus when they lose focus).
 void EndMenu();
 
 // A frame's menu bar: a child strip across the top of its parent's client area. The frame lays
-// out its other children below Height(), and calls Reposition from its WM_SIZE. Alt or F10 with
-// the bar's frame active selects the first title; Alt+letter opens a title by access key.
+// out its other children below Height(), calls Reposition from its WM_SIZE and passes its keys
+// through PreTranslateFrameKey from its PreTranslateMessage: Alt (released) or F10 opens the first
+// title, Alt+letter the title with that access key. Chosen commands are posted to the frame.
 class MenuBar : public Control {
 public:
     bool Create(Window* frame, Menu menu);

@@ -1,14 +1,16 @@
 // Push buttons, check boxes, radio buttons, group boxes and owner-drawn buttons.
 #include <algorithm>
 
+#include "controls/child_list.h"
 #include "platform/controls_buttons.h"
 #include "platform/window_dc.h"
-#include "controls/child_list.h"
 
 namespace platform {
 
 namespace {
-bool IsRadioKind(std::uint32_t k) { return k == BS_RADIOBUTTON || k == BS_AUTORADIOBUTTON; }
+bool IsRadioKind(std::uint32_t k) {
+    return k == BS_RADIOBUTTON || k == BS_AUTORADIOBUTTON;
+}
 constexpr int kTextGap = 4;
 }  // namespace
 
@@ -51,61 +53,69 @@ void Button::Click() {
 
 std::intptr_t Button::WindowProc(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
     switch (message) {
-    case WM_PAINT: Paint(); return 0;
-    case WM_ERASEBKGND: return 1;
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-        Control::WindowProc(WM_LBUTTONDOWN, wParam, lParam);
-        if (Kind() == BS_GROUPBOX) return 0;
-        pressed_ = tracking_ = true;
-        SetCapture();
-        Invalidate();
-        return 0;
-    case WM_MOUSEMOVE:
-        if (tracking_) {
-            Rect c = GetClientRect();
-            bool inside = c.Contains(Point{LowSigned(lParam), HighSigned(lParam)});
-            if (inside != pressed_) {
-                pressed_ = inside;
+        case WM_PAINT:
+            Paint();
+            return 0;
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+            Control::WindowProc(WM_LBUTTONDOWN, wParam, lParam);
+            if (Kind() == BS_GROUPBOX) return 0;
+            pressed_ = tracking_ = true;
+            SetCapture();
+            Invalidate();
+            return 0;
+        case WM_MOUSEMOVE:
+            if (tracking_) {
+                Rect c = GetClientRect();
+                bool inside = c.Contains(Point{LowSigned(lParam), HighSigned(lParam)});
+                if (inside != pressed_) {
+                    pressed_ = inside;
+                    Invalidate();
+                }
+            }
+            return 0;
+        case WM_LBUTTONUP:
+            if (tracking_) {
+                tracking_ = false;
+                const bool was = pressed_;
+                pressed_ = false;
+                ReleaseCapture();
+                Invalidate();
+                if (was) Click();
+            }
+            return 0;
+        case WM_CAPTURECHANGED:
+            if (tracking_) {
+                tracking_ = pressed_ = false;
                 Invalidate();
             }
-        }
-        return 0;
-    case WM_LBUTTONUP:
-        if (tracking_) {
-            tracking_ = false;
-            const bool was = pressed_;
-            pressed_ = false;
-            ReleaseCapture();
-            Invalidate();
-            if (was) Click();
-        }
-        return 0;
-    case WM_CAPTURECHANGED:
-        if (tracking_) {
-            tracking_ = pressed_ = false;
-            Invalidate();
-        }
-        return 0;
-    case WM_KEYDOWN:
-        if (wParam == VK_SPACE) {
-            pressed_ = true;
-            Invalidate();
             return 0;
-        }
-        break;
-    case WM_KEYUP:
-        if (wParam == VK_SPACE && pressed_) {
-            pressed_ = false;
-            Invalidate();
+        case WM_KEYDOWN:
+            if (wParam == VK_SPACE) {
+                pressed_ = true;
+                Invalidate();
+                return 0;
+            }
+            break;
+        case WM_KEYUP:
+            if (wParam == VK_SPACE && pressed_) {
+                pressed_ = false;
+                Invalidate();
+                Click();
+                return 0;
+            }
+            break;
+        case BM_CLICK:
             Click();
             return 0;
-        }
-        break;
-    case BM_CLICK: Click(); return 0;
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS: Invalidate(); break;
-    default: break;
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS:
+            Invalidate();
+            break;
+        default:
+            break;
     }
     return Control::WindowProc(message, wParam, lParam);
 }
@@ -124,12 +134,14 @@ void Button::Paint() {
         dis.ctlType = ODT_BUTTON;
         dis.ctlId = GetDlgCtrlID();
         dis.itemId = 0;
-        dis.itemState = (pressed_ ? ODS_SELECTED : 0) | (enabled ? 0 : ODS_DISABLED) | (focused ? ODS_FOCUS : 0);
+        dis.itemState =
+            (pressed_ ? ODS_SELECTED : 0) | (enabled ? 0 : ODS_DISABLED) | (focused ? ODS_FOCUS : 0);
         dis.hwndItem = Handle();
         dis.dc = &dc;
         dis.rcItem = client;
         if (Window* parent = GetParent())
-            parent->SendMessage(WM_DRAWITEM, std::uintptr_t(GetDlgCtrlID()), reinterpret_cast<std::intptr_t>(&dis));
+            parent->SendMessage(WM_DRAWITEM, std::uintptr_t(GetDlgCtrlID()),
+                                reinterpret_cast<std::intptr_t>(&dis));
         return;
     }
     ControlColours colours =
@@ -145,7 +157,8 @@ void Button::Paint() {
         } else {
             DrawDisabledText(dc, text, tr, flags);
         }
-        if (focused) DrawFocusRect(dc, Rect{inner.left + 2, inner.top + 2, inner.right - 2, inner.bottom - 2});
+        if (focused)
+            DrawFocusRect(dc, Rect{inner.left + 2, inner.top + 2, inner.right - 2, inner.bottom - 2});
         return;
     }
     if (!colours.transparent) dc.FillSolidRect(client, colours.background);
@@ -180,7 +193,8 @@ void Button::Paint() {
     } else {
         Rect inner = DrawSunkenField(dc, box, field);
         if (check_) {
-            const Colour ink = check_ == BST_INDETERMINATE ? SystemColour(kColorGrayText) : SystemColour(kColorWindowText);
+            const Colour ink =
+                check_ == BST_INDETERMINATE ? SystemColour(kColorGrayText) : SystemColour(kColorWindowText);
             // A tick: down-right then up-right, three pixels thick.
             for (int i = 0; i < 7; ++i) {
                 int x = inner.left + 1 + i;

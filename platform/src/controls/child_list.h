@@ -8,7 +8,9 @@
 
 namespace platform {
 
-inline std::vector<Window*> ChildrenOf(Window& parent) { return Window::Internal::Children(parent); }
+inline std::vector<Window*> ChildrenOf(Window& parent) {
+    return Window::Internal::Children(parent);
+}
 
 // The siblings of a control that belong to its WS_GROUP group.
 inline std::vector<Window*> GroupOf(Window& control) {

@@ -50,8 +50,10 @@ int ComboBox::InsertString(int index, std::string_view text) {
 
 int ComboBox::DeleteString(int index) {
     if (!items_.Delete(index)) return CB_ERR;
-    if (sel_ == index) sel_ = -1;
-    else if (sel_ > index) --sel_;
+    if (sel_ == index)
+        sel_ = -1;
+    else if (sel_ > index)
+        --sel_;
     Invalidate();
     return GetCount();
 }
@@ -84,8 +86,12 @@ int ComboBox::GetLBText(int index, std::string& out) const {
     return int(out.size());
 }
 
-std::string ComboBox::GetLBText(int index) const { return items_.Valid(index) ? items_.At(index).text : std::string(); }
-int ComboBox::GetLBTextLen(int index) const { return items_.Valid(index) ? int(items_.At(index).text.size()) : CB_ERR; }
+std::string ComboBox::GetLBText(int index) const {
+    return items_.Valid(index) ? items_.At(index).text : std::string();
+}
+int ComboBox::GetLBTextLen(int index) const {
+    return items_.Valid(index) ? int(items_.At(index).text.size()) : CB_ERR;
+}
 
 int ComboBox::SetItemData(int index, std::uintptr_t data) {
     if (!items_.Valid(index)) return CB_ERR;
@@ -113,7 +119,9 @@ std::string ComboBox::GetText() const {
     return sel_ >= 0 ? items_.At(sel_).text : std::string();
 }
 
-bool ComboBox::GetDroppedState() const { return drop_ && drop_->IsWindow() && drop_->IsWindowVisible(); }
+bool ComboBox::GetDroppedState() const {
+    return drop_ && drop_->IsWindow() && drop_->IsWindowVisible();
+}
 
 void ComboBox::ShowDropDown(bool show) {
     if (show == GetDroppedState()) return;
@@ -166,111 +174,124 @@ Rect ComboBox::ButtonRect() const {
 
 std::intptr_t ComboBox::WindowProc(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
     switch (message) {
-    case WM_CREATE: {
-        // Templates give the height with the list dropped; the box itself is one line high.
-        MemoryDeviceContext measure;
-        measure.SelectFont(GetFont());
-        const int field = measure.GetTextMetrics().height + kFieldPadding;
-        Rect r = GetWindowRect();
-        if (r.Height() > field) {
-            if (Window* parent = GetParent()) r = parent->ScreenToClient(r);
-            MoveWindow(Rect{r.left, r.top, r.right, r.top + field}, false);
+        case WM_CREATE: {
+            // Templates give the height with the list dropped; the box itself is one line high.
+            MemoryDeviceContext measure;
+            measure.SelectFont(GetFont());
+            const int field = measure.GetTextMetrics().height + kFieldPadding;
+            Rect r = GetWindowRect();
+            if (r.Height() > field) {
+                if (Window* parent = GetParent()) r = parent->ScreenToClient(r);
+                MoveWindow(Rect{r.left, r.top, r.right, r.top + field}, false);
+            }
+            if (Kind() != CBS_DROPDOWNLIST) {
+                edit_ = std::make_unique<Edit>();
+                Rect c = GetClientRect();
+                edit_->SetFont(GetFont(), false);
+                edit_->Create("", WS_VISIBLE | ES_AUTOHSCROLL,
+                              Rect{0, 0, c.right - kDropButtonWidth, c.bottom}, this, GetDlgCtrlID());
+                if (limit_) edit_->LimitText(limit_);
+            }
+            break;
         }
-        if (Kind() != CBS_DROPDOWNLIST) {
-            edit_ = std::make_unique<Edit>();
-            Rect c = GetClientRect();
-            edit_->SetFont(GetFont(), false);
-            edit_->Create("", WS_VISIBLE | ES_AUTOHSCROLL, Rect{0, 0, c.right - kDropButtonWidth, c.bottom}, this, GetDlgCtrlID());
-            if (limit_) edit_->LimitText(limit_);
-        }
-        break;
-    }
-    case WM_COMMAND:
-        // The edit's notifications become the combo box's.
-        if (edit_ && std::intptr_t(edit_->Handle()) == lParam) {
-            const unsigned code = HighWord(wParam);
-            if (code == EN_CHANGE) NotifyParent(CBN_EDITCHANGE);
-            if (code == EN_SETFOCUS) NotifyParent(CBN_SETFOCUS);
-            if (code == EN_KILLFOCUS) {
-                NotifyParent(CBN_KILLFOCUS);
+        case WM_COMMAND:
+            // The edit's notifications become the combo box's.
+            if (edit_ && std::intptr_t(edit_->Handle()) == lParam) {
+                const unsigned code = HighWord(wParam);
+                if (code == EN_CHANGE) NotifyParent(CBN_EDITCHANGE);
+                if (code == EN_SETFOCUS) NotifyParent(CBN_SETFOCUS);
+                if (code == EN_KILLFOCUS) {
+                    NotifyParent(CBN_KILLFOCUS);
+                    ShowDropDown(false);
+                }
+                return 0;
+            }
+            break;
+        case WM_SETFONT:
+            if (edit_ && wParam) edit_->SetFont(*reinterpret_cast<const Font*>(wParam));
+            break;
+        case WM_SETFOCUS:
+            if (edit_) {
+                edit_->SetFocus();
+                return 0;
+            }
+            NotifyParent(CBN_SETFOCUS);
+            Invalidate();
+            return 0;
+        case WM_KILLFOCUS:
+            if (!edit_) {
                 ShowDropDown(false);
+                NotifyParent(CBN_KILLFOCUS);
+                Invalidate();
+            }
+            return 0;
+        case WM_SETTEXT:
+            if (edit_) {
+                edit_->SetWindowText(lParam ? reinterpret_cast<const char*>(lParam) : "");
+                return 1;
+            }
+            break;
+        case WM_GETTEXTLENGTH:
+            return std::intptr_t(GetText().size());
+        case WM_PAINT:
+            Paint();
+            return 0;
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_LBUTTONDOWN:
+            Control::WindowProc(message, wParam, lParam);
+            ShowDropDown(!GetDroppedState());
+            return 0;
+        case WM_KEYDOWN: {
+            if (wParam == VK_F4 || ((wParam == VK_DOWN || wParam == VK_UP) && GetKeyState(VK_MENU) < 0)) {
+                ShowDropDown(!GetDroppedState());
+                return 0;
+            }
+            if (GetDroppedState() && (wParam == VK_RETURN || wParam == VK_ESCAPE)) {
+                ShowDropDown(false);
+                if (wParam == VK_RETURN) NotifyParent(CBN_SELENDOK);
+                return 0;
+            }
+            int i = sel_;
+            if (wParam == VK_UP)
+                i = std::max(0, sel_ - 1);
+            else if (wParam == VK_DOWN)
+                i = std::min(GetCount() - 1, sel_ + 1);
+            else if (wParam == VK_HOME)
+                i = 0;
+            else if (wParam == VK_END)
+                i = GetCount() - 1;
+            else
+                break;
+            if (GetCount() > 0) {
+                SelectByUser(std::max(0, i));
+                if (drop_) drop_->SetCurSel(sel_);
             }
             return 0;
         }
-        break;
-    case WM_SETFONT:
-        if (edit_ && wParam) edit_->SetFont(*reinterpret_cast<const Font*>(wParam));
-        break;
-    case WM_SETFOCUS:
-        if (edit_) {
-            edit_->SetFocus();
+        case WM_CHAR: {
+            const unsigned char c = static_cast<unsigned char>(wParam);
+            if (c < 32) return 0;
+            const std::uint32_t now = clock::TickCount();
+            if (now - typedAt_ > kPrefixResetMs) typed_.clear();
+            typedAt_ = now;
+            typed_ += char(c);
+            int i = items_.FindPrefix(-1, typed_);
+            if (i < 0 && typed_.size() > 1) {
+                typed_ = std::string(1, char(c));
+                i = items_.FindPrefix(sel_, typed_);
+            }
+            if (i >= 0) {
+                SelectByUser(i);
+                if (drop_) drop_->SetCurSel(sel_);
+            }
             return 0;
         }
-        NotifyParent(CBN_SETFOCUS);
-        Invalidate();
-        return 0;
-    case WM_KILLFOCUS:
-        if (!edit_) {
+        case WM_DESTROY:
             ShowDropDown(false);
-            NotifyParent(CBN_KILLFOCUS);
-            Invalidate();
-        }
-        return 0;
-    case WM_SETTEXT:
-        if (edit_) {
-            edit_->SetWindowText(lParam ? reinterpret_cast<const char*>(lParam) : "");
-            return 1;
-        }
-        break;
-    case WM_GETTEXTLENGTH: return std::intptr_t(GetText().size());
-    case WM_PAINT: Paint(); return 0;
-    case WM_ERASEBKGND: return 1;
-    case WM_LBUTTONDOWN:
-        Control::WindowProc(message, wParam, lParam);
-        ShowDropDown(!GetDroppedState());
-        return 0;
-    case WM_KEYDOWN: {
-        if (wParam == VK_F4 || ((wParam == VK_DOWN || wParam == VK_UP) && GetKeyState(VK_MENU) < 0)) {
-            ShowDropDown(!GetDroppedState());
-            return 0;
-        }
-        if (GetDroppedState() && (wParam == VK_RETURN || wParam == VK_ESCAPE)) {
-            ShowDropDown(false);
-            if (wParam == VK_RETURN) NotifyParent(CBN_SELENDOK);
-            return 0;
-        }
-        int i = sel_;
-        if (wParam == VK_UP) i = std::max(0, sel_ - 1);
-        else if (wParam == VK_DOWN) i = std::min(GetCount() - 1, sel_ + 1);
-        else if (wParam == VK_HOME) i = 0;
-        else if (wParam == VK_END) i = GetCount() - 1;
-        else break;
-        if (GetCount() > 0) {
-            SelectByUser(std::max(0, i));
-            if (drop_) drop_->SetCurSel(sel_);
-        }
-        return 0;
-    }
-    case WM_CHAR: {
-        const unsigned char c = static_cast<unsigned char>(wParam);
-        if (c < 32) return 0;
-        const std::uint32_t now = clock::TickCount();
-        if (now - typedAt_ > kPrefixResetMs) typed_.clear();
-        typedAt_ = now;
-        typed_ += char(c);
-        int i = items_.FindPrefix(-1, typed_);
-        if (i < 0 && typed_.size() > 1) {
-            typed_ = std::string(1, char(c));
-            i = items_.FindPrefix(sel_, typed_);
-        }
-        if (i >= 0) {
-            SelectByUser(i);
-            if (drop_) drop_->SetCurSel(sel_);
-        }
-        return 0;
-    }
-    case WM_DESTROY: ShowDropDown(false); break;
-    default: break;
+            break;
+        default:
+            break;
     }
     return Control::WindowProc(message, wParam, lParam);
 }
@@ -279,8 +300,9 @@ void ComboBox::Paint() {
     PaintDc dc(*this);
     Rect client = GetClientRect();
     const bool enabled = IsWindowEnabled();
-    ControlColours colours = QueryColours(dc, WM_CTLCOLOREDIT, SystemColour(enabled ? kColorWindowText : kColorGrayText),
-                                          SystemColour(enabled ? kColorWindow : kColorBtnFace));
+    ControlColours colours =
+        QueryColours(dc, WM_CTLCOLOREDIT, SystemColour(enabled ? kColorWindowText : kColorGrayText),
+                     SystemColour(enabled ? kColorWindow : kColorBtnFace));
     Rect button = ButtonRect();
     Rect field{client.left, client.top, button.left, client.bottom};
     if (!edit_) {
@@ -299,7 +321,8 @@ void ComboBox::Paint() {
     // The arrow: a small triangle pointing down.
     const Colour ink = SystemColour(enabled ? kColorBtnText : kColorGrayText);
     int cx = (inner.left + inner.right) / 2, cy = (inner.top + inner.bottom) / 2 - 1;
-    for (int row = 0; row < 4; ++row) dc.FillSolidRect(Rect{cx - 3 + row, cy + row, cx + 4 - row, cy + row + 1}, ink);
+    for (int row = 0; row < 4; ++row)
+        dc.FillSolidRect(Rect{cx - 3 + row, cy + row, cx + 4 - row, cy + row + 1}, ink);
 }
 
 }  // namespace platform

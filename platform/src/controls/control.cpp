@@ -1,7 +1,6 @@
 // The control base: font, focus on click, dialog codes, parent notifications and colours, and the
 // drawing pieces of the classic look.
 #include "platform/controls_common.h"
-
 #include "platform/window_dc.h"
 
 namespace platform {
@@ -21,22 +20,27 @@ bool Control::Create(std::string_view text, std::uint32_t style, const Rect& rec
 
 std::intptr_t Control::WindowProc(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
     switch (message) {
-    case WM_SETFONT:
-        if (wParam) SetFont(*reinterpret_cast<const Font*>(wParam), lParam != 0);
-        return 0;
-    case WM_GETFONT: return reinterpret_cast<std::intptr_t>(&font_);
-    case WM_GETDLGCODE: return std::intptr_t(DialogCode());
-    case WM_LBUTTONDOWN:
-    case WM_RBUTTONDOWN:
-        if (TakesFocus() && GetFocus() != this) SetFocus();
-        break;
-    case WM_ENABLE: Invalidate(); break;
-    case WM_SETTEXT: {
-        auto r = Window::WindowProc(message, wParam, lParam);
-        Invalidate();
-        return r;
-    }
-    default: break;
+        case WM_SETFONT:
+            if (wParam) SetFont(*reinterpret_cast<const Font*>(wParam), lParam != 0);
+            return 0;
+        case WM_GETFONT:
+            return reinterpret_cast<std::intptr_t>(&font_);
+        case WM_GETDLGCODE:
+            return std::intptr_t(DialogCode());
+        case WM_LBUTTONDOWN:
+        case WM_RBUTTONDOWN:
+            if (TakesFocus() && GetFocus() != this) SetFocus();
+            break;
+        case WM_ENABLE:
+            Invalidate();
+            break;
+        case WM_SETTEXT: {
+            auto r = Window::WindowProc(message, wParam, lParam);
+            Invalidate();
+            return r;
+        }
+        default:
+            break;
     }
     return Window::WindowProc(message, wParam, lParam);
 }
@@ -53,10 +57,12 @@ std::intptr_t Control::SendNotify(NotifyHeader& header, std::uint32_t code) {
     header.idFrom = std::uintptr_t(GetDlgCtrlID());
     header.code = code;
     if (!parent) return 0;
-    return parent->SendMessage(WM_NOTIFY, std::uintptr_t(GetDlgCtrlID()), reinterpret_cast<std::intptr_t>(&header));
+    return parent->SendMessage(WM_NOTIFY, std::uintptr_t(GetDlgCtrlID()),
+                               reinterpret_cast<std::intptr_t>(&header));
 }
 
-ControlColours Control::QueryColours(DeviceContext& dc, std::uint32_t message, Colour text, Colour background) {
+ControlColours Control::QueryColours(DeviceContext& dc, std::uint32_t message, Colour text,
+                                     Colour background) {
     ControlColours colours{text, background, false, &dc};
     if (Window* parent = GetParent()) {
         ControlColours asked = colours;

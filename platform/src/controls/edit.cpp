@@ -21,13 +21,16 @@ std::vector<int> LineStarts(const std::string& text) {
 
 int LineEnd(const std::string& text, const std::vector<int>& starts, int line) {
     int end = line + 1 < int(starts.size()) ? starts[std::size_t(line) + 1] - 1 : int(text.size());
-    if (end > starts[std::size_t(line)] && end <= int(text.size()) && end > 0 && text[std::size_t(end) - 1] == '\r')
+    if (end > starts[std::size_t(line)] && end <= int(text.size()) && end > 0 &&
+        text[std::size_t(end) - 1] == '\r')
         --end;
     return end;
 }
 }  // namespace
 
-void Edit::LimitText(int maxChars) { limit_ = maxChars > 0 ? maxChars : kDefaultEditLimit; }
+void Edit::LimitText(int maxChars) {
+    limit_ = maxChars > 0 ? maxChars : kDefaultEditLimit;
+}
 
 void Edit::SetSel(int start, int end, bool noScroll) {
     const int n = int(GetWindowText().size());
@@ -83,7 +86,9 @@ void Edit::Insert(std::string_view typed) {
     ScrollCaretIntoView();
 }
 
-void Edit::ReplaceSel(std::string_view text, bool) { Insert(text); }
+void Edit::ReplaceSel(std::string_view text, bool) {
+    Insert(text);
+}
 
 void Edit::SetReadOnly(bool readOnly) {
     ModifyStyle(readOnly ? 0 : ES_READONLY, readOnly ? ES_READONLY : 0);
@@ -129,7 +134,9 @@ bool Edit::Undo() {
     return true;
 }
 
-int Edit::GetLineCount() const { return int(LineStarts(GetWindowText()).size()); }
+int Edit::GetLineCount() const {
+    return int(LineStarts(GetWindowText()).size());
+}
 
 int Edit::LineIndex(int line) const {
     auto starts = LineStarts(GetWindowText());
@@ -216,10 +223,13 @@ int Edit::PointToIndex(Point p) {
 }
 
 void Edit::OnChar(unsigned char c) {
-    if (c == 3) return Copy();      // Ctrl+C
-    if (c == 22) return Paste();    // Ctrl+V
-    if (c == 24) return Cut();      // Ctrl+X
-    if (c == 26) { Undo(); return; }  // Ctrl+Z
+    if (c == 3) return Copy();    // Ctrl+C
+    if (c == 22) return Paste();  // Ctrl+V
+    if (c == 24) return Cut();    // Ctrl+X
+    if (c == 26) {
+        Undo();
+        return;
+    }                                  // Ctrl+Z
     if (c == 1) return SetSel(0, -1);  // Ctrl+A
     if (IsReadOnly()) return;
     if (c == VK_BACK) {
@@ -227,7 +237,8 @@ void Edit::OnChar(unsigned char c) {
         GetSel(a, b);
         if (a == b && a > 0) {
             selStart_ = a - 1;
-            if (a >= 2 && GetWindowText()[std::size_t(a) - 1] == '\n' && GetWindowText()[std::size_t(a) - 2] == '\r')
+            if (a >= 2 && GetWindowText()[std::size_t(a) - 1] == '\n' &&
+                GetWindowText()[std::size_t(a) - 2] == '\r')
                 selStart_ = a - 2;
             selEnd_ = a;
         }
@@ -253,30 +264,42 @@ void Edit::OnKey(std::uint32_t vk) {
     auto starts = LineStarts(text);
     int line = LineFromChar(caret);
     switch (vk) {
-    case VK_LEFT: caret = std::max(0, caret - 1); break;
-    case VK_RIGHT: caret = std::min(n, caret + 1); break;
-    case VK_HOME: caret = starts[std::size_t(line)]; break;
-    case VK_END: caret = LineEnd(text, starts, line); break;
-    case VK_UP:
-    case VK_DOWN: {
-        int target = line + (vk == VK_UP ? -1 : 1);
-        if (!Multi() || target < 0 || target >= int(starts.size())) return;
-        int col = caret - starts[std::size_t(line)];
-        caret = std::min(starts[std::size_t(target)] + col, LineEnd(text, starts, target));
-        break;
-    }
-    case VK_DELETE:
-        if (IsReadOnly()) return;
-        if (GetKeyState(VK_SHIFT) < 0) return Cut();
-        if (selStart_ == selEnd_ && selEnd_ < n) selEnd_ = selEnd_ + ((text[std::size_t(selEnd_)] == '\r') ? 2 : 1);
-        selEnd_ = std::min(selEnd_, n);
-        if (selStart_ != selEnd_) Insert("");
-        return;
-    case VK_INSERT:
-        if (GetKeyState(VK_CONTROL) < 0) Copy();
-        else if (shift) Paste();
-        return;
-    default: return;
+        case VK_LEFT:
+            caret = std::max(0, caret - 1);
+            break;
+        case VK_RIGHT:
+            caret = std::min(n, caret + 1);
+            break;
+        case VK_HOME:
+            caret = starts[std::size_t(line)];
+            break;
+        case VK_END:
+            caret = LineEnd(text, starts, line);
+            break;
+        case VK_UP:
+        case VK_DOWN: {
+            int target = line + (vk == VK_UP ? -1 : 1);
+            if (!Multi() || target < 0 || target >= int(starts.size())) return;
+            int col = caret - starts[std::size_t(line)];
+            caret = std::min(starts[std::size_t(target)] + col, LineEnd(text, starts, target));
+            break;
+        }
+        case VK_DELETE:
+            if (IsReadOnly()) return;
+            if (GetKeyState(VK_SHIFT) < 0) return Cut();
+            if (selStart_ == selEnd_ && selEnd_ < n)
+                selEnd_ = selEnd_ + ((text[std::size_t(selEnd_)] == '\r') ? 2 : 1);
+            selEnd_ = std::min(selEnd_, n);
+            if (selStart_ != selEnd_) Insert("");
+            return;
+        case VK_INSERT:
+            if (GetKeyState(VK_CONTROL) < 0)
+                Copy();
+            else if (shift)
+                Paste();
+            return;
+        default:
+            return;
     }
     selEnd_ = caret;
     if (!shift) selStart_ = caret;
@@ -286,67 +309,86 @@ void Edit::OnKey(std::uint32_t vk) {
 
 std::intptr_t Edit::WindowProc(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
     switch (message) {
-    case WM_PAINT: Paint(); return 0;
-    case WM_ERASEBKGND: return 1;
-    case WM_CHAR: OnChar(static_cast<unsigned char>(wParam)); return 0;
-    case WM_KEYDOWN: OnKey(std::uint32_t(wParam)); return 0;
-    case WM_SETTEXT: {
-        const char* s = lParam ? reinterpret_cast<const char*>(lParam) : "";
-        std::string text(s);
-        if (int(text.size()) > limit_ && limit_ > 0) text.resize(std::size_t(limit_));
-        selStart_ = selEnd_ = 0;
-        scrollX_ = 0;
-        firstLine_ = 0;
-        hasUndo_ = false;
-        SetTextInternal(std::move(text), false);
-        modified_ = false;
-        NotifyParent(EN_CHANGE);
-        return 1;
-    }
-    case WM_SETFOCUS:
-        Invalidate();
-        NotifyParent(EN_SETFOCUS);
-        return 0;
-    case WM_KILLFOCUS:
-        Invalidate();
-        NotifyParent(EN_KILLFOCUS);
-        return 0;
-    case WM_LBUTTONDOWN: {
-        Control::WindowProc(message, wParam, lParam);
-        int i = PointToIndex(Point{LowSigned(lParam), HighSigned(lParam)});
-        selEnd_ = i;
-        if (!(wParam & MK_SHIFT)) selStart_ = i;
-        dragging_ = true;
-        SetCapture();
-        Invalidate();
-        return 0;
-    }
-    case WM_MOUSEMOVE:
-        if (dragging_) {
-            selEnd_ = PointToIndex(Point{LowSigned(lParam), HighSigned(lParam)});
-            ScrollCaretIntoView();
+        case WM_PAINT:
+            Paint();
+            return 0;
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_CHAR:
+            OnChar(static_cast<unsigned char>(wParam));
+            return 0;
+        case WM_KEYDOWN:
+            OnKey(std::uint32_t(wParam));
+            return 0;
+        case WM_SETTEXT: {
+            const char* s = lParam ? reinterpret_cast<const char*>(lParam) : "";
+            std::string text(s);
+            if (int(text.size()) > limit_ && limit_ > 0) text.resize(std::size_t(limit_));
+            selStart_ = selEnd_ = 0;
+            scrollX_ = 0;
+            firstLine_ = 0;
+            hasUndo_ = false;
+            SetTextInternal(std::move(text), false);
+            modified_ = false;
+            NotifyParent(EN_CHANGE);
+            return 1;
+        }
+        case WM_SETFOCUS:
             Invalidate();
-        }
-        return 0;
-    case WM_LBUTTONUP:
-        if (dragging_) {
-            dragging_ = false;
-            ReleaseCapture();
-        }
-        return 0;
-    case WM_LBUTTONDBLCLK: SetSel(0, -1); return 0;
-    case WM_CUT: Cut(); return 0;
-    case WM_COPY: Copy(); return 0;
-    case WM_PASTE: Paste(); return 0;
-    case WM_CLEAR: Clear(); return 0;
-    case WM_UNDO: return Undo();
-    case WM_MOUSEWHEEL:
-        if (Multi()) {
-            LineScroll(LowSigned(std::intptr_t(wParam >> 16)) > 0 ? -3 : 3);
+            NotifyParent(EN_SETFOCUS);
+            return 0;
+        case WM_KILLFOCUS:
+            Invalidate();
+            NotifyParent(EN_KILLFOCUS);
+            return 0;
+        case WM_LBUTTONDOWN: {
+            Control::WindowProc(message, wParam, lParam);
+            int i = PointToIndex(Point{LowSigned(lParam), HighSigned(lParam)});
+            selEnd_ = i;
+            if (!(wParam & MK_SHIFT)) selStart_ = i;
+            dragging_ = true;
+            SetCapture();
+            Invalidate();
             return 0;
         }
-        break;
-    default: break;
+        case WM_MOUSEMOVE:
+            if (dragging_) {
+                selEnd_ = PointToIndex(Point{LowSigned(lParam), HighSigned(lParam)});
+                ScrollCaretIntoView();
+                Invalidate();
+            }
+            return 0;
+        case WM_LBUTTONUP:
+            if (dragging_) {
+                dragging_ = false;
+                ReleaseCapture();
+            }
+            return 0;
+        case WM_LBUTTONDBLCLK:
+            SetSel(0, -1);
+            return 0;
+        case WM_CUT:
+            Cut();
+            return 0;
+        case WM_COPY:
+            Copy();
+            return 0;
+        case WM_PASTE:
+            Paste();
+            return 0;
+        case WM_CLEAR:
+            Clear();
+            return 0;
+        case WM_UNDO:
+            return Undo();
+        case WM_MOUSEWHEEL:
+            if (Multi()) {
+                LineScroll(LowSigned(std::intptr_t(wParam >> 16)) > 0 ? -3 : 3);
+                return 0;
+            }
+            break;
+        default:
+            break;
     }
     return Control::WindowProc(message, wParam, lParam);
 }

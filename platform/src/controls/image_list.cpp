@@ -3,7 +3,9 @@
 
 namespace platform {
 
-ImageList::ImageList(int width, int height, Colour maskColour) { Create(width, height, maskColour); }
+ImageList::ImageList(int width, int height, Colour maskColour) {
+    Create(width, height, maskColour);
+}
 
 void ImageList::Create(int width, int height, Colour maskColour) {
     width_ = width > 0 ? width : 0;
@@ -51,7 +53,8 @@ bool ImageList::Draw(DeviceContext& dc, int index, Point at) const {
     if (!image) return false;
     // The source context only reads; the image is not changed.
     DeviceContext source(const_cast<Surface&>(*image));
-    return dc.TransparentBlt(at.x, at.y, width_, height_, source, 0, 0, width_, height_, ColourKey::Rgb(mask_));
+    return dc.TransparentBlt(at.x, at.y, width_, height_, source, 0, 0, width_, height_,
+                             ColourKey::Rgb(mask_));
 }
 
 }  // namespace platform

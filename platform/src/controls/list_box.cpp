@@ -1,6 +1,7 @@
 // The list box.
 #include <algorithm>
 
+#include "controls/scroll_strip.h"
 #include "platform/controls_lists.h"
 #include "platform/window_dc.h"
 
@@ -28,8 +29,10 @@ int ListBox::InsertString(int index, std::string_view text) {
 
 int ListBox::DeleteString(int index) {
     if (!items_.Delete(index)) return LB_ERR;
-    if (sel_ == index) sel_ = -1;
-    else if (sel_ > index) --sel_;
+    if (sel_ == index)
+        sel_ = -1;
+    else if (sel_ > index)
+        --sel_;
     top_ = std::clamp(top_, 0, std::max(0, GetCount() - 1));
     Invalidate();
     return GetCount();
@@ -60,9 +63,13 @@ int ListBox::GetText(int index, std::string& out) const {
     return int(out.size());
 }
 
-std::string ListBox::GetText(int index) const { return items_.Valid(index) ? items_.At(index).text : std::string(); }
+std::string ListBox::GetText(int index) const {
+    return items_.Valid(index) ? items_.At(index).text : std::string();
+}
 
-int ListBox::GetTextLen(int index) const { return items_.Valid(index) ? int(items_.At(index).text.size()) : LB_ERR; }
+int ListBox::GetTextLen(int index) const {
+    return items_.Valid(index) ? int(items_.At(index).text.size()) : LB_ERR;
+}
 
 int ListBox::SetItemData(int index, std::uintptr_t data) {
     if (!items_.Valid(index)) return LB_ERR;
@@ -106,15 +113,22 @@ void ListBox::SetHorizontalExtent(int pixels) {
     Invalidate();
 }
 
-int ListBox::VisibleRows() const { return std::max(1, GetClientRect().Height() / GetItemHeight()); }
+int ListBox::VisibleRows() const {
+    return std::max(1, GetClientRect().Height() / GetItemHeight());
+}
 
 void ListBox::EnsureVisible(int index) {
     if (index < top_) top_ = index;
     if (index >= top_ + VisibleRows()) top_ = index - VisibleRows() + 1;
 }
 
+bool ListBox::HasStrip() const {
+    return (GetStyle() & WS_VSCROLL) && GetCount() > VisibleRows();
+}
+
 int ListBox::ItemFromPoint(Point client) const {
     if (!GetClientRect().Contains(client)) return -1;
+    if (HasStrip() && ScrollStrip::Area(GetClientRect()).Contains(client)) return -1;
     int i = top_ + client.y / GetItemHeight();
     return items_.Valid(i) ? i : -1;
 }
@@ -131,73 +145,117 @@ void ListBox::SelectByUser(int index) {
 
 std::intptr_t ListBox::WindowProc(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
     switch (message) {
-    case WM_CREATE:
-        if ((GetStyle() & LBS_OWNERDRAWFIXED) && !measured_) {
-            MeasureItemStruct mis{ODT_LISTBOX, GetDlgCtrlID(), 0, GetClientRect().Width(), GetItemHeight(), 0};
-            if (Window* parent = GetParent())
-                parent->SendMessage(WM_MEASUREITEM, std::uintptr_t(GetDlgCtrlID()), reinterpret_cast<std::intptr_t>(&mis));
-            itemHeight_ = std::max(1, mis.itemHeight);
-            measured_ = true;
+        case WM_CREATE:
+            if ((GetStyle() & LBS_OWNERDRAWFIXED) && !measured_) {
+                MeasureItemStruct mis{
+                    ODT_LISTBOX, GetDlgCtrlID(), 0, GetClientRect().Width(), GetItemHeight(), 0};
+                if (Window* parent = GetParent())
+                    parent->SendMessage(WM_MEASUREITEM, std::uintptr_t(GetDlgCtrlID()),
+                                        reinterpret_cast<std::intptr_t>(&mis));
+                itemHeight_ = std::max(1, mis.itemHeight);
+                measured_ = true;
+            }
+            break;
+        case WM_PAINT:
+            Paint();
+            return 0;
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_LBUTTONDOWN: {
+            Control::WindowProc(message, wParam, lParam);
+            const Point p{LowSigned(lParam), HighSigned(lParam)};
+            if (HasStrip() && ScrollStrip::Area(GetClientRect()).Contains(p)) {
+                bool thumb = false;
+                const Rect area = ScrollStrip::Area(GetClientRect());
+                top_ = ScrollStrip::Click(area, p, top_, VisibleRows(), GetCount(), thumb);
+                if (thumb) {
+                    stripDrag_ = p.y - ScrollStrip::Thumb(area, top_, VisibleRows(), GetCount()).top;
+                    SetCapture();
+                }
+                Invalidate();
+                return 0;
+            }
+            int i = ItemFromPoint(p);
+            if (i >= 0) SelectByUser(i);
+            if (combo_ && i >= 0) combo_->ListChose(i, true);
+            return 0;
         }
-        break;
-    case WM_PAINT: Paint(); return 0;
-    case WM_ERASEBKGND: return 1;
-    case WM_LBUTTONDOWN: {
-        Control::WindowProc(message, wParam, lParam);
-        int i = ItemFromPoint(Point{LowSigned(lParam), HighSigned(lParam)});
-        if (i >= 0) SelectByUser(i);
-        if (combo_ && i >= 0) combo_->ListChose(i, true);
-        return 0;
-    }
-    case WM_LBUTTONDBLCLK:
-        if (ItemFromPoint(Point{LowSigned(lParam), HighSigned(lParam)}) >= 0 && (GetStyle() & LBS_NOTIFY))
-            NotifyParent(LBN_DBLCLK);
-        return 0;
-    case WM_MOUSEWHEEL: {
-        int delta = HighSigned(std::intptr_t(wParam)) > 0 ? -3 : 3;
-        top_ = std::clamp(top_ + delta, 0, std::max(0, GetCount() - VisibleRows()));
-        Invalidate();
-        return 0;
-    }
-    case WM_KEYDOWN: {
-        int i = sel_;
-        switch (wParam) {
-        case VK_UP: i = std::max(0, sel_ - 1); break;
-        case VK_DOWN: i = std::min(GetCount() - 1, sel_ + 1); break;
-        case VK_PRIOR: i = std::max(0, sel_ - VisibleRows()); break;
-        case VK_NEXT: i = std::min(GetCount() - 1, sel_ + VisibleRows()); break;
-        case VK_HOME: i = 0; break;
-        case VK_END: i = GetCount() - 1; break;
-        case VK_LEFT:
-        case VK_RIGHT:
-            scrollX_ = std::clamp(scrollX_ + (wParam == VK_LEFT ? -8 : 8), 0,
-                                  std::max(0, extent_ - GetClientRect().Width()));
+        case WM_MOUSEMOVE:
+            if (stripDrag_ >= 0) {
+                top_ = ScrollStrip::Drag(ScrollStrip::Area(GetClientRect()), HighSigned(lParam) - stripDrag_,
+                                         VisibleRows(), GetCount());
+                Invalidate();
+            }
+            return 0;
+        case WM_LBUTTONUP:
+            if (stripDrag_ >= 0) {
+                stripDrag_ = -1;
+                ReleaseCapture();
+            }
+            return 0;
+        case WM_LBUTTONDBLCLK:
+            if (ItemFromPoint(Point{LowSigned(lParam), HighSigned(lParam)}) >= 0 && (GetStyle() & LBS_NOTIFY))
+                NotifyParent(LBN_DBLCLK);
+            return 0;
+        case WM_MOUSEWHEEL: {
+            int delta = HighSigned(std::intptr_t(wParam)) > 0 ? -3 : 3;
+            top_ = std::clamp(top_ + delta, 0, std::max(0, GetCount() - VisibleRows()));
             Invalidate();
             return 0;
-        case VK_RETURN:
-            if (combo_ && sel_ >= 0) combo_->ListChose(sel_, true);
-            return 0;
-        default: return 0;
         }
-        if (GetCount() > 0) SelectByUser(std::max(i, 0));
-        return 0;
-    }
-    case WM_CHAR: {
-        char c[1] = {char(wParam)};
-        if (static_cast<unsigned char>(wParam) < 32) return 0;
-        int i = items_.FindPrefix(sel_, std::string_view(c, 1));
-        if (i >= 0) SelectByUser(i);
-        return 0;
-    }
-    case WM_SETFOCUS:
-        if (GetStyle() & LBS_NOTIFY) NotifyParent(LBN_SETFOCUS);
-        Invalidate();
-        break;
-    case WM_KILLFOCUS:
-        if (GetStyle() & LBS_NOTIFY) NotifyParent(LBN_KILLFOCUS);
-        Invalidate();
-        break;
-    default: break;
+        case WM_KEYDOWN: {
+            int i = sel_;
+            switch (wParam) {
+                case VK_UP:
+                    i = std::max(0, sel_ - 1);
+                    break;
+                case VK_DOWN:
+                    i = std::min(GetCount() - 1, sel_ + 1);
+                    break;
+                case VK_PRIOR:
+                    i = std::max(0, sel_ - VisibleRows());
+                    break;
+                case VK_NEXT:
+                    i = std::min(GetCount() - 1, sel_ + VisibleRows());
+                    break;
+                case VK_HOME:
+                    i = 0;
+                    break;
+                case VK_END:
+                    i = GetCount() - 1;
+                    break;
+                case VK_LEFT:
+                case VK_RIGHT:
+                    scrollX_ = std::clamp(scrollX_ + (wParam == VK_LEFT ? -8 : 8), 0,
+                                          std::max(0, extent_ - GetClientRect().Width()));
+                    Invalidate();
+                    return 0;
+                case VK_RETURN:
+                    if (combo_ && sel_ >= 0) combo_->ListChose(sel_, true);
+                    return 0;
+                default:
+                    return 0;
+            }
+            if (GetCount() > 0) SelectByUser(std::max(i, 0));
+            return 0;
+        }
+        case WM_CHAR: {
+            char c[1] = {char(wParam)};
+            if (static_cast<unsigned char>(wParam) < 32) return 0;
+            int i = items_.FindPrefix(sel_, std::string_view(c, 1));
+            if (i >= 0) SelectByUser(i);
+            return 0;
+        }
+        case WM_SETFOCUS:
+            if (GetStyle() & LBS_NOTIFY) NotifyParent(LBN_SETFOCUS);
+            Invalidate();
+            break;
+        case WM_KILLFOCUS:
+            if (GetStyle() & LBS_NOTIFY) NotifyParent(LBN_KILLFOCUS);
+            Invalidate();
+            break;
+        default:
+            break;
     }
     return Control::WindowProc(message, wParam, lParam);
 }
@@ -212,6 +270,12 @@ void ListBox::Paint() {
     dc.SetBkMode(BkMode::kTransparent);
     const int h = GetItemHeight();
     const bool owner = (GetStyle() & LBS_OWNERDRAWFIXED) != 0;
+    if (HasStrip()) {
+        const Rect area = ScrollStrip::Area(client);
+        ScrollStrip::Paint(dc, area, top_, VisibleRows(), GetCount());
+        client.right = area.left;
+        dc.IntersectClipRect(client);
+    }
     for (int i = top_, y = 0; i < GetCount() && y < client.bottom; ++i, y += h) {
         Rect row{0, y, client.right, y + h};
         const bool selected = i == sel_;
@@ -226,7 +290,8 @@ void ListBox::Paint() {
             dis.rcItem = row;
             dis.itemData = items_.At(i).data;
             if (Window* parent = GetParent())
-                parent->SendMessage(WM_DRAWITEM, std::uintptr_t(GetDlgCtrlID()), reinterpret_cast<std::intptr_t>(&dis));
+                parent->SendMessage(WM_DRAWITEM, std::uintptr_t(GetDlgCtrlID()),
+                                    reinterpret_cast<std::intptr_t>(&dis));
             continue;
         }
         if (selected) dc.FillSolidRect(row, SystemColour(kColorHighlight));

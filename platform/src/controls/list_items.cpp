@@ -10,7 +10,8 @@ namespace {
 int CompareNoCase(std::string_view a, std::string_view b) {
     const std::size_t n = std::min(a.size(), b.size());
     for (std::size_t i = 0; i < n; ++i) {
-        int x = std::tolower(static_cast<unsigned char>(a[i])), y = std::tolower(static_cast<unsigned char>(b[i]));
+        int x = std::tolower(static_cast<unsigned char>(a[i])),
+            y = std::tolower(static_cast<unsigned char>(b[i]));
         if (x != y) return x < y ? -1 : 1;
     }
     return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
@@ -25,8 +26,9 @@ int ListItems::Add(std::string_view text) {
         items_.push_back(Item{std::string(text), 0});
         return Count() - 1;
     }
-    auto it = std::upper_bound(items_.begin(), items_.end(), text,
-                               [](std::string_view t, const Item& item) { return CompareNoCase(t, item.text) < 0; });
+    auto it = std::upper_bound(items_.begin(), items_.end(), text, [](std::string_view t, const Item& item) {
+        return CompareNoCase(t, item.text) < 0;
+    });
     it = items_.insert(it, Item{std::string(text), 0});
     return int(it - items_.begin());
 }

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "controls/scroll_strip.h"
 #include "platform/controls_list_view.h"
 #include "platform/input.h"
 #include "platform/window_dc.h"
@@ -17,9 +18,11 @@ constexpr int kDragThreshold = 4;
 
 int ListView::InsertColumn(int index, std::string_view heading, int format, int width) {
     if (index < 0 || index > GetColumnCount()) index = GetColumnCount();
-    columns_.insert(columns_.begin() + index, Column{std::string(heading), format, width < 0 ? kDefaultColumnWidth : width});
+    columns_.insert(columns_.begin() + index,
+                    Column{std::string(heading), format, width < 0 ? kDefaultColumnWidth : width});
     for (auto& row : rows_)
-        if (std::size_t(index) <= row.texts.size()) row.texts.insert(row.texts.begin() + index, std::string());
+        if (std::size_t(index) <= row.texts.size())
+            row.texts.insert(row.texts.begin() + index, std::string());
     Invalidate();
     return index;
 }
@@ -63,8 +66,10 @@ bool ListView::DeleteItem(int index) {
     NmListView nm = Record(index, 0, {});
     SendNotify(nm.hdr, LVN_DELETEITEM);
     rows_.erase(rows_.begin() + index);
-    if (mark_ == index) mark_ = -1;
-    else if (mark_ > index) --mark_;
+    if (mark_ == index)
+        mark_ = -1;
+    else if (mark_ > index)
+        --mark_;
     top_ = std::clamp(top_, 0, std::max(0, GetItemCount() - 1));
     Invalidate();
     return true;
@@ -180,7 +185,8 @@ int ListView::GetNextItem(int start, int flags) const {
 }
 
 int ListView::GetSelectedCount() const {
-    return int(std::count_if(rows_.begin(), rows_.end(), [](const Row& r) { return (r.state & LVIS_SELECTED) != 0; }));
+    return int(std::count_if(rows_.begin(), rows_.end(),
+                             [](const Row& r) { return (r.state & LVIS_SELECTED) != 0; }));
 }
 
 int ListView::FindItemByData(std::uintptr_t data, int start) const {
@@ -189,7 +195,9 @@ int ListView::FindItemByData(std::uintptr_t data, int start) const {
     return -1;
 }
 
-int ListView::HeaderHeight() const { return (GetStyle() & LVS_NOCOLUMNHEADER) ? 0 : kListViewHeaderHeight; }
+int ListView::HeaderHeight() const {
+    return (GetStyle() & LVS_NOCOLUMNHEADER) ? 0 : kListViewHeaderHeight;
+}
 
 int ListView::RowHeight() const {
     MemoryDeviceContext dc;
@@ -217,7 +225,8 @@ bool ListView::GetItemRect(int item, Rect& out) const {
     const int h = RowHeight();
     int width = 0;
     for (const auto& c : columns_) width += c.width;
-    out = Rect{-scrollX_, HeaderHeight() + (item - top_) * h, width - scrollX_, HeaderHeight() + (item - top_ + 1) * h};
+    out = Rect{-scrollX_, HeaderHeight() + (item - top_) * h, width - scrollX_,
+               HeaderHeight() + (item - top_ + 1) * h};
     return true;
 }
 
@@ -253,9 +262,12 @@ bool ListView::SortItems(const CompareFunc& compare, std::uintptr_t sortData) {
 }
 
 void ListView::SetImageList(const ImageList* list, int which) {
-    if (which == LVSIL_SMALL) small_ = list;
-    else if (which == LVSIL_STATE) state_ = list;
-    else normal_ = list;
+    if (which == LVSIL_SMALL)
+        small_ = list;
+    else if (which == LVSIL_STATE)
+        state_ = list;
+    else
+        normal_ = list;
     Invalidate();
 }
 
@@ -285,7 +297,8 @@ void ListView::OnButtonDown(Point p, bool right, bool dbl) {
     int item = HitTest(p, &sub);
     if (item >= 0) {
         if (!right && (GetKeyState(VK_CONTROL) < 0) && !(GetStyle() & LVS_SINGLESEL))
-            ChangeState(item, (rows_[std::size_t(item)].state ^ LVIS_SELECTED) | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+            ChangeState(item, (rows_[std::size_t(item)].state ^ LVIS_SELECTED) | LVIS_FOCUSED,
+                        LVIS_SELECTED | LVIS_FOCUSED);
         else
             SelectOnly(item);
     } else if (!right) {
@@ -309,18 +322,31 @@ void ListView::OnKey(std::uint32_t vk) {
     int focus = GetNextItem(-1, LVNI_FOCUSED);
     int to = focus;
     switch (vk) {
-    case VK_UP: to = std::max(0, focus - 1); break;
-    case VK_DOWN: to = std::min(GetItemCount() - 1, focus + 1); break;
-    case VK_PRIOR: to = std::max(0, focus - GetCountPerPage()); break;
-    case VK_NEXT: to = std::min(GetItemCount() - 1, focus + GetCountPerPage()); break;
-    case VK_HOME: to = 0; break;
-    case VK_END: to = GetItemCount() - 1; break;
-    case VK_RETURN: {
-        NotifyHeader h;
-        SendNotify(h, NM_RETURN);
-        return;
-    }
-    default: return;
+        case VK_UP:
+            to = std::max(0, focus - 1);
+            break;
+        case VK_DOWN:
+            to = std::min(GetItemCount() - 1, focus + 1);
+            break;
+        case VK_PRIOR:
+            to = std::max(0, focus - GetCountPerPage());
+            break;
+        case VK_NEXT:
+            to = std::min(GetItemCount() - 1, focus + GetCountPerPage());
+            break;
+        case VK_HOME:
+            to = 0;
+            break;
+        case VK_END:
+            to = GetItemCount() - 1;
+            break;
+        case VK_RETURN: {
+            NotifyHeader h;
+            SendNotify(h, NM_RETURN);
+            return;
+        }
+        default:
+            return;
     }
     if (to < 0) to = 0;
     SelectOnly(to);
@@ -329,47 +355,79 @@ void ListView::OnKey(std::uint32_t vk) {
 std::intptr_t ListView::WindowProc(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
     const Point p{LowSigned(lParam), HighSigned(lParam)};
     switch (message) {
-    case WM_CREATE:
-        textColour_ = SystemColour(kColorWindowText);
-        textBk_ = bk_ = SystemColour(kColorWindow);
-        break;
-    case WM_PAINT: Paint(); return 0;
-    case WM_ERASEBKGND: return 1;
-    case WM_LBUTTONDOWN:
-    case WM_RBUTTONDOWN:
-        Control::WindowProc(message, wParam, lParam);
-        OnButtonDown(p, message == WM_RBUTTONDOWN, false);
-        return 0;
-    case WM_LBUTTONDBLCLK: OnButtonDown(p, false, true); return 0;
-    case WM_MOUSEMOVE:
-        if (dragPending_ && (std::abs(p.x - dragStart_.x) > kDragThreshold || std::abs(p.y - dragStart_.y) > kDragThreshold)) {
-            dragPending_ = false;
-            ReleaseCapture();
-            NmListView nm = Record(dragItem_, 0, p);
-            SendNotify(nm.hdr, LVN_BEGINDRAG);
+        case WM_CREATE:
+            textColour_ = SystemColour(kColorWindowText);
+            textBk_ = bk_ = SystemColour(kColorWindow);
+            break;
+        case WM_PAINT:
+            Paint();
+            return 0;
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_LBUTTONDOWN:
+        case WM_RBUTTONDOWN:
+            Control::WindowProc(message, wParam, lParam);
+            if (HasStrip() && StripArea().Contains(p)) {
+                if (message == WM_LBUTTONDOWN) {
+                    bool thumb = false;
+                    top_ = ScrollStrip::Click(StripArea(), p, top_, GetCountPerPage(), GetItemCount(), thumb);
+                    if (thumb) {
+                        stripDrag_ =
+                            p.y -
+                            ScrollStrip::Thumb(StripArea(), top_, GetCountPerPage(), GetItemCount()).top;
+                        SetCapture();
+                    }
+                    Invalidate();
+                }
+                return 0;
+            }
+            OnButtonDown(p, message == WM_RBUTTONDOWN, false);
+            return 0;
+        case WM_LBUTTONDBLCLK:
+            OnButtonDown(p, false, true);
+            return 0;
+        case WM_MOUSEMOVE:
+            if (stripDrag_ >= 0) {
+                top_ = ScrollStrip::Drag(StripArea(), p.y - stripDrag_, GetCountPerPage(), GetItemCount());
+                Invalidate();
+                return 0;
+            }
+            if (dragPending_ && (std::abs(p.x - dragStart_.x) > kDragThreshold ||
+                                 std::abs(p.y - dragStart_.y) > kDragThreshold)) {
+                dragPending_ = false;
+                ReleaseCapture();
+                NmListView nm = Record(dragItem_, 0, p);
+                SendNotify(nm.hdr, LVN_BEGINDRAG);
+            }
+            return 0;
+        case WM_LBUTTONUP:
+            if (stripDrag_ >= 0) {
+                stripDrag_ = -1;
+                ReleaseCapture();
+            }
+            if (dragPending_) {
+                dragPending_ = false;
+                ReleaseCapture();
+            }
+            return 0;
+        case WM_KEYDOWN:
+            OnKey(std::uint32_t(wParam));
+            return 0;
+        case WM_MOUSEWHEEL: {
+            int delta = HighSigned(std::intptr_t(wParam)) > 0 ? -3 : 3;
+            top_ = std::clamp(top_ + delta, 0, std::max(0, GetItemCount() - GetCountPerPage()));
+            Invalidate();
+            return 0;
         }
-        return 0;
-    case WM_LBUTTONUP:
-        if (dragPending_) {
-            dragPending_ = false;
-            ReleaseCapture();
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS: {
+            Invalidate();
+            NotifyHeader h;
+            SendNotify(h, message == WM_SETFOCUS ? NM_SETFOCUS : NM_KILLFOCUS);
+            return 0;
         }
-        return 0;
-    case WM_KEYDOWN: OnKey(std::uint32_t(wParam)); return 0;
-    case WM_MOUSEWHEEL: {
-        int delta = HighSigned(std::intptr_t(wParam)) > 0 ? -3 : 3;
-        top_ = std::clamp(top_ + delta, 0, std::max(0, GetItemCount() - GetCountPerPage()));
-        Invalidate();
-        return 0;
-    }
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS: {
-        Invalidate();
-        NotifyHeader h;
-        SendNotify(h, message == WM_SETFOCUS ? NM_SETFOCUS : NM_KILLFOCUS);
-        return 0;
-    }
-    default: break;
+        default:
+            break;
     }
     return Control::WindowProc(message, wParam, lParam);
 }
@@ -383,13 +441,15 @@ void ListView::PaintRow(DeviceContext& dc, int item, const Rect& rect) {
         dis.ctlType = ODT_LISTVIEW;
         dis.ctlId = GetDlgCtrlID();
         dis.itemId = item;
-        dis.itemState = (selected ? ODS_SELECTED : 0) | ((row.state & LVIS_FOCUSED) && GetFocus() == this ? ODS_FOCUS : 0);
+        dis.itemState = (selected ? ODS_SELECTED : 0) |
+                        ((row.state & LVIS_FOCUSED) && GetFocus() == this ? ODS_FOCUS : 0);
         dis.hwndItem = Handle();
         dis.dc = &dc;
         dis.rcItem = rect;
         dis.itemData = row.data;
         if (Window* parent = GetParent())
-            parent->SendMessage(WM_DRAWITEM, std::uintptr_t(GetDlgCtrlID()), reinterpret_cast<std::intptr_t>(&dis));
+            parent->SendMessage(WM_DRAWITEM, std::uintptr_t(GetDlgCtrlID()),
+                                reinterpret_cast<std::intptr_t>(&dis));
         return;
     }
     int left = rect.left;
@@ -402,26 +462,34 @@ void ListView::PaintRow(DeviceContext& dc, int item, const Rect& rect) {
         if (c == 0) {
             const int stateImage = int((row.state & LVIS_STATEIMAGEMASK) >> 12);
             if (state_ && stateImage > 0) {
-                state_->Draw(dc, stateImage - 1, Point{x, cell.top + (cell.Height() - state_->ImageSize().cy) / 2});
+                state_->Draw(dc, stateImage - 1,
+                             Point{x, cell.top + (cell.Height() - state_->ImageSize().cy) / 2});
                 x += state_->ImageSize().cx + kImageGap;
             }
             if (small_) {
-                small_->Draw(dc, row.image, Point{x, cell.top + (cell.Height() - small_->ImageSize().cy) / 2});
+                small_->Draw(dc, row.image,
+                             Point{x, cell.top + (cell.Height() - small_->ImageSize().cy) / 2});
                 x += small_->ImageSize().cx + kImageGap;
             }
         }
         const bool highlight = showSelection && (c == 0 || (exStyle_ & LVS_EX_FULLROWSELECT));
         Rect text{x, cell.top, cell.right - kCellMargin / 2, cell.bottom};
-        if (highlight) dc.FillSolidRect(Rect{x - 1, cell.top, cell.right, cell.bottom}, SystemColour(kColorHighlight));
-        else if (textBk_ != bk_) dc.FillSolidRect(Rect{x - 1, cell.top, cell.right, cell.bottom}, textBk_);
+        if (highlight)
+            dc.FillSolidRect(Rect{x - 1, cell.top, cell.right, cell.bottom}, SystemColour(kColorHighlight));
+        else if (textBk_ != bk_)
+            dc.FillSolidRect(Rect{x - 1, cell.top, cell.right, cell.bottom}, textBk_);
         dc.SetTextColour(highlight ? SystemColour(kColorHighlightText) : textColour_);
         unsigned flags = kDtSingleLine | kDtVCenter | kDtNoPrefix | kDtEndEllipsis;
         if (col.format == LVCFMT_RIGHT) flags |= kDtRight;
         if (col.format == LVCFMT_CENTER) flags |= kDtCenter;
         if (std::size_t(c) < row.texts.size()) dc.DrawText(row.texts[std::size_t(c)], text, flags);
-        if (exStyle_ & LVS_EX_GRIDLINES) dc.FillSolidRect(Rect{cell.right - 1, cell.top, cell.right, cell.bottom}, SystemColour(kColorBtnFace));
+        if (exStyle_ & LVS_EX_GRIDLINES)
+            dc.FillSolidRect(Rect{cell.right - 1, cell.top, cell.right, cell.bottom},
+                             SystemColour(kColorBtnFace));
     }
-    if (exStyle_ & LVS_EX_GRIDLINES) dc.FillSolidRect(Rect{rect.left, rect.bottom - 1, rect.right, rect.bottom}, SystemColour(kColorBtnFace));
+    if (exStyle_ & LVS_EX_GRIDLINES)
+        dc.FillSolidRect(Rect{rect.left, rect.bottom - 1, rect.right, rect.bottom},
+                         SystemColour(kColorBtnFace));
     if ((row.state & LVIS_FOCUSED) && GetFocus() == this) DrawFocusRect(dc, rect);
 }
 
@@ -454,6 +522,20 @@ void ListView::Paint() {
                                                        [](int s, const Column& c) { return s + c.width; }));
     for (int i = top_, y = header; i < GetItemCount() && y < client.bottom; ++i, y += h)
         PaintRow(dc, i, Rect{-scrollX_, y, width - scrollX_, y + h});
+    if (HasStrip()) {
+        dc.ResetClip();
+        ScrollStrip::Paint(dc, StripArea(), top_, GetCountPerPage(), GetItemCount());
+    }
+}
+
+bool ListView::HasStrip() const {
+    return GetItemCount() > GetCountPerPage();
+}
+
+Rect ListView::StripArea() const {
+    Rect area = ScrollStrip::Area(GetClientRect());
+    area.top = HeaderHeight();
+    return area;
 }
 
 }  // namespace platform

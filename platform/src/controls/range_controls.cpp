@@ -19,10 +19,18 @@ void Arrow(DeviceContext& dc, const Rect& r, int direction, Colour ink) {
     int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
     for (int i = 0; i < 4; ++i) {
         switch (direction) {
-        case 0: dc.FillSolidRect(Rect{cx - i, cy - 2 + i, cx + i + 1, cy - 1 + i}, ink); break;
-        case 1: dc.FillSolidRect(Rect{cx - 3 + i, cy - 1 + i, cx + 4 - i, cy + i}, ink); break;
-        case 2: dc.FillSolidRect(Rect{cx - 2 + i, cy - i, cx - 1 + i, cy + i + 1}, ink); break;
-        default: dc.FillSolidRect(Rect{cx - 1 + i, cy - 3 + i, cx + i, cy + 4 - i}, ink); break;
+            case 0:
+                dc.FillSolidRect(Rect{cx - i, cy - 2 + i, cx + i + 1, cy - 1 + i}, ink);
+                break;
+            case 1:
+                dc.FillSolidRect(Rect{cx - 3 + i, cy - 1 + i, cx + 4 - i, cy + i}, ink);
+                break;
+            case 2:
+                dc.FillSolidRect(Rect{cx - 2 + i, cy - i, cx - 1 + i, cy + i + 1}, ink);
+                break;
+            default:
+                dc.FillSolidRect(Rect{cx - 1 + i, cy - 3 + i, cx + i, cy + 4 - i}, ink);
+                break;
         }
     }
 }
@@ -90,51 +98,70 @@ std::intptr_t TrackBar::WindowProc(std::uint32_t message, std::uintptr_t wParam,
     const Point p{LowSigned(lParam), HighSigned(lParam)};
     const int page = page_ > 0 ? page_ : std::max(1, (range_.maximum - range_.minimum) / kPageDivisor);
     switch (message) {
-    case WM_PAINT: Paint(); return 0;
-    case WM_ERASEBKGND: return 1;
-    case WM_LBUTTONDOWN:
-        Control::WindowProc(message, wParam, lParam);
-        if (ThumbRect().Contains(p)) {
-            dragging_ = true;
-            SetCapture();
-        } else {
-            const bool before = Vertical() ? p.y < ThumbRect().top : p.x < ThumbRect().left;
-            MoveBy(before ? -page : page, before ? TB_PAGEUP : TB_PAGEDOWN);
-        }
-        return 0;
-    case WM_MOUSEMOVE:
-        if (dragging_) {
-            int pos = PosFromPoint(p);
-            if (pos != range_.position) {
-                range_.Set(pos);
-                Invalidate();
-                Report(TB_THUMBTRACK);
+        case WM_PAINT:
+            Paint();
+            return 0;
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_LBUTTONDOWN:
+            Control::WindowProc(message, wParam, lParam);
+            if (ThumbRect().Contains(p)) {
+                dragging_ = true;
+                SetCapture();
+            } else {
+                const bool before = Vertical() ? p.y < ThumbRect().top : p.x < ThumbRect().left;
+                MoveBy(before ? -page : page, before ? TB_PAGEUP : TB_PAGEDOWN);
             }
-        }
-        return 0;
-    case WM_LBUTTONUP:
-        if (dragging_) {
-            dragging_ = false;
-            ReleaseCapture();
-            Report(TB_ENDTRACK);
-        }
-        return 0;
-    case WM_KEYDOWN:
-        switch (wParam) {
-        case VK_LEFT:
-        case VK_UP: MoveBy(-line_, TB_LINEUP); return 0;
-        case VK_RIGHT:
-        case VK_DOWN: MoveBy(line_, TB_LINEDOWN); return 0;
-        case VK_PRIOR: MoveBy(-page, TB_PAGEUP); return 0;
-        case VK_NEXT: MoveBy(page, TB_PAGEDOWN); return 0;
-        case VK_HOME: MoveBy(range_.minimum - range_.position, TB_TOP); return 0;
-        case VK_END: MoveBy(range_.maximum - range_.position, TB_BOTTOM); return 0;
-        default: break;
-        }
-        break;
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS: Invalidate(); break;
-    default: break;
+            return 0;
+        case WM_MOUSEMOVE:
+            if (dragging_) {
+                int pos = PosFromPoint(p);
+                if (pos != range_.position) {
+                    range_.Set(pos);
+                    Invalidate();
+                    Report(TB_THUMBTRACK);
+                }
+            }
+            return 0;
+        case WM_LBUTTONUP:
+            if (dragging_) {
+                dragging_ = false;
+                ReleaseCapture();
+                Report(TB_ENDTRACK);
+            }
+            return 0;
+        case WM_KEYDOWN:
+            switch (wParam) {
+                case VK_LEFT:
+                case VK_UP:
+                    MoveBy(-line_, TB_LINEUP);
+                    return 0;
+                case VK_RIGHT:
+                case VK_DOWN:
+                    MoveBy(line_, TB_LINEDOWN);
+                    return 0;
+                case VK_PRIOR:
+                    MoveBy(-page, TB_PAGEUP);
+                    return 0;
+                case VK_NEXT:
+                    MoveBy(page, TB_PAGEDOWN);
+                    return 0;
+                case VK_HOME:
+                    MoveBy(range_.minimum - range_.position, TB_TOP);
+                    return 0;
+                case VK_END:
+                    MoveBy(range_.maximum - range_.position, TB_BOTTOM);
+                    return 0;
+                default:
+                    break;
+            }
+            break;
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS:
+            Invalidate();
+            break;
+        default:
+            break;
     }
     return Control::WindowProc(message, wParam, lParam);
 }
@@ -142,7 +169,8 @@ std::intptr_t TrackBar::WindowProc(std::uint32_t message, std::uintptr_t wParam,
 void TrackBar::Paint() {
     PaintDc dc(*this);
     Rect c = GetClientRect();
-    ControlColours colours = QueryColours(dc, WM_CTLCOLORSTATIC, SystemColour(kColorBtnText), SystemColour(kColorBtnFace));
+    ControlColours colours =
+        QueryColours(dc, WM_CTLCOLORSTATIC, SystemColour(kColorBtnText), SystemColour(kColorBtnFace));
     if (!colours.transparent) dc.FillSolidRect(c, colours.background);
     Rect thumb = ThumbRect();
     Rect track;
@@ -181,7 +209,9 @@ int ProgressBar::SetPos(int pos) {
     return old;
 }
 
-int ProgressBar::OffsetPos(int delta) { return SetPos(range_.position + delta); }
+int ProgressBar::OffsetPos(int delta) {
+    return SetPos(range_.position + delta);
+}
 
 int ProgressBar::StepIt() {
     int old = range_.position;
@@ -241,7 +271,8 @@ void ScrollBar::SetScrollInfo(const ScrollInfo& info, bool redraw) {
 
 void ScrollBar::Report(std::uint32_t code, int pos) {
     if (Window* parent = GetParent())
-        parent->SendMessage(Vertical() ? WM_VSCROLL : WM_HSCROLL, MakeWParam(int(code), pos), std::intptr_t(Handle()));
+        parent->SendMessage(Vertical() ? WM_VSCROLL : WM_HSCROLL, MakeWParam(int(code), pos),
+                            std::intptr_t(Handle()));
 }
 
 Rect ScrollBar::ThumbRect() const {
@@ -261,52 +292,60 @@ Rect ScrollBar::ThumbRect() const {
 std::intptr_t ScrollBar::WindowProc(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
     const Point p{LowSigned(lParam), HighSigned(lParam)};
     switch (message) {
-    case WM_PAINT: Paint(); return 0;
-    case WM_ERASEBKGND: return 1;
-    case WM_LBUTTONDOWN: {
-        Control::WindowProc(message, wParam, lParam);
-        Rect c = GetClientRect();
-        const int along = Vertical() ? p.y : p.x;
-        const int length = Vertical() ? c.Height() : c.Width();
-        const int button = Vertical() ? c.Width() : c.Height();
-        Rect thumb = ThumbRect();
-        const int thumbStart = Vertical() ? thumb.top : thumb.left;
-        const int thumbEnd = Vertical() ? thumb.bottom : thumb.right;
-        if (along < button) Report(SB_LINEUP, info_.position);
-        else if (along >= length - button) Report(SB_LINEDOWN, info_.position);
-        else if (along < thumbStart) Report(SB_PAGEUP, info_.position);
-        else if (along >= thumbEnd) Report(SB_PAGEDOWN, info_.position);
-        else {
-            dragging_ = true;
-            dragOffset_ = along - thumbStart;
-            SetCapture();
+        case WM_PAINT:
+            Paint();
             return 0;
-        }
-        Report(SB_ENDSCROLL, info_.position);
-        return 0;
-    }
-    case WM_MOUSEMOVE:
-        if (dragging_) {
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_LBUTTONDOWN: {
+            Control::WindowProc(message, wParam, lParam);
             Rect c = GetClientRect();
+            const int along = Vertical() ? p.y : p.x;
             const int length = Vertical() ? c.Height() : c.Width();
             const int button = Vertical() ? c.Width() : c.Height();
             Rect thumb = ThumbRect();
-            const int thumbLength = Vertical() ? thumb.Height() : thumb.Width();
-            const int travel = std::max(1, length - 2 * button - thumbLength);
-            const int at = std::clamp((Vertical() ? p.y : p.x) - dragOffset_ - button, 0, travel);
-            info_.trackPosition = info_.minimum + at * (MaxPosition() - info_.minimum) / travel;
-            Report(SB_THUMBTRACK, info_.trackPosition);
-        }
-        return 0;
-    case WM_LBUTTONUP:
-        if (dragging_) {
-            dragging_ = false;
-            ReleaseCapture();
-            Report(SB_THUMBPOSITION, info_.trackPosition);
+            const int thumbStart = Vertical() ? thumb.top : thumb.left;
+            const int thumbEnd = Vertical() ? thumb.bottom : thumb.right;
+            if (along < button)
+                Report(SB_LINEUP, info_.position);
+            else if (along >= length - button)
+                Report(SB_LINEDOWN, info_.position);
+            else if (along < thumbStart)
+                Report(SB_PAGEUP, info_.position);
+            else if (along >= thumbEnd)
+                Report(SB_PAGEDOWN, info_.position);
+            else {
+                dragging_ = true;
+                dragOffset_ = along - thumbStart;
+                SetCapture();
+                return 0;
+            }
             Report(SB_ENDSCROLL, info_.position);
+            return 0;
         }
-        return 0;
-    default: break;
+        case WM_MOUSEMOVE:
+            if (dragging_) {
+                Rect c = GetClientRect();
+                const int length = Vertical() ? c.Height() : c.Width();
+                const int button = Vertical() ? c.Width() : c.Height();
+                Rect thumb = ThumbRect();
+                const int thumbLength = Vertical() ? thumb.Height() : thumb.Width();
+                const int travel = std::max(1, length - 2 * button - thumbLength);
+                const int at = std::clamp((Vertical() ? p.y : p.x) - dragOffset_ - button, 0, travel);
+                info_.trackPosition = info_.minimum + at * (MaxPosition() - info_.minimum) / travel;
+                Report(SB_THUMBTRACK, info_.trackPosition);
+            }
+            return 0;
+        case WM_LBUTTONUP:
+            if (dragging_) {
+                dragging_ = false;
+                ReleaseCapture();
+                Report(SB_THUMBPOSITION, info_.trackPosition);
+                Report(SB_ENDSCROLL, info_.position);
+            }
+            return 0;
+        default:
+            break;
     }
     return Control::WindowProc(message, wParam, lParam);
 }
@@ -317,7 +356,8 @@ void ScrollBar::Paint() {
     dc.FillSolidRect(c, SystemColour(kColorScrollbar));
     const int button = Vertical() ? c.Width() : c.Height();
     Rect first = Vertical() ? Rect{0, 0, c.right, button} : Rect{0, 0, button, c.bottom};
-    Rect last = Vertical() ? Rect{0, c.bottom - button, c.right, c.bottom} : Rect{c.right - button, 0, c.right, c.bottom};
+    Rect last = Vertical() ? Rect{0, c.bottom - button, c.right, c.bottom}
+                           : Rect{c.right - button, 0, c.right, c.bottom};
     const Colour ink = SystemColour(IsWindowEnabled() ? kColorBtnText : kColorGrayText);
     Arrow(dc, DrawButtonFace(dc, first, false, false), Vertical() ? 0 : 2, ink);
     Arrow(dc, DrawButtonFace(dc, last, false, false), Vertical() ? 1 : 3, ink);
@@ -335,7 +375,8 @@ void SpinButton::SetRange(int minimum, int maximum) {
 int SpinButton::SetPos(int pos) {
     const int old = pos_;
     pos_ = std::clamp(pos, std::min(lo_, hi_), std::max(lo_, hi_));
-    if (Window* buddy = GetBuddy(); buddy && (GetStyle() & UDS_SETBUDDYINT)) buddy->SetWindowText(std::to_string(pos_));
+    if (Window* buddy = GetBuddy(); buddy && (GetStyle() & UDS_SETBUDDYINT))
+        buddy->SetWindowText(std::to_string(pos_));
     Invalidate();
     return old;
 }
@@ -356,34 +397,40 @@ void SpinButton::Step(int direction) {
     int next = pos_ + nm.iDelta;
     const int low = std::min(lo_, hi_), high = std::max(lo_, hi_);
     if (next < low || next > high) {
-        if (!(GetStyle() & UDS_WRAP)) next = std::clamp(next, low, high);
-        else next = next < low ? high : low;
+        if (!(GetStyle() & UDS_WRAP))
+            next = std::clamp(next, low, high);
+        else
+            next = next < low ? high : low;
     }
     SetPos(next);
     if (Window* parent = GetParent())
-        parent->SendMessage((GetStyle() & UDS_HORZ) ? WM_HSCROLL : WM_VSCROLL, MakeWParam(int(SB_THUMBPOSITION), pos_),
-                            std::intptr_t(Handle()));
+        parent->SendMessage((GetStyle() & UDS_HORZ) ? WM_HSCROLL : WM_VSCROLL,
+                            MakeWParam(int(SB_THUMBPOSITION), pos_), std::intptr_t(Handle()));
 }
 
 std::intptr_t SpinButton::WindowProc(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
     const Point p{LowSigned(lParam), HighSigned(lParam)};
     switch (message) {
-    case WM_PAINT: Paint(); return 0;
-    case WM_ERASEBKGND: return 1;
-    case WM_LBUTTONDOWN: {
-        Rect c = GetClientRect();
-        const bool horizontal = (GetStyle() & UDS_HORZ) != 0;
-        const bool upper = horizontal ? p.x >= c.Width() / 2 : p.y < c.Height() / 2;
-        pressed_ = upper ? 1 : -1;
-        Invalidate();
-        Step(pressed_);
-        return 0;
-    }
-    case WM_LBUTTONUP:
-        pressed_ = 0;
-        Invalidate();
-        return 0;
-    default: break;
+        case WM_PAINT:
+            Paint();
+            return 0;
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_LBUTTONDOWN: {
+            Rect c = GetClientRect();
+            const bool horizontal = (GetStyle() & UDS_HORZ) != 0;
+            const bool upper = horizontal ? p.x >= c.Width() / 2 : p.y < c.Height() / 2;
+            pressed_ = upper ? 1 : -1;
+            Invalidate();
+            Step(pressed_);
+            return 0;
+        }
+        case WM_LBUTTONUP:
+            pressed_ = 0;
+            Invalidate();
+            return 0;
+        default:
+            break;
     }
     return Control::WindowProc(message, wParam, lParam);
 }

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "controls/scroll_strip.h"
 #include "platform/controls_rich_edit.h"
 #include "platform/input.h"
 #include "platform/window_dc.h"
@@ -123,7 +124,8 @@ void RichEdit::ApplyFormat(int start, int end, const CharFormat& f) {
         if (f.mask & CFM_BOLD) r.effects = (r.effects & ~CFE_BOLD) | (f.effects & CFE_BOLD);
         if (f.mask & CFM_ITALIC) r.effects = (r.effects & ~CFE_ITALIC) | (f.effects & CFE_ITALIC);
         if (f.mask & CFM_UNDERLINE) r.effects = (r.effects & ~CFE_UNDERLINE) | (f.effects & CFE_UNDERLINE);
-        if (f.mask & CFM_COLOR) r.colour = (f.effects & CFE_AUTOCOLOR) ? SystemColour(kColorWindowText) : f.colour;
+        if (f.mask & CFM_COLOR)
+            r.colour = (f.effects & CFE_AUTOCOLOR) ? SystemColour(kColorWindowText) : f.colour;
         if (f.mask & CFM_SIZE) r.height = f.height;
         if (f.mask & CFM_FACE) r.face = f.faceName;
         return r;
@@ -173,7 +175,7 @@ void RichEdit::AppendText(std::string_view text, Colour colour, std::uint32_t ef
     Run look = defaultLook_;
     look.colour = colour;
     look.effects = effects;
-    const bool follow = firstLine_ + VisibleLineCount() >= GetLineCount();
+    const bool follow = following_;
     InsertAt(int(text_.size()), text, look);
     TrimToLimit();
     if (follow) ScrollToEnd();
@@ -235,7 +237,8 @@ bool RichEdit::SetSelectionCharFormat(const CharFormat& format) {
         text_.pop_back();
         runs_.back().length -= 1;
         Normalise();
-        if (a == int(text_.size())) defaultLook_ = Run{0, applied.effects, applied.colour, applied.height, applied.face};
+        if (a == int(text_.size()))
+            defaultLook_ = Run{0, applied.effects, applied.colour, applied.height, applied.face};
         return true;
     }
     ApplyFormat(a, b, format);
@@ -244,8 +247,10 @@ bool RichEdit::SetSelectionCharFormat(const CharFormat& format) {
 
 bool RichEdit::SetDefaultCharFormat(const CharFormat& format) {
     if (format.mask & CFM_COLOR) defaultLook_.colour = format.colour;
-    if (format.mask & CFM_BOLD) defaultLook_.effects = (defaultLook_.effects & ~CFE_BOLD) | (format.effects & CFE_BOLD);
-    if (format.mask & CFM_ITALIC) defaultLook_.effects = (defaultLook_.effects & ~CFE_ITALIC) | (format.effects & CFE_ITALIC);
+    if (format.mask & CFM_BOLD)
+        defaultLook_.effects = (defaultLook_.effects & ~CFE_BOLD) | (format.effects & CFE_BOLD);
+    if (format.mask & CFM_ITALIC)
+        defaultLook_.effects = (defaultLook_.effects & ~CFE_ITALIC) | (format.effects & CFE_ITALIC);
     if (format.mask & CFM_UNDERLINE)
         defaultLook_.effects = (defaultLook_.effects & ~CFE_UNDERLINE) | (format.effects & CFE_UNDERLINE);
     if (format.mask & CFM_SIZE) defaultLook_.height = format.height;
@@ -282,7 +287,9 @@ void RichEdit::SetReadOnly(bool readOnly) {
     ModifyStyle(readOnly ? 0 : ES_READONLY, readOnly ? ES_READONLY : 0);
 }
 
-int RichEdit::GetLineCount() const { return int(lineStarts_.size()); }
+int RichEdit::GetLineCount() const {
+    return int(lineStarts_.size());
+}
 
 int RichEdit::LineIndex(int line) const {
     if (line < 0) line = LineFromChar(-1);
@@ -318,23 +325,32 @@ int RichEdit::LineHeight() const {
     return lineHeight_;
 }
 
+bool RichEdit::HasStrip() const {
+    return (GetStyle() & WS_VSCROLL) && GetLineCount() > VisibleLineCount();
+}
+
 int RichEdit::VisibleLineCount() const {
     return std::max(1, (GetClientRect().Height() - 2 * kMargin) / LineHeight());
 }
 
 void RichEdit::LineScroll(int lines) {
+    ResolveScroll();
     firstLine_ = std::clamp(firstLine_ + lines, 0, std::max(0, GetLineCount() - 1));
+    following_ = firstLine_ + VisibleLineCount() >= GetLineCount();
     Invalidate();
     NotifyParent(EN_VSCROLL);
 }
 
 void RichEdit::ScrollToEnd() {
-    firstLine_ = std::max(0, GetLineCount() - VisibleLineCount());
-    if (GetLineCount() > 0 && text_.size() > 0 && text_.back() == '\n') firstLine_ = std::max(0, GetLineCount() - 1 - VisibleLineCount() + 1);
+    // Resolved when it matters (painting, the first visible line), so a log that appends many
+    // lines between paints lays out its end once.
+    pendingEnd_ = true;
+    following_ = true;
     Invalidate();
 }
 
 void RichEdit::ScrollCaretIntoView() {
+    ResolveScroll();
     int line = LineFromChar(selEnd_);
     if (line < firstLine_) firstLine_ = line;
     if (line >= firstLine_ + VisibleLineCount()) firstLine_ = line - VisibleLineCount() + 1;
@@ -347,7 +363,9 @@ int RichEdit::FindText(std::uint32_t flags, int start, int end, std::string_view
     start = std::clamp(start, 0, n);
     const bool matchCase = (flags & FR_MATCHCASE) != 0;
     auto same = [&](char a, char b) {
-        return matchCase ? a == b : std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+        return matchCase ? a == b
+                         : std::tolower(static_cast<unsigned char>(a)) ==
+                               std::tolower(static_cast<unsigned char>(b));
     };
     auto isWord = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
     auto matchesAt = [&](int i) {
@@ -393,7 +411,8 @@ void RichEdit::Clear() {
 void RichEdit::Paste() {
     if (IsReadOnly()) return;
     std::string s = GetClipboardText();
-    if (!(GetStyle() & ES_MULTILINE)) s.erase(std::remove_if(s.begin(), s.end(), [](char c) { return c == '\r' || c == '\n'; }), s.end());
+    if (!(GetStyle() & ES_MULTILINE))
+        s.erase(std::remove_if(s.begin(), s.end(), [](char c) { return c == '\r' || c == '\n'; }), s.end());
     ReplaceSel(s);
 }
 
@@ -425,25 +444,38 @@ void RichEdit::OnKey(std::uint32_t vk) {
     int caret = selEnd_;
     int line = LineFromChar(caret);
     switch (vk) {
-    case VK_LEFT: caret = std::max(0, caret - 1); break;
-    case VK_RIGHT: caret = std::min(n, caret + 1); break;
-    case VK_HOME: caret = GetKeyState(VK_CONTROL) < 0 ? 0 : LineIndex(line); break;
-    case VK_END: caret = GetKeyState(VK_CONTROL) < 0 ? n : LineIndex(line) + LineLength(line); break;
-    case VK_UP:
-    case VK_DOWN: {
-        int target = line + (vk == VK_UP ? -1 : 1);
-        if (target < 0 || target >= GetLineCount()) return;
-        caret = LineIndex(target) + std::min(caret - LineIndex(line), LineLength(target));
-        break;
-    }
-    case VK_PRIOR: LineScroll(-VisibleLineCount()); return;
-    case VK_NEXT: LineScroll(VisibleLineCount()); return;
-    case VK_DELETE:
-        if (IsReadOnly()) return;
-        if (selStart_ == selEnd_ && selEnd_ < n) selEnd_ = selEnd_ + 1;
-        ReplaceSel("");
-        return;
-    default: return;
+        case VK_LEFT:
+            caret = std::max(0, caret - 1);
+            break;
+        case VK_RIGHT:
+            caret = std::min(n, caret + 1);
+            break;
+        case VK_HOME:
+            caret = GetKeyState(VK_CONTROL) < 0 ? 0 : LineIndex(line);
+            break;
+        case VK_END:
+            caret = GetKeyState(VK_CONTROL) < 0 ? n : LineIndex(line) + LineLength(line);
+            break;
+        case VK_UP:
+        case VK_DOWN: {
+            int target = line + (vk == VK_UP ? -1 : 1);
+            if (target < 0 || target >= GetLineCount()) return;
+            caret = LineIndex(target) + std::min(caret - LineIndex(line), LineLength(target));
+            break;
+        }
+        case VK_PRIOR:
+            LineScroll(-VisibleLineCount());
+            return;
+        case VK_NEXT:
+            LineScroll(VisibleLineCount());
+            return;
+        case VK_DELETE:
+            if (IsReadOnly()) return;
+            if (selStart_ == selEnd_ && selEnd_ < n) selEnd_ = selEnd_ + 1;
+            ReplaceSel("");
+            return;
+        default:
+            return;
     }
     selEnd_ = caret;
     if (!shift) selStart_ = caret;
@@ -468,120 +500,248 @@ int RichEdit::PointToIndex(Point p) {
 
 std::intptr_t RichEdit::WindowProc(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
     switch (message) {
-    case WM_PAINT: Paint(); return 0;
-    case WM_ERASEBKGND: return 1;
-    case WM_CHAR: OnChar(static_cast<unsigned char>(wParam)); return 0;
-    case WM_KEYDOWN: OnKey(std::uint32_t(wParam)); return 0;
-    case WM_SETTEXT: {
-        const char* s = lParam ? reinterpret_cast<const char*>(lParam) : "";
-        text_.clear();
-        runs_.clear();
-        lineStarts_.assign(1, 0);
-        selStart_ = selEnd_ = firstLine_ = 0;
-        InsertAt(0, s, defaultLook_);
-        TrimToLimit();
-        Window::WindowProc(WM_SETTEXT, 0, reinterpret_cast<std::intptr_t>(""));
-        Changed();
-        modified_ = false;
-        return 1;
-    }
-    case WM_GETTEXTLENGTH: return std::intptr_t(text_.size());
-    case WM_GETTEXT: {
-        auto* out = reinterpret_cast<char*>(lParam);
-        if (!out || wParam == 0) return 0;
-        std::size_t n = std::min<std::size_t>(text_.size(), wParam - 1);
-        std::copy_n(text_.data(), n, out);
-        out[n] = 0;
-        return std::intptr_t(n);
-    }
-    case EM_SETBKGNDCOLOR: return std::intptr_t(SetBackgroundColour(wParam != 0, Colour(lParam)));
-    case WM_LBUTTONDOWN: {
-        Control::WindowProc(message, wParam, lParam);
-        int i = PointToIndex(Point{LowSigned(lParam), HighSigned(lParam)});
-        selEnd_ = i;
-        if (!(wParam & MK_SHIFT)) selStart_ = i;
-        dragging_ = true;
-        SetCapture();
-        Invalidate();
-        return 0;
-    }
-    case WM_MOUSEMOVE:
-        if (dragging_) {
-            selEnd_ = PointToIndex(Point{LowSigned(lParam), HighSigned(lParam)});
+        case WM_PAINT:
+            Paint();
+            return 0;
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_CHAR:
+            OnChar(static_cast<unsigned char>(wParam));
+            return 0;
+        case WM_KEYDOWN:
+            OnKey(std::uint32_t(wParam));
+            return 0;
+        case WM_SETTEXT: {
+            const char* s = lParam ? reinterpret_cast<const char*>(lParam) : "";
+            text_.clear();
+            runs_.clear();
+            lineStarts_.assign(1, 0);
+            selStart_ = selEnd_ = firstLine_ = 0;
+            InsertAt(0, s, defaultLook_);
+            TrimToLimit();
+            Window::WindowProc(WM_SETTEXT, 0, reinterpret_cast<std::intptr_t>(""));
+            Changed();
+            modified_ = false;
+            return 1;
+        }
+        case WM_GETTEXTLENGTH:
+            return std::intptr_t(text_.size());
+        case WM_GETTEXT: {
+            auto* out = reinterpret_cast<char*>(lParam);
+            if (!out || wParam == 0) return 0;
+            std::size_t n = std::min<std::size_t>(text_.size(), wParam - 1);
+            std::copy_n(text_.data(), n, out);
+            out[n] = 0;
+            return std::intptr_t(n);
+        }
+        case EM_SETBKGNDCOLOR:
+            return std::intptr_t(SetBackgroundColour(wParam != 0, Colour(lParam)));
+        case WM_LBUTTONDOWN: {
+            Control::WindowProc(message, wParam, lParam);
+            const Point p{LowSigned(lParam), HighSigned(lParam)};
+            if (HasStrip() && ScrollStrip::Area(GetClientRect()).Contains(p)) {
+                ResolveScroll();
+                const Rect area = ScrollStrip::Area(GetClientRect());
+                bool thumb = false;
+                const int first =
+                    ScrollStrip::Click(area, p, firstLine_, VisibleLineCount(), GetLineCount(), thumb);
+                if (thumb) {
+                    stripDrag_ =
+                        p.y - ScrollStrip::Thumb(area, firstLine_, VisibleLineCount(), GetLineCount()).top;
+                    SetCapture();
+                } else {
+                    LineScroll(first - firstLine_);
+                }
+                return 0;
+            }
+            int i = PointToIndex(p);
+            selEnd_ = i;
+            if (!(wParam & MK_SHIFT)) selStart_ = i;
+            dragging_ = true;
+            SetCapture();
             Invalidate();
+            return 0;
         }
-        return 0;
-    case WM_LBUTTONUP:
-        if (dragging_) {
-            dragging_ = false;
-            ReleaseCapture();
-        }
-        return 0;
-    case WM_MOUSEWHEEL: LineScroll(HighSigned(std::intptr_t(wParam)) > 0 ? -3 : 3); return 0;
-    case WM_CUT: Cut(); return 0;
-    case WM_COPY: Copy(); return 0;
-    case WM_PASTE: Paste(); return 0;
-    case WM_CLEAR: Clear(); return 0;
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS: Invalidate(); break;
-    default: break;
+        case WM_MOUSEMOVE:
+            if (stripDrag_ >= 0) {
+                const int first =
+                    ScrollStrip::Drag(ScrollStrip::Area(GetClientRect()), HighSigned(lParam) - stripDrag_,
+                                      VisibleLineCount(), GetLineCount());
+                LineScroll(first - firstLine_);
+                return 0;
+            }
+            if (dragging_) {
+                selEnd_ = PointToIndex(Point{LowSigned(lParam), HighSigned(lParam)});
+                Invalidate();
+            }
+            return 0;
+        case WM_LBUTTONUP:
+            if (stripDrag_ >= 0) {
+                stripDrag_ = -1;
+                ReleaseCapture();
+            }
+            if (dragging_) {
+                dragging_ = false;
+                ReleaseCapture();
+            }
+            return 0;
+        case WM_MOUSEWHEEL:
+            LineScroll(HighSigned(std::intptr_t(wParam)) > 0 ? -3 : 3);
+            return 0;
+        case WM_CUT:
+            Cut();
+            return 0;
+        case WM_COPY:
+            Copy();
+            return 0;
+        case WM_PASTE:
+            Paste();
+            return 0;
+        case WM_CLEAR:
+            Clear();
+            return 0;
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS:
+            Invalidate();
+            break;
+        default:
+            break;
     }
     return Control::WindowProc(message, wParam, lParam);
 }
 
+bool RichEdit::Wraps() const {
+    const std::uint32_t style = GetStyle();
+    return (style & ES_MULTILINE) && !(style & (WS_HSCROLL | ES_AUTOHSCROLL));
+}
+
+Font RichEdit::FontOf(const Run& look) const {
+    Font font = GetFont();
+    if (!look.face.empty()) font.faceName = look.face;
+    if (look.height) font.height = -(look.height * kLogicalPixelsPerInch) / (72 * kTwipsPerPoint);
+    font.weight = (look.effects & CFE_BOLD) ? kFontWeightBold : kFontWeightNormal;
+    font.italic = (look.effects & CFE_ITALIC) != 0;
+    font.underline = (look.effects & CFE_UNDERLINE) != 0;
+    return font;
+}
+
+RichEdit::LineLayout RichEdit::LayoutLine(DeviceContext& dc, int line, const std::vector<int>& runStarts,
+                                          int a, int b, const PiecePlacer& place) const {
+    const int width = GetClientRect().Width() - 2 * kMargin - (HasStrip() ? kScrollBarSize : 0);
+    const bool wrap = Wraps() && width > 0;
+    const int s = LineIndex(line);
+    const int e = s + LineLength(line);
+    std::size_t k = std::size_t(std::upper_bound(runStarts.begin(), runStarts.end(), s) - runStarts.begin());
+    k = k > 0 ? k - 1 : 0;
+    LineLayout out;
+    int x = 0;
+    int pos = s;
+    while (pos < e) {
+        const Run& look = k < runs_.size() ? runs_[k] : defaultLook_;
+        const int runEnd = k < runs_.size() ? runStarts[k] + runs_[k].length : e;
+        int pieceEnd = std::min(e, runEnd);
+        // Split at the selection's edges so the highlight is exact, and after each word when wrapping.
+        if (a > pos && a < pieceEnd) pieceEnd = a;
+        if (b > pos && b < pieceEnd) pieceEnd = b;
+        if (wrap) {
+            int w = pos;
+            while (w < pieceEnd && text_[std::size_t(w)] == ' ') ++w;
+            while (w < pieceEnd && text_[std::size_t(w)] != ' ') ++w;
+            while (w < pieceEnd && text_[std::size_t(w)] == ' ') ++w;
+            pieceEnd = std::max(w, pos + 1);
+        }
+        dc.SelectFont(FontOf(look));
+        std::string_view piece =
+            std::string_view(text_).substr(std::size_t(pos), std::size_t(pieceEnd - pos));
+        const int w = dc.GetTextExtent(piece).cx;
+        if (wrap && x > 0 && x + w > width && text_[std::size_t(pos)] != ' ') {
+            ++out.rows;
+            x = 0;
+        }
+        if (place) place(piece, look, x, out.rows - 1, pos);
+        x += w;
+        pos = pieceEnd;
+        if (pos >= runEnd) ++k;
+    }
+    out.endX = x;
+    return out;
+}
+
+std::vector<int> RichEdit::RunStarts() const {
+    std::vector<int> starts;
+    starts.reserve(runs_.size());
+    int at = 0;
+    for (const Run& r : runs_) {
+        starts.push_back(at);
+        at += r.length;
+    }
+    return starts;
+}
+
+void RichEdit::ResolveScroll() const {
+    if (!pendingEnd_) return;
+    pendingEnd_ = false;
+    const int visible = VisibleLineCount();
+    MemoryDeviceContext dc;
+    const std::vector<int> starts = RunStarts();
+    int rows = 0;
+    int line = GetLineCount() - 1;
+    while (line >= 0) {
+        const int r = Wraps() ? LayoutLine(dc, line, starts, -1, -1, nullptr).rows : 1;
+        if (rows + r > visible) break;
+        rows += r;
+        --line;
+    }
+    firstLine_ = std::clamp(line + 1, 0, std::max(0, GetLineCount() - 1));
+}
+
+int RichEdit::GetFirstVisibleLine() const {
+    ResolveScroll();
+    return firstLine_;
+}
+
 void RichEdit::Paint() {
+    ResolveScroll();
     PaintDc dc(*this);
     Rect client = GetClientRect();
     dc.FillSolidRect(client, background_);
+    if (HasStrip()) {
+        const Rect area = ScrollStrip::Area(client);
+        ScrollStrip::Paint(dc, area, firstLine_, VisibleLineCount(), GetLineCount());
+        client.right = area.left;
+        dc.IntersectClipRect(client);
+    }
     dc.SetBkMode(BkMode::kTransparent);
-    dc.SelectFont(GetFont());
-    const int h = std::max(1, dc.GetTextMetrics().height);
+    const int h = LineHeight();
     int a, b;
     GetSel(a, b);
     const bool focused = GetFocus() == this;
-    const bool showSel = !hideSelection_ && (focused || (GetStyle() & ES_NOHIDESEL));
-    const int lastLine = std::min(GetLineCount(), firstLine_ + VisibleLineCount() + 1);
-    // Run starts once per paint; the visible lines look them up by binary search.
-    std::vector<int> runStarts;
-    runStarts.reserve(runs_.size());
-    int at = 0;
-    for (const Run& r : runs_) {
-        runStarts.push_back(at);
-        at += r.length;
-    }
-    for (int line = firstLine_, y = client.top + kMargin; line < lastLine; ++line, y += h) {
-        const int s = LineIndex(line);
-        const int e = s + LineLength(line);
-        int x = client.left + kMargin;
-        std::size_t k = std::size_t(std::upper_bound(runStarts.begin(), runStarts.end(), s) - runStarts.begin());
-        k = k > 0 ? k - 1 : 0;
-        int pos = s;
-        while (pos < e) {
-            Run look = k < runs_.size() ? runs_[k] : defaultLook_;
-            int runEnd = k < runs_.size() ? runStarts[k] + runs_[k].length : e;
-            int pieceEnd = std::min(e, runEnd);
-            // Split at the selection's edges so the highlight is exact.
-            if (showSel && a > pos && a < pieceEnd) pieceEnd = a;
-            if (showSel && b > pos && b < pieceEnd) pieceEnd = b;
-            Font font = GetFont();
-            if (!look.face.empty()) font.faceName = look.face;
-            if (look.height) font.height = -(look.height * kLogicalPixelsPerInch) / (72 * kTwipsPerPoint);
-            font.weight = (look.effects & CFE_BOLD) ? kFontWeightBold : kFontWeightNormal;
-            font.italic = (look.effects & CFE_ITALIC) != 0;
-            font.underline = (look.effects & CFE_UNDERLINE) != 0;
-            dc.SelectFont(font);
-            std::string_view piece = std::string_view(text_).substr(std::size_t(pos), std::size_t(pieceEnd - pos));
-            const int w = dc.GetTextExtent(piece).cx;
-            const bool selected = showSel && pos >= a && pieceEnd <= b && a < b;
-            if (selected) dc.FillSolidRect(Rect{x, y, x + w, y + h}, SystemColour(kColorHighlight));
-            dc.SetTextColour(selected ? SystemColour(kColorHighlightText) : look.colour);
-            if (x < client.right) dc.TextOut(x, y, piece);
-            if (focused && selEnd_ == pos) dc.FillSolidRect(Rect{x, y, x + 1, y + h}, SystemColour(kColorWindowText));
-            x += w;
-            pos = pieceEnd;
-            if (pos >= runEnd) ++k;
+    const bool showSel = !hideSelection_ && (focused || (GetStyle() & ES_NOHIDESEL)) && a < b;
+    if (!showSel) a = b = -1;
+    const std::vector<int> runStarts = RunStarts();
+    const Colour caret = SystemColour(kColorWindowText);
+    for (int line = firstLine_, y = client.top + kMargin; line < GetLineCount() && y < client.bottom;
+         ++line) {
+        const int left = client.left + kMargin;
+        LineLayout layout = LayoutLine(
+            dc, line, runStarts, a, b, [&](std::string_view piece, const Run& look, int x, int row, int pos) {
+                const int top = y + row * h;
+                const int w = dc.GetTextExtent(piece).cx;
+                const bool selected = pos >= a && pos + int(piece.size()) <= b;
+                if (selected)
+                    dc.FillSolidRect(Rect{left + x, top, left + x + w, top + h},
+                                     SystemColour(kColorHighlight));
+                dc.SetTextColour(selected ? SystemColour(kColorHighlightText) : look.colour);
+                if (left + x < client.right && top < client.bottom) dc.TextOut(left + x, top, piece);
+                if (focused && selEnd_ == pos)
+                    dc.FillSolidRect(Rect{left + x, top, left + x + 1, top + h}, caret);
+            });
+        const int lineEnd = LineIndex(line) + LineLength(line);
+        if (focused && selEnd_ == lineEnd) {
+            const int top = y + (layout.rows - 1) * h;
+            dc.FillSolidRect(Rect{left + layout.endX, top, left + layout.endX + 1, top + h}, caret);
         }
-        if (focused && selEnd_ == e && (e > s || selEnd_ == s)) dc.FillSolidRect(Rect{x, y, x + 1, y + h}, SystemColour(kColorWindowText));
+        y += layout.rows * h;
     }
 }
 

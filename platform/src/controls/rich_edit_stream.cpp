@@ -63,8 +63,9 @@ std::string RichEdit::StreamOut(std::uint32_t format) const {
     out += "}\n";
     for (const auto& [r, text] : pieces) {
         const int index = int(std::find(colours.begin(), colours.end(), r.colour) - colours.begin()) + 1;
-        std::snprintf(buffer, sizeof buffer, "\\cf%d\\b%s\\i%s\\ul%s", index, (r.effects & CFE_BOLD) ? "" : "0",
-                      (r.effects & CFE_ITALIC) ? "" : "0", (r.effects & CFE_UNDERLINE) ? "" : "none");
+        std::snprintf(buffer, sizeof buffer, "\\cf%d\\b%s\\i%s\\ul%s", index,
+                      (r.effects & CFE_BOLD) ? "" : "0", (r.effects & CFE_ITALIC) ? "" : "0",
+                      (r.effects & CFE_UNDERLINE) ? "" : "none");
         out += buffer;
         if (r.height) {
             std::snprintf(buffer, sizeof buffer, "\\fs%d", r.height / 10);
@@ -104,7 +105,8 @@ void RichEdit::StreamIn(std::uint32_t format, std::string_view data) {
             Run r = defaultLook_;
             r.effects = st.effects;
             // Entry 0 of the table is the automatic colour.
-            if (st.colourIndex > 0 && st.colourIndex < int(table.size())) r.colour = table[std::size_t(st.colourIndex)];
+            if (st.colourIndex > 0 && st.colourIndex < int(table.size()))
+                r.colour = table[std::size_t(st.colourIndex)];
             if (st.halfPoints > 0) r.height = st.halfPoints * 10;
             return r;
         };
@@ -187,21 +189,42 @@ void RichEdit::StreamIn(std::uint32_t format, std::string_view data) {
                 flush();
                 st.effects = set ? (st.effects | bit) : (st.effects & ~bit);
             };
-            if (word == "fonttbl" || word == "stylesheet" || word == "info" || word == "pict") st.skip = true;
-            else if (word == "colortbl") { st.colourTable = true; st.skip = true; }
-            else if (st.colourTable && word == "red") pending = (pending & 0xFFFF00) | Colour(value & 0xFF);
-            else if (st.colourTable && word == "green") pending = (pending & 0xFF00FF) | (Colour(value & 0xFF) << 8);
-            else if (st.colourTable && word == "blue") pending = (pending & 0x00FFFF) | (Colour(value & 0xFF) << 16);
-            else if (st.skip) continue;
-            else if (word == "b") setEffect(CFE_BOLD, on);
-            else if (word == "i") setEffect(CFE_ITALIC, on);
-            else if (word == "ul") setEffect(CFE_UNDERLINE, on);
-            else if (word == "ulnone") setEffect(CFE_UNDERLINE, false);
-            else if (word == "plain") { flush(); st.effects = 0; st.colourIndex = 0; st.halfPoints = 0; }
-            else if (word == "cf") { flush(); st.colourIndex = int(value); }
-            else if (word == "fs") { flush(); st.halfPoints = int(std::max<long>(0, value)); }
-            else if (word == "par" || word == "line") textRun += "\r\n";
-            else if (word == "tab") textRun += '\t';
+            if (word == "fonttbl" || word == "stylesheet" || word == "info" || word == "pict")
+                st.skip = true;
+            else if (word == "colortbl") {
+                st.colourTable = true;
+                st.skip = true;
+            } else if (st.colourTable && word == "red")
+                pending = (pending & 0xFFFF00) | Colour(value & 0xFF);
+            else if (st.colourTable && word == "green")
+                pending = (pending & 0xFF00FF) | (Colour(value & 0xFF) << 8);
+            else if (st.colourTable && word == "blue")
+                pending = (pending & 0x00FFFF) | (Colour(value & 0xFF) << 16);
+            else if (st.skip)
+                continue;
+            else if (word == "b")
+                setEffect(CFE_BOLD, on);
+            else if (word == "i")
+                setEffect(CFE_ITALIC, on);
+            else if (word == "ul")
+                setEffect(CFE_UNDERLINE, on);
+            else if (word == "ulnone")
+                setEffect(CFE_UNDERLINE, false);
+            else if (word == "plain") {
+                flush();
+                st.effects = 0;
+                st.colourIndex = 0;
+                st.halfPoints = 0;
+            } else if (word == "cf") {
+                flush();
+                st.colourIndex = int(value);
+            } else if (word == "fs") {
+                flush();
+                st.halfPoints = int(std::max<long>(0, value));
+            } else if (word == "par" || word == "line")
+                textRun += "\r\n";
+            else if (word == "tab")
+                textRun += '\t';
         }
         flush();
     }

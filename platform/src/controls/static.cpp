@@ -12,19 +12,23 @@ void Static::SetBitmap(const Surface* picture) {
 
 std::intptr_t Static::WindowProc(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
     switch (message) {
-    case WM_PAINT: Paint(); return 0;
-    case WM_ERASEBKGND: return 1;
-    case WM_NCHITTEST:
-        // Statics let clicks through to the dialog unless they report them.
-        if (!(GetStyle() & SS_NOTIFY)) return HTTRANSPARENT;
-        break;
-    case WM_LBUTTONDOWN:
-        if (GetStyle() & SS_NOTIFY) NotifyParent(STN_CLICKED);
-        return 0;
-    case WM_LBUTTONDBLCLK:
-        if (GetStyle() & SS_NOTIFY) NotifyParent(STN_DBLCLK);
-        return 0;
-    default: break;
+        case WM_PAINT:
+            Paint();
+            return 0;
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_NCHITTEST:
+            // Statics let clicks through to the dialog unless they report them.
+            if (!(GetStyle() & SS_NOTIFY)) return HTTRANSPARENT;
+            break;
+        case WM_LBUTTONDOWN:
+            if (GetStyle() & SS_NOTIFY) NotifyParent(STN_CLICKED);
+            return 0;
+        case WM_LBUTTONDBLCLK:
+            if (GetStyle() & SS_NOTIFY) NotifyParent(STN_DBLCLK);
+            return 0;
+        default:
+            break;
     }
     return Control::WindowProc(message, wParam, lParam);
 }
@@ -41,7 +45,8 @@ void Static::Paint() {
         dis.dc = &dc;
         dis.rcItem = client;
         if (Window* parent = GetParent())
-            parent->SendMessage(WM_DRAWITEM, std::uintptr_t(GetDlgCtrlID()), reinterpret_cast<std::intptr_t>(&dis));
+            parent->SendMessage(WM_DRAWITEM, std::uintptr_t(GetDlgCtrlID()),
+                                reinterpret_cast<std::intptr_t>(&dis));
         return;
     }
     ControlColours colours =

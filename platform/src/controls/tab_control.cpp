@@ -15,8 +15,10 @@ constexpr int kPageInset = 4;
 int TabControl::InsertItem(int index, std::string_view text, std::uintptr_t data) {
     if (index < 0 || index > GetItemCount()) index = GetItemCount();
     tabs_.insert(tabs_.begin() + index, Tab{std::string(text), data});
-    if (sel_ < 0) sel_ = 0;
-    else if (sel_ >= index && GetItemCount() > 1) ++sel_;
+    if (sel_ < 0)
+        sel_ = 0;
+    else if (sel_ >= index && GetItemCount() > 1)
+        ++sel_;
     Invalidate();
     return index;
 }
@@ -53,8 +55,11 @@ int TabControl::SetCurSel(int index) {
 }
 
 Rect TabControl::AdjustRect(bool larger, Rect r) const {
-    if (larger) return Rect{r.left - kPageInset, r.top - kTabHeight - kPageInset, r.right + kPageInset, r.bottom + kPageInset};
-    return Rect{r.left + kPageInset, r.top + kTabHeight + kPageInset, r.right - kPageInset, r.bottom - kPageInset};
+    if (larger)
+        return Rect{r.left - kPageInset, r.top - kTabHeight - kPageInset, r.right + kPageInset,
+                    r.bottom + kPageInset};
+    return Rect{r.left + kPageInset, r.top + kTabHeight + kPageInset, r.right - kPageInset,
+                r.bottom - kPageInset};
 }
 
 Rect TabControl::TabRect(int index) const {
@@ -87,20 +92,29 @@ void TabControl::SelectByUser(int index) {
 
 std::intptr_t TabControl::WindowProc(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
     switch (message) {
-    case WM_PAINT: Paint(); return 0;
-    case WM_ERASEBKGND: return 1;
-    case WM_LBUTTONDOWN:
-        Control::WindowProc(message, wParam, lParam);
-        SelectByUser(HitTest(Point{LowSigned(lParam), HighSigned(lParam)}));
-        return 0;
-    case WM_KEYDOWN:
-        if (wParam == VK_LEFT) SelectByUser(sel_ - 1);
-        else if (wParam == VK_RIGHT) SelectByUser(sel_ + 1);
-        else break;
-        return 0;
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS: Invalidate(); break;
-    default: break;
+        case WM_PAINT:
+            Paint();
+            return 0;
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_LBUTTONDOWN:
+            Control::WindowProc(message, wParam, lParam);
+            SelectByUser(HitTest(Point{LowSigned(lParam), HighSigned(lParam)}));
+            return 0;
+        case WM_KEYDOWN:
+            if (wParam == VK_LEFT)
+                SelectByUser(sel_ - 1);
+            else if (wParam == VK_RIGHT)
+                SelectByUser(sel_ + 1);
+            else
+                break;
+            return 0;
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS:
+            Invalidate();
+            break;
+        default:
+            break;
     }
     return Control::WindowProc(message, wParam, lParam);
 }
@@ -122,7 +136,8 @@ void TabControl::Paint() {
         dc.FillSolidRect(Rect{t.left + 2, t.top + 2, t.right - 2, t.bottom}, SystemColour(kColorBtnFace));
         Rect text = t;
         dc.DrawText(tabs_[std::size_t(i)].text, text, kDtCenter | kDtVCenter | kDtSingleLine);
-        if (i == sel_ && GetFocus() == this) DrawFocusRect(dc, Rect{t.left + 3, t.top + 3, t.right - 3, t.bottom - 2});
+        if (i == sel_ && GetFocus() == this)
+            DrawFocusRect(dc, Rect{t.left + 3, t.top + 3, t.right - 3, t.bottom - 2});
     }
 }
 

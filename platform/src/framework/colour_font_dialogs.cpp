@@ -24,13 +24,15 @@ std::array<Colour, kBasicColumns * kBasicRows> BasicColours() {
     // Rows of hues in falling lightness, then greys: a fixed, even spread.
     static constexpr std::uint8_t kLevels[] = {255, 192, 128, 64};
     std::array<Colour, kBasicColumns * kBasicRows> out{};
-    static constexpr Colour kHues[kBasicColumns] = {Rgb(255, 0, 0), Rgb(255, 128, 0), Rgb(255, 255, 0), Rgb(0, 255, 0),
-                                                    Rgb(0, 255, 255), Rgb(0, 0, 255), Rgb(255, 0, 255), Rgb(128, 64, 0)};
+    static constexpr Colour kHues[kBasicColumns] = {Rgb(255, 0, 0),   Rgb(255, 128, 0), Rgb(255, 255, 0),
+                                                    Rgb(0, 255, 0),   Rgb(0, 255, 255), Rgb(0, 0, 255),
+                                                    Rgb(255, 0, 255), Rgb(128, 64, 0)};
     for (int row = 0; row < kBasicRows - 2; ++row)
         for (int c = 0; c < kBasicColumns; ++c) {
             Colour h = kHues[c];
             auto scale = [&](std::uint8_t v) { return std::uint8_t(v * kLevels[row] / 255); };
-            out[std::size_t(row * kBasicColumns + c)] = Rgb(scale(RedOf(h)), scale(GreenOf(h)), scale(BlueOf(h)));
+            out[std::size_t(row * kBasicColumns + c)] =
+                Rgb(scale(RedOf(h)), scale(GreenOf(h)), scale(BlueOf(h)));
         }
     for (int c = 0; c < 2 * kBasicColumns; ++c) {
         std::uint8_t v = std::uint8_t(255 - c * 255 / (2 * kBasicColumns - 1));
@@ -55,37 +57,45 @@ public:
 
     std::intptr_t WindowProc(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override {
         switch (message) {
-        case WM_PAINT: {
-            PaintDc dc(*this);
-            dc.FillSolidRect(GetClientRect(), SystemColour(kColorBtnFace));
-            for (int i = 0; i < int(colours.size()); ++i) {
-                Rect r = Cell(i);
-                if (i == selected) dc.FrameRect(Rect{r.left - 1, r.top - 1, r.right + 1, r.bottom + 1}, Brush::Solid(0));
-                DrawSunkenField(dc, r, colours[std::size_t(i)]);
+            case WM_PAINT: {
+                PaintDc dc(*this);
+                dc.FillSolidRect(GetClientRect(), SystemColour(kColorBtnFace));
+                for (int i = 0; i < int(colours.size()); ++i) {
+                    Rect r = Cell(i);
+                    if (i == selected)
+                        dc.FrameRect(Rect{r.left - 1, r.top - 1, r.right + 1, r.bottom + 1}, Brush::Solid(0));
+                    DrawSunkenField(dc, r, colours[std::size_t(i)]);
+                }
+                if (GetFocus() == this) DrawFocusRect(dc, GetClientRect());
+                return 0;
             }
-            if (GetFocus() == this) DrawFocusRect(dc, GetClientRect());
-            return 0;
-        }
-        case WM_ERASEBKGND: return 1;
-        case WM_LBUTTONDOWN: {
-            Control::WindowProc(message, wParam, lParam);
-            Point p{LowSigned(lParam), HighSigned(lParam)};
-            for (int i = 0; i < int(colours.size()); ++i)
-                if (Cell(i).Contains(p)) Select(i);
-            return 0;
-        }
-        case WM_KEYDOWN: {
-            int n = int(colours.size());
-            int i = selected < 0 ? 0 : selected;
-            if (wParam == VK_LEFT) i = (i + n - 1) % n;
-            else if (wParam == VK_RIGHT) i = (i + 1) % n;
-            else if (wParam == VK_UP) i = (i + n - columns_) % n;
-            else if (wParam == VK_DOWN) i = (i + columns_) % n;
-            else break;
-            Select(i);
-            return 0;
-        }
-        default: break;
+            case WM_ERASEBKGND:
+                return 1;
+            case WM_LBUTTONDOWN: {
+                Control::WindowProc(message, wParam, lParam);
+                Point p{LowSigned(lParam), HighSigned(lParam)};
+                for (int i = 0; i < int(colours.size()); ++i)
+                    if (Cell(i).Contains(p)) Select(i);
+                return 0;
+            }
+            case WM_KEYDOWN: {
+                int n = int(colours.size());
+                int i = selected < 0 ? 0 : selected;
+                if (wParam == VK_LEFT)
+                    i = (i + n - 1) % n;
+                else if (wParam == VK_RIGHT)
+                    i = (i + 1) % n;
+                else if (wParam == VK_UP)
+                    i = (i + n - columns_) % n;
+                else if (wParam == VK_DOWN)
+                    i = (i + columns_) % n;
+                else
+                    break;
+                Select(i);
+                return 0;
+            }
+            default:
+                break;
         }
         return Control::WindowProc(message, wParam, lParam);
     }
@@ -107,7 +117,9 @@ private:
 class ColourDialog : public Dialog {
 public:
     ColourDialog(Window* owner, ColourRequest& request)
-        : Dialog(kColourDialog, owner, &PlatformResources()), request_(request), basic_(kBasicColumns, kBasicRows),
+        : Dialog(kColourDialog, owner, &PlatformResources()),
+          request_(request),
+          basic_(kBasicColumns, kBasicRows),
           custom_(kCustomColumns, kCustomRows) {
         BindControl(kColourBasic, basic_);
         BindControl(kColourCustom, custom_);
@@ -143,7 +155,8 @@ public:
                 ShowValues();
                 return 0;
             }
-            if ((id == kColourRed || id == kColourGreen || id == kColourBlue) && code == EN_CHANGE && !showing_) {
+            if ((id == kColourRed || id == kColourGreen || id == kColourBlue) && code == EN_CHANGE &&
+                !showing_) {
                 ReadValues();
                 if (Window* s = GetDlgItem(kColourSample)) s->Invalidate();
                 return 0;
@@ -196,7 +209,8 @@ constexpr int kFontSizes[] = {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 
 
 class FontDialog : public Dialog {
 public:
-    FontDialog(Window* owner, FontRequest& request) : Dialog(kFontDialog, owner, &PlatformResources()), request_(request) {}
+    FontDialog(Window* owner, FontRequest& request)
+        : Dialog(kFontDialog, owner, &PlatformResources()), request_(request) {}
 
     bool OnInitDialog() override {
         auto* faces = Item<ListBox>(kFontFace);
@@ -224,7 +238,8 @@ public:
     std::intptr_t WindowProc(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override {
         if (message == WM_COMMAND) {
             const unsigned code = HighWord(wParam);
-            if ((code == LBN_SELCHANGE || code == BN_CLICKED) && LowWord(wParam) != IDOK && LowWord(wParam) != IDCANCEL) {
+            if ((code == LBN_SELCHANGE || code == BN_CLICKED) && LowWord(wParam) != IDOK &&
+                LowWord(wParam) != IDCANCEL) {
                 if (Window* s = GetDlgItem(kFontSample)) s->Invalidate();
                 return 0;
             }
@@ -275,8 +290,8 @@ bool ChooseColour(Window* owner, ColourRequest& request) {
 }
 
 std::vector<std::string> FontPickerFaces() {
-    static constexpr const char* kFaces[] = {"Arial", "Courier New", "MS Sans Serif", "Tempus Sans ITC", "Times New Roman",
-                                             "Verdana"};
+    static constexpr const char* kFaces[] = {"Arial",           "Courier New",     "MS Sans Serif",
+                                             "Tempus Sans ITC", "Times New Roman", "Verdana"};
     std::vector<std::string> out;
     for (const char* f : kFaces)
         if (IsFaceKnown(f)) out.emplace_back(f);

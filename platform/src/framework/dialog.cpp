@@ -1,18 +1,24 @@
 // Dialogs from templates: creation, the keyboard interface, default buttons and modal runs.
+#include "platform/dialog.h"
+
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/dialog.h"
-#include "platform/message_loop.h"
 #include "controls/child_list.h"
+#include "platform/menu.h"
+#include "platform/message_loop.h"
 
 namespace platform {
 
 namespace {
 
-bool IsTabStop(Window* w) { return w && (w->GetStyle() & WS_TABSTOP) && w->IsWindowVisible() && w->IsWindowEnabled(); }
+bool IsTabStop(Window* w) {
+    return w && (w->GetStyle() & WS_TABSTOP) && w->IsWindowVisible() && w->IsWindowEnabled();
+}
 
-std::uint32_t CodeOf(Window* w) { return w ? std::uint32_t(w->SendMessage(WM_GETDLGCODE)) : 0; }
+std::uint32_t CodeOf(Window* w) {
+    return w ? std::uint32_t(w->SendMessage(WM_GETDLGCODE)) : 0;
+}
 
 Button* AsPushButton(Window* w) {
     auto* b = dynamic_cast<Button*>(w);
@@ -27,7 +33,10 @@ Dialog::Dialog(int templateId, Window* parent, const ResourceModule* module)
     : module_(module ? module : CurrentResourceModule()), templateId_(templateId), parentWanted_(parent) {}
 
 Dialog::Dialog(const DialogTemplate& dialogTemplate, Window* parent)
-    : template_(&dialogTemplate), module_(CurrentResourceModule()), templateId_(dialogTemplate.id), parentWanted_(parent) {}
+    : template_(&dialogTemplate),
+      module_(CurrentResourceModule()),
+      templateId_(dialogTemplate.id),
+      parentWanted_(parent) {}
 
 Dialog::~Dialog() {
     if (IsWindow()) DestroyWindow();
@@ -37,21 +46,25 @@ const DialogTemplate* Dialog::Template() const {
     return template_ ? template_ : FindDialogTemplate(templateId_, module_);
 }
 
-void Dialog::BindControl(int id, Window& control) { bound_[id] = &control; }
+void Dialog::BindControl(int id, Window& control) {
+    bound_[id] = &control;
+}
 
 bool Dialog::CreateFromTemplate(Window* parent, bool forModal) {
     if (!template_) template_ = FindDialogTemplate(templateId_, module_);
     if (!template_ || IsWindow()) return false;
     ScopedResourceModule scope(module_);
     modal_ = forModal;
-    Rect pixels = MapDialogUnits(Rect{template_->x, template_->y, template_->x + template_->cx, template_->y + template_->cy});
+    Rect pixels = MapDialogUnits(
+        Rect{template_->x, template_->y, template_->x + template_->cx, template_->y + template_->cy});
     std::uint32_t style = template_->style & ~WS_VISIBLE;
     if (IsChildDialog()) style = (style & ~(WS_POPUP | WS_CAPTION | WS_THICKFRAME)) | WS_CHILD;
     std::uint32_t exStyle = template_->exStyle;
     if (style & DS_MODALFRAME) exStyle |= WS_EX_DLGMODALFRAME;
     // The template gives the client size; the frame comes around it.
     Rect client{0, 0, pixels.Width(), pixels.Height()};
-    if (!CreateEx(exStyle, template_->caption, style, Rect{pixels.left, pixels.top, pixels.left + client.right, pixels.top + client.bottom},
+    if (!CreateEx(exStyle, template_->caption, style,
+                  Rect{pixels.left, pixels.top, pixels.left + client.right, pixels.top + client.bottom},
                   parent))
         return false;
     // Grow the window so that the client area has the template's size.
@@ -122,7 +135,8 @@ int Dialog::DoModal() {
 
 bool Dialog::CreateModeless(Window* parent) {
     if (parent) parentWanted_ = parent;
-    Window* owner = parentWanted_ ? (IsChildDialog() ? parentWanted_ : parentWanted_->GetTopLevelParent()) : nullptr;
+    Window* owner =
+        parentWanted_ ? (IsChildDialog() ? parentWanted_ : parentWanted_->GetTopLevelParent()) : nullptr;
     if (!CreateFromTemplate(owner, false)) return false;
     if (template_->style & WS_VISIBLE) ShowWindow(SW_SHOW);
     return true;
@@ -131,13 +145,21 @@ bool Dialog::CreateModeless(Window* parent) {
 void Dialog::EndDialog(int result) {
     result_ = result;
     ended_ = true;
-    if (modal_ && InModalLoop()) EndModalLoop(result);
-    else if (IsWindow()) ShowWindow(SW_HIDE);
+    if (modal_ && InModalLoop())
+        EndModalLoop(result);
+    else if (IsWindow())
+        ShowWindow(SW_HIDE);
 }
 
-bool Dialog::OnInitDialog() { return true; }
-void Dialog::OnOK() { EndDialog(IDOK); }
-void Dialog::OnCancel() { EndDialog(IDCANCEL); }
+bool Dialog::OnInitDialog() {
+    return true;
+}
+void Dialog::OnOK() {
+    EndDialog(IDOK);
+}
+void Dialog::OnCancel() {
+    EndDialog(IDCANCEL);
+}
 
 void Dialog::SetDefID(int id) {
     if (auto* old = AsPushButton(GetDlgItem(defId_))) old->SetDefault(false);
@@ -159,7 +181,8 @@ Window* Dialog::GetNextDlgTabItem(Window* from, bool previous) const {
         // Within a radio group the tab goes to the checked button.
         if (CodeOf(w) & DLGC_RADIOBUTTON) {
             for (Window* g : GroupOf(*w))
-                if (auto* b = dynamic_cast<Button*>(g); b && b->GetCheck() && g->IsWindowVisible() && g->IsWindowEnabled())
+                if (auto* b = dynamic_cast<Button*>(g);
+                    b && b->GetCheck() && g->IsWindowVisible() && g->IsWindowEnabled())
                     return g;
         }
         return w;
@@ -185,8 +208,10 @@ void Dialog::GotoDlgCtrl(Window* control) {
     lastFocus_ = control->Handle();
     control->SetFocus();
     if (CodeOf(control) & DLGC_HASSETSEL) {
-        if (auto* e = dynamic_cast<Edit*>(control)) e->SetSel(0, -1);
-        else if (auto* r = dynamic_cast<RichEdit*>(control)) r->SetSel(0, -1);
+        if (auto* e = dynamic_cast<Edit*>(control))
+            e->SetSel(0, -1);
+        else if (auto* r = dynamic_cast<RichEdit*>(control))
+            r->SetSel(0, -1);
     }
     UpdateDefaultButton(control);
 }
@@ -212,46 +237,85 @@ void Dialog::PressButton(int id) {
     SendMessage(WM_COMMAND, MakeWParam(id, int(BN_CLICKED)), w ? std::intptr_t(w->Handle()) : 0);
 }
 
+bool Dialog::PressAccessKey(char key) {
+    if (!key) return false;
+    const std::vector<Window*> all = ChildrenOf(*this);
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        Window* w = all[i];
+        if (!w->IsWindowVisible() || !w->IsWindowEnabled() || AccessKeyOf(w->GetWindowText()) != key)
+            continue;
+        if (auto* b = dynamic_cast<Button*>(w)) {
+            if (b->Kind() == BS_GROUPBOX) continue;
+            if (AsPushButton(b)) {
+                PressButton(b->GetDlgCtrlID());
+            } else {
+                GotoDlgCtrl(b);
+                b->Click();
+            }
+            return true;
+        }
+        if (dynamic_cast<Static*>(w)) {
+            // A label's key goes to the control after it.
+            for (std::size_t j = i + 1; j < all.size(); ++j)
+                if (IsTabStop(all[j])) {
+                    GotoDlgCtrl(all[j]);
+                    return true;
+                }
+        }
+    }
+    return false;
+}
+
 bool Dialog::IsDialogMessage(Message& m) {
-    if (m.id != WM_KEYDOWN && m.id != WM_CHAR) return false;
+    if (m.id != WM_KEYDOWN && m.id != WM_CHAR && m.id != WM_SYSKEYDOWN) return false;
     Window* target = FromHandle(m.window);
     if (!target || (target != this && !IsChild(target))) return false;
     const std::uint32_t code = CodeOf(target);
     if (code & DLGC_WANTALLKEYS) return false;
+    if (m.id == WM_SYSKEYDOWN) {
+        // Alt and an access key, from anywhere in the dialog.
+        const bool letter = (m.wParam >= 'A' && m.wParam <= 'Z') || (m.wParam >= '0' && m.wParam <= '9');
+        return letter && PressAccessKey(char(m.wParam));
+    }
     if (m.id == WM_CHAR) {
-        // The characters of keys the dialog uses are swallowed.
-        return m.wParam == '\t' || m.wParam == '\r' || m.wParam == 27;
+        // The characters of keys the dialog uses are swallowed; where the focus takes no
+        // characters a letter is an access key.
+        if (m.wParam == '\t' || m.wParam == '\r' || m.wParam == 27) return true;
+        if (code & DLGC_WANTCHARS) return false;
+        const char c = char(m.wParam);
+        return PressAccessKey(c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c);
     }
     switch (m.wParam) {
-    case VK_TAB: {
-        if (code & DLGC_WANTTAB) return false;
-        const bool back = GetKeyState(VK_SHIFT) < 0;
-        if (Window* next = GetNextDlgTabItem(Window::GetFocus(), back)) GotoDlgCtrl(next);
-        return true;
-    }
-    case VK_RETURN: {
-        if (GetKeyState(VK_MENU) < 0) return false;
-        Button* focused = AsPushButton(Window::GetFocus());
-        PressButton(focused ? focused->GetDlgCtrlID() : defId_);
-        return true;
-    }
-    case VK_ESCAPE:
-        PressButton(IDCANCEL);
-        return true;
-    case VK_LEFT:
-    case VK_UP:
-    case VK_RIGHT:
-    case VK_DOWN: {
-        if (code & DLGC_WANTARROWS) return false;
-        const bool back = m.wParam == VK_LEFT || m.wParam == VK_UP;
-        Window* next = GetNextDlgGroupItem(Window::GetFocus(), back);
-        if (next && next != Window::GetFocus()) {
-            GotoDlgCtrl(next);
-            if (auto* b = dynamic_cast<Button*>(next); b && b->Kind() == BS_AUTORADIOBUTTON) b->Click();
+        case VK_TAB: {
+            if (code & DLGC_WANTTAB) return false;
+            const bool back = GetKeyState(VK_SHIFT) < 0;
+            if (Window* next = GetNextDlgTabItem(Window::GetFocus(), back)) GotoDlgCtrl(next);
+            return true;
         }
-        return true;
-    }
-    default: return false;
+        case VK_RETURN: {
+            if (GetKeyState(VK_MENU) < 0) return false;
+            Button* focused = AsPushButton(Window::GetFocus());
+            PressButton(focused ? focused->GetDlgCtrlID() : defId_);
+            return true;
+        }
+        case VK_ESCAPE:
+            PressButton(IDCANCEL);
+            return true;
+        case VK_LEFT:
+        case VK_UP:
+        case VK_RIGHT:
+        case VK_DOWN: {
+            if (code & DLGC_WANTARROWS) return false;
+            const bool back = m.wParam == VK_LEFT || m.wParam == VK_UP;
+            Window* next = GetNextDlgGroupItem(Window::GetFocus(), back);
+            if (next && next != Window::GetFocus()) {
+                GotoDlgCtrl(next);
+                if (auto* b = dynamic_cast<Button*>(next); b && b->Kind() == BS_AUTORADIOBUTTON) b->Click();
+            }
+            return true;
+        }
+        default:
+            return false;
     }
 }
 
@@ -262,43 +326,63 @@ bool Dialog::PreTranslateMessage(Message& message) {
 
 std::intptr_t Dialog::WindowProc(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
     switch (message) {
-    case WM_INITDIALOG: {
-        auto r = Window::WindowProc(message, wParam, lParam);
-        // A map entry for WM_INITDIALOG replaces the virtual; without one the virtual runs.
-        if (GetMessageMap().FindMessage(WM_INITDIALOG)) return r;
-        return OnInitDialog() ? 1 : 0;
-    }
-    case WM_COMMAND: {
-        const int id = int(LowWord(wParam));
-        if (OnCmdMsg(id, HighWord(wParam), wParam, lParam)) return 0;
-        const unsigned code = HighWord(wParam);
-        if (code == BN_CLICKED && id == IDOK) OnOK();
-        else if (code == BN_CLICKED && id == IDCANCEL) OnCancel();
-        else if (lParam == 0 && id == IDOK) OnOK();
-        else if (lParam == 0 && id == IDCANCEL) OnCancel();
-        return 0;
-    }
-    case WM_CLOSE: PressButton(IDCANCEL); return 0;
-    case DM_GETDEFID: return MakeLParam(defId_, 0x534B);
-    case DM_SETDEFID: SetDefID(int(wParam)); return 1;
-    case WM_NEXTDLGCTL:
-        if (lParam) GotoDlgCtrl(FromHandle(WindowHandle(wParam)));
-        else if (Window* next = GetNextDlgTabItem(Window::GetFocus(), wParam != 0)) GotoDlgCtrl(next);
-        return 0;
-    case WM_SETFOCUS: {
-        Window* last = FromHandle(lastFocus_);
-        if (last && IsChild(last) && last->IsWindowVisible() && last->IsWindowEnabled()) GotoDlgCtrl(last);
-        else if (Window* first = GetNextDlgTabItem(nullptr)) GotoDlgCtrl(first);
-        return 0;
-    }
-    case WM_CTLCOLORDLG:
-    case WM_CTLCOLORSTATIC:
-    case WM_CTLCOLORBTN:
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORLISTBOX:
-    case WM_CTLCOLORSCROLLBAR:
-        return Window::WindowProc(message, wParam, lParam);
-    default: break;
+        case WM_INITDIALOG: {
+            auto r = Window::WindowProc(message, wParam, lParam);
+            // A map entry for WM_INITDIALOG replaces the virtual; without one the virtual runs.
+            if (GetMessageMap().FindMessage(WM_INITDIALOG)) return r;
+            return OnInitDialog() ? 1 : 0;
+        }
+        case WM_COMMAND: {
+            const int id = int(LowWord(wParam));
+            if (OnCmdMsg(id, HighWord(wParam), wParam, lParam)) return 0;
+            const unsigned code = HighWord(wParam);
+            if (code == BN_CLICKED && id == IDOK)
+                OnOK();
+            else if (code == BN_CLICKED && id == IDCANCEL)
+                OnCancel();
+            else if (lParam == 0 && id == IDOK)
+                OnOK();
+            else if (lParam == 0 && id == IDCANCEL)
+                OnCancel();
+            return 0;
+        }
+        case WM_CLOSE:
+            PressButton(IDCANCEL);
+            return 0;
+        case DM_GETDEFID:
+            return MakeLParam(defId_, 0x534B);
+        case DM_SETDEFID:
+            SetDefID(int(wParam));
+            return 1;
+        case WM_NEXTDLGCTL:
+            if (lParam)
+                GotoDlgCtrl(FromHandle(WindowHandle(wParam)));
+            else if (Window* next = GetNextDlgTabItem(Window::GetFocus(), wParam != 0))
+                GotoDlgCtrl(next);
+            return 0;
+        case WM_SETFOCUS: {
+            Window* last = FromHandle(lastFocus_);
+            if (last && IsChild(last) && last->IsWindowVisible() && last->IsWindowEnabled())
+                GotoDlgCtrl(last);
+            else if (Window* first = GetNextDlgTabItem(nullptr))
+                GotoDlgCtrl(first);
+            return 0;
+        }
+        case WM_ERASEBKGND: {
+            // The dialog's own colour comes from its answer to WM_CTLCOLORDLG, like its controls'.
+            auto* target = reinterpret_cast<DrawTarget*>(wParam);
+            if (!target || !target->surface) return 0;
+            DeviceContext dc(*target->surface, target->origin, target->clip);
+            ControlColours colours{SystemColour(kColorWindowText), SystemColour(kColorBtnFace), false, &dc};
+            if (SendMessage(WM_CTLCOLORDLG, reinterpret_cast<std::uintptr_t>(&colours),
+                            std::intptr_t(Handle())) &&
+                colours.transparent)
+                return 1;
+            dc.FillSolidRect(dc.ClipBox(), colours.background);
+            return 1;
+        }
+        default:
+            break;
     }
     return Window::WindowProc(message, wParam, lParam);
 }
@@ -360,6 +444,8 @@ int Dialog::GetCheckedRadioButton(int first, int last) const {
     return 0;
 }
 
-Rect Dialog::MapDialogRect(const Rect& units) const { return MapDialogUnits(units); }
+Rect Dialog::MapDialogRect(const Rect& units) const {
+    return MapDialogUnits(units);
+}
 
 }  // namespace platform

@@ -1,7 +1,7 @@
 // Dialog units and the template check.
-#include <map>
-
 #include "platform/dialog_template.h"
+
+#include <map>
 
 namespace platform {
 
@@ -16,7 +16,8 @@ std::vector<TemplateProblem> CheckDialogTemplate(const DialogTemplate& dialog) {
     if (dialog.cx <= 0 || dialog.cy <= 0) problems.push_back({0, "dialog has no size"});
     std::map<int, int> seen;
     for (const DialogItemTemplate& item : dialog.items) {
-        if (item.id != IDC_STATIC && ++seen[item.id] == 2) problems.push_back({item.id, "duplicate control id"});
+        if (item.id != IDC_STATIC && ++seen[item.id] == 2)
+            problems.push_back({item.id, "duplicate control id"});
         if (item.cx <= 0 || item.cy <= 0) problems.push_back({item.id, "control has no size"});
         // Combo boxes give their dropped height; only their edit line must fit.
         const int bottom = item.kind == ControlKind::kComboBox ? item.y + 1 : item.y + item.cy;

@@ -46,7 +46,9 @@ namespace {
 
 constexpr const char* kFolderMark = "[";
 
-bool HasWildcard(std::string_view s) { return s.find_first_of("*?") != std::string_view::npos; }
+bool HasWildcard(std::string_view s) {
+    return s.find_first_of("*?") != std::string_view::npos;
+}
 
 bool IsAbsolute(std::string_view s) {
     return (!s.empty() && (s[0] == '/' || s[0] == '\\')) || (s.size() > 1 && s[1] == ':');
@@ -107,13 +109,15 @@ public:
             full += "." + request_.defaultExtension;
         const bool exists = fs::Exists(full);
         const std::string shown(path::FileName(full));
-        if ((request_.flags & OFN_PATHMUSTEXIST) && !fs::IsFolder(path::Folder(full)) && !path::Folder(full).empty()) {
-            MessageBox(this, shown + "\nPath does not exist.\nCheck the path and try again.", GetWindowText(), MB_OK | MB_ICONEXCLAMATION);
+        if ((request_.flags & OFN_PATHMUSTEXIST) && !fs::IsFolder(path::Folder(full)) &&
+            !path::Folder(full).empty()) {
+            MessageBox(this, shown + "\nPath does not exist.\nCheck the path and try again.", GetWindowText(),
+                       MB_OK | MB_ICONEXCLAMATION);
             return;
         }
         if (!request_.save && (request_.flags & OFN_FILEMUSTEXIST) && !exists) {
-            MessageBox(this, shown + "\nFile not found.\nPlease verify the correct file name was given.", GetWindowText(),
-                       MB_OK | MB_ICONEXCLAMATION);
+            MessageBox(this, shown + "\nFile not found.\nPlease verify the correct file name was given.",
+                       GetWindowText(), MB_OK | MB_ICONEXCLAMATION);
             return;
         }
         if (request_.save && exists && (request_.flags & OFN_OVERWRITEPROMPT) &&
@@ -121,7 +125,8 @@ public:
                        MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
             return;
         if (request_.save && (request_.flags & OFN_CREATEPROMPT) && !exists &&
-            MessageBox(this, shown + "\nThis file does not exist.\nCreate the file?", GetWindowText(), MB_YESNO | MB_ICONQUESTION) != IDYES)
+            MessageBox(this, shown + "\nThis file does not exist.\nCreate the file?", GetWindowText(),
+                       MB_YESNO | MB_ICONQUESTION) != IDYES)
             return;
         request_.fileName = full;
         request_.filterIndex = Item<ComboBox>(kFileType)->GetCurSel() + 1;
@@ -148,8 +153,10 @@ public:
                 const path::FindEntry& e = entries_[std::size_t(sel)];
                 if (!e.isFolder) SetDlgItemText(kFileName, e.name);
                 if (code == LBN_DBLCLK) {
-                    if (e.isFolder) Enter(e);
-                    else OnOK();
+                    if (e.isFolder)
+                        Enter(e);
+                    else
+                        OnOK();
                 }
                 return 0;
             }
@@ -202,8 +209,10 @@ bool GetFileName(Window* owner, FileDialogRequest& request) {
     const std::string before = fs::CurrentFolder();
     FileDialog dialog(owner, request);
     const bool chosen = dialog.DoModal() == IDOK;
-    if (chosen && !(request.flags & OFN_NOCHANGEDIR)) fs::SetCurrentFolder(path::Folder(request.fileName));
-    else if (!chosen) fs::SetCurrentFolder(before);
+    if (chosen && !(request.flags & OFN_NOCHANGEDIR))
+        fs::SetCurrentFolder(path::Folder(request.fileName));
+    else if (!chosen)
+        fs::SetCurrentFolder(before);
     return chosen;
 }
 

@@ -1,13 +1,16 @@
 // The menu model: items, states, templates and access keys.
+#include "platform/menu.h"
+
 #include <algorithm>
 #include <cctype>
 
-#include "platform/menu.h"
 #include "platform/resources.h"
 
 namespace platform {
 
-Menu::Menu(const Menu& other) { *this = other; }
+Menu::Menu(const Menu& other) {
+    *this = other;
+}
 
 Menu& Menu::operator=(const Menu& other) {
     if (this == &other) return *this;
@@ -75,7 +78,8 @@ bool Menu::AppendPopup(std::string_view text, Menu submenu, std::uint32_t flags)
     return true;
 }
 
-bool Menu::InsertMenu(int position, std::uint32_t flags, int id, std::string_view text, std::uintptr_t itemData) {
+bool Menu::InsertMenu(int position, std::uint32_t flags, int id, std::string_view text,
+                      std::uintptr_t itemData) {
     Item item;
     item.flags = flags & ~(MF_BYPOSITION | MF_POPUP);
     item.id = (flags & MF_SEPARATOR) ? 0 : id;
@@ -86,7 +90,8 @@ bool Menu::InsertMenu(int position, std::uint32_t flags, int id, std::string_vie
         if (flags & MF_BYPOSITION) {
             at = std::min<std::size_t>(std::size_t(position), items_.size());
         } else {
-            auto it = std::find_if(items_.begin(), items_.end(), [&](const Item& i) { return i.id == position; });
+            auto it =
+                std::find_if(items_.begin(), items_.end(), [&](const Item& i) { return i.id == position; });
             at = std::size_t(it - items_.begin());
         }
     }
@@ -147,7 +152,8 @@ std::uint32_t Menu::CheckMenuItem(int idOrPosition, std::uint32_t flags) {
 std::uint32_t Menu::GetMenuState(int idOrPosition, std::uint32_t flags) const {
     const Item* item = Locate(idOrPosition, flags);
     if (!item) return kMenuError;
-    std::uint32_t state = item->flags & (MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_SEPARATOR | MF_POPUP | MF_OWNERDRAW);
+    std::uint32_t state =
+        item->flags & (MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_SEPARATOR | MF_POPUP | MF_OWNERDRAW);
     if (item->submenu) state |= std::uint32_t(item->submenu->GetMenuItemCount()) << 8;
     return state;
 }
@@ -197,7 +203,9 @@ Menu::Item* Menu::FindItem(int id) {
     return nullptr;
 }
 
-const Menu::Item* Menu::FindItem(int id) const { return const_cast<Menu*>(this)->FindItem(id); }
+const Menu::Item* Menu::FindItem(int id) const {
+    return const_cast<Menu*>(this)->FindItem(id);
+}
 
 char AccessKeyOf(std::string_view text) {
     for (std::size_t i = 0; i + 1 < text.size(); ++i) {

@@ -1,10 +1,10 @@
 // The menu bar we draw across the top of a frame.
 #include <algorithm>
 
+#include "framework/popup_menu.h"
 #include "platform/input.h"
 #include "platform/menu.h"
 #include "platform/window_dc.h"
-#include "framework/popup_menu.h"
 
 namespace platform {
 
@@ -61,7 +61,8 @@ void MenuBar::OpenTitle(int position) {
         open_ = -1;
         Invalidate();
         if (result.command && frame) frame->PostMessage(WM_COMMAND, MakeWParam(result.command, 0), 0);
-        if (frame) frame->SendMessage(WM_MENUSELECT, MakeWParam(0, 0xFFFF), 0);  // closed: the status line resets
+        if (frame)
+            frame->SendMessage(WM_MENUSELECT, MakeWParam(0, 0xFFFF), 0);  // closed: the status line resets
         if (result.barMove == 0) {
             // A click on another title opens that one.
             if (result.clickedOutside) {
@@ -102,26 +103,30 @@ bool MenuBar::PreTranslateFrameKey(const Message& m) {
 std::intptr_t MenuBar::WindowProc(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
     const Point p{LowSigned(lParam), HighSigned(lParam)};
     switch (message) {
-    case WM_PAINT: Paint(); return 0;
-    case WM_ERASEBKGND: return 1;
-    case WM_LBUTTONDOWN:
-        for (int i = 0; i < menu_.GetMenuItemCount(); ++i)
-            if (TitleRect(i).Contains(p)) {
-                OpenTitle(i);
-                break;
+        case WM_PAINT:
+            Paint();
+            return 0;
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_LBUTTONDOWN:
+            for (int i = 0; i < menu_.GetMenuItemCount(); ++i)
+                if (TitleRect(i).Contains(p)) {
+                    OpenTitle(i);
+                    break;
+                }
+            return 0;
+        case WM_MOUSEMOVE: {
+            int hot = -1;
+            for (int i = 0; i < menu_.GetMenuItemCount(); ++i)
+                if (TitleRect(i).Contains(p)) hot = i;
+            if (hot != hot_) {
+                hot_ = hot;
+                Invalidate();
             }
-        return 0;
-    case WM_MOUSEMOVE: {
-        int hot = -1;
-        for (int i = 0; i < menu_.GetMenuItemCount(); ++i)
-            if (TitleRect(i).Contains(p)) hot = i;
-        if (hot != hot_) {
-            hot_ = hot;
-            Invalidate();
+            return 0;
         }
-        return 0;
-    }
-    default: break;
+        default:
+            break;
     }
     return Control::WindowProc(message, wParam, lParam);
 }

@@ -21,14 +21,22 @@ constexpr int kIconId = 0xFFFE;
 
 const char* ButtonText(int id) {
     switch (id) {
-    case IDOK: return "OK";
-    case IDCANCEL: return "Cancel";
-    case IDABORT: return "&Abort";
-    case IDRETRY: return "&Retry";
-    case IDIGNORE: return "&Ignore";
-    case IDYES: return "&Yes";
-    case IDNO: return "&No";
-    default: return "";
+        case IDOK:
+            return "OK";
+        case IDCANCEL:
+            return "Cancel";
+        case IDABORT:
+            return "&Abort";
+        case IDRETRY:
+            return "&Retry";
+        case IDIGNORE:
+            return "&Ignore";
+        case IDYES:
+            return "&Yes";
+        case IDNO:
+            return "&No";
+        default:
+            return "";
     }
 }
 
@@ -41,9 +49,14 @@ public:
         PaintDc dc(*this);
         Rect c = GetClientRect();
         dc.FillSolidRect(c, SystemColour(kColorBtnFace));
-        Colour fill = icon_ == MB_ICONSTOP ? Rgb(255, 0, 0) : icon_ == MB_ICONEXCLAMATION ? Rgb(255, 255, 0) : Rgb(0, 0, 255);
+        Colour fill = icon_ == MB_ICONSTOP          ? Rgb(255, 0, 0)
+                      : icon_ == MB_ICONEXCLAMATION ? Rgb(255, 255, 0)
+                                                    : Rgb(0, 0, 255);
         Colour ink = icon_ == MB_ICONEXCLAMATION ? Rgb(0, 0, 0) : Rgb(255, 255, 255);
-        const char* letter = icon_ == MB_ICONSTOP ? "X" : icon_ == MB_ICONQUESTION ? "?" : icon_ == MB_ICONEXCLAMATION ? "!" : "i";
+        const char* letter = icon_ == MB_ICONSTOP          ? "X"
+                             : icon_ == MB_ICONQUESTION    ? "?"
+                             : icon_ == MB_ICONEXCLAMATION ? "!"
+                                                           : "i";
         dc.SelectPen(Pen{PenStyle::kSolid, 1, Rgb(0, 0, 0)});
         dc.SelectBrush(Brush::Solid(fill));
         dc.Ellipse(c);
@@ -78,9 +91,11 @@ public:
         const int rowWidth = int(buttons.size()) * kButtonWidth + (int(buttons.size()) - 1) * kButtonGap;
         const int clientWidth = std::max(iconSpace + textWidth, rowWidth) + 2 * kMargin;
         const int clientHeight = kMargin + textHeight + kMargin + kButtonHeight + kMargin;
-        text->MoveWindow(Rect{kMargin + iconSpace, kMargin, kMargin + iconSpace + textWidth, kMargin + textHeight});
+        text->MoveWindow(
+            Rect{kMargin + iconSpace, kMargin, kMargin + iconSpace + textWidth, kMargin + textHeight});
         text->SetWindowText(text_);
-        if (Window* icon = GetDlgItem(kIconId)) icon->MoveWindow(Rect{kMargin, kMargin, kMargin + kIconSize, kMargin + kIconSize});
+        if (Window* icon = GetDlgItem(kIconId))
+            icon->MoveWindow(Rect{kMargin, kMargin, kMargin + kIconSize, kMargin + kIconSize});
         int x = (clientWidth - rowWidth) / 2;
         const int y = clientHeight - kMargin - kButtonHeight;
         for (int id : buttons) {
@@ -88,8 +103,8 @@ public:
             x += kButtonWidth + kButtonGap;
         }
         Rect wr = GetWindowRect(), cr = GetClientRect();
-        SetWindowPos(nullptr, 0, 0, wr.Width() - cr.Width() + clientWidth, wr.Height() - cr.Height() + clientHeight,
-                     SWP_NOMOVE | SWP_NOZORDER);
+        SetWindowPos(nullptr, 0, 0, wr.Width() - cr.Width() + clientWidth,
+                     wr.Height() - cr.Height() + clientHeight, SWP_NOMOVE | SWP_NOZORDER);
         CenterWindow();
         const std::size_t def = std::min<std::size_t>((type_ & MB_DEFMASK) >> 8, buttons.size() - 1);
         SetDefID(buttons[def]);
@@ -125,19 +140,27 @@ private:
 
 std::vector<int> MessageBoxButtons(std::uint32_t type) {
     switch (type & MB_TYPEMASK) {
-    case MB_OK: return {IDOK};
-    case MB_OKCANCEL: return {IDOK, IDCANCEL};
-    case MB_ABORTRETRYIGNORE: return {IDABORT, IDRETRY, IDIGNORE};
-    case MB_YESNOCANCEL: return {IDYES, IDNO, IDCANCEL};
-    case MB_YESNO: return {IDYES, IDNO};
-    case MB_RETRYCANCEL: return {IDRETRY, IDCANCEL};
-    default: return {IDOK};
+        case MB_OK:
+            return {IDOK};
+        case MB_OKCANCEL:
+            return {IDOK, IDCANCEL};
+        case MB_ABORTRETRYIGNORE:
+            return {IDABORT, IDRETRY, IDIGNORE};
+        case MB_YESNOCANCEL:
+            return {IDYES, IDNO, IDCANCEL};
+        case MB_YESNO:
+            return {IDYES, IDNO};
+        case MB_RETRYCANCEL:
+            return {IDRETRY, IDCANCEL};
+        default:
+            return {IDOK};
     }
 }
 
 int MessageBox(Window* owner, std::string_view text, std::string_view caption, std::uint32_t type) {
     std::vector<DialogItemTemplate> items;
-    if (type & MB_ICONMASK) items.push_back({ControlKind::kStatic, kIconId, "", 8, 8, 20, 20, WS_VISIBLE | SS_ICON});
+    if (type & MB_ICONMASK)
+        items.push_back({ControlKind::kStatic, kIconId, "", 8, 8, 20, 20, WS_VISIBLE | SS_ICON});
     items.push_back({ControlKind::kStatic, kTextId, "", 8, 8, 100, 20, WS_VISIBLE | SS_LEFT | SS_NOPREFIX});
     bool first = true;
     for (int id : MessageBoxButtons(type)) {

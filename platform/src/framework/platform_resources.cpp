@@ -43,7 +43,8 @@ constexpr DialogItemTemplate kColourItems[] = {
 
 constexpr DialogItemTemplate kFontItems[] = {
     {ControlKind::kStatic, IDC_STATIC, "&Font:", 7, 7, 98, 9},
-    {ControlKind::kListBox, kFontFace, "", 7, 18, 98, 76, kTab | LBS_NOTIFY | LBS_SORT | WS_VSCROLL, kFieldEx},
+    {ControlKind::kListBox, kFontFace, "", 7, 18, 98, 76, kTab | LBS_NOTIFY | LBS_SORT | WS_VSCROLL,
+     kFieldEx},
     {ControlKind::kStatic, IDC_STATIC, "&Size:", 112, 7, 36, 9},
     {ControlKind::kListBox, kFontSize, "", 112, 18, 36, 76, kTab | LBS_NOTIFY | WS_VSCROLL, kFieldEx},
     {ControlKind::kButton, kFontBold, "&Bold", 156, 18, 50, 10, kTab | BS_AUTOCHECKBOX},
@@ -56,7 +57,8 @@ constexpr DialogItemTemplate kFontItems[] = {
 
 constexpr DialogTemplate kDialogs[] = {
     {kFileDialog, "Open", WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 0, 0, 261, 164, kFileItems},
-    {kColourDialog, "Color", WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 0, 0, 240, 166, kColourItems},
+    {kColourDialog, "Color", WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 0, 0, 240, 166,
+     kColourItems},
     {kFontDialog, "Font", WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 0, 0, 267, 137, kFontItems},
 };
 

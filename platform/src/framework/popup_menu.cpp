@@ -1,5 +1,7 @@
 // Tracking popup menus: the pop-up windows, the mouse and the keyboard, owner drawing, and the
 // command that results.
+#include "framework/popup_menu.h"
+
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -9,7 +11,6 @@
 #include "platform/menu.h"
 #include "platform/message_loop.h"
 #include "platform/window_dc.h"
-#include "framework/popup_menu.h"
 
 namespace platform {
 
@@ -23,12 +24,16 @@ constexpr int kBorder = 3;
 bool g_endMenu = false;
 int g_trackDepth = 0;
 
-std::string_view MainText(const std::string& text) { return std::string_view(text).substr(0, text.find('\t')); }
+std::string_view MainText(const std::string& text) {
+    return std::string_view(text).substr(0, text.find('\t'));
+}
 std::string_view AcceleratorText(const std::string& text) {
     std::size_t tab = text.find('\t');
     return tab == std::string::npos ? std::string_view() : std::string_view(text).substr(tab + 1);
 }
-bool Choosable(const Menu::Item& i) { return !(i.flags & (MF_SEPARATOR | MF_GRAYED | MF_DISABLED)); }
+bool Choosable(const Menu::Item& i) {
+    return !(i.flags & (MF_SEPARATOR | MF_GRAYED | MF_DISABLED));
+}
 
 class Tracker;
 
@@ -52,7 +57,8 @@ public:
         int hot = -1;
     };
 
-    Tracker(Window* owner, std::uint32_t flags, bool fromBar) : owner_(owner), flags_(flags), fromBar_(fromBar) {}
+    Tracker(Window* owner, std::uint32_t flags, bool fromBar)
+        : owner_(owner), flags_(flags), fromBar_(fromBar) {}
     ~Tracker() {
         for (auto& l : levels_)
             if (l.window && l.window->IsWindow()) l.window->DestroyWindow();
@@ -106,7 +112,8 @@ public:
                 dis.ctlType = ODT_MENU;
                 dis.itemId = item.id;
                 dis.itemState = (hot ? ODS_SELECTED : 0) | ((item.flags & MF_GRAYED) ? ODS_GRAYED : 0) |
-                                ((item.flags & MF_DISABLED) ? ODS_DISABLED : 0) | ((item.flags & MF_CHECKED) ? ODS_CHECKED : 0);
+                                ((item.flags & MF_DISABLED) ? ODS_DISABLED : 0) |
+                                ((item.flags & MF_CHECKED) ? ODS_CHECKED : 0);
                 dis.itemAction = ODA_DRAWENTIRE;
                 dis.hwndItem = w.Handle();
                 dis.dc = &dc;
@@ -122,7 +129,8 @@ public:
                 int cx = r.left + kMenuCheckWidth / 2, cy = (r.top + r.bottom) / 2;
                 for (int k = 0; k < 7; ++k) {
                     int yy = k < 3 ? cy - 1 + k : cy + 1 - (k - 2);
-                    for (int t = 0; t < 2; ++t) dc.SetPixel({cx - 3 + k, yy + t}, grey ? SystemColour(kColorGrayText) : ink);
+                    for (int t = 0; t < 2; ++t)
+                        dc.SetPixel({cx - 3 + k, yy + t}, grey ? SystemColour(kColorGrayText) : ink);
                 }
             }
             Rect tr{r.left + kMenuCheckWidth + kTextGap, r.top, r.right - kArrowWidth, r.bottom};
@@ -139,7 +147,8 @@ public:
             if (!AcceleratorText(item.text).empty()) draw(AcceleratorText(item.text), tr, kDtRight);
             if (item.submenu) {
                 int cx = r.right - kArrowWidth / 2 - 2, cy = (r.top + r.bottom) / 2;
-                for (int k = 0; k < 4; ++k) dc.FillSolidRect(Rect{cx - 2 + k, cy - 3 + k, cx - 1 + k, cy + 4 - k}, ink);
+                for (int k = 0; k < 4; ++k)
+                    dc.FillSolidRect(Rect{cx - 2 + k, cy - 3 + k, cx - 1 + k, cy + 4 - k}, ink);
             }
         }
     }
@@ -170,7 +179,8 @@ private:
             } else {
                 mainWidth = std::max(mainWidth, dc.GetTextExtent(MainText(item.text)).cx);
                 if (!AcceleratorText(item.text).empty())
-                    accelWidth = std::max(accelWidth, dc.GetTextExtent(AcceleratorText(item.text)).cx + kAcceleratorGap);
+                    accelWidth = std::max(accelWidth,
+                                          dc.GetTextExtent(AcceleratorText(item.text)).cx + kAcceleratorGap);
             }
             l.heights.push_back(h);
             height += h;
@@ -184,15 +194,19 @@ private:
         const int w = added.width + 2 * kBorder, hgt = std::max(height, 1) + 2 * kBorder;
         int x = at.x, y = at.y;
         if (level == 0) {
-            if (flags_ & TPM_CENTERALIGN) x -= w / 2;
-            else if (flags_ & TPM_RIGHTALIGN) x -= w;
-            if (flags_ & TPM_VCENTERALIGN) y -= hgt / 2;
-            else if (flags_ & TPM_BOTTOMALIGN) y -= hgt;
+            if (flags_ & TPM_CENTERALIGN)
+                x -= w / 2;
+            else if (flags_ & TPM_RIGHTALIGN)
+                x -= w;
+            if (flags_ & TPM_VCENTERALIGN)
+                y -= hgt / 2;
+            else if (flags_ & TPM_BOTTOMALIGN)
+                y -= hgt;
         }
         x = std::clamp(x, 0, std::max(0, desk.cx - w));
         y = std::clamp(y, 0, std::max(0, desk.cy - hgt));
-        if (!added.window->CreateEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, "", WS_POPUP | WS_DLGFRAME, Rect{x, y, x + w, y + hgt},
-                                    nullptr)) {
+        if (!added.window->CreateEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, "", WS_POPUP | WS_DLGFRAME,
+                                    Rect{x, y, x + w, y + hgt}, nullptr)) {
             levels_.pop_back();
             return false;
         }
@@ -215,7 +229,8 @@ private:
         l.window->Invalidate();
         if (owner_ && index >= 0 && !(flags_ & TPM_NONOTIFY)) {
             const Menu::Item& item = *l.menu->ItemAt(index);
-            owner_->SendMessage(WM_MENUSELECT, MakeWParam(item.submenu ? index : item.id, int(item.flags & 0xFFFF)),
+            owner_->SendMessage(WM_MENUSELECT,
+                                MakeWParam(item.submenu ? index : item.id, int(item.flags & 0xFFFF)),
                                 reinterpret_cast<std::intptr_t>(l.menu));
         }
     }
@@ -272,14 +287,15 @@ private:
     }
 
     bool Handle(const Message& m) {
-        const bool key = m.id == WM_KEYDOWN || m.id == WM_SYSKEYDOWN || m.id == WM_CHAR || m.id == WM_SYSCHAR ||
-                         m.id == WM_KEYUP || m.id == WM_SYSKEYUP;
+        const bool key = m.id == WM_KEYDOWN || m.id == WM_SYSKEYDOWN || m.id == WM_CHAR ||
+                         m.id == WM_SYSCHAR || m.id == WM_KEYUP || m.id == WM_SYSKEYUP;
         if (key) {
             if (m.id == WM_KEYDOWN || m.id == WM_SYSKEYDOWN) OnKey(std::uint32_t(m.wParam));
             return true;
         }
-        const bool mouse = (m.id >= WM_MOUSEMOVE && m.id <= WM_MBUTTONDBLCLK) || (m.id >= WM_NCMOUSEMOVE && m.id <= WM_NCLBUTTONDBLCLK) ||
-                           m.id == 0x00A4 || m.id == 0x00A5;
+        const bool mouse = (m.id >= WM_MOUSEMOVE && m.id <= WM_MBUTTONDBLCLK) ||
+                           (m.id >= WM_NCMOUSEMOVE && m.id <= WM_NCLBUTTONDBLCLK) || m.id == 0x00A4 ||
+                           m.id == 0x00A5;
         if (!mouse) return false;
         Window* w = Window::FromHandle(m.window);
         Point p{LowSigned(m.lParam), HighSigned(m.lParam)};
@@ -288,7 +304,8 @@ private:
         auto [level, index] = HitTest(desktop);
         const bool down = m.id == WM_LBUTTONDOWN || m.id == WM_RBUTTONDOWN || m.id == WM_NCLBUTTONDOWN ||
                           m.id == WM_MBUTTONDOWN || m.id == 0x00A4;
-        const bool up = m.id == WM_LBUTTONUP || (m.id == WM_RBUTTONUP && (flags_ & TPM_RIGHTBUTTON)) || m.id == WM_NCLBUTTONUP;
+        const bool up = m.id == WM_LBUTTONUP || (m.id == WM_RBUTTONUP && (flags_ & TPM_RIGHTBUTTON)) ||
+                        m.id == WM_NCLBUTTONUP;
         if (level < 0) {
             if (down) {
                 result_.clickedOutside = true;
@@ -313,45 +330,51 @@ private:
         const int level = int(levels_.size()) - 1;
         Level& l = At(level);
         switch (vk) {
-        case VK_UP: Hot(level, NextChoosable(level, l.hot < 0 ? 0 : l.hot, -1)); break;
-        case VK_DOWN: Hot(level, NextChoosable(level, l.hot, 1)); break;
-        case VK_RIGHT:
-            if (l.hot >= 0 && l.menu->ItemAt(l.hot)->submenu) {
-                Choose(level, l.hot);
-            } else if (fromBar_) {
-                result_.barMove = 1;
-                done_ = true;
-            }
-            break;
-        case VK_LEFT:
-            if (level > 0) {
-                CloseFrom(level);
-            } else if (fromBar_) {
-                result_.barMove = -1;
-                done_ = true;
-            }
-            break;
-        case VK_RETURN:
-            if (l.hot >= 0) Choose(level, l.hot);
-            break;
-        case VK_ESCAPE:
-        case VK_MENU:
-        case VK_F10:
-            if (level > 0 && vk == VK_ESCAPE) CloseFrom(level);
-            else done_ = true;
-            break;
-        default: {
-            char key = char(vk >= 'a' && vk <= 'z' ? vk - 32 : vk);
-            for (int i = 0; i < l.menu->GetMenuItemCount(); ++i) {
-                const Menu::Item& item = *l.menu->ItemAt(i);
-                if (AccessKeyOf(item.text) == key && key) {
-                    Hot(level, i);
-                    Choose(level, i);
-                    break;
+            case VK_UP:
+                Hot(level, NextChoosable(level, l.hot < 0 ? 0 : l.hot, -1));
+                break;
+            case VK_DOWN:
+                Hot(level, NextChoosable(level, l.hot, 1));
+                break;
+            case VK_RIGHT:
+                if (l.hot >= 0 && l.menu->ItemAt(l.hot)->submenu) {
+                    Choose(level, l.hot);
+                } else if (fromBar_) {
+                    result_.barMove = 1;
+                    done_ = true;
                 }
+                break;
+            case VK_LEFT:
+                if (level > 0) {
+                    CloseFrom(level);
+                } else if (fromBar_) {
+                    result_.barMove = -1;
+                    done_ = true;
+                }
+                break;
+            case VK_RETURN:
+                if (l.hot >= 0) Choose(level, l.hot);
+                break;
+            case VK_ESCAPE:
+            case VK_MENU:
+            case VK_F10:
+                if (level > 0 && vk == VK_ESCAPE)
+                    CloseFrom(level);
+                else
+                    done_ = true;
+                break;
+            default: {
+                char key = char(vk >= 'a' && vk <= 'z' ? vk - 32 : vk);
+                for (int i = 0; i < l.menu->GetMenuItemCount(); ++i) {
+                    const Menu::Item& item = *l.menu->ItemAt(i);
+                    if (AccessKeyOf(item.text) == key && key) {
+                        Hot(level, i);
+                        Choose(level, i);
+                        break;
+                    }
+                }
+                break;
             }
-            break;
-        }
         }
     }
 
@@ -366,19 +389,22 @@ private:
 
 std::intptr_t PopupWindow::WindowProc(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
     switch (message) {
-    case WM_PAINT: {
-        PaintDc dc(*this);
-        tracker_.Paint(level_, dc);
-        return 0;
-    }
-    case WM_ACTIVATE: return 0;  // the focus stays where it was while a menu is up
-    default: return Window::WindowProc(message, wParam, lParam);
+        case WM_PAINT: {
+            PaintDc dc(*this);
+            tracker_.Paint(level_, dc);
+            return 0;
+        }
+        case WM_ACTIVATE:
+            return 0;  // the focus stays where it was while a menu is up
+        default:
+            return Window::WindowProc(message, wParam, lParam);
     }
 }
 
 }  // namespace
 
-MenuTrackResult TrackMenu(Menu& menu, std::uint32_t flags, Point desktop, Window* owner, bool fromBar, bool selectFirst) {
+MenuTrackResult TrackMenu(Menu& menu, std::uint32_t flags, Point desktop, Window* owner, bool fromBar,
+                          bool selectFirst) {
     if (menu.GetMenuItemCount() == 0 || g_trackDepth > 0) return {};
     Tracker tracker(owner, flags, fromBar);
     return tracker.Run(menu, desktop, selectFirst);
@@ -393,7 +419,9 @@ int TrackPopupMenu(Menu& menu, std::uint32_t flags, Point desktop, Window* owner
     return 1;
 }
 
-bool IsMenuTracking() { return g_trackDepth > 0; }
+bool IsMenuTracking() {
+    return g_trackDepth > 0;
+}
 
 void EndMenu() {
     if (g_trackDepth > 0) g_endMenu = true;

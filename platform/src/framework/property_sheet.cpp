@@ -1,8 +1,9 @@
 // Property sheets and wizards.
+#include "platform/property_sheet.h"
+
 #include <algorithm>
 
 #include "platform/message_loop.h"
-#include "platform/property_sheet.h"
 
 namespace platform {
 
@@ -12,13 +13,20 @@ constexpr int kSheetButtons[] = {IDOK, IDCANCEL, ID_APPLY_NOW};
 constexpr int kWizardButtons[] = {ID_WIZBACK, ID_WIZNEXT, ID_WIZFINISH, IDCANCEL};
 const char* SheetButtonText(int id) {
     switch (id) {
-    case IDOK: return "OK";
-    case IDCANCEL: return "Cancel";
-    case ID_APPLY_NOW: return "&Apply";
-    case ID_WIZBACK: return "< &Back";
-    case ID_WIZNEXT: return "&Next >";
-    case ID_WIZFINISH: return "Finish";
-    default: return "";
+        case IDOK:
+            return "OK";
+        case IDCANCEL:
+            return "Cancel";
+        case ID_APPLY_NOW:
+            return "&Apply";
+        case ID_WIZBACK:
+            return "< &Back";
+        case ID_WIZNEXT:
+            return "&Next >";
+        case ID_WIZFINISH:
+            return "Finish";
+        default:
+            return "";
     }
 }
 
@@ -27,21 +35,32 @@ std::intptr_t AskPage(PropertyPage& page, std::uint32_t code) {
     NotifyHeader h;
     h.code = code;
     h.from = page.Sheet() ? page.Sheet()->Handle() : kNoWindow;
-    if (page.GetMessageMap().FindNotify(0, code)) return page.SendMessage(WM_NOTIFY, 0, reinterpret_cast<std::intptr_t>(&h));
+    if (page.GetMessageMap().FindNotify(0, code))
+        return page.SendMessage(WM_NOTIFY, 0, reinterpret_cast<std::intptr_t>(&h));
     switch (code) {
-    case PSN_SETACTIVE: return page.OnSetActive() ? 0 : -1;
-    case PSN_KILLACTIVE: return page.OnKillActive() ? 0 : 1;
-    case PSN_WIZNEXT: return page.OnWizardNext();
-    case PSN_WIZBACK: return page.OnWizardBack();
-    case PSN_WIZFINISH: return page.OnWizardFinish() ? 0 : 1;
-    case PSN_APPLY: return page.OnApply() ? 0 : 1;
-    case PSN_RESET: page.OnReset(); return 0;
-    default: return 0;
+        case PSN_SETACTIVE:
+            return page.OnSetActive() ? 0 : -1;
+        case PSN_KILLACTIVE:
+            return page.OnKillActive() ? 0 : 1;
+        case PSN_WIZNEXT:
+            return page.OnWizardNext();
+        case PSN_WIZBACK:
+            return page.OnWizardBack();
+        case PSN_WIZFINISH:
+            return page.OnWizardFinish() ? 0 : 1;
+        case PSN_APPLY:
+            return page.OnApply() ? 0 : 1;
+        case PSN_RESET:
+            page.OnReset();
+            return 0;
+        default:
+            return 0;
     }
 }
 }  // namespace
 
-PropertyPage::PropertyPage(int templateId, const ResourceModule* module) : Dialog(templateId, nullptr, module) {}
+PropertyPage::PropertyPage(int templateId, const ResourceModule* module)
+    : Dialog(templateId, nullptr, module) {}
 PropertyPage::PropertyPage(const DialogTemplate& dialogTemplate) : Dialog(dialogTemplate, nullptr) {}
 
 void PropertyPage::SetModified(bool changed) {
@@ -66,7 +85,9 @@ PropertySheet::~PropertySheet() {
     if (IsWindow()) DestroyWindow();
 }
 
-void PropertySheet::AddPage(PropertyPage& page) { pages_.push_back(&page); }
+void PropertySheet::AddPage(PropertyPage& page) {
+    pages_.push_back(&page);
+}
 
 PropertyPage* PropertySheet::GetActivePage() const {
     return active_ >= 0 && active_ < GetPageCount() ? pages_[std::size_t(active_)] : nullptr;
@@ -96,15 +117,19 @@ bool PropertySheet::Build() {
     const int clientWidth = pageArea_.right + kPropertySheetMargin;
     const int clientHeight = pageArea_.bottom + 2 * kPropertySheetMargin + kPropertySheetButtonHeight;
     Window* owner = parent_ ? parent_->GetTopLevelParent() : nullptr;
-    if (!CreateEx(WS_EX_DLGMODALFRAME, caption_, WS_POPUP | WS_CAPTION | WS_SYSMENU, Rect{0, 0, clientWidth, clientHeight}, owner))
+    if (!CreateEx(WS_EX_DLGMODALFRAME, caption_, WS_POPUP | WS_CAPTION | WS_SYSMENU,
+                  Rect{0, 0, clientWidth, clientHeight}, owner))
         return false;
     SetBackground(SystemColour(kColorBtnFace));
     Rect wr = GetWindowRect(), cr = GetClientRect();
-    MoveWindow(Rect{0, 0, wr.Width() + clientWidth - cr.Width(), wr.Height() + clientHeight - cr.Height()}, false);
+    MoveWindow(Rect{0, 0, wr.Width() + clientWidth - cr.Width(), wr.Height() + clientHeight - cr.Height()},
+               false);
     if (!wizard_) {
         tabs_ = std::make_unique<TabControl>();
-        tabs_->Create("", WS_VISIBLE | WS_TABSTOP,
-                      Rect{kPropertySheetMargin - 3, kPropertySheetMargin, pageArea_.right + 3, pageArea_.bottom + 3}, this, 0x3020);
+        tabs_->Create(
+            "", WS_VISIBLE | WS_TABSTOP,
+            Rect{kPropertySheetMargin - 3, kPropertySheetMargin, pageArea_.right + 3, pageArea_.bottom + 3},
+            this, 0x3020);
     }
     for (PropertyPage* p : pages_) {
         if (!p->Build(*this, pageArea_)) return false;
@@ -120,7 +145,8 @@ bool PropertySheet::Build() {
         const bool def = id == (wizard_ ? ID_WIZNEXT : IDOK);
         // Finish shares Next's place; only one of them shows.
         const Rect r{x - kPropertySheetButtonWidth, y, x, y + kPropertySheetButtonHeight};
-        b->Create(SheetButtonText(id), WS_VISIBLE | WS_TABSTOP | (def ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON), r, this, id);
+        b->Create(SheetButtonText(id), WS_VISIBLE | WS_TABSTOP | (def ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON), r,
+                  this, id);
         if (id != ID_WIZFINISH) x -= kPropertySheetButtonWidth + kPropertySheetMargin;
         if (id == ID_WIZFINISH) b->ShowWindow(SW_HIDE);
         buttons_.push_back(std::move(b));
@@ -158,7 +184,8 @@ bool PropertySheet::SetActivePage(int index) {
         active_ = previous;
         return false;
     }
-    for (int i = 0; i < GetPageCount(); ++i) pages_[std::size_t(i)]->ShowWindow(i == index ? SW_SHOW : SW_HIDE);
+    for (int i = 0; i < GetPageCount(); ++i)
+        pages_[std::size_t(i)]->ShowWindow(i == index ? SW_SHOW : SW_HIDE);
     if (tabs_) tabs_->SetCurSel(index);
     if (Window* first = page->GetNextDlgTabItem(nullptr)) first->SetFocus();
     return true;
@@ -173,33 +200,34 @@ void PropertySheet::PressButton(int id) {
     if (!page) return;
     if (Window* b = GetDlgItem(id); b && !b->IsWindowEnabled()) return;
     switch (id) {
-    case ID_WIZNEXT:
-    case ID_WIZBACK: {
-        const bool next = id == ID_WIZNEXT;
-        const int answer = int(AskPage(*page, next ? PSN_WIZNEXT : PSN_WIZBACK));
-        if (answer == -1) return;
-        int to = answer ? IndexOfTemplate(answer) : active_ + (next ? 1 : -1);
-        if (to < 0 || to >= GetPageCount()) return;
-        SetActivePage(to);
-        return;
-    }
-    case ID_WIZFINISH:
-        if (AskPage(*page, PSN_WIZFINISH) == 0) Finish(IDOK);
-        return;
-    case IDOK:
-    case ID_APPLY_NOW:
-        if (AskPage(*page, PSN_KILLACTIVE) != 0) return;
-        for (PropertyPage* p : pages_)
-            if (AskPage(*p, PSN_APPLY) != 0) return;
-        changed_ = false;
-        if (Window* apply = GetDlgItem(ID_APPLY_NOW)) apply->EnableWindow(false);
-        if (id == IDOK) Finish(IDOK);
-        return;
-    case IDCANCEL:
-        for (PropertyPage* p : pages_) AskPage(*p, PSN_RESET);
-        Finish(IDCANCEL);
-        return;
-    default: return;
+        case ID_WIZNEXT:
+        case ID_WIZBACK: {
+            const bool next = id == ID_WIZNEXT;
+            const int answer = int(AskPage(*page, next ? PSN_WIZNEXT : PSN_WIZBACK));
+            if (answer == -1) return;
+            int to = answer ? IndexOfTemplate(answer) : active_ + (next ? 1 : -1);
+            if (to < 0 || to >= GetPageCount()) return;
+            SetActivePage(to);
+            return;
+        }
+        case ID_WIZFINISH:
+            if (AskPage(*page, PSN_WIZFINISH) == 0) Finish(IDOK);
+            return;
+        case IDOK:
+        case ID_APPLY_NOW:
+            if (AskPage(*page, PSN_KILLACTIVE) != 0) return;
+            for (PropertyPage* p : pages_)
+                if (AskPage(*p, PSN_APPLY) != 0) return;
+            changed_ = false;
+            if (Window* apply = GetDlgItem(ID_APPLY_NOW)) apply->EnableWindow(false);
+            if (id == IDOK) Finish(IDOK);
+            return;
+        case IDCANCEL:
+            for (PropertyPage* p : pages_) AskPage(*p, PSN_RESET);
+            Finish(IDCANCEL);
+            return;
+        default:
+            return;
     }
 }
 
@@ -245,31 +273,36 @@ bool PropertySheet::PreTranslateMessage(Message& message) {
 
 std::intptr_t PropertySheet::WindowProc(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
     switch (message) {
-    case WM_COMMAND:
-        if (HighWord(wParam) == BN_CLICKED) {
-            PressButton(int(LowWord(wParam)));
-            return 0;
-        }
-        break;
-    case WM_NOTIFY: {
-        auto* h = reinterpret_cast<NotifyHeader*>(lParam);
-        if (tabs_ && h && h->from == tabs_->Handle()) {
-            if (h->code == TCN_SELCHANGING) return GetActivePage() && AskPage(*GetActivePage(), PSN_KILLACTIVE) != 0;
-            if (h->code == TCN_SELCHANGE) {
-                const int want = tabs_->GetCurSel();
-                PropertyPage* old = GetActivePage();
-                active_ = -1;  // already asked to leave
-                if (!SetActivePage(want)) {
-                    active_ = old ? int(std::find(pages_.begin(), pages_.end(), old) - pages_.begin()) : -1;
-                    tabs_->SetCurSel(active_);
-                }
+        case WM_COMMAND:
+            if (HighWord(wParam) == BN_CLICKED) {
+                PressButton(int(LowWord(wParam)));
                 return 0;
             }
+            break;
+        case WM_NOTIFY: {
+            auto* h = reinterpret_cast<NotifyHeader*>(lParam);
+            if (tabs_ && h && h->from == tabs_->Handle()) {
+                if (h->code == TCN_SELCHANGING)
+                    return GetActivePage() && AskPage(*GetActivePage(), PSN_KILLACTIVE) != 0;
+                if (h->code == TCN_SELCHANGE) {
+                    const int want = tabs_->GetCurSel();
+                    PropertyPage* old = GetActivePage();
+                    active_ = -1;  // already asked to leave
+                    if (!SetActivePage(want)) {
+                        active_ =
+                            old ? int(std::find(pages_.begin(), pages_.end(), old) - pages_.begin()) : -1;
+                        tabs_->SetCurSel(active_);
+                    }
+                    return 0;
+                }
+            }
+            break;
         }
-        break;
-    }
-    case WM_CLOSE: PressButton(IDCANCEL); return 0;
-    default: break;
+        case WM_CLOSE:
+            PressButton(IDCANCEL);
+            return 0;
+        default:
+            break;
     }
     return Window::WindowProc(message, wParam, lParam);
 }

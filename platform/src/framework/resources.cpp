@@ -1,4 +1,6 @@
 // The registry of resource modules and the lookups by module and id.
+#include "platform/resources.h"
+
 #include <deque>
 #include <map>
 #include <memory>
@@ -8,7 +10,6 @@
 #include "platform/menu.h"
 #include "platform/path.h"
 #include "platform/png_file.h"
-#include "platform/resources.h"
 
 namespace platform {
 
@@ -26,7 +27,9 @@ Registry& R() {
     return *registry;
 }
 
-const ResourceModule* Pick(const ResourceModule* module) { return module ? module : CurrentResourceModule(); }
+const ResourceModule* Pick(const ResourceModule* module) {
+    return module ? module : CurrentResourceModule();
+}
 
 template <class T>
 const T* FindById(std::span<const T> table, int id) {
@@ -79,13 +82,17 @@ const ResourceModule* CurrentResourceModule() {
     return current ? current : &PlatformResources();
 }
 
-void SetCurrentResourceModule(const ResourceModule* module) { R().current = module; }
+void SetCurrentResourceModule(const ResourceModule* module) {
+    R().current = module;
+}
 
 ScopedResourceModule::ScopedResourceModule(const ResourceModule* module) : previous_(R().current) {
     R().current = module;
 }
 
-ScopedResourceModule::~ScopedResourceModule() { R().current = previous_; }
+ScopedResourceModule::~ScopedResourceModule() {
+    R().current = previous_;
+}
 
 const DialogTemplate* FindDialogTemplate(int id, const ResourceModule* module) {
     return FindById(Pick(module)->dialogs, id);
@@ -97,7 +104,9 @@ std::optional<std::string> LoadStringResource(int id, const ResourceModule* modu
     return std::string(s->text);
 }
 
-const MenuTemplate* FindMenuTemplate(int id, const ResourceModule* module) { return FindById(Pick(module)->menus, id); }
+const MenuTemplate* FindMenuTemplate(int id, const ResourceModule* module) {
+    return FindById(Pick(module)->menus, id);
+}
 
 bool LoadBitmapResource(int id, Surface& out, const ResourceModule* module) {
     return LoadPicture(FindById(Pick(module)->bitmaps, id), out);
@@ -116,8 +125,9 @@ Cursor LoadCursorResource(int id, const ResourceModule* module) {
     if (!c) return 0;
     Surface picture;
     if (!LoadBitmapResource(c->bitmapId, picture, m) || picture.Width() == 0) return 0;
-    Cursor cursor = picture.IsIndexed() ? CreateCursorFromIndexed(picture, picture.Row(0)[0], c->hotSpot)
-                                        : CreateCursorFromPixels(picture, picture.Row32(0)[0] & 0x00FFFFFF, c->hotSpot);
+    Cursor cursor = picture.IsIndexed()
+                        ? CreateCursorFromIndexed(picture, picture.Row(0)[0], c->hotSpot)
+                        : CreateCursorFromPixels(picture, picture.Row32(0)[0] & 0x00FFFFFF, c->hotSpot);
     r.cursors[key] = cursor;
     return cursor;
 }

@@ -1,8 +1,9 @@
 // The splitter: rows of panes with bars the user drags.
+#include "platform/splitter.h"
+
 #include <algorithm>
 
 #include "platform/input.h"
-#include "platform/splitter.h"
 #include "platform/window_dc.h"
 
 namespace platform {
@@ -46,7 +47,8 @@ void Splitter::RecalcLayout() {
     for (int i = 0; i < GetRowCount(); ++i) {
         RowInfo& r = rows_[std::size_t(i)];
         const bool last = i == GetRowCount() - 1;
-        int h = last ? std::max(0, c.bottom - y) : std::min(r.height, std::max(0, c.bottom - y - kSplitterBarSize));
+        int h = last ? std::max(0, c.bottom - y)
+                     : std::min(r.height, std::max(0, c.bottom - y - kSplitterBarSize));
         if (!last) r.height = h;
         if (Window* pane = FromHandle(r.pane)) {
             // A row below its minimum is hidden rather than squeezed.
@@ -61,7 +63,8 @@ void Splitter::RecalcLayout() {
 
 Rect Splitter::BarRect(int bar) const {
     int y = 0;
-    for (int i = 0; i <= bar && i < GetRowCount(); ++i) y += rows_[std::size_t(i)].height + (i < bar ? kSplitterBarSize : 0);
+    for (int i = 0; i <= bar && i < GetRowCount(); ++i)
+        y += rows_[std::size_t(i)].height + (i < bar ? kSplitterBarSize : 0);
     return Rect{0, y, GetClientRect().right, y + kSplitterBarSize};
 }
 
@@ -80,38 +83,42 @@ void Splitter::OnDrawSplitter(DeviceContext& dc, const Rect& bar) {
 std::intptr_t Splitter::WindowProc(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
     const Point p{LowSigned(lParam), HighSigned(lParam)};
     switch (message) {
-    case WM_SIZE: RecalcLayout(); break;
-    case WM_PAINT: {
-        PaintDc dc(*this);
-        for (int i = 0; i + 1 < GetRowCount(); ++i) OnDrawSplitter(dc, BarRect(i));
-        return 0;
-    }
-    case WM_LBUTTONDOWN:
-        dragging_ = BarAt(p);
-        if (dragging_ >= 0) {
-            dragOffset_ = p.y - BarRect(dragging_).top;
-            SetCapture();
-        }
-        return 0;
-    case WM_MOUSEMOVE:
-        if (dragging_ >= 0) {
-            RowInfo& above = rows_[std::size_t(dragging_)];
-            const int top = BarRect(dragging_).top - above.height;
-            int wanted = p.y - dragOffset_ - top;
-            // The rows below keep at least their minimum unless this row is pushed past its own.
-            int room = GetClientRect().bottom - top - kSplitterBarSize;
-            for (int i = dragging_ + 1; i + 1 < GetRowCount(); ++i) room -= rows_[std::size_t(i)].height + kSplitterBarSize;
-            above.height = std::clamp(wanted, 0, std::max(0, room));
+        case WM_SIZE:
             RecalcLayout();
+            break;
+        case WM_PAINT: {
+            PaintDc dc(*this);
+            for (int i = 0; i + 1 < GetRowCount(); ++i) OnDrawSplitter(dc, BarRect(i));
+            return 0;
         }
-        return 0;
-    case WM_LBUTTONUP:
-        if (dragging_ >= 0) {
-            dragging_ = -1;
-            ReleaseCapture();
-        }
-        return 0;
-    default: break;
+        case WM_LBUTTONDOWN:
+            dragging_ = BarAt(p);
+            if (dragging_ >= 0) {
+                dragOffset_ = p.y - BarRect(dragging_).top;
+                SetCapture();
+            }
+            return 0;
+        case WM_MOUSEMOVE:
+            if (dragging_ >= 0) {
+                RowInfo& above = rows_[std::size_t(dragging_)];
+                const int top = BarRect(dragging_).top - above.height;
+                int wanted = p.y - dragOffset_ - top;
+                // The rows below keep at least their minimum unless this row is pushed past its own.
+                int room = GetClientRect().bottom - top - kSplitterBarSize;
+                for (int i = dragging_ + 1; i + 1 < GetRowCount(); ++i)
+                    room -= rows_[std::size_t(i)].height + kSplitterBarSize;
+                above.height = std::clamp(wanted, 0, std::max(0, room));
+                RecalcLayout();
+            }
+            return 0;
+        case WM_LBUTTONUP:
+            if (dragging_ >= 0) {
+                dragging_ = -1;
+                ReleaseCapture();
+            }
+            return 0;
+        default:
+            break;
     }
     return Control::WindowProc(message, wParam, lParam);
 }

@@ -62,12 +62,9 @@ TEST_F(BasicControls, EditLimitsStylesAndNotifications) {
         const char* expected;
     };
     const Case cases[] = {
-        {0, 0, "hello", "hello"},
-        {0, 3, "hello", "hel"},
-        {ES_NUMBER, 0, "a1b2", "12"},
-        {ES_UPPERCASE, 0, "MiXed", "MIXED"},
-        {ES_READONLY, 0, "nothing", ""},
-        {ES_PASSWORD, 0, "secret", "secret"},
+        {0, 0, "hello", "hello"},        {0, 3, "hello", "hel"},
+        {ES_NUMBER, 0, "a1b2", "12"},    {ES_UPPERCASE, 0, "MiXed", "MIXED"},
+        {ES_READONLY, 0, "nothing", ""}, {ES_PASSWORD, 0, "secret", "secret"},
     };
     for (const Case& c : cases) {
         host.notices.clear();
@@ -139,7 +136,8 @@ TEST_F(BasicControls, MultiLineEditLineAccess) {
 TEST_F(BasicControls, ListBoxSortingItemDataSearchAndKeys) {
     ListBox list;
     Make(list, LBS_SORT | LBS_NOTIFY, Rect{0, 0, 150, 100});
-    for (const char* s : {"pear", "Apple", "banana", "apple"}) list.SetItemData(list.AddString(s), std::uintptr_t(s[0]));
+    for (const char* s : {"pear", "Apple", "banana", "apple"})
+        list.SetItemData(list.AddString(s), std::uintptr_t(s[0]));
     ASSERT_EQ(list.GetCount(), 4);
     EXPECT_EQ(list.GetText(0), "Apple");
     EXPECT_EQ(list.GetText(1), "apple") << "equal items keep their insertion order";
@@ -161,6 +159,20 @@ TEST_F(BasicControls, ListBoxSortingItemDataSearchAndKeys) {
     EXPECT_EQ(host.Count(LBN_SELCHANGE), 3);
     EXPECT_EQ(list.DeleteString(3), 3);
     EXPECT_EQ(list.GetCurSel(), -1);
+}
+
+TEST_F(BasicControls, ListBoxScrollBarShowsOnlyWhenRowsDoNotFit) {
+    ListBox list;
+    Make(list, LBS_NOTIFY | WS_VSCROLL, Rect{0, 0, 150, 100});
+    for (int i = 0; i < 3; ++i) list.AddString("few " + std::to_string(i));
+    Click(list, {150 - kScrollBarSize / 2, 2});  // no bar yet: the first row
+    Pump();
+    EXPECT_EQ(list.GetCurSel(), 0);
+    for (int i = 0; i < 30; ++i) list.AddString("many " + std::to_string(i));
+    Click(list, {150 - kScrollBarSize / 2, 100 - kScrollBarSize / 2});  // the down arrow
+    Pump();
+    EXPECT_EQ(list.GetTopIndex(), 1);
+    EXPECT_EQ(list.GetCurSel(), 0);
 }
 
 TEST_F(BasicControls, ComboBoxDropListPrefixSearchAndDropDown) {
@@ -280,6 +292,34 @@ TEST_F(BasicControls, TabControlSelectionNotifications) {
     EXPECT_EQ(tabs.GetCurSel(), 1) << "a refused change stays";
     Rect page = tabs.AdjustRect(false, tabs.GetClientRect());
     EXPECT_EQ(tabs.AdjustRect(true, page), tabs.GetClientRect());
+}
+
+TEST_F(BasicControls, ParentsColourControlsThroughTheColourMessages) {
+    // The host answers WM_CTLCOLORSTATIC for one static only; the other keeps the classic face.
+    class ColouringHost : public Host {
+    public:
+        WindowHandle coloured = kNoWindow;
+        std::intptr_t WindowProc(std::uint32_t m, std::uintptr_t w, std::intptr_t l) override {
+            if (m == WM_CTLCOLORSTATIC && WindowHandle(l) == coloured) {
+                auto* c = reinterpret_cast<ControlColours*>(w);
+                c->background = Rgb(0, 0, 0);
+                c->text = Rgb(255, 255, 0);
+                return 1;
+            }
+            return Host::WindowProc(m, w, l);
+        }
+    };
+    ColouringHost parent;
+    ASSERT_TRUE(parent.CreateEx(0, "", WS_POPUP | WS_VISIBLE, Rect{300, 300, 500, 400}, nullptr));
+    Static dark, plain;
+    ASSERT_TRUE(dark.Create("", WS_VISIBLE, Rect{0, 0, 50, 20}, &parent, 1));
+    ASSERT_TRUE(plain.Create("", WS_VISIBLE, Rect{60, 0, 110, 20}, &parent, 2));
+    parent.coloured = dark.Handle();
+    Pump();
+    ComposeDesktop();
+    const Surface& desk = DesktopSurface();
+    EXPECT_EQ(desk.Row32(310)[310] & 0xFFFFFF, ColourToPixel32(Rgb(0, 0, 0)));
+    EXPECT_EQ(desk.Row32(310)[370] & 0xFFFFFF, ColourToPixel32(SystemColour(kColorBtnFace)));
 }
 
 }  // namespace

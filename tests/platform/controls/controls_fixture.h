@@ -45,8 +45,10 @@ inline void Key(std::uint32_t vk) {
 inline void Click(Window& w, Point client, bool right = false) {
     Point p = w.ClientToScreen(client);
     null_backend::InjectMouse(null_backend::MouseAction::kMove, p);
-    null_backend::InjectMouse(right ? null_backend::MouseAction::kRightDown : null_backend::MouseAction::kLeftDown, p);
-    null_backend::InjectMouse(right ? null_backend::MouseAction::kRightUp : null_backend::MouseAction::kLeftUp, p);
+    null_backend::InjectMouse(
+        right ? null_backend::MouseAction::kRightDown : null_backend::MouseAction::kLeftDown, p);
+    null_backend::InjectMouse(
+        right ? null_backend::MouseAction::kRightUp : null_backend::MouseAction::kLeftUp, p);
 }
 
 struct Notice {

@@ -1,9 +1,10 @@
 // Dialogs from templates: creation, keyboard, end codes, modeless dialogs and the template check.
+#include "platform/dialog.h"
+
 #include <algorithm>
 
 #include "controls_fixture.h"
 #include "platform/common_dialogs.h"
-#include "platform/dialog.h"
 
 namespace controls_test {
 namespace {
@@ -20,7 +21,8 @@ constexpr DialogItemTemplate kItems[] = {
     {ControlKind::kButton, IDOK, "OK", 60, 40, 40, 14, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON},
     {ControlKind::kButton, IDCANCEL, "Cancel", 110, 40, 40, 14, WS_VISIBLE | WS_TABSTOP},
 };
-constexpr DialogTemplate kTemplate{500, "Test", WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 0, 0, 160, 60, kItems};
+constexpr DialogTemplate kTemplate{500, "Test", WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 0, 0, 160,
+                                   60,  kItems};
 
 class NameDialog : public Dialog {
 public:
@@ -57,8 +59,10 @@ TEST_F(DialogTest, KeyboardEndsModalRunsWithTheRightCode) {
     for (const Case& c : cases) {
         NameDialog dialog(&host);
         for (std::uint32_t k : c.keys) {
-            if (k == 'X') null_backend::InjectText("X");
-            else Key(k);
+            if (k == 'X')
+                null_backend::InjectText("X");
+            else
+                Key(k);
         }
         EXPECT_EQ(dialog.DoModal(), c.expected);
         EXPECT_TRUE(dialog.initialised);
@@ -148,8 +152,8 @@ TEST_F(DialogTest, DialogDataHelpers) {
         bool ok;
         int value;
     };
-    for (const Case& c : {Case{"42", true, 42}, Case{" -7 ", true, -7}, Case{"", false, 0}, Case{"12ab", false, 0},
-                          Case{"99999999999", false, 0}}) {
+    for (const Case& c : {Case{"42", true, 42}, Case{" -7 ", true, -7}, Case{"", false, 0},
+                          Case{"12ab", false, 0}, Case{"99999999999", false, 0}}) {
         dialog.SetDlgItemText(kEditId, c.text);
         bool ok = !c.ok;
         EXPECT_EQ(dialog.GetDlgItemInt(kEditId, &ok), c.value) << c.text;
@@ -178,6 +182,7 @@ TEST_F(DialogTest, MessageBoxButtonSetsAndAnswers) {
         {MB_YESNO, VK_RETURN, IDYES},
         {MB_YESNO | MB_DEFBUTTON2, VK_RETURN, IDNO},
         {MB_YESNO, 'N', IDNO},
+        {MB_YESNO, VK_RIGHT, IDNO},
         {MB_YESNOCANCEL | MB_ICONQUESTION, VK_ESCAPE, IDCANCEL},
         {MB_YESNOCANCEL | MB_DEFBUTTON3, VK_RETURN, IDCANCEL},
         {MB_RETRYCANCEL, VK_RETURN, IDRETRY},
@@ -185,6 +190,8 @@ TEST_F(DialogTest, MessageBoxButtonSetsAndAnswers) {
     };
     for (const Case& c : cases) {
         if (c.key == 'N') {
+            null_backend::InjectText("n");  // the access key of "&No"
+        } else if (c.key == VK_RIGHT) {
             Key(VK_RIGHT);  // the arrows move among the buttons of the group
             Key(VK_RETURN);
         } else {
@@ -194,6 +201,38 @@ TEST_F(DialogTest, MessageBoxButtonSetsAndAnswers) {
     }
     EXPECT_EQ(MessageBoxButtons(MB_YESNO), (std::vector<int>{IDYES, IDNO}));
     EXPECT_EQ(MessageBoxButtons(0xE), (std::vector<int>{IDOK})) << "an unknown set still offers OK";
+}
+
+// A dialog dragged by any point of its client area (it answers HTCAPTION there) moves when its
+// static text is dragged as well.
+TEST_F(DialogTest, StaticsPassDragsToADialogThatCountsAsCaption) {
+    class DragDialog : public NameDialog {
+    public:
+        using NameDialog::NameDialog;
+        std::intptr_t WindowProc(std::uint32_t m, std::uintptr_t w, std::intptr_t l) override {
+            if (m == WM_NCHITTEST) {
+                const std::intptr_t hit = NameDialog::WindowProc(m, w, l);
+                return hit == HTCLIENT ? HTCAPTION : hit;
+            }
+            return NameDialog::WindowProc(m, w, l);
+        }
+    };
+    DragDialog dialog(&host);
+    ASSERT_TRUE(dialog.CreateModeless(&host));
+    dialog.ShowWindow(SW_SHOW);
+    Pump();
+    const Rect before = dialog.GetWindowRect();
+    const Point label = dialog.ClientToScreen(Point{12, 13});  // on "Name:"
+    null_backend::InjectMouse(null_backend::MouseAction::kMove, label);
+    null_backend::InjectMouse(null_backend::MouseAction::kLeftDown, label);
+    Pump();
+    null_backend::InjectMouse(null_backend::MouseAction::kMove, Point{label.x + 30, label.y + 20});
+    Pump();
+    null_backend::InjectMouse(null_backend::MouseAction::kLeftUp, Point{label.x + 30, label.y + 20});
+    Pump();
+    const Rect after = dialog.GetWindowRect();
+    EXPECT_EQ(after.left - before.left, 30);
+    EXPECT_EQ(after.top - before.top, 20);
 }
 
 TEST(DialogTemplateCheck, FindsDuplicatesAndControlsOutside) {

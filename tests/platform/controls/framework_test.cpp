@@ -20,7 +20,8 @@ constexpr DialogItemTemplate kPageOneItems[] = {
     {ControlKind::kEdit, kNameEdit, "", 70, 5, 100, 12, WS_VISIBLE | WS_TABSTOP, WS_EX_CLIENTEDGE},
 };
 constexpr DialogItemTemplate kPageTwoItems[] = {
-    {ControlKind::kButton, 1201, "Copy the template", 7, 7, 120, 10, WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX},
+    {ControlKind::kButton, 1201, "Copy the template", 7, 7, 120, 10,
+     WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX},
 };
 constexpr DialogTemplate kPageOne{301, "Name", WS_CHILD, 0, 0, 180, 60, kPageOneItems};
 constexpr DialogTemplate kPageTwo{302, "Options", WS_CHILD, 0, 0, 150, 40, kPageTwoItems};
@@ -100,7 +101,6 @@ TEST_F(FrameworkTest, WizardGoesOnlyForwardWithANameAndFinishes) {
     EXPECT_GE(one.activations, 2);
 }
 
-
 TEST_F(FrameworkTest, SheetCancelResetsAndEscapeCancels) {
     NamePage one;
     OptionsPage two;
@@ -112,6 +112,46 @@ TEST_F(FrameworkTest, SheetCancelResetsAndEscapeCancels) {
     EXPECT_FALSE(two.finished);
     PropertySheet empty("Nothing", &host);
     EXPECT_EQ(empty.DoModal(), -1);
+}
+
+TEST_F(FrameworkTest, SheetTabsSwitchPagesAndOkAppliesEveryPage) {
+    class ApplyingPage : public PropertyPage {
+    public:
+        explicit ApplyingPage(const DialogTemplate& t) : PropertyPage(t) {}
+        bool OnApply() override {
+            ++applied;
+            return true;
+        }
+        bool OnSetActive() override {
+            if (activations++ == 0 && onFirst) onFirst();
+            return true;
+        }
+        int applied = 0;
+        int activations = 0;
+        std::function<void()> onFirst;
+    };
+    ApplyingPage one(kPageOne), two(kPageTwo);
+    DrivenSheet sheet("Properties", &host);
+    sheet.AddPage(one);
+    sheet.AddPage(two);
+    std::vector<int> active;
+    sheet.script = [&](DrivenSheet& s) {
+        EXPECT_TRUE(one.IsWindowVisible());
+        EXPECT_FALSE(two.IsWindowVisible());
+        auto* tabs = dynamic_cast<TabControl*>(s.GetDlgItem(0x3020));
+        ASSERT_NE(tabs, nullptr);
+        tabs->SetFocus();
+        tabs->SendMessage(WM_KEYDOWN, VK_RIGHT);  // the strip's arrows switch pages, as a click does
+        active.push_back(s.GetActiveIndex());
+        EXPECT_TRUE(two.IsWindowVisible());
+        EXPECT_FALSE(one.IsWindowVisible());
+        s.PressButton(IDOK);
+    };
+    one.onFirst = [&] { sheet.PostMessage(kRunScript); };
+    EXPECT_EQ(sheet.DoModal(), IDOK);
+    EXPECT_EQ(active, std::vector<int>{1});
+    EXPECT_EQ(one.applied, 1);
+    EXPECT_EQ(two.applied, 1);
 }
 
 TEST_F(FrameworkTest, SplitterPlacesRowsAndFollowsTheDrag) {
@@ -163,10 +203,14 @@ public:
     std::intptr_t WindowProc(std::uint32_t m, std::uintptr_t w, std::intptr_t l) override {
         if (m == WM_TIMER && next_ < steps_.size()) {
             const std::string& step = steps_[next_++];
-            if (step == "<enter>") Key(VK_RETURN);
-            else if (step == "<escape>") Key(VK_ESCAPE);
-            else if (step == "<right>") Key(VK_RIGHT);
-            else null_backend::InjectText(step);
+            if (step == "<enter>")
+                Key(VK_RETURN);
+            else if (step == "<escape>")
+                Key(VK_ESCAPE);
+            else if (step == "<right>")
+                Key(VK_RIGHT);
+            else
+                null_backend::InjectText(step);
         }
         return Window::WindowProc(m, w, l);
     }
@@ -248,25 +292,23 @@ TEST(ResourceTest, ModulesAreLookedUpByNameAndTheCurrentOneIsScoped) {
 
 // Every template of every registered module builds headless: unique ids, controls inside.
 TEST_F(FrameworkTest, EveryTemplateOfEveryModuleBuilds) {
-    for (const ResourceModule* module : ResourceModules()) {
-        for (const DialogTemplate& t : module->dialogs) {
-            for (const TemplateProblem& p : CheckDialogTemplate(t))
-                ADD_FAILURE() << module->name << " dialog " << t.id << " control " << p.controlId << ": " << p.what;
-            Dialog dialog(t.id, &host, module);
-            ASSERT_TRUE(dialog.CreateModeless(&host)) << module->name << " dialog " << t.id;
-            for (const DialogItemTemplate& item : t.items) {
-                if (item.id == IDC_STATIC || item.kind == ControlKind::kCustom) continue;
-                Window* control = dialog.GetDlgItem(item.id);
-                ASSERT_NE(control, nullptr) << module->name << " dialog " << t.id << " control " << item.id;
-                Rect inDialog = dialog.ScreenToClient(control->GetWindowRect());
-                Rect client = dialog.GetClientRect();
-                EXPECT_TRUE(inDialog.left >= 0 && inDialog.top >= 0 && inDialog.right <= client.right &&
-                            inDialog.bottom <= client.bottom)
-                    << module->name << " dialog " << t.id << " control " << item.id;
-            }
-            dialog.DestroyWindow();
-        }
-    }
+    for (const ResourceModule* module : ResourceModules())
+        for (const std::string& problem : CheckModuleDialogs(*module)) ADD_FAILURE() << problem;
+}
+
+TEST_F(FrameworkTest, TheTemplateWalkReportsWhatDoesNotFit) {
+    static constexpr DialogItemTemplate items[] = {
+        {ControlKind::kButton, IDOK, "OK", 5, 5, 40, 14},
+        {ControlKind::kButton, IDOK, "Again", 50, 5, 40, 14},
+        {ControlKind::kEdit, 3, "", 80, 20, 40, 12},
+    };
+    static constexpr DialogTemplate dialogs[] = {{9, "Broken", WS_POPUP, 0, 0, 100, 30, items}};
+    const ResourceModule broken{"broken", dialogs, {}, {}, {}, {}, {}};
+    const std::vector<std::string> problems = CheckModuleDialogs(broken);
+    ASSERT_EQ(problems.size(), 3u);
+    EXPECT_EQ(problems[0], "broken dialog 9 control 1: duplicate control id");
+    EXPECT_EQ(problems[1], "broken dialog 9 control 3: control outside the dialog");
+    EXPECT_EQ(problems[2], "broken dialog 9 control 3: outside once built");
 }
 
 }  // namespace

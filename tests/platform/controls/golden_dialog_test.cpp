@@ -29,8 +29,8 @@ constexpr DialogItemTemplate kItems[] = {
     {ControlKind::kButton, IDOK, "OK", 160, 128, 40, 12, kTab | BS_DEFPUSHBUTTON},
     {ControlKind::kButton, IDCANCEL, "Cancel", 160, 142, 40, 12, kTab},
 };
-constexpr DialogTemplate kTemplate{700, "Most controls", WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 0, 0, 204,
-                                   158, kItems};
+constexpr DialogTemplate kTemplate{
+    700, "Most controls", WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 0, 0, 204, 158, kItems};
 
 class ShowcaseDialog : public Dialog {
 public:
@@ -70,7 +70,8 @@ TEST_F(GoldenDialog, ShowcaseMatchesTheStoredPicture) {
     host.ShowWindow(SW_HIDE);
     ShowcaseDialog dialog(nullptr);
     ASSERT_TRUE(dialog.CreateModeless());
-    dialog.MoveWindow(Rect{10, 10, 10 + dialog.GetWindowRect().Width(), 10 + dialog.GetWindowRect().Height()});
+    dialog.MoveWindow(
+        Rect{10, 10, 10 + dialog.GetWindowRect().Width(), 10 + dialog.GetWindowRect().Height()});
     dialog.ShowWindow(SW_SHOW);
     dialog.SetActiveWindow();
     dialog.GotoDlgCtrl(dialog.GetDlgItem(IDOK));

@@ -72,7 +72,8 @@ TEST_F(ListViewTest, ClicksSelectRowsAndNotify) {
     std::vector<std::pair<std::uint32_t, int>> seen;
     host.onNotify = [&](NotifyHeader* h) -> std::intptr_t {
         auto* nm = reinterpret_cast<NmListView*>(h);
-        if (h->code == NM_CLICK || h->code == NM_RCLICK || h->code == NM_DBLCLK) seen.emplace_back(h->code, nm->iItem);
+        if (h->code == NM_CLICK || h->code == NM_RCLICK || h->code == NM_DBLCLK)
+            seen.emplace_back(h->code, nm->iItem);
         return 0;
     };
     const int row = list.RowHeight();
@@ -87,7 +88,8 @@ TEST_F(ListViewTest, ClicksSelectRowsAndNotify) {
     Click(list, {20, 190});  // below the rows: nothing selected, the click still reported with item -1
     Pump();
     EXPECT_EQ(list.GetSelectedCount(), 0);
-    EXPECT_EQ(seen, (std::vector<std::pair<std::uint32_t, int>>{{NM_CLICK, 2}, {NM_RCLICK, 1}, {NM_CLICK, -1}}));
+    EXPECT_EQ(seen,
+              (std::vector<std::pair<std::uint32_t, int>>{{NM_CLICK, 2}, {NM_RCLICK, 1}, {NM_CLICK, -1}}));
     EXPECT_GE(host.Count(LVN_ITEMCHANGED), 3);
 }
 
@@ -121,11 +123,41 @@ TEST_F(ListViewTest, ItemAndColumnEditsKeepTheRowsConsistent) {
     EXPECT_EQ(list.GetNextItem(-1, LVNI_ALL), -1);
 }
 
+TEST_F(ListViewTest, RowsThatDoNotFitGetAScrollBar) {
+    for (int i = 0; i < 40; ++i) list.InsertItem(-1, "row " + std::to_string(i));
+    const int page = list.GetCountPerPage();
+    const int last = list.GetItemCount() - page;
+    ASSERT_GT(last, 0);
+    const int x = 300 - kScrollBarSize / 2;
+    Click(list, {x, 200 - kScrollBarSize / 2});  // the down arrow
+    Pump();
+    EXPECT_EQ(list.GetTopIndex(), 1);
+    Click(list, {x, 200 - kScrollBarSize - 2});  // the track below the thumb: a page
+    Pump();
+    EXPECT_EQ(list.GetTopIndex(), 1 + page);
+    EXPECT_EQ(list.GetSelectedCount(), 0) << "clicks on the bar select nothing";
+    // The thumb dragged to the bottom shows the last page.
+    Rect area{300 - kScrollBarSize, kListViewHeaderHeight, 300, 200};
+    const int thumbTop = area.top + kScrollBarSize +
+                         (area.Height() - 2 * kScrollBarSize -
+                          std::max(8, (area.Height() - 2 * kScrollBarSize) * page / list.GetItemCount())) *
+                             (1 + page) / last;
+    Point grab = list.ClientToScreen(Point{x, thumbTop + 2});
+    null_backend::InjectMouse(null_backend::MouseAction::kMove, grab);
+    null_backend::InjectMouse(null_backend::MouseAction::kLeftDown, grab);
+    Pump();
+    null_backend::InjectMouse(null_backend::MouseAction::kMove, Point{grab.x, grab.y + 400});
+    null_backend::InjectMouse(null_backend::MouseAction::kLeftUp, Point{grab.x, grab.y + 400});
+    Pump();
+    EXPECT_EQ(list.GetTopIndex(), last);
+}
+
 TEST(ImageListTest, StripsAreCutAndDrawnWithTheMaskClear) {
     Surface strip(32, 16, Surface::Format::kRgb32);
     const std::uint32_t mask = ColourToPixel32(Rgb(0, 128, 128));
     for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 32; ++x) strip.Row32(y)[x] = x < 16 ? ToPixel32(255, 0, 0) : (x < 20 ? ToPixel32(0, 0, 255) : mask);
+        for (int x = 0; x < 32; ++x)
+            strip.Row32(y)[x] = x < 16 ? ToPixel32(255, 0, 0) : (x < 20 ? ToPixel32(0, 0, 255) : mask);
     ImageList images(16, 16, Rgb(0, 128, 128));
     EXPECT_EQ(images.Add(strip), 0);
     EXPECT_EQ(images.GetImageCount(), 2);

@@ -1,9 +1,10 @@
 // Menus: the model, templates, popup menus chosen by click and by keyboard, owner drawing and
 // the menu bar.
+#include "platform/menu.h"
+
 #include <utility>
 
 #include "controls_fixture.h"
-#include "platform/menu.h"
 
 namespace controls_test {
 namespace {
@@ -15,14 +16,10 @@ constexpr int kSound = 201;
 constexpr int kLoud = 202;
 
 constexpr MenuTemplateItem kBarItems[] = {
-    {"&File", 0, MF_POPUP},
-    {"&Open...\tCtrl+O", kOpen, MF_STRING, "Opens a world"},
-    {"&Save", kSave, MF_GRAYED},
-    {"", 0, MF_SEPARATOR},
-    {"E&xit", kExit, MF_END},
-    {"&Options", 0, MF_POPUP | MF_END},
-    {"&Sound", kSound, MF_CHECKED},
-    {"&Volume", 0, MF_POPUP | MF_END},
+    {"&File", 0, MF_POPUP},         {"&Open...\tCtrl+O", kOpen, MF_STRING, "Opens a world"},
+    {"&Save", kSave, MF_GRAYED},    {"", 0, MF_SEPARATOR},
+    {"E&xit", kExit, MF_END},       {"&Options", 0, MF_POPUP | MF_END},
+    {"&Sound", kSound, MF_CHECKED}, {"&Volume", 0, MF_POPUP | MF_END},
     {"&Loud", kLoud, MF_END},
 };
 constexpr MenuTemplate kBar{1, kBarItems};
@@ -50,7 +47,8 @@ public:
             auto* dis = reinterpret_cast<DrawItemStruct*>(l);
             drawn.push_back(dis->itemData);
             if (onDraw) std::exchange(onDraw, nullptr)();
-            dis->dc->FillSolidRect(dis->rcItem, (dis->itemState & ODS_SELECTED) ? Rgb(0, 0, 128) : Rgb(64, 64, 64));
+            dis->dc->FillSolidRect(dis->rcItem,
+                                   (dis->itemState & ODS_SELECTED) ? Rgb(0, 0, 128) : Rgb(64, 64, 64));
             return 1;
         }
         return Host::WindowProc(m, w, l);
@@ -129,10 +127,10 @@ TEST_F(MenuTest, PopupByKeyboardSkipsSeparatorsAndRefusesGreyedItems) {
     };
     const Case cases[] = {
         {{VK_DOWN, VK_RETURN}, 11},
-        {{VK_DOWN, VK_DOWN, VK_RETURN}, 12},           // the separator is skipped
+        {{VK_DOWN, VK_DOWN, VK_RETURN}, 12},                     // the separator is skipped
         {{VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN, VK_ESCAPE}, 0},  // greyed: Enter does nothing
-        {{VK_UP, VK_UP, VK_RETURN}, 12},               // up from the top wraps to the bottom
-        {{'S', VK_ESCAPE}, 12},                         // the access key chooses at once
+        {{VK_UP, VK_UP, VK_RETURN}, 12},                         // up from the top wraps to the bottom
+        {{'S', VK_ESCAPE}, 12},                                  // the access key chooses at once
         {{VK_ESCAPE}, 0},
     };
     for (const Case& c : cases) {
@@ -198,8 +196,10 @@ TEST_F(MenuTest, MenuBarOpensTitlesByClickAndKeyboard) {
     owner.commands.clear();
     // Alt+O opens Options; Left moves to File, whose first item is chosen.
     owner.onInit = [&](Menu* m) {
-        if (m->GetMenuItemCount() == 2) Key(VK_LEFT);
-        else if (m->GetMenuItemCount() == 4) Key(VK_RETURN);
+        if (m->GetMenuItemCount() == 2)
+            Key(VK_LEFT);
+        else if (m->GetMenuItemCount() == 4)
+            Key(VK_RETURN);
     };
     Message alt{owner.Handle(), WM_SYSKEYDOWN, 'O', 0, 0};
     EXPECT_TRUE(bar.PreTranslateFrameKey(alt));

@@ -26,7 +26,8 @@ TEST_F(RichEditTest, LogOfTenThousandColouredLinesKeepsItsNewestLinesAndColours)
     EXPECT_EQ(log.GetLine(0).substr(0, 5), "line ") << "whole lines are dropped, never half ones";
     EXPECT_EQ(log.GetCharFormatAt(log.LineIndex(last)).colour, colours[9999 % 3]);
     EXPECT_EQ(log.GetCharFormatAt(log.LineIndex(last - 1)).colour, colours[9998 % 3]);
-    EXPECT_GE(log.GetFirstVisibleLine() + log.VisibleLineCount(), log.GetLineCount() - 1) << "the log follows its end";
+    EXPECT_GE(log.GetFirstVisibleLine() + log.VisibleLineCount(), log.GetLineCount() - 1)
+        << "the log follows its end";
     std::size_t runLength = 0;
     for (const auto& r : log.Runs()) runLength += std::size_t(r.length);
     EXPECT_EQ(runLength, std::size_t(log.GetTextLength()));
@@ -56,7 +57,8 @@ TEST_F(RichEditTest, LinesFindAndSelectionFormats) {
         {FR_DOWN, 0, -1, "", -1},
         {FR_DOWN, 30, -1, "dragonfly", -1},
     };
-    for (const Case& c : cases) EXPECT_EQ(edit.FindText(c.flags, c.start, c.end, c.what), c.found) << c.what << " " << c.flags;
+    for (const Case& c : cases)
+        EXPECT_EQ(edit.FindText(c.flags, c.start, c.end, c.what), c.found) << c.what << " " << c.flags;
     edit.SetSel(15, 21);
     CharFormat red;
     red.mask = CFM_COLOR | CFM_BOLD;
@@ -99,6 +101,45 @@ TEST_F(RichEditTest, RtfRoundTripKeepsTextAndLooks) {
     EXPECT_LE(copy.GetTextLength(), 4);
     copy.StreamIn(SF_TEXT, "{\\rtf1 not parsed}");
     EXPECT_EQ(copy.GetText(), "{\\rtf1 not parsed}");
+}
+
+TEST_F(RichEditTest, WrappedLinesTakeMoreRowsWhenFollowingTheEnd) {
+    auto firstVisibleAfterTenLines = [&](int width, std::uint32_t extraStyle, int id) {
+        RichEdit log;
+        Make(log, ES_MULTILINE | ES_READONLY | extraStyle, Rect{0, 0, width, 200}, id);
+        for (int i = 0; i < 10; ++i) {
+            if (i) log.AppendText("\r\n", Rgb(0, 0, 0));
+            log.AppendText("the quick brown fox jumps over the lazy dog " + std::to_string(i), Rgb(0, 0, 0));
+        }
+        const int first = log.GetFirstVisibleLine();
+        EXPECT_EQ(log.GetLineCount(), 10);
+        log.DestroyWindow();
+        return first;
+    };
+    const int wide = firstVisibleAfterTenLines(390, 0, 101);
+    const int narrow = firstVisibleAfterTenLines(90, 0, 102);
+    const int sideways = firstVisibleAfterTenLines(90, ES_AUTOHSCROLL, 103);
+    EXPECT_GT(narrow, wide) << "wrapped lines leave room for fewer of them";
+    EXPECT_EQ(sideways, wide) << "a control that scrolls sideways does not wrap";
+    EXPECT_LE(narrow, 9) << "the last line is always shown";
+}
+
+TEST_F(RichEditTest, ScrollingUpStopsFollowingTheEndUntilTheEndIsReachedAgain) {
+    RichEdit log;
+    Make(log, ES_MULTILINE | ES_READONLY | WS_VSCROLL, Rect{0, 0, 300, 100});
+    for (int i = 0; i < 50; ++i) log.AppendText("line " + std::to_string(i) + "\r\n", Rgb(0, 0, 0));
+    const int end = log.GetFirstVisibleLine();
+    ASSERT_GT(end, 0);
+    Click(log, {300 - kScrollBarSize / 2, kScrollBarSize / 2});  // the up arrow
+    Pump();
+    EXPECT_EQ(log.GetFirstVisibleLine(), end - 1);
+    log.AppendText("one more\r\n", Rgb(0, 0, 0));
+    EXPECT_EQ(log.GetFirstVisibleLine(), end - 1) << "a reader scrolled back is left where he is";
+    Click(log, {300 - kScrollBarSize / 2, 100 - kScrollBarSize / 2});  // down to the end again
+    Click(log, {300 - kScrollBarSize / 2, 100 - kScrollBarSize / 2});
+    Pump();
+    log.AppendText("and another\r\n", Rgb(0, 0, 0));
+    EXPECT_EQ(log.GetFirstVisibleLine(), end + 2) << "at the end again, the log follows";
 }
 
 }  // namespace
