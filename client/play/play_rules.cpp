@@ -93,6 +93,10 @@ void RecordKill(int, int, int) {}
 void BattleOver(bool, int, int, int) {}
 void EnforcePartyConditions(std::string_view, int) {}
 void NotifyActionPrompt(int) {}
+GuildScoreCounters& TheGuildScoreCounters() {
+    static GuildScoreCounters counters;
+    return counters;
+}
 void AddWarPoints(int, int) {}
 bool IsGuildScoringActive(const Hero&) {
     return false;

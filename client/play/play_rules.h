@@ -104,6 +104,13 @@ void BattleOver(bool won, int gold, int experience, int totalShare);
 void EnforcePartyConditions(std::string_view text, int code);
 // stand-in: shows the action prompt.
 void NotifyActionPrompt(int zero);
+// What guild scoring counts of the local vessa's fights.
+struct GuildScoreCounters {
+    int points = 0;
+    int kills = 0;
+    int deaths = 0;
+};
+GuildScoreCounters& TheGuildScoreCounters();
 // stand-in: war points for a guild (0 for every war).
 void AddWarPoints(int guildId, int points);
 // stand-in: whether guild scoring counts the local vessa's fights.

@@ -8,6 +8,7 @@
 #include "play/play_rules.h"
 #include "play/play_windows.h"
 #include "play/scene_block.h"
+#include "play/token_bits.h"
 #include "test_support.h"
 
 namespace {
@@ -110,6 +111,22 @@ TEST(MapTables, ReadWholeRecordsAndClearTheRest) {
     EXPECT_EQ(LoadMonsterPlacements(dir / "none.mon", placements), 0);
     EXPECT_EQ(LoadMonsterPlacements(path, placements), 1);
     EXPECT_EQ(placements[0].monsterId, 0x01010101);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BitArrayOp, SetsClearsAndReadsInsideTheArray) {
+    std::uint8_t bits[2] = {};
+    EXPECT_EQ(BitArrayOp(bits, 9, 16, kBitSet), 1);
+    EXPECT_EQ(bits[1], 0x02);
+    EXPECT_EQ(BitArrayOp(bits, 9, 16, kBitGet), 1);
+    EXPECT_EQ(BitArrayOp(bits, 9, 16, kBitClear), 0);
+    EXPECT_EQ(bits[1], 0);
+    EXPECT_EQ(BitArrayOp(bits, 16, 16, kBitSet), 0);
+    EXPECT_EQ(BitArrayOp(bits, -1, 16, kBitSet), 0);
+    EXPECT_EQ(bits[0] | bits[1], 0);
 }
 
 }  // namespace
