@@ -2,6 +2,9 @@
 // Services of the mini-games that the client's frame, game tick and view call. Every definition
 // here is a stand-in until the mini-games' own work replaces it.
 
+#include <cstdint>
+#include <string_view>
+
 // stand-in: advances the loaded springy toys.
 void StepSpringy(int steps);
 void ClearSpringy();
@@ -11,3 +14,84 @@ void ReleaseTacticsMap();
 // stand-in: 1 while the falling-block game's window is open.
 bool IsFallingBlockOpen();
 void SetFallingBlockOpen(bool open);
+
+struct Hero;
+
+// View commands of the tactics game.
+inline constexpr int kCmdMakeTacticsPlayerBot = 1341;
+inline constexpr int kCmdFirstFormationPiece = 1424;
+inline constexpr int kCmdLastFormationPiece = 1680;
+inline constexpr int kBookOfTacticsTemplate = 239;
+// Packet 'd' handles whose highest byte is this belong to the tactics game.
+inline constexpr std::uint32_t kTacticsHandleByte = 1;
+// Targets b of a tactics message in packet 'd'.
+inline constexpr std::int32_t kTacticsToSceneClients = -2;
+inline constexpr std::int32_t kTacticsToSceneHost = -1;
+
+// stand-in: the springy toys of an ini file; running advances one step.
+void StartSpringy(std::string_view iniPath);
+void SetSpringyRunning(int running);
+// stand-in: prints each tactics piece type's ranges and kill counts into the chat pane.
+void AnalyzePieces();
+// stand-in: 0 when no tactics battle is in the scene (no battle runs yet); 1 left, -1 declined.
+int ConfirmLeaveTacticsScene();
+// stand-in: view command 1341 on the menu's player.
+void MakeTacticsPlayerBot();
+// The piece of view commands 1424-1680: command - 1424, or 0 from 1680 on.
+int FormationPieceForCommand(int command);
+// stand-in: sets the right-clicked formation tile's piece and submits the formation.
+void OnPickFormationPiece(int command);
+// stand-in: a tactics message of packet 'd'.
+void OnTacticsMessage(std::uint32_t senderSerial, std::uint32_t handle, std::int32_t a,
+                      std::int32_t b, std::int32_t c, std::int32_t d, std::string_view text,
+                      std::string_view rest);
+// stand-in: sends a player who joined the scene the battle's state.
+void WelcomeTacticsJoiner(const Hero& joiner);
+void ShowBookOfTactics();
+
+// stand-in: the mini-game windows of the main view; each constructor only builds the object and
+// each operation does nothing until its game is built.
+class CBookOfTacticsDlg {
+public:
+    void RefreshMaps() {}
+};
+// The Book of Tactics while the view lives; null otherwise.
+CBookOfTacticsDlg*& TheBookOfTactics();
+
+class CSlotsDlg {
+public:
+    void ResetMachine() {}
+    void StepReels() {}
+};
+class CMonsterRacerDlg {
+public:
+    void StartRace() {}
+    void RedrawIfRacing() {}
+};
+class CMakePiDlg {
+public:
+    void Start() {}
+};
+class CBlackjackDlg {
+public:
+    void Reset() {}
+    void CheckResultTimeout() {}
+};
+class CSpaceRocksDlg {
+public:
+    void NewGame() {}
+    void StopTimer() {}
+    void Tick() {}
+};
+class CStockMarketDlg {
+public:
+    void LoadStocks() {}
+    void PrepareClose() {}
+};
+// The falling-block game; stopping it clears the program-wide open flag.
+class CQuadrisWnd {
+public:
+    void LoadArt() {}
+    void StopGame() { SetFallingBlockOpen(false); }
+    void OnTimerStep() {}
+};

@@ -1,0 +1,261 @@
+// stand-in definitions of Play's rules and scene operations, and the few that are whole already.
+#include "play/play_rules.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/files.h"
+#include "platform/game_random.h"
+#include "play/play_windows.h"
+
+namespace {
+
+// Clears the table, then copies as many whole records of the file as fit; -1 when unreadable.
+template <typename Record>
+int LoadRawRecords(std::string_view path, std::span<Record> table) {
+    std::fill(table.begin(), table.end(), Record{});
+    const auto bytes = platform::fs::ReadAll(path);
+    if (!bytes) return -1;
+    const std::size_t count = std::min(table.size(), bytes->size() / sizeof(Record));
+    if (count > 0) std::memcpy(table.data(), bytes->data(), count * sizeof(Record));
+    return int(count);
+}
+
+constexpr double kSkillPointScale = 5000.0;
+constexpr double kSkillPointRate = 0.0002;
+
+}  // namespace
+
+int AddActor(int) {
+    return -1;
+}
+void ClearActor(Actor&) {}
+void AnnounceSceneActors(const Actor&) {}
+void FreeActorSprite(Actor&) {}
+void LoadActorSprite(Actor&, int) {}
+void SetActorPose(Actor&, int, int, int, std::string_view) {}
+void SetActorFacing(Actor&, int) {}
+void PanCameraToActor(const Actor&) {}
+void ResetActorActionStates() {}
+void TickAllActorConditions() {}
+void SyncHeroToActor(const Hero&, int) {}
+void ClearSceneHostRefs(std::uint32_t) {}
+void StartSceneSession(CSceneWnd*, std::uint32_t, int) {}
+void LeaveSceneSession() {}
+void SetSceneImage(std::string_view) {}
+void SetSceneWeather(int) {}
+void SetSceneFx(int) {}
+void ApplySceneColor(int) {}
+void ShowSceneHtml(std::string_view) {}
+void SetSceneLock(std::string_view) {}
+void PlaySceneSound(std::string_view, int) {}
+void SetSceneMessageLine(int, int, std::string_view, std::uint32_t) {}
+int GetPanoramaSpan() {
+    return kPanoramaDegrees;
+}
+void GetFormationSlotPos(int, int& x, int& y, int) {
+    x = 0;
+    y = 0;
+}
+int LoadSceneImageCached(int, int, platform::Window*, CDIB&, std::string_view) {
+    return 0;
+}
+int LoadSceneImageToFit(platform::Window*, CDIB&, std::string_view) {
+    return 0;
+}
+void LoadEffectSheets() {}
+void LoadEquipIcons() {}
+void MaskSpriteGuides(CDIB&, std::uint32_t) {}
+int IsSkinBlank(const CDIB&, std::uint32_t) {
+    return 0;
+}
+
+void PerformAction(int, int, int, int, int) {}
+void ApplyActionResult(int, Actor&, int, int, int*, std::string_view) {}
+int ComputeActionEffect(int, int, int, int, std::uint8_t& flags, int& value, std::string& text) {
+    flags = 0;
+    value = 0;
+    text.clear();
+    return 0;
+}
+void ApplyDamageVariance(int&, bool& magnificent, int, int, int) {
+    magnificent = false;
+}
+ConditionCounts CountConditionKinds(const Actor&) {
+    return {};
+}
+int CountFightSides() {
+    return 1;
+}
+void KillActor(Actor&) {}
+void RecordKill(int, int, int) {}
+void BattleOver(bool, int, int, int) {}
+void EnforcePartyConditions(std::string_view, int) {}
+void NotifyActionPrompt(int) {}
+GuildScoreCounters& TheGuildScoreCounters() {
+    static GuildScoreCounters counters;
+    return counters;
+}
+void AddWarPoints(int, int) {}
+bool IsGuildScoringActive(const Hero&) {
+    return false;
+}
+
+void AddUnspentPoints(Hero&, int) {}
+void LearnSpell(int) {}
+int LevelWithTenths(int, int) {
+    return 0;
+}
+int XPForLevelTenths(int, int) {
+    return 0;
+}
+int XPToNextLevel(int, int, int) {
+    return 0;
+}
+int PointsForSkillLevel(int level, int maximum) {
+    if (level >= maximum) return 0;
+    const double ratio = double(maximum) / double(maximum - level);
+    return int(std::trunc((ratio - 1.0) * kSkillPointScale));
+}
+int SkillLevelFromPoints(int points, int maximum) {
+    // Below -5,000 points the curve turns back above the maximum.
+    if (points <= 0) return 0;
+    const double level = (1.0 - 1.0 / (1.0 + kSkillPointRate * points)) * maximum;
+    return std::max(0, int(std::trunc(level)));
+}
+int SuccessChancePercent(int, int) {
+    return 0;
+}
+void LogHandTrainingCosts() {}
+void ClassSummary(int) {}
+std::string GetClassTitle(int, int) {
+    return std::string(kFallbackSkinName);
+}
+std::string GetElementName(int) {
+    return std::string(kFallbackElementName);
+}
+int GetRating(const Hero&) {
+    return 0;
+}
+void SetRating(Hero&, int) {}
+int HasToken(int token) {
+    return token < 0 ? 1 : 0;
+}
+void RecordWorldTravel(std::uint32_t) {}
+int GetTrophyBagSize(int& columns, int& rows) {
+    columns = 0;
+    rows = 0;
+    return 0;
+}
+void AppendDeathSentence(std::string_view) {}
+void AppendTitleVessaInfo(std::string&) {}
+std::string MakeRandomName(std::size_t) {
+    return {};
+}
+std::string MakeRandomVariantName(std::string_view prefix, std::string_view suffix, int n) {
+    const int number = n > 0 ? 1 + platform::GameRand().Next() % n : 1;
+    std::string name(prefix);
+    name += std::to_string(number);
+    name += suffix;
+    return name;
+}
+int ParseDottedStrings(const char* text, char (*out)[kDottedStringBytes], int n) {
+    for (int i = 0; i < n; ++i) out[i][0] = '\0';
+    if (text == nullptr || n <= 0) return 0;
+    const std::string_view all(text, strnlen(text, kDottedTextRead));
+    int count = 0;
+    std::size_t start = 0;
+    while (count < n) {
+        const std::size_t dot = all.find('.', start);
+        const std::string_view part =
+            all.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
+        const std::size_t kept = std::min(part.size(), kDottedStringKept);
+        std::memcpy(out[count], part.data(), kept);
+        out[count][kept] = '\0';
+        ++count;
+        if (dot == std::string_view::npos) break;
+        start = dot + 1;
+    }
+    return count;
+}
+
+int HandlePetChatCommand(std::string_view) {
+    return 0;
+}
+void StorePetCommand(int, std::string_view) {}
+int IsPetUntameable(const PetRecord&) {
+    return 0;
+}
+int RecallPet(int, std::uint32_t, int, std::span<const std::int32_t>) {
+    return -1;
+}
+void SyncPetAfterFight(const Actor&) {}
+void LoadPetPenArt(CPetPenDlg&) {}
+
+int LoadMapLinks(std::string_view path, std::span<MapLink> table) {
+    return std::max(0, LoadRawRecords(path, table));
+}
+int LoadObjectImages(std::string_view path, std::span<ObjectImage> table) {
+    return std::max(0, LoadRawRecords(path, table));
+}
+int LoadMonsterPlacements(std::string_view path, std::span<MonsterPlacement> table) {
+    return LoadRawRecords(path, table) < 0 ? 0 : 1;
+}
+MapTickFlags& TheMapTickFlags() {
+    static MapTickFlags flags;
+    return flags;
+}
+MapNearbyMarks& TheMapNearbyMarks() {
+    static MapNearbyMarks marks;
+    return marks;
+}
+int IsCellWalkable(int, int) {
+    return 0;
+}
+void SetCharacterPosition(int, int, int) {}
+void WalkCharacterTo(int, int, int, int) {}
+int GetHuntProgress(int) {
+    return 0;
+}
+
+SceneFightState& TheSceneFightState() {
+    static SceneFightState state;
+    return state;
+}
+PKFightState& ThePKFightState() {
+    static PKFightState state;
+    return state;
+}
+bool& SceneWorldFlag() {
+    static bool flag = false;
+    return flag;
+}
+std::int32_t& DamageVarianceOn() {
+    static std::int32_t on = 1;
+    return on;
+}
+int& LastSpeakingActor() {
+    static int slot = -1;
+    return slot;
+}
+int& MapMusicWanted() {
+    static int wanted = 1;
+    return wanted;
+}
+
+void LoadSceneIntoStepper(int, int) {}
+void RefreshSceneStepper() {}
+void CloseSceneStepper() {}
+void OnServerVariableReply(const ServerVariableReply&) {}
+
+KillStats ReadKillStats(std::string_view, std::uint32_t, int) {
+    return {};
+}
+std::string ReadVessaProfileString(std::string_view, std::string_view) {
+    return {};
+}
+void WriteVessaProfileString(std::string_view, std::string_view, std::string_view) {}
+
+void RefreshItemsWindow(int) {}
+void InvalidateEquipWindow() {}

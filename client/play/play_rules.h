@@ -1,0 +1,289 @@
+#pragma once
+// Play's rules and scene operations that the frame, the chat and the packet code call: actors,
+// fights, character development, pets, the map's tables and the vessa's kill records. Every
+// definition here is a stand-in until Play's own work replaces it; each gives the neutral answer
+// of "no scene, no map, nothing known".
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "core/game_tables.h"
+
+struct Actor;
+struct Hero;
+struct PetRecord;
+struct ServerVariableReply;
+class CDIB;
+class CPetPenDlg;
+class CSceneWnd;
+namespace platform {
+class Window;
+}
+
+// --- Actors and the scene ------------------------------------------------------------------
+
+// stand-in: a fresh actor slot (serial -1); negative when none is free (no scene is kept yet).
+int AddActor(int serial);
+// stand-in: frees the actor's sprite and empties the slot.
+void ClearActor(Actor& actor);
+// stand-in: prints the actor's arrival line into the chat pane.
+void AnnounceSceneActors(const Actor& actor);
+void FreeActorSprite(Actor& actor);
+// stand-in: loads the actor's skin or monster bitmap again.
+void LoadActorSprite(Actor& actor, int mode);
+void SetActorPose(Actor& actor, int pose, int c, int d, std::string_view text);
+void SetActorFacing(Actor& actor, int facing);
+void PanCameraToActor(const Actor& actor);
+// stand-in: every used actor's action status back to "no action pending".
+void ResetActorActionStates();
+void TickAllActorConditions();
+// stand-in: copies a Hero's points and abilities into its actor (mode 1 or 2).
+void SyncHeroToActor(const Hero& hero, int mode);
+// stand-in: clears the scene-host serial of every Hero slot that names that serial.
+void ClearSceneHostRefs(std::uint32_t serial);
+// stand-in: enters a scene as host or guest; leaves the current one.
+void StartSceneSession(CSceneWnd* scenePane, std::uint32_t hostSerial, int sceneNumber);
+void LeaveSceneSession();
+// stand-in: the scene effects of packet 'W' and the slash commands.
+void SetSceneImage(std::string_view nameZoomHorizon);
+void SetSceneWeather(int weather);
+void SetSceneFx(int fx);
+void ApplySceneColor(int colour);
+void ShowSceneHtml(std::string_view text);
+void SetSceneLock(std::string_view text);
+void PlaySceneSound(std::string_view name, int mode);
+// stand-in: the floating message line of the scene window (nothing without a scene window).
+void SetSceneMessageLine(int line, int lineAgain, std::string_view text, std::uint32_t colour);
+// stand-in: the width of the scene panorama; 360 without a scene.
+inline constexpr int kPanoramaDegrees = 360;
+int GetPanoramaSpan();
+// stand-in: the scene position of a battle formation slot (side 1 = monsters).
+void GetFormationSlotPos(int formation, int& x, int& y, int side);
+// stand-in: loads a picture sized for a window; 0 when it was not loaded.
+int LoadSceneImageCached(int width, int height, platform::Window* window, CDIB& picture,
+                         std::string_view path);
+int LoadSceneImageToFit(platform::Window* window, CDIB& picture, std::string_view path);
+void LoadEffectSheets();
+void LoadEquipIcons();
+// stand-in: repaints the frame separators of a skin sheet in its transparent colour.
+void MaskSpriteGuides(CDIB& sprite, std::uint32_t serial);
+// stand-in: 1 when the skin sheet is blank; 0 (usable) while skins are not checked.
+int IsSkinBlank(const CDIB& skin, std::uint32_t serial);
+
+// --- Fights --------------------------------------------------------------------------------
+
+struct ConditionCounts {
+    int cannotAct = 0;
+    int cannotAttack = 0;
+    int cannotCast = 0;
+    int poison = 0;
+    int sap = 0;
+};
+
+// stand-in: performs one fight action of the actor in that slot.
+void PerformAction(int slot, int action, int target, int detail, int code);
+void ApplyActionResult(int zero, Actor& actor, int effect, int amount, int* number,
+                       std::string_view text);
+// stand-in: the hit-point change of one action (negative = damage); 0 and an empty text.
+int ComputeActionEffect(int spellId, int attackerSlot, int targetSlot, int one,
+                        std::uint8_t& flags, int& value, std::string& text);
+// stand-in: leaves the value as it is and reports no magnificent hit.
+void ApplyDamageVariance(int& value, bool& magnificent, int a, int b, int c);
+// stand-in: no condition is active.
+ConditionCounts CountConditionKinds(const Actor& actor);
+// stand-in: 0 while both sides of the fight have living actors; 1 without a fight.
+int CountFightSides();
+void KillActor(Actor& actor);
+// stand-in: records a kill for both sides.
+void RecordKill(int victimSlot, int c, int d);
+// stand-in: ends a battle on a guest.
+void BattleOver(bool won, int gold, int experience, int totalShare);
+void EnforcePartyConditions(std::string_view text, int code);
+// stand-in: shows the action prompt.
+void NotifyActionPrompt(int zero);
+// What guild scoring counts of the local vessa's fights.
+struct GuildScoreCounters {
+    int points = 0;
+    int kills = 0;
+    int deaths = 0;
+};
+GuildScoreCounters& TheGuildScoreCounters();
+// stand-in: war points for a guild (0 for every war).
+void AddWarPoints(int guildId, int points);
+// stand-in: whether guild scoring counts the local vessa's fights.
+bool IsGuildScoringActive(const Hero& hero);
+
+// --- Character development and possessions ---------------------------------------------------
+
+// stand-in: adds unspent training points to the vessa.
+void AddUnspentPoints(Hero& hero, int points);
+// stand-in: marks the spell known for the local Hero.
+void LearnSpell(int spellId);
+// stand-in: the level times 10 plus tenths; 0 while the class tables are not read here.
+int LevelWithTenths(int classIndex, int experience);
+int XPForLevelTenths(int classIndex, int levelTenths);
+// stand-in: experience still needed; 0 when reached or out of range.
+int XPToNextLevel(int classIndex, int level, int experience);
+// The training points that reach a skill level, and the level that points reach.
+int PointsForSkillLevel(int level, int maximum);
+int SkillLevelFromPoints(int points, int maximum);
+// stand-in: a spell's success chance in percent; 0 while spells are not built.
+int SuccessChancePercent(int baseValue, int trainingPoints);
+void LogHandTrainingCosts();
+// stand-in: prints the class's summary into the chat pane.
+void ClassSummary(int classIndex);
+// stand-in: the fallback skin name of a class.
+inline constexpr std::string_view kFallbackSkinName = "adventurer";
+std::string GetClassTitle(int skinKey, int classIndex);
+// stand-in: the name of an element; "Chaos" while the names are not known.
+inline constexpr std::string_view kFallbackElementName = "Chaos";
+std::string GetElementName(int element);
+// stand-in: the Hero's PK rating in thousandths (0 while ratings are not kept).
+int GetRating(const Hero& hero);
+void SetRating(Hero& hero, int rating);
+// stand-in: 0 when the local Hero holds no tokens (a negative number asks for absence).
+int HasToken(int token);
+// stand-in: records birth world, last world and worlds visited.
+void RecordWorldTravel(std::uint32_t worldCrc);
+// stand-in: the trophy bag's cells; 0 without a bag.
+int GetTrophyBagSize(int& columns, int& rows);
+// stand-in: appends the death sentence to the world's log.
+void AppendDeathSentence(std::string_view text);
+// stand-in: appends the incarnated vessa's information; unchanged while none is incarnated.
+void AppendTitleVessaInfo(std::string& title);
+// stand-in: a made-up name of at most maxLength characters (empty while names are not made).
+std::string MakeRandomName(std::size_t maxLength);
+// prefix, a random number 1..n and suffix.
+std::string MakeRandomVariantName(std::string_view prefix, std::string_view suffix, int n);
+inline constexpr std::size_t kDottedStringBytes = 128;
+inline constexpr std::size_t kDottedStringKept = 100;
+inline constexpr std::size_t kDottedTextRead = 999;
+// Empties the n texts, then copies the '.'-separated parts of the text into them, each cut at 100
+// characters; returns the number of parts, at most n.
+int ParseDottedStrings(const char* text, char (*out)[kDottedStringBytes], int n);
+
+// --- Pets ----------------------------------------------------------------------------------
+
+// stand-in: nonzero when the line was a command to one of the vessa's pets.
+int HandlePetChatCommand(std::string_view line);
+void StorePetCommand(int heroSlot, std::string_view text);
+// stand-in: 1 when the pet's monster cannot be tamed.
+int IsPetUntameable(const PetRecord& pet);
+// stand-in: summons (0) or recalls (1) a pet; its actor slot, negative when it did not come.
+int RecallPet(int operation, std::uint32_t ownerSerial, int monsterId,
+              std::span<const std::int32_t> battleValues);
+void SyncPetAfterFight(const Actor& actor);
+void LoadPetPenArt(CPetPenDlg& dialog);
+
+// --- The map -------------------------------------------------------------------------------
+
+inline constexpr int kMapLinks = 256;
+inline constexpr std::size_t kMapLinkBytes = 800;
+inline constexpr int kObjectImages = 1024;
+inline constexpr std::size_t kObjectImageBytes = 48;
+inline constexpr int kMonsterPlacements = 1000;
+inline constexpr std::size_t kMonsterPlacementBytes = 276;
+
+// One link of a map's ".obl" file, kept raw until the map code fixes its fields.
+struct MapLink {
+    std::uint8_t raw[kMapLinkBytes];
+};
+static_assert(sizeof(MapLink) == kMapLinkBytes);
+// One record of the world's "objects.obr".
+struct ObjectImage {
+    std::uint8_t raw[kObjectImageBytes];
+};
+static_assert(sizeof(ObjectImage) == kObjectImageBytes);
+// One record of a map's ".mon" file.
+struct MonsterPlacement {
+    std::int32_t monsterId;  // 0 empty
+    std::uint8_t rest[kMonsterPlacementBytes - sizeof(std::int32_t)];
+};
+static_assert(sizeof(MonsterPlacement) == kMonsterPlacementBytes);
+
+// Clears the table, then reads up to its size in whole raw records; returns the number read.
+int LoadMapLinks(std::string_view path, std::span<MapLink> table);
+int LoadObjectImages(std::string_view path, std::span<ObjectImage> table);
+// Reads a ".mon" file into the placements; 0 when the file cannot be read, else 1.
+int LoadMonsterPlacements(std::string_view path, std::span<MonsterPlacement> table);
+
+// The map's program-wide values that the frame sets and the map tick consumes.
+struct MapTickFlags {
+    bool repaint = false;
+    bool arrivalCheck = false;
+    bool arrivalArmed = false;
+    int returnMap = 0;
+    int returnLink = 0;
+    int huntDrums = 0;
+    std::uint32_t lastDrumTick = 0;
+};
+MapTickFlags& TheMapTickFlags();
+// Marks of the Hero slots standing near the own character, valid while the map is drawn.
+struct MapNearbyMarks {
+    bool nearby[kHeroSlots] = {};
+    bool valid = false;
+};
+MapNearbyMarks& TheMapNearbyMarks();
+// stand-in: non-zero when the local vessa may stand there (0: no map is kept yet).
+int IsCellWalkable(int mapX, int mapY);
+// stand-in: places a Hero and stops its move; starts a walk.
+void SetCharacterPosition(int heroSlot, int x, int y);
+void WalkCharacterTo(int heroSlot, int x, int y, int speed);
+// stand-in: progress 0..100 of the running hunt; 0 when none runs.
+int GetHuntProgress(int zero);
+
+// --- Program-wide values of the scene --------------------------------------------------------
+
+struct SceneFightState {
+    CSceneWnd* sceneWindow = nullptr;
+    bool showsScene = false;
+    int sceneMode = 0;  // 9 routes chat lines to the scene
+    int fightMode = 0;  // 0 none; 1, 2, 3
+    std::uint32_t fightStartTick = 0;
+    int targetActor = -1;
+    std::uint32_t attackEndTick = 0;
+    bool tacticsBattle = false;
+    bool scriptStopsChat = false;
+    std::uint32_t lastAttackTick = 0;
+    std::uint32_t lastSpellTick = 0;
+};
+SceneFightState& TheSceneFightState();
+struct PKFightState {
+    std::uint32_t challengerSerial = 0;
+    int mode = 0;  // 3 while the arena step runs
+    std::uint32_t startTick = 0;
+};
+PKFightState& ThePKFightState();
+// Cleared by world loading at every world or map load.
+bool& SceneWorldFlag();
+// The world's damage variance switch.
+std::int32_t& DamageVarianceOn();
+// The slot of the actor that spoke last; -1 none.
+int& LastSpeakingActor();
+// Whether the map's music should play (0 while a scene runs).
+int& MapMusicWanted();
+
+// --- Scene stepper and the script ------------------------------------------------------------
+
+void LoadSceneIntoStepper(int scene, int line);
+void RefreshSceneStepper();
+void CloseSceneStepper();
+// stand-in: takes the server's shared-variable reply for the scene script.
+void OnServerVariableReply(const ServerVariableReply& reply);
+
+// --- The vessa's own settings ----------------------------------------------------------------
+
+struct KillStats {
+    int a = 0;
+    int b = 0;
+    int c = -1;  // monsters seen; -1 when never read
+};
+// stand-in: missing values read as 0 (monsters seen -1).
+KillStats ReadKillStats(std::string_view name, std::uint32_t serial, int monsterId);
+// stand-in: empty while no vessa is incarnated.
+std::string ReadVessaProfileString(std::string_view section, std::string_view key);
+void WriteVessaProfileString(std::string_view section, std::string_view key,
+                             std::string_view value);

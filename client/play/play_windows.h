@@ -1,0 +1,170 @@
+#pragma once
+// Play's windows and dialogs that the frame and the main view own, create and call. Every
+// definition here is a stand-in until Play's own work replaces it: each constructor only builds
+// the object, each operation does nothing and answers "nothing selected".
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+// Dialog templates and child window ids of Play's windows.
+inline constexpr int kElementTrainingTemplate = 174;
+inline constexpr int kHandTrainingTemplate = 175;
+inline constexpr int kHaloPointsTemplate = 225;
+inline constexpr int kSceneStepperTemplate = 226;
+inline constexpr int kSysopCommandsTemplate = 186;
+inline constexpr int kShopTemplate = 148;
+inline constexpr int kMissionsTemplate = 237;
+inline constexpr int kPetPenTemplate = 196;
+inline constexpr int kTrophyBagTemplate = 231;
+inline constexpr int kHotKeysTemplate = 177;
+inline constexpr int kEquipWindowId = 296;
+inline constexpr int kItemsWindowId = 292;
+inline constexpr int kMagicWindowId = 295;
+inline constexpr int kMonsterBookWindowId = 294;
+
+inline constexpr int kNoSelection = -1;
+
+// stand-in: the modal ability-points dialog.
+class CAbilityPointsDlg {
+public:
+    void SetPointsToSpend(int points) { pointsToSpend_ = points; }
+    int PointsToSpend() const { return pointsToSpend_; }
+
+private:
+    int pointsToSpend_ = 0;
+};
+
+// stand-in: the modeless element training window.
+class CElementTrainingDlg {
+public:
+    void LoadHeroElements() {}
+};
+class CHandTrainingDlg {};
+class CHaloPointsDlg {};
+
+// stand-in: the Hot Keys dialog.
+class CHotKeysDlg {
+public:
+    void UpdateKeyEntry(int fKey, int kind, int value) {
+        (void)fKey;
+        (void)kind;
+        (void)value;
+    }
+};
+
+// stand-in: the map window of the top pane.
+class CMapWnd {};
+
+class CMissionsDlg {
+public:
+    void FillList(int mode, std::string_view text) {
+        (void)mode;
+        (void)text;
+    }
+};
+
+class CMonsterBookWnd {
+public:
+    void TickRedraw() {}
+    void FillList() {}
+};
+
+class CPetPenDlg {
+public:
+    void AnimateStep() {}
+    void StopAnimation() {}
+};
+
+// stand-in: the scene stepper window; Open resets it and marks it open.
+class CSceneStepperDlg {
+public:
+    void Open() { open_ = true; }
+    void Close() { open_ = false; }
+    bool IsOpen() const { return open_; }
+
+private:
+    bool open_ = false;
+};
+
+// The scene window's click modes.
+enum class SceneClickMode : int { kNone = 0, kEquipment = 1, kSpell = 2, kItem = 3, kGive = 4 };
+// Written into the remembered button state to force the next tick to refresh the bar.
+inline constexpr int kForceButtonRefresh = -44;
+
+// stand-in: the scene window; holds the values the frame, view and slash commands set and read.
+class CSceneWnd {
+public:
+    // An amount of 1 or more switches to giving it; below 1 back to walking.
+    void SetGiveMode(int amount) {
+        if (amount >= 1) {
+            giveAmount = amount;
+            clickMode = SceneClickMode::kGive;
+        } else {
+            clickMode = SceneClickMode::kNone;
+        }
+    }
+    void UpdateCursor() {}
+
+    int buttonState = 0;
+    SceneClickMode clickMode = SceneClickMode::kNone;
+    int giveAmount = 0;
+    std::int32_t weather = 0;
+    std::int32_t effect = 0;
+    std::int32_t battleState = 0;  // 4 for /fight, 5 after a monster was added
+    bool battle = false;
+    bool showFrameRate = false;
+    bool peekMode = false;
+    bool terrainOverlay = false;
+    bool showMonsters = false;
+    bool showCoordinates = false;
+    bool spritePaletteOverride = false;
+    std::uint32_t testPathColour = 0;
+    std::string shareLine;
+};
+
+class CShopDlg {
+public:
+    void FillItemList(std::span<const int> itemIds) { (void)itemIds; }
+};
+
+class CTrophyBagWnd {
+public:
+    void FitToBag() {}
+    void Refresh() {}
+};
+
+class CWndEquip {
+public:
+    void FillItemList() {}
+};
+
+class CWndItems {
+public:
+    void FillList() {}
+    // The selected item number, or kNoSelection.
+    int SelectItem(int item) {
+        (void)item;
+        return kNoSelection;
+    }
+};
+
+class CWndMagic {
+public:
+    void RefreshSpellList() {}
+    void AnimateSparkles() {}
+    // The selected spell id, or kNoSelection.
+    int SelectSpell(int spellId) {
+        (void)spellId;
+        return kNoSelection;
+    }
+};
+
+// stand-in: the Sysop Commands dialog ("Do It!" sends packet 'y').
+class CSysopCommandsDlg {};
+
+// stand-in: refreshes one item (or all, -1) of the items window and the spell book.
+void RefreshItemsWindow(int item);
+// stand-in: repaints the equipment window when it exists.
+void InvalidateEquipWindow();

@@ -1,0 +1,109 @@
+#pragma once
+// The scene in progress: its 144 fighter slots and the values the host and guests share. The
+// frame owns one zeroed block of it (SceneBlockMemory, core/main_frame.h). Fields whose place is
+// not yet fixed by the scene code sit in the reserved tails, so the sizes already hold.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "play/play_services.h"
+
+inline constexpr int kSceneActors = 144;
+inline constexpr int kSceneScriptActors = 64;
+inline constexpr std::size_t kActorBytes = 1760;
+inline constexpr std::size_t kActorNameBytes = 32;     // 31 characters and the terminator
+inline constexpr std::size_t kActorSoundBytes = 32;
+inline constexpr std::size_t kActorAiTextBytes = 80;
+inline constexpr std::size_t kActorBubbleBytes = 256;  // 255 characters and the terminator
+inline constexpr std::size_t kActorShortTextBytes = 80;
+inline constexpr std::size_t kActorLongTextBytes = 257;
+inline constexpr int kActorAbilities = 5;
+inline constexpr int kActorActionExtras = 2;
+
+// The host's action status of an actor.
+inline constexpr std::int32_t kActorNoAction = 47;
+inline constexpr std::int32_t kActorAwaitingChoice = 95;
+inline constexpr std::int32_t kActorTurnTaken = 148;
+// Serials of actors that are no player.
+inline constexpr std::int32_t kMonsterSerial = -1;
+inline constexpr std::int32_t kScriptActorSerial = -2;
+// The pose the chat sets on an actor that speaks.
+inline constexpr std::int32_t kSpeakingPose = 4;
+
+struct ActorFields {
+    std::int32_t state;  // 0 empty, above 0 in use
+    std::int32_t actionStatus;
+    std::int32_t serial;  // a player's serial, kMonsterSerial or kScriptActorSerial
+    char name[kActorNameBytes];
+    char skinName[kActorNameBytes];
+    std::int32_t x;
+    std::int32_t y;  // 1/256
+    std::int32_t destX;
+    std::int32_t destY;
+    std::int32_t pose;
+    std::int32_t mode;  // four bits
+    std::int32_t team;
+    std::int32_t level;
+    std::int32_t attack;
+    std::int32_t defence;
+    std::int32_t hitPoints;
+    std::int32_t maxHitPoints;
+    std::int32_t magicPoints;
+    std::int32_t maxMagicPoints;
+    std::int32_t gold;
+    std::int32_t experience;
+    std::int32_t abilities[kActorAbilities];  // strength, wisdom, stamina, agility, dexterity
+    std::int32_t magicRatio;
+    std::int32_t handRatio;
+    std::int32_t titleVariant;
+    std::int32_t playerKiller;
+    std::int32_t element;
+    char growlSound[kActorSoundBytes];
+    char painSound[kActorSoundBytes];
+    char aiText[kActorAiTextBytes];
+    std::int32_t percentA;
+    std::int32_t percentB;
+    std::int32_t scale;
+    std::int32_t colourTable;
+    std::int32_t transparency;
+    std::int32_t monsterId;
+    std::int32_t spawnMode;
+    std::int32_t ownerSerial;  // pets
+    std::int32_t noCredit;     // added by /fight: no kill statistics, no reward
+    std::int32_t action;
+    std::int32_t actionTarget;
+    std::int32_t actionDetail;
+    std::int32_t actionExtras[kActorActionExtras];
+    std::int32_t actionPacketCounter;
+    std::int32_t talkColour;
+    char bubbleText[kActorBubbleBytes];
+    std::uint32_t bubbleStartTick;  // milliseconds
+    std::int32_t bubbleColour;
+    std::int32_t scriptBubble;  // 1 while the bubble came from the script's say
+    char monsterTextA[kActorShortTextBytes];
+    char monsterTextB[kActorShortTextBytes];
+    char monsterTextC[kActorLongTextBytes];
+};
+
+// One fighter slot of the scene.
+struct Actor : ActorFields {
+    std::uint8_t reserved[kActorBytes - sizeof(ActorFields)];
+};
+static_assert(sizeof(Actor) == kActorBytes);
+
+struct SceneFields {
+    Actor actors[kSceneActors];
+    std::uint32_t hostSerial;
+    std::int32_t scriptActors[kSceneScriptActors];  // actor slot by script actor number, 0 none
+    std::int32_t messageLineCounter;                // reset when a scene session starts
+    std::int32_t resendCountdown;                   // at 0 the host resends every living actor
+    std::uint32_t extraMapFlags;                    // added to every map's flags
+    std::uint32_t roundStartTick;
+    std::int32_t totalShare;
+    std::int32_t rewardWait;
+};
+
+struct SceneBlock : SceneFields {
+    std::uint8_t reserved[kSceneBlockBytes - sizeof(SceneFields)];
+};
+static_assert(sizeof(SceneBlock) == kSceneBlockBytes);

@@ -1,0 +1,31 @@
+#include <gtest/gtest.h>
+
+#include "core/hero.h"
+#include "minigames/minigame_services.h"
+
+namespace {
+
+TEST(MinigameStandIns, GiveTheNeutralAnswers) {
+    StartSpringy("toys\\a.ini");
+    SetSpringyRunning(1);
+    StepSpringy(1);
+    EXPECT_EQ(ConfirmLeaveTacticsScene(), 0);
+    OnTacticsMessage(1, 0x01000000u, 0, kTacticsToSceneHost, 0, 0, "", "");
+    EXPECT_EQ(TheBookOfTactics(), nullptr);
+}
+
+TEST(FormationPieceForCommand, MapsTheCommandRange) {
+    EXPECT_EQ(FormationPieceForCommand(kCmdFirstFormationPiece), 0);
+    EXPECT_EQ(FormationPieceForCommand(kCmdFirstFormationPiece + 7), 7);
+    EXPECT_EQ(FormationPieceForCommand(kCmdLastFormationPiece - 1), 255);
+    EXPECT_EQ(FormationPieceForCommand(kCmdLastFormationPiece), 0);
+}
+
+TEST(CQuadrisWnd, StoppingClearsTheOpenFlag) {
+    SetFallingBlockOpen(true);
+    CQuadrisWnd game;
+    game.StopGame();
+    EXPECT_FALSE(IsFallingBlockOpen());
+}
+
+}  // namespace

@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/hero.h"
+#include "play/play_rules.h"
+#include "play/play_windows.h"
+#include "play/scene_block.h"
+#include "play/token_bits.h"
+#include "test_support.h"
+
+namespace {
+
+TEST(PlayStandIns, GiveTheNeutralAnswers) {
+    SceneBlock* scene = new SceneBlock{};
+    Actor& actor = scene->actors[0];
+    EXPECT_LT(AddActor(-1), 0);
+    ClearActor(actor);
+    ResetActorActionStates();
+    TickAllActorConditions();
+    EXPECT_EQ(GetPanoramaSpan(), 360);
+    EXPECT_EQ(GetHuntProgress(0), 0);
+    EXPECT_EQ(IsCellWalkable(10, 10), 0);
+    EXPECT_EQ(CountConditionKinds(actor).cannotAct, 0);
+    EXPECT_NE(CountFightSides(), 0);
+    std::uint8_t flags = 9;
+    int value = 9;
+    std::string text = "x";
+    EXPECT_EQ(ComputeActionEffect(0, 0, 1, 1, flags, value, text), 0);
+    EXPECT_EQ(value, 0);
+    EXPECT_TRUE(text.empty());
+    int hit = 40;
+    bool magnificent = true;
+    ApplyDamageVariance(hit, magnificent, 0, 1, 50);
+    EXPECT_EQ(hit, 40);
+    EXPECT_FALSE(magnificent);
+    EXPECT_EQ(HasToken(5), 0);
+    EXPECT_EQ(HasToken(-5), 1);
+    EXPECT_EQ(XPToNextLevel(0, 0, 0), 0);
+    EXPECT_EQ(GetElementName(3), "Chaos");
+    EXPECT_EQ(GetClassTitle(9, 0), "adventurer");
+    int columns = 1, rows = 1;
+    EXPECT_EQ(GetTrophyBagSize(columns, rows), 0);
+    EXPECT_EQ(columns * rows, 0);
+    std::string title = "Morvane";
+    AppendTitleVessaInfo(title);
+    EXPECT_EQ(title, "Morvane");
+    EXPECT_EQ(ReadKillStats("Ann", 0, 3).c, -1);
+    EXPECT_EQ(ReadVessaProfileString("a", "b"), "");
+    EXPECT_EQ(HandlePetChatCommand("Rex, sit"), 0);
+    EXPECT_LT(RecallPet(0, 1, 2, {}), 0);
+    delete scene;
+}
+
+TEST(PlayWindows, SelectNothingAndKeepGiveMode) {
+    CWndItems items;
+    CWndMagic magic;
+    EXPECT_EQ(items.SelectItem(4), kNoSelection);
+    EXPECT_EQ(magic.SelectSpell(4), kNoSelection);
+    CSceneWnd scene;
+    scene.SetGiveMode(3);
+    EXPECT_EQ(scene.clickMode, SceneClickMode::kGive);
+    EXPECT_EQ(scene.giveAmount, 3);
+    scene.SetGiveMode(0);
+    EXPECT_EQ(scene.clickMode, SceneClickMode::kNone);
+    CSceneStepperDlg stepper;
+    stepper.Open();
+    EXPECT_TRUE(stepper.IsOpen());
+}
+
+TEST(SkillPoints, FollowTheTrainingCurve) {
+    EXPECT_EQ(PointsForSkillLevel(0, 100), 0);
+    EXPECT_EQ(PointsForSkillLevel(50, 100), 5000);
+    EXPECT_EQ(PointsForSkillLevel(100, 100), 0);
+    EXPECT_EQ(PointsForSkillLevel(120, 100), 0);
+    EXPECT_EQ(SkillLevelFromPoints(5000, 100), 50);
+    EXPECT_EQ(SkillLevelFromPoints(0, 100), 0);
+    EXPECT_EQ(SkillLevelFromPoints(-100000, 100), 0);
+}
+
+TEST(ParseDottedStrings, SplitsAndCuts) {
+    char parts[3][kDottedStringBytes];
+    EXPECT_EQ(ParseDottedStrings("a.bc..d", parts, 3), 3);
+    EXPECT_STREQ(parts[0], "a");
+    EXPECT_STREQ(parts[1], "bc");
+    EXPECT_STREQ(parts[2], "");
+    const std::string longPart(150, 'x');
+    EXPECT_EQ(ParseDottedStrings(longPart.c_str(), parts, 3), 1);
+    EXPECT_EQ(std::string(parts[0]).size(), kDottedStringKept);
+    EXPECT_STREQ(parts[1], "");
+}
+
+TEST(MapTables, ReadWholeRecordsAndClearTheRest) {
+    test_support::TempDir dir;
+    const std::string path = dir / "m.obl";
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << std::string(kMapLinkBytes * 2 + 10, '\x01');
+    }
+    std::vector<MapLink> links(kMapLinks);
+    links[5].raw[0] = 7;
+    EXPECT_EQ(LoadMapLinks(path, links), 2);
+    EXPECT_EQ(links[1].raw[kMapLinkBytes - 1], 1);
+    EXPECT_EQ(links[2].raw[0], 0);
+    EXPECT_EQ(links[5].raw[0], 0);
+    EXPECT_EQ(LoadMapLinks(dir / "none.obl", links), 0);
+
+    std::vector<MonsterPlacement> placements(kMonsterPlacements);
+    EXPECT_EQ(LoadMonsterPlacements(dir / "none.mon", placements), 0);
+    EXPECT_EQ(LoadMonsterPlacements(path, placements), 1);
+    EXPECT_EQ(placements[0].monsterId, 0x01010101);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BitArrayOp, SetsClearsAndReadsInsideTheArray) {
+    std::uint8_t bits[2] = {};
+    EXPECT_EQ(BitArrayOp(bits, 9, 16, kBitSet), 1);
+    EXPECT_EQ(bits[1], 0x02);
+    EXPECT_EQ(BitArrayOp(bits, 9, 16, kBitGet), 1);
+    EXPECT_EQ(BitArrayOp(bits, 9, 16, kBitClear), 0);
+    EXPECT_EQ(bits[1], 0);
+    EXPECT_EQ(BitArrayOp(bits, 16, 16, kBitSet), 0);
+    EXPECT_EQ(BitArrayOp(bits, -1, 16, kBitSet), 0);
+    EXPECT_EQ(bits[0] | bits[1], 0);
+}
+
+}  // namespace
