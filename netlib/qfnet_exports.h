@@ -106,6 +106,10 @@ std::int32_t QFNQueueChannelData(const char* line, std::int32_t length);
 std::int32_t QFNGetMyNetworkInfo(std::int32_t* outPlayerIndex, std::int32_t* outTladdr,
                                  std::int32_t* outIsHost, std::int32_t ownSerial, std::int32_t waitMs);
 std::int32_t QFNFlushMyNetworkInfo();
+// Drops cached shared server variables of the file (all of them when category and name are null or
+// empty) so that the server is asked again; the serial is not used. Stand-in until the variable
+// cache is built: nothing is cached, 0.
+std::int32_t QFNFlushVariable(std::int32_t serial, const char* file, const char* category, const char* name);
 std::int32_t QFNGetBinding(std::int32_t serial);
 // Scrambles printable text in place (a second call with the seed restores it); returns its end.
 char* QFNDistortString(char* text, std::int32_t seed);

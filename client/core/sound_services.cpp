@@ -8,4 +8,6 @@ void SaveVolumes() {}
 void PlaySoundByName(std::string_view) {}
 void PlayMidi(std::string_view, bool) {}
 void SetAmbientTheme(int) {}
+void PickMapMidi(int, std::string&, int) {}
+void ResetMapMidiRotation() {}
 void AmbienceTick() {}

@@ -23,6 +23,10 @@ WorldPictures& TheWorldPictures();
 // loaded world as it was, returning 0. fullLoad 0 changes only the map when the world is loaded.
 int LoadWorld(std::string_view world, int map, int fullLoad);
 
+// Told the name of each step of LoadWorld that calls another subsystem, in order; null: nobody.
+using LoadWorldObserver = void (*)(const char* step);
+void SetLoadWorldObserver(LoadWorldObserver observer);
+
 // Adds every "*.ttf" of the folder to this program's fonts; returns the number found.
 int LoadWorldFonts(std::string_view folder);
 

@@ -5,6 +5,15 @@
 #include "platform/path.h"
 #include "platform/profile.h"
 
+CLinkEditorDlg*& TheLinkEditor() {
+    static CLinkEditorDlg* editor = nullptr;
+    return editor;
+}
+CWorldEditorDlg*& TheWorldEditor() {
+    static CWorldEditorDlg* editor = nullptr;
+    return editor;
+}
+
 int LinkEditorSelectLink(int) {
     return -1;
 }

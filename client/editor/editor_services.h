@@ -57,6 +57,7 @@ public:
     void FillLinkList(int row) { (void)row; }
     // Asks to save pending link changes in the editor mode; always 1 (nothing is pending yet).
     int QuerySaveLinks() { return 1; }
+    void SetTitle(std::string_view title) { (void)title; }
 };
 class CQuestEditorDlg {
 public:
@@ -78,6 +79,9 @@ public:
 };
 class CSearchWorldsDlg {};
 
+// The open link and world editors; null while closed (stand-in: they never open yet).
+CLinkEditorDlg*& TheLinkEditor();
+CWorldEditorDlg*& TheWorldEditor();
 // stand-in: selects a link's row in the link editor; the row, or -1.
 int LinkEditorSelectLink(int link);
 // stand-in: downloads the world list into the temp folder and fills the dialog.

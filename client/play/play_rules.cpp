@@ -202,6 +202,24 @@ int LoadObjectImages(std::string_view path, std::span<ObjectImage> table) {
 int LoadMonsterPlacements(std::string_view path, std::span<MonsterPlacement> table) {
     return LoadRawRecords(path, table) < 0 ? 0 : 1;
 }
+std::span<MapLink> TheMapLinks() {
+    static MapLink* links = new MapLink[kMapLinks]();  // lives to the end of the program
+    return {links, kMapLinks};
+}
+std::span<ObjectImage> TheObjectImages() {
+    static ObjectImage* images = new ObjectImage[kObjectImages]();
+    return {images, kObjectImages};
+}
+std::span<MonsterPlacement> TheMonsterPlacements() {
+    static MonsterPlacement* placements = new MonsterPlacement[kMonsterPlacements]();
+    return {placements, kMonsterPlacements};
+}
+bool& MonsterPlacementsLoaded() {
+    static bool loaded = false;
+    return loaded;
+}
+void FreeMonsterPlacementPictures() {}
+void MarkVisitedLinks(int) {}
 MapTickFlags& TheMapTickFlags() {
     static MapTickFlags flags;
     return flags;

@@ -209,6 +209,15 @@ int LoadMapLinks(std::string_view path, std::span<MapLink> table);
 int LoadObjectImages(std::string_view path, std::span<ObjectImage> table);
 // Reads a ".mon" file into the placements; 0 when the file cannot be read, else 1.
 int LoadMonsterPlacements(std::string_view path, std::span<MonsterPlacement> table);
+// The current map's links and monster placements and the world's object images, as loaded.
+std::span<MapLink> TheMapLinks();
+std::span<ObjectImage> TheObjectImages();
+std::span<MonsterPlacement> TheMonsterPlacements();
+bool& MonsterPlacementsLoaded();
+// stand-in: frees the pictures of the loaded monster placements (none are drawn yet).
+void FreeMonsterPlacementPictures();
+// stand-in: sets the visited flag of every used link of the map (the link fields are not laid out yet).
+void MarkVisitedLinks(int map);
 
 // The map's program-wide values that the frame sets and the map tick consumes.
 struct MapTickFlags {

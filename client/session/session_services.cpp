@@ -63,3 +63,4 @@ std::uint32_t LastHelloTick() {
 void SetLastHelloTick(std::uint32_t tick) {
     HelloTick() = tick;
 }
+void WriteChatLogDateLine() {}

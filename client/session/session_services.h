@@ -37,6 +37,8 @@ void ClearAdminMessages();
 void CloseAllPrivateChats();
 // stand-in: the guild-war points' step.
 void AdvanceGuildWarPoints();
+// stand-in: writes the current date and time line to the chat log.
+void WriteChatLogDateLine();
 // stand-in: runs a slash command typed or issued by the program.
 void DoSlashCommand(std::string_view line);
 // stand-in: whether the local player is marked away (AFK).
