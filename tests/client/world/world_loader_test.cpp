@@ -1,11 +1,12 @@
 // Loading the world "evergreen" from the game folder, a broken world, map choice, and the art lookup
-// order of world, theme and program folder.
+// order of world, theme and program folder, and the order of the services a load calls.
 #include "core/world_loader.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/art_path.h"
 #include "core/game_palette.h"
@@ -15,6 +16,7 @@
 #include "core/world_config.h"
 #include "core/world_state.h"
 #include "play/gender_words.h"
+#include "play/play_rules.h"
 #include "test_support.h"
 
 namespace {
@@ -280,3 +282,51 @@ TEST_F(WorldLoaderTest, ThemeAndBackdropComeThroughTheArtPath) {
 }
 
 }  // namespace
+
+namespace {
+std::vector<std::string>& RecordedSteps() {
+    static std::vector<std::string> steps;
+    return steps;
+}
+void RecordStep(const char* step) {
+    RecordedSteps().push_back(step);
+}
+}  // namespace
+
+TEST_F(WorldLoaderTest, FullLoadAndMapChangeCallTheirServicesInOrder) {
+    constexpr int kChatLogging = 11;
+    constexpr int kBetterJpegQuality = 30;
+    const std::int32_t chatLogging = GetOption(kChatLogging);
+    const std::int32_t betterJpeg = GetOption(kBetterJpegQuality);
+    SetOption(kChatLogging, 1);
+    SetOption(kBetterJpegQuality, 1);
+    RecordedSteps().clear();
+    SetLoadWorldObserver(&RecordStep);
+    SceneWorldFlag() = true;
+    MonsterPlacementsLoaded() = false;
+
+    ASSERT_EQ(LoadWorld("evergreen", 0, 1), 1);
+    EXPECT_FALSE(SceneWorldFlag());
+    const std::vector<std::string> fullLoad = {
+        "QFNFlushVariable", "SceneWorldFlag", "ResetTactics", "StopAllSounds", "LoadEquipIcons",
+        "AppendTitleVessaInfo", "WriteChatLogDateLine", "FreeArtStrips", "FreeMissionTable",
+        "LoadWorldVersion", "LoadEffectSheets", "LoadObjectImages", "AppendTitleVessaInfo",
+        "ResetMapMidiRotation", "LoadSceneImageCached", "LoadMapLinks", "MarkVisitedLinks",
+        "LoadMonsterPlacements", "RefreshEditors", "RefreshWorldVersionState", "LogHandTrainingCosts"};
+    EXPECT_EQ(RecordedSteps(), fullLoad);
+
+    // A map change plays the map's music instead of resetting, and skips the world's files.
+    RecordedSteps().clear();
+    MonsterPlacementsLoaded() = true;
+    ASSERT_EQ(LoadWorld("evergreen", 1, 0), 1);
+    const std::vector<std::string> mapChange = {
+        "QFNFlushVariable", "SceneWorldFlag", "PickMapMidi", "SetAmbientTheme", "LoadEquipIcons",
+        "AppendTitleVessaInfo", "ResetMapMidiRotation", "LoadSceneImageCached", "LoadMapLinks",
+        "MarkVisitedLinks", "FreeMonsterPlacementPictures", "LoadMonsterPlacements", "RefreshEditors",
+        "RefreshWorldVersionState", "LogHandTrainingCosts"};
+    EXPECT_EQ(RecordedSteps(), mapChange);
+
+    SetLoadWorldObserver(nullptr);
+    SetOption(kChatLogging, chatLogging);
+    SetOption(kBetterJpegQuality, betterJpeg);
+}
