@@ -10,29 +10,30 @@
 #include "core/game_palette.h"
 #include "core/game_tables.h"
 #include "core/item_art.h"
+#include "core/main_frame.h"
 #include "core/options.h"
 #include "core/quest_reader.h"
-#include "core/world_config.h"
-#include "core/world_state.h"
-#include "core/main_frame.h"
 #include "core/sound_services.h"
 #include "core/trace_log.h"
 #include "core/vessas_view.h"
+#include "core/world_config.h"
+#include "core/world_state.h"
 #include "editor/editor_services.h"
 #include "editor/world_editor_state.h"
 #include "minigames/minigame_services.h"
-#include "play/play_rules.h"
-#include "play/play_services.h"
-#include "session/session_services.h"
-#include "qfnet_exports.h"
-#include "platform/device_context.h"
 #include "platform/application.h"
 #include "platform/clock.h"
+#include "platform/device_context.h"
 #include "platform/files.h"
 #include "platform/font.h"
+#include "platform/input.h"
 #include "platform/path.h"
 #include "platform/window.h"
 #include "play/gender_words.h"
+#include "play/play_rules.h"
+#include "play/play_services.h"
+#include "qfnet_exports.h"
+#include "session/session_services.h"
 
 namespace {
 
@@ -80,6 +81,19 @@ LoadWorldObserver& Observer() {
     return observer;
 }
 
+// The wait cursor for the scope of a load.
+class WaitCursor {
+public:
+    WaitCursor()
+        : previous_(platform::SetCursor(platform::LoadStandardCursor(platform::StandardCursor::kWait))) {}
+    ~WaitCursor() { platform::SetCursor(previous_); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+
+private:
+    platform::Cursor previous_;
+};
+
 // Names each step that calls another subsystem, for the observer of the load's order.
 void Step(const char* name) {
     if (Observer()) Observer()(name);
@@ -120,7 +134,8 @@ void LoadBigMap(MapRecord& record, const std::string& mapsFolder, const std::str
         bool cached = false;
         if (GetOption(kOptionBetterJpegQuality) && !picturePath.empty()) {
             Step("LoadSceneImageCached");
-            cached = LoadSceneImageCached(width, height, ViewWindow(), big, picturePath) != 0 && big.IsLoaded();
+            cached =
+                LoadSceneImageCached(width, height, ViewWindow(), big, picturePath) != 0 && big.IsLoaded();
         }
         if (!cached && big.Create(width, height, 0, GamePalettePointer())) {
             small.StretchDraw(big, nullptr, nullptr);
@@ -220,6 +235,7 @@ WorldPictures& TheWorldPictures() {
 }
 
 int LoadWorld(std::string_view world, int map, int fullLoad) {
+    WaitCursor wait;
     if (IsWorldEditorOpen() && TheLinkEditor()) {
         Step("QuerySaveLinks");
         TheLinkEditor()->QuerySaveLinks();  // its answer is always to go on
@@ -294,7 +310,8 @@ int LoadWorld(std::string_view world, int map, int fullLoad) {
     state.miniMapHeight = state.mapHeight / 4;
     state.mapCenterX = state.mapWidth / 2;
     state.mapCenterY = state.mapHeight / 2;
-    if (!record.bigPicture || !record.bigPicture->IsLoaded()) LoadBigMap(record, state.mapsFolder, picturePath);
+    if (!record.bigPicture || !record.bigPicture->IsLoaded())
+        LoadBigMap(record, state.mapsFolder, picturePath);
 
     Step("LoadMapLinks");
     LoadMapLinks(safeRoot ? state.mapDataPrefix + ".obl" : std::string(), TheMapLinks());

@@ -308,22 +308,33 @@ TEST_F(WorldLoaderTest, FullLoadAndMapChangeCallTheirServicesInOrder) {
     ASSERT_EQ(LoadWorld("evergreen", 0, 1), 1);
     EXPECT_FALSE(SceneWorldFlag());
     const std::vector<std::string> fullLoad = {
-        "QFNFlushVariable", "SceneWorldFlag", "ResetTactics", "StopAllSounds", "LoadEquipIcons",
-        "AppendTitleVessaInfo", "WriteChatLogDateLine", "FreeArtStrips", "FreeMissionTable",
-        "LoadWorldVersion", "LoadEffectSheets", "LoadObjectImages", "AppendTitleVessaInfo",
-        "ResetMapMidiRotation", "LoadSceneImageCached", "LoadMapLinks", "MarkVisitedLinks",
-        "LoadMonsterPlacements", "RefreshEditors", "RefreshWorldVersionState", "LogHandTrainingCosts"};
+        "QFNFlushVariable",     "SceneWorldFlag",        "ResetTactics",         "StopAllSounds",
+        "LoadEquipIcons",       "AppendTitleVessaInfo",  "WriteChatLogDateLine", "FreeArtStrips",
+        "FreeMissionTable",     "LoadWorldVersion",      "LoadEffectSheets",     "LoadObjectImages",
+        "AppendTitleVessaInfo", "ResetMapMidiRotation",  "LoadSceneImageCached", "LoadMapLinks",
+        "MarkVisitedLinks",     "LoadMonsterPlacements", "RefreshEditors",       "RefreshWorldVersionState",
+        "LogHandTrainingCosts"};
     EXPECT_EQ(RecordedSteps(), fullLoad);
 
     // A map change plays the map's music instead of resetting, and skips the world's files.
     RecordedSteps().clear();
     MonsterPlacementsLoaded() = true;
     ASSERT_EQ(LoadWorld("evergreen", 1, 0), 1);
-    const std::vector<std::string> mapChange = {
-        "QFNFlushVariable", "SceneWorldFlag", "PickMapMidi", "SetAmbientTheme", "LoadEquipIcons",
-        "AppendTitleVessaInfo", "ResetMapMidiRotation", "LoadSceneImageCached", "LoadMapLinks",
-        "MarkVisitedLinks", "FreeMonsterPlacementPictures", "LoadMonsterPlacements", "RefreshEditors",
-        "RefreshWorldVersionState", "LogHandTrainingCosts"};
+    const std::vector<std::string> mapChange = {"QFNFlushVariable",
+                                                "SceneWorldFlag",
+                                                "PickMapMidi",
+                                                "SetAmbientTheme",
+                                                "LoadEquipIcons",
+                                                "AppendTitleVessaInfo",
+                                                "ResetMapMidiRotation",
+                                                "LoadSceneImageCached",
+                                                "LoadMapLinks",
+                                                "MarkVisitedLinks",
+                                                "FreeMonsterPlacementPictures",
+                                                "LoadMonsterPlacements",
+                                                "RefreshEditors",
+                                                "RefreshWorldVersionState",
+                                                "LogHandTrainingCosts"};
     EXPECT_EQ(RecordedSteps(), mapChange);
 
     SetLoadWorldObserver(nullptr);
