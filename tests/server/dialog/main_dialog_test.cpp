@@ -13,6 +13,8 @@
 #include "platform/desktop.h"
 #include "platform/event_loop.h"
 #include "platform/message_loop.h"
+#include "platform/null_backend.h"
+#include "platform/socket_async.h"
 #include "platform/socket_blocking.h"
 #include "test_support.h"
 
@@ -155,6 +157,27 @@ TEST_F(MainDialogTest, ClientListHasOneRowPerConnectedSlotAndDropsClosedOnes) {
         if (server->Slot(i).hasRow) kept = i;
     ASSERT_GE(kept, 0);
     EXPECT_EQ(RowOf(server->Slot(kept).addressText), 0);
+}
+
+TEST_F(MainDialogTest, AcceptCallsOnABusyPortSaysSoAndLetsTheAdministratorTryAgain) {
+    AsyncSocket busy;
+    ASSERT_TRUE(busy.Create(0, SocketKind::kStream, kFdAccept));
+    ASSERT_TRUE(busy.Listen());
+    SocketAddress taken;
+    ASSERT_TRUE(busy.GetSockName(taken));
+    dialog->ShowWindow(SW_SHOW);
+    dialog->SetDlgItemInt(kep::kIdcPort, taken.port);
+    // Enter answers the "Check Port Number" box once its modal loop runs.
+    null_backend::InjectKey(VK_RETURN, true);
+    null_backend::InjectKey(VK_RETURN, false);
+    dialog->SendMessage(WM_COMMAND, MakeWParam(kep::kIdcAcceptCalls, int(BN_CLICKED)), 0);
+    EXPECT_FALSE(server->Listening());
+    EXPECT_TRUE(dialog->GetDlgItem(kep::kIdcAcceptCalls)->IsWindowEnabled());
+    EXPECT_TRUE(dialog->GetDlgItem(kep::kIdcPort)->IsWindowEnabled());
+    EXPECT_NE(dialog->GetDlgItemText(kep::kIdcStatus).find("Unable to create listen socket."), std::string::npos);
+
+    EXPECT_GT(Listen(), 0) << "another port works";
+    EXPECT_TRUE(server->Listening());
 }
 
 TEST_F(MainDialogTest, CloseAsksAndNoKeepsEveryoneConnected) {
