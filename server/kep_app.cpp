@@ -11,7 +11,8 @@ bool CKepServerApp::InitInstance() {
     std::string master = settings.GetString("Settings", "masterAddress", kDefaultMasterAddress);
     KepConfig config = ParseCommandLine(CommandLine(), master);
     server_ = std::make_unique<KepServer>(std::move(config), platform::fs::ExecutableFolder());
-    dialog_ = std::make_unique<CKepMainDlg>(*server_, settings.GetInt("Settings", "Listen Port", kDefaultListenPort));
+    dialog_ = std::make_unique<CKepMainDlg>(*server_,
+                                            settings.GetInt("Settings", "Listen Port", kDefaultListenPort));
     if (!dialog_->CreateModeless()) return false;
     SetMainWindow(dialog_.get());
     dialog_->ShowWindow(platform::SW_SHOW);

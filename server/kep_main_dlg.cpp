@@ -22,12 +22,18 @@ struct ColumnSpec {
     int width;
 };
 constexpr ColumnSpec kClientColumns[] = {
-    {"Player IP:port", 120}, {"SerNum", 70}, {"Age", 70}, {"Bio Alias", 70},
-    {"Time", 70},           {"In", 70},     {"Out", 70}, {"Info", 1000},
+    {"Player IP:port", 120},
+    {"SerNum", 70},
+    {"Age", 70},
+    {"Bio Alias", 70},
+    {"Time", 70},
+    {"In", 70},
+    {"Out", 70},
+    {"Info", 1000},
 };
 constexpr ColumnSpec kServerColumns[] = {
-    {"KEP Server IP:port", 120}, {"Since", 70}, {"#Players", 55},
-    {"GameID", 55},              {"Version", 55}, {"Settings", 1000},
+    {"KEP Server IP:port", 120}, {"Since", 70}, {"#Players", 55}, {"GameID", 55}, {"Version", 55},
+    {"Settings", 1000},
 };
 // The buttons whose dialogs and windows are not built yet.
 constexpr int kUnbuiltButtons[] = {kIdcMsgOptions, kIdcSernum, kIdcUserComments, kIdcBanIp};
@@ -46,7 +52,8 @@ constexpr const char kListenFailureCaption[] = "Check Port Number";
 template <std::size_t N>
 void AddColumns(ListView* list, const ColumnSpec (&columns)[N]) {
     if (!list) return;
-    for (std::size_t i = 0; i < N; ++i) list->InsertColumn(int(i), columns[i].heading, LVCFMT_LEFT, columns[i].width);
+    for (std::size_t i = 0; i < N; ++i)
+        list->InsertColumn(int(i), columns[i].heading, LVCFMT_LEFT, columns[i].width);
 }
 
 std::string SinceText(std::uint32_t ms) {
@@ -79,7 +86,9 @@ void SetText(ListView& list, int row, int column, const std::string& text) {
 }  // namespace
 
 CKepMainDlg::CKepMainDlg(KepServer& server, int storedListenPort)
-    : Dialog(kMainDialogId, nullptr, &RegisterKepResources()), server_(server), storedListenPort_(storedListenPort) {}
+    : Dialog(kMainDialogId, nullptr, &RegisterKepResources()),
+      server_(server),
+      storedListenPort_(storedListenPort) {}
 
 const platform::MessageMap& CKepMainDlg::GetMessageMap() const {
     static const MessageMap map{&Dialog::GetMessageMap(),

@@ -1,13 +1,12 @@
 // The server's main window: its templates, the client list over real loopback connections, and
 // the close question.
-#include "kep_main_dlg.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "kep_main_dlg.h"
 #include "kep_resources.h"
 #include "platform/controls.h"
 #include "platform/desktop.h"
@@ -114,7 +113,8 @@ protected:
 };
 
 TEST_F(MainDialogTest, ShowsTheControlsAndColumnsOfTheWindow) {
-    EXPECT_EQ(dialog->GetDlgItemText(kep::kIdcStatus), "Select port number and press 'Accept Calls' when ready.");
+    EXPECT_EQ(dialog->GetDlgItemText(kep::kIdcStatus),
+              "Select port number and press 'Accept Calls' when ready.");
     const char* headings[] = {"Player IP:port", "SerNum", "Age", "Bio Alias", "Time", "In", "Out", "Info"};
     ASSERT_EQ(Clients().GetColumnCount(), int(std::size(headings)));
     EXPECT_EQ(Clients().GetColumnWidth(kep::kColInfo), 1000);
@@ -174,7 +174,8 @@ TEST_F(MainDialogTest, AcceptCallsOnABusyPortSaysSoAndLetsTheAdministratorTryAga
     EXPECT_FALSE(server->Listening());
     EXPECT_TRUE(dialog->GetDlgItem(kep::kIdcAcceptCalls)->IsWindowEnabled());
     EXPECT_TRUE(dialog->GetDlgItem(kep::kIdcPort)->IsWindowEnabled());
-    EXPECT_NE(dialog->GetDlgItemText(kep::kIdcStatus).find("Unable to create listen socket."), std::string::npos);
+    EXPECT_NE(dialog->GetDlgItemText(kep::kIdcStatus).find("Unable to create listen socket."),
+              std::string::npos);
 
     EXPECT_GT(Listen(), 0) << "another port works";
     EXPECT_TRUE(server->Listening());
@@ -203,7 +204,8 @@ TEST_F(MainDialogTest, CloseAsksAndNoKeepsEveryoneConnected) {
     ASSERT_TRUE(dialog->IsWindow());
     const std::string heard = heardUntil("(yay!)...\r\n");
     EXPECT_NE(heard.find(":QF@MThe admin is taking this server down...\r\n"), std::string::npos) << heard;
-    EXPECT_NE(heard.find(":QF@MThe admin changed his or her mind! (yay!)...\r\n"), std::string::npos) << heard;
+    EXPECT_NE(heard.find(":QF@MThe admin changed his or her mind! (yay!)...\r\n"), std::string::npos)
+        << heard;
     EXPECT_EQ(Clients().GetItemCount(), 1);
     EXPECT_TRUE(server->Listening());
 
