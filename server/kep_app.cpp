@@ -6,21 +6,14 @@
 
 namespace kep {
 
-namespace {
-constexpr platform::Rect kWindowRect{40, 40, 840, 560};
-constexpr const char kWindowTitle[] = "KEP - Quill Fen Game Keper";
-}  // namespace
-
 bool CKepServerApp::InitInstance() {
     platform::Settings settings("Quill Fen", "Kep");
     std::string master = settings.GetString("Settings", "masterAddress", kDefaultMasterAddress);
     KepConfig config = ParseCommandLine(CommandLine(), master);
     server_ = std::make_unique<KepServer>(std::move(config), platform::fs::ExecutableFolder());
-    dialog_ = std::make_unique<CKepMainDlg>(*server_);
-    if (!dialog_->CreateEx(0, kWindowTitle, platform::WS_OVERLAPPEDWINDOW, kWindowRect, nullptr))
-        return false;
-    server_->SetWindow(dialog_->Handle());
-    server_->Initialise(settings.GetInt("Settings", "Listen Port", kDefaultListenPort));
+    dialog_ = std::make_unique<CKepMainDlg>(*server_,
+                                            settings.GetInt("Settings", "Listen Port", kDefaultListenPort));
+    if (!dialog_->CreateModeless()) return false;
     SetMainWindow(dialog_.get());
     dialog_->ShowWindow(platform::SW_SHOW);
     dialog_->UpdateWindow();

@@ -1,42 +1,142 @@
 #include "kep_main_dlg.h"
 
-#include "platform/gdi.h"
-#include "platform/window_dc.h"
+#include "kep_resources.h"
+#include "platform/clock.h"
+#include "platform/common_dialogs.h"
+#include "platform/controls.h"
+#include "platform/settings.h"
 
 namespace kep {
 
 namespace {
-constexpr int kLineHeight = 14;
-constexpr int kMargin = 4;
+using namespace platform;
+
 constexpr int kMinTrackWidth = 256;
 constexpr int kMinTrackHeight = 200;
-constexpr int kLogLinesShown = 12;
-constexpr int kFontTenths = 90;
-constexpr const char kFontFace[] = "MS Sans Serif";
+constexpr int kLayoutMinWidth = 100;
+constexpr int kGap = 4;
+constexpr int kMaxPort = 65535;
+
+struct ColumnSpec {
+    const char* heading;
+    int width;
+};
+constexpr ColumnSpec kClientColumns[] = {
+    {"Player IP:port", 120},
+    {"SerNum", 70},
+    {"Age", 70},
+    {"Bio Alias", 70},
+    {"Time", 70},
+    {"In", 70},
+    {"Out", 70},
+    {"Info", 1000},
+};
+constexpr ColumnSpec kServerColumns[] = {
+    {"KEP Server IP:port", 120}, {"Since", 70}, {"#Players", 55}, {"GameID", 55}, {"Version", 55},
+    {"Settings", 1000},
+};
+// The buttons whose dialogs and windows are not built yet.
+constexpr int kUnbuiltButtons[] = {kIdcMsgOptions, kIdcSernum, kIdcUserComments, kIdcBanIp};
+
+constexpr const char kTakingDown[] = "The admin is taking this server down...";
+constexpr const char kChangedMind[] = "The admin changed his or her mind! (yay!)...";
+constexpr const char kCloseQuestion[] =
+    "You are about to shut down your KEP game server! \r\nThis will affect anyone who is still connected "
+    "to it.\r\n\r\nAre you sure you want to do this?";
+constexpr const char kCloseCaption[] = "Are you CRAZY?";
+constexpr const char kListenFailure[] =
+    "Unable to create listen socket.  Are you sure you don't\r\nalready have something listening at that "
+    "port?";
+constexpr const char kListenFailureCaption[] = "Check Port Number";
+
+template <std::size_t N>
+void AddColumns(ListView* list, const ColumnSpec (&columns)[N]) {
+    if (!list) return;
+    for (std::size_t i = 0; i < N; ++i)
+        list->InsertColumn(int(i), columns[i].heading, LVCFMT_LEFT, columns[i].width);
+}
+
+std::string SinceText(std::uint32_t ms) {
+    std::uint32_t s = ms / 1000;
+    return Format("%u:%02u:%02u", s / 3600, (s / 60) % 60, s % 60);
+}
+
+// Row data is the slot or entry number plus one, so that 0 never names a row.
+std::uintptr_t RowData(int index) {
+    return std::uintptr_t(index) + 1;
+}
+
+// Keeps the list's row of data in step: made when wanted and missing, removed when not wanted.
+int SyncRow(ListView& list, std::uintptr_t data, bool wanted) {
+    int row = list.FindItemByData(data);
+    if (!wanted) {
+        if (row >= 0) list.DeleteItem(row);
+        return -1;
+    }
+    if (row < 0) {
+        row = list.InsertItem(list.GetItemCount(), "");
+        list.SetItemData(row, data);
+    }
+    return row;
+}
+
+void SetText(ListView& list, int row, int column, const std::string& text) {
+    if (list.GetItemText(row, column) != text) list.SetItemText(row, column, text);
+}
 }  // namespace
 
+CKepMainDlg::CKepMainDlg(KepServer& server, int storedListenPort)
+    : Dialog(kMainDialogId, nullptr, &RegisterKepResources()),
+      server_(server),
+      storedListenPort_(storedListenPort) {}
+
 const platform::MessageMap& CKepMainDlg::GetMessageMap() const {
-    using namespace platform;
-    static const MessageMap map{&FrameWindow::GetMessageMap(),
+    static const MessageMap map{&Dialog::GetMessageMap(),
                                 {
-                                    OnMessage(WM_CREATE, &CKepMainDlg::OnCreate),
                                     OnMessage(WM_TIMER, &CKepMainDlg::OnTimer),
-                                    OnMessage(WM_PAINT, &CKepMainDlg::OnPaint),
-                                    OnMessage(WM_CLOSE, &CKepMainDlg::OnClose),
-                                    OnMessage(WM_KEYDOWN, &CKepMainDlg::OnKeyDown),
+                                    OnMessage(WM_SIZE, &CKepMainDlg::OnSize),
                                     OnMessage(WM_GETMINMAXINFO, &CKepMainDlg::OnGetMinMaxInfo),
                                     OnMessage(kMsgClientAccept, &CKepMainDlg::OnAccept),
                                     OnMessage(kMsgClientClosed, &CKepMainDlg::OnClosed),
                                     OnMessage(kMsgClientLine, &CKepMainDlg::OnLine),
                                     OnMessage(kMsgFlushOutput, &CKepMainDlg::OnFlush),
+                                    OnCommand(kIdcAcceptCalls, &CKepMainDlg::OnAcceptCalls),
+                                    OnCommand(kIdcPublic, &CKepMainDlg::OnPublic),
+                                    OnCommand(kIdcBangBang, &CKepMainDlg::OnBangBang),
                                 }};
     return map;
 }
 
-int CKepMainDlg::OnCreate(platform::CreateStruct*) {
-    SetBackground(platform::Rgb(192, 192, 192));
+ListView* CKepMainDlg::Clients() const {
+    return Item<ListView>(kIdcClientList);
+}
+
+ListView* CKepMainDlg::ServerList() const {
+    return Item<ListView>(kIdcServerList);
+}
+
+bool CKepMainDlg::OnInitDialog() {
+    server_.SetWindow(Handle());
+    server_.Initialise(storedListenPort_);
+    for (int id : kUnbuiltButtons)
+        if (Window* w = GetDlgItem(id)) w->EnableWindow(false);
+    AddColumns(Clients(), kClientColumns);
+    AddColumns(ServerList(), kServerColumns);
+    for (ListView* list : {Clients(), ServerList()})
+        if (list) list->SetExtendedStyle(LVS_EX_FULLROWSELECT);
+    CheckDlgButton(kIdcBangBang, server_.BangBang() ? BST_CHECKED : BST_UNCHECKED);
+    SetDlgItemInt(kIdcPort, server_.ListenPort());
+    if (!server_.MasterRole())
+        if (ListView* list = ServerList()) list->ShowWindow(SW_HIDE);
+    CheckDlgButton(kIdcPublic, server_.Config().publicFlag ? BST_CHECKED : BST_UNCHECKED);
+    if (auto* name = Item<Edit>(kIdcServerName)) {
+        name->LimitText(kServerNameMax);
+        name->SetWindowText(server_.Config().serverName);
+    }
     SetTimer(kTimerId, kTimerPeriodMs);
-    return 0;
+    LayOut();
+    Refresh();
+    return true;
 }
 
 void CKepMainDlg::OnTimer(std::uintptr_t id) {
@@ -48,7 +148,55 @@ void CKepMainDlg::OnTimer(std::uintptr_t id) {
 void CKepMainDlg::Refresh() {
     if (!server_.TakeChanged()) return;
     SetWindowText(server_.TitleText());
-    Invalidate();
+    SetDlgItemText(kIdcStatus, server_.StatusText());
+    if (!server_.StatisticsText().empty()) SetDlgItemText(kIdcStatistics, server_.StatisticsText());
+    SetDlgItemText(kIdcUptime, server_.UptimeText());
+    if (server_.Listening()) {
+        // Also when the command line started listening at the first tick.
+        for (int id : {kIdcAcceptCalls, kIdcPort})
+            if (Window* w = GetDlgItem(id); w && w->IsWindowEnabled()) w->EnableWindow(false);
+        if (GetDlgItemInt(kIdcPort) != server_.ListenPort()) SetDlgItemInt(kIdcPort, server_.ListenPort());
+    }
+    FillClientList();
+    if (server_.MasterRole()) FillServerList();
+}
+
+void CKepMainDlg::FillClientList() {
+    ListView* list = Clients();
+    if (!list) return;
+    for (int i = 0; i < kSlotCount; ++i) {
+        const ClientSlot& s = server_.Slot(i);
+        int row = SyncRow(*list, RowData(i), s.inUse && s.hasRow);
+        if (row < 0) continue;
+        SetText(*list, row, kColAddress, s.addressText);
+        SetText(*list, row, kColSerNum, s.serialText);
+        SetText(*list, row, kColAge, s.rowAge);
+        SetText(*list, row, kColAlias, s.rowAlias);
+        SetText(*list, row, kColTime, s.rowTime);
+        SetText(*list, row, kColIn, s.rowIn);
+        SetText(*list, row, kColOut, s.rowOut);
+        SetText(*list, row, kColInfo, s.lastPingInfo.empty() ? s.infoText : s.lastPingInfo);
+    }
+}
+
+void CKepMainDlg::FillServerList() {
+    ListView* list = ServerList();
+    if (!list) return;
+    const std::uint32_t now = clock::TickCount();
+    for (int i = 0; i < kServerEntryCount; ++i) {
+        const ServerEntry& e = server_.Servers().At(i);
+        int row = SyncRow(*list, RowData(i), e.inUse && e.hasRow);
+        if (row < 0) continue;
+        const std::string texts[] = {
+            e.rowText,
+            SinceText(now - e.firstCheckIn),
+            std::to_string(e.players),
+            std::to_string(e.gameId),
+            Format("%02X.%02X", (e.version >> 8) & 0xFF, e.version & 0xFF),
+            e.checkInText,
+        };
+        for (int c = 0; c < int(std::size(texts)); ++c) SetText(*list, row, c, texts[c]);
+    }
 }
 
 void CKepMainDlg::OnAccept(std::uintptr_t, std::intptr_t) {
@@ -69,65 +217,97 @@ void CKepMainDlg::OnFlush() {
     server_.OnFlushOutput();
 }
 
-void CKepMainDlg::OnClose() {
-    // The confirmation box comes with the dialogs; the players are told either way.
-    server_.SendServerMessage(-1, "The admin is taking this server down...");
+void CKepMainDlg::OnAcceptCalls() {
+    if (server_.Listening()) return;
+    bool ok = false;
+    const int port = GetDlgItemInt(kIdcPort, &ok, false);
+    Window* button = GetDlgItem(kIdcAcceptCalls);
+    Window* edit = GetDlgItem(kIdcPort);
+    for (Window* w : {button, edit})
+        if (w) w->EnableWindow(false);
+    if (!ok || port < 0 || port > kMaxPort || !server_.AcceptCalls(port)) {
+        Refresh();
+        MessageBox(this, kListenFailure, kListenFailureCaption, MB_OK | MB_ICONEXCLAMATION);
+        for (Window* w : {button, edit})
+            if (w) w->EnableWindow(true);
+        return;
+    }
+    Refresh();
+}
+
+void CKepMainDlg::OnPublic() {
+    server_.SetPublic(IsDlgButtonChecked(kIdcPublic) == BST_CHECKED);
+    Refresh();
+}
+
+void CKepMainDlg::OnBangBang() {
+    const bool on = IsDlgButtonChecked(kIdcBangBang) == BST_CHECKED;
+    server_.SetBangBang(on);
+    Settings("Quill Fen", "Kep").WriteInt("Settings", "Bang Bang", on ? 1 : 0);
+}
+
+void CKepMainDlg::OnOK() {
+    // Enter presses the default button (Accept Calls); it never ends the server.
+}
+
+bool CKepMainDlg::ConfirmClose() {
+    return MessageBox(this, kCloseQuestion, kCloseCaption, MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
+void CKepMainDlg::OnCancel() {
+    // The close box and Escape: the server goes down only when the administrator says so.
+    if (confirmClose) {
+        server_.SendServerMessage(-1, kTakingDown);
+        if (!ConfirmClose()) {
+            server_.SendServerMessage(-1, kChangedMind);
+            return;
+        }
+    }
     KillTimer(kTimerId);
+    CheckDlgButton(kIdcPublic, BST_UNCHECKED);
+    server_.SetPublic(false);
     server_.Shutdown();
     DestroyWindow();
 }
 
-void CKepMainDlg::OnKeyDown(std::uintptr_t key) {
-    // Enter stands in for the "Accept Calls" button on the stored port.
-    if (key != platform::VK_RETURN || server_.Listening()) return;
-    server_.AcceptCalls(server_.ListenPort());
-    Refresh();
-}
-
 void CKepMainDlg::OnGetMinMaxInfo(platform::MinMaxInfo* info) {
     if (!info) return;
-    info->minTrackSize = platform::Point{kMinTrackWidth, kMinTrackHeight};
+    info->minTrackSize = Point{kMinTrackWidth, kMinTrackHeight};
 }
 
-void CKepMainDlg::OnPaint() {
-    using namespace platform;
-    PaintDc dc(*this);
-    Rect client = GetClientRect();
-    dc.FillSolidRect(client, Rgb(192, 192, 192));
-    dc.SetBkMode(BkMode::kTransparent);
-    dc.SelectFont(CreatePointFont(kFontTenths, kFontFace));
-    int y = kMargin;
-    auto line = [&](const std::string& text, Colour colour = Rgb(0, 0, 0)) {
-        dc.SetTextColour(colour);
-        dc.TextOut(kMargin, y, text);
-        y += kLineHeight;
-    };
-    line(server_.StatusText() + "    " + server_.UptimeText());
-    std::string stats = server_.StatisticsText();
-    for (char& c : stats)
-        if (c == '\r' || c == '\n') c = ' ';
-    line(stats);
-    line("Player IP:port | SerNum | Age | Bio Alias | Time | In | Out | Info", Rgb(0, 0, 128));
-    for (int i = 0; i < kSlotCount && y < client.bottom; ++i) {
-        const ClientSlot& s = server_.Slot(i);
-        if (!s.hasRow) continue;
-        line(s.addressText + " | " + s.serialText + " | " + s.rowAge + " | " + s.rowAlias + " | " +
-             s.rowTime + " | " + s.rowIn + " | " + s.rowOut + " | " +
-             (s.lastPingInfo.empty() ? s.infoText : s.lastPingInfo));
+void CKepMainDlg::OnSize(std::uintptr_t, std::intptr_t) {
+    LayOut();
+}
+
+void CKepMainDlg::LayOut() {
+    const Rect client = GetClientRect();
+    ListView* clients = Clients();
+    if (client.Width() <= kLayoutMinWidth || !clients) return;
+    Rect list = ScreenToClient(clients->GetWindowRect());
+    list.right = client.right - kGap;
+    list.bottom = client.bottom - kGap;
+    ListView* servers = ServerList();
+    if (servers && server_.MasterRole() && server_.ListenPort() > 0) {
+        const int half = (list.bottom - list.top - kGap) / 2;
+        servers->MoveWindow(Rect{list.left, list.top + half + kGap, list.right, list.bottom});
+        list.bottom = list.top + half;
     }
-    if (server_.MasterRole()) {
-        line("KEP Server IP:port | #Players | GameID | Version | Settings", Rgb(0, 0, 128));
-        for (int i = 0; i < kServerEntryCount && y < client.bottom; ++i) {
-            const ServerEntry& e = server_.Servers().At(i);
-            if (!e.hasRow) continue;
-            line(e.rowText + " | " + std::to_string(e.players) + " | " + std::to_string(e.gameId) + " | " +
-                     Format("%02X.%02X", (e.version >> 8) & 0xFF, e.version & 0xFF) + " | " + e.checkInText,
-                 e.muted ? Rgb(128, 0, 0) : Rgb(0, 0, 0));
+    clients->MoveWindow(list);
+    // The uptime keeps to the right edge; the name and the status line reach up to it.
+    if (Window* uptime = GetDlgItem(kIdcUptime)) {
+        Rect u = ScreenToClient(uptime->GetWindowRect());
+        const int width = u.Width();
+        u.right = client.right - kGap;
+        u.left = u.right - width;
+        uptime->MoveWindow(u);
+        for (int id : {kIdcServerName, kIdcStatus}) {
+            Window* w = GetDlgItem(id);
+            if (!w) continue;
+            Rect r = ScreenToClient(w->GetWindowRect());
+            if (u.left - kGap > r.left) r.right = u.left - kGap;
+            w->MoveWindow(r);
         }
     }
-    const auto& log = server_.Log().WindowLines();
-    std::size_t first = log.size() > std::size_t(kLogLinesShown) ? log.size() - kLogLinesShown : 0;
-    for (std::size_t i = first; i < log.size() && y < client.bottom; ++i) line(log[i], Rgb(64, 64, 64));
 }
 
 }  // namespace kep

@@ -1,32 +1,56 @@
 #pragma once
-// The server's main window: routes the socket messages and the timer to the core and shows the
-// status line, statistics, uptime, the client list and (in the master role) the server list as
-// painted text until the window system has list controls.
+// The server's main window, dialog 102: routes the socket messages and the timer to the core and
+// shows its status line, statistics, uptime, client list and (in the master role) server list.
 
 #include "kep_server.h"
-#include "platform/frame_window.h"
+#include "platform/dialog.h"
+
+namespace platform {
+class ListView;
+}
 
 namespace kep {
 
-class CKepMainDlg : public platform::FrameWindow {
+// Client list columns, in order.
+enum ClientColumn { kColAddress, kColSerNum, kColAge, kColAlias, kColTime, kColIn, kColOut, kColInfo };
+
+class CKepMainDlg : public platform::Dialog {
 public:
-    explicit CKepMainDlg(KepServer& server) : server_(server) {}
+    // storedListenPort: the "Listen Port" setting, used unless the command line names one.
+    CKepMainDlg(KepServer& server, int storedListenPort);
     const platform::MessageMap& GetMessageMap() const override;
 
+    // Asks before the server goes down; the players hear the outcome either way.
+    bool confirmClose = true;
+    // Brings the lists and texts up to date with the core.
+    void Refresh();
+
+protected:
+    bool OnInitDialog() override;
+    void OnOK() override;
+    void OnCancel() override;
+    // Yes to the close question; a test may answer it.
+    virtual bool ConfirmClose();
+
 private:
-    int OnCreate(platform::CreateStruct*);
     void OnTimer(std::uintptr_t id);
-    void OnPaint();
-    void OnClose();
-    void OnKeyDown(std::uintptr_t key);
+    void OnSize(std::uintptr_t type, std::intptr_t size);
     void OnGetMinMaxInfo(platform::MinMaxInfo* info);
     void OnAccept(std::uintptr_t, std::intptr_t);
     void OnClosed(std::uintptr_t slot, std::intptr_t connection);
     void OnLine(std::uintptr_t wParam, std::intptr_t lParam);
     void OnFlush();
-    void Refresh();
+    void OnAcceptCalls();
+    void OnPublic();
+    void OnBangBang();
+    void FillClientList();
+    void FillServerList();
+    void LayOut();
+    platform::ListView* Clients() const;
+    platform::ListView* ServerList() const;
 
     KepServer& server_;
+    int storedListenPort_;
 };
 
 }  // namespace kep

@@ -96,6 +96,9 @@ public:
     int ListenPort() const { return listenPort_; }
     int RowCount() const;
     bool MasterRole() const { return config_.masterPort > 0; }
+    // Whether check-ins publish the listening port ("Bang Bang").
+    bool BangBang() const { return bangBang_; }
+    void SetBangBang(bool on) { bangBang_ = on; }
     const KepConfig& Config() const { return config_; }
     ServerOptions& Options() { return options_; }
     // True once after something the window shows changed.

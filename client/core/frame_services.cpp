@@ -30,12 +30,12 @@ int& TextHeightSlot() {
     return height;
 }
 
+}  // namespace
+
 std::int32_t& SelectedSpellSlot() {
     static std::int32_t spell = -1;
     return spell;
 }
-
-}  // namespace
 
 void NoteTrackedBlock(std::uintptr_t address, std::size_t size) {
     if (!address) return;

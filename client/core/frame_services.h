@@ -31,5 +31,7 @@ int IdleLongerThan(int seconds);
 // The frame's name state, -1 without a frame.
 int GetNameState();
 void ResetSessionState();
+// The spell the player selected, -1 for none.
+std::int32_t& SelectedSpellSlot();
 void ClearServerMessages();
 void TileEditorWindows();

@@ -117,6 +117,14 @@ CVessasView* CMainFrame::View() const {
     return view_.get();
 }
 
+void CMainFrame::CloseToolWindows(bool all) {
+    for (CToolWindow* window : {&elementTraining_, &handTraining_, &haloPoints_})
+        window->ShowWindow(platform::SW_HIDE);
+    if (!all) return;
+    for (CToolWindow* window : {&diary_, &playerInfo_, &lagMeter_, &worldSearch_, &guildWars_})
+        window->ShowWindow(platform::SW_HIDE);
+}
+
 const platform::MessageMap& CMainFrame::GetMessageMap() const {
     using namespace platform;
     using F = CMainFrame;

@@ -49,6 +49,9 @@ public:
     bool idleLimitArmed = false;
 
     CVessasView* View() const;
+    // Hides the training and halo windows; with all also the diary, player-info, lag-meter,
+    // world-search and guild-war windows.
+    void CloseToolWindows(bool all);
     CToolWindow& DebugLog() { return debugLog_; }
     CToolWindow& BattleLog() { return battleLog_; }
     std::uint32_t FirstFrameTickTime() const { return firstFrameTick_; }

@@ -169,6 +169,7 @@ int IncarnateLocalVessa() {
     Hero* local = LocalHero();
     if (local == nullptr) return 0;
     Hero& hero = *local;
+    bool heldByCaller = State().incarnating;
     State().incarnating = true;
     RestartPlayTimeStamp();
     hero.sessionPhase = kIncarnatedSessionPhase;
@@ -182,12 +183,16 @@ int IncarnateLocalVessa() {
     hero.refusesModified = 0;
     hero.lastIncarnationVersion = kProgramVersion;
     RefreshRosterRow(hero.serial);
-    State().incarnating = false;
+    if (!heldByCaller) State().incarnating = false;
     return 0;
 }
 
 bool IsIncarnationInProgress() {
     return State().incarnating;
+}
+
+void SetIncarnationInProgress(bool inProgress) {
+    State().incarnating = inProgress;
 }
 
 bool TakeStartFlag(Hero& hero) {

@@ -81,3 +81,5 @@ int IncarnateLocalVessa();
 // Clears the start flag a new vessa carries until its first incarnation; true when it was set.
 bool TakeStartFlag(Hero& hero);
 bool IsIncarnationInProgress();
+// The view holds the mark over its whole incarnation; IncarnateLocalVessa then leaves it set.
+void SetIncarnationInProgress(bool inProgress);

@@ -5,16 +5,21 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/button_bar.h"
 #include "core/cdib.h"
+#include "core/incarnation_steps.h"
 #include "core/text_menu.h"
+#include "core/vessa_choice.h"
 #include "core/view_layout.h"
 #include "platform/device_context.h"
 #include "platform/splitter.h"
 #include "platform/window.h"
 #include "play/play_services.h"
+#include "play/play_windows.h"
 #include "session/session_services.h"
 
 inline constexpr int kModeNone = -1;
@@ -63,10 +68,35 @@ MiniMapPointer MiniMapPointerLine(std::int64_t dx, std::int64_t dy);
 // The mini-map's caption: the map's name, the players on it and all players present.
 std::string MiniMapCaption(const char* mapName, int onMap, int total);
 
-class CVessasView : public platform::Window {
+class CVessasView : public platform::Window, public VessaViewHost {
 public:
     CVessasView();
     ~CVessasView() override;
+
+    // Puts the local vessa into the world.
+    void Incarnate() override;
+    // False (the map stays) when the scene could not be started.
+    bool EnterSceneMode(std::uint32_t hostSerial, int sceneNumber);
+    void LeaveScene(bool backToMap);
+    // The side panels; with all also the frame's modeless windows.
+    void CloseAllPanels(bool all);
+
+    int ShownSidePanel() override { return panelTab_; }
+    void ShowSidePanel(int panel) override { SetPanelTab(panel); }
+    void ShowMessage(std::string_view text, std::string_view caption) override;
+    // stand-in: the roster list keeps no rows yet, so nothing is selected.
+    std::optional<std::uint32_t> SelectedRosterSerial() override { return std::nullopt; }
+    // stand-in: the button bar has no haunt button yet.
+    void ReleaseHauntButton() override {}
+    // stand-in: the vessa picker keeps no list yet.
+    void RefreshVessaList() override {}
+    // stand-in: the new-vessa dialog comes with vessa creation; it answers "cancelled".
+    std::optional<NewVessaChoice> RunNewVessaDialog() override { return std::nullopt; }
+    void RefreshNewVessaPanel() override {}
+    void RunAbilityPointsDialog(int points) override;
+    // stand-in: skins are applied with the skin dialog.
+    void ApplyChosenSkin() override {}
+    CHotKeysDlg& HotKeyEntries() { return hotKeyEntries_; }
 
     // The mode now current, or -1 when the splitter does not exist yet (nothing changes then).
     int SetGameMode(int mode);
@@ -156,7 +186,13 @@ private:
     platform::Point lastMiniMapCentre_{-1, -1};
     int pointedHeroSlot_ = -1;
     std::uint32_t pointedHeroTime_ = 0;
+    CHotKeysDlg hotKeyEntries_;
+    CAbilityPointsDlg abilityPoints_;
+    std::unique_ptr<IncarnationSteps> incarnationSteps_;
 };
+
+// The real steps of the view's incarnation.
+std::unique_ptr<IncarnationSteps> MakeViewIncarnationSteps(CVessasView& view);
 
 // The one view, or null.
 CVessasView* MainView();

@@ -41,7 +41,9 @@ void ResetActorActionStates() {}
 void TickAllActorConditions() {}
 void SyncHeroToActor(const Hero&, int) {}
 void ClearSceneHostRefs(std::uint32_t) {}
-void StartSceneSession(CSceneWnd*, std::uint32_t, int) {}
+bool StartSceneSession(CSceneWnd*, std::uint32_t, int) {
+    return true;
+}
 void LeaveSceneSession() {}
 void SetSceneImage(std::string_view) {}
 void SetSceneWeather(int) {}
@@ -228,6 +230,7 @@ MapNearbyMarks& TheMapNearbyMarks() {
     static MapNearbyMarks marks;
     return marks;
 }
+void MarkVisitedMapLinks() {}
 int IsCellWalkable(int, int) {
     return 0;
 }

@@ -44,8 +44,8 @@ void TickAllActorConditions();
 void SyncHeroToActor(const Hero& hero, int mode);
 // stand-in: clears the scene-host serial of every Hero slot that names that serial.
 void ClearSceneHostRefs(std::uint32_t serial);
-// stand-in: enters a scene as host or guest; leaves the current one.
-void StartSceneSession(CSceneWnd* scenePane, std::uint32_t hostSerial, int sceneNumber);
+// stand-in: enters a scene as host or guest (false when it could not start); leaves the current one.
+bool StartSceneSession(CSceneWnd* scenePane, std::uint32_t hostSerial, int sceneNumber);
 void LeaveSceneSession();
 // stand-in: the scene effects of packet 'W' and the slash commands.
 void SetSceneImage(std::string_view nameZoomHorizon);
@@ -236,6 +236,8 @@ struct MapNearbyMarks {
     bool valid = false;
 };
 MapNearbyMarks& TheMapNearbyMarks();
+// stand-in: marks the current map's links the vessa has visited.
+void MarkVisitedMapLinks();
 // stand-in: non-zero when the local vessa may stand there (0: no map is kept yet).
 int IsCellWalkable(int mapX, int mapY);
 // stand-in: places a Hero and stops its move; starts a walk.

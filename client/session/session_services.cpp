@@ -63,4 +63,12 @@ std::uint32_t LastHelloTick() {
 void SetLastHelloTick(std::uint32_t tick) {
     HelloTick() = tick;
 }
+void SendPacket(char, std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::string_view, std::int32_t) {}
+void ResetGuildRelations() {}
+void RefreshGuildWarWindow() {}
+void WriteSerNumInfo(std::uint32_t, std::string_view, std::string_view) {}
+bool HasGlobePosition() {
+    return true;
+}
+void PrintChatLine(std::string_view) {}
 void WriteChatLogDateLine() {}

@@ -49,3 +49,16 @@ void SetRosterRowCount(int rows);
 // stand-in: the tick at which this client last sent its hello packet (0: never).
 std::uint32_t LastHelloTick();
 void SetLastHelloTick(std::uint32_t tick);
+// stand-in: builds and sends one peer packet of that type to everybody (or the scene's group).
+void SendPacket(char type, std::int32_t a1 = 0, std::int32_t a2 = 0, std::int32_t a3 = 0,
+                std::int32_t a4 = 0, std::string_view text = {}, std::int32_t a6 = 0);
+// stand-in: the guild relations of the session back to neutral.
+void ResetGuildRelations();
+void RefreshGuildWarWindow();
+// stand-in: a value of the known-players store under the player's serial.
+void WriteSerNumInfo(std::uint32_t serial, std::string_view key, std::string_view value);
+// stand-in: whether the player placed themself on the Book of Gaiea's globe; positions are not
+// kept yet, so the answer is yes and the prompt stays away.
+bool HasGlobePosition();
+// stand-in: prints a line of the program into the chat pane.
+void PrintChatLine(std::string_view text);

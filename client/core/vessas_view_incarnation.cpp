@@ -1,0 +1,178 @@
+// The view's incarnation, its scene mode and the closing of its panels.
+#include <string>
+
+#include "core/fixed_text.h"
+#include "core/frame_services.h"
+#include "core/game_messages.h"
+#include "core/game_tables.h"
+#include "core/game_text.h"
+#include "core/hero.h"
+#include "core/hero_table.h"
+#include "core/main_frame.h"
+#include "core/options.h"
+#include "core/roster.h"
+#include "core/sound_services.h"
+#include "core/trace_log.h"
+#include "core/vessa_state.h"
+#include "core/vessas_view.h"
+#include "core/world_crc.h"
+#include "core/world_state.h"
+#include "minigames/minigame_services.h"
+#include "platform/common_dialogs.h"
+#include "platform/message_ids.h"
+#include "play/play_rules.h"
+#include "session/player_identity.h"
+
+namespace {
+
+constexpr int kMapCentre = 128 * 256;  // 1/256 map units
+constexpr int kIncarnateSound = 82;
+constexpr int kFirstLoadedHotKey = 5;
+constexpr int kLastLoadedHotKey = 12;
+constexpr int kOptionHotKeyPopup = 0;   // "Show Hot-Key popup window while in scenes."
+constexpr int kOptionHotKeyStrip = 32;  // "Show Hot-Key button bar while in scenes."
+constexpr int kControlsHelpCommand = 32774;
+constexpr const char* kLastIncarnationKey = "lastIncarnationName";
+constexpr const char* kIncarnationCountKey = "numIncarnations";
+constexpr const char* kPreferencesSection = "Preferences";
+constexpr const char* kProgramTitle = "Morvane";
+constexpr std::string_view kSceneFailedLine = "The scene could not be started; you stay on the map.";
+
+class ViewIncarnationSteps : public IncarnationSteps {
+public:
+    explicit ViewIncarnationSteps(CVessasView& view) : view_(view) {}
+
+    void SaveAndStampVessa() override {
+        SetIncarnationInProgress(true);
+        IncarnateLocalVessa();
+    }
+    void AnnounceVessa() override {
+        TheGuildScoreCounters() = {};
+        ResetGuildRelations();
+        SendPacket('3');
+        SendPacket('U');
+    }
+    void PlaceOnMap() override {
+        MarkVisitedMapLinks();
+        view_.LeaveScene(true);
+        SetCharacterPosition(0, kMapCentre, kMapCentre);
+        CWndMagic().RefreshSpellList();
+        MapTickFlags& flags = TheMapTickFlags();
+        flags.repaint = true;
+        flags.arrivalCheck = true;
+        flags.arrivalArmed = true;
+        SelectedSpellSlot() = -1;
+    }
+    void RememberIncarnation() override {
+        TraceLog(kTraceBanner, "I am incarnating into the world now.");
+        Hero& hero = Local();
+        WriteSerNumInfo(PlayerSerial(), kLastIncarnationKey, FixedText(hero.name));
+        for (int key = kFirstLoadedHotKey; key <= kLastLoadedHotKey; ++key) {
+            const HeroHotKey& entry = hero.hotKeys[key - 1];
+            view_.HotKeyEntries().UpdateKeyEntry(key, entry.kind, entry.value);
+        }
+        RecordWorldTravel(WorldCrc());
+    }
+    void GoToVessaLink() override {
+        Hero& hero = Local();
+        if (CMainFrame* frame = MainFrame())
+            frame->SendMessage(kMsgGoToLink, std::uintptr_t(hero.lastLink), std::intptr_t(hero.map));
+    }
+    bool TakeStartFlag() override { return ::TakeStartFlag(Local()); }
+    void DisarmArrivalChecks() override {
+        TheMapTickFlags().arrivalCheck = false;
+        TheMapTickFlags().arrivalArmed = false;
+    }
+    void SendHeroState() override {
+        SendPacket('s');
+        SetIncarnationInProgress(false);
+    }
+    bool HasGlobePosition() override { return ::HasGlobePosition(); }
+    bool AskYesNo(std::string_view text, std::string_view caption) override {
+        return platform::MessageBox(&view_, text, caption, platform::MB_YESNO) == platform::IDYES;
+    }
+    void RunSlashCommand(std::string_view line) override { DoSlashCommand(line); }
+    int ReadIncarnationCount() override {
+        return ClientSettings().GetInt(kPreferencesSection, kIncarnationCountKey, 0);
+    }
+    void WriteIncarnationCount(int count) override {
+        ClientSettings().WriteInt(kPreferencesSection, kIncarnationCountKey, count);
+    }
+    void PostControlsHelp() override {
+        if (CMainFrame* frame = MainFrame()) frame->PostMessage(platform::WM_COMMAND, kControlsHelpCommand);
+    }
+    void FinishIncarnation() override {
+        PlaySoundByName(GameText(kIncarnateSound));
+        RefreshRosterRow(Local().serial);
+        RefreshGuildWarWindow();
+        ResetTactics();
+        if (CBookOfTacticsDlg* book = TheBookOfTactics()) book->RefreshMaps();
+    }
+
+private:
+    // Slot 0 exists whenever the view can incarnate: the frame owns the table.
+    static Hero& Local() { return *LocalHero(); }
+
+    CVessasView& view_;
+};
+
+}  // namespace
+
+std::unique_ptr<IncarnationSteps> MakeViewIncarnationSteps(CVessasView& view) {
+    return std::make_unique<ViewIncarnationSteps>(view);
+}
+
+void CVessasView::Incarnate() {
+    if (LocalHero() == nullptr) return;
+    if (!incarnationSteps_) incarnationSteps_ = MakeViewIncarnationSteps(*this);
+    RunIncarnation(*incarnationSteps_);
+}
+
+bool CVessasView::EnterSceneMode(std::uint32_t hostSerial, int sceneNumber) {
+    if (!StartSceneSession(TheSceneFightState().sceneWindow, hostSerial, sceneNumber)) {
+        PrintChatLine(kSceneFailedLine);
+        return false;
+    }
+    SetGameMode(kModeScene);
+    if (IsIncarnated()) {
+        if (GetOption(kOptionHotKeyPopup)) hotKeys_.ShowWindow(platform::SW_SHOW);
+        ShowHotKeyStrip(GetOption(kOptionHotKeyStrip) != 0);
+    }
+    return true;
+}
+
+void CVessasView::LeaveScene(bool backToMap) {
+    CloseAllPanels(false);
+    LeaveSceneSession();
+    hotKeys_.ShowWindow(platform::SW_HIDE);
+    ShowHotKeyStrip(false);
+    if (!backToMap) return;
+    SetGameMode(kModeWorldMap);
+    if (CMainFrame* frame = MainFrame()) {
+        const WorldState& world = TheWorldState();
+        const char* mapName =
+            world.mapNumber >= 0 && world.mapNumber < kMapCount ? SmallTables().maps[world.mapNumber].mapName : "";
+        std::string title = std::string(kProgramTitle) + " - " + mapName;
+        AppendTitleVessaInfo(title);
+        frame->SetWindowText(title);
+    }
+}
+
+void CVessasView::CloseAllPanels(bool all) {
+    SetPanelTab(0);
+    bookOfTactics_.ShowWindow(platform::SW_HIDE);
+    if (CMainFrame* frame = MainFrame()) frame->CloseToolWindows(all);
+    if (all) ClearSpringy();
+    CloseSceneStepper();
+    hotKeys_.ShowWindow(platform::SW_HIDE);
+}
+
+void CVessasView::ShowMessage(std::string_view text, std::string_view caption) {
+    platform::MessageBox(this, text, caption, platform::MB_OK);
+}
+
+void CVessasView::RunAbilityPointsDialog(int points) {
+    ModalDialogOpen() = true;
+    abilityPoints_.SetPointsToSpend(points);
+    ModalDialogOpen() = false;
+}

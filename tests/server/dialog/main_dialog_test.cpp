@@ -1,0 +1,226 @@
+// The server's main window: its templates, the client list over real loopback connections, and
+// the close question.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kep_main_dlg.h"
+#include "kep_resources.h"
+#include "platform/controls.h"
+#include "platform/desktop.h"
+#include "platform/event_loop.h"
+#include "platform/message_loop.h"
+#include "platform/null_backend.h"
+#include "platform/socket_async.h"
+#include "platform/socket_blocking.h"
+#include "test_support.h"
+
+namespace {
+
+using namespace platform;
+using kep::CKepMainDlg;
+
+constexpr int kPumpWaitMs = 10;
+constexpr int kPumpRounds = 1000;  // 10 s at most, for a loaded machine
+constexpr int kReadTimeoutMs = 2000;
+
+TEST(KepResourcesTest, EveryTemplateBuildsCleanly) {
+    const ResourceModule& module = kep::RegisterKepResources();
+    EXPECT_EQ(CheckModuleDialogs(module), std::vector<std::string>{});
+    EXPECT_NE(FindResourceModule(kep::kResourceModuleName), nullptr);
+    ASSERT_NE(FindDialogTemplate(kep::kMainDialogId, &module), nullptr);
+    EXPECT_EQ(LoadStringResource(kep::kStringAboutKep, &module), "&About Kep...");
+}
+
+// Answers the close question as the test says and counts the questions.
+class TestDialog : public CKepMainDlg {
+public:
+    using CKepMainDlg::CKepMainDlg;
+    bool answer = false;
+    int asked = 0;
+
+protected:
+    bool ConfirmClose() override {
+        ++asked;
+        return answer;
+    }
+};
+
+class MainDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        StartWindowSystem();
+        kep::KepConfig config;
+        config.listenPortSwitch = -1;
+        server = std::make_unique<kep::KepServer>(config, folder.Path());
+        dialog = std::make_unique<TestDialog>(*server, 0);
+        ASSERT_TRUE(dialog->CreateModeless());
+    }
+    void TearDown() override {
+        dialog.reset();
+        server.reset();
+        ShutdownWindowSystem();
+    }
+
+    static void PumpOnce() {
+        EventLoop::Instance().Wait(kPumpWaitMs);
+        Message m;
+        while (PeekMessage(m)) {
+            if (m.id == WM_QUIT) continue;
+            if (!WalkPreTranslate(m)) {
+                TranslateMessage(m);
+                DispatchMessage(m);
+            }
+        }
+    }
+    template <class F>
+    static bool PumpUntil(F done) {
+        for (int i = 0; i < kPumpRounds && !done(); ++i) PumpOnce();
+        return done();
+    }
+
+    ListView& Clients() { return *dialog->Item<ListView>(kep::kIdcClientList); }
+
+    // Presses Accept Calls on port 0 and returns the port the system chose.
+    int Listen() {
+        dialog->SetDlgItemInt(kep::kIdcPort, 0);
+        dialog->SendMessage(WM_COMMAND, MakeWParam(kep::kIdcAcceptCalls, int(BN_CLICKED)), 0);
+        return server->ListenPort();
+    }
+
+    BlockingSocket Join(const std::string& source, int port) {
+        BlockingSocket s;
+        EXPECT_TRUE(s.Create(SocketKind::kStream, 0, source));
+        EXPECT_TRUE(s.Connect("127.0.0.1", std::uint16_t(port)));
+        s.SetTimeouts(kReadTimeoutMs, kReadTimeoutMs);
+        return s;
+    }
+
+    int RowOf(const std::string& address) {
+        for (int r = 0; r < Clients().GetItemCount(); ++r)
+            if (Clients().GetItemText(r, kep::kColAddress) == address) return r;
+        return -1;
+    }
+
+    test_support::TempDir folder;
+    test_support::TempDir home;
+    test_support::ScopedEnv homeEnv{"HOME", home.Path()};
+    test_support::ScopedEnv configEnv{"XDG_CONFIG_HOME", home.Path()};
+    std::unique_ptr<kep::KepServer> server;
+    std::unique_ptr<TestDialog> dialog;
+};
+
+TEST_F(MainDialogTest, ShowsTheControlsAndColumnsOfTheWindow) {
+    EXPECT_EQ(dialog->GetDlgItemText(kep::kIdcStatus),
+              "Select port number and press 'Accept Calls' when ready.");
+    const char* headings[] = {"Player IP:port", "SerNum", "Age", "Bio Alias", "Time", "In", "Out", "Info"};
+    ASSERT_EQ(Clients().GetColumnCount(), int(std::size(headings)));
+    EXPECT_EQ(Clients().GetColumnWidth(kep::kColInfo), 1000);
+    EXPECT_FALSE(dialog->GetDlgItem(kep::kIdcServerList)->IsWindowVisible()) << "no master role";
+    EXPECT_FALSE(dialog->GetDlgItem(kep::kIdcMaster)->IsWindowVisible());
+    for (int id : {kep::kIdcMsgOptions, kep::kIdcSernum, kep::kIdcUserComments, kep::kIdcBanIp})
+        EXPECT_FALSE(dialog->GetDlgItem(id)->IsWindowEnabled()) << id;
+    EXPECT_EQ(dialog->IsDlgButtonChecked(kep::kIdcBangBang), BST_CHECKED);
+}
+
+TEST_F(MainDialogTest, ClientListHasOneRowPerConnectedSlotAndDropsClosedOnes) {
+    const int port = Listen();
+    ASSERT_GT(port, 0);
+    EXPECT_FALSE(dialog->GetDlgItem(kep::kIdcAcceptCalls)->IsWindowEnabled());
+    EXPECT_FALSE(dialog->GetDlgItem(kep::kIdcPort)->IsWindowEnabled());
+    EXPECT_EQ(dialog->GetDlgItemInt(kep::kIdcPort), port) << "the bound port is shown";
+
+    BlockingSocket first = Join("127.0.0.2", port);
+    BlockingSocket second = Join("127.0.0.3", port);
+    ASSERT_TRUE(PumpUntil([&] { return Clients().GetItemCount() == 2; }));
+    std::vector<std::string> addresses;
+    for (int i = 0; i < kep::kSlotCount; ++i)
+        if (server->Slot(i).hasRow) addresses.push_back(server->Slot(i).addressText);
+    ASSERT_EQ(addresses.size(), 2u);
+    for (const std::string& a : addresses) {
+        const int row = RowOf(a);
+        ASSERT_GE(row, 0) << a;
+        EXPECT_EQ(a.rfind("127.0.0.", 0), 0u) << a;
+    }
+    EXPECT_NE(dialog->GetWindowText().find("[2 on]"), std::string::npos) << dialog->GetWindowText();
+    // The once-a-second pass fills the connection columns.
+    ASSERT_TRUE(PumpUntil([&] { return !Clients().GetItemText(0, kep::kColIn).empty(); }));
+    EXPECT_NE(Clients().GetItemText(0, kep::kColIn).find("baud"), std::string::npos);
+    EXPECT_NE(dialog->GetDlgItemText(kep::kIdcStatistics).find("# Calls: 2"), std::string::npos);
+
+    first.Close();
+    ASSERT_TRUE(PumpUntil([&] { return Clients().GetItemCount() == 1; }));
+    int kept = -1;
+    for (int i = 0; i < kep::kSlotCount; ++i)
+        if (server->Slot(i).hasRow) kept = i;
+    ASSERT_GE(kept, 0);
+    EXPECT_EQ(RowOf(server->Slot(kept).addressText), 0);
+}
+
+TEST_F(MainDialogTest, AcceptCallsOnABusyPortSaysSoAndLetsTheAdministratorTryAgain) {
+    AsyncSocket busy;
+    ASSERT_TRUE(busy.Create(0, SocketKind::kStream, kFdAccept));
+    ASSERT_TRUE(busy.Listen());
+    SocketAddress taken;
+    ASSERT_TRUE(busy.GetSockName(taken));
+    dialog->ShowWindow(SW_SHOW);
+    dialog->SetDlgItemInt(kep::kIdcPort, taken.port);
+    // Enter answers the "Check Port Number" box once its modal loop runs.
+    null_backend::InjectKey(VK_RETURN, true);
+    null_backend::InjectKey(VK_RETURN, false);
+    dialog->SendMessage(WM_COMMAND, MakeWParam(kep::kIdcAcceptCalls, int(BN_CLICKED)), 0);
+    EXPECT_FALSE(server->Listening());
+    EXPECT_TRUE(dialog->GetDlgItem(kep::kIdcAcceptCalls)->IsWindowEnabled());
+    EXPECT_TRUE(dialog->GetDlgItem(kep::kIdcPort)->IsWindowEnabled());
+    EXPECT_NE(dialog->GetDlgItemText(kep::kIdcStatus).find("Unable to create listen socket."),
+              std::string::npos);
+
+    EXPECT_GT(Listen(), 0) << "another port works";
+    EXPECT_TRUE(server->Listening());
+}
+
+TEST_F(MainDialogTest, CloseAsksAndNoKeepsEveryoneConnected) {
+    const int port = Listen();
+    BlockingSocket player = Join("127.0.0.2", port);
+    ASSERT_TRUE(PumpUntil([&] { return Clients().GetItemCount() == 1; }));
+    // What the player has heard once the relay's queued output went out.
+    auto heardUntil = [&](const std::string& last) {
+        std::string got;
+        char buffer[4096];
+        player.SetTimeouts(kReadTimeoutMs, 0);
+        PumpUntil([&] {
+            int n = player.Receive(buffer, int(sizeof buffer));
+            if (n > 0) got.append(buffer, std::size_t(n));
+            return got.find(last) != std::string::npos;
+        });
+        return got;
+    };
+
+    dialog->answer = false;
+    dialog->SendMessage(WM_CLOSE);
+    EXPECT_EQ(dialog->asked, 1);
+    ASSERT_TRUE(dialog->IsWindow());
+    const std::string heard = heardUntil("(yay!)...\r\n");
+    EXPECT_NE(heard.find(":QF@MThe admin is taking this server down...\r\n"), std::string::npos) << heard;
+    EXPECT_NE(heard.find(":QF@MThe admin changed his or her mind! (yay!)...\r\n"), std::string::npos)
+        << heard;
+    EXPECT_EQ(Clients().GetItemCount(), 1);
+    EXPECT_TRUE(server->Listening());
+
+    dialog->answer = true;
+    dialog->SendMessage(WM_CLOSE);
+    EXPECT_EQ(dialog->asked, 2);
+    EXPECT_FALSE(dialog->IsWindow());
+    EXPECT_FALSE(server->Listening());
+}
+
+TEST_F(MainDialogTest, WithoutTheQuestionCloseEndsAtOnce) {
+    dialog->confirmClose = false;
+    dialog->SendMessage(WM_CLOSE);
+    EXPECT_EQ(dialog->asked, 0);
+    EXPECT_FALSE(dialog->IsWindow());
+}
+
+}  // namespace
