@@ -1,6 +1,7 @@
 // The list box.
 #include <algorithm>
 
+#include "controls/list_navigation.h"
 #include "controls/scroll_strip.h"
 #include "platform/controls_lists.h"
 #include "platform/window_dc.h"
@@ -205,25 +206,11 @@ std::intptr_t ListBox::WindowProc(std::uint32_t message, std::uintptr_t wParam, 
         }
         case WM_KEYDOWN: {
             int i = sel_;
+            if (controls::ListNavigationTarget(std::uint32_t(wParam), sel_, GetCount(), VisibleRows(), i)) {
+                if (GetCount() > 0) SelectByUser(std::max(i, 0));
+                return 0;
+            }
             switch (wParam) {
-                case VK_UP:
-                    i = std::max(0, sel_ - 1);
-                    break;
-                case VK_DOWN:
-                    i = std::min(GetCount() - 1, sel_ + 1);
-                    break;
-                case VK_PRIOR:
-                    i = std::max(0, sel_ - VisibleRows());
-                    break;
-                case VK_NEXT:
-                    i = std::min(GetCount() - 1, sel_ + VisibleRows());
-                    break;
-                case VK_HOME:
-                    i = 0;
-                    break;
-                case VK_END:
-                    i = GetCount() - 1;
-                    break;
                 case VK_LEFT:
                 case VK_RIGHT:
                     scrollX_ = std::clamp(scrollX_ + (wParam == VK_LEFT ? -8 : 8), 0,
@@ -236,8 +223,6 @@ std::intptr_t ListBox::WindowProc(std::uint32_t message, std::uintptr_t wParam, 
                 default:
                     return 0;
             }
-            if (GetCount() > 0) SelectByUser(std::max(i, 0));
-            return 0;
         }
         case WM_CHAR: {
             char c[1] = {char(wParam)};

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "controls/list_navigation.h"
 #include "controls/scroll_strip.h"
 #include "platform/controls_list_view.h"
 #include "platform/input.h"
@@ -321,32 +322,12 @@ void ListView::OnKey(std::uint32_t vk) {
     if (!IsWindow() || GetItemCount() == 0) return;
     int focus = GetNextItem(-1, LVNI_FOCUSED);
     int to = focus;
-    switch (vk) {
-        case VK_UP:
-            to = std::max(0, focus - 1);
-            break;
-        case VK_DOWN:
-            to = std::min(GetItemCount() - 1, focus + 1);
-            break;
-        case VK_PRIOR:
-            to = std::max(0, focus - GetCountPerPage());
-            break;
-        case VK_NEXT:
-            to = std::min(GetItemCount() - 1, focus + GetCountPerPage());
-            break;
-        case VK_HOME:
-            to = 0;
-            break;
-        case VK_END:
-            to = GetItemCount() - 1;
-            break;
-        case VK_RETURN: {
+    if (!controls::ListNavigationTarget(vk, focus, GetItemCount(), GetCountPerPage(), to)) {
+        if (vk == VK_RETURN) {
             NotifyHeader h;
             SendNotify(h, NM_RETURN);
-            return;
         }
-        default:
-            return;
+        return;
     }
     if (to < 0) to = 0;
     SelectOnly(to);
