@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "core/hero.h"
-#include "core/hero_checksum.h"
+#include "hero/hero.h"
+#include "hero/hero_checksum.h"
 
 namespace {
 

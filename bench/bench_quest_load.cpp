@@ -11,8 +11,8 @@
 #include <sstream>
 #include <string>
 
-#include "core/game_tables.h"
-#include "core/quest_reader.h"
+#include "world/game_tables.h"
+#include "world/quest_reader.h"
 
 namespace {
 

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "core/cdib.h"
-#include "core/game_palette.h"
-#include "core/game_tables.h"
-#include "core/world_loader.h"
-#include "core/world_state.h"
+#include "image/cdib.h"
+#include "image/game_palette.h"
 #include "platform/files.h"
+#include "world/game_tables.h"
+#include "world/world_loader.h"
+#include "world/world_state.h"
 
 extern "C" {
 #include <jpeglib.h>

@@ -1,4 +1,8 @@
 #pragma once
+// netlib holds the library core at the top (exports, state, player table, lobby lines, channels,
+// stepper, numbering, bindings, trace); transports/ the links, services/ the browser, HTTP, variables,
+// address book, file transfer and archives, dialogs/ the library's windows.
+//
 // The network library's public interface: the exported functions (C linkage, names as the client
 // calls them), the session and logging callbacks with their codes, and the records the client shares
 // with the library (the NetPlayer table and the counters).

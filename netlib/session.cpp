@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
+#include "dialogs/net_chooser.h"
+#include "dialogs/terminal.h"
 #include "library_state.h"
-#include "net_chooser.h"
-#include "terminal.h"
 #include "trace.h"
 #include "transport.h"
 

@@ -4,16 +4,16 @@
 #include <string>
 
 #include "core/app_state.h"
-#include "core/hero_table.h"
 #include "core/main_frame.h"
 #include "core/trace_log.h"
 #include "core/vessas_view.h"
-#include "core/world_state.h"
 #include "editor/world_editor_state.h"
+#include "hero/hero_table.h"
 #include "platform/clock.h"
 #include "play/play_services.h"
 #include "session/player_identity.h"
 #include "session/session_services.h"
+#include "world/world_state.h"
 
 namespace {
 

@@ -1,4 +1,7 @@
 #pragma once
+// client/core holds the application, the main frame and view with their screen modes, the frame's
+// actions and commands, the button bar, the trace log, dialog helpers and window positions.
+//
 // The client's one top-level window: owns the game arena and the scene block, binds the network
 // library, runs the frame tick (network pump, view tick, pets, idle limit), receives the program's
 // posted messages and closes everything down in order.
@@ -6,9 +9,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/game_tables.h"
 #include "platform/frame_window.h"
 #include "qfnet_exports.h"
+#include "world/game_tables.h"
 
 class CVessasView;
 

@@ -5,10 +5,7 @@
 
 #include "core/app_state.h"
 #include "core/main_frame.h"
-#include "core/options.h"
-#include "core/sound_services.h"
 #include "core/trace_log.h"
-#include "core/world_state.h"
 #include "minigames/minigame_services.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -18,6 +15,9 @@
 #include "platform/window.h"
 #include "qfnet_exports.h"
 #include "session/session_services.h"
+#include "sound/sound_services.h"
+#include "world/options.h"
+#include "world/world_state.h"
 
 namespace {
 

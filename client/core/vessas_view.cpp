@@ -4,23 +4,23 @@
 #include <cmath>
 
 #include "core/app_state.h"
-#include "core/art_path.h"
 #include "core/frame_services.h"
 #include "core/game_messages.h"
-#include "core/game_palette.h"
-#include "core/game_tables.h"
-#include "core/hero_file.h"
-#include "core/hero_table.h"
 #include "core/main_frame.h"
-#include "core/options.h"
-#include "core/sound_services.h"
 #include "core/trace_log.h"
-#include "core/vessa_state.h"
-#include "core/world_loader.h"
-#include "core/world_state.h"
+#include "hero/hero_file.h"
+#include "hero/hero_table.h"
+#include "hero/vessa_state.h"
+#include "image/game_palette.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/window_dc.h"
+#include "sound/sound_services.h"
+#include "world/art_path.h"
+#include "world/game_tables.h"
+#include "world/options.h"
+#include "world/world_loader.h"
+#include "world/world_state.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include <string_view>
 
 #include "core/button_bar.h"
-#include "core/cdib.h"
-#include "core/incarnation_steps.h"
-#include "core/text_menu.h"
-#include "core/vessa_choice.h"
 #include "core/view_layout.h"
+#include "frontend/text_menu.h"
+#include "hero/incarnation_steps.h"
+#include "hero/vessa_choice.h"
+#include "image/cdib.h"
 #include "platform/device_context.h"
 #include "platform/splitter.h"
 #include "platform/window.h"

@@ -1,27 +1,27 @@
 // The view's incarnation, its scene mode and the closing of its panels.
 #include <string>
 
-#include "core/fixed_text.h"
+#include "community/roster.h"
 #include "core/frame_services.h"
 #include "core/game_messages.h"
-#include "core/game_tables.h"
-#include "core/game_text.h"
-#include "core/hero.h"
-#include "core/hero_table.h"
 #include "core/main_frame.h"
-#include "core/options.h"
-#include "core/roster.h"
-#include "core/sound_services.h"
 #include "core/trace_log.h"
-#include "core/vessa_state.h"
 #include "core/vessas_view.h"
-#include "core/world_crc.h"
-#include "core/world_state.h"
+#include "hero/hero.h"
+#include "hero/hero_table.h"
+#include "hero/vessa_state.h"
 #include "minigames/minigame_services.h"
 #include "platform/common_dialogs.h"
 #include "platform/message_ids.h"
 #include "play/play_rules.h"
 #include "session/player_identity.h"
+#include "sound/sound_services.h"
+#include "world/fixed_text.h"
+#include "world/game_tables.h"
+#include "world/game_text.h"
+#include "world/options.h"
+#include "world/world_crc.h"
+#include "world/world_state.h"
 
 namespace {
 
@@ -150,8 +150,9 @@ void CVessasView::LeaveScene(bool backToMap) {
     SetGameMode(kModeWorldMap);
     if (CMainFrame* frame = MainFrame()) {
         const WorldState& world = TheWorldState();
-        const char* mapName =
-            world.mapNumber >= 0 && world.mapNumber < kMapCount ? SmallTables().maps[world.mapNumber].mapName : "";
+        const char* mapName = world.mapNumber >= 0 && world.mapNumber < kMapCount
+                                  ? SmallTables().maps[world.mapNumber].mapName
+                                  : "";
         std::string title = std::string(kProgramTitle) + " - " + mapName;
         AppendTitleVessaInfo(title);
         frame->SetWindowText(title);

@@ -1,4 +1,6 @@
 #pragma once
+// client/editor holds the world editor and world distribution.
+//
 // Services of the world editor and world distribution that the frame, the view, the slash commands
 // and the world loader call. Definitions marked stand-in do nothing until the editor's own work
 // replaces them; the file helpers at the end are whole.

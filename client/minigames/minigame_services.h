@@ -1,4 +1,6 @@
 #pragma once
+// client/minigames holds the tactics game (tactics/) and one file pair per casino or arcade game.
+//
 // Services of the mini-games that the client's frame, game tick and view call. Every definition
 // here is a stand-in until the mini-games' own work replaces it.
 
@@ -42,9 +44,8 @@ int FormationPieceForCommand(int command);
 // stand-in: sets the right-clicked formation tile's piece and submits the formation.
 void OnPickFormationPiece(int command);
 // stand-in: a tactics message of packet 'd'.
-void OnTacticsMessage(std::uint32_t senderSerial, std::uint32_t handle, std::int32_t a,
-                      std::int32_t b, std::int32_t c, std::int32_t d, std::string_view text,
-                      std::string_view rest);
+void OnTacticsMessage(std::uint32_t senderSerial, std::uint32_t handle, std::int32_t a, std::int32_t b,
+                      std::int32_t c, std::int32_t d, std::string_view text, std::string_view rest);
 // stand-in: sends a player who joined the scene the battle's state.
 void WelcomeTacticsJoiner(const Hero& joiner);
 void ShowBookOfTactics();

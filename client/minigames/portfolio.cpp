@@ -3,12 +3,12 @@
 #include <cstring>
 #include <optional>
 
-#include "core/fixed_text.h"
-#include "core/game_tables.h"
-#include "core/hero.h"
-#include "core/hero_checksum.h"
-#include "core/saved_heroes_path.h"
+#include "hero/hero.h"
+#include "hero/hero_checksum.h"
+#include "hero/saved_heroes_path.h"
 #include "platform/files.h"
+#include "world/fixed_text.h"
+#include "world/game_tables.h"
 
 void ClearPortfolio() {
     if (Portfolio* p = ThePortfolio()) std::memset(p, 0, sizeof *p);

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string>
 
-#include "core/world_state.h"
 #include "platform/files.h"
 #include "platform/profile.h"
+#include "world/world_state.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/game_tables.h"
+#include "world/game_tables.h"
 
 struct Actor;
 struct Hero;
@@ -85,11 +85,10 @@ struct ConditionCounts {
 
 // stand-in: performs one fight action of the actor in that slot.
 void PerformAction(int slot, int action, int target, int detail, int code);
-void ApplyActionResult(int zero, Actor& actor, int effect, int amount, int* number,
-                       std::string_view text);
+void ApplyActionResult(int zero, Actor& actor, int effect, int amount, int* number, std::string_view text);
 // stand-in: the hit-point change of one action (negative = damage); 0 and an empty text.
-int ComputeActionEffect(int spellId, int attackerSlot, int targetSlot, int one,
-                        std::uint8_t& flags, int& value, std::string& text);
+int ComputeActionEffect(int spellId, int attackerSlot, int targetSlot, int one, std::uint8_t& flags,
+                        int& value, std::string& text);
 // stand-in: leaves the value as it is and reports no magnificent hit.
 void ApplyDamageVariance(int& value, bool& magnificent, int a, int b, int c);
 // stand-in: no condition is active.
@@ -296,5 +295,4 @@ struct KillStats {
 KillStats ReadKillStats(std::string_view name, std::uint32_t serial, int monsterId);
 // stand-in: empty while no vessa is incarnated.
 std::string ReadVessaProfileString(std::string_view section, std::string_view key);
-void WriteVessaProfileString(std::string_view section, std::string_view key,
-                             std::string_view value);
+void WriteVessaProfileString(std::string_view section, std::string_view key, std::string_view value);

@@ -1,4 +1,7 @@
 #pragma once
+// client/play holds the map (map/), scenes (scene/), scripts (script/), combat (combat/), items
+// (items/) and pets (pets/); the shared records SceneBlock and Actor live here.
+//
 // The scene in progress: its 144 fighter slots and the values the host and guests share. The
 // frame owns one zeroed block of it (SceneBlockMemory, core/main_frame.h). Fields whose place is
 // not yet fixed by the scene code sit in the reserved tails, so the sizes already hold.
@@ -11,7 +14,7 @@
 inline constexpr int kSceneActors = 144;
 inline constexpr int kSceneScriptActors = 64;
 inline constexpr std::size_t kActorBytes = 1760;
-inline constexpr std::size_t kActorNameBytes = 32;     // 31 characters and the terminator
+inline constexpr std::size_t kActorNameBytes = 32;  // 31 characters and the terminator
 inline constexpr std::size_t kActorSoundBytes = 32;
 inline constexpr std::size_t kActorAiTextBytes = 80;
 inline constexpr std::size_t kActorBubbleBytes = 256;  // 255 characters and the terminator

@@ -1,4 +1,7 @@
 #pragma once
+// client/session holds the peer packets, the dispatcher, the pump and session start, rules and
+// sanctions, known players and skin transfer.
+//
 // Services of the multiplayer session that the client's frame and view call: the network pump,
 // the logging callback, the player bio, the session phase, leaving, the chat pane and the
 // server-admin window. Every definition here is a stand-in until the session's own work replaces it.
@@ -50,8 +53,8 @@ void SetRosterRowCount(int rows);
 std::uint32_t LastHelloTick();
 void SetLastHelloTick(std::uint32_t tick);
 // stand-in: builds and sends one peer packet of that type to everybody (or the scene's group).
-void SendPacket(char type, std::int32_t a1 = 0, std::int32_t a2 = 0, std::int32_t a3 = 0,
-                std::int32_t a4 = 0, std::string_view text = {}, std::int32_t a6 = 0);
+void SendPacket(char type, std::int32_t a1 = 0, std::int32_t a2 = 0, std::int32_t a3 = 0, std::int32_t a4 = 0,
+                std::string_view text = {}, std::int32_t a6 = 0);
 // stand-in: the guild relations of the session back to neutral.
 void ResetGuildRelations();
 void RefreshGuildWarWindow();

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "core/game_palette.h"
+#include "image/game_palette.h"
 
 namespace content {
 

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <string>
 
-#include "core/cdib.h"
-#include "core/game_palette.h"
 #include "generator_registry.h"
+#include "image/cdib.h"
+#include "image/game_palette.h"
 #include "platform/files.h"
 
 namespace {

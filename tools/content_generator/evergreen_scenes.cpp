@@ -3,8 +3,8 @@
 #include <string>
 
 #include "art_common.h"
-#include "core/cdib.h"
 #include "generator_registry.h"
+#include "image/cdib.h"
 
 namespace {
 

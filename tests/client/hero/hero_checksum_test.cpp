@@ -1,11 +1,11 @@
-#include "core/hero_checksum.h"
+#include "hero/hero_checksum.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "core/hero.h"
-#include "core/hero_file.h"
+#include "hero/hero.h"
+#include "hero/hero_file.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 #include <random>
 #include <string>
 
-#include "core/fixed_text.h"
-#include "core/hero_checksum.h"
-#include "core/hero_table.h"
+#include "hero/hero_checksum.h"
+#include "hero/hero_table.h"
 #include "hero_fixture.h"
 #include "minigames/portfolio.h"
-#include "play/magic_pane.h"
+#include "play/items/magic_pane.h"
+#include "world/fixed_text.h"
 
 namespace {
 

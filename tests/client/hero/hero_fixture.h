@@ -9,20 +9,20 @@
 #include <memory>
 #include <string>
 
+#include "community/roster.h"
 #include "core/fatal_error.h"
-#include "core/game_tables.h"
-#include "core/hero.h"
-#include "core/hero_file.h"
-#include "core/quest_reader.h"
-#include "core/roster.h"
-#include "core/vessa_save_group.h"
-#include "core/vessa_state.h"
-#include "core/world_state.h"
 #include "editor/world_editor_state.h"
+#include "hero/hero.h"
+#include "hero/hero_file.h"
+#include "hero/vessa_save_group.h"
+#include "hero/vessa_state.h"
 #include "platform/clock.h"
 #include "platform/path.h"
-#include "play/pet_pen.h"
+#include "play/pets/pet_pen.h"
 #include "test_support.h"
+#include "world/game_tables.h"
+#include "world/quest_reader.h"
+#include "world/world_state.h"
 
 class HeroFixture : public ::testing::Test {
 protected:

@@ -1,12 +1,12 @@
-#include "core/hero_setup.h"
+#include "hero/hero_setup.h"
 
 #include <cstring>
 
-#include "core/bit_array.h"
-#include "core/fixed_text.h"
-#include "core/quest_reader.h"
 #include "hero_fixture.h"
-#include "play/possessions.h"
+#include "play/items/possessions.h"
+#include "world/bit_array.h"
+#include "world/fixed_text.h"
+#include "world/quest_reader.h"
 
 namespace {
 

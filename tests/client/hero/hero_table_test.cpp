@@ -1,9 +1,9 @@
-#include "core/hero_table.h"
+#include "hero/hero_table.h"
 
 #include <cstring>
 
-#include "core/fixed_text.h"
 #include "hero_fixture.h"
+#include "world/fixed_text.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "core/incarnation_steps.h"
+#include "hero/incarnation_steps.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/hero_table.h"
-#include "core/vessa_choice.h"
+#include "hero/hero_table.h"
+#include "hero/vessa_choice.h"
 #include "hero_fixture.h"
 
 namespace {
@@ -59,16 +59,37 @@ TEST(IncarnationStepsTest, StepsRunInOrderWithTheirDecisions) {
         Calls expected;
     };
     const Case cases[] = {
-        {"plain", false, true, false, 3,
+        {"plain",
+         false,
+         true,
+         false,
+         3,
          {"save", "announce", "place", "remember", "link", "startFlag", "state", "finish"}},
-        {"new vessa", true, true, false, 3,
+        {"new vessa",
+         true,
+         true,
+         false,
+         3,
          {"save", "announce", "place", "remember", "link", "startFlag", "disarm", "state", "finish"}},
-        {"globe declined", false, false, false, 3,
+        {"globe declined",
+         false,
+         false,
+         false,
+         3,
          {"save", "announce", "place", "remember", "link", "startFlag", "state", "ask", "finish"}},
-        {"globe accepted", false, false, true, 3,
+        {"globe accepted",
+         false,
+         false,
+         true,
+         3,
          {"save", "announce", "place", "remember", "link", "startFlag", "state", "ask", "/earth", "finish"}},
-        {"early incarnation", false, true, false, 2,
-         {"save", "announce", "place", "remember", "link", "startFlag", "state", "count=3", "help", "finish"}},
+        {"early incarnation",
+         false,
+         true,
+         false,
+         2,
+         {"save", "announce", "place", "remember", "link", "startFlag", "state", "count=3", "help",
+          "finish"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -2,8 +2,8 @@
 #include <filesystem>
 #include <string>
 
-#include "core/fixed_text.h"
 #include "hero_fixture.h"
+#include "world/fixed_text.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "core/roster_row.h"
+#include "hero/roster_row.h"
 
 #include <gtest/gtest.h>
 
-#include "core/fixed_text.h"
-#include "core/hero.h"
+#include "hero/hero.h"
+#include "world/fixed_text.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "core/saved_heroes_path.h"
+#include "hero/saved_heroes_path.h"
 
 #include <filesystem>
 

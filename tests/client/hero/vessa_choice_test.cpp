@@ -1,15 +1,15 @@
-#include "core/vessa_choice.h"
+#include "hero/vessa_choice.h"
 
 #include <filesystem>
 #include <memory>
 
-#include "core/fixed_text.h"
-#include "core/hero_table.h"
-#include "core/quest_reader.h"
 #include "editor/vessa_admission.h"
+#include "hero/hero_table.h"
 #include "hero_fixture.h"
-#include "play/scene_actors.h"
+#include "play/scene/scene_actors.h"
 #include "session/player_identity.h"
+#include "world/fixed_text.h"
+#include "world/quest_reader.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // mapping.
 #include <gtest/gtest.h>
 
-#include "core/cdib.h"
+#include "image/cdib.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/cdib.h"
+#include "image/cdib.h"
 #include "test_support.h"
 
 namespace {

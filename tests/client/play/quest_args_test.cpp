@@ -1,4 +1,4 @@
-#include "play/quest_args.h"
+#include "play/script/quest_args.h"
 
 #include <gtest/gtest.h>
 

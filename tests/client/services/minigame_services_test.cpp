@@ -1,7 +1,8 @@
+#include "minigames/minigame_services.h"
+
 #include <gtest/gtest.h>
 
-#include "core/hero.h"
-#include "minigames/minigame_services.h"
+#include "hero/hero.h"
 
 namespace {
 

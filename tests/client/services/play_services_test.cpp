@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "core/hero.h"
+#include "hero/hero.h"
+#include "play/map/token_bits.h"
 #include "play/play_rules.h"
 #include "play/play_windows.h"
 #include "play/scene_block.h"
-#include "play/token_bits.h"
 #include "test_support.h"
 
 namespace {

@@ -1,13 +1,11 @@
 // The Book of Options window: its list and theme box, double-click toggling, Escape, and the close
 // box saving like OK.
-#include "core/book_of_options_dialog.h"
+#include "world/book_of_options_dialog.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
-#include "core/options.h"
-#include "core/world_state.h"
 #include "platform/controls_list_view.h"
 #include "platform/controls_lists.h"
 #include "platform/desktop.h"
@@ -17,6 +15,8 @@
 #include "platform/null_backend.h"
 #include "platform/window.h"
 #include "test_support.h"
+#include "world/options.h"
+#include "world/world_state.h"
 
 namespace {
 

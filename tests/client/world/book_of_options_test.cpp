@@ -1,15 +1,15 @@
 // The Book of Options' rows, theme choice and OK, and the tiled book background.
-#include "core/book_of_options.h"
+#include "world/book_of_options.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
-#include "core/cdib.h"
-#include "core/options.h"
-#include "core/world_state.h"
-#include "play/magic_pane.h"
+#include "image/cdib.h"
+#include "play/items/magic_pane.h"
 #include "test_support.h"
+#include "world/options.h"
+#include "world/world_state.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <set>
 #include <string>
 
-#include "core/game_text.h"
-#include "core/options.h"
 #include "test_support.h"
+#include "world/game_text.h"
+#include "world/options.h"
 
 namespace {
 

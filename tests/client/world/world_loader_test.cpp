@@ -1,6 +1,6 @@
 // Loading the world "evergreen" from the game folder, a broken world, map choice, and the art lookup
 // order of world, theme and program folder, and the order of the services a load calls.
-#include "core/world_loader.h"
+#include "world/world_loader.h"
 
 #include <gtest/gtest.h>
 
@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "core/art_path.h"
-#include "core/game_palette.h"
-#include "core/game_tables.h"
-#include "core/item_art.h"
-#include "core/options.h"
-#include "core/world_config.h"
-#include "core/world_state.h"
+#include "image/game_palette.h"
 #include "play/gender_words.h"
 #include "play/play_rules.h"
 #include "test_support.h"
+#include "world/art_path.h"
+#include "world/game_tables.h"
+#include "world/item_art.h"
+#include "world/options.h"
+#include "world/world_config.h"
+#include "world/world_state.h"
 
 namespace {
 

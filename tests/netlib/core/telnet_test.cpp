@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "dial_address.h"
-#include "telnet_negotiation.h"
-#include "telnet_stream.h"
+#include "transports/dial_address.h"
+#include "transports/telnet_negotiation.h"
+#include "transports/telnet_stream.h"
 
 namespace {
 

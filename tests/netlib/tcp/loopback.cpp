@@ -9,12 +9,12 @@
 #include <chrono>
 #include <filesystem>
 
+#include "dialogs/terminal.h"
 #include "library_state.h"
 #include "lobby_line.h"
 #include "platform/event_loop.h"
 #include "platform/profile.h"
 #include "platform/socket_async.h"
-#include "terminal.h"
 
 namespace tcp_test {
 

@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <string>
 
+#include "dialogs/terminal.h"
 #include "library_state.h"
 #include "loopback.h"
-#include "telnet_negotiation.h"
-#include "terminal.h"
+#include "transports/telnet_negotiation.h"
 
 using namespace tcp_test;
 

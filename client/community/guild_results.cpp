@@ -1,0 +1,4 @@
+#include "community/guild_results.h"
+
+// stand-in
+void UploadGuildResults() {}

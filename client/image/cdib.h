@@ -1,0 +1,109 @@
+#pragma once
+// client/image holds the image class and the game palette.
+//
+// The image class behind all art: an 8-bit, 256-colour picture with its own memory device context.
+// Loads BMP (any depth, RLE) and JPEG, saves BMP, RLE8 BMP and JPEG, copies and draws sprites.
+
+#include <cstdint>
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/device_context.h"
+#include "platform/gdi.h"
+#include "platform/surface.h"
+#include "platform/types.h"
+
+// Raised by the JPEG coder's error exit; CDIB::Load and CDIB::Save catch it and report 0.
+class CDIBException : public std::exception {
+public:
+    const char* what() const noexcept override { return "CDIBException"; }
+};
+
+inline constexpr int kDibFormatBmp = 1;
+inline constexpr int kDibFormatJpeg = 2;
+inline constexpr int kDibFormatRle8 = 3;
+
+// Largest width or height a picture file may declare.
+inline constexpr int kMaxDibSide = 8192;
+// Largest picture Create makes (enlarged maps are four times a map's size).
+inline constexpr std::int64_t kMaxDibBytes = std::int64_t(1) << 29;
+
+class CDIB {
+public:
+    CDIB();
+    virtual ~CDIB();
+    CDIB(const CDIB&) = delete;
+    CDIB& operator=(const CDIB&) = delete;
+
+    void Free();
+    // Width or height below 1 (or more than kMaxDibBytes of pixels) gives 0 and an empty picture. A
+    // null palette takes the display's system palette.
+    int Create(int width, int height, int fillIndex, const platform::LogicalPalette* palette);
+    int Fill(int index);
+    // 1 when read, else 0 (missing file, refused or broken header, JPEG error).
+    int Load(std::string_view path, const platform::LogicalPalette* palette);
+    // format: kDibFormatBmp, kDibFormatJpeg or kDibFormatRle8; 1 or 0.
+    int Save(std::string_view path, int format);
+
+    bool IsLoaded() const { return dc_ != nullptr; }
+    int GetWidth() const { return surface_.Width(); }
+    int GetHeight() const { return surface_.Height(); }
+    int Stride() const { return surface_.Pitch(); }
+    // Rows counted from the top; stride bytes each, the bytes beyond the width included.
+    std::uint8_t* Row(int y) { return surface_.Row(y); }
+    const std::uint8_t* Row(int y) const { return surface_.Row(y); }
+    std::uint8_t Pixel(int x, int y) const { return surface_.Row(y)[x]; }
+    // The picture's one colour table (spare bytes 0).
+    const platform::Palette& Colours() const { return surface_.Colours(); }
+    // The used-colours field of the header as written to files (0 or 256).
+    int UsedColours() const { return usedColours_; }
+    platform::Surface& GetSurface() { return surface_; }
+    const platform::Surface& GetSurface() const { return surface_; }
+    // The memory device context with the picture selected; null when empty.
+    platform::DeviceContext* Dc() { return dc_.get(); }
+
+    virtual void MapToPalette(const platform::LogicalPalette& palette);
+    // rect: source rectangle, null for the whole source; transparent: an index to skip, or -1.
+    virtual void CopyFrom(const CDIB& source, int x, int y, const platform::Rect* rect, int transparent);
+    virtual void DrawTransparent(platform::DeviceContext& dc, int x, int y, const platform::Rect* rect,
+                                 int transparent, int fillIndex, const CDIB* background, int bx, int by);
+    virtual void Draw(platform::DeviceContext& dc, const platform::Rect* dest, const platform::Rect* source);
+    virtual void StretchDraw(CDIB& target, const platform::Rect* targetRect, const platform::Rect* source);
+    // Returns the milliseconds spent; flag has no effect.
+    virtual int DissolveTo(platform::DeviceContext& dc, int x, int y, const platform::Rect* rect,
+                           int blockSize, int flag, int durationMs, const volatile int* stop);
+    virtual void DrawText(std::string_view text, const platform::Rect* rect, unsigned format,
+                          const platform::Font* font, platform::Colour colour);
+
+    // Sprite modes: 0 plain, 1 silhouette in index 1, 2 index 16, 3 index 255, 4 rows dropped at
+    // random, 5 index 39, 6 every other pixel.
+    void DrawSprite(const CDIB& source, int x, int y, const platform::Rect* rect, int transparent, int mode,
+                    int mirror);
+    // Copies this picture into target with a row displacement effect (modes 0 to 5).
+    void WaveEffect(CDIB& target, int mode, int percent);
+
+    // The file coders: readers from an open file at its current position, writers append the
+    // file's bytes to out. ReadJpeg and WriteJpeg throw CDIBException on coder errors.
+    int ReadBmp(std::FILE* file, const platform::LogicalPalette* palette);
+    int ReadJpeg(std::FILE* file, const platform::LogicalPalette* palette);
+    int WriteBmp(std::string& out) const;
+    int WriteRle8(std::string& out) const;
+    int WriteJpeg(std::string& out) const;
+
+private:
+    void SetColours(const platform::Palette& colours);
+
+    platform::Surface surface_{0, 0, platform::Surface::Format::kIndexed8};
+    std::unique_ptr<platform::MemoryDeviceContext> dc_;  // selects surface_
+    int usedColours_ = 0;
+};
+
+// The format of a file from its first bytes: kDibFormatBmp, kDibFormatJpeg or 0 (refused).
+int DetectImageFormat(const std::uint8_t* head, std::size_t length, std::int64_t fileSize);
+
+// RLE8 encoding of rows as a BMP stores them (bottom row first), end-of-bitmap marker and padding
+// included. Exposed for tests.
+std::string EncodeRle8(const CDIB& dib);

@@ -1,6 +1,0 @@
-// Stand-in until the art-strip cache is built: no strip loads.
-#include "play/art_strips.h"
-
-int LoadArtStrip(const char*, int) {
-    return -1;
-}

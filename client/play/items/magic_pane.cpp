@@ -1,0 +1,42 @@
+#include "play/items/magic_pane.h"
+
+namespace {
+
+RememberedSpells& Spells() {
+    static RememberedSpells spells = [] {
+        RememberedSpells none;
+        none.fill(-1);
+        return none;
+    }();
+    return spells;
+}
+
+}  // namespace
+
+// stand-in
+RememberedSpells GetMagicPaneRememberedSpells() {
+    return Spells();
+}
+void SetMagicPaneRememberedSpells(const RememberedSpells& spells) {
+    Spells() = spells;
+}
+
+namespace {
+
+bool& RefillMark() {
+    static bool mark = false;
+    return mark;
+}
+
+}  // namespace
+
+// stand-in
+void SetSpellBookRefillMark() {
+    RefillMark() = true;
+}
+
+bool TakeSpellBookRefillMark() {
+    bool mark = RefillMark();
+    RefillMark() = false;
+    return mark;
+}

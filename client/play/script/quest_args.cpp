@@ -1,0 +1,163 @@
+#include "play/script/quest_args.h"
+
+#include <cstring>
+#include <limits>
+
+#include "platform/game_random.h"
+
+namespace {
+
+constexpr std::size_t kDottedTextLimit = 999;
+constexpr int kPathFieldMax = 63;
+constexpr int kPathSecondFieldMax = 199;
+constexpr int kPathWildcard = 255;
+constexpr int kRandomPathStyles = 8;
+constexpr int kRandomPathShades = 4;
+constexpr int kRandomPathShadeStep = 16;
+
+}  // namespace
+
+int SplitQuestArgs(const char* line, QuestArgs& args, int n) {
+    if (n > kMaxQuestArgs) n = kMaxQuestArgs;
+    // Emptying an entry needs only its first byte: every stored argument is terminated.
+    for (auto& entry : args.arg) entry[0] = '\0';
+    if (line == nullptr || n <= 0) return 0;
+    enum State { kBetween, kInArg, kInQuotes, kAfter };
+    State state = kBetween;
+    int count = 0;
+    std::size_t length = 0;      // characters kept in the current argument
+    std::size_t lastLength = 0;  // characters the most recently started argument received
+    auto put = [&](char c) {
+        ++lastLength;
+        if (length + 1 < kQuestArgSize) args.arg[count][length++] = c;
+    };
+    auto finish = [&](State next) {
+        args.arg[count][length] = '\0';
+        ++count;
+        length = 0;
+        state = next;
+    };
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(line); *p != '\0';) {
+        const unsigned char c = *p;
+        switch (state) {
+            case kBetween:
+                if (count >= n) return count;
+                if (c <= 32) {
+                    ++p;
+                } else {
+                    state = kInArg;
+                    lastLength = 0;
+                }
+                break;
+            case kInArg:
+                ++p;
+                if (c <= 32)
+                    finish(kAfter);
+                else if (c == ',')
+                    finish(kBetween);
+                else if (c == '"')
+                    state = kInQuotes;
+                else
+                    put(char(c));
+                break;
+            case kInQuotes:
+                ++p;
+                if (c == '"')
+                    finish(kAfter);
+                else
+                    put(char(c));
+                break;
+            case kAfter:
+                if (c <= 32) {
+                    ++p;
+                } else {
+                    if (c == ',') ++p;
+                    state = kBetween;
+                }
+                break;
+        }
+    }
+    // The text's end counts the most recently started argument once more when it received anything.
+    if (state == kInArg || state == kInQuotes) args.arg[count][length] = '\0';
+    if (lastLength > 0 && count < n) ++count;
+    return count == 0 ? 1 : count;
+}
+
+namespace {
+
+// Reads a number at p (blanks, sign, digits); advances p past what was read.
+int ReadNumber(const char*& p, const char* end) {
+    while (p < end && (*p == ' ' || *p == '\t')) ++p;
+    bool negative = false;
+    if (p < end && (*p == '-' || *p == '+')) negative = *p++ == '-';
+    std::int64_t value = 0;
+    while (p < end && *p >= '0' && *p <= '9') {
+        if (value <= std::numeric_limits<std::int32_t>::max()) value = value * 10 + (*p - '0');
+        ++p;
+    }
+    if (negative) value = -value;
+    if (value > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
+    if (value < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
+    return int(value);
+}
+
+}  // namespace
+
+int QuestNumber(const char* text) {
+    if (text == nullptr) return 0;
+    const char* p = text;
+    return ReadNumber(p, text + std::strlen(text));
+}
+
+int ParseDottedInts(const char* text, int* out, int n) {
+    for (int i = 0; i < n; ++i) out[i] = 0;
+    if (text == nullptr || n <= 0) return 0;
+    const char* end = text + strnlen(text, kDottedTextLimit);
+    const char* p = text;
+    int count = 0;
+    while (count < n && p < end) {
+        const char* partEnd = static_cast<const char*>(std::memchr(p, '.', std::size_t(end - p)));
+        if (partEnd == nullptr) partEnd = end;
+        const char* q = p;
+        out[count++] = ReadNumber(q, partEnd);
+        p = partEnd;
+        if (p < end) ++p;  // the dot
+    }
+    return count;
+}
+
+std::uint32_t ParseColorSpec(const char* text) {
+    if (QuestNumber(text) == -1) return kRandomPathMarker;
+    constexpr int kParts = 5;
+    int values[kParts] = {};
+    const char* p = text == nullptr ? "" : text;
+    const char* end = p + strnlen(p, kDottedTextLimit);
+    for (int i = 0; i < kParts && p < end; ++i) {
+        const char* partEnd = static_cast<const char*>(std::memchr(p, '.', std::size_t(end - p)));
+        if (partEnd == nullptr) partEnd = end;
+        const char* q = p;
+        while (q < partEnd && *q == ' ') ++q;
+        int v;
+        if (q < partEnd && *q == '?') {
+            v = kPathWildcard;
+        } else {
+            v = ReadNumber(q, partEnd);
+            int top = i == 1 ? kPathSecondFieldMax : kPathFieldMax;
+            if (v < 0) v = 0;
+            if (v > top) v = top;
+        }
+        values[i] = v;
+        p = partEnd;
+        if (p < end) ++p;
+    }
+    return (std::uint32_t(values[0] & 0x3F) << 26) | (std::uint32_t(values[1] & 0xFF) << 18) |
+           (std::uint32_t(values[2] & 0x3F) << 12) | (std::uint32_t(values[3] & 0x3F) << 6) |
+           std::uint32_t(values[4] & 0x3F);
+}
+
+std::uint32_t RandomColorSpec() {
+    std::uint32_t style = std::uint32_t(platform::GameRand().Next() % kRandomPathStyles);
+    std::uint32_t shade =
+        std::uint32_t(platform::GameRand().Next() % kRandomPathShades) * kRandomPathShadeStep;
+    return (style << 26) | (shade << 8);
+}

@@ -1,4 +1,0 @@
-#include "session/guild_results.h"
-
-// stand-in
-void UploadGuildResults() {}

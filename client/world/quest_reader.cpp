@@ -1,0 +1,299 @@
+#include "world/quest_reader.h"
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <set>
+
+#include "platform/files.h"
+#include "platform/path.h"
+#include "world/game_tables.h"
+#include "world/quest_log.h"
+#include "world/quest_parsers.h"
+#include "world/world_crc.h"
+
+namespace {
+
+constexpr const char* kSectionNames[kQuestSectionCount] = {
+    "CREDITS", "STORY",    "TOKENS", "ITEMS",    "SPELLS", "MONSTERS", "SCENES", "GROUPS",
+    "LEVELS",  "TERRAINS", "MAPS",   "ELEMENTS", "HANDS",  "EQUIP",    "THEMES", "TROPHIES"};
+
+constexpr char kIncludeKeyword[] = "#include ";
+constexpr std::size_t kIncludeKeywordLength = sizeof kIncludeKeyword - 1;
+constexpr std::size_t kShortestKeptLine = 2;  // the line ending counts
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+    if (text.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        if (std::toupper(static_cast<unsigned char>(text[i])) !=
+            std::toupper(static_cast<unsigned char>(prefix[i])))
+            return false;
+    }
+    return true;
+}
+
+bool IsLeadingSpace(char c) {
+    return c == '\r' || c == '\n' || c == ' ' || c == '\t';
+}
+
+std::string_view FolderWithSlash(std::string_view path) {
+    std::size_t slash = path.find_last_of("\\/");
+    return slash == std::string_view::npos ? std::string_view() : path.substr(0, slash + 1);
+}
+
+// The file name an include line names: blanks skipped, quotes dropped, cut at a control character.
+std::string IncludeName(std::string_view rest) {
+    std::size_t start = 0;
+    while (start < rest.size() && IsLeadingSpace(rest[start])) ++start;
+    std::string_view name = rest.substr(start);
+    if (!name.empty() && name.front() == '"') name.remove_prefix(1);
+    std::size_t quote = name.rfind('"');
+    if (quote != std::string_view::npos) name = name.substr(0, quote);
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (static_cast<unsigned char>(name[i]) < 32) {
+            name = name.substr(0, i);
+            break;
+        }
+    }
+    // Trailing blanks and dots never name a different file where worlds are written.
+    while (!name.empty() && (name.back() == ' ' || name.back() == '.')) name.remove_suffix(1);
+    return std::string(name);
+}
+
+struct ReadState {
+    std::string worldRoot;
+    std::set<std::string> openFiles;
+    std::string* text = nullptr;
+};
+
+// Appends one file (relFolder is its folder inside the world) and what it includes.
+void ReadQuestFileInto(ReadState& state, const std::string& realPath, const std::string& relFolder,
+                       int depth) {
+    std::error_code ec;
+    std::string key = std::filesystem::weakly_canonical(realPath, ec).string();
+    if (ec) key = realPath;
+    if (depth > kMaxIncludeDepth || state.openFiles.count(key) != 0) {
+        QuestLog("*** Include skipped (nested too deep or including itself): %s", realPath.c_str());
+        return;
+    }
+    std::optional<std::string> bytes = platform::fs::ReadAll(realPath);
+    if (!bytes) return;
+    state.openFiles.insert(key);
+    std::string_view all(*bytes);
+    std::size_t pos = 0;
+    while (pos < all.size()) {
+        std::size_t newline = all.find('\n', pos);
+        std::size_t pieceEnd = newline == std::string_view::npos ? all.size() : newline + 1;
+        pieceEnd = std::min(pieceEnd, pos + kQuestReadPiece);
+        std::string_view line = all.substr(pos, pieceEnd - pos);
+        pos = pieceEnd;
+
+        std::size_t skip = 0;
+        while (skip < line.size() && IsLeadingSpace(line[skip])) ++skip;
+        line.remove_prefix(skip);
+        if (line.size() < kShortestKeptLine || line.front() == ';') continue;
+
+        if (StartsWithNoCase(line, kIncludeKeyword)) {
+            std::string name = IncludeName(line.substr(kIncludeKeywordLength));
+            std::string relative = relFolder + name;
+            std::string included;
+            if (!name.empty() && platform::path::ResolveUnder(state.worldRoot, relative, included)) {
+                ReadQuestFileInto(state, included, std::string(FolderWithSlash(relative)), depth + 1);
+            } else {
+                QuestLog("*** Include refused (outside the world folder): %s", name.c_str());
+            }
+            state.text->append("\r\n");
+            continue;
+        }
+        // A line ended by a bare line feed is kept as if it had been saved with CR LF.
+        if (line.back() == '\n' && (line.size() < 2 || line[line.size() - 2] != '\r')) {
+            state.text->append(line.substr(0, line.size() - 1));
+            state.text->append("\r\n");
+        } else {
+            state.text->append(line);
+        }
+    }
+    state.openFiles.erase(key);
+}
+
+}  // namespace
+
+QuestFile& TheQuestFile() {
+    static QuestFile quest = [] {
+        QuestFile q;
+        for (int i = 0; i < kQuestSectionCount; ++i) q.sections[i] = {kSectionNames[i], 0, 0, 0};
+        return q;
+    }();
+    return quest;
+}
+
+void FreeQuestText() {
+    QuestFile& q = TheQuestFile();
+    q.lines.clear();
+    q.lines.shrink_to_fit();
+    q.text.clear();
+    q.text.shrink_to_fit();
+    for (QuestSection& s : q.sections) s.firstLine = s.endLine = s.lineCount = 0;
+}
+
+int FindQuestSection(const char* text, int* nameLength) {
+    std::string_view t(text == nullptr ? "" : text);
+    for (int i = 0; i < kQuestSectionCount; ++i) {
+        if (StartsWithNoCase(t, kSectionNames[i])) {
+            if (nameLength != nullptr) *nameLength = int(std::strlen(kSectionNames[i]));
+            return i;
+        }
+    }
+    return -1;
+}
+
+std::uint32_t QuestTextCrc(std::string_view text) {
+    std::uint32_t crc = kQuestCrcSeed;
+    for (char c : text) {
+        crc = (crc << 1) | (crc >> 31);
+        crc ^= static_cast<unsigned char>(c);
+    }
+    return crc;
+}
+
+int LoadQuestText(std::string_view path) {
+    FreeQuestText();
+    QuestFile& q = TheQuestFile();
+    ReadState state;
+    std::string real = platform::path::Resolve(path);
+    state.worldRoot.assign(FolderWithSlash(real));
+    if (state.worldRoot.empty()) state.worldRoot = ".";
+    state.text = &q.text;
+    try {
+        ReadQuestFileInto(state, real, "", 0);
+    } catch (const std::bad_alloc&) {
+        q.text.clear();
+        q.questCrc = kQuestCrcSeed;
+        return -1;
+    }
+    q.questCrc = QuestTextCrc(q.text);
+    return int(q.text.size());
+}
+
+int BuildQuestLines(std::string_view path) {
+    QuestFile& q = TheQuestFile();
+    int length = LoadQuestText(path);
+    if (length < 1) return 0;
+    std::size_t end = std::min(q.text.size(), q.text.find('\0'));
+    int carriageReturns = int(std::count(q.text.begin(), q.text.begin() + std::ptrdiff_t(end), '\r'));
+    if (carriageReturns == 0) return 0;
+    q.lines.reserve(std::size_t(carriageReturns) + 10);
+    bool inLine = false;
+    for (char& c : q.text) {
+        if (c == '\t')
+            c = ' ';
+        else if (static_cast<unsigned char>(c) < 32)
+            c = '\0';
+        if (!inLine) {
+            if (static_cast<unsigned char>(c) >= 32) {
+                inLine = true;
+                if (c != ';') q.lines.push_back(&c);
+            }
+        } else if (c == '\0') {
+            inLine = false;
+        }
+    }
+    int count = int(q.lines.size());
+    QuestLog("We read %d meaningful lines in %d byte quest file (%d comments)", count, length,
+             carriageReturns - count);
+    return count;
+}
+
+QuestLines SectionLines(QuestSectionId section) {
+    const QuestFile& q = TheQuestFile();
+    const QuestSection& s = q.sections[section];
+    if (s.lineCount <= 0 || s.firstLine < 0 || s.firstLine + s.lineCount > int(q.lines.size())) return {};
+    return {q.lines.data() + s.firstLine, s.lineCount};
+}
+
+namespace {
+
+void IndexSections(QuestFile& q) {
+    int openedAt[kQuestSectionCount];
+    std::fill(std::begin(openedAt), std::end(openedAt), -1);
+    for (int i = 0; i < int(q.lines.size()); ++i) {
+        const char* line = q.lines[i];
+        if (line[0] != '+' && line[0] != '-') continue;
+        int section = FindQuestSection(line + 1, nullptr);
+        if (section < 0) {
+            QuestLog("*** Unexpected Section name (%s) in quest file.", line);
+            continue;
+        }
+        QuestSection& s = q.sections[section];
+        if (line[0] == '+') {
+            if (s.lineCount >= 1) QuestLog("*** Quest File has multiple %s sections.", s.name);
+            openedAt[section] = i;
+            continue;
+        }
+        if (openedAt[section] < 0) {
+            // A closing marker without its opening: logged and ignored.
+            QuestLog("*** Quest section is broken: %s", s.name);
+            continue;
+        }
+        s.firstLine = openedAt[section] + 1;
+        s.endLine = i;
+        s.lineCount = i - openedAt[section] - 1;
+        openedAt[section] = -1;
+    }
+    for (int section = 0; section < kQuestSectionCount; ++section) {
+        if (openedAt[section] >= 0) QuestLog("*** Quest section is broken: %s", q.sections[section].name);
+    }
+}
+
+void RunParsers() {
+    QuestLog("Loaded %d spells", ParseSpells());
+    QuestLog("Loaded %d monsters", ParseMonsters());
+    QuestLog("Loaded %d monster groups", ParseMonsterGroups());
+    QuestLog("Loaded %d character levels", ParseLevels());
+    int tokens = ParseTokens();
+    int inLine = ParseInlineTokens();
+    QuestLog("Loaded %d tokens (%d in-line)", tokens + inLine, inLine);
+    QuestLog("Loaded %d items", ParseItems());
+    QuestLog("Loaded %d trophies", ParseTrophies());
+    QuestLog("Loaded %d terrains", ParseTerrains());
+    QuestLog("Loaded %d elements", ParseElements());
+    QuestLog("Loaded %d equip types", ParseEquipNames());
+    QuestLog("Loaded %d hands", ParseHands());
+    QuestLog("Loaded %d sound themes", ParseSoundThemes());
+    QuestLog("Loaded %d maps", ParseMaps());
+}
+
+}  // namespace
+
+int LoadQuestFile(std::string_view path) {
+    auto started = std::chrono::steady_clock::now();
+    QuestFile& q = TheQuestFile();
+    q.path = std::string(path);
+    QuestLog("Loading Quest File: %.*s", int(path.size()), path.data());
+    int lines = BuildQuestLines(path);
+    if (lines > 0) {
+        IndexSections(q);
+        RunParsers();
+    } else {
+        // Never leave the previous world's rules half in force.
+        if (!platform::fs::Exists(path))
+            QuestLog("*** Quest file not found: %.*s", int(path.size()), path.data());
+        ClearQuestTables();
+        ResetDefaultNames();
+        QuestLog("*** Quest file has no lines (carriage-return line endings required)");
+    }
+    std::string worldFolder(FolderWithSlash(path));
+    if (!worldFolder.empty()) worldFolder.pop_back();
+    q.worldCrc = q.questCrc ^ WorldFileSum(worldFolder);
+    QuestLog("World CRC: %08X", q.worldCrc);
+    auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started)
+            .count();
+    QuestLog("Spent %d.%03d seconds loading and parsing Quest File (%d lines)", int(ms / 1000),
+             int(ms % 1000), lines);
+    return lines;
+}

@@ -1,0 +1,94 @@
+// The TOKENS section (quest tokens and the diary's chapters) and the TOKEN lines of the scenes.
+#include <algorithm>
+#include <cstring>
+
+#include "world/game_tables.h"
+#include "world/quest_log.h"
+#include "world/quest_parse_util.h"
+#include "world/quest_parsers.h"
+#include "world/quest_reader.h"
+
+namespace {
+
+constexpr int kTokenArgsRequired = 2;
+constexpr int kChapterArgsRequired = 5;
+constexpr int kInlineArgsRequired = 2;
+
+void AddChapter(const QuestLineArgs& a, WorldTables& t) {
+    if (a.count < kChapterArgsRequired || t.chapterCount >= kChapterCount) return;
+    const int first = std::clamp(a.Number(2), 0, kTokenCount - 1);
+    const int last = std::clamp(a.Number(3), 0, kTokenCount - 1);
+    if (first > last) {
+        QuestLog("*** Chapter lists no tokens (first above last) (%s)", a.Text(4));
+        return;
+    }
+    ChapterRecord& c = t.chapters[t.chapterCount++];
+    std::memset(&c, 0, sizeof c);
+    c.number = a.Number(1);
+    c.firstToken = first;
+    c.lastToken = last;
+    CopyQuestField(c.title, a.Text(4));
+    CopyQuestField(c.subtitle, a.Text(5));
+    CopyQuestField(c.footer, a.Text(6));
+}
+
+}  // namespace
+
+int ParseTokens() {
+    WorldTables& t = SmallTables();
+    std::memset(t.chapters, 0, sizeof t.chapters);
+    t.chapterCount = 0;
+    std::memset(t.tokens, 0, sizeof t.tokens);
+    static QuestLineArgs a;
+    int stored = 0;
+    for (const char* line : SectionLines(kSectionTokens)) {
+        a.Split(line);
+        if (a.count < kTokenArgsRequired) {
+            QuestLog("*** Not enough arguments in Token (2 required) (%s)", line);
+            continue;
+        }
+        if (IsQuestKeyword(a.Text(0), "chapter")) {
+            AddChapter(a, t);
+            continue;
+        }
+        const int id = a.Number(0);
+        if (id < 0 || id >= kTokenCount) {
+            QuestLog("*** Token has ID out of range (0-%d) (%s)", kTokenCount - 1, line);
+            continue;
+        }
+        TokenRecord& token = t.tokens[id];
+        if (token.inUse != 0) QuestLog("*** Duplicate use of token ID %d (%s)", id, line);
+        token.inUse = 1;
+        CopyQuestField(token.name, a.Text(1));
+        ++stored;
+    }
+    return stored;
+}
+
+int ParseInlineTokens() {
+    WorldTables& t = SmallTables();
+    static QuestLineArgs a;
+    int scene = 0;
+    int stored = 0;
+    for (const char* line : SectionLines(kSectionScenes)) {
+        a.Split(line);
+        if (a.count < kInlineArgsRequired) continue;
+        if (IsQuestKeyword(a.Text(0), "SCENE")) {
+            scene = a.Number(1);
+            continue;
+        }
+        if (!IsQuestKeyword(a.Text(0), "TOKEN")) continue;
+        const int id = a.Number(1);
+        if (id < 0 || id >= kTokenCount) {
+            QuestLog("*** Invalid token (#%d) found in-line in or after scene %d", id, scene);
+            continue;
+        }
+        TokenRecord& token = t.tokens[id];
+        if (token.inUse != 0)
+            QuestLog("*** Duplicate use of token ID %d in or after scene %d (%s)", id, scene, line);
+        token.inUse = 1;
+        CopyQuestField(token.name, a.Text(2));
+        ++stored;
+    }
+    return stored;
+}

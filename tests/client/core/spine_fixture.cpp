@@ -1,0 +1,56 @@
+#include "spine_fixture.h"
+
+#include "core/trace_log.h"
+#include "platform/desktop.h"
+#include "platform/event_loop.h"
+#include "platform/files.h"
+#include "platform/font.h"
+#include "platform/message_loop.h"
+#include "platform/null_backend.h"
+#include "platform/settings.h"
+#include "world/options.h"
+
+SpineTest::SpineTest() : config("XDG_CONFIG_HOME", configDir.Path()) {
+    platform::null_backend::UseVirtualClock();
+    platform::EventLoop::Instance().RemoveIf([](const platform::Message&) { return true; });
+    // The program's own font beside it, as in the game folder. Fonts added by an earlier test point
+    // into that test's folder, which is gone.
+    platform::ClearAddedFonts();
+    platform::fs::Copy(test_support::GameDir() + "/tempsitc.ttf", programDir / "tempsitc.ttf", false);
+    for (int id = 0; id <= 32; ++id) StoreOption(id, 0);
+}
+
+SpineTest::~SpineTest() {
+    if (windowSystemStarted) platform::ShutdownWindowSystem();
+    SetTraceMask(0);
+}
+
+int SpineTest::RunApp(TestApp& app, const std::string& commandLine, int runMs) {
+    test_support::ScopedEnv run("PLATFORM_NULL_RUN_MS", std::to_string(runMs));
+    app.SetProgramFolderForTest(programDir.Path());
+    std::vector<std::string> args{programDir / "vessas"};
+    if (!commandLine.empty()) args.push_back(commandLine);
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    return app.Main(int(argv.size()), argv.data());
+}
+
+bool SpineTest::StartApp(TestApp& app, const std::string& commandLine) {
+    platform::StartWindowSystem();
+    windowSystemStarted = true;
+    app.SetProgramFolderForTest(programDir.Path());
+    app.SetCommandLine(commandLine);
+    return app.InitInstance();
+}
+
+void SpineTest::Pump() {
+    platform::Message m;
+    while (platform::PeekMessage(m)) {
+        platform::TranslateMessage(m);
+        platform::DispatchMessage(m);
+    }
+}
+
+void SpineTest::WriteSetting(const std::string& section, const std::string& key, const std::string& value) {
+    platform::Settings("Quill Fen", "vessas").WriteString(section, key, value);
+}

@@ -1,0 +1,206 @@
+#include "world/quest_reader.h"
+
+#include <cstring>
+#include <filesystem>
+
+#include "editor/world_version.h"
+#include "quest_fixture.h"
+#include "test_support.h"
+#include "world/game_tables.h"
+
+namespace {
+
+// The quest CRC as defined: a seed, then per byte rotate left by one and XOR the byte.
+std::uint32_t ReferenceCrc(const std::string& text) {
+    std::uint32_t crc = kQuestCrcSeed;
+    for (unsigned char c : text) crc = ((crc << 1) | (crc >> 31)) ^ c;
+    return crc;
+}
+
+// The text as the line split leaves it: control characters become terminators.
+std::string AfterSplit(std::string text) {
+    for (char& c : text) {
+        if (static_cast<unsigned char>(c) < 32) c = '\0';
+    }
+    return text;
+}
+
+std::uint32_t ByteSum(const std::string& bytes, std::size_t limit = std::string::npos) {
+    std::uint32_t sum = 0;
+    for (std::size_t i = 0; i < bytes.size() && i < limit; ++i) sum += static_cast<unsigned char>(bytes[i]);
+    return sum;
+}
+
+using QuestReaderTest = QuestTest;
+
+TEST_F(QuestReaderTest, SectionOfOneLine) {
+    EXPECT_EQ(LoadQuest("+SPELLS\n1, Spark, 0, 0, 0, 0, 0\n-SPELLS\n"), 3);
+    const QuestSection& s = TheQuestFile().sections[kSectionSpells];
+    EXPECT_EQ(s.firstLine, 1);
+    EXPECT_EQ(s.endLine, 2);
+    EXPECT_EQ(s.lineCount, 1);
+    EXPECT_STREQ(GetSpellName(1), "Spark");
+    EXPECT_TRUE(Rejections().empty());
+}
+
+TEST_F(QuestReaderTest, CommentsAndBlankLinesDoNotReachTheText) {
+    LoadQuest("   ; a comment\n\n\t\nx\n+ITEMS\n-ITEMS\n");
+    EXPECT_EQ(TheQuestFile().text, AfterSplit("x\r\n+ITEMS\r\n-ITEMS\r\n"));
+    EXPECT_EQ(TheQuestFile().questCrc, ReferenceCrc("x\r\n+ITEMS\r\n-ITEMS\r\n"));
+    EXPECT_EQ(TheQuestFile().lines.size(), 3u);
+    EXPECT_STREQ(TheQuestFile().lines[0], "x");
+}
+
+TEST_F(QuestReaderTest, MarkersMatchByPrefixAndCase) {
+    LoadQuest("+items list\n-Items\n");
+    EXPECT_EQ(TheQuestFile().sections[kSectionItems].endLine, 1);
+    int length = 0;
+    EXPECT_EQ(FindQuestSection("TROPHIES", &length), kSectionTrophies);
+    EXPECT_EQ(length, 8);
+    EXPECT_EQ(FindQuestSection("NOPE", &length), -1);
+}
+
+TEST_F(QuestReaderTest, AccentedLetterStaysOneLine) {
+    LoadQuest("+TOKENS\n1, Caf\xe9 key\n-TOKENS\n");
+    EXPECT_STREQ(GetTokenName(1), "Caf\xe9");
+}
+
+TEST_F(QuestReaderTest, LineFeedOnlyFileLoadsLikeCrLf) {
+    const std::string body = "+TOKENS\n1, Lantern\n-TOKENS\n";
+    LoadQuest(body);
+    const std::uint32_t crlfCrc = TheQuestFile().questCrc;
+    EXPECT_EQ(LoadQuest(body, true), 3);
+    EXPECT_STREQ(GetTokenName(1), "Lantern");
+    EXPECT_EQ(TheQuestFile().questCrc, crlfCrc);
+}
+
+TEST_F(QuestReaderTest, IncludesAreReadInPlaceAndNest) {
+    WriteWorldFile("extra.txt", "1, Lantern\n#include   parts\\More.txt \n");
+    WriteWorldFile("parts/more.txt", "2, Rope\n#include deeper.txt\n");
+    WriteWorldFile("parts/deeper.txt", "3, Key\n");
+    LoadQuest("+TOKENS\n#INCLUDE \"extra.txt\"  \n4, Map\n-TOKENS\n");
+    EXPECT_STREQ(GetTokenName(1), "Lantern");
+    EXPECT_STREQ(GetTokenName(2), "Rope");
+    EXPECT_STREQ(GetTokenName(3), "Key");
+    EXPECT_STREQ(GetTokenName(4), "Map");
+    // Each include line leaves a bare line ending where it stood.
+    const std::string expected =
+        "+TOKENS\r\n1, Lantern\r\n2, Rope\r\n3, Key\r\n\r\n\r\n\r\n4, Map\r\n-TOKENS\r\n";
+    EXPECT_EQ(TheQuestFile().text, AfterSplit(expected));
+    EXPECT_EQ(TheQuestFile().questCrc, ReferenceCrc(expected));
+}
+
+TEST_F(QuestReaderTest, MissingIncludeIsSkipped) {
+    EXPECT_EQ(LoadQuest("+TOKENS\n#include nothere.txt\n1, Lantern\n-TOKENS\n"), 3);
+    EXPECT_STREQ(GetTokenName(1), "Lantern");
+    EXPECT_TRUE(Rejections().empty());
+}
+
+TEST_F(QuestReaderTest, SelfIncludeEnds) {
+    LoadQuest("+TOKENS\n1, Lantern\n#include quest.txt\n-TOKENS\n");
+    EXPECT_STREQ(GetTokenName(1), "Lantern");
+    EXPECT_EQ(Rejections().size(), 1u);
+}
+
+TEST_F(QuestReaderTest, IncludeOutsideTheWorldIsRefused) {
+    WriteWorldFile("../secret.txt", "1, Stolen\n");
+    LoadQuest("+TOKENS\n#include ../secret.txt\n#include /etc/hostname\n-TOKENS\n");
+    EXPECT_STREQ(GetTokenName(1), "");
+    EXPECT_EQ(Rejections().size(), 2u);
+}
+
+TEST_F(QuestReaderTest, StrayAndRepeatedMarkers) {
+    LoadQuest(
+        "-TOKENS\n"
+        "+ITEMS\n-ITEMS\n"
+        "+ITEMS\n1, Cup, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, x\n-ITEMS\n"
+        "+ITEMS\n2, Jug, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, x\n-ITEMS\n"
+        "+BOGUS\n"
+        "+TOKENS\n1, Lantern\n-TOKENS\n");
+    EXPECT_TRUE(Logged("*** Quest section is broken: TOKENS"));
+    EXPECT_TRUE(Logged("*** Quest File has multiple ITEMS sections."));
+    EXPECT_TRUE(Logged("*** Unexpected Section name (+BOGUS) in quest file."));
+    // The stray closing marker swallows nothing: the later TOKENS section still loads.
+    EXPECT_STREQ(GetTokenName(1), "Lantern");
+    // The last ITEMS section wins.
+    EXPECT_STREQ(GetItemName(1), "");
+    EXPECT_STREQ(GetItemName(2), "Jug");
+}
+
+TEST_F(QuestReaderTest, NextWorldInheritsNothing) {
+    LoadQuest(
+        "+SPELLS\n5, Spark, 0, 1, 0, 0, 0\n-SPELLS\n+MAPS\n3, a.bmp, a, A\n-MAPS\n+HANDS\n0, Axe\n-HANDS\n"
+        "+GROUPS\n0, 1\n-GROUPS\n");
+    LoadQuest("+TOKENS\n1, Lantern\n-TOKENS\n");
+    EXPECT_STREQ(GetSpellName(5), "");
+    EXPECT_EQ(SmallTables().maps[3].inUse, 0);
+    EXPECT_STREQ(GetHandName(0), "Sword");
+    EXPECT_EQ(SmallTables().wholeGroupSwitch, 0);
+}
+
+TEST_F(QuestReaderTest, EmptyOrMissingFileClearsThePreviousWorld) {
+    LoadQuest("+TOKENS\n1, Lantern\n-TOKENS\n");
+    ASSERT_STREQ(GetTokenName(1), "Lantern");
+    EXPECT_EQ(LoadQuest(""), 0);
+    EXPECT_STREQ(GetTokenName(1), "");
+    EXPECT_TRUE(Logged("*** Quest file has no lines"));
+    EXPECT_EQ(TheQuestFile().questCrc, kQuestCrcSeed);
+
+    LoadQuest("+TOKENS\n1, Lantern\n-TOKENS\n");
+    std::filesystem::remove(QuestPath());
+    log_.clear();
+    EXPECT_EQ(LoadQuestFile(QuestPath()), 0);
+    EXPECT_TRUE(Logged("*** Quest file not found: "));
+    EXPECT_STREQ(GetTokenName(1), "");
+    EXPECT_STREQ(GetHandName(0), "Sword");
+}
+
+TEST_F(QuestReaderTest, WorldCrcCoversMapFilesAndSettings) {
+    world_ = "evergreen";
+    SetUp();
+    std::string obl(40000, '\x01');
+    std::string mon = "monsters\r\n";
+    WriteWorldFile("maps/field.obl", obl, true);
+    WriteWorldFile("maps/field.mon", mon, true);
+    WriteWorldFile("maps/field.ter", "ter", true);
+    WriteWorldFile("slots.ini", "s", true);
+    WriteWorldFile("config.ini", "c", true);
+    WriteWorldFile("gender.ini", "g", true);
+    WriteWorldFile("missions.ini", "m", true);
+    WriteWorldFile("devTable07.txt", "d", true);
+    const std::string quest = "+MAPS\n0, field.bmp, field, The Field\n-MAPS\n";
+    LoadQuest(quest);
+    const std::string text = "+MAPS\r\n0, field.bmp, field, The Field\r\n-MAPS\r\n";
+    // A 32,000-byte limit reads whole 8,192-byte blocks: 32,768 bytes.
+    std::uint32_t sum = ByteSum(obl, 32768) + ByteSum(mon) + ByteSum("ter") + ByteSum("s") + ByteSum("c") +
+                        ByteSum("g") + ByteSum("m") + ByteSum("d");
+    EXPECT_EQ(TheQuestFile().worldCrc, ReferenceCrc(text) ^ sum);
+
+    const std::uint32_t before = TheQuestFile().worldCrc;
+    WriteWorldFile("maps/field.mon", "monsterz\r\n", true);
+    LoadQuest(quest);
+    EXPECT_NE(TheQuestFile().worldCrc, before);
+}
+
+TEST_F(QuestReaderTest, OtherWorldsSumSettingsByTheirVersionBuild) {
+    WriteWorldFile("slots.ini", "s", true);
+    WriteWorldFile("config.ini", "c", true);
+    WriteWorldFile("gender.ini", "g", true);
+    WriteWorldFile("missions.ini", "m", true);
+    WriteWorldFile("devTable00.txt", "d", true);
+    struct Case {
+        int build;
+        std::uint32_t sum;
+    } cases[] = {{0, ByteSum("s")},
+                 {2694, ByteSum("s")},
+                 {2695, ByteSum("s") + ByteSum("c") + ByteSum("g")},
+                 {2705, ByteSum("s") + ByteSum("c") + ByteSum("g") + ByteSum("m") + ByteSum("d")}};
+    for (const Case& c : cases) {
+        SetWorldVersionBuild(c.build);
+        LoadQuest("+TOKENS\n1, Lantern\n-TOKENS\n");
+        EXPECT_EQ(TheQuestFile().worldCrc, TheQuestFile().questCrc ^ c.sum) << c.build;
+    }
+    SetWorldVersionBuild(0);
+}
+
+}  // namespace
