@@ -5,6 +5,7 @@
 
 #include "key_value.h"
 #include "platform/clock.h"
+#include "platform/files.h"
 
 namespace kep {
 
@@ -59,7 +60,7 @@ std::string ServerLog::FileName(std::string_view name) const {
 void ServerLog::AppendLog(std::string_view name, std::string_view text, bool force) {
     if (text.empty() || (!verbose_ && !force)) return;
     std::string path = folder_ + "/" + FileName(name);
-    if (std::FILE* f = std::fopen(path.c_str(), "ab")) {
+    if (std::FILE* f = platform::fs::Open(path, "ab")) {
         std::fwrite(text.data(), 1, text.size(), f);
         std::fclose(f);
     }

@@ -2,10 +2,11 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <sstream>
 
 #include "key_value.h"
 #include "platform/clock.h"
+#include "platform/files.h"
 #include "platform/game_random.h"
 #include "platform/profile.h"
 
@@ -25,7 +26,7 @@ std::string Cut(std::string text, std::size_t max) {
 }
 
 std::uint32_t DrawServerId() {
-    platform::GameRandom random(std::uint32_t(platform::clock::SecondsSince1970()));
+    platform::GameRandom random{std::uint32_t(platform::clock::SecondsSince1970())};
     std::uint32_t r[kServerIdDraws];
     for (auto& v : r) v = std::uint32_t(random.Next());
     return ((((((r[0] << 4) ^ r[1]) << 4) ^ (r[2] << 16) ^ r[3]) << 4) ^ (r[4] << 16)) ^ r[5];
@@ -36,7 +37,7 @@ constexpr std::size_t kIdLength = 8;
 
 std::vector<std::uint32_t> ReadIdList(const std::string& path) {
     std::vector<std::uint32_t> out;
-    std::ifstream in(path);
+    std::istringstream in(platform::fs::ReadAll(path).value_or(std::string()));
     std::string line;
     while (std::getline(in, line) && int(out.size()) < kBannedIdMax) {
         std::size_t end = 0;
@@ -79,7 +80,7 @@ bool ServerOptions::PasswordMatches(const std::string& answer) const {
 void MutedList::Load(const std::string& folder) {
     path_ = folder + "/" + kMutedFile;
     entries_.clear();
-    std::ifstream in(path_, std::ios::binary);
+    std::istringstream in(platform::fs::ReadAll(path_).value_or(std::string()));
     char record[kMutedRecordSize];
     for (int i = 0; i < kMutedRecordCount && in.read(record, kMutedRecordSize); ++i) {
         Entry e;
@@ -122,13 +123,7 @@ void MutedList::Save() const {
         entries_[i].reason.copy(r + 4, kMutedReasonMax);
         for (int b = 0; b < 4; ++b) r[260 + b] = char((entries_[i].added >> (8 * b)) & 0xFF);
     }
-    std::string temp = path_ + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), std::streamsize(bytes.size()));
-        if (!out) return;
-    }
-    std::rename(temp.c_str(), path_.c_str());
+    platform::fs::WriteAllAtomic(path_, bytes);
 }
 
 BanState CheckSerialBan(const std::string& folder, const std::string& serialText) {

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <vector>
 
 #include "platform/files.h"
@@ -112,11 +111,7 @@ std::string WorldFolderOfQuest() {
 // The world's picture when it has one, else the program's.
 std::string BackgroundPath(const std::string& world) {
     const std::string inWorld = world + "\\art\\questdiary.jpg";
-    std::string real = platform::fs::Exists(inWorld) ? platform::path::Resolve(inWorld)
-                                                     : platform::path::Resolve("art\\questdiary.jpg");
-    std::error_code ec;
-    std::filesystem::path absolute = std::filesystem::absolute(real, ec);
-    return ec ? real : absolute.string();
+    return platform::path::Canonical(platform::fs::Exists(inWorld) ? inWorld : "art\\questdiary.jpg");
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <optional>
 #include <set>
 
@@ -73,9 +72,7 @@ struct ReadState {
 // Appends one file (relFolder is its folder inside the world) and what it includes.
 void ReadQuestFileInto(ReadState& state, const std::string& realPath, const std::string& relFolder,
                        int depth) {
-    std::error_code ec;
-    std::string key = std::filesystem::weakly_canonical(realPath, ec).string();
-    if (ec) key = realPath;
+    std::string key = platform::path::Canonical(realPath);
     if (depth > kMaxIncludeDepth || state.openFiles.count(key) != 0) {
         QuestLog("*** Include skipped (nested too deep or including itself): %s", realPath.c_str());
         return;

@@ -24,6 +24,10 @@ bool IsSafeComponent(std::string_view name, std::size_t fieldSize = 0);
 // On success out is the real path and true is returned.
 bool ResolveUnder(std::string_view base, std::string_view relative, std::string& out);
 
+// The absolute path of a Windows path with links and "." / ".." resolved as far as it exists, so
+// two names of one file compare equal; the resolved path itself when that cannot be done.
+std::string Canonical(std::string_view windowsPath);
+
 // Joins with a single '\\' between the parts.
 std::string Join(std::string_view a, std::string_view b);
 

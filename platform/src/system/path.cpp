@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #include "system/ascii_case.h"
 #include "system/listing_cache.h"
@@ -117,6 +119,13 @@ std::string Resolve(std::string_view windowsPath) {
     }
     if (p.back() == '/' && !built.ends_with('/')) built += '/';
     return built;
+}
+
+std::string Canonical(std::string_view windowsPath) {
+    std::string real = Resolve(windowsPath);
+    std::error_code ec;
+    std::filesystem::path canonical = std::filesystem::weakly_canonical(real, ec);
+    return ec ? real : canonical.string();
 }
 
 bool IsSafeComponent(std::string_view name, std::size_t fieldSize) {
