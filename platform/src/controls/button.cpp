@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "controls/child_list.h"
+#include "controls/control_paint.h"
 #include "platform/controls_buttons.h"
 #include "platform/window_dc.h"
 
@@ -132,16 +133,12 @@ void Button::Paint() {
     if (k == BS_OWNERDRAW) {
         DrawItemStruct dis;
         dis.ctlType = ODT_BUTTON;
-        dis.ctlId = GetDlgCtrlID();
         dis.itemId = 0;
         dis.itemState =
             (pressed_ ? ODS_SELECTED : 0) | (enabled ? 0 : ODS_DISABLED) | (focused ? ODS_FOCUS : 0);
-        dis.hwndItem = Handle();
         dis.dc = &dc;
         dis.rcItem = client;
-        if (Window* parent = GetParent())
-            parent->SendMessage(WM_DRAWITEM, std::uintptr_t(GetDlgCtrlID()),
-                                reinterpret_cast<std::intptr_t>(&dis));
+        controls::DrawItemByParent(*this, dis);
         return;
     }
     ControlColours colours =
@@ -150,13 +147,7 @@ void Button::Paint() {
         Rect inner = DrawButtonFace(dc, client, pressed_, k == BS_DEFPUSHBUTTON);
         Rect tr = inner;
         if (pressed_) tr = Rect{tr.left + 1, tr.top + 1, tr.right + 1, tr.bottom + 1};
-        const unsigned flags = kDtCenter | kDtVCenter | kDtSingleLine;
-        if (enabled) {
-            dc.SetTextColour(colours.text);
-            dc.DrawText(text, tr, flags);
-        } else {
-            DrawDisabledText(dc, text, tr, flags);
-        }
+        controls::DrawLabel(dc, text, tr, kDtCenter | kDtVCenter | kDtSingleLine, enabled, colours.text);
         if (focused)
             DrawFocusRect(dc, Rect{inner.left + 2, inner.top + 2, inner.right - 2, inner.bottom - 2});
         return;
@@ -206,10 +197,7 @@ void Button::Paint() {
     Rect tr = leftText ? Rect{client.left, client.top, box.left - kTextGap, client.bottom}
                        : Rect{box.right + kTextGap, client.top, client.right, client.bottom};
     unsigned flags = kDtVCenter | ((GetStyle() & BS_MULTILINE) ? kDtWordBreak : kDtSingleLine);
-    if (enabled)
-        dc.DrawText(text, tr, flags);
-    else
-        DrawDisabledText(dc, text, tr, flags);
+    controls::DrawLabel(dc, text, tr, flags, enabled, colours.text);
     if (focused) {
         Rect calc = tr;
         dc.DrawText(text, calc, flags | kDtCalcRect);

@@ -1,6 +1,7 @@
 // The combo box: a drop-down (edit and list) or a drop list (list only), with prefix search.
 #include <algorithm>
 
+#include "controls/list_navigation.h"
 #include "platform/clock.h"
 #include "platform/controls_edit.h"
 #include "platform/controls_lists.h"
@@ -50,10 +51,7 @@ int ComboBox::InsertString(int index, std::string_view text) {
 
 int ComboBox::DeleteString(int index) {
     if (!items_.Delete(index)) return CB_ERR;
-    if (sel_ == index)
-        sel_ = -1;
-    else if (sel_ > index)
-        --sel_;
+    sel_ = controls::SelectionAfterDelete(sel_, index);
     Invalidate();
     return GetCount();
 }
@@ -252,16 +250,10 @@ std::intptr_t ComboBox::WindowProc(std::uint32_t message, std::uintptr_t wParam,
                 if (wParam == VK_RETURN) NotifyParent(CBN_SELENDOK);
                 return 0;
             }
+            // Single steps and the ends move a combo box's selection; it does not page.
             int i = sel_;
-            if (wParam == VK_UP)
-                i = std::max(0, sel_ - 1);
-            else if (wParam == VK_DOWN)
-                i = std::min(GetCount() - 1, sel_ + 1);
-            else if (wParam == VK_HOME)
-                i = 0;
-            else if (wParam == VK_END)
-                i = GetCount() - 1;
-            else
+            if (wParam == VK_PRIOR || wParam == VK_NEXT ||
+                !controls::ListNavigationTarget(std::uint32_t(wParam), sel_, GetCount(), 1, i))
                 break;
             if (GetCount() > 0) {
                 SelectByUser(std::max(0, i));

@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "controls/mouse_wheel.h"
+#include "controls/text_editing.h"
 #include "platform/controls_edit.h"
 #include "platform/input.h"
 #include "platform/window_dc.h"
@@ -214,23 +216,16 @@ int Edit::PointToIndex(Point p) {
     int s = starts[std::size_t(line)], e = LineEnd(text, starts, line);
     std::string shown = Shown();
     int x = p.x - kInnerMargin + (Multi() ? 0 : scrollX_);
-    for (int i = s; i < e; ++i) {
-        int w0 = dc.GetTextExtent(std::string_view(shown).substr(std::size_t(s), std::size_t(i - s))).cx;
-        int w1 = dc.GetTextExtent(std::string_view(shown).substr(std::size_t(s), std::size_t(i + 1 - s))).cx;
-        if (x < (w0 + w1) / 2) return i;
-    }
-    return e;
+    return s +
+           controls::CaretColumnAt(dc, std::string_view(shown).substr(std::size_t(s), std::size_t(e - s)), x);
 }
 
 void Edit::OnChar(unsigned char c) {
-    if (c == 3) return Copy();    // Ctrl+C
-    if (c == 22) return Paste();  // Ctrl+V
-    if (c == 24) return Cut();    // Ctrl+X
-    if (c == 26) {
+    if (controls::ClipboardShortcut(*this, c)) return;
+    if (c == controls::kCtrlZ) {
         Undo();
         return;
-    }                                  // Ctrl+Z
-    if (c == 1) return SetSel(0, -1);  // Ctrl+A
+    }
     if (IsReadOnly()) return;
     if (c == VK_BACK) {
         int a, b;
@@ -308,6 +303,7 @@ void Edit::OnKey(std::uint32_t vk) {
 }
 
 std::intptr_t Edit::WindowProc(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
+    if (controls::ClipboardMessage(*this, message)) return 0;
     switch (message) {
         case WM_PAINT:
             Paint();
@@ -367,23 +363,11 @@ std::intptr_t Edit::WindowProc(std::uint32_t message, std::uintptr_t wParam, std
         case WM_LBUTTONDBLCLK:
             SetSel(0, -1);
             return 0;
-        case WM_CUT:
-            Cut();
-            return 0;
-        case WM_COPY:
-            Copy();
-            return 0;
-        case WM_PASTE:
-            Paste();
-            return 0;
-        case WM_CLEAR:
-            Clear();
-            return 0;
         case WM_UNDO:
             return Undo();
         case WM_MOUSEWHEEL:
             if (Multi()) {
-                LineScroll(LowSigned(std::intptr_t(wParam >> 16)) > 0 ? -3 : 3);
+                LineScroll(controls::WheelRows(wParam));
                 return 0;
             }
             break;

@@ -1,7 +1,9 @@
 // The list box.
 #include <algorithm>
 
+#include "controls/control_paint.h"
 #include "controls/list_navigation.h"
+#include "controls/mouse_wheel.h"
 #include "controls/scroll_strip.h"
 #include "platform/controls_lists.h"
 #include "platform/window_dc.h"
@@ -30,10 +32,7 @@ int ListBox::InsertString(int index, std::string_view text) {
 
 int ListBox::DeleteString(int index) {
     if (!items_.Delete(index)) return LB_ERR;
-    if (sel_ == index)
-        sel_ = -1;
-    else if (sel_ > index)
-        --sel_;
+    sel_ = controls::SelectionAfterDelete(sel_, index);
     top_ = std::clamp(top_, 0, std::max(0, GetCount() - 1));
     Invalidate();
     return GetCount();
@@ -166,13 +165,8 @@ std::intptr_t ListBox::WindowProc(std::uint32_t message, std::uintptr_t wParam, 
             Control::WindowProc(message, wParam, lParam);
             const Point p{LowSigned(lParam), HighSigned(lParam)};
             if (HasStrip() && ScrollStrip::Area(GetClientRect()).Contains(p)) {
-                bool thumb = false;
-                const Rect area = ScrollStrip::Area(GetClientRect());
-                top_ = ScrollStrip::Click(area, p, top_, VisibleRows(), GetCount(), thumb);
-                if (thumb) {
-                    stripDrag_ = p.y - ScrollStrip::Thumb(area, top_, VisibleRows(), GetCount()).top;
-                    SetCapture();
-                }
+                ScrollStrip::Press(*this, ScrollStrip::Area(GetClientRect()), p, top_, VisibleRows(),
+                                   GetCount(), stripDrag_);
                 Invalidate();
                 return 0;
             }
@@ -189,21 +183,16 @@ std::intptr_t ListBox::WindowProc(std::uint32_t message, std::uintptr_t wParam, 
             }
             return 0;
         case WM_LBUTTONUP:
-            if (stripDrag_ >= 0) {
-                stripDrag_ = -1;
-                ReleaseCapture();
-            }
+            ScrollStrip::Release(stripDrag_);
             return 0;
         case WM_LBUTTONDBLCLK:
             if (ItemFromPoint(Point{LowSigned(lParam), HighSigned(lParam)}) >= 0 && (GetStyle() & LBS_NOTIFY))
                 NotifyParent(LBN_DBLCLK);
             return 0;
-        case WM_MOUSEWHEEL: {
-            int delta = HighSigned(std::intptr_t(wParam)) > 0 ? -3 : 3;
-            top_ = std::clamp(top_ + delta, 0, std::max(0, GetCount() - VisibleRows()));
+        case WM_MOUSEWHEEL:
+            top_ = controls::ScrolledTop(top_, controls::WheelRows(wParam), GetCount(), VisibleRows());
             Invalidate();
             return 0;
-        }
         case WM_KEYDOWN: {
             int i = sel_;
             if (controls::ListNavigationTarget(std::uint32_t(wParam), sel_, GetCount(), VisibleRows(), i)) {
@@ -267,16 +256,12 @@ void ListBox::Paint() {
         if (owner) {
             DrawItemStruct dis;
             dis.ctlType = ODT_LISTBOX;
-            dis.ctlId = GetDlgCtrlID();
             dis.itemId = i;
             dis.itemState = (selected ? ODS_SELECTED : 0) | (GetFocus() == this && selected ? ODS_FOCUS : 0);
-            dis.hwndItem = Handle();
             dis.dc = &dc;
             dis.rcItem = row;
             dis.itemData = items_.At(i).data;
-            if (Window* parent = GetParent())
-                parent->SendMessage(WM_DRAWITEM, std::uintptr_t(GetDlgCtrlID()),
-                                    reinterpret_cast<std::intptr_t>(&dis));
+            controls::DrawItemByParent(*this, dis);
             continue;
         }
         if (selected) dc.FillSolidRect(row, SystemColour(kColorHighlight));

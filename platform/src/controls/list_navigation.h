@@ -1,5 +1,6 @@
 #pragma once
-// The row a list's selection moves to for a navigation key, shared by the list box and the list view.
+// Where a list's selection and first visible row go for a navigation key, a scroll or a deleted
+// row, shared by the list box, the list view and the combo box.
 
 #include <algorithm>
 #include <cstdint>
@@ -32,6 +33,17 @@ inline bool ListNavigationTarget(std::uint32_t vk, int current, int count, int p
         default:
             return false;
     }
+}
+
+// The selection (or mark) once the row at index is gone: none if it was that row.
+inline int SelectionAfterDelete(int selected, int index) {
+    if (selected == index) return -1;
+    return selected > index ? selected - 1 : selected;
+}
+
+// The first visible row after scrolling by rows, kept where a full page still shows.
+inline int ScrolledTop(int top, int rows, int count, int pageRows) {
+    return std::clamp(top + rows, 0, std::max(0, count - pageRows));
 }
 
 }  // namespace platform::controls

@@ -2,7 +2,9 @@
 #include <algorithm>
 #include <numeric>
 
+#include "controls/control_paint.h"
 #include "controls/list_navigation.h"
+#include "controls/mouse_wheel.h"
 #include "controls/scroll_strip.h"
 #include "platform/controls_list_view.h"
 #include "platform/input.h"
@@ -67,10 +69,7 @@ bool ListView::DeleteItem(int index) {
     NmListView nm = Record(index, 0, {});
     SendNotify(nm.hdr, LVN_DELETEITEM);
     rows_.erase(rows_.begin() + index);
-    if (mark_ == index)
-        mark_ = -1;
-    else if (mark_ > index)
-        --mark_;
+    mark_ = controls::SelectionAfterDelete(mark_, index);
     top_ = std::clamp(top_, 0, std::max(0, GetItemCount() - 1));
     Invalidate();
     return true;
@@ -350,14 +349,8 @@ std::intptr_t ListView::WindowProc(std::uint32_t message, std::uintptr_t wParam,
             Control::WindowProc(message, wParam, lParam);
             if (HasStrip() && StripArea().Contains(p)) {
                 if (message == WM_LBUTTONDOWN) {
-                    bool thumb = false;
-                    top_ = ScrollStrip::Click(StripArea(), p, top_, GetCountPerPage(), GetItemCount(), thumb);
-                    if (thumb) {
-                        stripDrag_ =
-                            p.y -
-                            ScrollStrip::Thumb(StripArea(), top_, GetCountPerPage(), GetItemCount()).top;
-                        SetCapture();
-                    }
+                    ScrollStrip::Press(*this, StripArea(), p, top_, GetCountPerPage(), GetItemCount(),
+                                       stripDrag_);
                     Invalidate();
                 }
                 return 0;
@@ -382,10 +375,7 @@ std::intptr_t ListView::WindowProc(std::uint32_t message, std::uintptr_t wParam,
             }
             return 0;
         case WM_LBUTTONUP:
-            if (stripDrag_ >= 0) {
-                stripDrag_ = -1;
-                ReleaseCapture();
-            }
+            ScrollStrip::Release(stripDrag_);
             if (dragPending_) {
                 dragPending_ = false;
                 ReleaseCapture();
@@ -394,12 +384,11 @@ std::intptr_t ListView::WindowProc(std::uint32_t message, std::uintptr_t wParam,
         case WM_KEYDOWN:
             OnKey(std::uint32_t(wParam));
             return 0;
-        case WM_MOUSEWHEEL: {
-            int delta = HighSigned(std::intptr_t(wParam)) > 0 ? -3 : 3;
-            top_ = std::clamp(top_ + delta, 0, std::max(0, GetItemCount() - GetCountPerPage()));
+        case WM_MOUSEWHEEL:
+            top_ =
+                controls::ScrolledTop(top_, controls::WheelRows(wParam), GetItemCount(), GetCountPerPage());
             Invalidate();
             return 0;
-        }
         case WM_SETFOCUS:
         case WM_KILLFOCUS: {
             Invalidate();
@@ -420,17 +409,13 @@ void ListView::PaintRow(DeviceContext& dc, int item, const Rect& rect) {
     if (GetStyle() & LVS_OWNERDRAWFIXED) {
         DrawItemStruct dis;
         dis.ctlType = ODT_LISTVIEW;
-        dis.ctlId = GetDlgCtrlID();
         dis.itemId = item;
         dis.itemState = (selected ? ODS_SELECTED : 0) |
                         ((row.state & LVIS_FOCUSED) && GetFocus() == this ? ODS_FOCUS : 0);
-        dis.hwndItem = Handle();
         dis.dc = &dc;
         dis.rcItem = rect;
         dis.itemData = row.data;
-        if (Window* parent = GetParent())
-            parent->SendMessage(WM_DRAWITEM, std::uintptr_t(GetDlgCtrlID()),
-                                reinterpret_cast<std::intptr_t>(&dis));
+        controls::DrawItemByParent(*this, dis);
         return;
     }
     int left = rect.left;

@@ -2,7 +2,9 @@
 #include <algorithm>
 #include <cctype>
 
+#include "controls/mouse_wheel.h"
 #include "controls/scroll_strip.h"
+#include "controls/text_editing.h"
 #include "platform/controls_rich_edit.h"
 #include "platform/input.h"
 #include "platform/window_dc.h"
@@ -417,10 +419,7 @@ void RichEdit::Paste() {
 }
 
 void RichEdit::OnChar(unsigned char c) {
-    if (c == 3) return Copy();
-    if (c == 22) return Paste();
-    if (c == 24) return Cut();
-    if (c == 1) return SetSel(0, -1);
+    if (controls::ClipboardShortcut(*this, c)) return;
     if (IsReadOnly()) return;
     if (c == VK_BACK) {
         int a, b;
@@ -488,17 +487,11 @@ int RichEdit::PointToIndex(Point p) {
     dc.SelectFont(GetFont());
     const int h = std::max(1, dc.GetTextMetrics().height);
     int line = std::clamp(firstLine_ + (p.y - kMargin) / h, 0, GetLineCount() - 1);
-    const std::string text = GetLine(line);
-    const int s = LineIndex(line);
-    for (int i = 0; i < int(text.size()); ++i) {
-        int w0 = dc.GetTextExtent(std::string_view(text).substr(0, std::size_t(i))).cx;
-        int w1 = dc.GetTextExtent(std::string_view(text).substr(0, std::size_t(i) + 1)).cx;
-        if (p.x - kMargin < (w0 + w1) / 2) return s + i;
-    }
-    return s + int(text.size());
+    return LineIndex(line) + controls::CaretColumnAt(dc, GetLine(line), p.x - kMargin);
 }
 
 std::intptr_t RichEdit::WindowProc(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
+    if (controls::ClipboardMessage(*this, message)) return 0;
     switch (message) {
         case WM_PAINT:
             Paint();
@@ -542,16 +535,10 @@ std::intptr_t RichEdit::WindowProc(std::uint32_t message, std::uintptr_t wParam,
             if (HasStrip() && ScrollStrip::Area(GetClientRect()).Contains(p)) {
                 ResolveScroll();
                 const Rect area = ScrollStrip::Area(GetClientRect());
-                bool thumb = false;
-                const int first =
-                    ScrollStrip::Click(area, p, firstLine_, VisibleLineCount(), GetLineCount(), thumb);
-                if (thumb) {
-                    stripDrag_ =
-                        p.y - ScrollStrip::Thumb(area, firstLine_, VisibleLineCount(), GetLineCount()).top;
-                    SetCapture();
-                } else {
+                int first = firstLine_;
+                if (!ScrollStrip::Press(*this, area, p, first, VisibleLineCount(), GetLineCount(),
+                                        stripDrag_))
                     LineScroll(first - firstLine_);
-                }
                 return 0;
             }
             int i = PointToIndex(p);
@@ -576,29 +563,14 @@ std::intptr_t RichEdit::WindowProc(std::uint32_t message, std::uintptr_t wParam,
             }
             return 0;
         case WM_LBUTTONUP:
-            if (stripDrag_ >= 0) {
-                stripDrag_ = -1;
-                ReleaseCapture();
-            }
+            ScrollStrip::Release(stripDrag_);
             if (dragging_) {
                 dragging_ = false;
                 ReleaseCapture();
             }
             return 0;
         case WM_MOUSEWHEEL:
-            LineScroll(HighSigned(std::intptr_t(wParam)) > 0 ? -3 : 3);
-            return 0;
-        case WM_CUT:
-            Cut();
-            return 0;
-        case WM_COPY:
-            Copy();
-            return 0;
-        case WM_PASTE:
-            Paste();
-            return 0;
-        case WM_CLEAR:
-            Clear();
+            LineScroll(controls::WheelRows(wParam));
             return 0;
         case WM_SETFOCUS:
         case WM_KILLFOCUS:

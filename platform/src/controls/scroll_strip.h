@@ -56,6 +56,26 @@ public:
         return first;
     }
 
+    // A press on the strip moves first as Click says. When it takes the thumb, grab becomes the
+    // pointer's offset in it, the owner captures the mouse so that Drag follows, and true returns.
+    static bool Press(Window& owner, const Rect& area, Point p, int& first, int visible, int total,
+                      int& grab) {
+        bool thumb = false;
+        first = Click(area, p, first, visible, total, thumb);
+        if (thumb) {
+            grab = p.y - Thumb(area, first, visible, total).top;
+            owner.SetCapture();
+        }
+        return thumb;
+    }
+
+    // Ends a thumb drag, if one is going on (grab at or above 0).
+    static void Release(int& grab) {
+        if (grab < 0) return;
+        grab = -1;
+        Window::ReleaseCapture();
+    }
+
     // The first row for a thumb whose top is at y.
     static int Drag(const Rect& area, int thumbTop, int visible, int total) {
         const Rect t = Thumb(area, 0, visible, total);

@@ -1,4 +1,5 @@
 // Static controls: text, frames and pictures.
+#include "controls/control_paint.h"
 #include "platform/controls_buttons.h"
 #include "platform/window_dc.h"
 
@@ -40,13 +41,9 @@ void Static::Paint() {
     if (kind == SS_OWNERDRAW) {
         DrawItemStruct dis;
         dis.ctlType = ODT_STATIC;
-        dis.ctlId = GetDlgCtrlID();
-        dis.hwndItem = Handle();
         dis.dc = &dc;
         dis.rcItem = client;
-        if (Window* parent = GetParent())
-            parent->SendMessage(WM_DRAWITEM, std::uintptr_t(GetDlgCtrlID()),
-                                reinterpret_cast<std::intptr_t>(&dis));
+        controls::DrawItemByParent(*this, dis);
         return;
     }
     ControlColours colours =
@@ -83,12 +80,7 @@ void Static::Paint() {
     flags |= kind == SS_LEFTNOWORDWRAP ? kDtSingleLine : kDtWordBreak;
     if (GetStyle() & SS_NOPREFIX) flags |= kDtNoPrefix;
     if (GetStyle() & SS_CENTERIMAGE) flags = (flags & ~kDtWordBreak) | kDtSingleLine | kDtVCenter;
-    if (IsWindowEnabled()) {
-        dc.SetTextColour(colours.text);
-        dc.DrawText(GetWindowText(), client, flags);
-    } else {
-        DrawDisabledText(dc, GetWindowText(), client, flags);
-    }
+    controls::DrawLabel(dc, GetWindowText(), client, flags, IsWindowEnabled(), colours.text);
 }
 
 }  // namespace platform
