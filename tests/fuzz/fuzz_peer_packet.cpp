@@ -96,7 +96,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const char* text = reinterpret_cast<const char*>(data + 2);
     std::size_t n = size - 2;
     std::string body(text, n);
-    std::uint32_t sender = body.size() >= kPacketHeaderLength ? std::uint32_t(HexToInt32(body.c_str() + 4)) : 0;
+    std::uint32_t sender =
+        body.size() >= kPacketHeaderLength ? std::uint32_t(HexToInt32(body.c_str() + 4)) : 0;
     ResetState(place, sender);
     std::vector<char> line(body.begin(), body.end());
     line.resize(n + kPacketCheckLength + 1);

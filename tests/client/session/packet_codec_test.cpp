@@ -1,5 +1,7 @@
 // Field codecs, the keyed check and the seal: edge cases of the readers, a pinned check, and that
 // every sealed line survives the trip and no single changed character does.
+#include "session/packet_codec.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -7,7 +9,6 @@
 #include <vector>
 
 #include "packet_fixture.h"
-#include "session/packet_codec.h"
 #include "session/peer_packet.h"
 #include "session/send_packet.h"
 

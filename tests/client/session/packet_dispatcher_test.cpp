@@ -1,5 +1,7 @@
 // The dispatcher: acceptance steps, the first-contact name request, greetings, senders bound to
 // their peer numbers, and the range and name checks that drop or empty what a peer sends.
+#include "session/packet_dispatcher.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,7 +11,6 @@
 #include "packet_fixture.h"
 #include "play/items/possessions.h"
 #include "session/packet_codec.h"
-#include "session/packet_dispatcher.h"
 #include "session/packet_stats.h"
 #include "session/peer_packet.h"
 #include "session/peer_session.h"
@@ -31,13 +32,14 @@ std::string H8(std::uint32_t v) {
 // A name packet: class 3, state, version 2711, 5 minutes, host, no party, name, skin, world.
 std::string NamePayload(const std::string& name, const std::string& skin = "ranger", char state = 'B',
                         std::uint32_t host = 0, char cls = 'D', const std::string& world = "") {
-    return std::string(1, cls) + state + H8(2711) + H8(5) + H8(host) + H8(0) + name + "," + skin + "," + world +
-           "," + H8(0);
+    return std::string(1, cls) + state + H8(2711) + H8(5) + H8(host) + H8(0) + name + "," + skin + "," +
+           world + "," + H8(0);
 }
 
 std::string Types(const std::vector<Sent>& sent) {
     std::string s;
-    for (const Sent& p : sent) s += p.line[kPacketTypeIndex] == 'V' ? p.line[kPacketHeaderLength] : p.line[kPacketTypeIndex];
+    for (const Sent& p : sent)
+        s += p.line[kPacketTypeIndex] == 'V' ? p.line[kPacketHeaderLength] : p.line[kPacketTypeIndex];
     return s;
 }
 
@@ -54,7 +56,8 @@ TEST_F(PacketTest, ShortLinesForeignTagsAndZeroSerials) {
     Receive(keepAlive, peer);
     ASSERT_NE(Slot(kGuest), nullptr) << "the 13-character keep-alive makes the slot";
     EXPECT_EQ(Slot(kGuest)->peerNumber, 3);
-    EXPECT_EQ(ThePacketStats().received['0'].packets, 2u) << "counted once the tag passed: the zero serial too";
+    EXPECT_EQ(ThePacketStats().received['0'].packets, 2u)
+        << "counted once the tag passed: the zero serial too";
 }
 
 TEST_F(PacketTest, EarlyPacketsBeforeTheWorldIsReady) {
@@ -162,7 +165,11 @@ TEST_F(PacketTest, RangeChecksDropThePacket) {
 
     // As the scene host's guest: actor slots, monsters and items out of range.
     LocalHero()->sceneHostSerial = kGuest;
-    Receive(Line('m', kGuest, "\x7F" "B" + std::string(60, '0')), peer);
+    Receive(Line('m', kGuest,
+                 "\x7F"
+                 "B" +
+                     std::string(60, '0')),
+            peer);
     Receive(Line('A', kGuest, "B0090" + sixteen), peer);
     Receive(Line('c', kGuest, "~00000000hello"), peer);
     for (const Actor& a : Scene().actors) EXPECT_EQ(a.state, 0);
@@ -262,7 +269,10 @@ TEST_F(PacketTest, HostTakesGuestActions) {
     LocalHero()->sceneHostSerial = kMe;
     Slot(kGuest)->sceneHostSerial = kMe;
     Actor& g = PlaceActor(4, std::int32_t(kGuest));
-    Receive(Line('S', kGuest, "0002000700000009" "0003"), guest);
+    Receive(Line('S', kGuest,
+                 "0002000700000009"
+                 "0003"),
+            guest);
     EXPECT_EQ(g.actionStatus, kActorTurnTaken);
     EXPECT_EQ(g.action, 2);
     EXPECT_EQ(g.actionTarget, 7);

@@ -1,5 +1,7 @@
 // SendPacket: each type's payload from chosen arguments, field by field, its audience and lobby
 // calls; the preconditions, the statistics and the last-broadcast stamp.
+#include "session/send_packet.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,7 +16,6 @@
 #include "session/peer_packet.h"
 #include "session/peer_session.h"
 #include "session/player_identity.h"
-#include "session/send_packet.h"
 #include "world/fixed_text.h"
 #include "world/world_state.h"
 
@@ -46,7 +47,8 @@ TEST_F(PacketTest, HeaderAndNamePacket) {
     EXPECT_EQ(p.substr(2, 8), "00000A97") << "version 2711";
     EXPECT_EQ(p.substr(10, 8), "FFFFFFA6") << "a player killer's minutes are negative";
     EXPECT_EQ(p.substr(18, 16), "00B0B0B000001234");
-    EXPECT_EQ(p.substr(34, 33), "Ysolde_the Fair,ranger,Evergreen,") << "a comma in a name would end the field";
+    EXPECT_EQ(p.substr(34, 33), "Ysolde_the Fair,ranger,Evergreen,")
+        << "a comma in a name would end the field";
     EXPECT_EQ(p.size(), 34 + 33 + 8u);
     EXPECT_EQ(b.audience, PacketAudience::kEverybody);
 
@@ -131,8 +133,27 @@ TEST_F(PacketTest, FixedLayouts) {
     toHost.a = std::int32_t(kHost);
     std::string j = Payload(Build('J', toHost));
     EXPECT_EQ(j.size(), 88u);
-    EXPECT_EQ(j, "00B0B0B0" "000C" "0028" "001E" "004D" "0050" "0005" "0009" "0001E240"
-                 "0B212C3716" "3C" "23" "28" "0123" "0001" "0000" "0000" "0000" "0000" "01FF");
+    EXPECT_EQ(j,
+              "00B0B0B0"
+              "000C"
+              "0028"
+              "001E"
+              "004D"
+              "0050"
+              "0005"
+              "0009"
+              "0001E240"
+              "0B212C3716"
+              "3C"
+              "23"
+              "28"
+              "0123"
+              "0001"
+              "0000"
+              "0000"
+              "0000"
+              "0000"
+              "01FF");
 
     PacketArgs shortUpdate;
     shortUpdate.a = 1;
