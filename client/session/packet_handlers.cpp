@@ -32,6 +32,7 @@
 #include "world/fixed_text.h"
 #include "world/game_tables.h"
 #include "world/options.h"
+#include "world/world_loader.h"
 #include "world/world_state.h"
 
 namespace {
@@ -293,6 +294,7 @@ bool HandleMove(const InPacket& p) {
         if (fromLeader && local->map != map) {
             local->map = map;
             TraceLog(kTraceSlots, "PlaceHero - following leader");
+            LoadWorld(CurrentWorldName(), map, 0);
             SetCharacterPosition(kLocalHeroSlot, x, y);
             TheMapTickFlags().arrivalArmed = true;
         }

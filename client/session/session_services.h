@@ -4,7 +4,8 @@
 //
 // Services of the multiplayer session that the client's frame and view call: the network pump,
 // the logging callback, the player bio, the session phase, leaving, the chat pane and the
-// server-admin window. Every definition here is a stand-in until the session's own work replaces it.
+// server-admin window. Every definition here but the session phase is a stand-in until the session's own
+// work replaces it.
 
 #include <cstdint>
 #include <string>

@@ -10,6 +10,7 @@
 #include "packet_fixture.h"
 #include "platform/clock.h"
 #include "platform/null_backend.h"
+#include "platform/settings.h"
 #include "play/pets/pet_pen.h"
 #include "session/packet_codec.h"
 #include "session/packet_stats.h"
@@ -314,6 +315,48 @@ TEST_F(PacketTest, ReportLines) {
         "TOTAL IN: 30000133 bytes 120000532 baud avg",
     };
     EXPECT_EQ(lines, want);
+}
+
+}  // namespace
+}  // namespace packet_test
+
+namespace packet_test {
+namespace {
+
+TEST_F(PacketTest, LostConnectionNoticeRule) {
+    PeerSessionState& s = ThePeerSession();
+    NoteChannelWriteResult(0);
+    EXPECT_EQ(s.lostNoticeCount, 1) << "the first failure is reported at once";
+    std::uint32_t stamped = s.lostNoticeTick;
+    EXPECT_NE(stamped, 0u);
+    platform::null_backend::AdvanceTime(1000);
+    NoteChannelWriteResult(0);
+    EXPECT_EQ(s.lostNoticeCount, 0) << "within 30 s: no notice, the count starts again";
+    EXPECT_EQ(s.lostNoticeTick, stamped);
+    platform::null_backend::AdvanceTime(30001);
+    NoteChannelWriteResult(-1);
+    EXPECT_EQ(s.lostNoticeCount, 1);
+    NoteChannelWriteResult(12);
+    EXPECT_EQ(s.lostNoticeTick, 0u) << "a good write lets the next failure speak at once";
+}
+
+}  // namespace
+}  // namespace packet_test
+
+namespace packet_test {
+namespace {
+
+TEST_F(PacketTest, SerialIsDrawnOnceAndKept) {
+    for (int i = 0; i < 200; ++i) {
+        std::uint32_t s = MakeSerialNumber();
+        EXPECT_NE(s, 0u);
+        EXPECT_EQ(s & ~kSerialBits, 0u);
+    }
+    platform::Settings settings("Quill Fen", "vessas");
+    std::uint32_t first = LoadOrMakePlayerSerial(settings);
+    EXPECT_EQ(PlayerSerial(), first);
+    platform::Settings again("Quill Fen", "vessas");
+    EXPECT_EQ(LoadOrMakePlayerSerial(again), first) << "kept in the settings, never drawn again";
 }
 
 }  // namespace
