@@ -1,6 +1,7 @@
 // The per-type table of the dispatcher and the handlers of greetings, names, chat and players.
 #include "session/packet_handlers.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -47,6 +48,7 @@ constexpr std::size_t kPartyRemovedFrom = 16;
 constexpr std::size_t kFullStateLong = 84;
 constexpr std::size_t kFullStateLonger = 110;
 constexpr int kMapFlagArena = 4;
+constexpr std::int64_t kSecondsPerMinute = 60;
 
 std::uint32_t Me() {
     return PlayerSerial();
@@ -388,7 +390,9 @@ bool HandleFullState(const InPacket& p) {
         SetRating(h, r.Hex8());
     }
     if (len > kFullStateLonger) {
-        h.secondsPlayed = r.Hex8() * 60;
+        // A peer's minutes can exceed what seconds fit in 32 bits.
+        std::int64_t seconds = std::int64_t(r.Hex8()) * kSecondsPerMinute;
+        h.secondsPlayed = std::int32_t(std::clamp<std::int64_t>(seconds, 0, INT32_MAX));
         h.birthTime = std::uint32_t(r.Hex8());
         h.creationVersion = r.Hex4();
     }

@@ -254,6 +254,23 @@ TEST_F(PacketTest, ForgedSendersChangeNothing) {
     EXPECT_EQ(Slot(kHost), nullptr);
 }
 
+TEST_F(PacketTest, FullStateReadsLongAndShortForms) {
+    int peer = Peer(3);
+    std::string points =
+        std::string(8, '0') + "000C" + std::string(24, '0') + "00001000" + std::string(12, '0');
+    std::string base = points + "02" + H8(0) + H8(0) + "00" + "21" + "28" + "0010";
+    Receive(Line('s', kGuest, base), peer);
+    Hero* h = Slot(kGuest);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(h->level, 12);
+    EXPECT_EQ(h->away, 1);
+    EXPECT_EQ(h->sceneLocked, 1);
+    EXPECT_EQ(h->secondsPlayed, 0) << "the short form carries no play time";
+    Receive(Line('s', kGuest, base + H8(0) + H8(0) + "7FFFFFFF" + H8(0) + "0A97"), peer);
+    EXPECT_EQ(h->secondsPlayed, 0x7FFFFFFF) << "minutes beyond 32-bit seconds are held at the top";
+    EXPECT_EQ(h->creationVersion, 2711);
+}
+
 TEST_F(PacketTest, FullTableDropsNewSenders) {
     for (std::uint32_t s = 1; s < 64; ++s) Receive(Line('0', 0x100 + s, ""), Peer(int(s) + 1));
     EXPECT_NE(Slot(0x100 + 63), nullptr);
