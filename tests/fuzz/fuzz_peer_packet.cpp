@@ -71,7 +71,8 @@ void Dispatch(std::vector<char>& line, std::int32_t length) {
 
 void Readers(const char* text, std::size_t size) {
     std::string s(text, size);
-    volatile std::int64_t sink = HexToInt32(s.c_str()) + HexToInt16(s.c_str()) + HexToByte(s.c_str());
+    volatile std::int64_t sink = std::int64_t(HexToInt32(s.c_str())) + HexToInt16(s.c_str()) +
+                                 HexToUInt16(s.c_str()) + HexToByte(s.c_str());
     char field[33];
     const char* p = s.c_str();
     while (*p) {
