@@ -49,7 +49,7 @@ std::string Fixed(const char* text, std::size_t size) {
     return std::string(FixedText(text, size));
 }
 
-// 0 when the value passes the fixed field, so a packet never carries a text longer than the rest.
+// What of a text still fits the payload limit after the fields before it.
 std::string_view CutToFit(std::string_view text, const std::string& line) {
     std::size_t used = line.size() > kPacketHeaderLength ? line.size() - kPacketHeaderLength : 0;
     std::size_t room = kMaxPayloadChars > used ? kMaxPayloadChars - used : 0;

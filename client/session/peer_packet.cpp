@@ -21,7 +21,7 @@ std::string PacketHeader(char type, std::uint32_t serial, int phase) {
 
 std::uint32_t PacketCheck(const char* text, std::size_t length) {
     // The protocol fixes 32-bit signed arithmetic that wraps; unsigned words give the same bits
-    // without undefined overflow, and the remainder is taken on the signed value as specified.
+    // without undefined overflow, and the remainder is taken on the signed value.
     std::uint32_t h = kPacketCheckSeed;
     for (std::size_t i = 0; i < length; ++i) {
         std::uint32_t c = std::uint8_t(text[i]) & kSevenBits;

@@ -30,7 +30,7 @@ void NetLogCallback(std::int32_t level, const char* text);
 // stand-in: fills the library's player bio with the alias, full name, serial and minutes played.
 void PublishPlayerBio();
 void SetSessionPhase(int phase);
-// The session phase (Part of the name-state machine); 0 before any session.
+// The session phase that the name-state machine advances; 0 before any session.
 int SessionPhase();
 // stand-in: 1 when this computer is itself the game server.
 int IsMyAddressTheServer();
