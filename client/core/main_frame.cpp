@@ -20,6 +20,7 @@
 #include "platform/game_random.h"
 #include "play/pets/pet_pen.h"
 #include "play/play_services.h"
+#include "session/packet_stats.h"
 #include "session/session_services.h"
 #include "sound/sound_services.h"
 #include "world/game_text.h"
@@ -94,6 +95,7 @@ CMainFrame::CMainFrame() {
     // A failed scene block leaves the scene code without its state; everything else runs.
     sceneBlock_.reset(new (std::nothrow) std::uint8_t[kSceneBlockBytes]());
     SceneSlot() = sceneBlock_.get();
+    ResetPacketStats();
     ResetSessionState();
     SeedFromClock();
     alreadyLeft = 0;

@@ -52,6 +52,8 @@ public:
     bool idleLimitArmed = false;
 
     CVessasView* View() const;
+    // The peer table handed to the network library.
+    NetPlayer* NetPlayers() { return netPlayers_; }
     // Hides the training and halo windows; with all also the diary, player-info, lag-meter,
     // world-search and guild-war windows.
     void CloseToolWindows(bool all);

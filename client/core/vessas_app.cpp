@@ -14,6 +14,7 @@
 #include "platform/path.h"
 #include "platform/window.h"
 #include "qfnet_exports.h"
+#include "session/player_identity.h"
 #include "session/session_services.h"
 #include "sound/sound_services.h"
 #include "world/options.h"
@@ -87,6 +88,8 @@ bool CVessasApp::InitInstance() {
     // Processing the command line makes the document, the frame and its view, and shows the frame.
     if (!document_->OnNewDocument()) return false;
     frame_ = std::make_unique<CMainFrame>();
+    // The frame seeds the game's generator, which draws the serial on the first start.
+    LoadOrMakePlayerSerial(settings);
     SetMainWindow(frame_.get());
     if (!frame_->CreateEx(0, kFrameTitle, platform::WS_OVERLAPPEDWINDOW, {0, 0, kFrameWidth, kFrameHeight},
                           nullptr)) {

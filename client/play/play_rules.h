@@ -36,6 +36,14 @@ void FreeActorSprite(Actor& actor);
 void LoadActorSprite(Actor& actor, int mode);
 void SetActorPose(Actor& actor, int pose, int c, int d, std::string_view text);
 void SetActorFacing(Actor& actor, int facing);
+// stand-in: the monster texts of the actor from its MonsterRecord.
+void CopyMonsterTexts(Actor& actor);
+// stand-in: marks a monster as seen in the monster book.
+void MarkMonsterSeen(int monsterId);
+// stand-in: the scene's sound theme.
+void SetSoundTheme(int theme);
+// stand-in: the scene's speech bubble of an actor.
+void SetActorBubble(Actor& actor, std::string_view text, std::uint32_t colour);
 void PanCameraToActor(const Actor& actor);
 // stand-in: every used actor's action status back to "no action pending".
 void ResetActorActionStates();

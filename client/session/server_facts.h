@@ -94,7 +94,7 @@ inline constexpr int kListMaxServers = 100;
 // One server of a list reply (little-endian; addresses in network order).
 struct MasterListRecord {
     std::uint32_t address;
-    std::int32_t port;  // 0 when the server publishes none
+    std::int32_t port;   // 0 when the server publishes none
     std::uint32_t info;  // byte 0 players, byte 1 game id, byte 2 server version, byte 3 game id
 };
 static_assert(sizeof(MasterListRecord) == 12);

@@ -2,6 +2,8 @@
 #include "session/session_services.h"
 
 #include "core/debug_log.h"
+#include "hero/hero_table.h"
+#include "session/peer_session.h"
 
 namespace {
 std::string& AdminLog() {
@@ -40,7 +42,12 @@ void NetLogCallback(std::int32_t, const char* text) {
     if (text) PrintToLog(text);
 }
 void PublishPlayerBio() {}
-void SetSessionPhase(int) {}
+void SetSessionPhase(int phase) {
+    ThePeerSession().phase = phase;
+}
+int SessionPhase() {
+    return ThePeerSession().phase;
+}
 int IsMyAddressTheServer() {
     return 0;
 }
@@ -63,7 +70,6 @@ std::uint32_t LastHelloTick() {
 void SetLastHelloTick(std::uint32_t tick) {
     HelloTick() = tick;
 }
-void SendPacket(char, std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::string_view, std::int32_t) {}
 void ResetGuildRelations() {}
 void RefreshGuildWarWindow() {}
 void WriteSerNumInfo(std::uint32_t, std::string_view, std::string_view) {}
@@ -72,3 +78,26 @@ bool HasGlobePosition() {
 }
 void PrintChatLine(std::string_view) {}
 void WriteChatLogDateLine() {}
+
+SessionStartFields& TheSessionStart() {
+    static SessionStartFields fields;
+    return fields;
+}
+void PlayerLeft(std::uint32_t serial, int) {
+    if (int slot = FindHeroBySerNum(serial); slot > 0) ClearHero(slot);
+}
+void AnnounceAway(std::uint32_t, int) {}
+std::uint32_t ChatColour(int) {
+    return 0;
+}
+int ChatPaneExists() {
+    return 0;
+}
+void AddChatTextLine(std::string_view, std::string_view, std::uint32_t) {}
+void PrintChat(std::string_view, std::uint32_t) {}
+void PrintChatAndSceneLine(std::string_view, std::uint32_t) {}
+void OnReceivedChat(const ReceivedChat&) {}
+int IsChatHeard(int, int) {
+    return 0;
+}
+void OnWhisperReceived(std::uint32_t, int, std::uint32_t, std::int32_t, std::int32_t, std::string_view) {}

@@ -21,3 +21,8 @@ void AddItemCount(Hero&, int item, int amount) {
 void ApplyGiftCode(std::string_view code) {
     RecordedGiftCodes().emplace_back(code);
 }
+
+// stand-in
+void ApplyGiftCode(std::string_view code, int sign) {
+    RecordedGiftCodes().push_back((sign < 0 ? "-" : "") + std::string(code));
+}

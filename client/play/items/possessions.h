@@ -18,6 +18,8 @@ struct ItemCountCall {
 void AddItemCount(Hero& hero, int item, int amount);
 // stand-in: applies a gift code such as "S12" (a spell) to the local vessa.
 void ApplyGiftCode(std::string_view code);
+// stand-in: the scene host's gift (+1) or take (-1) of a code; a take is recorded with a leading '-'.
+void ApplyGiftCode(std::string_view code, int sign);
 
 // stand-in: the calls so far; cleared by tests.
 std::vector<ItemCountCall>& RecordedItemCounts();

@@ -1,0 +1,214 @@
+// Peer packets through a real kep on loopback: this client's library on one slot, raw lobby-line
+// peers on others (one on my scene's key, one on a target's group, one elsewhere). Who receives
+// each line shows the audiences; forged senders on their own peer numbers change nothing here.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "../../server/relay/kep_fixture.h"
+#include "hero/hero_table.h"
+#include "packet_fixture.h"
+#include "platform/clock.h"
+#include "platform/event_loop.h"
+#include "platform/profile.h"
+#include "platform/socket_async.h"
+#include "play/items/possessions.h"
+#include "session/packet_codec.h"
+#include "session/packet_dispatcher.h"
+#include "session/peer_packet.h"
+#include "session/player_identity.h"
+#include "session/send_packet.h"
+#include "world/fixed_text.h"
+
+namespace packet_test {
+namespace {
+
+constexpr int kPumpWaitMs = 10;
+constexpr int kRounds = 1500;
+constexpr std::int32_t kNumberingWaitMs = 1500;
+constexpr int kHostTladdr = 0x21;
+constexpr int kForgerTladdr = 0x22;
+constexpr int kQuietMs = 400;
+
+std::string Hex8(std::uint32_t v) {
+    char t[9];
+    std::snprintf(t, sizeof t, "%08X", unsigned(v));
+    return t;
+}
+
+// ":QF1" tladdr payload sum CR, the sum over everything after the colon.
+std::string DataLine(int tladdr, const std::string& payload) {
+    char head[8];
+    std::snprintf(head, sizeof head, ":QF1%02X", tladdr);
+    std::string line = head + payload;
+    unsigned sum = 0;
+    for (std::size_t i = 1; i < line.size(); ++i) sum += std::uint8_t(line[i]);
+    char tail[4];
+    std::snprintf(tail, sizeof tail, "%02X\r", sum & 0xFFu);
+    return line + tail;
+}
+
+// A sealed packet line from a raw peer.
+std::string Sealed(const std::string& unsealed) {
+    std::vector<char> b(unsealed.begin(), unsealed.end());
+    b.resize(unsealed.size() + kPacketCheckLength + 1);
+    std::int32_t n = SealPacket(b.data(), std::int32_t(unsealed.size()));
+    return std::string(b.data(), std::size_t(n));
+}
+
+// The packets a raw peer received from the library, unsealed.
+std::vector<std::string> Packets(kep_test::TcpPeer& peer) {
+    std::vector<std::string> out;
+    std::string all = peer.Drain(kQuietMs);
+    std::size_t at = 0;
+    while ((at = all.find(":QF1", at)) != std::string::npos) {
+        std::size_t end = all.find('\r', at);
+        if (end == std::string::npos) break;
+        // ":QF1" tladdr(2) payload sum(2)
+        std::string payload = all.substr(at + 6, end - at - 8);
+        std::vector<char> b(payload.begin(), payload.end());
+        b.push_back(0);
+        std::int32_t n = VerifyPacket(b.data(), std::int32_t(payload.size()));
+        if (n > 0) out.emplace_back(b.data(), std::size_t(n));
+        at = end;
+    }
+    return out;
+}
+
+std::string TypesOf(const std::vector<std::string>& packets) {
+    std::string s;
+    for (const std::string& p : packets) s += p[kPacketTypeIndex];
+    return s;
+}
+
+class KepPacketsTest : public PacketTest {
+protected:
+    KepPacketsTest() {
+        platform::clock::SetTickSource({});
+        std::string folder = configDir / "Quill Fen";
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder + "/QFNET.ini") << "[Network Settings]\r\nTelnet Port=0\r\nUDP Port=0\r\n";
+        platform::profile::ForgetCache();
+    }
+    ~KepPacketsTest() override { QFNCloseNetwork(0); }
+
+    bool Connect() {
+        QFNInit(1, peers, 64);
+        if (QFNOpenNetwork(1, ("/connect 127.0.0.1:" + std::to_string(kep.Port())).c_str(), nullptr) != 1)
+            return false;
+        QFNOpenChannel(1, 0);
+        std::int32_t index = -1, tladdr = -1, host = -1;
+        for (int i = 0; i < kRounds; ++i) {
+            if (QFNGetMyNetworkInfo(&index, &tladdr, &host, std::int32_t(kMe), kNumberingWaitMs) == 1)
+                return true;
+            Pump(1);
+        }
+        return false;
+    }
+
+    // The client's pump: socket notices, the stepper, and every verified line to the dispatcher.
+    void Pump(int rounds) {
+        auto& loop = platform::EventLoop::Instance();
+        for (int i = 0; i < rounds; ++i) {
+            loop.Wait(kPumpWaitMs);
+            platform::Message m;
+            while (loop.Peek(m, true)) platform::DispatchSocketMessage(m);
+            QFNStepper();
+            char buffer[kPacketBufferBytes];
+            std::int32_t from = -1;
+            std::int32_t n;
+            while ((n = QFNReadChannel(1, &from, buffer, sizeof buffer)) > 0) {
+                std::int32_t length = VerifyPacket(buffer, n);
+                if (length > 0) analyzePacket(buffer, length, from);
+            }
+        }
+    }
+
+    // Pumps until the sender has a hero slot.
+    bool PumpUntilSlot(std::uint32_t serial) {
+        for (int i = 0; i < kRounds && Slot(serial) == nullptr; ++i) Pump(1);
+        return Slot(serial) != nullptr;
+    }
+
+    kep_test::KepProcess kep{{"/listen=0"}};
+};
+
+TEST_F(KepPacketsTest, AudiencesAndForgedSenders) {
+    ASSERT_TRUE(Connect());
+    auto sceneGuest = kep_test::Join(kep, "127.0.0.3");  // my scene's guest: key = my serial
+    auto target = kep_test::Join(kep, "127.0.0.4");      // a whisper's target: group = its serial
+    auto elsewhere = kep_test::Join(kep, "127.0.0.5");
+    sceneGuest->Send(kep_test::KepLine('1', kMe));
+    target->Send(kep_test::KepLine('3', kGuest));
+    Pump(20);
+    for (auto* p : {sceneGuest.get(), target.get(), elsewhere.get()}) p->Drain(kQuietMs);
+
+    PacketArgs chat;
+    chat.text = "hello all";
+    SendPacket('C', chat);
+    PacketArgs scene;
+    scene.a = 10;
+    scene.text = "the scene only";
+    SendPacket('C', scene);
+    PacketArgs whisper;
+    whisper.b = std::int32_t(kGuest);
+    whisper.text = "psst";
+    SendPacket('w', whisper);
+    SendPacket('m', 0);  // an empty slot: the actor's removal, to the scene
+    SendPacket('I');     // no actor of mine in the scene: nothing goes out
+    SendPacket('t', 3);
+    Pump(20);
+
+    auto atGuest = Packets(*sceneGuest);
+    auto atTarget = Packets(*target);
+    auto atElsewhere = Packets(*elsewhere);
+    EXPECT_EQ(TypesOf(atGuest), "CCmt");
+    EXPECT_EQ(TypesOf(atTarget), "Cw");
+    EXPECT_EQ(TypesOf(atElsewhere), "C");
+    ASSERT_EQ(atGuest.size(), 4u);
+    EXPECT_EQ(atGuest[1].substr(kPacketHeaderLength + 18), "the scene only");
+    EXPECT_EQ(atGuest[0].substr(kPacketSerialIndex, 8), Hex8(kMe));
+
+    // The true host speaks first from its own peer number; a forger claims the host's serial.
+    auto host = kep_test::Join(kep, "127.0.0.6");
+    auto forger = kep_test::Join(kep, "127.0.0.7");
+    host->Send(DataLine(kHostTladdr, Sealed(PacketTest::Line('0', kHost, ""))));
+    ASSERT_TRUE(PumpUntilSlot(kHost));
+    LocalHero()->sceneHostSerial = kHost;
+    Hero hostBefore = *Slot(kHost);
+
+    forger->Send(DataLine(kForgerTladdr, Sealed(PacketTest::Line('0', kForger, ""))));
+    ASSERT_TRUE(PumpUntilSlot(kForger));
+    std::string mPayload = "CC" + std::string(4 + 4 + 8 + 4 + 24 + 12 + 2, '0') + "A" + "0000" + "0000" +
+                           "wolf,Wolf," + std::string(8 + 2 + 4 + 8 + 2 + 2, '0');
+    for (const std::string& forged :
+         {PacketTest::Line('T', kHost, "I12," + Hex8(0)), PacketTest::Line('G', kHost, "I13," + Hex8(0)),
+          PacketTest::Line('m', kHost, mPayload), PacketTest::Line('f', kHost, ""),
+          PacketTest::Line('y', kHost, Hex8(kMe) + Hex8(1) + Hex8(600) + Hex8(0)),
+          PacketTest::Line('5', kHost, "")})
+        forger->Send(DataLine(kForgerTladdr, Sealed(forged)));
+    Pump(50);
+    EXPECT_TRUE(RecordedGiftCodes().empty()) << "no gift and no take in the host's name";
+    EXPECT_EQ(Scene().actors[2].state, 0) << "no actor placed";
+    ASSERT_NE(Slot(kHost), nullptr) << "the host is not made to leave";
+    EXPECT_EQ(Slot(kHost)->peerNumber, hostBefore.peerNumber);
+    EXPECT_EQ(LocalHero()->sceneHostSerial, kHost) << "the scene did not stop";
+    EXPECT_NE(TraceText().find("bound to another peer"), std::string::npos);
+
+    // The same packets from the true host act.
+    host->Send(DataLine(kHostTladdr, Sealed(PacketTest::Line('T', kHost, "I12," + Hex8(0)))));
+    host->Send(DataLine(kHostTladdr, Sealed(PacketTest::Line('m', kHost, mPayload))));
+    for (int i = 0; i < kRounds && Scene().actors[2].state == 0; ++i) Pump(1);
+    EXPECT_EQ(RecordedGiftCodes(), std::vector<std::string>{"-I12"});
+    EXPECT_EQ(Scene().actors[2].state, 2);
+    EXPECT_EQ(FixedText(Scene().actors[2].name), "Wolf");
+    host->Send(DataLine(kHostTladdr, Sealed(PacketTest::Line('f', kHost, ""))));
+    for (int i = 0; i < kRounds && LocalHero()->sceneHostSerial != 0; ++i) Pump(1);
+    EXPECT_EQ(LocalHero()->sceneHostSerial, 0u);
+}
+
+}  // namespace
+}  // namespace packet_test
