@@ -1,6 +1,7 @@
 #include "sound/sound_window.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
@@ -181,9 +182,13 @@ int CSoundWnd::Play(int slot, int mode, int volumeClass) {
             snd::SetVoicePosition(voice, 0);
             const bool played = snd::PlayVoice(voice, false);
             if (played && mode == kSoundOnceAndWait) {
+                // Bounded by the tick and by the wall clock, so a tick that stands still cannot hang it.
                 const std::uint32_t start = platform::clock::TickCount();
+                const auto wallStart = std::chrono::steady_clock::now();
                 while ((snd::VoiceStatus(voice) & snd::kStatusPlaying) &&
-                       !platform::clock::Elapsed(platform::clock::TickCount(), start, kPlayWaitLimitMs))
+                       !platform::clock::Elapsed(platform::clock::TickCount(), start, kPlayWaitLimitMs) &&
+                       std::chrono::steady_clock::now() - wallStart <
+                           std::chrono::milliseconds(kPlayWaitLimitMs))
                     platform::clock::Sleep(kPlayWaitPollMs);
             }
             return played ? 1 : 0;
