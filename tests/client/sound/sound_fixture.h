@@ -23,8 +23,12 @@ protected:
     void WriteProgramFile(const std::string& relative, const std::string& bytes);
     // A sox-made tone into <program>/<relative>; the sox arguments give its format.
     void SoxTone(const std::string& relative, const std::string& format, double seconds = 0.5);
+
+public:
     // Delivers what is queued for the windows.
     static void Pump();
+
+protected:
     // Interleaved stereo frames of the mix.
     static std::vector<std::int16_t> Render(int frames);
     static double Rms(const std::vector<std::int16_t>& samples);
