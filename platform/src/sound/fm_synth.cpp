@@ -87,10 +87,14 @@ double Waveform(double cycles, int wave) {
     const double p = cycles - std::floor(cycles);
     const float s = SineTable()[std::size_t(int(p * kSineSize)) & (kSineSize - 1)];
     switch (wave) {
-        case 1: return p < 0.5 ? s : 0.0;
-        case 2: return std::fabs(s);
-        case 3: return std::fmod(p, 0.5) < 0.25 ? std::fabs(s) : 0.0;
-        default: return s;
+        case 1:
+            return p < 0.5 ? s : 0.0;
+        case 2:
+            return std::fabs(s);
+        case 3:
+            return std::fmod(p, 0.5) < 0.25 ? std::fabs(s) : 0.0;
+        default:
+            return s;
     }
 }
 
@@ -123,12 +127,14 @@ void StepEnvelope(SynthState& s, int offset, double dtMs) {
         if (rate > 0) op.attenuationDb += kSilentDb * dtMs / RateMs(kDecayRate1Ms, rate);
     };
     switch (op.stage) {
-        case Stage::kOff: return;
+        case Stage::kOff:
+            return;
         case Stage::kAttack: {
             if (attack == 15) {
                 op.attenuationDb = 0;
             } else if (attack > 0) {
-                double amplitude = std::pow(10.0, -op.attenuationDb / 20.0) + dtMs / RateMs(kAttackRate1Ms, attack);
+                double amplitude =
+                    std::pow(10.0, -op.attenuationDb / 20.0) + dtMs / RateMs(kAttackRate1Ms, attack);
                 op.attenuationDb = amplitude >= 1.0 ? 0.0 : -20.0 * std::log10(amplitude);
             }
             if (op.attenuationDb <= 0) op.stage = Stage::kDecay;
@@ -141,7 +147,8 @@ void StepEnvelope(SynthState& s, int offset, double dtMs) {
                 op.stage = sustained ? Stage::kSustain : Stage::kRelease;
             }
             return;
-        case Stage::kSustain: return;
+        case Stage::kSustain:
+            return;
         case Stage::kRelease:
             fall(release);
             if (op.attenuationDb >= kSilentDb) {
@@ -159,7 +166,8 @@ struct OperatorSetting {
 };
 
 OperatorSetting Setting(const SynthState& s, int offset, int channel) {
-    const int fnumber = s.regs[std::size_t(0xA0 + channel)] | ((s.regs[std::size_t(0xB0 + channel)] & 3) << 8);
+    const int fnumber =
+        s.regs[std::size_t(0xA0 + channel)] | ((s.regs[std::size_t(0xB0 + channel)] & 3) << 8);
     const int block = (s.regs[std::size_t(0xB0 + channel)] >> 2) & 7;
     const std::uint8_t r20 = s.regs[std::size_t(0x20 + offset)];
     const double hz = Frequency(fnumber, block) * kMultiplier[r20 & 15];
@@ -280,6 +288,14 @@ void WriteRegister(std::uint8_t reg, std::uint8_t value) {
         KeyChannel(s, reg - 0xB0, (value & kKeyOn) != 0);
     else if (reg == kRhythmRegister)
         RhythmChanged(s, before, value);
+    // A released channel whose F-number is cleared has nothing left to sound (the chip would hold
+    // a standing level there, which is no sound but a click in a mix).
+    const int channel = reg >= 0xB0 ? reg - 0xB0 : reg - 0xA0;
+    if (reg >= 0xA0 && reg < 0xB0 + kChannels && channel >= 0 && channel < kChannels &&
+        !(s.regs[std::size_t(0xB0 + channel)] & kKeyOn) && s.regs[std::size_t(0xA0 + channel)] == 0 &&
+        (s.regs[std::size_t(0xB0 + channel)] & 3) == 0) {
+        for (int offset : {kModulatorOffset[channel], kCarrierOffset[channel]}) OpAt(s, offset) = Operator{};
+    }
 }
 
 std::uint8_t ReadRegister(std::uint8_t reg) {
