@@ -28,7 +28,7 @@ void Put32(std::string& s, std::uint32_t v) {
 }
 }  // namespace
 
-void SoundWindowTest::SetUp() {
+void UsePrivateSettings() {
     // The client's settings store is made once per program: give it a folder that lasts as long.
     static const bool configured = [] {
         static test_support::TempDir config;
@@ -36,6 +36,10 @@ void SoundWindowTest::SetUp() {
         return true;
     }();
     (void)configured;
+}
+
+void SoundWindowTest::SetUp() {
+    UsePrivateSettings();
     platform::Message m;
     while (platform::EventLoop::Instance().Peek(m, true)) {
     }

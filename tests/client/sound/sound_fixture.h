@@ -14,6 +14,9 @@
 
 namespace sound_test {
 
+// The client's settings in a folder of the test program's own, for as long as the program runs.
+void UsePrivateSettings();
+
 class SoundWindowTest : public ::testing::Test {
 protected:
     void SetUp() override;
