@@ -21,6 +21,7 @@
 #include "sound/sound_tables.h"
 #include "sound_fixture.h"
 #include "test_support.h"
+#include "world/game_tables.h"
 #include "world/options.h"
 #include "world/world_loader.h"
 
@@ -59,6 +60,7 @@ protected:
     void TearDown() override {
         if (MainFrame() && MainFrame()->IsWindow()) MainFrame()->DestroyWindow();
         platform::ShutdownWindowSystem();
+        ClearMapTable();
     }
 
     static void Pump() {

@@ -74,13 +74,13 @@ protected:
         SoundWindowTest::SetUp();
         ResetMapMidiRotation();
         SetMapMusicWanted(false);
-        PlayMidi("", false, false);
-        std::memset(SmallTables().maps, 0, sizeof SmallTables().maps);
+        PlayMidi("#silence", false, false);
+        ClearMapTable();
     }
     void TearDown() override {
         PlayMidi("", false, false);
         SoundWindowTest::TearDown();
-        std::memset(SmallTables().maps, 0, sizeof SmallTables().maps);
+        ClearMapTable();
     }
 
     void UseWorld(const std::string& world) { TheWorldState().worldName = world; }
