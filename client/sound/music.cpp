@@ -244,6 +244,8 @@ void PlayMidi(std::string_view name, bool loop, bool advance) {
 
 int IsMusicPlaying() {
     MusicState& s = State();
+    // Without a thread (no sound device) nothing plays, whatever was asked.
+    if (s.state == kMusicNoThread) return 0;
     std::lock_guard<std::mutex> lock(s.mutex);
     return s.pending || s.state == kMusicOpening || s.state == kMusicPlaying ? 1 : 0;
 }

@@ -47,11 +47,18 @@ bool WriteFile(const std::string& path, const std::string& bytes) {
     return bool(out);
 }
 
+// Background loops sit lower than the effects that play over them.
+double PeakFor(const std::string& path) {
+    for (const char* loop : {"_loop", "stream1", "rain1", "wind1", "waterfall1", "campfire1"})
+        if (path.find(loop) != std::string::npos) return 0.45;
+    return 0.85;
+}
+
 bool WriteWave(const std::string& path, const Samples& samples) {
     std::string data;
     double peak = 1e-9;
     for (double v : samples) peak = std::max(peak, std::fabs(v));
-    const double scale = peak > 0.9 ? 0.9 / peak : 1.0;
+    const double scale = PeakFor(path) / peak;
     for (double v : samples) Put16(data, std::uint16_t(std::int16_t(std::lround(v * scale * 32767.0))));
     std::string file = "RIFF";
     Put32(file, std::uint32_t(36 + data.size()));
