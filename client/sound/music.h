@@ -1,7 +1,6 @@
 #pragma once
-// MIDI music: song requests from the GUI thread, handed to one music thread that opens, plays,
-// loops and closes the songs on the platform's sequencer, and the pickers for map, fight and
-// ini-named songs.
+// MIDI music: song requests handed to one music thread that opens, plays, loops and closes them
+// on the platform's sequencer, and the pickers of map, fight and music.ini songs.
 
 #include <cstdint>
 #include <string>

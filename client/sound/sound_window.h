@@ -1,7 +1,6 @@
 #pragma once
-// The hidden sound window: the output device, 256 sound slots over the platform's voices, the
-// eight volume classes, the microphone capture queue and the speech buffer. It also receives the
-// music's end-of-song notices for the music thread.
+// The hidden sound window: the output device, 256 sound slots over the platform's voices, eight
+// volume classes, the microphone queue, the speech buffer and the music's end-of-song notices.
 
 #include <array>
 #include <cstddef>

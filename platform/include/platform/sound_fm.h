@@ -1,8 +1,6 @@
 #pragma once
-// A small two-operator FM synthesiser programmed through the registers of the classic PC sound
-// card chip: nine melodic channels of a modulator and a carrier (multiplier, level, attack, decay,
-// sustain, release, four waveforms, feedback, additive or FM connection, F-number, block, key-on)
-// and a rhythm mode of five drums on channels 6 to 8. It is mixed beside the voices and the music.
+// A small two-operator FM synthesiser driven through the registers of the classic PC sound card
+// chip (nine channels, rhythm mode, envelopes, four waveforms), mixed beside voices and music.
 
 #include <cstdint>
 #include <vector>

@@ -1,7 +1,6 @@
 #pragma once
-// The sound tests' setting: the headless window system on a virtual clock, a host window with the
-// sound window on the null output, a private program folder and settings folder, and makers of
-// sox and hand-made WAV files.
+// The sound tests' setting: the headless window system on a virtual clock, the sound window on
+// the null output over a private program folder, and makers of WAV files.
 
 #include <gtest/gtest.h>
 
