@@ -170,7 +170,10 @@ void ResetSoundTable() {
 }
 
 void ClearSoundTable() {
+    // The slots go back to the window too, or each new world would leave its sounds' slots taken.
+    CSoundWnd* window = LiveSoundWindow();
     for (int k = 0; k < kNamedSoundCount; ++k) {
+        if (window && NamedTable()[k].slot > 0) window->ReleaseSlot(NamedTable()[k].slot);
         NamedTable()[k].slot = kNotLoaded;
         NamedTable()[k].name[0] = '\0';
     }

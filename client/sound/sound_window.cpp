@@ -159,6 +159,13 @@ platform::sound::Voice CSoundWnd::SlotVoice(int slot) const {
     return slots_[std::size_t(slot)];
 }
 
+void CSoundWnd::ReleaseSlot(int slot) {
+    if (slot <= 0 || slot >= kSoundSlotCount || slots_[std::size_t(slot)] == platform::sound::kNoVoice)
+        return;
+    platform::sound::ReleaseVoice(slots_[std::size_t(slot)]);
+    slots_[std::size_t(slot)] = platform::sound::kNoVoice;
+}
+
 int CSoundWnd::SlotsInUse() const {
     return int(std::count_if(slots_.begin(), slots_.end(),
                              [](platform::sound::Voice v) { return v != platform::sound::kNoVoice; }));

@@ -63,6 +63,8 @@ public:
     bool HasDevice() const { return device_; }
     int LoadWave(const std::string& path);
     int Play(int slot, int mode, int volumeClass);
+    // Gives a loaded slot back (sounds a new world no longer names).
+    void ReleaseSlot(int slot);
     void LoadVolumes();
     void SaveVolumes();
     void SetVolume(int volumeClass, int value);

@@ -214,8 +214,10 @@ TEST_F(SoundEffects, StopAllAndTheDeviceRestartKeepNamesDropSlots) {
     EXPECT_EQ(NamedSound(id)->slot, kNotLoaded);
     EXPECT_EQ(RegisterSoundName("drip"), id) << "a world's theme ids stay good across a restart";
     EXPECT_GT(PlaySoundId(id, kSoundOnce, 0), 0);
+    const int before = sound.SlotsInUse();
     ClearSoundTable();
     EXPECT_STREQ(NamedSound(id)->name, "");
+    EXPECT_EQ(sound.SlotsInUse(), before - 1) << "a new world's sounds do not pile up in the slots";
 }
 
 TEST_F(SoundEffects, WaitingPlayReturnsWhenTheSoundHasEnded) {
