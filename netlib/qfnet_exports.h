@@ -83,6 +83,23 @@ std::int32_t QFNDetachSpeech();
 std::int32_t QFNPushToTalk(std::int32_t flag);
 std::int32_t QFNSetWhisperList(const std::int32_t* list, std::int32_t count);
 
+// FM notes on the synthesiser (channels 0..8, notes in semitones) and the sound-file player.
+void WriteAdlib(std::int32_t reg, std::int32_t value);
+std::int32_t QFNInitSound(std::int32_t unused);
+std::int32_t QFNDestroySound();
+std::int32_t QFNTestSound();
+// Kind 0 stops, 1 plays without waiting, 2 plays to the end; out is set to 0.
+std::int32_t QFNPlayWaveFile(std::int32_t kind, const char* file, std::int32_t* out);
+// 11 values: 0x20, 0x40, 0x60, 0x80 as modulator/carrier pairs, the two waveforms, 0xC0.
+void SetInstrument(std::int32_t channel, const std::int32_t* record);
+// A built-in instrument 0..35 (others give 0).
+void SetStdInstrument(std::int32_t channel, std::int32_t index);
+void SetUpCell(std::int32_t channel, std::int32_t note);
+void StartNote(std::int32_t channel, std::int32_t note);
+void StopNote(std::int32_t channel);
+// Drums 0 hi-hat, 1 top cymbal, 2 tom-tom, 3 snare, 4 bass drum.
+void Rhythm(std::int32_t drum, std::int32_t note);
+
 // The NetPlayer table.
 std::int32_t FindPlayerFromTLADDR(std::int32_t tladdr, std::int32_t* outFree);
 std::int32_t GetLowestTLADDR(std::int32_t serial);

@@ -32,7 +32,6 @@ constexpr const char* kProgramFontFace = "Tempus Sans ITC";
 constexpr const char* kProgramFontFile = "tempsitc.ttf";
 constexpr int kMeasureFontTenths = 100;
 constexpr int kViewPaneId = 0xE900;
-constexpr int kSoundWindowId = 122;
 constexpr std::uint64_t kMsPerMinute = 60000;
 constexpr const char* kPlacementKey = "MainFrame";
 constexpr const char* kNoMemoryText =
@@ -107,6 +106,8 @@ CMainFrame::CMainFrame() {
 
 CMainFrame::~CMainFrame() {
     if (IsWindow()) DestroyWindow();
+    soundWindow_.Shutdown();
+    SetFrameSoundWindow(nullptr);
     view_.reset();
     BindGameArena(nullptr);
     arena_.reset();
@@ -246,14 +247,15 @@ int CMainFrame::OnCreate(platform::CreateStruct* cs) {
     serverMessages_.CreateEx(0, "Messages from KEP Server Admin", platform::WS_POPUP | platform::WS_CAPTION,
                              {}, this);
     serverMessages_.CenterWindow();
-    soundWindow_.CreateEx(0, "", platform::WS_CHILD, {}, this, kSoundWindowId);
-    soundWindow_.ShowWindow(platform::SW_HIDE);
+    soundWindow_.Create(this);
+    SetFrameSoundWindow(&soundWindow_);
     voiceControl_.CreateEx(0, "Voice Control", platform::WS_POPUP | platform::WS_CAPTION, {}, this);
 
-    ClearAmbientState();
-    ClearSoundTable();
+    ClearAmbient();
+    if (Prefs().enableSoundCard) soundWindow_.InitDirectSound(this);
+    ResetSoundTable();
     InitPetPen();
-    volume_.CreateEx(0, "Sound Volume Controls", platform::WS_POPUP | platform::WS_CAPTION, {}, this);
+    volume_.Create(this);
 
     char line[64];
     std::snprintf(line, sizeof line, "QFNInit returned %d",
@@ -279,9 +281,7 @@ void CMainFrame::OnDestroy() {
     }
     CloseAllPrivateChats();
     ShutdownPetPen();
-    StopAllSounds();
-    ClearAmbientState();
-    SaveVolumes();
+    SoundAtProgramEnd();
     ResetSessionState();
     FreeArtStrips();
     FreeMissionTable();

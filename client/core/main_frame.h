@@ -11,6 +11,8 @@
 
 #include "platform/frame_window.h"
 #include "qfnet_exports.h"
+#include "sound/sound_window.h"
+#include "sound/volume_dialog.h"
 #include "world/game_tables.h"
 
 class CVessasView;
@@ -59,6 +61,8 @@ public:
     void CloseToolWindows(bool all);
     CToolWindow& DebugLog() { return debugLog_; }
     CToolWindow& BattleLog() { return battleLog_; }
+    CSoundWnd& SoundWindow() { return soundWindow_; }
+    CVolumeDlg& VolumeDialog() { return volume_; }
     std::uint32_t FirstFrameTickTime() const { return firstFrameTick_; }
     int ScreenLogicalPixelsPerInch() const { return screenPpi_; }
 
@@ -87,8 +91,10 @@ private:
     void ApplyIdleLimit();
 
     CToolWindow serverMessages_, lagMeter_, book_, haloPoints_, sceneStepper_, worldSearch_, diary_,
-        voiceControl_, elementTraining_, handTraining_, volume_, playerInfo_, propertyEditor_, soundWindow_,
-        debugLog_, battleLog_, guildWars_;
+        voiceControl_, elementTraining_, handTraining_, playerInfo_, propertyEditor_, debugLog_, battleLog_,
+        guildWars_;
+    CSoundWnd soundWindow_;
+    CVolumeDlg volume_;
     std::unique_ptr<CVessasView> view_;
     std::unique_ptr<GameArena> arena_;
     std::unique_ptr<std::uint8_t[]> sceneBlock_;

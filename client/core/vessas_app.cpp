@@ -107,7 +107,7 @@ bool CVessasApp::InitInstance() {
         // The session start takes the whole line as its transport choice; "/setup" is none.
         SetCommandLine("");
         if (setupAnswer_ == kSetupEndsProgram) {
-            ClearAmbientState();
+            ClearAmbient();
             StopAllSounds();
             return false;
         }

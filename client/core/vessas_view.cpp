@@ -385,6 +385,11 @@ int CVessasView::SetGameMode(int mode) {
             miniMapShown_ = true;
             if (mapButtonTab >= 0) buttonBar_.SelectTab(mapButtonTab);
             splitter_.ShowWindow(SW_SHOW);
+            if (TheWorldState().mapNumber >= 0) {
+                std::string song;
+                PickMapMidi(TheWorldState().mapNumber, song, 1);
+                SetAmbientTheme(SmallTables().maps[TheWorldState().mapNumber].theme);
+            }
             break;
         case kModeScene:
             miniMapShown_ = true;
@@ -607,7 +612,8 @@ void CVessasView::WorldScreenTail() {
 
 void CVessasView::EveryModeTail() {
     buttonBar_.Tick();
-    AmbienceTick();
+    AmbientTick();
+    MapMusicTick();
     // The automatic AFK leaves the input stamp alone, so the server's idle limit still counts from
     // the player's real last input.
     std::uint32_t idle = platform::clock::TickCount() - App().lastInputTick;
@@ -651,7 +657,7 @@ void CVessasView::ViewTick() {
                 FreeScreenImages();
             }
             TraceLog(kTraceDebugLog, "About to do extra timer stuff in story state.");
-            AmbienceTick();
+            AmbientTick();
             TraceLog(kTraceDebugLog, "Done with extra timer stuff in story state.");
             return;
         case kModeVessaPick:

@@ -264,10 +264,6 @@ int& LastSpeakingActor() {
     static int slot = -1;
     return slot;
 }
-int& MapMusicWanted() {
-    static int wanted = 1;
-    return wanted;
-}
 
 void LoadSceneIntoStepper(int, int) {}
 void RefreshSceneStepper() {}

@@ -281,8 +281,6 @@ bool& SceneWorldFlag();
 std::int32_t& DamageVarianceOn();
 // The slot of the actor that spoke last; -1 none.
 int& LastSpeakingActor();
-// Whether the map's music should play (0 while a scene runs).
-int& MapMusicWanted();
 
 // --- Scene stepper and the script ------------------------------------------------------------
 

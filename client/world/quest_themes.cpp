@@ -1,7 +1,7 @@
 // The THEMES section: ambient sound themes, a continuous sound and up to 20 timed ones each.
 #include <cstring>
 
-#include "sound/sound_names.h"
+#include "sound/sound_tables.h"
 #include "world/game_tables.h"
 #include "world/quest_log.h"
 #include "world/quest_parse_util.h"

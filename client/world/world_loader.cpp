@@ -175,6 +175,8 @@ void FullLoad(WorldState& state, std::string_view world) {
     platform::ClearAddedFonts();  // the last world's fonts go with it
     LoadWorldFonts(folder);
     state.questPath = folder + "\\quest.txt";
+    // The new world's themes register their own sound names.
+    ClearSoundTable();
     LoadQuestFile(state.questPath);
     PrintToLog("Quest File Loaded");
     PrintToLog("Loading Effects Files");

@@ -39,6 +39,7 @@ void Render(std::int16_t* out, int frames) {
         std::fill(mix, mix + n * kOutputChannels, 0.0f);
         detail::MixVoices(mix, n);
         detail::MixMusic(mix, n);
+        detail::MixFm(mix, n);
         for (int i = 0; i < n * kOutputChannels; ++i) {
             float v = std::clamp(mix[i], -1.0f, 1.0f);
             out[i] = std::int16_t(v * 32767.0f);

@@ -16,6 +16,7 @@ void ReleaseAllVoices();
 Voice CreateReservedVoice(const PcmFormat& format, const void* pcm, std::size_t bytes, std::string* error);
 
 void MixMusic(float* stereo, int frames);
+void MixFm(float* stereo, int frames);
 void ShutdownMusic();
 
 // Lets a device that plays by the tick render what is due. Never call with a sound lock held.

@@ -1,6 +1,6 @@
 // Groups, tokens, terrains, elements, equipment names, hands, sound themes and maps.
 #include "quest_fixture.h"
-#include "sound/sound_names.h"
+#include "sound/sound_tables.h"
 #include "world/game_tables.h"
 #include "world/quest_parsers.h"
 
