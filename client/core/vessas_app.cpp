@@ -8,6 +8,7 @@
 #include "core/trace_log.h"
 #include "minigames/minigame_services.h"
 #include "platform/clock.h"
+#include "platform/desktop.h"
 #include "platform/files.h"
 #include "platform/input.h"
 #include "platform/message_loop.h"
@@ -31,6 +32,7 @@ constexpr int kBannerDashes = 29;
 constexpr const char* kBannerGreeting = "Morvane starts: welcome back, traveller.";
 constexpr int kFrameWidth = 800;
 constexpr int kFrameHeight = 600;
+constexpr const char* kIconFile = "/art/vessas_icon.png";
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -94,6 +96,8 @@ bool CVessasApp::InitInstance() {
         frame_.reset();
         return false;
     }
+    // A missing icon leaves the display's own.
+    platform::SetProgramIconFromFile(app.programFolder + kIconFile);
     frame_->ShowWindow(platform::SW_SHOW);
     frame_->UpdateWindow();
 

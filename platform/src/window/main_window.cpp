@@ -1,7 +1,6 @@
 // The program's main window is the system's window: it fills the desktop without a drawn frame,
 // its title, icon and smallest size are the display's, and a resize either way is both's.
 #include <algorithm>
-#include <cstdio>
 #include <vector>
 
 #include "platform/desktop.h"
@@ -156,12 +155,7 @@ bool SetProgramIcon(const Surface& picture) {
 
 bool SetProgramIconFromFile(const std::string& pngPath) {
     Surface picture;
-    std::string error;
-    if (!ReadPng(pngPath, picture, &error)) {
-        std::fprintf(stderr, "platform: the icon %s: %s\n", pngPath.c_str(), error.c_str());
-        return false;
-    }
-    return SetProgramIcon(picture);
+    return ReadPng(pngPath, picture) && SetProgramIcon(picture);
 }
 
 }  // namespace platform
