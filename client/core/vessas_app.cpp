@@ -13,6 +13,7 @@
 #include "platform/input.h"
 #include "platform/message_loop.h"
 #include "platform/path.h"
+#include "platform/quit_signals.h"
 #include "platform/window.h"
 #include "qfnet_exports.h"
 #include "session/session_services.h"
@@ -115,6 +116,8 @@ bool CVessasApp::InitInstance() {
     }
 
     LoadSharedCursors();
+    // Stopped from outside (scripts/play, Ctrl+C), the program ends as if its window were closed.
+    platform::InstallQuitSignals();
     return true;
 }
 
@@ -171,6 +174,7 @@ int CVessasApp::Run() {
 }
 
 int CVessasApp::ExitInstance() {
+    platform::RemoveQuitSignals();
     platform::Settings settings(kMakerKey, kProgramKey);
     SavePreferences(settings);
     // The help pages need no closing here. The loop has ended: the frame's later destruction must
