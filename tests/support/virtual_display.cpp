@@ -23,7 +23,9 @@ bool OnPath(const std::string& program) {
     return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-std::string Output(const std::string& command) {
+}  // namespace
+
+std::string CommandOutput(const std::string& command) {
     std::string text;
     if (FILE* p = popen(command.c_str(), "r")) {
         char buffer[4096];
@@ -34,10 +36,8 @@ std::string Output(const std::string& command) {
     return text;
 }
 
-}  // namespace
-
 VirtualDisplay::VirtualDisplay() {
-    if (!OnPath("Xvfb") || !OnPath("xwininfo") || !OnPath("python3")) return;
+    if (!OnPath("Xvfb") || !OnPath("xwininfo") || !OnPath("xprop") || !OnPath("python3")) return;
     int fds[2];
     if (pipe(fds) != 0) return;
     // Xvfb writes the display number it chose on the descriptor it is given.
@@ -79,7 +79,7 @@ std::vector<VirtualDisplay::TopWindow> VirtualDisplay::Windows() const {
     if (!Ready()) return windows;
     // xwininfo lists the root's children front first:  0x600008 "Morvane": ("vessas" "vessas") 792x572+112+84
     // ...
-    const std::string text = Output("xwininfo -display " + name_ + " -root -children 2>/dev/null");
+    const std::string text = CommandOutput("xwininfo -display " + name_ + " -root -children 2>/dev/null");
     static const std::regex line(R"re((0x[0-9a-f]+) "([^"]*)": \([^)]*\)\s+(\d+)x(\d+))re");
     for (auto it = std::sregex_iterator(text.begin(), text.end(), line); it != std::sregex_iterator(); ++it) {
         TopWindow w;

@@ -7,6 +7,9 @@
 
 namespace test_support {
 
+// What a shell command prints on standard output.
+std::string CommandOutput(const std::string& command);
+
 class VirtualDisplay {
 public:
     VirtualDisplay();
@@ -14,7 +17,8 @@ public:
     VirtualDisplay(const VirtualDisplay&) = delete;
     VirtualDisplay& operator=(const VirtualDisplay&) = delete;
 
-    // False when Xvfb or the X tools are not installed or the server did not start.
+    // False when Xvfb, the X tools (xwininfo, xprop) or python3 are not installed or the server did not
+    // start.
     bool Ready() const { return !name_.empty(); }
     // ":N", for DISPLAY.
     const std::string& Name() const { return name_; }

@@ -71,7 +71,7 @@ bool Running(int pid) {
 class PlayScript : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!display.Ready()) GTEST_SKIP() << "Xvfb, xwininfo or python3 is not installed";
+        if (!display.Ready()) GTEST_SKIP() << "Xvfb, xwininfo, xprop or python3 is not installed";
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e) {
             const std::string entry = *e;

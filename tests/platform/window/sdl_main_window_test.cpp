@@ -37,7 +37,7 @@ bool PumpUntil(Condition condition) {
 
 TEST(SdlMainWindow, TheMainWindowIsTheXWindow) {
     test_support::VirtualDisplay display;
-    if (!display.Ready()) GTEST_SKIP() << "Xvfb, xwininfo or python3 is not installed";
+    if (!display.Ready()) GTEST_SKIP() << "Xvfb, xwininfo, xprop or python3 is not installed";
     test_support::ScopedEnv x("DISPLAY", display.Name());
     test_support::ScopedEnv backend("PLATFORM_BACKEND", "sdl");
 #if defined(__SANITIZE_ADDRESS__)
@@ -63,6 +63,15 @@ TEST(SdlMainWindow, TheMainWindowIsTheXWindow) {
         EXPECT_EQ(shown.width, 392);
         EXPECT_EQ(shown.height, 272);
         EXPECT_EQ(GetDisplayTitle(), "Quill Fen");
+
+        // The program's icon is the X window's.
+        ASSERT_TRUE(SetProgramIcon(Surface(32, 32, Surface::Format::kRgb32)));
+        EXPECT_TRUE(PumpUntil([&] {
+            // xprop draws the icon ("Icon (32 x 32):") or lists its numbers ("= 32, 32, ...").
+            const std::string icon = test_support::CommandOutput(
+                "xprop -display " + display.Name() + " -id " + std::to_string(shown.id) + " _NET_WM_ICON");
+            return icon.find("32 x 32") != std::string::npos || icon.find("= 32, 32,") != std::string::npos;
+        }));
 
         frame.SetWindowText("[2 on] KEP 24000");
         EXPECT_TRUE(PumpUntil([&] { return only("[2 on] KEP 24000"); }));
