@@ -1,10 +1,15 @@
 #include "kep_app.h"
 
+#include "platform/desktop.h"
 #include "platform/files.h"
 #include "platform/quit_signals.h"
 #include "platform/settings.h"
 
 namespace kep {
+
+namespace {
+constexpr const char* kIconFile = "/art/kep_icon.png";
+}  // namespace
 
 bool CKepServerApp::InitInstance() {
     platform::Settings settings("Quill Fen", "Kep");
@@ -15,9 +20,15 @@ bool CKepServerApp::InitInstance() {
                                             settings.GetInt("Settings", "Listen Port", kDefaultListenPort));
     if (!dialog_->CreateModeless()) return false;
     SetMainWindow(dialog_.get());
+    platform::SetProgramIconFromFile(platform::fs::ExecutableFolder() + kIconFile);
     dialog_->ShowWindow(platform::SW_SHOW);
     dialog_->UpdateWindow();
     platform::InstallQuitSignals();
+    // Headless, nobody is there to press Accept Calls or to choose another port.
+    if (platform::IsHeadless() && !dialog_->AcceptCallsWithoutDisplay()) {
+        SetExitCode(kListenFailedExitCode);
+        return false;
+    }
     return true;
 }
 

@@ -1,9 +1,12 @@
 #include "kep_main_dlg.h"
 
+#include <cstdio>
+
 #include "kep_resources.h"
 #include "platform/clock.h"
 #include "platform/common_dialogs.h"
 #include "platform/controls.h"
+#include "platform/message_loop.h"
 #include "platform/settings.h"
 
 namespace kep {
@@ -143,6 +146,14 @@ void CKepMainDlg::OnTimer(std::uintptr_t id) {
     if (id != kTimerId) return;
     server_.OnTimer();
     Refresh();
+    if (checkFirstTickListen_) {
+        // The first tick has tried /listen's port.
+        checkFirstTickListen_ = false;
+        if (!server_.Listening()) {
+            ReportListenFailure(server_.ListenPort());
+            PostQuitMessage(kListenFailedExitCode);
+        }
+    }
 }
 
 void CKepMainDlg::Refresh() {
@@ -233,6 +244,31 @@ void CKepMainDlg::OnAcceptCalls() {
         return;
     }
     Refresh();
+}
+
+bool CKepMainDlg::AcceptCallsWithoutDisplay() {
+    if (server_.Config().listenPortSwitch >= 0) {
+        checkFirstTickListen_ = true;
+        return true;
+    }
+    if (server_.Listening()) return true;
+    const int port = server_.ListenPort();
+    const bool ok = port >= 0 && port <= kMaxPort && server_.AcceptCalls(port);
+    Refresh();
+    if (!ok) {
+        ReportListenFailure(port);
+        return false;
+    }
+    std::printf("kep: no display, so calls are accepted at once on the saved port %d\n",
+                server_.ListenPort());
+    std::fflush(stdout);
+    return true;
+}
+
+void CKepMainDlg::ReportListenFailure(int port) {
+    std::fprintf(stderr, "kep: %s: port %d: %s\n", kListenFailureCaption, port,
+                 "Unable to create listen socket.  Are you sure you don't already have something listening "
+                 "at that port?");
 }
 
 void CKepMainDlg::OnPublic() {

@@ -11,6 +11,8 @@ class ListView;
 
 namespace kep {
 
+inline constexpr int kListenFailedExitCode = 1;
+
 // Client list columns, in order.
 enum ClientColumn { kColAddress, kColSerNum, kColAge, kColAlias, kColTime, kColIn, kColOut, kColInfo };
 
@@ -24,6 +26,11 @@ public:
     bool confirmClose = true;
     // Brings the lists and texts up to date with the core.
     void Refresh();
+    // Without a display nobody can press Accept Calls or answer its box: the saved port is taken
+    // at once (and said so on standard output), /listen's at the first tick as ever. A port that
+    // cannot be had ends the program with the error on standard error: false here for the saved
+    // port, a quit with kListenFailedExitCode after the first tick for /listen's.
+    bool AcceptCallsWithoutDisplay();
 
 protected:
     bool OnInitDialog() override;
@@ -49,8 +56,11 @@ private:
     platform::ListView* Clients() const;
     platform::ListView* ServerList() const;
 
+    void ReportListenFailure(int port);
+
     KepServer& server_;
     int storedListenPort_;
+    bool checkFirstTickListen_ = false;
 };
 
 }  // namespace kep

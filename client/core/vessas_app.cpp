@@ -8,10 +8,12 @@
 #include "core/trace_log.h"
 #include "minigames/minigame_services.h"
 #include "platform/clock.h"
+#include "platform/desktop.h"
 #include "platform/files.h"
 #include "platform/input.h"
 #include "platform/message_loop.h"
 #include "platform/path.h"
+#include "platform/quit_signals.h"
 #include "platform/window.h"
 #include "qfnet_exports.h"
 #include "session/player_identity.h"
@@ -32,6 +34,7 @@ constexpr int kBannerDashes = 29;
 constexpr const char* kBannerGreeting = "Morvane starts: welcome back, traveller.";
 constexpr int kFrameWidth = 800;
 constexpr int kFrameHeight = 600;
+constexpr const char* kIconFile = "/art/vessas_icon.png";
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -97,6 +100,8 @@ bool CVessasApp::InitInstance() {
         frame_.reset();
         return false;
     }
+    // A missing icon leaves the display's own.
+    platform::SetProgramIconFromFile(app.programFolder + kIconFile);
     frame_->ShowWindow(platform::SW_SHOW);
     frame_->UpdateWindow();
 
@@ -114,6 +119,8 @@ bool CVessasApp::InitInstance() {
     }
 
     LoadSharedCursors();
+    // Stopped from outside (scripts/play, Ctrl+C), the program ends as if its window were closed.
+    platform::InstallQuitSignals();
     return true;
 }
 
@@ -170,6 +177,7 @@ int CVessasApp::Run() {
 }
 
 int CVessasApp::ExitInstance() {
+    platform::RemoveQuitSignals();
     platform::Settings settings(kMakerKey, kProgramKey);
     SavePreferences(settings);
     // The help pages need no closing here. The loop has ended: the frame's later destruction must

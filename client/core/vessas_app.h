@@ -34,6 +34,8 @@ public:
     ~CVessasApp() override;
 
     bool InitInstance() override;
+    // The game is played in its window: without a display it says so and ends.
+    bool NeedsDisplay() const override { return true; }
     int Run() override;
     int ExitInstance() override;
 

@@ -5,5 +5,7 @@ namespace platform::backend {
 
 enum class Kind { kSdl, kNull };
 Kind Chosen();
+// PLATFORM_BACKEND=null asks for the headless backend.
+bool NullChosen();
 
 }  // namespace platform::backend

@@ -17,7 +17,9 @@ namespace platform {
 namespace {
 
 struct Injected {
-    enum class Kind { kMouse, kKey, kText } kind = Kind::kMouse;
+    enum class Kind { kMouse, kKey, kText, kResize, kDisplay, kClose } kind = Kind::kMouse;
+    Size size;
+    null_backend::DisplayAction display{};
     null_backend::MouseAction action{};
     Point point;
     int wheel = 0;
@@ -84,6 +86,19 @@ void Deliver(const Injected& e) {
         case Injected::Kind::kText:
             input_events::Text(e.text);
             break;
+        case Injected::Kind::kResize:
+            input_events::DisplayResized(e.size);
+            break;
+        case Injected::Kind::kDisplay:
+            input_events::DisplayStateChanged(e.display == null_backend::DisplayAction::kMinimize
+                                                  ? input_events::DisplayState::kMinimized
+                                              : e.display == null_backend::DisplayAction::kMaximize
+                                                  ? input_events::DisplayState::kMaximized
+                                                  : input_events::DisplayState::kRestored);
+            break;
+        case Injected::Kind::kClose:
+            input_events::CloseRequested();
+            break;
     }
 }
 
@@ -92,6 +107,12 @@ public:
     bool Open(Size) override { return true; }
     void Close() override {}
     void Resize(Size) override {}
+    void SetTitle(const std::string& utf8) override { title_ = utf8; }
+    std::string Title() const override { return title_; }
+    void SetIcon(const Surface&) override { hasIcon_ = true; }
+    bool HasIcon() const override { return hasIcon_; }
+    void SetMinimumSize(Size size) override { minimum_ = size; }
+    Size MinimumSize() const override { return minimum_; }
     void Present(const Surface&, const std::vector<Rect>&) override { ++N().presents; }
     void PumpEvents() override {
         for (;;) {
@@ -126,6 +147,11 @@ public:
     }
     void ShowCursor(const ws::CursorImage*, unsigned) override {}
     void WarpPointer(Point) override {}
+
+private:
+    std::string title_;
+    bool hasIcon_ = false;
+    Size minimum_;
 };
 
 void Queue(Injected e) {
@@ -165,6 +191,26 @@ void InjectText(std::string_view utf8) {
     Injected e;
     e.kind = Injected::Kind::kText;
     e.text = std::string(utf8);
+    Queue(std::move(e));
+}
+
+void ResizeDisplay(Size size) {
+    Injected e;
+    e.kind = Injected::Kind::kResize;
+    e.size = size;
+    Queue(std::move(e));
+}
+
+void ChangeDisplay(DisplayAction action) {
+    Injected e;
+    e.kind = Injected::Kind::kDisplay;
+    e.display = action;
+    Queue(std::move(e));
+}
+
+void CloseDisplay() {
+    Injected e;
+    e.kind = Injected::Kind::kClose;
     Queue(std::move(e));
 }
 

@@ -1,5 +1,6 @@
-// The SDL display: one resizable window showing the desktop scaled to fit with the nearest
-// filter, Alt+Enter for full screen, mouse, keyboard, text input, clipboard and cursors.
+// The SDL display: one resizable window, the program's main window, showing the desktop (scaled to
+// fit with the nearest filter when the two sizes differ), with the main window's title, icon and
+// smallest size; Alt+Enter for full screen, mouse, keyboard, text input, clipboard and cursors.
 #include <SDL.h>
 
 #include <algorithm>
@@ -18,7 +19,6 @@ namespace platform {
 
 namespace {
 
-constexpr const char* kWindowTitle = "Morvane";
 // With the display's descriptor watched the wait only needs an occasional look; without it, SDL
 // has to be polled.
 constexpr int kMaxWaitWithDescriptorMs = 250;
@@ -62,8 +62,9 @@ public:
             return false;
         }
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-        window_ = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, desktop.cx,
-                                   desktop.cy, SDL_WINDOW_RESIZABLE);
+        // Shown with the first picture, by when the main window has given it its title and size.
+        window_ = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, desktop.cx, desktop.cy,
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
         if (!window_) {
             std::fprintf(stderr, "platform: SDL window: %s\n", SDL_GetError());
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -99,15 +100,62 @@ public:
         texture_ = nullptr;
         renderer_ = nullptr;
         window_ = nullptr;
+        shown_ = false;
+        hasIcon_ = false;
     }
 
     void Resize(Size desktop) override {
         size_ = desktop;
         MakeTexture();
+        if (!window_ || (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED)))
+            return;
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        if (w != desktop.cx || h != desktop.cy) SDL_SetWindowSize(window_, desktop.cx, desktop.cy);
+    }
+
+    void SetTitle(const std::string& utf8) override {
+        if (window_) SDL_SetWindowTitle(window_, utf8.c_str());
+    }
+    std::string Title() const override { return window_ ? SDL_GetWindowTitle(window_) : ""; }
+
+    void SetIcon(const Surface& picture) override {
+        if (!window_) return;
+        SDL_Surface* s =
+            SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(picture.Row32(0)), picture.Width(),
+                                               picture.Height(), 32, picture.Pitch(), SDL_PIXELFORMAT_RGB888);
+        if (!s) return;
+        SDL_SetWindowIcon(window_, s);
+        SDL_FreeSurface(s);
+        hasIcon_ = true;
+    }
+    bool HasIcon() const override { return hasIcon_; }
+
+    void SetMinimumSize(Size size) override {
+        if (window_) SDL_SetWindowMinimumSize(window_, size.cx, size.cy);
+    }
+    Size MinimumSize() const override {
+        int w = 0, h = 0;
+        if (window_) SDL_GetWindowMinimumSize(window_, &w, &h);
+        return Size{w, h};
+    }
+    void Minimize() override {
+        if (window_) SDL_MinimizeWindow(window_);
+    }
+    void Maximize() override {
+        if (window_) SDL_MaximizeWindow(window_);
+    }
+    void Restore() override {
+        if (window_) SDL_RestoreWindow(window_);
     }
 
     void Present(const Surface& desktop, const std::vector<Rect>& changed) override {
         if (!texture_) return;
+        if (!shown_) {
+            shown_ = true;
+            SDL_ShowWindow(window_);
+            SDL_RaiseWindow(window_);
+        }
         for (const Rect& r : changed) {
             SDL_Rect area{r.left, r.top, r.Width(), r.Height()};
             SDL_UpdateTexture(texture_, &area, desktop.Row32(r.top) + r.left, desktop.Pitch());
@@ -219,8 +267,24 @@ private:
                         input_events::DisplayFocus(false);
                         break;
                     case SDL_WINDOWEVENT_EXPOSED:
-                    case SDL_WINDOWEVENT_SIZE_CHANGED:
                         Show();
+                        break;
+                    case SDL_WINDOWEVENT_SIZE_CHANGED: {
+                        // The user's, the window manager's or full screen's size is the desktop's.
+                        int w = 0, h = 0;
+                        SDL_GetWindowSize(window_, &w, &h);
+                        if (w != size_.cx || h != size_.cy) input_events::DisplayResized(Size{w, h});
+                        Show();
+                        break;
+                    }
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                        input_events::DisplayStateChanged(input_events::DisplayState::kMinimized);
+                        break;
+                    case SDL_WINDOWEVENT_MAXIMIZED:
+                        input_events::DisplayStateChanged(input_events::DisplayState::kMaximized);
+                        break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                        input_events::DisplayStateChanged(input_events::DisplayState::kRestored);
                         break;
                     default:
                         break;
@@ -290,6 +354,8 @@ private:
     SDL_Texture* texture_ = nullptr;
     Size size_;
     bool fullRefresh_ = true;
+    bool shown_ = false;
+    bool hasIcon_ = false;
     int waitFd_ = -1;
     EventLoop::WatchId watch_ = 0;
     std::unordered_map<unsigned, SDL_Cursor*> cursors_;

@@ -13,6 +13,10 @@ namespace platform {
 
 class Window;
 
+inline constexpr int kNoDisplayExitCode = 3;
+inline constexpr const char* kNoDisplayText =
+    "no display: set DISPLAY, or PLATFORM_BACKEND=null for a headless run";
+
 class Application {
 public:
     Application();
@@ -29,6 +33,9 @@ public:
 
     // Returns false to end the program at once.
     virtual bool InitInstance();
+    // A program that cannot run without a display: with none, and the headless backend not chosen,
+    // Main prints why and ends with kNoDisplayExitCode before InitInstance.
+    virtual bool NeedsDisplay() const { return false; }
     // The message loop; returns ExitInstance's result once WM_QUIT is retrieved.
     virtual int Run();
     // Returns the exit code (by default the WM_QUIT's code).
@@ -45,7 +52,8 @@ public:
     virtual bool PreTranslateMessage(Message& message);
 
     Window* MainWindow() const { return mainWindow_; }
-    void SetMainWindow(Window* window) { mainWindow_ = window; }
+    // The main window is the system's window (desktop.h); its destruction ends the loop.
+    void SetMainWindow(Window* window);
     // The message last retrieved by PumpMessage (or peeked by the loop).
     const Message& CurrentMessage() const { return current_; }
     Message& CurrentMessage() { return current_; }
@@ -54,6 +62,8 @@ public:
     void SetCommandLine(std::string line) { commandLine_ = std::move(line); }
     const std::string& ProgramPath() const { return programPath_; }
     int ExitCode() const { return exitCode_; }
+    // The code ExitInstance returns by default, for a start that fails.
+    void SetExitCode(int code) { exitCode_ = code; }
 
 private:
     Window* mainWindow_ = nullptr;

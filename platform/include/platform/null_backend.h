@@ -20,6 +20,11 @@ void InjectMouse(MouseAction action, Point desktop, int wheelDelta = 0);
 void InjectKey(std::uint32_t virtualKey, bool down);
 // Typed text in UTF-8, as the desktop's text input delivers it.
 void InjectText(std::string_view utf8);
+// The user resizes, minimises, maximises or restores the system window, or presses its close box.
+void ResizeDisplay(Size size);
+enum class DisplayAction { kMinimize, kMaximize, kRestore };
+void ChangeDisplay(DisplayAction action);
+void CloseDisplay();
 // Whether the program's display has the input focus (foreground); true at start.
 void SetFocused(bool focused);
 

@@ -1,5 +1,7 @@
 #include "platform/application.h"
 
+#include <cstdio>
+
 #include "platform/desktop.h"
 #include "platform/message_ids.h"
 #include "platform/message_loop.h"
@@ -37,6 +39,11 @@ int Application::Main(int argc, char** argv) {
     }
     commandLine_ = line;
     StartWindowSystem();
+    if (NeedsDisplay() && DisplayMissing()) {
+        std::fprintf(stderr, "%s\n", kNoDisplayText);
+        ShutdownWindowSystem();
+        return kNoDisplayExitCode;
+    }
     int code;
     if (InitInstance()) {
         code = Run();
@@ -46,6 +53,11 @@ int Application::Main(int argc, char** argv) {
     }
     ShutdownWindowSystem();
     return code;
+}
+
+void Application::SetMainWindow(Window* window) {
+    mainWindow_ = window;
+    if (window && window->IsWindow()) AdoptMainWindow(*window);
 }
 
 bool Application::InitInstance() {

@@ -5,6 +5,11 @@
 
 namespace platform::backend {
 
+bool NullChosen() {
+    const char* forced = std::getenv("PLATFORM_BACKEND");
+    return forced && std::strcmp(forced, "null") == 0;
+}
+
 Kind Chosen() {
     if (const char* forced = std::getenv("PLATFORM_BACKEND")) {
         if (std::strcmp(forced, "null") == 0) return Kind::kNull;

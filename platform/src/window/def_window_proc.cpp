@@ -4,6 +4,7 @@
 
 #include "platform/input.h"
 #include "platform/message_loop.h"
+#include "platform/text_encoding.h"
 #include "platform/window.h"
 #include "window/window_system.h"
 
@@ -39,7 +40,8 @@ std::intptr_t Window::DefWindowProc(std::uint32_t message, std::uintptr_t wParam
         case WM_NCCALCSIZE: {
             auto* r = reinterpret_cast<Rect*>(lParam);
             if (!r) return 0;
-            Rect in = ws::FrameInsets(style_, exStyle_);
+            // The system draws the main window's frame.
+            Rect in = ws::IsHost(*this) ? Rect{} : ws::FrameInsets(style_, exStyle_);
             r->left += in.left;
             r->top += in.top;
             r->right -= in.right;
@@ -121,6 +123,7 @@ std::intptr_t Window::DefWindowProc(std::uint32_t message, std::uintptr_t wParam
         case WM_SETTEXT:
             text_ = lParam ? reinterpret_cast<const char*>(lParam) : "";
             if (!parent_ && (style_ & WS_CAPTION) == WS_CAPTION) frameNeeded_ = true;
+            if (ws::IsHost(*this) && ws::S().backend) ws::S().backend->SetTitle(text::Cp1252ToUtf8(text_));
             return 1;
         case WM_GETTEXT: {
             auto* out = reinterpret_cast<char*>(lParam);

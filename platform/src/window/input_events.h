@@ -20,5 +20,9 @@ void Text(std::string_view utf8);
 void DisplayFocus(bool focused);
 // The display's close button: WM_CLOSE to the main window, else WM_QUIT.
 void CloseRequested();
+// The system window was resized (by the user, the window manager or full screen).
+void DisplayResized(Size size);
+enum class DisplayState { kMinimized, kMaximized, kRestored };
+void DisplayStateChanged(DisplayState state);
 
 }  // namespace platform::input_events

@@ -227,6 +227,27 @@ void DisplayFocus(bool focused) {
     if (st.active) Window::Internal::SetFrameNeeded(*st.active);
 }
 
+void DisplayResized(Size size) {
+    ws::Started();
+    ws::ResizeDesktop(size);
+}
+
+void DisplayStateChanged(DisplayState state) {
+    Window* host = ws::Started().host;
+    if (!host) return;
+    switch (state) {
+        case DisplayState::kMinimized:
+            if (!host->IsIconic()) host->ShowWindow(SW_SHOWMINNOACTIVE);
+            break;
+        case DisplayState::kMaximized:
+            if (!host->IsZoomed()) host->ShowWindow(SW_SHOWMAXIMIZED);
+            break;
+        case DisplayState::kRestored:
+            if (host->IsIconic() || host->IsZoomed()) host->ShowWindow(SW_RESTORE);
+            break;
+    }
+}
+
 void CloseRequested() {
     Application* app = Application::Current();
     Window* main = app ? app->MainWindow() : nullptr;

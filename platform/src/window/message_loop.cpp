@@ -126,6 +126,14 @@ bool PeekMessage(Message& out, WindowHandle window, std::uint32_t min, std::uint
         }
     }
     ws::Compose();
+    // Descriptors that became ready (sockets, the quit signals) post their messages also to a loop
+    // that only peeks and never waits.
+    loop.Wait(0);
+    if (loop.Peek(out, remove, filter)) {
+        if (out.time == 0) out.time = clock::TickCount();
+        if (remove) NoteKeyMessage(out);
+        return true;
+    }
     if (PostQuitAtRunLimit() && loop.Peek(out, remove, filter)) return true;
     return false;
 }

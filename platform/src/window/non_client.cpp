@@ -89,6 +89,11 @@ void DrawCaptionText(Surface& surface, const Rect& area, const std::string& text
 void PaintFrame(Window& w) {
     Surface* s = Window::Internal::EnsureSurface(w);
     if (!s) return;
+    if (IsHost(w)) {
+        // The system draws its frame and caption.
+        MarkWindowDirty(w);
+        return;
+    }
     const std::uint32_t style = w.GetStyle();
     const std::uint32_t exStyle = w.GetExStyle();
     Rect all = s->Bounds();

@@ -1,6 +1,7 @@
 #pragma once
-// What a display backend does for the window system: show the desktop picture, turn its events
-// into input calls (input_events.h), wait for them, and keep the cursor and the clipboard.
+// What a display backend does for the window system: show the desktop picture in the system's
+// window (whose title, icon and size are the program's main window's), turn its events into input
+// calls (input_events.h), wait for them, and keep the cursor and the clipboard.
 
 #include <memory>
 #include <string>
@@ -20,7 +21,18 @@ public:
     virtual ~VideoBackend() = default;
     virtual bool Open(Size desktop) = 0;
     virtual void Close() = 0;
+    // The desktop has a new size; the system window takes it unless it is what the system gave.
     virtual void Resize(Size desktop) = 0;
+    virtual void SetTitle(const std::string& utf8) = 0;
+    virtual std::string Title() const = 0;
+    // A 32-bit picture.
+    virtual void SetIcon(const Surface& picture) = 0;
+    virtual bool HasIcon() const = 0;
+    virtual void SetMinimumSize(Size size) = 0;
+    virtual Size MinimumSize() const = 0;
+    virtual void Minimize() {}
+    virtual void Maximize() {}
+    virtual void Restore() {}
     // The desktop changed in the given rectangles.
     virtual void Present(const Surface& desktop, const std::vector<Rect>& changed) = 0;
     // Hands pending events to the input functions; never waits.

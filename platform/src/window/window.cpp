@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/application.h"
 #include "platform/clock.h"
 #include "platform/desktop.h"
 #include "platform/event_loop.h"
@@ -71,6 +72,9 @@ bool Window::Create(const CreateStruct& input) {
     rect_ = r;
     normalRect_ = r;
     const WindowHandle self = handle_;
+    // A window set as the main window before its creation is the system's window from the start.
+    if (Application* app = Application::Current(); !child && app && app->MainWindow() == this)
+        ws::BecomeHost(*this);
 
     if (!child) {
         MinMaxInfo mmi{};
@@ -96,6 +100,8 @@ bool Window::Create(const CreateStruct& input) {
     if (FromHandle(self) != this) return false;
     Point origin{rect_.left + clientArea_.left, rect_.top + clientArea_.top};
     SendMessage(WM_MOVE, 0, MakeLParam(origin.x, origin.y));
+    if (FromHandle(self) != this) return false;
+    if (ws::IsHost(*this)) ws::TellDisplayAboutHost();
     if (FromHandle(self) != this) return false;
     if (cs.style & WS_DISABLED) style_ |= WS_DISABLED;
     if (cs.style & WS_MAXIMIZE)
@@ -132,6 +138,11 @@ bool Window::DestroyWindow() {
         }
     }
     SendMessage(WM_NCDESTROY);
+    // The program's main window gone, its loop ends (a frame has done this on WM_NCDESTROY already).
+    if (Application* app = Application::Current(); app && app->MainWindow() == this) {
+        app->SetMainWindow(nullptr);
+        PostQuitMessage(0);
+    }
     ws::ForgetWindow(*this);
     ws::RemoveTimersOf(self);
     EventLoop::Instance().RemoveIf([self](const Message& m) { return m.window == self; });
@@ -287,6 +298,17 @@ void Window::Internal::RecalcClientArea(Window& w) {
 }
 
 void Window::Internal::ApplyRect(Window& w, const Rect& input, std::uint32_t sizeType, bool redraw) {
+    (void)redraw;
+    if (ws::IsHost(w)) {
+        // The main window stays at the desktop's corner; its size is the system window's.
+        Rect rect = ws::SaneWindowRect(input);
+        ws::ResizeDesktop(Size{rect.Width(), rect.Height()});
+        return;
+    }
+    ApplyRectNow(w, input, sizeType);
+}
+
+void Window::Internal::ApplyRectNow(Window& w, const Rect& input, std::uint32_t sizeType) {
     Rect rect = ws::SaneWindowRect(input);
     const bool moved = rect.left != w.rect_.left || rect.top != w.rect_.top;
     const bool sized = rect.Width() != w.rect_.Width() || rect.Height() != w.rect_.Height();
@@ -300,7 +322,6 @@ void Window::Internal::ApplyRect(Window& w, const Rect& input, std::uint32_t siz
         w.frameNeeded_ = true;
         w.InvalidateRect(nullptr, true);
     }
-    (void)redraw;
     ws::MarkWindowDirty(w);
     if (sized) {
         Rect c = w.GetClientRect();
@@ -466,6 +487,7 @@ bool Window::ShowWindow(int command) {
                 ws::MarkWindowDirty(*this);
                 minimized_ = true;
                 show();
+                if (ws::IsHost(*this)) st.backend->Minimize();
                 SendMessage(WM_SIZE, SIZE_MINIMIZED, 0);
                 if (FromHandle(self) == this && !parent_ && st.active == this) ws::ActivateNext(this);
             } else {
@@ -479,7 +501,14 @@ bool Window::ShowWindow(int command) {
             Size d = GetDesktopSize();
             Rect full = parent_ ? parent_->GetClientRect() : Rect{0, 0, d.cx, d.cy};
             show();
-            Internal::ApplyRect(*this, full, SIZE_MAXIMIZED, true);
+            if (ws::IsHost(*this)) {
+                // The system maximises its window; the resize comes back from it.
+                st.backend->Maximize();
+                Rect c = GetClientRect();
+                SendMessage(WM_SIZE, SIZE_MAXIMIZED, MakeLParam(c.Width(), c.Height()));
+            } else {
+                Internal::ApplyRect(*this, full, SIZE_MAXIMIZED, true);
+            }
             if (FromHandle(self) == this && !parent_) SetActiveWindow();
             return wasVisible;
         }
@@ -489,7 +518,10 @@ bool Window::ShowWindow(int command) {
                 minimized_ = false;
                 maximized_ = false;
                 show();
-                Internal::ApplyRect(*this, normalRect_, SIZE_RESTORED, true);
+                if (ws::IsHost(*this))
+                    st.backend->Restore();
+                else
+                    Internal::ApplyRect(*this, normalRect_, SIZE_RESTORED, true);
                 if (FromHandle(self) == this) {
                     Rect c = GetClientRect();
                     SendMessage(WM_SIZE, SIZE_RESTORED, MakeLParam(c.Width(), c.Height()));

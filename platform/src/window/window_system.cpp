@@ -214,6 +214,7 @@ void ActivateNext(Window* leaving) {
 
 void ForgetWindow(Window& w) {
     auto& st = S();
+    if (st.host == &w) st.host = nullptr;
     if (st.focus == &w || (st.focus && w.IsChild(st.focus))) st.focus = nullptr;
     if (st.capture == &w) st.capture = nullptr;
     if (st.active == &w) {
@@ -232,11 +233,17 @@ void StartWindowSystem() {
     Size size = ws::DesktopSizeFromEnvironment();
     st.desktop.Reset(size.cx, size.cy, Surface::Format::kRgb32);
     ws::FillRect(st.desktop, st.desktop.Bounds(), ColourToPixel32(ws::kDesktopColour));
-    if (backend::Chosen() == backend::Kind::kSdl) {
+    const backend::Kind kind = backend::Chosen();
+    st.displayMissing = kind == backend::Kind::kNull && !backend::NullChosen();
+    if (kind == backend::Kind::kSdl) {
         st.backend = MakeSdlVideo();
         if (st.backend && !st.backend->Open(size)) st.backend.reset();
-        if (!st.backend) std::fprintf(stderr, "platform: no display could be opened; running headless\n");
+        if (!st.backend) {
+            std::fprintf(stderr, "platform: no display could be opened; running headless\n");
+            st.displayMissing = !backend::NullChosen();
+        }
     }
+    st.headless = !st.backend;
     if (!st.backend) {
         st.backend = MakeNullVideo();
         st.backend->Open(size);
@@ -273,6 +280,10 @@ void ShutdownWindowSystem() {
     if (st.backend) st.backend->Close();
     st.backend.reset();
     st.started = false;
+    st.host = nullptr;
+    st.headless = st.displayMissing = false;
+    // A quit posted by the windows' ends belongs to the loop that has already ended.
+    EventLoop::Instance().RemoveIf([](const Message& m) { return m.window == kNoWindow && m.id == WM_QUIT; });
     st.dirty.clear();
     st.runLimit = false;
     st.runQuitPosted = false;
@@ -287,22 +298,7 @@ Size GetDesktopSize() {
 }
 
 void SetDesktopSize(Size size) {
-    auto& st = ws::Started();
-    size.cx = std::clamp(size.cx, ws::kMinDesktopSide, ws::kMaxDesktopSide);
-    size.cy = std::clamp(size.cy, ws::kMinDesktopSide, ws::kMaxDesktopSide);
-    st.desktop.Reset(size.cx, size.cy, Surface::Format::kRgb32);
-    if (st.backend) st.backend->Resize(size);
-    for (Window* w : std::vector<Window*>(st.topLevels)) {
-        if (w->IsZoomed()) {
-            Window::Internal::ApplyRect(*w, Rect{0, 0, size.cx, size.cy}, SIZE_MAXIMIZED, true);
-            continue;
-        }
-        Rect r = w->GetWindowRect();
-        int x = std::clamp(r.left, ws::kKeepOnDesktop - r.Width(), size.cx - ws::kKeepOnDesktop);
-        int y = std::clamp(r.top, 0, std::max(0, size.cy - ws::kKeepOnDesktop));
-        if (x != r.left || y != r.top) w->MoveWindow(ws::Offset(r, x - r.left, y - r.top));
-    }
-    ws::MarkDirty(st.desktop.Bounds());
+    ws::ResizeDesktop(size);
 }
 
 const Surface& DesktopSurface() {

@@ -42,8 +42,10 @@ struct Window::Internal {
     static bool& Minimized(Window& w) { return w.minimized_; }
     static bool& Maximized(Window& w) { return w.maximized_; }
     static bool& Destroying(Window& w) { return w.destroying_; }
-    // Applies a new window rectangle (parent client coordinates), sending WM_SIZE and WM_MOVE.
+    // Applies a new window rectangle (parent client coordinates), sending WM_SIZE and WM_MOVE. For
+    // the main window a new size is the desktop's (ws::ResizeDesktop).
     static void ApplyRect(Window& w, const Rect& rect, std::uint32_t sizeType, bool redraw);
+    static void ApplyRectNow(Window& w, const Rect& rect, std::uint32_t sizeType);
     static void RecalcClientArea(Window& w);
     // A see-through (WS_EX_TRANSPARENT) child starts each paint from its parent's pixels.
     static void CopyParentPixels(Window& w);
@@ -104,9 +106,12 @@ struct CursorImage {
 struct State {
     bool started = false;
     std::unique_ptr<VideoBackend> backend;
+    bool headless = false;
+    bool displayMissing = false;
     std::unordered_map<WindowHandle, Window*> windows;
     WindowHandle nextHandle = 1;
     std::vector<Window*> topLevels;  // z-order, bottom first
+    Window* host = nullptr;          // the main window: the system's window (main_window.cpp)
     Window* focus = nullptr;
     Window* capture = nullptr;
     Window* active = nullptr;
@@ -177,6 +182,17 @@ bool TrackMouse(Point desktop, bool leftUp);
 void RemoveTimersOf(WindowHandle window);
 // Time until the next timer or run limit, -1 when none.
 int MsUntilNextDeadline();
+
+// The program's main window as the system's window: it has no drawn frame, fills the desktop and
+// gives the display its title, icon and smallest size.
+bool IsHost(const Window& w);
+// Makes a top-level window the main window; its client size (or, while it is being created, the
+// one its drawn frame would leave) becomes the desktop's.
+void BecomeHost(Window& w);
+// The desktop, and with it the main window, takes a new size (kept within the desktop limits).
+void ResizeDesktop(Size size);
+// Tells the display the main window's title and smallest size.
+void TellDisplayAboutHost();
 
 // Top-level z-order.
 void RaiseTopLevel(Window& w);

@@ -7,6 +7,7 @@
 #include "core/app_state.h"
 #include "core/debug_log.h"
 #include "core/main_frame.h"
+#include "platform/application.h"
 #include "platform/files.h"
 #include "platform/process.h"
 #include "spine_fixture.h"
@@ -113,6 +114,23 @@ TEST_F(SpineTest, StartedFromAnotherFolderTheProgramUsesItsOwnFolder) {
     EXPECT_FALSE(platform::fs::Exists(elsewhere / "temp"));
     EXPECT_FALSE(platform::fs::Exists(elsewhere / "trace.txt"));
     platform::fs::Delete(gameTrace);
+}
+
+TEST_F(SpineTest, WithoutADisplayTheClientSaysHowToRunAndEnds) {
+    test_support::ScopedEnv noBackend("PLATFORM_BACKEND", "");
+    test_support::ScopedEnv noDisplay("DISPLAY", "");
+    test_support::ScopedEnv noWayland("WAYLAND_DISPLAY", "");
+    test_support::ScopedEnv leaks("ASAN_OPTIONS", "detect_leaks=0");
+    const std::string errors = programDir / "errors.txt";
+    auto child = platform::process::Start(
+        {"/bin/sh", "-c", "exec \"$0\" 2>\"$1\"", test_support::GameDir() + "/vessas", errors},
+        programDir.Path());
+    ASSERT_TRUE(child.Valid());
+    int code = -1;
+    ASSERT_EQ(platform::process::Wait(child, 60000, &code), platform::process::WaitResult::kExited);
+    EXPECT_EQ(code, platform::kNoDisplayExitCode);
+    EXPECT_EQ(test_support::ReadWholeFile(errors),
+              "no display: set DISPLAY, or PLATFORM_BACKEND=null for a headless run\n");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "kep_main_dlg.h"
 #include "kep_resources.h"
+#include "platform/application.h"
 #include "platform/controls.h"
 #include "platform/desktop.h"
 #include "platform/event_loop.h"
@@ -221,6 +222,41 @@ TEST_F(MainDialogTest, WithoutTheQuestionCloseEndsAtOnce) {
     dialog->SendMessage(WM_CLOSE);
     EXPECT_EQ(dialog->asked, 0);
     EXPECT_FALSE(dialog->IsWindow());
+}
+
+// As the program's main window the dialog is the system's window: its caption is the display's
+// title, and Escape answered with Yes ends the program, not only the listening.
+TEST_F(MainDialogTest, AsTheMainWindowEscapeThenYesEndsTheProgram) {
+    Application app;
+    const Rect client = dialog->GetClientRect();
+    app.SetMainWindow(dialog.get());
+    dialog->ShowWindow(SW_SHOW);
+    Listen();
+    PumpUntil([&] { return GetDisplayTitle() == dialog->GetWindowText(); });
+    EXPECT_EQ(GetDisplayTitle(), dialog->GetWindowText());
+    EXPECT_NE(GetDisplayTitle().find("KEP"), std::string::npos) << GetDisplayTitle();
+    EXPECT_EQ(dialog->GetClientRect(), client);
+    EXPECT_EQ(GetDesktopSize(), (Size{client.Width(), client.Height()}));
+
+    dialog->answer = true;
+    null_backend::InjectKey(VK_ESCAPE, true);
+    null_backend::InjectKey(VK_ESCAPE, false);
+    bool quit = false;
+    for (int i = 0; i < kPumpRounds && !quit; ++i) {
+        EventLoop::Instance().Wait(kPumpWaitMs);
+        Message m;
+        while (!quit && PeekMessage(m)) {
+            quit = m.id == WM_QUIT;
+            if (!quit && !WalkPreTranslate(m)) {
+                TranslateMessage(m);
+                DispatchMessage(m);
+            }
+        }
+    }
+    EXPECT_TRUE(quit);
+    EXPECT_EQ(dialog->asked, 1);
+    EXPECT_FALSE(dialog->IsWindow());
+    EXPECT_FALSE(server->Listening());
 }
 
 }  // namespace

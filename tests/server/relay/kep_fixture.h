@@ -13,7 +13,8 @@ namespace kep_test {
 
 class KepProcess {
 public:
-    // Files written into the folder before start, e.g. {"preferences.ini", "[options]\n..."}.
+    // Files written into the folder before start, e.g. {"preferences.ini", "[options]\n..."}; a
+    // name may have folders ("config/Quill Fen/Kep.ini" is the server's settings).
     struct File {
         std::string name;
         std::string text;
@@ -29,6 +30,8 @@ public:
     bool WaitFor(const std::string& text, int timeoutMs = 5000) const;
     // SIGTERM and wait; the exit status, or -1 when it had to be killed.
     int Stop();
+    // Waits (bounded) for the server to end by itself: its exit status, or -1 while it runs.
+    int WaitExit(int timeoutMs = 5000);
 
 private:
     test_support::TempDir dir_;

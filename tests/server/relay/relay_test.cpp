@@ -134,10 +134,16 @@ TEST_F(RelayTest, ShutsDownCleanlyOnSigterm) {
 }
 
 struct DuplicateCase {
+    const char* name;  // of the test, which would otherwise show the case's bytes
     const char* prefs;
     int connections;
     bool allClosed;
 };
+
+// Test listings show the parameter; its bytes would hold addresses that change on every run.
+void PrintTo(const DuplicateCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class DuplicateTest : public ::testing::TestWithParam<DuplicateCase> {};
 
@@ -153,10 +159,12 @@ TEST_P(DuplicateTest, ConnectionsFromOneAddress) {
     EXPECT_EQ(closed, c.allClosed ? c.connections : 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rules, DuplicateTest,
-                         ::testing::Values(DuplicateCase{"[options]\ndupeOK=0\n", 2, true},
-                                           DuplicateCase{"[options]\ndupeOK=1\n", 5, false},
-                                           DuplicateCase{"[options]\ndupeOK=1\n", 6, true}));
+INSTANTIATE_TEST_SUITE_P(
+    Rules, DuplicateTest,
+    ::testing::Values(DuplicateCase{"RefusedTwoAllClosed", "[options]\ndupeOK=0\n", 2, true},
+                      DuplicateCase{"AllowedFiveAllKept", "[options]\ndupeOK=1\n", 5, false},
+                      DuplicateCase{"AllowedSixAllClosed", "[options]\ndupeOK=1\n", 6, true}),
+    [](const ::testing::TestParamInfo<DuplicateCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace kep_test

@@ -1,0 +1,83 @@
+// The server on a machine without a display: it takes its port at once, as if Accept Calls had
+// been pressed, and a port it cannot have ends it with the error.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "kep_fixture.h"
+
+namespace kep_test {
+namespace {
+
+// A TCP port held listening by the test, so that nobody else can listen on it.
+class HeldPort {
+public:
+    HeldPort() {
+        fd_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        socklen_t length = sizeof a;
+        if (bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && listen(fd_, 1) == 0 &&
+            getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &length) == 0)
+            port_ = ntohs(a.sin_port);
+    }
+    ~HeldPort() {
+        if (fd_ >= 0) close(fd_);
+    }
+    // Lets the port go, for a test that wants a free one.
+    void Release() {
+        close(fd_);
+        fd_ = -1;
+    }
+    int Port() const { return port_; }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+KepProcess::File SavedPort(int port) {
+    return {"config/Quill Fen/Kep.ini", "[Settings]\nListen Port=" + std::to_string(port) + "\n"};
+}
+
+TEST(Headless, WithoutListenTheSavedPortAcceptsCalls) {
+    HeldPort probe;
+    ASSERT_GT(probe.Port(), 0);
+    const int port = probe.Port();
+    probe.Release();
+    KepProcess kep({}, {SavedPort(port)});
+    ASSERT_EQ(kep.Port(), port) << kep.Output();
+    EXPECT_NE(kep.Output().find("kep: no display, so calls are accepted at once on the saved port " +
+                                std::to_string(port) + "\n"),
+              std::string::npos)
+        << kep.Output();
+    auto player = Join(kep, "127.0.0.2");
+    ASSERT_TRUE(player && player->Connected());
+    EXPECT_EQ(kep.Stop(), 0);
+}
+
+TEST(Headless, APortThatIsTakenEndsTheServerWithTheError) {
+    HeldPort taken;
+    ASSERT_GT(taken.Port(), 0);
+    const std::string port = std::to_string(taken.Port());
+    struct Case {
+        const char* how;
+        std::vector<std::string> args;
+    };
+    for (const Case& c : {Case{"saved port", {}}, Case{"/listen", {"/listen=" + port}}}) {
+        KepProcess kep(c.args, {SavedPort(taken.Port())});
+        EXPECT_EQ(kep.WaitExit(), 1) << c.how << "\n" << kep.Output();
+        EXPECT_NE(
+            kep.Output().find("kep: Check Port Number: port " + port + ": Unable to create listen socket."),
+            std::string::npos)
+            << c.how << "\n"
+            << kep.Output();
+    }
+}
+
+}  // namespace
+}  // namespace kep_test

@@ -1,0 +1,41 @@
+#pragma once
+// An X server of the test's own (Xvfb on a display number it picks itself) for the tests that need
+// a real display, and a look at its windows through the X tools.
+
+#include <string>
+#include <vector>
+
+namespace test_support {
+
+// What a shell command prints on standard output.
+std::string CommandOutput(const std::string& command);
+
+class VirtualDisplay {
+public:
+    VirtualDisplay();
+    ~VirtualDisplay();
+    VirtualDisplay(const VirtualDisplay&) = delete;
+    VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+
+    // False when Xvfb, the X tools (xwininfo, xprop) or python3 are not installed or the server did not
+    // start.
+    bool Ready() const { return !name_.empty(); }
+    // ":N", for DISPLAY.
+    const std::string& Name() const { return name_; }
+
+    struct TopWindow {
+        unsigned long id = 0;
+        std::string title;
+        int width = 0, height = 0;
+    };
+    // The top-level windows, the front one first.
+    std::vector<TopWindow> Windows() const;
+    // Asks the X server to resize a window, as a window manager would.
+    bool Resize(unsigned long id, int width, int height) const;
+
+private:
+    int pid_ = -1;
+    std::string name_;
+};
+
+}  // namespace test_support
