@@ -77,6 +77,11 @@ public:
     int CheckPreDataDuplicates(int slot, std::uint32_t address, int limit);
     void DisconnectSlot(int slot);
 
+    // Server variables.
+    void HandleVariableRequest(bool isSet, int slot, const std::string& text);
+    void SendVariableReply(int sender, int target, std::uint32_t serial, const std::string& file,
+                           const std::string& category, const std::string& name, const std::string& value);
+
     // Bans and remote administration.
     void RemoteAdmin(int slot, std::uint32_t value, const std::string& text);
     void BanSerial(int slot, std::uint32_t serial, std::int64_t seconds, const std::string& reason);

@@ -341,9 +341,11 @@ void KepServer::DispatchKepCommand(int slot, const std::uint8_t* p, int length) 
         case '8':
         case '9':
             if (length >= kKepTextMinLength && length < kKepVariableMaxLength) {
-                // Shared variables are not kept by this server yet: every request gets the empty answer.
-                std::string reply = ":QF@V00000000,,,\r\n";
-                RelayLine(-1, slot, int(reply.size()), reinterpret_cast<const std::uint8_t*>(reply.data()));
+                if (options_.serverSupportsVariables)
+                    HandleVariableRequest(code == '9', slot,
+                                          std::string(reinterpret_cast<const char*>(p + 7), std::size_t(length - 10)));
+                else
+                    SendVariableReply(-1, slot, 0, "", "", "", "");
             }
             break;
         default:

@@ -16,6 +16,8 @@ inline constexpr const char kRemoteAdminLog[] = "remoteAdminLog.txt";
 inline constexpr const char kUsageLog[] = "kepUsage.txt";
 inline constexpr const char kIgnoredLog[] = "ignored.txt";
 inline constexpr const char kServerListLog[] = "newServers.txt";
+inline constexpr const char kVariablesLog[] = "serverVariables.txt";
+inline constexpr const char kDataFile[] = "kepData.ini";
 
 class ServerLog {
 public:
