@@ -1,6 +1,9 @@
 #include "kep_main_dlg.h"
 
+#include "admin_dialogs.h"
 #include "kep_resources.h"
+#include "platform/input.h"
+#include "platform/menu.h"
 #include "platform/clock.h"
 #include "platform/common_dialogs.h"
 #include "platform/controls.h"
@@ -35,8 +38,19 @@ constexpr ColumnSpec kServerColumns[] = {
     {"KEP Server IP:port", 120}, {"Since", 70}, {"#Players", 55}, {"GameID", 55}, {"Version", 55},
     {"Settings", 1000},
 };
-// The buttons whose dialogs and windows are not built yet.
-constexpr int kUnbuiltButtons[] = {kIdcMsgOptions, kIdcSernum, kIdcUserComments, kIdcBanIp};
+constexpr std::size_t kMinSerialTextLength = 5;
+constexpr const char kDisconnectQuestion[] =
+    "Let's get this straight... you want me to DISCONNECT this player.\r\nThis will interrupt whatever they "
+    "are doing...\r\n\r\nAre you sure?";
+constexpr const char kDisconnectCaption[] = "Dump this user?";
+constexpr const char kBanishIpQuestion[] =
+    "This command will add this user's IP ADDRESS to the muted IP address\r\nlist, which will prevent future "
+    "logons from this address.\r\n\r\nAre you sure?";
+constexpr const char kBanishIpCaption[] = "Dump this IP ADDRESS?";
+constexpr const char kBanishSerialQuestion[] =
+    "This command will add this user's SERIAL NUMBER to the banished player\r\nlist, which will prevent "
+    "future logons from their computer.\r\n\r\nAre you sure?";
+constexpr const char kBanishSerialCaption[] = "Dump this SERIAL NUMBER?";
 
 constexpr const char kTakingDown[] = "The admin is taking this server down...";
 constexpr const char kChangedMind[] = "The admin changed his or her mind! (yay!)...";
@@ -90,6 +104,12 @@ CKepMainDlg::CKepMainDlg(KepServer& server, int storedListenPort)
       server_(server),
       storedListenPort_(storedListenPort) {}
 
+CKepMainDlg::~CKepMainDlg() {
+    // The core outlives its windows: it must not reach them once they are gone.
+    server_.Log().SetWindowSink({});
+    server_.onComment = {};
+}
+
 const platform::MessageMap& CKepMainDlg::GetMessageMap() const {
     static const MessageMap map{&Dialog::GetMessageMap(),
                                 {
@@ -103,6 +123,13 @@ const platform::MessageMap& CKepMainDlg::GetMessageMap() const {
                                     OnCommand(kIdcAcceptCalls, &CKepMainDlg::OnAcceptCalls),
                                     OnCommand(kIdcPublic, &CKepMainDlg::OnPublic),
                                     OnCommand(kIdcBangBang, &CKepMainDlg::OnBangBang),
+                                    OnCommand(kIdcMsgOptions, &CKepMainDlg::OnMsgOptions),
+                                    OnCommand(kIdcBanIp, &CKepMainDlg::OnBanIp),
+                                    OnCommand(kIdcSernum, &CKepMainDlg::OnSernum),
+                                    OnCommand(kIdcUserComments, &CKepMainDlg::OnUserComments),
+                                    OnNotify(NM_RCLICK, kIdcClientList, &CKepMainDlg::OnClientRightClick),
+                                    OnNotify(NM_RCLICK, kIdcServerList, &CKepMainDlg::OnServerRightClick),
+                                    OnCommandRange(kIdmSendMessage, kIdmBanishSerial, &CKepMainDlg::OnClientCommand),
                                 }};
     return map;
 }
@@ -117,9 +144,18 @@ ListView* CKepMainDlg::ServerList() const {
 
 bool CKepMainDlg::OnInitDialog() {
     server_.SetWindow(Handle());
+    // Both windows exist before the first log line and the first comment.
+    log_ = std::make_unique<CLogDlg>(server_, this);
+    comments_ = std::make_unique<CPlayerCommentsDlg>(this);
+    if (log_->CreateModeless(this)) {
+        CLogDlg* window = log_.get();
+        server_.Log().SetWindowSink([window](const std::string& line) { window->AddLine(line); });
+    }
+    if (comments_->CreateModeless(this)) {
+        CPlayerCommentsDlg* window = comments_.get();
+        server_.onComment = [window](const std::string& text) { window->Append(text); };
+    }
     server_.Initialise(storedListenPort_);
-    for (int id : kUnbuiltButtons)
-        if (Window* w = GetDlgItem(id)) w->EnableWindow(false);
     AddColumns(Clients(), kClientColumns);
     AddColumns(ServerList(), kServerColumns);
     for (ListView* list : {Clients(), ServerList()})
@@ -142,6 +178,93 @@ bool CKepMainDlg::OnInitDialog() {
 void CKepMainDlg::OnTimer(std::uintptr_t id) {
     if (id != kTimerId) return;
     server_.OnTimer();
+    if (server_.TakeUsageSampled() && log_) log_->Invalidate();
+    Refresh();
+}
+
+std::intptr_t CKepMainDlg::WindowProc(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
+    if (message == WM_SYSCOMMAND && int(wParam) == kIdmAboutKep) {
+        if (log_) log_->ShowWindow(SW_SHOW);
+        return 0;
+    }
+    return Dialog::WindowProc(message, wParam, lParam);
+}
+
+void CKepMainDlg::OnMsgOptions() {
+    CMessagesDlg(server_, this).DoModal();
+}
+
+void CKepMainDlg::OnBanIp() {
+    CBanIpDlg(server_, this).DoModal();
+}
+
+void CKepMainDlg::OnSernum() {
+    CSernumDlg(server_, this).DoModal();
+}
+
+void CKepMainDlg::OnUserComments() {
+    if (comments_) comments_->ShowWindow(SW_SHOW);
+}
+
+int CKepMainDlg::SelectedSlot() const {
+    ListView* list = Clients();
+    int row = list ? list->GetNextItem(-1, LVNI_SELECTED) : -1;
+    if (row < 0) return -1;
+    int slot = int(list->GetItemData(row)) - 1;
+    return slot >= 0 && slot < kSlotCount && server_.Slot(slot).inUse ? slot : -1;
+}
+
+void CKepMainDlg::OnClientRightClick(NotifyHeader*, std::intptr_t*) {
+    if (SelectedSlot() < 0) return;
+    Menu menu;
+    menu.AppendMenu(MF_STRING, kIdmSendMessage, "Send Message to This User");
+    menu.AppendMenu(MF_STRING, kIdmDisconnect, "Disconnect This User");
+    menu.AppendMenu(MF_STRING, kIdmBanishIp, "BANISH This User's IP address");
+    menu.AppendMenu(MF_STRING, kIdmBanishSerial, "BANISH This User's Serial Number");
+    int id = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, GetCursorPos(), this);
+    if (id > 0) OnClientCommand(id);
+}
+
+void CKepMainDlg::OnClientCommand(int id) {
+    const int slot = SelectedSlot();
+    if (slot < 0) return;
+    switch (id) {
+        case kIdmSendMessage:
+            CSendMessageDlg(server_, slot, this).DoModal();
+            break;
+        case kIdmDisconnect:
+            if (AskAdministrator(this, kDisconnectQuestion, kDisconnectCaption)) server_.DisconnectSlot(slot);
+            break;
+        case kIdmBanishIp:
+            if (AskAdministrator(this, kBanishIpQuestion, kBanishIpCaption)) server_.BanishSlotAddress(slot);
+            break;
+        case kIdmBanishSerial: {
+            if (!AskAdministrator(this, kBanishSerialQuestion, kBanishSerialCaption)) break;
+            std::string serial = server_.Slot(slot).serialText;
+            if (serial.size() < kMinSerialTextLength) break;
+            CBanishSerialDlg(server_, slot, serial, this).DoModal();
+            break;
+        }
+        default:
+            break;
+    }
+    Refresh();
+}
+
+void CKepMainDlg::OnServerRightClick(NotifyHeader*, std::intptr_t*) {
+    ListView* list = ServerList();
+    if (!list || list->GetNextItem(-1, LVNI_SELECTED) < 0) return;
+    Menu menu;
+    menu.AppendMenu(MF_STRING, kIdmBanishServer, "BANISH This Server's IP Address");
+    if (TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, GetCursorPos(), this) == kIdmBanishServer)
+        OnBanishServer();
+}
+
+void CKepMainDlg::OnBanishServer() {
+    ListView* list = ServerList();
+    int row = list ? list->GetNextItem(-1, LVNI_SELECTED) : -1;
+    if (row < 0) return;
+    server_.ToggleServerMuted(int(list->GetItemData(row)) - 1);
     Refresh();
 }
 
@@ -267,6 +390,8 @@ void CKepMainDlg::OnCancel() {
     CheckDlgButton(kIdcPublic, BST_UNCHECKED);
     server_.SetPublic(false);
     server_.Shutdown();
+    server_.Log().SetWindowSink({});
+    server_.onComment = {};
     DestroyWindow();
 }
 

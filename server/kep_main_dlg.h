@@ -2,8 +2,12 @@
 // The server's main window, dialog 102: routes the socket messages and the timer to the core and
 // shows its status line, statistics, uptime, client list and (in the master role) server list.
 
+#include <memory>
+
 #include "kep_server.h"
+#include "log_dlg.h"
 #include "platform/dialog.h"
+#include "player_comments_dlg.h"
 
 namespace platform {
 class ListView;
@@ -18,12 +22,16 @@ class CKepMainDlg : public platform::Dialog {
 public:
     // storedListenPort: the "Listen Port" setting, used unless the command line names one.
     CKepMainDlg(KepServer& server, int storedListenPort);
+    ~CKepMainDlg() override;
     const platform::MessageMap& GetMessageMap() const override;
 
     // Asks before the server goes down; the players hear the outcome either way.
     bool confirmClose = true;
     // Brings the lists and texts up to date with the core.
     void Refresh();
+    CLogDlg* LogWindow() const { return log_.get(); }
+    CPlayerCommentsDlg* CommentsWindow() const { return comments_.get(); }
+    std::intptr_t WindowProc(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override;
 
 protected:
     bool OnInitDialog() override;
@@ -43,6 +51,16 @@ private:
     void OnAcceptCalls();
     void OnPublic();
     void OnBangBang();
+    void OnMsgOptions();
+    void OnBanIp();
+    void OnSernum();
+    void OnUserComments();
+    void OnClientRightClick(platform::NotifyHeader*, std::intptr_t*);
+    void OnServerRightClick(platform::NotifyHeader*, std::intptr_t*);
+    // The client list's pop-up commands on the selected row.
+    void OnClientCommand(int id);
+    void OnBanishServer();
+    int SelectedSlot() const;
     void FillClientList();
     void FillServerList();
     void LayOut();
@@ -51,6 +69,8 @@ private:
 
     KepServer& server_;
     int storedListenPort_;
+    std::unique_ptr<CLogDlg> log_;
+    std::unique_ptr<CPlayerCommentsDlg> comments_;
 };
 
 }  // namespace kep

@@ -58,6 +58,7 @@ void KepServer::Initialise(int storedListenPort) {
     if (config_.listenPortSwitch < 0)
         log_.LogLine(Format("Press Enter in this window to accept calls on port %d", listenPort_));
     firstTick_ = true;
+    usage_.Start(now);
     startTick_ = now;
     lastSecondTick_ = now;
 }
@@ -195,6 +196,15 @@ void KepServer::OnceASecond() {
     RefreshStatistics();
     int rows = RowCount();
     if (rows != lastRows_) lastRows_ = rows;
+    int serverPlayers = 0;
+    if (MasterRole())
+        for (int i = 0; i < kServerEntryCount; ++i)
+            if (masterTable_.At(i).inUse) serverPlayers += masterTable_.At(i).players;
+    std::string sample;
+    if (usage_.Second(rows, serverPlayers, TickCount(), platform::clock::SecondsSince1970(), sample)) {
+        log_.AppendLog(Format("kepMinutes-%d.csv", listenPort_), sample);
+        usageSampled_ = true;
+    }
     changed_ = true;
 }
 

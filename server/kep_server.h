@@ -22,6 +22,7 @@
 #include "player_info_cache.h"
 #include "server_log.h"
 #include "server_options.h"
+#include "usage_figures.h"
 
 namespace kep {
 
@@ -91,8 +92,11 @@ public:
     const MutedList& Muted() const { return muted_; }
     // Every list from disk again: muted addresses, banned PCs and sites, administrators.
     void ReloadLists();
-    // Counts a disconnect made for a ban by the administrator.
-    void CountBanDisconnect() { ++banDisconnects_; }
+    // The administrator's commands on a client row and a server row.
+    void BanishSlotAddress(int slot);
+    // Bans a serial text for seconds; with a slot, the player hears the reason and is disconnected.
+    void BanishSerialText(int slot, const std::string& section, std::int64_t seconds, const std::string& reason);
+    void ToggleServerMuted(int entry);
     const std::string& Folder() const { return folder_; }
     // Shows a comment or remote-administration text to the administrator (the comments window).
     std::function<void(const std::string&)> onComment;
@@ -122,6 +126,14 @@ public:
     void SetBangBang(bool on) { bangBang_ = on; }
     const KepConfig& Config() const { return config_; }
     ServerOptions& Options() { return options_; }
+    const UsageFigures& Usage() const { return usage_; }
+    UsageFigures& Usage() { return usage_; }
+    // True once after a ten-minute usage sample (the graphs are painted again).
+    bool TakeUsageSampled() {
+        bool was = usageSampled_;
+        usageSampled_ = false;
+        return was;
+    }
     // True once after something the window shows changed.
     bool TakeChanged();
 
@@ -229,6 +241,8 @@ private:
     std::string statistics_;
     bool changed_ = true;
     int lastRows_ = 0;
+    UsageFigures usage_;
+    bool usageSampled_ = false;
 
     // Per-source limits on list requests and pings.
     struct SourceCount {

@@ -83,6 +83,46 @@ void KepServer::AutoBanish(int slot, std::uint32_t serial, const std::string& re
     if (connected) DisconnectSlot(slot);
 }
 
+void KepServer::BanishSlotAddress(int slot) {
+    if (slot < 0 || slot >= kSlotCount || !slots_[std::size_t(slot)].inUse) return;
+    ClientSlot& s = slots_[std::size_t(slot)];
+    std::string text = Format("Muting User IP Address %s\r\n", s.addressText.c_str());
+    log_.LogLine(text);
+    log_.AppendTimestamped(kMasterLog, text);
+    log_.AppendTimestamped(kBanishLog, text);
+    Mute(s.address, Format("Manual-Banish: %s", s.infoText.c_str()));
+    ++banDisconnects_;
+    DisconnectSlot(slot);
+}
+
+void KepServer::BanishSerialText(int slot, const std::string& section, std::int64_t seconds,
+                                 const std::string& reason) {
+    WriteSerialBan(folder_, section, seconds, reason);
+    if (slot < 0 || slot >= kSlotCount || !slots_[std::size_t(slot)].inUse) return;
+    ClientSlot& s = slots_[std::size_t(slot)];
+    if (!reason.empty()) SendServerMessage(slot, reason);
+    std::string text = Format("*** Banishing Player Serial Number %s from %s (%s)(%s)\r\n", section.c_str(),
+                              s.addressText.c_str(), reason.c_str(), s.infoText.c_str());
+    log_.LogLine(text);
+    log_.AppendTimestamped(kMasterLog, text);
+    log_.AppendTimestamped(kBanishLog, text);
+    ++banDisconnects_;
+    DisconnectSlot(slot);
+}
+
+void KepServer::ToggleServerMuted(int entry) {
+    constexpr std::size_t kServerReasonMax = 245;
+    if (entry < 0 || entry >= kServerEntryCount) return;
+    ServerEntry& e = masterTable_.At(entry);
+    if (!e.inUse) return;
+    e.muted = e.muted ? 0 : 1;
+    if (e.muted)
+        Mute(e.address, Format("Server (pop %d): %s", e.players, e.checkInText.c_str()).substr(0, kServerReasonMax));
+    else
+        UnmuteAddress(e.address);
+    changed_ = true;
+}
+
 KepServer::AdminSource& KepServer::AdminSourceOf(std::uint32_t address) {
     for (auto& a : adminSources_)
         if (a.address == address) return a;

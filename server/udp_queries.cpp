@@ -213,8 +213,7 @@ std::string KepServer::BuildPingReply() const {
     if (!options_.rules.empty()) reply += " //Rules: " + options_.rules;
     reply += Format(" //ID:%08X", options_.serverId ^ serverIdMask_);
     reply += Format(" //TM:%08X", UtcAsLocalSeconds());
-    // The ten-minute usage samples are not kept yet.
-    reply += Format(" //US:%d.%d.%d", 0, 0, 0);
+    reply += Format(" //US:%d.%d.%d", usage_.RecentSum(0), usage_.RecentSum(1), usage_.RecentSum(2));
     return reply;
 }
 
