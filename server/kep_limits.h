@@ -41,6 +41,8 @@ inline constexpr int kAdminFailureLimit = 5;
 inline constexpr std::uint32_t kAdminLockoutMs = 3600000;
 inline constexpr std::int64_t kAutoBanishSeconds = 2592000;
 inline constexpr int kAdminSourceTableSize = 256;
+// Serials whose ban ran out at a ping, waiting for the connect that tells the player.
+inline constexpr int kForgivenPendingMax = 256;
 
 inline constexpr const char kNoInfoText[] = "no info - be suspicious";
 

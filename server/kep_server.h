@@ -172,6 +172,10 @@ private:
     void OnConnectSequence(int slot);
     void Flood(int slot, std::uint32_t elapsed);
     void ShowComment(const std::string& text);
+    // Bans tested on a ping: the connection from that address, and expiries the connect greets.
+    void BanTestConnected(const platform::SocketAddress& from, const std::string& info);
+    void RememberForgiven(const std::string& serialText);
+    bool TakeForgiven(const std::string& serialText);
     // Remote administration refusals by source address, kept across connections.
     struct AdminSource {
         std::uint32_t address = 0;
@@ -192,6 +196,7 @@ private:
     MutedList muted_;
     AdminList admins_;
     std::vector<AdminSource> adminSources_;
+    std::vector<std::string> forgivenPending_;
     std::unique_ptr<PacketPool> pool_;
     PlayerInfoCache infoCache_;
     MasterTable masterTable_;

@@ -512,7 +512,8 @@ void KepServer::OnConnectSequence(int slot) {
         s.rowAlias = FindInfoValue(info, "alias").value_or("");
         std::string greeting = options_.motd;
         BanState ban = CheckSerialBan(folder_, serialText);
-        if (ban.forgiven) greeting += " ////FORGIVEN:  You may now use this server again.";
+        if (ban.forgiven || TakeForgiven(serialText))
+            greeting += " ////FORGIVEN:  You may now use this server again.";
         if (ban.banned) {
             greeting += " ////BANISHED:  ";
             if (!options_.banished.empty()) greeting += options_.banished;

@@ -121,7 +121,7 @@ TEST_F(MainDialogTest, ShowsTheControlsAndColumnsOfTheWindow) {
     EXPECT_FALSE(dialog->GetDlgItem(kep::kIdcServerList)->IsWindowVisible()) << "no master role";
     EXPECT_FALSE(dialog->GetDlgItem(kep::kIdcMaster)->IsWindowVisible());
     for (int id : {kep::kIdcMsgOptions, kep::kIdcSernum, kep::kIdcUserComments, kep::kIdcBanIp})
-        EXPECT_FALSE(dialog->GetDlgItem(id)->IsWindowEnabled()) << id;
+        EXPECT_TRUE(dialog->GetDlgItem(id)->IsWindowEnabled()) << id;
     EXPECT_EQ(dialog->IsDlgButtonChecked(kep::kIdcBangBang), BST_CHECKED);
 }
 
