@@ -16,6 +16,9 @@ inline constexpr int kPoolHeaderSize = 16;
 inline constexpr std::uint32_t kMsgClientAccept = 0x464;
 inline constexpr std::uint32_t kMsgClientClosed = 0x465;
 inline constexpr std::uint32_t kMsgClientLine = 0x466;
+inline constexpr std::uint32_t kMsgSettingsFetched = 0x467;
+// Ours: the fetch worker has log lines waiting.
+inline constexpr std::uint32_t kMsgPostedLogLine = 0x470;
 // Ours: sends what the relay queued, once the lines waiting in the queue before it are relayed.
 inline constexpr std::uint32_t kMsgFlushOutput = 0x46F;
 

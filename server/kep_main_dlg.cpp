@@ -7,6 +7,8 @@
 #include "platform/clock.h"
 #include "platform/common_dialogs.h"
 #include "platform/controls.h"
+#include "platform/desktop.h"
+#include "platform/message_loop.h"
 #include "platform/settings.h"
 
 namespace kep {
@@ -39,6 +41,8 @@ constexpr ColumnSpec kServerColumns[] = {
     {"Settings", 1000},
 };
 constexpr std::size_t kMinSerialTextLength = 5;
+// The exit status of a server that closed because its version is no longer supported.
+constexpr int kExitMustUpgrade = 3;
 constexpr const char kDisconnectQuestion[] =
     "Let's get this straight... you want me to DISCONNECT this player.\r\nThis will interrupt whatever they "
     "are doing...\r\n\r\nAre you sure?";
@@ -120,6 +124,8 @@ const platform::MessageMap& CKepMainDlg::GetMessageMap() const {
                                     OnMessage(kMsgClientClosed, &CKepMainDlg::OnClosed),
                                     OnMessage(kMsgClientLine, &CKepMainDlg::OnLine),
                                     OnMessage(kMsgFlushOutput, &CKepMainDlg::OnFlush),
+                                    OnMessage(kMsgSettingsFetched, &CKepMainDlg::OnSettingsFetched),
+                                    OnMessage(kMsgPostedLogLine, &CKepMainDlg::OnPostedLogLine),
                                     OnCommand(kIdcAcceptCalls, &CKepMainDlg::OnAcceptCalls),
                                     OnCommand(kIdcPublic, &CKepMainDlg::OnPublic),
                                     OnCommand(kIdcBangBang, &CKepMainDlg::OnBangBang),
@@ -188,6 +194,29 @@ std::intptr_t CKepMainDlg::WindowProc(std::uint32_t message, std::uintptr_t wPar
         return 0;
     }
     return Dialog::WindowProc(message, wParam, lParam);
+}
+
+void CKepMainDlg::OnPostedLogLine(std::uintptr_t, std::intptr_t) {
+    server_.LogFetchLines();
+}
+
+void CKepMainDlg::OnSettingsFetched(std::uintptr_t failed, std::intptr_t) {
+    SettingsNotice notice = server_.OnSettingsFetched(failed != 0);
+    if (notice.kind != SettingsNotice::kNone) {
+        // Without a display nobody can answer a box: the notice goes to the log and standard output.
+        if (HasDisplay())
+            MessageBox(this, notice.text, notice.caption, MB_OK | MB_ICONEXCLAMATION);
+        else
+            server_.Log().LogLine(notice.caption + ": " + notice.text);
+    }
+    if (notice.kind == SettingsNotice::kMustUpgrade) {
+        server_.Log().LogLine("Closing the server: this version of KEP is no longer supported.");
+        confirmClose = false;
+        PostQuitMessage(kExitMustUpgrade);
+        OnCancel();
+        return;
+    }
+    Refresh();
 }
 
 void CKepMainDlg::OnMsgOptions() {

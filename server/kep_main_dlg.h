@@ -48,6 +48,8 @@ private:
     void OnClosed(std::uintptr_t slot, std::intptr_t connection);
     void OnLine(std::uintptr_t wParam, std::intptr_t lParam);
     void OnFlush();
+    void OnSettingsFetched(std::uintptr_t failed, std::intptr_t);
+    void OnPostedLogLine(std::uintptr_t, std::intptr_t line);
     void OnAcceptCalls();
     void OnPublic();
     void OnBangBang();

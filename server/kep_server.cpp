@@ -119,13 +119,12 @@ void KepServer::SetPublic(bool on) {
     config_.publicFlag = on;
     changed_ = true;
     if (on) {
-        if (settingsFetched_) {
-            checkInStamp_ = 0;
-        } else {
-            // The settings fetch from the maker's site is not built; the built-in master is used.
+        // The maker's settings name the master and the versions; fetched once a run, for a game.
+        if (!settingsFetched_ && !config_.gameName.empty()) {
             settingsFetched_ = true;
-            checkInStamp_ = 0;
+            StartSettingsFetch();
         }
+        checkInStamp_ = 0;
         return;
     }
     if (checkedIn_) SendCheckIn(true);
@@ -134,6 +133,7 @@ void KepServer::SetPublic(bool on) {
 }
 
 void KepServer::Shutdown() {
+    StopSettingsFetch();
     if (config_.publicFlag) SetPublic(false);
     for (int i = 0; i < kSlotCount; ++i)
         if (slots_[std::size_t(i)].inUse) DisconnectSlot(i);

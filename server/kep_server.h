@@ -22,6 +22,7 @@
 #include "player_info_cache.h"
 #include "server_log.h"
 #include "server_options.h"
+#include "settings_fetch.h"
 #include "usage_figures.h"
 
 namespace kep {
@@ -40,6 +41,13 @@ protected:
     void OnReceive(platform::SocketError) override {
         if (onReadable) onReadable();
     }
+};
+
+// What the window tells the administrator after the settings fetch.
+struct SettingsNotice {
+    enum Kind { kNone, kUpgradeAvailable, kMustUpgrade } kind = kNone;
+    std::string text;
+    std::string caption;
 };
 
 class KepServer {
@@ -77,6 +85,13 @@ public:
     int FindSlotBySerial(std::uint32_t value) const;
     int CheckPreDataDuplicates(int slot, std::uint32_t address, int limit);
     void DisconnectSlot(int slot);
+
+    // The settings fetch: kMsgSettingsFetched brings its outcome.
+    void StartSettingsFetch();
+    SettingsNotice OnSettingsFetched(bool failed);
+    void StopSettingsFetch();
+    // kMsgPostedLogLine: the fetch worker's lines into the log.
+    void LogFetchLines();
 
     // Server variables.
     void HandleVariableRequest(bool isSet, int slot, const std::string& text);
@@ -197,6 +212,7 @@ private:
     AdminList admins_;
     std::vector<AdminSource> adminSources_;
     std::vector<std::string> forgivenPending_;
+    SettingsFetch settingsFetch_;
     std::unique_ptr<PacketPool> pool_;
     PlayerInfoCache infoCache_;
     MasterTable masterTable_;

@@ -17,6 +17,9 @@ void ShutdownWindowSystem();
 Size GetDesktopSize();
 // Resizes the desktop; top-level windows are kept on it.
 void SetDesktopSize(Size size);
+// True when a real display shows the desktop; false in the headless backend, where nobody can
+// answer a box the program raises by itself.
+bool HasDisplay();
 // The composed picture (32-bit).
 const Surface& DesktopSurface();
 // Composes every changed area now and hands it to the display.

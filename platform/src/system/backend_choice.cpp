@@ -1,5 +1,7 @@
 #include "backend_choice.h"
 
+#include "platform/desktop.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -16,3 +18,11 @@ Kind Chosen() {
 }
 
 }  // namespace platform::backend
+
+namespace platform {
+
+bool HasDisplay() {
+    return backend::Chosen() == backend::Kind::kSdl;
+}
+
+}  // namespace platform

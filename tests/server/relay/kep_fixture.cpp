@@ -45,7 +45,10 @@ KepProcess::KepProcess(const std::vector<std::string>& args, const std::vector<F
     fs::create_hard_link(game + "/kep", dir_ / "kep", ec);
     if (ec) fs::copy_file(game + "/kep", dir_ / "kep", ec);
     fs::create_symlink(game + "/libplatform.so", dir_ / "libplatform.so", ec);
-    for (const auto& f : files) test_support::WriteWholeFile(dir_ / f.name, f.text);
+    for (const auto& f : files) {
+        fs::create_directories(fs::path(dir_ / f.name).parent_path(), ec);
+        test_support::WriteWholeFile(dir_ / f.name, f.text);
+    }
     std::string exe = dir_ / "kep";
     std::string out = dir_ / "out.txt";
     std::string config = dir_ / "config";
@@ -95,6 +98,19 @@ bool KepProcess::WaitFor(const std::string& text, int timeoutMs) const {
         std::this_thread::sleep_for(std::chrono::milliseconds(kStepMs));
     }
     return false;
+}
+
+int KepProcess::WaitForExit(int timeoutMs) {
+    if (pid_ <= 0) return -1;
+    int status = 0;
+    for (int waited = 0; waited <= timeoutMs; waited += kStepMs) {
+        if (waitpid(pid_, &status, WNOHANG) == pid_) {
+            pid_ = -1;
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(kStepMs));
+    }
+    return -1;
 }
 
 int KepProcess::Stop() {
