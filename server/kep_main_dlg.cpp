@@ -67,6 +67,24 @@ constexpr const char kListenFailure[] =
     "port?";
 constexpr const char kListenFailureCaption[] = "Check Port Number";
 
+constexpr int kImageSize = 16;
+constexpr Colour kImageMask = 0x808000;
+constexpr int kImageMuted = 1;
+
+// Two 16-pixel pictures on the mask colour: a green light for a listed server, a red bar for a
+// muted one.
+Surface ServerImageStrip() {
+    Surface strip(kImageSize * 2, kImageSize, Surface::Format::kRgb32);
+    DeviceContext dc(strip);
+    dc.FillRect(Rect{0, 0, kImageSize * 2, kImageSize}, Brush::Solid(kImageMask));
+    dc.SelectPen(Pen{PenStyle::kSolid, 1, Rgb(0, 0, 0)});
+    dc.SelectBrush(Brush::Solid(Rgb(0, 192, 0)));
+    dc.Ellipse(Rect{3, 3, 13, 13});
+    dc.SelectBrush(Brush::Solid(Rgb(224, 0, 0)));
+    dc.Rectangle(Rect{kImageSize + 2, 6, kImageSize + 14, 10});
+    return strip;
+}
+
 template <std::size_t N>
 void AddColumns(ListView* list, const ColumnSpec (&columns)[N]) {
     if (!list) return;
@@ -112,6 +130,7 @@ CKepMainDlg::~CKepMainDlg() {
     // The core outlives its windows: it must not reach them once they are gone.
     server_.Log().SetWindowSink({});
     server_.onComment = {};
+    if (ListView* list = ServerList()) list->SetImageList(nullptr, LVSIL_SMALL);
 }
 
 const platform::MessageMap& CKepMainDlg::GetMessageMap() const {
@@ -168,8 +187,12 @@ bool CKepMainDlg::OnInitDialog() {
         if (list) list->SetExtendedStyle(LVS_EX_FULLROWSELECT);
     CheckDlgButton(kIdcBangBang, server_.BangBang() ? BST_CHECKED : BST_UNCHECKED);
     SetDlgItemInt(kIdcPort, server_.ListenPort());
-    if (!server_.MasterRole())
-        if (ListView* list = ServerList()) list->ShowWindow(SW_HIDE);
+    serverImages_.Create(kImageSize, kImageSize, kImageMask);
+    serverImages_.Add(ServerImageStrip());
+    if (ListView* list = ServerList()) {
+        list->SetImageList(&serverImages_, LVSIL_SMALL);
+        if (!server_.MasterRole()) list->ShowWindow(SW_HIDE);
+    }
     CheckDlgButton(kIdcPublic, server_.Config().publicFlag ? BST_CHECKED : BST_UNCHECKED);
     if (auto* name = Item<Edit>(kIdcServerName)) {
         name->LimitText(kServerNameMax);
@@ -348,6 +371,8 @@ void CKepMainDlg::FillServerList() {
             e.checkInText,
         };
         for (int c = 0; c < int(std::size(texts)); ++c) SetText(*list, row, c, texts[c]);
+        const int image = e.muted ? kImageMuted : 0;
+        if (list->GetItemImage(row) != image) list->SetItemImage(row, image);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "kep_server.h"
 #include "log_dlg.h"
 #include "platform/dialog.h"
+#include "platform/image_list.h"
 #include "player_comments_dlg.h"
 
 namespace platform {
@@ -73,6 +74,8 @@ private:
     int storedListenPort_;
     std::unique_ptr<CLogDlg> log_;
     std::unique_ptr<CPlayerCommentsDlg> comments_;
+    // The server list's pictures: 0 a listed server, 1 a muted one.
+    platform::ImageList serverImages_;
 };
 
 }  // namespace kep
