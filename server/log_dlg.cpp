@@ -91,7 +91,10 @@ void CLogDlg::AddLine(const std::string& text) {
     if (IsDlgButtonChecked(kIdcAutoScroll) == BST_CHECKED) {
         while (list->GetCount() >= kAutoScrollLines) list->DeleteString(0);
         int row = list->AddString(text);
-        list->SetTopIndex(row);
+        // The newest line goes to the bottom of the view.
+        int height = list->GetItemHeight();
+        int visible = height > 0 ? list->GetClientRect().Height() / height : 1;
+        list->SetTopIndex(std::max(0, row - std::max(visible, 1) + 1));
         return;
     }
     list->AddString(text);

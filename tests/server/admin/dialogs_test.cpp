@@ -13,6 +13,8 @@
 #include "platform/clock.h"
 #include "platform/controls.h"
 #include "platform/crypto.h"
+#include "platform/message_loop.h"
+#include "platform/png_file.h"
 #include "platform/desktop.h"
 #include "platform/profile.h"
 #include "platform/socket.h"
@@ -255,6 +257,56 @@ TEST_F(AdminDialogsTest, CommentsWindowDropsTheOldest2000CharactersPast20000) {
     EXPECT_EQ(text.size(), 20001u - 2000u + 4u);
     EXPECT_EQ(text.find('b'), std::string::npos);
     EXPECT_EQ(text.substr(text.size() - 4), "tail");
+}
+
+// MORVANE_UPDATE_GOLDEN=1 rewrites the picture instead of comparing.
+TEST(LogWindowPicture, MatchesTheStoredPictureWithFixedRings) {
+    test_support::TempDir folder;
+    test_support::TempDir home;
+    test_support::ScopedEnv configEnv{"XDG_CONFIG_HOME", home.Path()};
+    StartWindowSystem();
+    {
+        kep::KepConfig config;
+        config.masterPort = 23999;  // the master role draws both rings
+        kep::KepServer server(config, folder.Path());
+        std::array<int, kep::kUsageRingSize> players{}, clients{};
+        for (int i = 0; i < kep::kUsageRingSize; ++i) {
+            players[std::size_t(i)] = 20 + (i * 7) % 30;
+            clients[std::size_t(i)] = (i * 3) % 17;
+        }
+        server.Usage().SetRing(kep::UsageFigures::kServerPlayers, players, 40);
+        server.Usage().SetRing(kep::UsageFigures::kClients, clients, 40);
+        kep::CLogDlg log(server, nullptr);
+        ASSERT_TRUE(log.CreateModeless());
+        for (const char* line : {"KEP Server Started", "Listening for incoming calls to 10.0.0.1:24000",
+                                 "Connect from client: 10.0.0.7:50000"})
+            log.AddLine(line);
+        log.MoveWindow(Rect{10, 10, 10 + log.GetWindowRect().Width(), 10 + log.GetWindowRect().Height()});
+        log.ShowWindow(SW_SHOW);
+        Message m;
+        while (PeekMessage(m)) DispatchMessage(m);
+        ComposeDesktop();
+        const Surface& desk = DesktopSurface();
+        const Rect r = log.GetWindowRect();
+        Surface actual(r.Width(), r.Height(), Surface::Format::kRgb32);
+        for (int y = 0; y < r.Height(); ++y)
+            for (int x = 0; x < r.Width(); ++x) actual.Row32(y)[x] = desk.Row32(r.top + y)[r.left + x];
+        const std::string golden = test_support::TestDataDir() + "/server/log_window.png";
+        if (const char* update = std::getenv("MORVANE_UPDATE_GOLDEN"); update && std::string(update) == "1") {
+            ASSERT_TRUE(WritePng(actual, golden));
+        } else {
+            Surface expected;
+            std::string error;
+            ASSERT_TRUE(ReadPng(golden, expected, &error)) << error << " (MORVANE_UPDATE_GOLDEN=1 makes it)";
+            ASSERT_EQ(actual.Width(), expected.Width());
+            ASSERT_EQ(actual.Height(), expected.Height());
+            int differing = 0;
+            for (int y = 0; y < actual.Height(); ++y)
+                for (int x = 0; x < actual.Width(); ++x) differing += actual.Row32(y)[x] != expected.Row32(y)[x];
+            EXPECT_EQ(differing, 0);
+        }
+    }
+    ShutdownWindowSystem();
 }
 
 }  // namespace
