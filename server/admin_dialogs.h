@@ -81,7 +81,8 @@ private:
 class CBanishSerialDlg : public platform::Dialog {
 public:
     static constexpr int kDurationCount = 5;
-    static constexpr std::int64_t kDurationSeconds[kDurationCount] = {3600, 86400, 604800, 2592000, 315360000};
+    static constexpr std::int64_t kDurationSeconds[kDurationCount] = {3600, 86400, 604800, 2592000,
+                                                                      315360000};
     static constexpr std::int64_t kDefaultDuration = 3600;
     static constexpr std::size_t kEditedSerialLength = 8;
 

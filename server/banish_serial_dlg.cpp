@@ -1,7 +1,7 @@
 // Banish This Serial Number (134): the duration and reason of a serial ban from the client list.
 #include "admin_dialogs.h"
-#include "key_value.h"
 #include "kep_resources.h"
+#include "key_value.h"
 #include "platform/profile.h"
 
 namespace kep {
@@ -35,7 +35,8 @@ bool CBanishSerialDlg::OnInitDialog() {
 void CBanishSerialDlg::OnOK() {
     auto* list = Item<ListBox>(kIdcDurations);
     int choice = list ? list->GetCurSel() : -1;
-    std::int64_t seconds = choice >= 0 && choice < kDurationCount ? kDurationSeconds[choice] : kDefaultDuration;
+    std::int64_t seconds =
+        choice >= 0 && choice < kDurationCount ? kDurationSeconds[choice] : kDefaultDuration;
     std::string reason = GetDlgItemText(kIdcReason);
     std::string serial = GetDlgItemText(kIdcSerialEdit);
     if (serial != serialText_) {

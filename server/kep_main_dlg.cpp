@@ -2,12 +2,12 @@
 
 #include "admin_dialogs.h"
 #include "kep_resources.h"
-#include "platform/input.h"
-#include "platform/menu.h"
 #include "platform/clock.h"
 #include "platform/common_dialogs.h"
 #include "platform/controls.h"
 #include "platform/desktop.h"
+#include "platform/input.h"
+#include "platform/menu.h"
 #include "platform/message_loop.h"
 #include "platform/settings.h"
 
@@ -134,28 +134,29 @@ CKepMainDlg::~CKepMainDlg() {
 }
 
 const platform::MessageMap& CKepMainDlg::GetMessageMap() const {
-    static const MessageMap map{&Dialog::GetMessageMap(),
-                                {
-                                    OnMessage(WM_TIMER, &CKepMainDlg::OnTimer),
-                                    OnMessage(WM_SIZE, &CKepMainDlg::OnSize),
-                                    OnMessage(WM_GETMINMAXINFO, &CKepMainDlg::OnGetMinMaxInfo),
-                                    OnMessage(kMsgClientAccept, &CKepMainDlg::OnAccept),
-                                    OnMessage(kMsgClientClosed, &CKepMainDlg::OnClosed),
-                                    OnMessage(kMsgClientLine, &CKepMainDlg::OnLine),
-                                    OnMessage(kMsgFlushOutput, &CKepMainDlg::OnFlush),
-                                    OnMessage(kMsgSettingsFetched, &CKepMainDlg::OnSettingsFetched),
-                                    OnMessage(kMsgPostedLogLine, &CKepMainDlg::OnPostedLogLine),
-                                    OnCommand(kIdcAcceptCalls, &CKepMainDlg::OnAcceptCalls),
-                                    OnCommand(kIdcPublic, &CKepMainDlg::OnPublic),
-                                    OnCommand(kIdcBangBang, &CKepMainDlg::OnBangBang),
-                                    OnCommand(kIdcMsgOptions, &CKepMainDlg::OnMsgOptions),
-                                    OnCommand(kIdcBanIp, &CKepMainDlg::OnBanIp),
-                                    OnCommand(kIdcSernum, &CKepMainDlg::OnSernum),
-                                    OnCommand(kIdcUserComments, &CKepMainDlg::OnUserComments),
-                                    OnNotify(NM_RCLICK, kIdcClientList, &CKepMainDlg::OnClientRightClick),
-                                    OnNotify(NM_RCLICK, kIdcServerList, &CKepMainDlg::OnServerRightClick),
-                                    OnCommandRange(kIdmSendMessage, kIdmBanishSerial, &CKepMainDlg::OnClientCommand),
-                                }};
+    static const MessageMap map{
+        &Dialog::GetMessageMap(),
+        {
+            OnMessage(WM_TIMER, &CKepMainDlg::OnTimer),
+            OnMessage(WM_SIZE, &CKepMainDlg::OnSize),
+            OnMessage(WM_GETMINMAXINFO, &CKepMainDlg::OnGetMinMaxInfo),
+            OnMessage(kMsgClientAccept, &CKepMainDlg::OnAccept),
+            OnMessage(kMsgClientClosed, &CKepMainDlg::OnClosed),
+            OnMessage(kMsgClientLine, &CKepMainDlg::OnLine),
+            OnMessage(kMsgFlushOutput, &CKepMainDlg::OnFlush),
+            OnMessage(kMsgSettingsFetched, &CKepMainDlg::OnSettingsFetched),
+            OnMessage(kMsgPostedLogLine, &CKepMainDlg::OnPostedLogLine),
+            OnCommand(kIdcAcceptCalls, &CKepMainDlg::OnAcceptCalls),
+            OnCommand(kIdcPublic, &CKepMainDlg::OnPublic),
+            OnCommand(kIdcBangBang, &CKepMainDlg::OnBangBang),
+            OnCommand(kIdcMsgOptions, &CKepMainDlg::OnMsgOptions),
+            OnCommand(kIdcBanIp, &CKepMainDlg::OnBanIp),
+            OnCommand(kIdcSernum, &CKepMainDlg::OnSernum),
+            OnCommand(kIdcUserComments, &CKepMainDlg::OnUserComments),
+            OnNotify(NM_RCLICK, kIdcClientList, &CKepMainDlg::OnClientRightClick),
+            OnNotify(NM_RCLICK, kIdcServerList, &CKepMainDlg::OnServerRightClick),
+            OnCommandRange(kIdmSendMessage, kIdmBanishSerial, &CKepMainDlg::OnClientCommand),
+        }};
     return map;
 }
 

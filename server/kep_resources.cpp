@@ -31,7 +31,8 @@ constexpr DialogItemTemplate kMainItems[] = {
     {ControlKind::kListView, kIdcServerList, "", 4, 184, 392, 72, kList},
 };
 
-constexpr std::uint32_t kMultiEdit = kTab | WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN;
+constexpr std::uint32_t kMultiEdit =
+    kTab | WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN;
 constexpr std::uint32_t kCheck = kTab | BS_AUTOCHECKBOX;
 
 // The banner area at the top holds the title and the usage graphs; the list fills the rest.
@@ -71,12 +72,14 @@ constexpr DialogItemTemplate kBanIpItems[] = {
 constexpr DialogItemTemplate kMessagesItems[] = {
     {ControlKind::kStatic, IDC_STATIC, "Message Of The Day - sent to all new connections", 4, 4, 250, 8},
     {ControlKind::kEdit, kIdcMotd, "", 4, 14, 292, 36, kMultiEdit},
-    {ControlKind::kStatic, IDC_STATIC, "Message sent to 'banished' serial numbers if they come back", 4, 54, 250, 8},
+    {ControlKind::kStatic, IDC_STATIC, "Message sent to 'banished' serial numbers if they come back", 4, 54,
+     250, 8},
     {ControlKind::kEdit, kIdcBanished, "", 4, 64, 292, 36, kMultiEdit},
     {ControlKind::kStatic, IDC_STATIC, "Server Rules (use a comma between each rule)", 4, 104, 250, 8},
     {ControlKind::kEdit, kIdcRules, "", 4, 114, 292, 36, kMultiEdit},
     {ControlKind::kButton, kIdcPasswordRequired, "Password Required:", 4, 156, 80, 10, kCheck},
-    {ControlKind::kEdit, kIdcPassword, "", 88, 154, 100, 12, kTab | ES_AUTOHSCROLL | ES_PASSWORD, WS_EX_CLIENTEDGE},
+    {ControlKind::kEdit, kIdcPassword, "", 88, 154, 100, 12, kTab | ES_AUTOHSCROLL | ES_PASSWORD,
+     WS_EX_CLIENTEDGE},
     {ControlKind::kButton, IDOK, "OK", 192, 172, 50, 14, kTab | BS_DEFPUSHBUTTON},
     {ControlKind::kButton, IDCANCEL, "Cancel", 246, 172, 50, 14, kTab},
 };
@@ -93,7 +96,8 @@ constexpr DialogItemTemplate kBanishSerialItems[] = {
 
 constexpr DialogItemTemplate kSernumItems[] = {
     {ControlKind::kListView, kIdcSerialList, "", 4, 4, 352, 120, kList},
-    {ControlKind::kButton, kIdcForgive, "Forgive Selected Serial Number", 4, 130, 120, 14, kTab | WS_DISABLED},
+    {ControlKind::kButton, kIdcForgive, "Forgive Selected Serial Number", 4, 130, 120, 14,
+     kTab | WS_DISABLED},
     {ControlKind::kButton, IDOK, "OK", 306, 130, 50, 14, kTab | BS_DEFPUSHBUTTON},
 };
 
@@ -105,18 +109,17 @@ constexpr DialogTemplate kDialogs[] = {
      kMainItems},
     {kLogDialogId, "About KEP", kToolWindow, 30, 30, 320, 200, kLogItems},
     {kCommentsDialogId, "Player Comments", kToolWindow, 40, 40, 300, 180, kCommentsItems},
-    {kSendMessageDialogId, "Send KEP Admin Message", WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 40, 40, 240,
-     80, kSendMessageItems},
-    {kBanIpDialogId, "Banned IP Addresses", WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 20, 20, 360, 174,
-     kBanIpItems},
-    {kMessagesDialogId, "System Messages", WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 20, 20, 300, 190,
-     kMessagesItems},
+    {kSendMessageDialogId, "Send KEP Admin Message", WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 40,
+     40, 240, 80, kSendMessageItems},
+    {kBanIpDialogId, "Banned IP Addresses", WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 20, 20, 360,
+     174, kBanIpItems},
+    {kMessagesDialogId, "System Messages", WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 20, 20, 300,
+     190, kMessagesItems},
     {kBanishSerialDialogId, "Banish This Serial Number (or cancel request)",
      WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 40, 40, 240, 108, kBanishSerialItems},
-    {kSernumDialogId, "Banished Serial Numbers", WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 20, 20, 360,
-     148, kSernumItems},
+    {kSernumDialogId, "Banished Serial Numbers", WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 20, 20,
+     360, 148, kSernumItems},
 };
-
 
 constexpr StringResource kStrings[] = {
     {kStringAboutKep, "&About Kep..."},

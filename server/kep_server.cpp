@@ -39,7 +39,8 @@ KepServer::~KepServer() {
 void KepServer::Initialise(int storedListenPort) {
     options_.Load(folder_);
     platform::Settings settings("Quill Fen", "Kep");
-    if (options_.PasswordIsVerboseCode(settings.GetString("Settings", kVerboseCodeKey, ""))) log_.SetVerbose(true);
+    if (options_.PasswordIsVerboseCode(settings.GetString("Settings", kVerboseCodeKey, "")))
+        log_.SetVerbose(true);
     ReloadLists();
     addressMask_ =
         std::uint32_t(settings.GetInt("Settings", qfwire::kAddressMaskKey, int(qfwire::kAddressMask)));

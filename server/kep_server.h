@@ -110,7 +110,8 @@ public:
     // The administrator's commands on a client row and a server row.
     void BanishSlotAddress(int slot);
     // Bans a serial text for seconds; with a slot, the player hears the reason and is disconnected.
-    void BanishSerialText(int slot, const std::string& section, std::int64_t seconds, const std::string& reason);
+    void BanishSerialText(int slot, const std::string& section, std::int64_t seconds,
+                          const std::string& reason);
     void ToggleServerMuted(int entry);
     const std::string& Folder() const { return folder_; }
     // Shows a comment or remote-administration text to the administrator (the comments window).

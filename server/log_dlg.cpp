@@ -42,8 +42,8 @@ RingFacts Facts(const UsageFigures& usage, UsageFigures::Ring ring) {
 }
 
 // 288 bars across the area, oldest on the left, scaled to scale (at least 1).
-void DrawRing(DeviceContext& dc, const UsageFigures& usage, UsageFigures::Ring ring, const Rect& area, int scale,
-              Colour colour) {
+void DrawRing(DeviceContext& dc, const UsageFigures& usage, UsageFigures::Ring ring, const Rect& area,
+              int scale, Colour colour) {
     const int height = area.Height();
     const int width = area.Width();
     if (scale < 1) scale = 1;

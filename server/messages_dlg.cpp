@@ -17,8 +17,8 @@ const MessageMap& CMessagesDlg::GetMessageMap() const {
 
 bool CMessagesDlg::OnInitDialog() {
     ServerOptions& o = server_.Options();
-    const std::pair<int, const std::string*> texts[] = {{kIdcMotd, &o.motd}, {kIdcBanished, &o.banished},
-                                                        {kIdcRules, &o.rules}};
+    const std::pair<int, const std::string*> texts[] = {
+        {kIdcMotd, &o.motd}, {kIdcBanished, &o.banished}, {kIdcRules, &o.rules}};
     for (const auto& [id, text] : texts) {
         if (auto* edit = Item<Edit>(id)) edit->LimitText(kMessageEditMax);
         SetDlgItemText(id, *text);

@@ -6,9 +6,8 @@
 namespace kep {
 
 std::string HashPassword(std::string_view password, std::string_view salt) {
-    return kPasswordHashPrefix +
-           platform::crypto::HexText(platform::crypto::Pbkdf2Sha256(LowerCase(password), salt,
-                                                                    kPasswordHashIterations));
+    return kPasswordHashPrefix + platform::crypto::HexText(platform::crypto::Pbkdf2Sha256(
+                                     LowerCase(password), salt, kPasswordHashIterations));
 }
 
 bool IsHashedPassword(std::string_view stored) {

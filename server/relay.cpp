@@ -342,8 +342,9 @@ void KepServer::DispatchKepCommand(int slot, const std::uint8_t* p, int length) 
         case '9':
             if (length >= kKepTextMinLength && length < kKepVariableMaxLength) {
                 if (options_.serverSupportsVariables)
-                    HandleVariableRequest(code == '9', slot,
-                                          std::string(reinterpret_cast<const char*>(p + 7), std::size_t(length - 10)));
+                    HandleVariableRequest(
+                        code == '9', slot,
+                        std::string(reinterpret_cast<const char*>(p + 7), std::size_t(length - 10)));
                 else
                     SendVariableReply(-1, slot, 0, "", "", "", "");
             }

@@ -117,7 +117,8 @@ void KepServer::ToggleServerMuted(int entry) {
     if (!e.inUse) return;
     e.muted = e.muted ? 0 : 1;
     if (e.muted)
-        Mute(e.address, Format("Server (pop %d): %s", e.players, e.checkInText.c_str()).substr(0, kServerReasonMax));
+        Mute(e.address,
+             Format("Server (pop %d): %s", e.players, e.checkInText.c_str()).substr(0, kServerReasonMax));
     else
         UnmuteAddress(e.address);
     changed_ = true;
@@ -184,7 +185,8 @@ void KepServer::RemoteAdmin(int slot, std::uint32_t value, const std::string& te
                     return;
                 }
                 // The serial was never confirmed by this connection: only its address is banished.
-                std::string mute = Format("Auto-Banish, %s from: %s\r\n", logText.c_str(), s.infoText.c_str());
+                std::string mute =
+                    Format("Auto-Banish, %s from: %s\r\n", logText.c_str(), s.infoText.c_str());
                 Mute(s.address, mute);
                 log_.AppendTimestamped(kMasterLog, mute);
                 log_.AppendTimestamped(kBanishLog, mute);

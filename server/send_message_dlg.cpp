@@ -23,7 +23,8 @@ void CSendMessageDlg::OnSend() {
     std::string text = GetDlgItemText(kIdcMessageText);
     if (!text.empty()) {
         bool all = IsDlgButtonChecked(kIdcCopyToAll) == BST_CHECKED;
-        if (all || (slot_ >= 0 && server_.Slot(slot_).inUse)) server_.SendServerMessage(all ? -1 : slot_, text);
+        if (all || (slot_ >= 0 && server_.Slot(slot_).inUse))
+            server_.SendServerMessage(all ? -1 : slot_, text);
     }
     EndDialog(IDOK);
 }

@@ -230,7 +230,8 @@ std::vector<SerialBan> ReadSerialBans(const std::string& folder) {
         }
         SerialBan ban;
         ban.section = section;
-        ban.until = std::strtoll(platform::profile::GetString(section, "banUntil", "0", file).c_str(), nullptr, 10);
+        ban.until =
+            std::strtoll(platform::profile::GetString(section, "banUntil", "0", file).c_str(), nullptr, 10);
         ban.count = platform::profile::GetInt(section, "banCount", 0, file);
         ban.reason = platform::profile::GetString(section, "banReason", "", file);
         bans.push_back(std::move(ban));
@@ -244,13 +245,15 @@ void WriteSerialBan(const std::string& folder, const std::string& section, std::
     std::string name = IniSafe(section);
     std::int64_t until = platform::clock::SecondsSince1970() + seconds;
     platform::profile::WriteString(name, "banUntil", std::to_string(until), file);
-    platform::profile::WriteInt(name, "banCount", platform::profile::GetInt(name, "banCount", 0, file) + 1, file);
+    platform::profile::WriteInt(name, "banCount", platform::profile::GetInt(name, "banCount", 0, file) + 1,
+                                file);
     platform::profile::WriteString(name, "banReason", IniValueSafe(reason), file);
 }
 
 void ForgiveSerial(const std::string& folder, const std::string& section) {
     std::string file = folder + "/" + kBanDataFile;
-    for (const char* key : {"banCount", "banUntil", "banReason"}) platform::profile::WriteString(section, key, "0", file);
+    for (const char* key : {"banCount", "banUntil", "banReason"})
+        platform::profile::WriteString(section, key, "0", file);
     platform::profile::DeleteSection(section, file);
 }
 

@@ -79,9 +79,9 @@ void KepServer::HandleVariableRequest(bool isSet, int slot, const std::string& t
             log_.LogVerbose(Format("Refused server variable in %s: the file is full", r->file.c_str()));
             return;
         }
-        std::string line =
-            Format("ServerVar being SET: slot=%d, sernum=%08X, fileName=%s, catName=%s, varName=%s, value=%s\r\n",
-                   slot, r->serial, r->file.c_str(), r->category.c_str(), r->name.c_str(), r->value.c_str());
+        std::string line = Format(
+            "ServerVar being SET: slot=%d, sernum=%08X, fileName=%s, catName=%s, varName=%s, value=%s\r\n",
+            slot, r->serial, r->file.c_str(), r->category.c_str(), r->name.c_str(), r->value.c_str());
         log_.LogVerbose(line);
         log_.AppendTimestamped(kVariablesLog, line);
         if (platform::fs::CreateFolder(folder))
@@ -95,9 +95,9 @@ void KepServer::HandleVariableRequest(bool isSet, int slot, const std::string& t
         if (value == kVariableUnsetMarker) value.clear();
     }
     SendVariableReply(-1, slot, r->serial, r->file, r->category, r->name, value);
-    std::string line =
-        Format("ServerVar being READ: slot=%d, sernum=%08X, fileName=%s, catName=%s, varName=%s, value=%s\r\n",
-               slot, r->serial, r->file.c_str(), r->category.c_str(), r->name.c_str(), value.c_str());
+    std::string line = Format(
+        "ServerVar being READ: slot=%d, sernum=%08X, fileName=%s, catName=%s, varName=%s, value=%s\r\n", slot,
+        r->serial, r->file.c_str(), r->category.c_str(), r->name.c_str(), value.c_str());
     log_.LogVerbose(line);
     log_.AppendTimestamped(kVariablesLog, line);
 }

@@ -40,7 +40,8 @@ std::vector<std::string> SettingsFetch::TakeLogLines() {
     return out;
 }
 
-int SettingsFetch::StartHttpFetch(const std::string& url, const std::string& path, platform::WindowHandle window) {
+int SettingsFetch::StartHttpFetch(const std::string& url, const std::string& path,
+                                  platform::WindowHandle window) {
     // Only plain http: the settings file never came any other way.
     if (!StartsWithNoCase(url, "http://")) return kFetchBadUrl;
     platform::HttpRequest request;
@@ -52,13 +53,13 @@ int SettingsFetch::StartHttpFetch(const std::string& url, const std::string& pat
     request.maxBodyBytes = kSettingsMaxBytes;
     std::shared_ptr<LineQueue> lines = lines_;
     auto progress = [window, lines](std::int64_t received, std::int64_t announced) {
-        lines->Add(window, Format("Http callback: cmd: %d, arg1: %lld, arg2: %lld, err:%d", 1, (long long)received,
-                                   (long long)announced, 0));
+        lines->Add(window, Format("Http callback: cmd: %d, arg1: %lld, arg2: %lld, err:%d", 1,
+                                  (long long)received, (long long)announced, 0));
     };
     auto done = [window, lines](const platform::HttpResult& result) {
         bool failed = !result.ok;
         lines->Add(window, Format("Http callback: cmd: %d, arg1: %d, arg2: %d, err:%d", 2, failed ? 1 : 0, 0,
-                                   result.status));
+                                  result.status));
         if (result.error == platform::HttpError::kCancelled) return;
         platform::Window::PostMessageTo(window, kMsgSettingsFetched, failed ? 1 : 0, 0);
     };
@@ -84,7 +85,8 @@ void KepServer::StartSettingsFetch() {
     log_.LogLine("Fetching master server address from web site (Check For Web Proxy)...");
     SetStatus("Fetching master server address from web site (Check For Web Proxy)...");
     int started = settingsFetch_.StartHttpFetch(url, folder_ + "/" + kSettingsFile, window_);
-    if (started != kFetchStarted) log_.LogLine(Format("Unable to fetch the settings file %s (%d)", url.c_str(), started));
+    if (started != kFetchStarted)
+        log_.LogLine(Format("Unable to fetch the settings file %s (%d)", url.c_str(), started));
 }
 
 SettingsNotice KepServer::OnSettingsFetched(bool failed) {
@@ -105,27 +107,34 @@ SettingsNotice KepServer::OnSettingsFetched(bool failed) {
         return notice;
     }
     std::string master = platform::profile::GetString(config_.gameName, "master", "", file);
-    double minVersion = std::strtod(platform::profile::GetString(kSettingsSection, "minVersion", kDefaultMinVersion, file).c_str(), nullptr);
-    double currVersion =
-        std::strtod(platform::profile::GetString(kSettingsSection, "currVersion", kDefaultCurrVersion, file).c_str(), nullptr);
+    double minVersion = std::strtod(
+        platform::profile::GetString(kSettingsSection, "minVersion", kDefaultMinVersion, file).c_str(),
+        nullptr);
+    double currVersion = std::strtod(
+        platform::profile::GetString(kSettingsSection, "currVersion", kDefaultCurrVersion, file).c_str(),
+        nullptr);
     log_.LogLine(Format("Game: %s", config_.gameName.c_str()));
-    std::string maker = platform::Settings("Quill Fen", "Kep").GetString("Settings", kMakerUrlKey, kDefaultMakerUrl);
+    std::string maker =
+        platform::Settings("Quill Fen", "Kep").GetString("Settings", kMakerUrlKey, kDefaultMakerUrl);
     if (minVersion > kProgramVersionNumber) {
         notice.kind = SettingsNotice::kMustUpgrade;
         notice.caption = "Program Out of Date - Must Upgrade";
-        notice.text = Format("This version of KEP (%1.2f) is no longer supported.\r\nPlease upgrade to version "
-                             "%1.2f.  \r\n\r\n",
-                             kProgramVersionNumber, currVersion) +
+        notice.text = Format(
+                          "This version of KEP (%1.2f) is no longer supported.\r\nPlease upgrade to version "
+                          "%1.2f.  \r\n\r\n",
+                          kProgramVersionNumber, currVersion) +
                       "You can find KEP at " + maker;
         return notice;
     }
     if (currVersion > kProgramVersionNumber) {
         notice.kind = SettingsNotice::kUpgradeAvailable;
         notice.caption = "Program Out of Date - Upgrade Available";
-        notice.text = Format("This version of KEP (%1.2f) is out of date and a newer version is available.\r\nPlease "
-                             "upgrade to KEP %1.2f as soon as possible.  \r\n\r\n",
-                             kProgramVersionNumber, currVersion) +
-                      "You can find KEP at " + maker;
+        notice.text =
+            Format(
+                "This version of KEP (%1.2f) is out of date and a newer version is available.\r\nPlease "
+                "upgrade to KEP %1.2f as soon as possible.  \r\n\r\n",
+                kProgramVersionNumber, currVersion) +
+            "You can find KEP at " + maker;
     }
     if (!master.empty()) {
         config_.masterAddress = master;

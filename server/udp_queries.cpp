@@ -334,8 +334,10 @@ void KepServer::BanTestConnected(const platform::SocketAddress& from, const std:
 }
 
 void KepServer::RememberForgiven(const std::string& serialText) {
-    if (std::find(forgivenPending_.begin(), forgivenPending_.end(), serialText) != forgivenPending_.end()) return;
-    if (forgivenPending_.size() >= std::size_t(kForgivenPendingMax)) forgivenPending_.erase(forgivenPending_.begin());
+    if (std::find(forgivenPending_.begin(), forgivenPending_.end(), serialText) != forgivenPending_.end())
+        return;
+    if (forgivenPending_.size() >= std::size_t(kForgivenPendingMax))
+        forgivenPending_.erase(forgivenPending_.begin());
     forgivenPending_.push_back(serialText);
 }
 

@@ -32,7 +32,8 @@ void UsageFigures::Sample(std::int64_t calendarNow, std::string& csvLine) {
     for (int i = 0; i < kUsageRecentSums; ++i) {
         int sum = 0;
         for (int k = 1; k <= kUsageRecentCounts[i]; ++k)
-            sum += rings_[kClients][std::size_t((positions_[kClients] - k + kUsageRingSize) % kUsageRingSize)];
+            sum +=
+                rings_[kClients][std::size_t((positions_[kClients] - k + kUsageRingSize) % kUsageRingSize)];
         recent_[std::size_t(i)] = sum;
     }
     clientMilliseconds_ = 0;

@@ -20,7 +20,8 @@ public:
 
     void Start(std::uint32_t now);
     // Once a second; true when a ten-minute sample was taken (csvLine then holds its record).
-    bool Second(int rows, int serverPlayers, std::uint32_t now, std::int64_t calendarNow, std::string& csvLine);
+    bool Second(int rows, int serverPlayers, std::uint32_t now, std::int64_t calendarNow,
+                std::string& csvLine);
 
     int At(Ring ring, int index) const { return rings_[ring][std::size_t(index)]; }
     // The ring's write position (the oldest sample is there).

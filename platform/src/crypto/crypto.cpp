@@ -9,10 +9,10 @@ std::string Pbkdf2Sha256(std::string_view password, std::string_view salt, int i
                          std::size_t outputSize) {
     if (iterations < 1 || outputSize == 0) return {};
     std::string out(outputSize, '\0');
-    int ok = PKCS5_PBKDF2_HMAC(password.data(), int(password.size()),
-                               reinterpret_cast<const unsigned char*>(salt.data()), int(salt.size()),
-                               iterations, EVP_sha256(), int(outputSize),
-                               reinterpret_cast<unsigned char*>(out.data()));
+    int ok =
+        PKCS5_PBKDF2_HMAC(password.data(), int(password.size()),
+                          reinterpret_cast<const unsigned char*>(salt.data()), int(salt.size()), iterations,
+                          EVP_sha256(), int(outputSize), reinterpret_cast<unsigned char*>(out.data()));
     if (ok != 1) return {};
     return out;
 }

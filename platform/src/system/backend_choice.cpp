@@ -1,9 +1,9 @@
 #include "backend_choice.h"
 
-#include "platform/desktop.h"
-
 #include <cstdlib>
 #include <cstring>
+
+#include "platform/desktop.h"
 
 namespace platform::backend {
 

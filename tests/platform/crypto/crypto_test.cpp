@@ -1,7 +1,7 @@
 // Password hashing against values computed with Python's hashlib.pbkdf2_hmac, and the compare.
-#include <gtest/gtest.h>
-
 #include "platform/crypto.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -18,7 +18,8 @@ TEST(Pbkdf2Sha256Test, MatchesPythonHashlib) {
         {"passwd", "salt", 1, 64,
          "55ac046e56e3089fec1691c22544b605f94185216dde0465e68b9d57c20dacbc49ca9cccf179b645991664b39d77ef31"
          "7c71b845b1e30bd509112041d3a19783"},
-        {"hunter2", "305419896", 100000, 32, "aecfbf5bb149c944f6289659fe36e3021172dfc3e509bee17f060548576dbdcc"},
+        {"hunter2", "305419896", 100000, 32,
+         "aecfbf5bb149c944f6289659fe36e3021172dfc3e509bee17f060548576dbdcc"},
         {"", "x", 2, 32, "0db2563e8d0f98879f76689ac86f7f4e12ca35f7b58e4fe072c4f68c3a826131"},
     };
     for (const Case& c : cases)

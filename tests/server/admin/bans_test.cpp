@@ -36,7 +36,8 @@ TEST_F(BansTest, AVessaBanCatchesTheZeroPaddedHexadecimalSerial) {
     auto p = Player(kep, "127.0.0.3", "00001234");
     UdpPeer pinger("127.0.0.3");
     pinger.SendTo(kep.Port(), "P" + PlayerInfo("00001234") + std::string(1, '\0'));
-    EXPECT_EQ(p->ReadUntil(":QF@M"), ":QF@M ////BANISHED:  You are no longer privileged to use this server.\r");
+    EXPECT_EQ(p->ReadUntil(":QF@M"),
+              ":QF@M ////BANISHED:  You are no longer privileged to use this server.\r");
     EXPECT_TRUE(p->ClosedWithin(3000));
     EXPECT_TRUE(kep.WaitFor("*** This serial number (00001234) is banned")) << kep.Output();
 }

@@ -13,9 +13,9 @@
 #include "platform/clock.h"
 #include "platform/controls.h"
 #include "platform/crypto.h"
+#include "platform/desktop.h"
 #include "platform/message_loop.h"
 #include "platform/png_file.h"
-#include "platform/desktop.h"
 #include "platform/profile.h"
 #include "platform/socket.h"
 #include "player_comments_dlg.h"
@@ -45,7 +45,8 @@ protected:
     }
     std::int64_t BanUntil(const std::string& section) {
         profile::ForgetCache();
-        return std::strtoll(profile::GetString(section, "banUntil", "0", folder / "banData.ini").c_str(), nullptr, 10);
+        return std::strtoll(profile::GetString(section, "banUntil", "0", folder / "banData.ini").c_str(),
+                            nullptr, 10);
     }
 
     test_support::TempDir folder;
@@ -200,9 +201,8 @@ TEST_F(AdminDialogsTest, ServerPasswordIsStoredHashedOnOk) {
     Press(dialog, IDOK);
     std::string prefs = File("preferences.ini");
     std::string salt = std::to_string(server->Options().serverId);
-    std::string expected =
-        "myPassword=pbkdf2-sha256$" +
-        crypto::HexText(crypto::Pbkdf2Sha256("hunter2", salt, kep::kPasswordHashIterations));
+    std::string expected = "myPassword=pbkdf2-sha256$" + crypto::HexText(crypto::Pbkdf2Sha256(
+                                                             "hunter2", salt, kep::kPasswordHashIterations));
     EXPECT_NE(prefs.find(expected), std::string::npos) << prefs;
     EXPECT_EQ(prefs.find("unter2"), std::string::npos);
     EXPECT_NE(prefs.find("requirePassword=1"), std::string::npos);
@@ -214,7 +214,8 @@ TEST_F(AdminDialogsTest, ServerPasswordIsStoredHashedOnOk) {
 
 TEST(ServerPasswordTest, AClearLegacyPasswordStillMatchesAndIsStoredHashed) {
     test_support::TempDir folder;
-    test_support::WriteWholeFile(folder / "preferences.ini", "[options]\nmyPassword=OpenSesame\nextension=42\n");
+    test_support::WriteWholeFile(folder / "preferences.ini",
+                                 "[options]\nmyPassword=OpenSesame\nextension=42\n");
     kep::ServerOptions options;
     options.Load(folder.Path());
     EXPECT_TRUE(options.PasswordMatches("opensesame"));
@@ -302,7 +303,8 @@ TEST(LogWindowPicture, MatchesTheStoredPictureWithFixedRings) {
             ASSERT_EQ(actual.Height(), expected.Height());
             int differing = 0;
             for (int y = 0; y < actual.Height(); ++y)
-                for (int x = 0; x < actual.Width(); ++x) differing += actual.Row32(y)[x] != expected.Row32(y)[x];
+                for (int x = 0; x < actual.Width(); ++x)
+                    differing += actual.Row32(y)[x] != expected.Row32(y)[x];
             EXPECT_EQ(differing, 0);
         }
     }

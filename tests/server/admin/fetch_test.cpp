@@ -1,12 +1,11 @@
 // The settings fetch against a small web server of the test: the request as sent, the version
 // notices, a new master, and replies that must change nothing.
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <atomic>
 #include <mutex>
@@ -89,8 +88,9 @@ constexpr char kOldSettings[] = "[KEP]\nminVersion=1.00\n";
 std::unique_ptr<KepProcess> Start(const WebServer& web, const UdpPeer& master) {
     return std::make_unique<KepProcess>(
         PublicArgs(master, {"/game=evergreen"}),
-        std::vector<KepProcess::File>{{"config/Quill Fen/Kep.ini", "[Settings]\nsettingsUrl=" + web.Url() + "\n"},
-                                      {"quilFen.ini", kOldSettings}});
+        std::vector<KepProcess::File>{
+            {"config/Quill Fen/Kep.ini", "[Settings]\nsettingsUrl=" + web.Url() + "\n"},
+            {"quilFen.ini", kOldSettings}});
 }
 
 TEST(SettingsFetchTest, RequestIsExactAndANewMasterGetsTheNextCheckIn) {
@@ -101,13 +101,16 @@ TEST(SettingsFetchTest, RequestIsExactAndANewMasterGetsTheNextCheckIn) {
     auto kep = Start(web, master);
     ASSERT_GT(kep->Port(), 0) << kep->Output();
     EXPECT_NE(newMaster.Receive(5000), "") << kep->Output();
-    EXPECT_EQ(web.Request(), "GET /quilFen.ini HTTP/1.0\r\nUser-Agent: QuillFenKEP\r\nHost: 127.0.0.1:" +
-                                 std::to_string(web.Port()) +
-                                 "\r\nAccept: image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, */*\r\n\r\n");
+    EXPECT_EQ(web.Request(),
+              "GET /quilFen.ini HTTP/1.0\r\nUser-Agent: QuillFenKEP\r\nHost: 127.0.0.1:" +
+                  std::to_string(web.Port()) +
+                  "\r\nAccept: image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, */*\r\n\r\n");
     std::string out = kep->Output();
-    EXPECT_NE(out.find("Got master server: 127.0.0.1:" + std::to_string(newMaster.Port())), std::string::npos);
-    std::size_t notice = out.find("Program Out of Date - Upgrade Available: This version of KEP (1.24) is out of "
-                                  "date and a newer version is available.");
+    EXPECT_NE(out.find("Got master server: 127.0.0.1:" + std::to_string(newMaster.Port())),
+              std::string::npos);
+    std::size_t notice = out.find(
+        "Program Out of Date - Upgrade Available: This version of KEP (1.24) is out of "
+        "date and a newer version is available.");
     EXPECT_NE(notice, std::string::npos) << out;
     EXPECT_EQ(out.find("Program Out of Date", notice + 1), std::string::npos) << "once";
     EXPECT_NE(FileText(*kep, "quilFen.ini").find("currVersion=1.30"), std::string::npos);
@@ -120,8 +123,9 @@ TEST(SettingsFetchTest, AnUnsupportedVersionEndsTheServer) {
     auto kep = Start(web, master);
     EXPECT_EQ(kep->WaitForExit(), 3) << kep->Output();
     std::string out = kep->Output();
-    EXPECT_NE(out.find("Program Out of Date - Must Upgrade: This version of KEP (1.24) is no longer supported."),
-              std::string::npos)
+    EXPECT_NE(
+        out.find("Program Out of Date - Must Upgrade: This version of KEP (1.24) is no longer supported."),
+        std::string::npos)
         << out;
     EXPECT_NE(out.find("Closing the server: this version of KEP is no longer supported."), std::string::npos);
 }
@@ -151,7 +155,8 @@ TEST(SettingsFetchTest, SigtermDuringAStalledFetchEndsTheServer) {
     WebServer web("", true);
     auto kep = Start(web, master);
     ASSERT_GT(kep->Port(), 0) << kep->Output();
-    for (int i = 0; i < 200 && web.Request().empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 200 && web.Request().empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_NE(web.Request(), "");
     EXPECT_EQ(kep->Stop(), 0) << kep->Output();
 }

@@ -11,14 +11,15 @@ namespace kep_test {
 namespace {
 
 // Files that are not logs: the settings and lists the run reads or changes.
-const std::set<std::string> kNotLogs = {"kep",          "libplatform.so", "out.txt",    "admins.dat",
-                                        "banData.ini",  "mutants.dat",    "config",     "preferences.ini",
-                                        "kepVariableCache"};
+const std::set<std::string> kNotLogs = {"kep",        "libplatform.so",  "out.txt",
+                                        "admins.dat", "banData.ini",     "mutants.dat",
+                                        "config",     "preferences.ini", "kepVariableCache"};
 
-std::set<std::string> ScriptedRun(bool fudge, std::string& data) {
+std::set<std::string> ScriptedRun(bool fudge, std::string& data, std::vector<KepProcess::File> files = {}) {
     UdpPeer master("127.0.0.1");
-    KepProcess kep{PublicArgs(master, fudge ? std::vector<std::string>{"/fudge"} : std::vector<std::string>{}),
-                   {{"admins.dat", "0000A001 secret\n"}}};
+    files.push_back({"admins.dat", "0000A001 secret\n"});
+    KepProcess kep{
+        PublicArgs(master, fudge ? std::vector<std::string>{"/fudge"} : std::vector<std::string>{}), files};
     EXPECT_GT(kep.Port(), 0) << kep.Output();
     EXPECT_NE(master.Receive(5000), "");
     auto admin = Player(kep, "127.0.0.10", "0000A001");
@@ -59,6 +60,16 @@ TEST(LogsTest, WithFudgeEveryLogOfTheEvents) {
     for (const std::string& n : names) masterLog = masterLog || n.rfind("KEP_", 0) == 0;
     EXPECT_TRUE(masterLog);
     EXPECT_NE(data.find("ip_addr=127.0.0.3:"), std::string::npos) << data;
+}
+
+TEST(LogsTest, TheVerboseCodeAsServerPasswordTurnsVerboseModeOn) {
+    std::string data;
+    std::set<std::string> names =
+        ScriptedRun(false, data,
+                    {{"preferences.ini", "[options]\nmyPassword=Chatty\n"},
+                     {"config/Quill Fen/Kep.ini", "[Settings]\nverboseCode=chatty\n"}});
+    EXPECT_EQ(names.count("kepUsage.txt"), 1u);
+    EXPECT_NE(data.find("ip_addr="), std::string::npos) << data;
 }
 
 }  // namespace

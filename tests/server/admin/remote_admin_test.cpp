@@ -14,7 +14,8 @@ constexpr std::uint32_t kAdminSerial = 0xA001;
 constexpr char kAdminSource[] = "127.0.0.10";
 
 std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
     return text;
 }
 
@@ -34,13 +35,15 @@ protected:
         admin->Send(KepLine('6', value, text));
         // A message to all reaches the administrator too, before the reply.
         std::string reply;
-        for (std::string line = admin->ReadUntil(":QF@M"); !line.empty(); line = admin->ReadUntil(":QF@M", 300))
+        for (std::string line = admin->ReadUntil(":QF@M"); !line.empty();
+             line = admin->ReadUntil(":QF@M", 300))
             reply = line.substr(5, line.size() - 6);
         return reply;
     }
 
     UdpPeer master{"127.0.0.1"};
-    KepProcess kep{PublicArgs(master), {{"admins.dat", "; the admins\n0000A001   Secret extra\n12 \n0 zero\n"}}};
+    KepProcess kep{PublicArgs(master),
+                   {{"admins.dat", "; the admins\n0000A001   Secret extra\n12 \n0 zero\n"}}};
 };
 
 TEST_F(RemoteAdminTest, CommandsOfARegisteredAdministrator) {
@@ -51,12 +54,13 @@ TEST_F(RemoteAdminTest, CommandsOfARegisteredAdministrator) {
         std::uint32_t value;
         const char* reply;
         const char* log;
-        TcpPeer* target;     // receives the message, or is disconnected
-        const char* heard;   // the message it receives; null: it is disconnected
+        TcpPeer* target;    // receives the message, or is disconnected
+        const char* heard;  // the message it receives; null: it is disconnected
     } rows[] = {
         {"secret MSG all hello everyone", kAdminSerial, "message sent", "<message sent>", seven.get(),
          "hello everyone"},
-        {"SECRET msg vessa11259375 hi you", kAdminSerial, "message sent", "<message sent>", hex.get(), "hi you"},
+        {"SECRET msg vessa11259375 hi you", kAdminSerial, "message sent", "<message sent>", hex.get(),
+         "hi you"},
         {"secret MSG 00abcdef by hex", kAdminSerial, "message sent", "<message sent>", hex.get(), "by hex"},
         {"secret MSG 1234567 seven digits are decimal", kAdminSerial, "message sent", "<message sent>",
          seven.get(), "seven digits are decimal"},
@@ -64,18 +68,20 @@ TEST_F(RemoteAdminTest, CommandsOfARegisteredAdministrator) {
          nullptr},
         {"secret MSG all", kAdminSerial, "no message provided", "<no message provided>", nullptr, nullptr},
         {"secret BOOT all", kAdminSerial, "cannot boot all", "<cannot boot all>", nullptr, nullptr},
-        {"secret BOOT 0BADBAD0", kAdminSerial, "that user not found", "<that user not found>", nullptr, nullptr},
-        {"secret FROB all", kAdminSerial, "unknown command, try BOOT, BAN, or MSG", "<unknown command>", nullptr,
+        {"secret BOOT 0BADBAD0", kAdminSerial, "that user not found", "<that user not found>", nullptr,
          nullptr},
-        {"secret MSG all not me", 0xA002, "You are not authorized for that command.  Try again and be banned from "
-                                          "this server.",
+        {"secret FROB all", kAdminSerial, "unknown command, try BOOT, BAN, or MSG", "<unknown command>",
+         nullptr, nullptr},
+        {"secret MSG all not me", 0xA002,
+         "You are not authorized for that command.  Try again and be banned from "
+         "this server.",
          "<not from a registered admin.>", nullptr, nullptr},
         {"secret BAN all", kAdminSerial, "cannot ban all", "<cannot ban all>", nullptr, nullptr},
         {"secret BOOT 1234567", kAdminSerial, "user booted", "<user booted>", seven.get(), nullptr},
         {"secret BAN 00ABCDEF cheating", kAdminSerial, "user banned (ip and sernum)",
          "<user banned (ip and sernum)>", hex.get(), nullptr},
-        {"secret BAN 0C0FFEE0 gone", kAdminSerial, "user banned (ip and sernum)", "<user banned (ip and sernum)>",
-         nullptr, nullptr},
+        {"secret BAN 0C0FFEE0 gone", kAdminSerial, "user banned (ip and sernum)",
+         "<user banned (ip and sernum)>", nullptr, nullptr},
     };
     std::size_t logSize = FileText(kep, "remoteAdminLog.txt").size();
     for (const Row& row : rows) {

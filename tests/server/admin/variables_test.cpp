@@ -42,8 +42,8 @@ TEST_F(VariablesTest, RefusedSetsAreNeitherStoredNorAnswered) {
         "0000A001world,Admins,x,1",      // admin categories belong to the server
         "00000000world,players,x,1",     // serial 0
         "0000A001my.world,players,x,1",  // a dot
-        "0000A001../up,players,x,1",     "0000A001a\\b,players,x,1", "0000A001c:d,players,x,1",
-        "0000A001world,players",         // a comma missing
+        "0000A001../up,players,x,1",    "0000A001a\\b,players,x,1", "0000A001c:d,players,x,1",
+        "0000A001world,players",  // a comma missing
     };
     for (const char* text : refused)
         a->Send(KepLine('9', std::uint32_t(std::stoul(std::string(text, 8), nullptr, 16)), text + 8));

@@ -1,8 +1,9 @@
 // The ten-minute usage sample: its record, the rings and the recent sums.
+#include "usage_figures.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/clock.h"
-#include "usage_figures.h"
 
 namespace {
 
