@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "admin_dialogs.h"
 #include "kep_main_dlg.h"
 #include "kep_resources.h"
 #include "platform/controls.h"
@@ -157,6 +158,41 @@ TEST_F(MainDialogTest, ClientListHasOneRowPerConnectedSlotAndDropsClosedOnes) {
         if (server->Slot(i).hasRow) kept = i;
     ASSERT_GE(kept, 0);
     EXPECT_EQ(RowOf(server->Slot(kept).addressText), 0);
+}
+
+TEST_F(MainDialogTest, ClientMenuDisconnectsAndBanishesTheSelectedRowAfterAsking) {
+    const int port = Listen();
+    BlockingSocket first = Join("127.0.0.2", port);
+    BlockingSocket second = Join("127.0.0.3", port);
+    ASSERT_TRUE(PumpUntil([&] { return Clients().GetItemCount() == 2; }));
+    bool answer = false;
+    std::vector<std::string> captions;
+    kep::SetAdminQuestionHook([&](std::string_view, std::string_view caption) {
+        captions.emplace_back(caption);
+        return answer;
+    });
+    auto select = [&](const std::string& prefix) {
+        for (int r = 0; r < Clients().GetItemCount(); ++r)
+            if (Clients().GetItemText(r, kep::kColAddress).rfind(prefix, 0) == 0)
+                Clients().SetItemState(r, LVIS_SELECTED, LVIS_SELECTED);
+    };
+    select("127.0.0.2:");
+    dialog->SendMessage(WM_COMMAND, MakeWParam(kep::kIdmDisconnect, 0), 0);
+    EXPECT_EQ(Clients().GetItemCount(), 2) << "No keeps the player";
+    answer = true;
+    dialog->SendMessage(WM_COMMAND, MakeWParam(kep::kIdmDisconnect, 0), 0);
+    EXPECT_EQ(Clients().GetItemCount(), 1);
+    select("127.0.0.3:");
+    dialog->SendMessage(WM_COMMAND, MakeWParam(kep::kIdmBanishIp, 0), 0);
+    EXPECT_EQ(Clients().GetItemCount(), 0);
+    std::uint32_t ip = 0;
+    ParseDottedIp("127.0.0.3", ip);
+    EXPECT_TRUE(server->Muted().IsMuted(kep::StoredAddress(ip)));
+    EXPECT_EQ(captions,
+              (std::vector<std::string>{"Dump this user?", "Dump this user?", "Dump this IP ADDRESS?"}));
+    EXPECT_TRUE(PumpUntil(
+        [&] { return dialog->GetDlgItemText(kep::kIdcStatistics).find("# IPDc: 1") != std::string::npos; }));
+    kep::SetAdminQuestionHook({});
 }
 
 TEST_F(MainDialogTest, AcceptCallsOnABusyPortSaysSoAndLetsTheAdministratorTryAgain) {
