@@ -195,6 +195,7 @@ void KepServer::RemoteAdmin(int slot, std::uint32_t value, const std::string& te
                 DisconnectSlot(slot);
                 return;
             }
+            logText = "<refusing this address for an hour.>\r\n";
             source.locked = true;
             source.lockedTick = TickCount();
         }

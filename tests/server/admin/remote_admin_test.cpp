@@ -159,5 +159,45 @@ TEST_F(RemoteAdminTest, FailuresCountPerAddressAcrossConnections) {
     EXPECT_NE(FileText(kep, "banData.ini").find("[VESSA 40961]"), std::string::npos);
 }
 
+TEST(RemoteAdminLockout, WithoutAutoBanishAGuessingAddressIsRefusedUnchecked) {
+    UdpPeer master("127.0.0.1");
+    KepProcess kep{PublicArgs(master),
+                   {{"admins.dat", "0000A001 Secret\n"}, {"preferences.ini", "[options]\nautoBanish=0\n"}}};
+    ASSERT_GT(kep.Port(), 0) << kep.Output();
+    ASSERT_NE(master.Receive(5000), "");
+    UdpPeer pinger(kAdminSource);
+    pinger.SendTo(kep.Port(), "P" + PlayerInfo("0000A001") + std::string(1, '\0'));
+    ASSERT_NE(pinger.Receive(), "");
+    {
+        // One guess on each of five connections: the limit counts the address, not the connection.
+        std::vector<std::unique_ptr<TcpPeer>> guessers;
+        for (int i = 0; i < 5; ++i) guessers.push_back(Join(kep, kAdminSource));
+        for (auto& g : guessers) {
+            g->Send(KepLine('6', kAdminSerial, "wrong MSG all hi"));
+            g->ReadUntil(":QF@M", 1000);
+        }
+    }
+    // All five are gone before the next connection, which would otherwise count as a sixth.
+    auto disconnects = [&] {
+        std::string out = kep.Output();
+        int n = 0;
+        for (std::size_t at = out.find("Disconnect from client"); at != std::string::npos;
+             at = out.find("Disconnect from client", at + 1))
+            ++n;
+        return n;
+    };
+    for (int i = 0; i < 500 && disconnects() < 5; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(disconnects(), 5);
+    auto admin = Join(kep, kAdminSource);
+    ASSERT_TRUE(admin->Connected());
+    admin->Send(KepLine('6', kAdminSerial, "secret MSG all hi"));
+    EXPECT_EQ(admin->ReadUntil(":QF@M").substr(0, 30), ":QF@MYou are not authorized fo");
+    EXPECT_NE(FileText(kep, "remoteAdminLog.txt").find("<refused: too many failures from this address.>"),
+              std::string::npos);
+    EXPECT_EQ(FileText(kep, "banData.ini"), "");
+    EXPECT_EQ(FileText(kep, "remoteAdminLog.txt").find("<auto-banning"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace kep_test
