@@ -279,6 +279,11 @@ void CKepMainDlg::OnClientRightClick(NotifyHeader*, std::intptr_t*) {
 }
 
 void CKepMainDlg::OnClientCommand(int id) {
+    // The server list's one command shares the range of numbers.
+    if (id == kIdmBanishServer) {
+        OnBanishServer();
+        return;
+    }
     const int slot = SelectedSlot();
     if (slot < 0) return;
     switch (id) {

@@ -195,6 +195,58 @@ TEST_F(MainDialogTest, ClientMenuDisconnectsAndBanishesTheSelectedRowAfterAsking
     kep::SetAdminQuestionHook({});
 }
 
+TEST(MasterDialogTest, BanishingAServerTogglesItsMutedPictureAndTheMutedList) {
+    test_support::TempDir folder;
+    test_support::TempDir home;
+    test_support::ScopedEnv configEnv{"XDG_CONFIG_HOME", home.Path()};
+    StartWindowSystem();
+    {
+        AsyncSocket probe;
+        ASSERT_TRUE(probe.Create(0, SocketKind::kDatagram, kFdRead));
+        SocketAddress free;
+        ASSERT_TRUE(probe.GetSockName(free));
+        probe.Close();
+        kep::KepConfig config;
+        config.masterPort = free.port;
+        kep::KepServer server(config, folder.Path());
+        CKepMainDlg dialog(server, 0);
+        ASSERT_TRUE(dialog.CreateModeless());
+        auto pump = [](auto done) {
+            for (int i = 0; i < kPumpRounds && !done(); ++i) {
+                EventLoop::Instance().Wait(kPumpWaitMs);
+                Message m;
+                while (PeekMessage(m))
+                    if (m.id != WM_QUIT) DispatchMessage(m);
+            }
+            return done();
+        };
+        auto* list = dialog.Item<ListView>(kep::kIdcServerList);
+        ASSERT_TRUE(pump([&] { return server.Servers().At(0).inUse == 0 && list != nullptr; }));
+        BlockingSocket sender;
+        ASSERT_TRUE(sender.Create(SocketKind::kDatagram, 0, "127.0.0.5"));
+        const std::string checkIn =
+            "!version=41252,nump=3,gameid=0,game=demo,host=h,id=00000001,port=0,info=,name=test" +
+            std::string(1, '\0');
+        // The first tick opens the master socket; check in until the row shows.
+        ASSERT_TRUE(pump([&] {
+            sender.SendTo(checkIn.data(), int(checkIn.size()), SocketAddress{0x7F000001u, free.port});
+            return list->GetItemCount() == 1;
+        }));
+        EXPECT_EQ(list->GetItemImage(0), 0);
+        list->SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+        dialog.SendMessage(WM_COMMAND, MakeWParam(kep::kIdmBanishServer, 0), 0);
+        std::uint32_t ip = 0;
+        ParseDottedIp("127.0.0.5", ip);
+        EXPECT_TRUE(server.Muted().IsMuted(kep::StoredAddress(ip)));
+        EXPECT_EQ(list->GetItemImage(0), 1);
+        EXPECT_EQ(server.Muted().Entries().front().reason.rfind("Server (pop 3): !version=41252", 0), 0u);
+        dialog.SendMessage(WM_COMMAND, MakeWParam(kep::kIdmBanishServer, 0), 0);
+        EXPECT_FALSE(server.Muted().IsMuted(kep::StoredAddress(ip)));
+        EXPECT_EQ(list->GetItemImage(0), 0);
+    }
+    ShutdownWindowSystem();
+}
+
 TEST_F(MainDialogTest, AcceptCallsOnABusyPortSaysSoAndLetsTheAdministratorTryAgain) {
     AsyncSocket busy;
     ASSERT_TRUE(busy.Create(0, SocketKind::kStream, kFdAccept));
