@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 #include "admin_dialogs.h"
@@ -258,6 +259,33 @@ TEST_F(AdminDialogsTest, CommentsWindowDropsTheOldest2000CharactersPast20000) {
     EXPECT_EQ(text.size(), 20001u - 2000u + 4u);
     EXPECT_EQ(text.find('b'), std::string::npos);
     EXPECT_EQ(text.substr(text.size() - 4), "tail");
+}
+
+TEST(UsageSampleTest, TheServerWritesASampleEveryTenMinutesOfItsTick) {
+    test_support::TempDir folder;
+    test_support::TempDir home;
+    test_support::ScopedEnv configEnv{"XDG_CONFIG_HOME", home.Path()};
+    std::uint32_t tick = 5000;
+    clock::SetTickSource([&] { return tick; });
+    {
+        kep::KepConfig config;
+        config.verbose = true;
+        kep::KepServer server(config, folder.Path());
+        server.Initialise(24123);
+        server.OnTimer();  // the first tick only starts things
+        for (int second = 0; second < 599; ++second) {
+            tick += 1000;
+            server.OnTimer();
+        }
+        EXPECT_FALSE(std::filesystem::exists(folder / "kepMinutes-24123.csv"));
+        tick += 1000;
+        server.OnTimer();
+        std::string csv = test_support::ReadWholeFile(folder / "kepMinutes-24123.csv");
+        EXPECT_EQ(csv.size() > 30 ? csv.substr(csv.size() - 9) : csv, "\", 0, 0\r\n") << csv;
+        EXPECT_TRUE(server.TakeUsageSampled());
+        EXPECT_EQ(server.Usage().Position(kep::UsageFigures::kClients), 1);
+    }
+    clock::SetTickSource({});
 }
 
 // MORVANE_UPDATE_GOLDEN=1 rewrites the picture instead of comparing.
