@@ -18,6 +18,24 @@ constexpr double kProgramVersionNumber = 1.24;
 constexpr const char kDefaultMinVersion[] = "1.07";
 constexpr const char kDefaultCurrVersion[] = "1.09";
 constexpr const char kSettingsSection[] = "KEP";
+// The fetch error numbers the server has always logged: 0 success, 1 host not found, 3 file not
+// written, 4 no data (or cancelled), 2,000,000 and up a failed connection.
+int FetchErrorNumber(const platform::HttpResult& result) {
+    constexpr int kConnectFailed = 2000000;
+    switch (result.error) {
+        case platform::HttpError::kNone:
+            return 0;
+        case platform::HttpError::kBadAddress:
+            return 1;
+        case platform::HttpError::kFile:
+            return 3;
+        case platform::HttpError::kConnect:
+            return kConnectFailed;
+        default:
+            return 4;
+    }
+}
+
 }  // namespace
 
 void SettingsFetch::LineQueue::Add(platform::WindowHandle window, const std::string& text) {
@@ -59,7 +77,7 @@ int SettingsFetch::StartHttpFetch(const std::string& url, const std::string& pat
     auto done = [window, lines](const platform::HttpResult& result) {
         bool failed = !result.ok;
         lines->Add(window, Format("Http callback: cmd: %d, arg1: %d, arg2: %d, err:%d", 2, failed ? 1 : 0, 0,
-                                  result.status));
+                                  FetchErrorNumber(result)));
         if (result.error == platform::HttpError::kCancelled) return;
         platform::Window::PostMessageTo(window, kMsgSettingsFetched, failed ? 1 : 0, 0);
     };
