@@ -254,7 +254,8 @@ std::string KepServer::TitleText(const std::string& extra) const {
     if (config_.publicFlag) title += "PUBLIC ";
     title += "KEP ";
     title += MasterRole() ? Format("MASTER %d ", config_.masterPort) : Format("%d ", listenPort_);
-    if (!extra.empty()) title += "- " + extra;
+    const std::string& shown = extra.empty() ? titleExtra_ : extra;
+    if (!shown.empty()) title += "- " + shown;
     return title;
 }
 

@@ -263,6 +263,7 @@ private:
     std::string statistics_;
     bool changed_ = true;
     int lastRows_ = 0;
+    std::string titleExtra_;  // shown in the title while the settings fetch runs
     UsageFigures usage_;
     bool usageSampled_ = false;
 

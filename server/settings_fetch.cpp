@@ -100,17 +100,22 @@ void SettingsFetch::Stop() {
 void KepServer::StartSettingsFetch() {
     std::string url =
         platform::Settings("Quill Fen", "Kep").GetString("Settings", kSettingsUrlKey, kDefaultSettingsUrl);
-    log_.LogLine("Fetching master server address from web site (Check For Web Proxy)...");
-    SetStatus("Fetching master server address from web site (Check For Web Proxy)...");
+    titleExtra_ = "Fetching master server address from web site (Check For Web Proxy)...";
+    log_.LogLine(titleExtra_);
+    changed_ = true;
     int started = settingsFetch_.StartHttpFetch(url, folder_ + "/" + kSettingsFile, window_);
-    if (started != kFetchStarted)
+    if (started != kFetchStarted) {
+        titleExtra_.clear();
         log_.LogLine(Format("Unable to fetch the settings file %s (%d)", url.c_str(), started));
+    }
 }
 
 SettingsNotice KepServer::OnSettingsFetched(bool failed) {
     SettingsNotice notice;
     const std::string file = folder_ + "/" + kSettingsFile;
     const std::string part = file + kSettingsPartSuffix;
+    titleExtra_.clear();
+    changed_ = true;
     if (failed) {
         log_.LogLine("Unable to fetch the settings file; the master server address stays as it was.");
         return notice;

@@ -20,6 +20,7 @@
 #include "platform/profile.h"
 #include "platform/socket.h"
 #include "player_comments_dlg.h"
+#include "server_variables.h"
 #include "test_support.h"
 
 namespace {
@@ -337,6 +338,30 @@ TEST(LogWindowPicture, MatchesTheStoredPictureWithFixedRings) {
         }
     }
     ShutdownWindowSystem();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(VariableCacheLimits, NoNewFileBeyondAThousandAndNoFileBeyondAMegabyte) {
+    test_support::TempDir folder;
+    test_support::TempDir home;
+    test_support::ScopedEnv configEnv{"XDG_CONFIG_HOME", home.Path()};
+    const std::string cache = folder / "kepVariableCache";
+    std::filesystem::create_directories(cache);
+    for (int i = 0; i < kep::kVariableFileMax; ++i)
+        test_support::WriteWholeFile(cache + "/f" + std::to_string(i) + ".ini", "[c]\nv=1\n");
+    test_support::WriteWholeFile(cache + "/f0.ini",
+                                 "[c]\nv=" + std::string(kep::kVariableFileBytesMax, 'x') + "\n");
+    kep::KepServer server(kep::KepConfig{}, folder.Path());
+    server.Initialise(0);
+    server.HandleVariableRequest(true, 0, "0000A001fresh,c,v,1");
+    EXPECT_FALSE(std::filesystem::exists(cache + "/fresh.ini"));
+    server.HandleVariableRequest(true, 0, "0000A001f0,c,w,1");
+    EXPECT_EQ(test_support::ReadWholeFile(cache + "/f0.ini").find("w=1"), std::string::npos);
+    server.HandleVariableRequest(true, 0, "0000A001f1,c,w,stored");
+    EXPECT_NE(test_support::ReadWholeFile(cache + "/f1.ini").find("w=stored"), std::string::npos);
 }
 
 }  // namespace
