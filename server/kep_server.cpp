@@ -39,8 +39,7 @@ KepServer::~KepServer() {
 void KepServer::Initialise(int storedListenPort) {
     options_.Load(folder_);
     platform::Settings settings("Quill Fen", "Kep");
-    if (options_.PasswordIsVerboseCode(settings.GetString("Settings", kVerboseCodeKey, "")))
-        log_.SetVerbose(true);
+    CheckVerboseCode();
     ReloadLists();
     addressMask_ =
         std::uint32_t(settings.GetInt("Settings", qfwire::kAddressMaskKey, int(qfwire::kAddressMask)));
@@ -62,6 +61,11 @@ void KepServer::Initialise(int storedListenPort) {
     usage_.Start(now);
     startTick_ = now;
     lastSecondTick_ = now;
+}
+
+void KepServer::CheckVerboseCode() {
+    std::string code = platform::Settings("Quill Fen", "Kep").GetString("Settings", kVerboseCodeKey, "");
+    if (options_.PasswordIsVerboseCode(code)) log_.SetVerbose(true);
 }
 
 void KepServer::SetStatus(const std::string& text) {

@@ -105,6 +105,8 @@ public:
     void Mute(std::uint32_t address, const std::string& reason);
     void UnmuteAddress(std::uint32_t address);
     const MutedList& Muted() const { return muted_; }
+    // Verbose mode also comes on when the server password is the verbose-mode code (a setting).
+    void CheckVerboseCode();
     // Every list from disk again: muted addresses, banned PCs and sites, administrators.
     void ReloadLists();
     // The administrator's commands on a client row and a server row.

@@ -43,7 +43,10 @@ void CMessagesDlg::OnOK() {
     o.rules = text(kIdcRules);
     o.WriteMessages(server_.Folder());
     std::string password = GetDlgItemText(kIdcPassword);
-    if (!password.empty()) o.SetPassword(server_.Folder(), password);
+    if (!password.empty()) {
+        o.SetPassword(server_.Folder(), password);
+        server_.CheckVerboseCode();
+    }
     Dialog::OnOK();
 }
 
