@@ -57,15 +57,15 @@ constexpr DialogItemTemplate kBanIpItems[] = {
     {ControlKind::kListView, kIdcMutedList, "", 4, 4, 352, 100, kList},
     {ControlKind::kStatic, IDC_STATIC, "IP:", 4, 110, 14, 8},
     {ControlKind::kEdit, kIdcIpEdit, "", 20, 108, 70, 12, kTab | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE},
-    {ControlKind::kStatic, IDC_STATIC, "Reason:", 96, 110, 28, 8},
-    {ControlKind::kEdit, kIdcReason, "", 126, 108, 230, 12, kTab | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE},
+    {ControlKind::kStatic, IDC_STATIC, "Reason:", 96, 110, 32, 8},
+    {ControlKind::kEdit, kIdcReason, "", 130, 108, 226, 12, kTab | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE},
     {ControlKind::kButton, kIdcAddIp, "Add IP To List", 4, 124, 70, 14, kTab},
-    {ControlKind::kButton, kIdcRemoveIp, "Remove IP From List", 80, 124, 80, 14, kTab},
+    {ControlKind::kButton, kIdcRemoveIp, "Remove IP From List", 80, 124, 92, 14, kTab},
     {ControlKind::kButton, kIdcAutoBanish, "Auto Banish on Hack", 4, 144, 90, 10, kCheck},
-    {ControlKind::kButton, kIdcDupeOk, "Allow Duplicate IP addrs", 98, 144, 100, 10, kCheck},
-    {ControlKind::kButton, kIdcBanishDupes, "Banish DUPED IPs", 202, 144, 80, 10, kCheck},
+    {ControlKind::kButton, kIdcDupeOk, "Allow Duplicate IP addrs", 100, 144, 112, 10, kCheck},
+    {ControlKind::kButton, kIdcBanishDupes, "Banish DUPED IPs", 216, 144, 84, 10, kCheck},
     {ControlKind::kButton, kIdcDiscIdle, "Disconnect Idle Clients", 4, 158, 100, 10, kCheck},
-    {ControlKind::kButton, kIdcVariables, "Allow Server Variables", 108, 158, 100, 10, kCheck},
+    {ControlKind::kButton, kIdcVariables, "Allow Server Variables", 110, 158, 104, 10, kCheck},
     {ControlKind::kButton, IDOK, "OK", 306, 156, 50, 14, kTab | BS_DEFPUSHBUTTON},
 };
 
@@ -77,8 +77,8 @@ constexpr DialogItemTemplate kMessagesItems[] = {
     {ControlKind::kEdit, kIdcBanished, "", 4, 64, 292, 36, kMultiEdit},
     {ControlKind::kStatic, IDC_STATIC, "Server Rules (use a comma between each rule)", 4, 104, 250, 8},
     {ControlKind::kEdit, kIdcRules, "", 4, 114, 292, 36, kMultiEdit},
-    {ControlKind::kButton, kIdcPasswordRequired, "Password Required:", 4, 156, 80, 10, kCheck},
-    {ControlKind::kEdit, kIdcPassword, "", 88, 154, 100, 12, kTab | ES_AUTOHSCROLL | ES_PASSWORD,
+    {ControlKind::kButton, kIdcPasswordRequired, "Password Required:", 4, 156, 92, 10, kCheck},
+    {ControlKind::kEdit, kIdcPassword, "", 100, 154, 100, 12, kTab | ES_AUTOHSCROLL | ES_PASSWORD,
      WS_EX_CLIENTEDGE},
     {ControlKind::kButton, IDOK, "OK", 192, 172, 50, 14, kTab | BS_DEFPUSHBUTTON},
     {ControlKind::kButton, IDCANCEL, "Cancel", 246, 172, 50, 14, kTab},
@@ -96,7 +96,7 @@ constexpr DialogItemTemplate kBanishSerialItems[] = {
 
 constexpr DialogItemTemplate kSernumItems[] = {
     {ControlKind::kListView, kIdcSerialList, "", 4, 4, 352, 120, kList},
-    {ControlKind::kButton, kIdcForgive, "Forgive Selected Serial Number", 4, 130, 120, 14,
+    {ControlKind::kButton, kIdcForgive, "Forgive Selected Serial Number", 4, 130, 132, 14,
      kTab | WS_DISABLED},
     {ControlKind::kButton, IDOK, "OK", 306, 130, 50, 14, kTab | BS_DEFPUSHBUTTON},
 };
