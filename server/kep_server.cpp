@@ -40,7 +40,6 @@ void KepServer::Initialise(int storedListenPort) {
     options_.Load(folder_);
     platform::Settings settings("Quill Fen", "Kep");
     CheckVerboseCode();
-    ReloadLists();
     addressMask_ =
         std::uint32_t(settings.GetInt("Settings", qfwire::kAddressMaskKey, int(qfwire::kAddressMask)));
     serverIdMask_ = std::uint32_t(settings.GetInt("Settings", kServerIdMaskKey, int(kServerIdMask)));
@@ -51,6 +50,7 @@ void KepServer::Initialise(int storedListenPort) {
     if (config_.listenPortSwitch >= 0) listenPort_ = config_.listenPortSwitch;
     if (MasterRole()) log_.LogLine(Format("KEP Master Server, port:%d", config_.masterPort));
     log_.LogLine("KEP Server Started");
+    ReloadLists();
     checkInStamp_ = 0;
     if (config_.publicFlag) SetPublic(true);
     if (config_.serverName.size() > std::size_t(kServerNameMax)) config_.serverName.resize(kServerNameMax);
