@@ -16,6 +16,9 @@ inline constexpr int kPoolHeaderSize = 16;
 inline constexpr std::uint32_t kMsgClientAccept = 0x464;
 inline constexpr std::uint32_t kMsgClientClosed = 0x465;
 inline constexpr std::uint32_t kMsgClientLine = 0x466;
+inline constexpr std::uint32_t kMsgSettingsFetched = 0x467;
+// Ours: the fetch worker has log lines waiting.
+inline constexpr std::uint32_t kMsgPostedLogLine = 0x470;
 // Ours: sends what the relay queued, once the lines waiting in the queue before it are relayed.
 inline constexpr std::uint32_t kMsgFlushOutput = 0x46F;
 
@@ -34,6 +37,15 @@ inline constexpr int kServerMessageTextMax = 992;
 // A slot whose queued output passes this is too slow to keep up and is disconnected.
 inline constexpr std::size_t kSlotOutputLimit = 256 * 1024;
 inline constexpr int kReceiveChunk = 4096;
+
+// Remote administration: refusals before the refused one is banished, and how long an address is
+// refused unchecked when banishing is off.
+inline constexpr int kAdminFailureLimit = 5;
+inline constexpr std::uint32_t kAdminLockoutMs = 3600000;
+inline constexpr std::int64_t kAutoBanishSeconds = 2592000;
+inline constexpr int kAdminSourceTableSize = 256;
+// Serials whose ban ran out at a ping, waiting for the connect that tells the player.
+inline constexpr int kForgivenPendingMax = 256;
 
 inline constexpr const char kNoInfoText[] = "no info - be suspicious";
 

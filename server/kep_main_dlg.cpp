@@ -2,10 +2,14 @@
 
 #include <cstdio>
 
+#include "admin_dialogs.h"
 #include "kep_resources.h"
 #include "platform/clock.h"
 #include "platform/common_dialogs.h"
 #include "platform/controls.h"
+#include "platform/desktop.h"
+#include "platform/input.h"
+#include "platform/menu.h"
 #include "platform/message_loop.h"
 #include "platform/settings.h"
 
@@ -38,8 +42,21 @@ constexpr ColumnSpec kServerColumns[] = {
     {"KEP Server IP:port", 120}, {"Since", 70}, {"#Players", 55}, {"GameID", 55}, {"Version", 55},
     {"Settings", 1000},
 };
-// The buttons whose dialogs and windows are not built yet.
-constexpr int kUnbuiltButtons[] = {kIdcMsgOptions, kIdcSernum, kIdcUserComments, kIdcBanIp};
+constexpr std::size_t kMinSerialTextLength = 5;
+// The exit status of a server that closed because its version is no longer supported.
+constexpr int kExitMustUpgrade = 3;
+constexpr const char kDisconnectQuestion[] =
+    "Let's get this straight... you want me to DISCONNECT this player.\r\nThis will interrupt whatever they "
+    "are doing...\r\n\r\nAre you sure?";
+constexpr const char kDisconnectCaption[] = "Dump this user?";
+constexpr const char kBanishIpQuestion[] =
+    "This command will add this user's IP ADDRESS to the muted IP address\r\nlist, which will prevent future "
+    "logons from this address.\r\n\r\nAre you sure?";
+constexpr const char kBanishIpCaption[] = "Dump this IP ADDRESS?";
+constexpr const char kBanishSerialQuestion[] =
+    "This command will add this user's SERIAL NUMBER to the banished player\r\nlist, which will prevent "
+    "future logons from their computer.\r\n\r\nAre you sure?";
+constexpr const char kBanishSerialCaption[] = "Dump this SERIAL NUMBER?";
 
 constexpr const char kTakingDown[] = "The admin is taking this server down...";
 constexpr const char kChangedMind[] = "The admin changed his or her mind! (yay!)...";
@@ -51,6 +68,24 @@ constexpr const char kListenFailure[] =
     "Unable to create listen socket.  Are you sure you don't\r\nalready have something listening at that "
     "port?";
 constexpr const char kListenFailureCaption[] = "Check Port Number";
+
+constexpr int kImageSize = 16;
+constexpr Colour kImageMask = 0x808000;
+constexpr int kImageMuted = 1;
+
+// Two 16-pixel pictures on the mask colour: a green light for a listed server, a red bar for a
+// muted one.
+Surface ServerImageStrip() {
+    Surface strip(kImageSize * 2, kImageSize, Surface::Format::kRgb32);
+    DeviceContext dc(strip);
+    dc.FillRect(Rect{0, 0, kImageSize * 2, kImageSize}, Brush::Solid(kImageMask));
+    dc.SelectPen(Pen{PenStyle::kSolid, 1, Rgb(0, 0, 0)});
+    dc.SelectBrush(Brush::Solid(Rgb(0, 192, 0)));
+    dc.Ellipse(Rect{3, 3, 13, 13});
+    dc.SelectBrush(Brush::Solid(Rgb(224, 0, 0)));
+    dc.Rectangle(Rect{kImageSize + 2, 6, kImageSize + 14, 10});
+    return strip;
+}
 
 template <std::size_t N>
 void AddColumns(ListView* list, const ColumnSpec (&columns)[N]) {
@@ -93,20 +128,37 @@ CKepMainDlg::CKepMainDlg(KepServer& server, int storedListenPort)
       server_(server),
       storedListenPort_(storedListenPort) {}
 
+CKepMainDlg::~CKepMainDlg() {
+    // The core outlives its windows: it must not reach them once they are gone.
+    server_.Log().SetWindowSink({});
+    server_.onComment = {};
+    if (ListView* list = ServerList()) list->SetImageList(nullptr, LVSIL_SMALL);
+}
+
 const platform::MessageMap& CKepMainDlg::GetMessageMap() const {
-    static const MessageMap map{&Dialog::GetMessageMap(),
-                                {
-                                    OnMessage(WM_TIMER, &CKepMainDlg::OnTimer),
-                                    OnMessage(WM_SIZE, &CKepMainDlg::OnSize),
-                                    OnMessage(WM_GETMINMAXINFO, &CKepMainDlg::OnGetMinMaxInfo),
-                                    OnMessage(kMsgClientAccept, &CKepMainDlg::OnAccept),
-                                    OnMessage(kMsgClientClosed, &CKepMainDlg::OnClosed),
-                                    OnMessage(kMsgClientLine, &CKepMainDlg::OnLine),
-                                    OnMessage(kMsgFlushOutput, &CKepMainDlg::OnFlush),
-                                    OnCommand(kIdcAcceptCalls, &CKepMainDlg::OnAcceptCalls),
-                                    OnCommand(kIdcPublic, &CKepMainDlg::OnPublic),
-                                    OnCommand(kIdcBangBang, &CKepMainDlg::OnBangBang),
-                                }};
+    static const MessageMap map{
+        &Dialog::GetMessageMap(),
+        {
+            OnMessage(WM_TIMER, &CKepMainDlg::OnTimer),
+            OnMessage(WM_SIZE, &CKepMainDlg::OnSize),
+            OnMessage(WM_GETMINMAXINFO, &CKepMainDlg::OnGetMinMaxInfo),
+            OnMessage(kMsgClientAccept, &CKepMainDlg::OnAccept),
+            OnMessage(kMsgClientClosed, &CKepMainDlg::OnClosed),
+            OnMessage(kMsgClientLine, &CKepMainDlg::OnLine),
+            OnMessage(kMsgFlushOutput, &CKepMainDlg::OnFlush),
+            OnMessage(kMsgSettingsFetched, &CKepMainDlg::OnSettingsFetched),
+            OnMessage(kMsgPostedLogLine, &CKepMainDlg::OnPostedLogLine),
+            OnCommand(kIdcAcceptCalls, &CKepMainDlg::OnAcceptCalls),
+            OnCommand(kIdcPublic, &CKepMainDlg::OnPublic),
+            OnCommand(kIdcBangBang, &CKepMainDlg::OnBangBang),
+            OnCommand(kIdcMsgOptions, &CKepMainDlg::OnMsgOptions),
+            OnCommand(kIdcBanIp, &CKepMainDlg::OnBanIp),
+            OnCommand(kIdcSernum, &CKepMainDlg::OnSernum),
+            OnCommand(kIdcUserComments, &CKepMainDlg::OnUserComments),
+            OnNotify(NM_RCLICK, kIdcClientList, &CKepMainDlg::OnClientRightClick),
+            OnNotify(NM_RCLICK, kIdcServerList, &CKepMainDlg::OnServerRightClick),
+            OnCommandRange(kIdmSendMessage, kIdmBanishSerial, &CKepMainDlg::OnClientCommand),
+        }};
     return map;
 }
 
@@ -120,17 +172,30 @@ ListView* CKepMainDlg::ServerList() const {
 
 bool CKepMainDlg::OnInitDialog() {
     server_.SetWindow(Handle());
+    // Both windows exist before the first log line and the first comment.
+    log_ = std::make_unique<CLogDlg>(server_, this);
+    comments_ = std::make_unique<CPlayerCommentsDlg>(this);
+    if (log_->CreateModeless(this)) {
+        CLogDlg* window = log_.get();
+        server_.Log().SetWindowSink([window](const std::string& line) { window->AddLine(line); });
+    }
+    if (comments_->CreateModeless(this)) {
+        CPlayerCommentsDlg* window = comments_.get();
+        server_.onComment = [window](const std::string& text) { window->Append(text); };
+    }
     server_.Initialise(storedListenPort_);
-    for (int id : kUnbuiltButtons)
-        if (Window* w = GetDlgItem(id)) w->EnableWindow(false);
     AddColumns(Clients(), kClientColumns);
     AddColumns(ServerList(), kServerColumns);
     for (ListView* list : {Clients(), ServerList()})
         if (list) list->SetExtendedStyle(LVS_EX_FULLROWSELECT);
     CheckDlgButton(kIdcBangBang, server_.BangBang() ? BST_CHECKED : BST_UNCHECKED);
     SetDlgItemInt(kIdcPort, server_.ListenPort());
-    if (!server_.MasterRole())
-        if (ListView* list = ServerList()) list->ShowWindow(SW_HIDE);
+    serverImages_.Create(kImageSize, kImageSize, kImageMask);
+    serverImages_.Add(ServerImageStrip());
+    if (ListView* list = ServerList()) {
+        list->SetImageList(&serverImages_, LVSIL_SMALL);
+        if (!server_.MasterRole()) list->ShowWindow(SW_HIDE);
+    }
     CheckDlgButton(kIdcPublic, server_.Config().publicFlag ? BST_CHECKED : BST_UNCHECKED);
     if (auto* name = Item<Edit>(kIdcServerName)) {
         name->LimitText(kServerNameMax);
@@ -145,6 +210,7 @@ bool CKepMainDlg::OnInitDialog() {
 void CKepMainDlg::OnTimer(std::uintptr_t id) {
     if (id != kTimerId) return;
     server_.OnTimer();
+    if (server_.TakeUsageSampled() && log_) log_->Invalidate();
     Refresh();
     if (checkFirstTickListen_) {
         // The first tick has tried /listen's port.
@@ -154,6 +220,120 @@ void CKepMainDlg::OnTimer(std::uintptr_t id) {
             PostQuitMessage(kListenFailedExitCode);
         }
     }
+}
+
+std::intptr_t CKepMainDlg::WindowProc(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
+    if (message == WM_SYSCOMMAND && int(wParam) == kIdmAboutKep) {
+        if (log_) log_->ShowWindow(SW_SHOW);
+        return 0;
+    }
+    return Dialog::WindowProc(message, wParam, lParam);
+}
+
+void CKepMainDlg::OnPostedLogLine(std::uintptr_t, std::intptr_t) {
+    server_.LogFetchLines();
+}
+
+void CKepMainDlg::OnSettingsFetched(std::uintptr_t failed, std::intptr_t) {
+    SettingsNotice notice = server_.OnSettingsFetched(failed != 0);
+    if (notice.kind != SettingsNotice::kNone) {
+        // Without a display nobody can answer a box: the notice goes to the log and standard output.
+        if (!IsHeadless())
+            MessageBox(this, notice.text, notice.caption, MB_OK | MB_ICONEXCLAMATION);
+        else
+            server_.Log().LogLine(notice.caption + ": " + notice.text);
+    }
+    if (notice.kind == SettingsNotice::kMustUpgrade) {
+        server_.Log().LogLine("Closing the server: this version of KEP is no longer supported.");
+        confirmClose = false;
+        PostQuitMessage(kExitMustUpgrade);
+        OnCancel();
+        return;
+    }
+    Refresh();
+}
+
+void CKepMainDlg::OnMsgOptions() {
+    CMessagesDlg(server_, this).DoModal();
+}
+
+void CKepMainDlg::OnBanIp() {
+    CBanIpDlg(server_, this).DoModal();
+}
+
+void CKepMainDlg::OnSernum() {
+    CSernumDlg(server_, this).DoModal();
+}
+
+void CKepMainDlg::OnUserComments() {
+    if (comments_) comments_->ShowWindow(SW_SHOW);
+}
+
+int CKepMainDlg::SelectedSlot() const {
+    ListView* list = Clients();
+    int row = list ? list->GetNextItem(-1, LVNI_SELECTED) : -1;
+    if (row < 0) return -1;
+    int slot = int(list->GetItemData(row)) - 1;
+    return slot >= 0 && slot < kSlotCount && server_.Slot(slot).inUse ? slot : -1;
+}
+
+void CKepMainDlg::OnClientRightClick(NotifyHeader*, std::intptr_t*) {
+    if (SelectedSlot() < 0) return;
+    Menu menu;
+    menu.AppendMenu(MF_STRING, kIdmSendMessage, "Send Message to This User");
+    menu.AppendMenu(MF_STRING, kIdmDisconnect, "Disconnect This User");
+    menu.AppendMenu(MF_STRING, kIdmBanishIp, "BANISH This User's IP address");
+    menu.AppendMenu(MF_STRING, kIdmBanishSerial, "BANISH This User's Serial Number");
+    int id = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, GetCursorPos(), this);
+    if (id > 0) OnClientCommand(id);
+}
+
+void CKepMainDlg::OnClientCommand(int id) {
+    // The server list's one command shares the range of numbers.
+    if (id == kIdmBanishServer) {
+        OnBanishServer();
+        return;
+    }
+    const int slot = SelectedSlot();
+    if (slot < 0) return;
+    switch (id) {
+        case kIdmSendMessage:
+            CSendMessageDlg(server_, slot, this).DoModal();
+            break;
+        case kIdmDisconnect:
+            if (AskAdministrator(this, kDisconnectQuestion, kDisconnectCaption)) server_.DisconnectSlot(slot);
+            break;
+        case kIdmBanishIp:
+            if (AskAdministrator(this, kBanishIpQuestion, kBanishIpCaption)) server_.BanishSlotAddress(slot);
+            break;
+        case kIdmBanishSerial: {
+            if (!AskAdministrator(this, kBanishSerialQuestion, kBanishSerialCaption)) break;
+            std::string serial = server_.Slot(slot).serialText;
+            if (serial.size() < kMinSerialTextLength) break;
+            CBanishSerialDlg(server_, slot, serial, this).DoModal();
+            break;
+        }
+        default:
+            break;
+    }
+    Refresh();
+}
+
+void CKepMainDlg::OnServerRightClick(NotifyHeader*, std::intptr_t*) {
+    ListView* list = ServerList();
+    if (!list || list->GetNextItem(-1, LVNI_SELECTED) < 0) return;
+    Menu menu;
+    menu.AppendMenu(MF_STRING, kIdmBanishServer, "BANISH This Server's IP Address");
+    if (TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, GetCursorPos(), this) == kIdmBanishServer)
+        OnBanishServer();
+}
+
+void CKepMainDlg::OnBanishServer() {
+    ListView* list = ServerList();
+    int row = list ? list->GetNextItem(-1, LVNI_SELECTED) : -1;
+    if (row < 0) return;
+    server_.ToggleServerMuted(int(list->GetItemData(row)) - 1);
+    Refresh();
 }
 
 void CKepMainDlg::Refresh() {
@@ -207,6 +387,8 @@ void CKepMainDlg::FillServerList() {
             e.checkInText,
         };
         for (int c = 0; c < int(std::size(texts)); ++c) SetText(*list, row, c, texts[c]);
+        const int image = e.muted ? kImageMuted : 0;
+        if (list->GetItemImage(row) != image) list->SetItemImage(row, image);
     }
 }
 
@@ -303,6 +485,8 @@ void CKepMainDlg::OnCancel() {
     CheckDlgButton(kIdcPublic, BST_UNCHECKED);
     server_.SetPublic(false);
     server_.Shutdown();
+    server_.Log().SetWindowSink({});
+    server_.onComment = {};
     DestroyWindow();
 }
 

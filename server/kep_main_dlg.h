@@ -2,8 +2,13 @@
 // The server's main window, dialog 102: routes the socket messages and the timer to the core and
 // shows its status line, statistics, uptime, client list and (in the master role) server list.
 
+#include <memory>
+
 #include "kep_server.h"
+#include "log_dlg.h"
 #include "platform/dialog.h"
+#include "platform/image_list.h"
+#include "player_comments_dlg.h"
 
 namespace platform {
 class ListView;
@@ -20,6 +25,7 @@ class CKepMainDlg : public platform::Dialog {
 public:
     // storedListenPort: the "Listen Port" setting, used unless the command line names one.
     CKepMainDlg(KepServer& server, int storedListenPort);
+    ~CKepMainDlg() override;
     const platform::MessageMap& GetMessageMap() const override;
 
     // Asks before the server goes down; the players hear the outcome either way.
@@ -31,6 +37,9 @@ public:
     // cannot be had ends the program with the error on standard error: false here for the saved
     // port, a quit with kListenFailedExitCode after the first tick for /listen's.
     bool AcceptCallsWithoutDisplay();
+    CLogDlg* LogWindow() const { return log_.get(); }
+    CPlayerCommentsDlg* CommentsWindow() const { return comments_.get(); }
+    std::intptr_t WindowProc(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override;
 
 protected:
     bool OnInitDialog() override;
@@ -47,9 +56,21 @@ private:
     void OnClosed(std::uintptr_t slot, std::intptr_t connection);
     void OnLine(std::uintptr_t wParam, std::intptr_t lParam);
     void OnFlush();
+    void OnSettingsFetched(std::uintptr_t failed, std::intptr_t);
+    void OnPostedLogLine(std::uintptr_t, std::intptr_t line);
     void OnAcceptCalls();
     void OnPublic();
     void OnBangBang();
+    void OnMsgOptions();
+    void OnBanIp();
+    void OnSernum();
+    void OnUserComments();
+    void OnClientRightClick(platform::NotifyHeader*, std::intptr_t*);
+    void OnServerRightClick(platform::NotifyHeader*, std::intptr_t*);
+    // The client list's pop-up commands on the selected row.
+    void OnClientCommand(int id);
+    void OnBanishServer();
+    int SelectedSlot() const;
     void FillClientList();
     void FillServerList();
     void LayOut();
@@ -61,6 +82,10 @@ private:
     KepServer& server_;
     int storedListenPort_;
     bool checkFirstTickListen_ = false;
+    std::unique_ptr<CLogDlg> log_;
+    std::unique_ptr<CPlayerCommentsDlg> comments_;
+    // The server list's pictures: 0 a listed server, 1 a muted one.
+    platform::ImageList serverImages_;
 };
 
 }  // namespace kep

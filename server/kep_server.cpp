@@ -17,6 +17,8 @@ using platform::clock::TickCount;
 // Servers' ids travel in ping answers XORed with this; a setting of the same value.
 constexpr std::uint32_t kServerIdMask = 0x5A3C96E1u;
 constexpr const char kServerIdMaskKey[] = "serverIdMask";
+// The server password that also turns verbose mode on; a setting, none by default.
+constexpr const char kVerboseCodeKey[] = "verboseCode";
 }  // namespace
 
 KepServer::KepServer(KepConfig config, std::string folder)
@@ -36,8 +38,8 @@ KepServer::~KepServer() {
 
 void KepServer::Initialise(int storedListenPort) {
     options_.Load(folder_);
-    muted_.Load(folder_);
     platform::Settings settings("Quill Fen", "Kep");
+    CheckVerboseCode();
     addressMask_ =
         std::uint32_t(settings.GetInt("Settings", qfwire::kAddressMaskKey, int(qfwire::kAddressMask)));
     serverIdMask_ = std::uint32_t(settings.GetInt("Settings", kServerIdMaskKey, int(kServerIdMask)));
@@ -48,6 +50,7 @@ void KepServer::Initialise(int storedListenPort) {
     if (config_.listenPortSwitch >= 0) listenPort_ = config_.listenPortSwitch;
     if (MasterRole()) log_.LogLine(Format("KEP Master Server, port:%d", config_.masterPort));
     log_.LogLine("KEP Server Started");
+    ReloadLists();
     checkInStamp_ = 0;
     if (config_.publicFlag) SetPublic(true);
     if (config_.serverName.size() > std::size_t(kServerNameMax)) config_.serverName.resize(kServerNameMax);
@@ -55,8 +58,14 @@ void KepServer::Initialise(int storedListenPort) {
     if (config_.listenPortSwitch < 0)
         log_.LogLine(Format("Press Enter in this window to accept calls on port %d", listenPort_));
     firstTick_ = true;
+    usage_.Start(now);
     startTick_ = now;
     lastSecondTick_ = now;
+}
+
+void KepServer::CheckVerboseCode() {
+    std::string code = platform::Settings("Quill Fen", "Kep").GetString("Settings", kVerboseCodeKey, "");
+    if (options_.PasswordIsVerboseCode(code)) log_.SetVerbose(true);
 }
 
 void KepServer::SetStatus(const std::string& text) {
@@ -115,13 +124,12 @@ void KepServer::SetPublic(bool on) {
     config_.publicFlag = on;
     changed_ = true;
     if (on) {
-        if (settingsFetched_) {
-            checkInStamp_ = 0;
-        } else {
-            // The settings fetch from the maker's site is not built; the built-in master is used.
+        // The maker's settings name the master and the versions; fetched once a run, for a game.
+        if (!settingsFetched_ && !config_.gameName.empty()) {
             settingsFetched_ = true;
-            checkInStamp_ = 0;
+            StartSettingsFetch();
         }
+        checkInStamp_ = 0;
         return;
     }
     if (checkedIn_) SendCheckIn(true);
@@ -130,6 +138,7 @@ void KepServer::SetPublic(bool on) {
 }
 
 void KepServer::Shutdown() {
+    StopSettingsFetch();
     if (config_.publicFlag) SetPublic(false);
     for (int i = 0; i < kSlotCount; ++i)
         if (slots_[std::size_t(i)].inUse) DisconnectSlot(i);
@@ -192,6 +201,15 @@ void KepServer::OnceASecond() {
     RefreshStatistics();
     int rows = RowCount();
     if (rows != lastRows_) lastRows_ = rows;
+    int serverPlayers = 0;
+    if (MasterRole())
+        for (int i = 0; i < kServerEntryCount; ++i)
+            if (masterTable_.At(i).inUse) serverPlayers += masterTable_.At(i).players;
+    std::string sample;
+    if (usage_.Second(rows, serverPlayers, TickCount(), platform::clock::SecondsSince1970(), sample)) {
+        log_.AppendLog(Format("kepMinutes-%d.csv", listenPort_), sample);
+        usageSampled_ = true;
+    }
     changed_ = true;
 }
 
@@ -240,7 +258,8 @@ std::string KepServer::TitleText(const std::string& extra) const {
     if (config_.publicFlag) title += "PUBLIC ";
     title += "KEP ";
     title += MasterRole() ? Format("MASTER %d ", config_.masterPort) : Format("%d ", listenPort_);
-    if (!extra.empty()) title += "- " + extra;
+    const std::string& shown = extra.empty() ? titleExtra_ : extra;
+    if (!shown.empty()) title += "- " + shown;
     return title;
 }
 

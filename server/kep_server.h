@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "admin_list.h"
 #include "client_slot.h"
 #include "kep_config.h"
 #include "kep_limits.h"
@@ -21,6 +22,8 @@
 #include "player_info_cache.h"
 #include "server_log.h"
 #include "server_options.h"
+#include "settings_fetch.h"
+#include "usage_figures.h"
 
 namespace kep {
 
@@ -38,6 +41,13 @@ protected:
     void OnReceive(platform::SocketError) override {
         if (onReadable) onReadable();
     }
+};
+
+// What the window tells the administrator after the settings fetch.
+struct SettingsNotice {
+    enum Kind { kNone, kUpgradeAvailable, kMustUpgrade } kind = kNone;
+    std::string text;
+    std::string caption;
 };
 
 class KepServer {
@@ -76,6 +86,39 @@ public:
     int CheckPreDataDuplicates(int slot, std::uint32_t address, int limit);
     void DisconnectSlot(int slot);
 
+    // The settings fetch: kMsgSettingsFetched brings its outcome.
+    void StartSettingsFetch();
+    SettingsNotice OnSettingsFetched(bool failed);
+    void StopSettingsFetch();
+    // kMsgPostedLogLine: the fetch worker's lines into the log.
+    void LogFetchLines();
+
+    // Server variables.
+    void HandleVariableRequest(bool isSet, int slot, const std::string& text);
+    void SendVariableReply(int sender, int target, std::uint32_t serial, const std::string& file,
+                           const std::string& category, const std::string& name, const std::string& value);
+
+    // Bans and remote administration.
+    void RemoteAdmin(int slot, std::uint32_t value, const std::string& text);
+    void BanSerial(int slot, std::uint32_t serial, std::int64_t seconds, const std::string& reason);
+    void AutoBanish(int slot, std::uint32_t serial, const std::string& reason);
+    void Mute(std::uint32_t address, const std::string& reason);
+    void UnmuteAddress(std::uint32_t address);
+    const MutedList& Muted() const { return muted_; }
+    // Verbose mode also comes on when the server password is the verbose-mode code (a setting).
+    void CheckVerboseCode();
+    // Every list from disk again: muted addresses, banned PCs and sites, administrators.
+    void ReloadLists();
+    // The administrator's commands on a client row and a server row.
+    void BanishSlotAddress(int slot);
+    // Bans a serial text for seconds; with a slot, the player hears the reason and is disconnected.
+    void BanishSerialText(int slot, const std::string& section, std::int64_t seconds,
+                          const std::string& reason);
+    void ToggleServerMuted(int entry);
+    const std::string& Folder() const { return folder_; }
+    // Shows a comment or remote-administration text to the administrator (the comments window).
+    std::function<void(const std::string&)> onComment;
+
     // Called by the client sockets.
     bool PostToWindow(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam);
     PacketPool& Pool() { return *pool_; }
@@ -101,6 +144,14 @@ public:
     void SetBangBang(bool on) { bangBang_ = on; }
     const KepConfig& Config() const { return config_; }
     ServerOptions& Options() { return options_; }
+    const UsageFigures& Usage() const { return usage_; }
+    UsageFigures& Usage() { return usage_; }
+    // True once after a ten-minute usage sample (the graphs are painted again).
+    bool TakeUsageSampled() {
+        bool was = usageSampled_;
+        usageSampled_ = false;
+        return was;
+    }
     // True once after something the window shows changed.
     bool TakeChanged();
 
@@ -138,7 +189,22 @@ private:
     int SendToSlot(int i, const std::uint8_t* bytes, int length);
     void OnConnectSequence(int slot);
     void Flood(int slot, std::uint32_t elapsed);
-    void Mute(std::uint32_t address, const std::string& reason);
+    void ShowComment(const std::string& text);
+    // Bans tested on a ping: the connection from that address, and expiries the connect greets.
+    void BanTestConnected(const platform::SocketAddress& from, const std::string& info);
+    void RememberForgiven(const std::string& serialText);
+    bool TakeForgiven(const std::string& serialText);
+    // Remote administration refusals by source address, kept across connections.
+    struct AdminSource {
+        std::uint32_t address = 0;
+        int failures = 0;
+        bool locked = false;
+        std::uint32_t lockedTick = 0;
+    };
+    AdminSource& AdminSourceOf(std::uint32_t address);
+    bool AdminSourceLocked(std::uint32_t address);
+    std::string ExecuteAdminCommand(int slot, const std::string& command, const std::string& target,
+                                    const std::string& argument, std::string& reply);
     bool CheckTladdr(int slot, const std::uint8_t* at, int remaining);
 
     KepConfig config_;
@@ -146,6 +212,10 @@ private:
     ServerLog log_;
     ServerOptions options_;
     MutedList muted_;
+    AdminList admins_;
+    std::vector<AdminSource> adminSources_;
+    std::vector<std::string> forgivenPending_;
+    SettingsFetch settingsFetch_;
     std::unique_ptr<PacketPool> pool_;
     PlayerInfoCache infoCache_;
     MasterTable masterTable_;
@@ -195,6 +265,9 @@ private:
     std::string statistics_;
     bool changed_ = true;
     int lastRows_ = 0;
+    std::string titleExtra_;  // shown in the title while the settings fetch runs
+    UsageFigures usage_;
+    bool usageSampled_ = false;
 
     // Per-source limits on list requests and pings.
     struct SourceCount {

@@ -39,8 +39,7 @@ void ServerLog::LogLine(std::string_view text) {
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
     std::fprintf(stdout, "%s\n", line.c_str());
     std::fflush(stdout);
-    lines_.push_back(std::move(line));
-    while (lines_.size() > kWindowLines) lines_.pop_front();
+    if (sink_) sink_(line);
 }
 
 void ServerLog::LogVerbose(std::string_view text) {

@@ -1,9 +1,9 @@
 #pragma once
-// The server's log window lines and text log files in the program folder. The log window keeps its
-// newest lines for painting and also goes to standard output, where an administrator without a
-// display (and the tests) read it.
+// The server's log lines and text log files in the program folder. Each line goes to the log
+// window when one is attached and to standard output, where an administrator without a display
+// (and the tests) read it.
 
-#include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -16,10 +16,11 @@ inline constexpr const char kRemoteAdminLog[] = "remoteAdminLog.txt";
 inline constexpr const char kUsageLog[] = "kepUsage.txt";
 inline constexpr const char kIgnoredLog[] = "ignored.txt";
 inline constexpr const char kServerListLog[] = "newServers.txt";
+inline constexpr const char kVariablesLog[] = "serverVariables.txt";
+inline constexpr const char kDataFile[] = "kepData.ini";
 
 class ServerLog {
 public:
-    static constexpr std::size_t kWindowLines = 1000;
     static constexpr std::size_t kTimestampedMax = 3000;
 
     // folder: where the files go (the program folder).
@@ -34,14 +35,15 @@ public:
     void AppendTimestamped(std::string_view name, std::string_view text);
     void LogIgnored(std::string_view text);
 
-    const std::deque<std::string>& WindowLines() const { return lines_; }
+    // The log window's line adder (on the window's thread); empty until the window exists.
+    void SetWindowSink(std::function<void(const std::string&)> sink) { sink_ = std::move(sink); }
 
 private:
     std::string FileName(std::string_view name) const;
 
     std::string folder_;
     bool verbose_ = false;
-    std::deque<std::string> lines_;
+    std::function<void(const std::string&)> sink_;
 };
 
 // printf-style formatting into a std::string.

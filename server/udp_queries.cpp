@@ -1,5 +1,6 @@
 // Check-in with a master server and the game server's own UDP socket: pings, player queries, the
 // game-information text and the master's answer.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -158,7 +159,9 @@ std::string KepServer::DatagramRefusal(const std::string& text, bool& refuse, bo
     if (!master && muted_.IsMuted(StoredAddress(from.ip)))
         return Format("Ignoring UDP from banned IP Address %s sent command: %s", who.c_str(), text.c_str());
     if (auto serial = FindInfoValue(rest, "sernum")) {
-        if (CheckSerialBan(folder_, *serial).banned) {
+        BanState ban = CheckSerialBan(folder_, *serial);
+        if (ban.forgiven) RememberForgiven(*serial);
+        if (ban.banned) {
             refuse = true;
             return Format("%s banned serNum %s sent command: %s", lead, who.c_str(), text.c_str());
         }
@@ -213,8 +216,7 @@ std::string KepServer::BuildPingReply() const {
     if (!options_.rules.empty()) reply += " //Rules: " + options_.rules;
     reply += Format(" //ID:%08X", options_.serverId ^ serverIdMask_);
     reply += Format(" //TM:%08X", UtcAsLocalSeconds());
-    // The ten-minute usage samples are not kept yet.
-    reply += Format(" //US:%d.%d.%d", 0, 0, 0);
+    reply += Format(" //US:%d.%d.%d", usage_.RecentSum(0), usage_.RecentSum(1), usage_.RecentSum(2));
     return reply;
 }
 
@@ -258,6 +260,8 @@ void KepServer::HandleOwnDatagram(const std::string& text, int, const platform::
     std::string refusal = DatagramRefusal(text, refuse, false, from);
     if (!refusal.empty()) {
         log_.LogIgnored(refusal);
+        // A banned player's ping after it connected anonymously still finds its connection.
+        if (!text.empty() && text[0] == 'P') BanTestConnected(from, text.substr(1));
         return;
     }
     char kind = text.empty() ? 0 : text[0];
@@ -272,27 +276,7 @@ void KepServer::HandleOwnDatagram(const std::string& text, int, const platform::
             // Cached by the real source, so that a client on this machine is matched to its connection.
             std::uint32_t stored = StoredAddress(from.ip);
             infoCache_.Store(stored, info);
-            std::string prefix = platform::DottedIp(from.ip) + ":";
-            for (int i = 0; i < kSlotCount; ++i) {
-                ClientSlot& s = slots_[std::size_t(i)];
-                if (!s.inUse || s.addressText.compare(0, prefix.size(), prefix) != 0) continue;
-                log_.LogVerbose(Format("Client %s:%d matched search string %s with sel %d, num %d",
-                                       who.c_str(), from.port, prefix.c_str(), i, RowCount()));
-                s.lastPingInfo = info.substr(0, kPlayerInfoMax);
-                // A connection that was not known at connect is tested now that it has a serial.
-                std::string serialText = FindInfoValue(info, "sernum").value_or("");
-                if (!serialText.empty() && CheckSerialBan(folder_, serialText).banned) {
-                    std::string line =
-                        Format("*** This serial number (%s) is banned\r\n", serialText.c_str());
-                    log_.LogLine(line);
-                    log_.AppendTimestamped(kMasterLog, line);
-                    log_.AppendTimestamped(kBanishLog, line);
-                    SendServerMessage(i, " ////BANISHED:  " + options_.banished);
-                    ++floodDisconnects_;
-                    DisconnectSlot(i);
-                }
-                break;
-            }
+            BanTestConnected(from, info);
             changed_ = true;
             break;
         }
@@ -323,6 +307,45 @@ void KepServer::HandleOwnDatagram(const std::string& text, int, const platform::
                 Format("Client %s:%d sent unknown command: %s", who.c_str(), from.port, text.c_str()));
             break;
     }
+}
+
+void KepServer::BanTestConnected(const platform::SocketAddress& from, const std::string& info) {
+    std::string who = SenderText(from);
+    std::string prefix = platform::DottedIp(from.ip) + ":";
+    for (int i = 0; i < kSlotCount; ++i) {
+        ClientSlot& s = slots_[std::size_t(i)];
+        if (!s.inUse || s.addressText.compare(0, prefix.size(), prefix) != 0) continue;
+        log_.LogVerbose(Format("Client %s:%d matched search string %s with sel %d, num %d", who.c_str(),
+                               from.port, prefix.c_str(), i, RowCount()));
+        s.lastPingInfo = info.substr(0, kPlayerInfoMax);
+        // A connection that was not known at connect is tested now that it has a serial.
+        std::string serialText = FindInfoValue(info, "sernum").value_or("");
+        if (!serialText.empty() && CheckSerialBan(folder_, serialText).banned) {
+            std::string line = Format("*** This serial number (%s) is banned\r\n", serialText.c_str());
+            log_.LogLine(line);
+            log_.AppendTimestamped(kMasterLog, line);
+            log_.AppendTimestamped(kBanishLog, line);
+            SendServerMessage(i, " ////BANISHED:  " + options_.banished);
+            ++floodDisconnects_;
+            DisconnectSlot(i);
+        }
+        break;
+    }
+}
+
+void KepServer::RememberForgiven(const std::string& serialText) {
+    if (std::find(forgivenPending_.begin(), forgivenPending_.end(), serialText) != forgivenPending_.end())
+        return;
+    if (forgivenPending_.size() >= std::size_t(kForgivenPendingMax))
+        forgivenPending_.erase(forgivenPending_.begin());
+    forgivenPending_.push_back(serialText);
+}
+
+bool KepServer::TakeForgiven(const std::string& serialText) {
+    auto it = std::find(forgivenPending_.begin(), forgivenPending_.end(), serialText);
+    if (it == forgivenPending_.end()) return false;
+    forgivenPending_.erase(it);
+    return true;
 }
 
 void KepServer::HandleMasterAnswer(const std::uint8_t* data, int) {

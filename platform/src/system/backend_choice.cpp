@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/desktop.h"
+
 namespace platform::backend {
 
 bool NullChosen() {

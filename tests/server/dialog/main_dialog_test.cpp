@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "admin_dialogs.h"
 #include "kep_main_dlg.h"
 #include "kep_resources.h"
 #include "platform/application.h"
@@ -122,7 +123,7 @@ TEST_F(MainDialogTest, ShowsTheControlsAndColumnsOfTheWindow) {
     EXPECT_FALSE(dialog->GetDlgItem(kep::kIdcServerList)->IsWindowVisible()) << "no master role";
     EXPECT_FALSE(dialog->GetDlgItem(kep::kIdcMaster)->IsWindowVisible());
     for (int id : {kep::kIdcMsgOptions, kep::kIdcSernum, kep::kIdcUserComments, kep::kIdcBanIp})
-        EXPECT_FALSE(dialog->GetDlgItem(id)->IsWindowEnabled()) << id;
+        EXPECT_TRUE(dialog->GetDlgItem(id)->IsWindowEnabled()) << id;
     EXPECT_EQ(dialog->IsDlgButtonChecked(kep::kIdcBangBang), BST_CHECKED);
 }
 
@@ -158,6 +159,93 @@ TEST_F(MainDialogTest, ClientListHasOneRowPerConnectedSlotAndDropsClosedOnes) {
         if (server->Slot(i).hasRow) kept = i;
     ASSERT_GE(kept, 0);
     EXPECT_EQ(RowOf(server->Slot(kept).addressText), 0);
+}
+
+TEST_F(MainDialogTest, ClientMenuDisconnectsAndBanishesTheSelectedRowAfterAsking) {
+    const int port = Listen();
+    BlockingSocket first = Join("127.0.0.2", port);
+    BlockingSocket second = Join("127.0.0.3", port);
+    ASSERT_TRUE(PumpUntil([&] { return Clients().GetItemCount() == 2; }));
+    bool answer = false;
+    std::vector<std::string> captions;
+    kep::SetAdminQuestionHook([&](std::string_view, std::string_view caption) {
+        captions.emplace_back(caption);
+        return answer;
+    });
+    auto select = [&](const std::string& prefix) {
+        for (int r = 0; r < Clients().GetItemCount(); ++r)
+            if (Clients().GetItemText(r, kep::kColAddress).rfind(prefix, 0) == 0)
+                Clients().SetItemState(r, LVIS_SELECTED, LVIS_SELECTED);
+    };
+    select("127.0.0.2:");
+    dialog->SendMessage(WM_COMMAND, MakeWParam(kep::kIdmDisconnect, 0), 0);
+    EXPECT_EQ(Clients().GetItemCount(), 2) << "No keeps the player";
+    answer = true;
+    dialog->SendMessage(WM_COMMAND, MakeWParam(kep::kIdmDisconnect, 0), 0);
+    EXPECT_EQ(Clients().GetItemCount(), 1);
+    select("127.0.0.3:");
+    dialog->SendMessage(WM_COMMAND, MakeWParam(kep::kIdmBanishIp, 0), 0);
+    EXPECT_EQ(Clients().GetItemCount(), 0);
+    std::uint32_t ip = 0;
+    ParseDottedIp("127.0.0.3", ip);
+    EXPECT_TRUE(server->Muted().IsMuted(kep::StoredAddress(ip)));
+    EXPECT_EQ(captions,
+              (std::vector<std::string>{"Dump this user?", "Dump this user?", "Dump this IP ADDRESS?"}));
+    EXPECT_TRUE(PumpUntil(
+        [&] { return dialog->GetDlgItemText(kep::kIdcStatistics).find("# IPDc: 1") != std::string::npos; }));
+    kep::SetAdminQuestionHook({});
+}
+
+TEST(MasterDialogTest, BanishingAServerTogglesItsMutedPictureAndTheMutedList) {
+    test_support::TempDir folder;
+    test_support::TempDir home;
+    test_support::ScopedEnv configEnv{"XDG_CONFIG_HOME", home.Path()};
+    StartWindowSystem();
+    {
+        AsyncSocket probe;
+        ASSERT_TRUE(probe.Create(0, SocketKind::kDatagram, kFdRead));
+        SocketAddress free;
+        ASSERT_TRUE(probe.GetSockName(free));
+        probe.Close();
+        kep::KepConfig config;
+        config.masterPort = free.port;
+        kep::KepServer server(config, folder.Path());
+        CKepMainDlg dialog(server, 0);
+        ASSERT_TRUE(dialog.CreateModeless());
+        auto pump = [](auto done) {
+            for (int i = 0; i < kPumpRounds && !done(); ++i) {
+                EventLoop::Instance().Wait(kPumpWaitMs);
+                Message m;
+                while (PeekMessage(m))
+                    if (m.id != WM_QUIT) DispatchMessage(m);
+            }
+            return done();
+        };
+        auto* list = dialog.Item<ListView>(kep::kIdcServerList);
+        ASSERT_TRUE(pump([&] { return server.Servers().At(0).inUse == 0 && list != nullptr; }));
+        BlockingSocket sender;
+        ASSERT_TRUE(sender.Create(SocketKind::kDatagram, 0, "127.0.0.5"));
+        const std::string checkIn =
+            "!version=41252,nump=3,gameid=0,game=demo,host=h,id=00000001,port=0,info=,name=test" +
+            std::string(1, '\0');
+        // The first tick opens the master socket; check in until the row shows.
+        ASSERT_TRUE(pump([&] {
+            sender.SendTo(checkIn.data(), int(checkIn.size()), SocketAddress{0x7F000001u, free.port});
+            return list->GetItemCount() == 1;
+        }));
+        EXPECT_EQ(list->GetItemImage(0), 0);
+        list->SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+        dialog.SendMessage(WM_COMMAND, MakeWParam(kep::kIdmBanishServer, 0), 0);
+        std::uint32_t ip = 0;
+        ParseDottedIp("127.0.0.5", ip);
+        EXPECT_TRUE(server.Muted().IsMuted(kep::StoredAddress(ip)));
+        EXPECT_EQ(list->GetItemImage(0), 1);
+        EXPECT_EQ(server.Muted().Entries().front().reason.rfind("Server (pop 3): !version=41252", 0), 0u);
+        dialog.SendMessage(WM_COMMAND, MakeWParam(kep::kIdmBanishServer, 0), 0);
+        EXPECT_FALSE(server.Muted().IsMuted(kep::StoredAddress(ip)));
+        EXPECT_EQ(list->GetItemImage(0), 0);
+    }
+    ShutdownWindowSystem();
 }
 
 TEST_F(MainDialogTest, AcceptCallsOnABusyPortSaysSoAndLetsTheAdministratorTryAgain) {

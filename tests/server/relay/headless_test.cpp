@@ -70,7 +70,7 @@ TEST(Headless, APortThatIsTakenEndsTheServerWithTheError) {
     };
     for (const Case& c : {Case{"saved port", {}}, Case{"/listen", {"/listen=" + port}}}) {
         KepProcess kep(c.args, {SavedPort(taken.Port())});
-        EXPECT_EQ(kep.WaitExit(), 1) << c.how << "\n" << kep.Output();
+        EXPECT_EQ(kep.WaitForExit(), 1) << c.how << "\n" << kep.Output();
         EXPECT_NE(
             kep.Output().find("kep: Check Port Number: port " + port + ": Unable to create listen socket."),
             std::string::npos)

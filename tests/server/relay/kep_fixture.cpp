@@ -100,7 +100,7 @@ bool KepProcess::WaitFor(const std::string& text, int timeoutMs) const {
     return false;
 }
 
-int KepProcess::WaitExit(int timeoutMs) {
+int KepProcess::WaitForExit(int timeoutMs) {
     if (pid_ <= 0) return -1;
     int status = 0;
     for (int waited = 0; waited <= timeoutMs; waited += kStepMs) {

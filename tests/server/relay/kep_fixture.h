@@ -30,8 +30,8 @@ public:
     bool WaitFor(const std::string& text, int timeoutMs = 5000) const;
     // SIGTERM and wait; the exit status, or -1 when it had to be killed.
     int Stop();
-    // Waits (bounded) for the server to end by itself: its exit status, or -1 while it runs.
-    int WaitExit(int timeoutMs = 5000);
+    // Waits (bounded) for the server to end by itself; its exit status, or -1 while it still runs.
+    int WaitForExit(int timeoutMs = 10000);
 
 private:
     test_support::TempDir dir_;

@@ -65,16 +65,6 @@ TEST_F(RelayTest, ServerAndControlLinesAreNeverRelayed) {
     EXPECT_EQ(b->ReadUntil(":"), ":QF101marker00\r");
 }
 
-TEST_F(RelayTest, VariableRequestsGetTheEmptyAnswerOnlyWhenWellFormed) {
-    auto a = Join(kep, "127.0.0.2");
-    auto b = Join(kep, "127.0.0.3");
-    a->Send(":KEP80100000000\r" + KepLine('8', 0x1234, "file,cat,name,") + ":QF101marker00\r");
-    EXPECT_EQ(a->ReadLine(), ":QF@V00000000,,,\r");
-    EXPECT_EQ(a->ReadLine(), "\n");
-    EXPECT_EQ(a->Drain(), "");
-    EXPECT_EQ(b->ReadUntil(":"), ":QF101marker00\r");
-}
-
 TEST_F(RelayTest, LinesOf4080BytesOrMoreAreDropped) {
     auto a = Join(kep, "127.0.0.2");
     auto b = Join(kep, "127.0.0.3");

@@ -1,0 +1,46 @@
+// Serial bans as a connecting player meets them: forgiven once, banished with the reason, and
+// found under the server's own name of a serial whatever form the player's text has.
+#include <gtest/gtest.h>
+
+#include "admin_support.h"
+
+namespace kep_test {
+namespace {
+
+constexpr char kBans[] =
+    "[VESSA 43981]\nbanUntil=1\nbanCount=1\nbanReason=old\n"
+    "[VESSA 4660]\nbanUntil=99999999999\nbanCount=2\nbanReason=cheating\n";
+
+class BansTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_GT(kep.Port(), 0) << kep.Output();
+        ASSERT_NE(master.Receive(5000), "");
+    }
+    UdpPeer master{"127.0.0.1"};
+    KepProcess kep{PublicArgs(master), {{"banData.ini", kBans}, {"preferences.ini", "[General]\nMOTD=Hi\n"}}};
+};
+
+TEST_F(BansTest, AnExpiredBanIsForgivenOnceAndThenForgotten) {
+    {
+        auto p = Player(kep, "127.0.0.2", "0000ABCD");
+        EXPECT_EQ(p->ReadUntil(":QF@M"), ":QF@MHi ////FORGIVEN:  You may now use this server again.\r");
+    }
+    auto again = Player(kep, "127.0.0.2", "0000ABCD");
+    EXPECT_EQ(again->ReadUntil(":QF@M"), ":QF@MHi\r");
+    EXPECT_FALSE(again->ClosedWithin(300));
+}
+
+TEST_F(BansTest, AVessaBanCatchesTheZeroPaddedHexadecimalSerial) {
+    // The banned player's ping is ignored, so it connects unknown; its next ping finds it.
+    auto p = Player(kep, "127.0.0.3", "00001234");
+    UdpPeer pinger("127.0.0.3");
+    pinger.SendTo(kep.Port(), "P" + PlayerInfo("00001234") + std::string(1, '\0'));
+    EXPECT_EQ(p->ReadUntil(":QF@M"),
+              ":QF@M ////BANISHED:  You are no longer privileged to use this server.\r");
+    EXPECT_TRUE(p->ClosedWithin(3000));
+    EXPECT_TRUE(kep.WaitFor("*** This serial number (00001234) is banned")) << kep.Output();
+}
+
+}  // namespace
+}  // namespace kep_test

@@ -1,0 +1,2 @@
+// The loopback fixture of the relay tests, shared rather than copied.
+#include "../relay/kep_fixture.cpp"
