@@ -283,6 +283,8 @@ void CVessasView::ResizeWorkDibs() {
 
 void CVessasView::LoadPicture(const char* path) {
     pictureImage_.Free();
+    // A world's picture for the view, as large as a scene panorama at most.
+    pictureImage_.SetPixelBudget(kScenePixelBudget);
     pictureImage_.Load(path, GamePalettePointer());
     backgroundImage_.Free();
 }
