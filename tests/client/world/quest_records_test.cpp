@@ -171,9 +171,12 @@ TEST_F(MonstersTest, HugeLevelClampsEveryFactorOfTheValue) {
         EXPECT_GE(GetMonsterValue(id), 0);
         EXPECT_LE(GetMonsterValue(id), kMonsterValueMax);
     }
-    LoadSection("MONSTERS", {"1, Giant, giant, 0, 0, 0, 0, 0, 0, 0, 0, 429496729"});
+    LoadSection("MONSTERS", {"1, Giant, giant, 0, 0, 0, 0, 0, 0, 0, 0, 429496729",
+                             "2, Titan, titan, 0, 0, 0, 0, 0, 0, 0, 0, 2147483647"});
     EXPECT_EQ(MonsterTable()[1].defensePoints, INT32_MAX);
     EXPECT_EQ(GetMonsterValue(1), kMonsterValueMax);
+    EXPECT_EQ(GetMonsterValue(2), kMonsterValueMax);
+    EXPECT_EQ(MonsterTable()[2].gold, 5) << "the least default gold; level + 50 must not overflow";
 }
 
 TEST_F(MonstersTest, WorthAtAnotherLevel) {
