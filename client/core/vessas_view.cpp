@@ -283,7 +283,7 @@ void CVessasView::ResizeWorkDibs() {
 
 void CVessasView::LoadPicture(const char* path) {
     pictureImage_.Free();
-    // A world's picture for the view, as large as a scene panorama at most.
+    // The screens' pictures (a world may bring its own) are at most a scene panorama's size.
     pictureImage_.SetPixelBudget(kScenePixelBudget);
     pictureImage_.Load(path, GamePalettePointer());
     backgroundImage_.Free();
