@@ -69,6 +69,10 @@ public:
     void OnClientLine(std::uintptr_t wParam, std::intptr_t lParam);
     void OnTimer();
 
+    // One datagram as the own UDP socket's or the master socket's read gave it (length bytes).
+    void TakeOwnDatagram(const char* data, int length, const platform::SocketAddress& from);
+    void TakeMasterDatagram(const char* data, int length, const platform::SocketAddress& from);
+
     // Accept Calls; false (with the reason in the status line) when the port cannot be listened on.
     bool AcceptCalls(int port);
     void SetPublic(bool on);

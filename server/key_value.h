@@ -1,6 +1,7 @@
 #pragma once
 // Switch and key lookup shared by the command line, check-in texts and PlayerInfo strings.
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,5 +21,11 @@ std::optional<std::string> FindInfoValue(std::string_view text, std::string_view
 bool StartsWithNoCase(std::string_view text, std::string_view prefix);
 bool EqualsNoCase(std::string_view a, std::string_view b);
 std::string LowerCase(std::string_view text);
+
+// The bytes before the first NUL of data's first limit bytes (a datagram read as text).
+inline std::size_t TextLength(const char* data, int limit) {
+    std::string_view bytes(data, limit > 0 ? std::size_t(limit) : 0);
+    return std::min(bytes.find('\0'), bytes.size());
+}
 
 }  // namespace kep

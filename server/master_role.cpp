@@ -1,5 +1,6 @@
 // The master-server role: check-ins and check-outs of game servers, list requests, and dropping
 // servers that stopped checking in.
+#include <algorithm>
 #include <cstring>
 
 #include "kep_server.h"
@@ -29,10 +30,14 @@ void KepServer::PollMasterSocket() {
     for (;;) {
         int n = masterSocket_.ReceiveFrom(buffer, kMasterReadSize, from);
         if (n < 0) break;
-        buffer[kMasterReadSize - 1] = 0;
-        if (n < kMasterReadSize) buffer[n] = 0;
-        HandleMasterDatagram(std::string(buffer), from);
+        TakeMasterDatagram(buffer, n, from);
     }
+}
+
+void KepServer::TakeMasterDatagram(const char* data, int length, const platform::SocketAddress& from) {
+    // The text ends at its first NUL and keeps at most one byte less than a read takes.
+    const int kept = std::clamp(length, 0, kMasterReadSize - 1);
+    HandleMasterDatagram(std::string(data, TextLength(data, kept)), from);
 }
 
 void KepServer::HandleMasterDatagram(const std::string& text, const platform::SocketAddress& from) {

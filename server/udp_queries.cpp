@@ -238,19 +238,23 @@ void KepServer::PollOwnSocket() {
     for (;;) {
         int n = ownSocket_.ReceiveFrom(buffer, kOwnReadSize, from);
         if (n < 0) break;
-        // The master's answer is binary; it counts only from the master asked.
-        if (n >= kMasterAnswerSize && buffer[0] == 'M') {
-            if (from == masterAddress_)
-                HandleMasterAnswer(reinterpret_cast<const std::uint8_t*>(buffer), n);
-            else
-                log_.LogIgnored(
-                    Format("Ignoring master answer from %s:%d", SenderText(from).c_str(), from.port));
-            continue;
-        }
-        buffer[kOwnReadSize - 1] = 0;
-        if (n < kOwnReadSize) buffer[n] = 0;
-        HandleOwnDatagram(std::string(buffer), n, from);
+        TakeOwnDatagram(buffer, n, from);
     }
+}
+
+void KepServer::TakeOwnDatagram(const char* data, int length, const platform::SocketAddress& from) {
+    length = std::clamp(length, 0, kOwnReadSize);
+    // The master's answer is binary; it counts only from the master asked.
+    if (length >= kMasterAnswerSize && data[0] == 'M') {
+        if (from == masterAddress_)
+            HandleMasterAnswer(reinterpret_cast<const std::uint8_t*>(data), length);
+        else
+            log_.LogIgnored(Format("Ignoring master answer from %s:%d", SenderText(from).c_str(), from.port));
+        return;
+    }
+    // The text ends at its first NUL and keeps at most one byte less than a read takes.
+    const int kept = std::min(length, kOwnReadSize - 1);
+    HandleOwnDatagram(std::string(data, TextLength(data, kept)), length, from);
 }
 
 void KepServer::HandleOwnDatagram(const std::string& text, int, const platform::SocketAddress& from) {

@@ -283,6 +283,8 @@ void CVessasView::ResizeWorkDibs() {
 
 void CVessasView::LoadPicture(const char* path) {
     pictureImage_.Free();
+    // The screens' pictures (a world may bring its own) are at most a scene panorama's size.
+    pictureImage_.SetPixelBudget(kScenePixelBudget);
     pictureImage_.Load(path, GamePalettePointer());
     backgroundImage_.Free();
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -103,7 +104,9 @@ void RestartPlayTimeStamp() {
 void AddPlayedSeconds(Hero& hero) {
     std::uint32_t now = platform::clock::TickCount();
     std::uint32_t seconds = std::uint32_t(now - State().playStamp) / kMsPerSecond;
-    hero.secondsPlayed += std::int32_t(seconds);
+    // A record near the largest count stays there rather than wrap.
+    hero.secondsPlayed = std::int32_t(std::min<std::int64_t>(std::int64_t(hero.secondsPlayed) + seconds,
+                                                             std::numeric_limits<std::int32_t>::max()));
     // Only whole seconds move to the record; called every tick, a restart would lose them all.
     State().playStamp += seconds * kMsPerSecond;
 }
@@ -201,6 +204,10 @@ int LoadHeroFile(std::string_view worldName, std::string_view vessaName, Hero* h
     LoadPetPen(herPath, worldName, *hero);
     LoadPortfolio(herPath, worldName, *hero);
     CopySpellsToPane(*hero);
+    // The checksum is no guard (anyone can seal a file): the ratios are held to their range before
+    // anything is derived from them.
+    hero->magicRatio = std::clamp(hero->magicRatio, 0, kFullRatio);
+    hero->handRatio = std::clamp(hero->handRatio, 0, kFullRatio);
     if (hero->handRatio == 0) hero->handRatio = kFullRatio - hero->magicRatio;
     return 1;
 }

@@ -4,7 +4,9 @@
 
 #include <array>
 #include <cstring>
+#include <string>
 
+#include "core/debug_log.h"
 #include "platform/files.h"
 
 namespace {
@@ -67,6 +69,13 @@ int CDIB::Fill(int index) {
     if (!IsLoaded()) return 0;
     std::memset(surface_.Pixels(), index & 0xFF, std::size_t(surface_.Pitch()) * surface_.Height());
     return 1;
+}
+
+bool CDIB::WithinPixelBudget(std::int64_t width, std::int64_t height) const {
+    if (width * height <= pixelBudget_) return true;
+    PrintToLog("Picture refused: " + std::to_string(width) + " x " + std::to_string(height) +
+               " pixels is more than the " + std::to_string(pixelBudget_) + " its use allows");
+    return false;
 }
 
 int CDIB::Load(std::string_view path, const platform::LogicalPalette* palette) {

@@ -31,6 +31,16 @@ inline constexpr int kMaxDibSide = 8192;
 // Largest picture Create makes (enlarged maps are four times a map's size).
 inline constexpr std::int64_t kMaxDibBytes = std::int64_t(1) << 29;
 
+// Pixel budgets per use, checked from a file's header before anything is decoded: pictures come
+// from peers (skins) and from downloaded worlds, and a few hundred bytes can claim 8192 x 8192.
+inline constexpr std::int64_t kSkinPixelBudget = std::int64_t(1024) * 512;
+inline constexpr std::int64_t kScenePixelBudget = std::int64_t(4096) * 1024;
+inline constexpr std::int64_t kMapPixelBudget = std::int64_t(4096) * 4096;
+// Any other picture (art, strips, item and title pictures) may be as large as a map.
+inline constexpr std::int64_t kDefaultPixelBudget = kMapPixelBudget;
+// Nothing a file may declare is larger.
+inline constexpr std::int64_t kLargestPixelBudget = std::int64_t(kMaxDibSide) * kMaxDibSide;
+
 class CDIB {
 public:
     CDIB();
@@ -43,8 +53,12 @@ public:
     // null palette takes the display's system palette.
     int Create(int width, int height, int fillIndex, const platform::LogicalPalette* palette);
     int Fill(int index);
-    // 1 when read, else 0 (missing file, refused or broken header, JPEG error).
+    // 1 when read, else 0 (missing file, refused or broken header, over the pixel budget, JPEG error).
     int Load(std::string_view path, const platform::LogicalPalette* palette);
+    // The most pixels a file read into this picture may declare (kDefaultPixelBudget until set);
+    // kept for every later load.
+    void SetPixelBudget(std::int64_t pixels) { pixelBudget_ = pixels; }
+    std::int64_t PixelBudget() const { return pixelBudget_; }
     // format: kDibFormatBmp, kDibFormatJpeg or kDibFormatRle8; 1 or 0.
     int Save(std::string_view path, int format);
 
@@ -95,10 +109,13 @@ public:
 
 private:
     void SetColours(const platform::Palette& colours);
+    // False, with a log line, when a header's size is over the budget.
+    bool WithinPixelBudget(std::int64_t width, std::int64_t height) const;
 
     platform::Surface surface_{0, 0, platform::Surface::Format::kIndexed8};
     std::unique_ptr<platform::MemoryDeviceContext> dc_;  // selects surface_
     int usedColours_ = 0;
+    std::int64_t pixelBudget_ = kDefaultPixelBudget;
 };
 
 // The format of a file from its first bytes: kDibFormatBmp, kDibFormatJpeg or 0 (refused).

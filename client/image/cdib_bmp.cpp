@@ -217,6 +217,7 @@ int CDIB::ReadBmp(std::FILE* file, const platform::LogicalPalette* palette) {
     info.height = height < 0 ? -height : height;
     info.width = width;
     if (info.height < 1 || info.height > kMaxDibSide) return 0;
+    if (!WithinPixelBudget(info.width, info.height)) return 0;
     if (!ValidDepth(info.bits, info.compression)) return 0;
     if (info.topDown && (info.compression == kBiRle8 || info.compression == kBiRle4)) return 0;
 

@@ -136,6 +136,7 @@ int CDIB::ReadJpeg(std::FILE* file, const platform::LogicalPalette* palette) {
     if (cinfo.image_width < 1 || cinfo.image_height < 1 || cinfo.image_width > JDIMENSION(kMaxDibSide) ||
         cinfo.image_height > JDIMENSION(kMaxDibSide))
         return 0;
+    if (!WithinPixelBudget(cinfo.image_width, cinfo.image_height)) return 0;
     const platform::Palette& table =
         palette && !palette->IsNull() ? palette->Entries() : platform::SystemPalette();
     const bool grey = cinfo.jpeg_color_space == JCS_GRAYSCALE;

@@ -15,7 +15,10 @@ constexpr int kGrowlSounds = 23;
 constexpr int kPainSounds = 14;
 constexpr int kNoReward = -2;
 constexpr int kLeastDefaultGold = 5;
+constexpr std::int64_t kGoldLevelOffset = 50;
 constexpr std::int64_t kValueStepLimit = std::int64_t(1) << 32;
+// A factor's own number is held to this, so that its product with a step's value fits 64 bits.
+constexpr std::int64_t kValueFactorLimit = std::int64_t(1) << 30;
 
 int ScaleLevel(int level, int perHundred) {
     std::int64_t v = std::int64_t(level) * perHundred / 100;
@@ -89,11 +92,13 @@ void ApplyMonsterDefaults(MonsterRecord* monsters) {
         if (m.gold == kNoReward) {
             m.gold = 0;
         } else if (m.gold < 1) {
-            // A level of -50 or below has no default gold (the rule divides by level + 50).
-            if (level + 50 < 1) {
+            // A level of -50 or below has no default gold (the rule divides by level + 50); the sum
+            // is taken in 64 bits, a level near the largest number would overflow it.
+            const std::int64_t divisor = std::int64_t(level) + kGoldLevelOffset;
+            if (divisor < 1) {
                 m.gold = 0;
             } else {
-                std::int64_t gold = std::int64_t(m.xp) * 4 / 3 * 50 / (level + 50);
+                std::int64_t gold = std::int64_t(m.xp) * 4 / 3 * 50 / divisor;
                 gold = std::clamp<std::int64_t>(gold, INT32_MIN, INT32_MAX);
                 m.gold = std::max(ApplyGlobalPercent(g.gold, int(gold)), kLeastDefaultGold);
             }
@@ -126,8 +131,10 @@ int GetMonsterValue(int id) {
     const MonsterRecord* monsters = MonsterTable();
     if (monsters == nullptr || id < 1 || id >= kMonsterCount || monsters[id].inUse == 0) return 0;
     const MonsterRecord& m = monsters[id];
-    // Each step is held to a range whose product with the next factor fits 64 bits.
+    // Each step and each factor are held to ranges whose product fits 64 bits; values that big end
+    // at the same clamp below.
     auto step = [](std::int64_t v, std::int64_t add, std::int64_t divisor) {
+        add = std::clamp<std::int64_t>(add, -kValueFactorLimit, kValueFactorLimit);
         v = v * (add + divisor) / divisor;
         return std::clamp<std::int64_t>(v, -kValueStepLimit, kValueStepLimit);
     };

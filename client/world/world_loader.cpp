@@ -1,5 +1,6 @@
 #include "world/world_loader.h"
 
+#include <algorithm>
 #include <cctype>
 #include <memory>
 #include <string>
@@ -125,6 +126,12 @@ void LoadBigMap(MapRecord& record, const std::string& mapsFolder, const std::str
     std::string highResolution = mapsFolder + "\\" + WithoutExtension(record.imageName) + "X4.jpg";
     if (GetOption(kOptionHighResolutionMaps) && platform::fs::Exists(highResolution)) {
         DrawLoadingNotice();
+        // An enlarged map is the map at four times its size, never more.
+        std::int64_t budget = kMapPixelBudget;
+        if (record.picture && record.picture->IsLoaded())
+            budget = std::int64_t(record.picture->GetWidth()) * record.picture->GetHeight() * kBigMapScale *
+                     kBigMapScale;
+        big.SetPixelBudget(std::min(budget, kLargestPixelBudget));
         big.Load(highResolution, GamePalettePointer());
     }
     if (!big.IsLoaded() && record.picture && record.picture->IsLoaded()) {
@@ -303,6 +310,7 @@ int LoadWorld(std::string_view world, int map, int fullLoad) {
     } else {
         if (map == 0) splashShown = ShowSplash(world);
         record.picture = std::make_shared<CDIB>();
+        record.picture->SetPixelBudget(kMapPixelBudget);
         state.mapLoaded = safeImage ? record.picture->Load(picturePath, GamePalettePointer()) : 0;
     }
     const CDIB& picture = *record.picture;

@@ -58,6 +58,7 @@ TEST_F(HeroFileTest, FullRecordRoundTripsExceptSessionFields) {
     original.state = kHeroPresent;
     original.rating = 5;
     original.handRatio = 3;
+    original.magicRatio = 97;  // ratios out of range are clamped on load
     RememberedSpells spells;
     std::copy(original.rememberedSpells, original.rememberedSpells + kHeroRememberedSpells, spells.begin());
     SetMagicPaneRememberedSpells(spells);
@@ -191,6 +192,35 @@ TEST_F(HeroFileTest, LoadFillsMissingRatingAndHandRatio) {
     ASSERT_EQ(result, 1);
     EXPECT_EQ(loaded.rating, (10 * 1600 / 100 + 800) * 1000);
     EXPECT_EQ(loaded.handRatio, 70);
+}
+
+TEST_F(HeroFileTest, CraftedSealedRatiosLoadInRange) {
+    // Anyone can seal a record, so the checksum vouches for nothing in it.
+    struct Case {
+        std::int32_t magic, hand, wantMagic, wantHand;
+    };
+    const Case cases[] = {
+        {INT32_MIN, 0, 0, 100},   {INT32_MAX, 0, 100, 0}, {-5, INT32_MIN, 0, 100},
+        {40, INT32_MAX, 40, 100}, {30, 0, 30, 70},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.magic);
+        Hero hero = MakeVessa("Kell");
+        hero.magicRatio = c.magic;
+        hero.handRatio = c.hand;
+        hero.secondsPlayed = INT32_MAX;
+        hero.checksumVariant = 1;
+        hero.checksum = HeroChecksum(hero);
+        WriteRaw("Kell", hero);
+        int result = 0;
+        Hero loaded = Load("Kell", &result);
+        ASSERT_EQ(result, 1);
+        EXPECT_EQ(loaded.magicRatio, c.wantMagic);
+        EXPECT_EQ(loaded.handRatio, c.wantHand);
+        tick_ += 5000;
+        AddPlayedSeconds(loaded);
+        EXPECT_EQ(loaded.secondsPlayed, INT32_MAX) << "a full count stays full";
+    }
 }
 
 TEST_F(HeroFileTest, SavesThatMustNotHappenWriteNothing) {

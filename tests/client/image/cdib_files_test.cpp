@@ -374,3 +374,37 @@ TEST(CdibFiles, JpegSavedByUsReadsBack) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CdibFiles, PicturesOverTheirUsesPixelBudgetAreRefusedFromTheHeader) {
+    // A few hundred bytes that claim 8192 x 8192 would cost 64 MB and seconds of decoding.
+    const std::string hostile = test_support::TestDataDir() + "/hostile/";
+    for (const char* name :
+         {"jpeg-8192x8192-344-bytes.jpg", "jpeg-progressive-8192x8192.jpg", "bmp-rle8-8192x8192.bmp"}) {
+        for (std::int64_t budget :
+             {kSkinPixelBudget, kScenePixelBudget, kMapPixelBudget, kDefaultPixelBudget}) {
+            SCOPED_TRACE(std::string(name) + " budget " + std::to_string(budget));
+            CDIB picture;
+            picture.SetPixelBudget(budget);
+            EXPECT_EQ(picture.Load(hostile + name, nullptr), 0);
+            EXPECT_FALSE(picture.IsLoaded());
+        }
+    }
+    // The budget is the use's: the same file loads where it fits and is refused where it does not.
+    test_support::TempDir dir;
+    CDIB source;
+    ASSERT_EQ(source.Create(64, 48, 7, nullptr), 1);
+    for (int format : {kDibFormatBmp, kDibFormatRle8, kDibFormatJpeg}) {
+        SCOPED_TRACE(format);
+        const std::string path = dir / ("picture" + std::to_string(format));
+        ASSERT_EQ(source.Save(path, format), 1);
+        CDIB picture;
+        picture.SetPixelBudget(64 * 48);
+        EXPECT_EQ(picture.Load(path, nullptr), 1);
+        picture.SetPixelBudget(64 * 48 - 1);
+        EXPECT_EQ(picture.Load(path, nullptr), 0);
+    }
+}
+
+}  // namespace

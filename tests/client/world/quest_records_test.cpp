@@ -2,6 +2,7 @@
 #include <regex>
 
 #include "quest_fixture.h"
+#include "test_support.h"
 #include "world/game_tables.h"
 #include "world/quest_parsers.h"
 
@@ -159,6 +160,23 @@ TEST_F(MonstersTest, ValueDoesNotOverflow) {
     EXPECT_EQ(GetMonsterValue(2), 60000);
     EXPECT_EQ(GetMonsterValue(0), 0);
     EXPECT_EQ(GetMonsterValue(4096), 0);
+}
+
+TEST_F(MonstersTest, HugeLevelClampsEveryFactorOfTheValue) {
+    // Level 429,496,729 makes the default defence INT32_MAX; the value's factors must not overflow.
+    LoadQuest(test_support::ReadWholeFile(test_support::TestDataDir() +
+                                          "/hostile/quest-monster-value-overflow.txt"),
+              true);
+    for (int id = 0; id < kMonsterCount; ++id) {
+        EXPECT_GE(GetMonsterValue(id), 0);
+        EXPECT_LE(GetMonsterValue(id), kMonsterValueMax);
+    }
+    LoadSection("MONSTERS", {"1, Giant, giant, 0, 0, 0, 0, 0, 0, 0, 0, 429496729",
+                             "2, Titan, titan, 0, 0, 0, 0, 0, 0, 0, 0, 2147483647"});
+    EXPECT_EQ(MonsterTable()[1].defensePoints, INT32_MAX);
+    EXPECT_EQ(GetMonsterValue(1), kMonsterValueMax);
+    EXPECT_EQ(GetMonsterValue(2), kMonsterValueMax);
+    EXPECT_EQ(MonsterTable()[2].gold, 5) << "the least default gold; level + 50 must not overflow";
 }
 
 TEST_F(MonstersTest, WorthAtAnotherLevel) {
