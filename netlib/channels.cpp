@@ -79,7 +79,7 @@ extern "C" std::int32_t QFNQueueChannelData(const char* line, std::int32_t lengt
     auto tladdr = qfnet::ParseHex(text.substr(1), 2);
     if (!tladdr) return -1;
     int channel = std::uint8_t(text[0]) & 15;
-    Lib().queues.Append(channel, {std::int32_t(*tladdr), std::string(text.substr(kHeaderLength))});
+    Lib().queues.Append(channel, std::int32_t(*tladdr), text.substr(kHeaderLength));
     return channel;
 }
 
@@ -87,12 +87,15 @@ extern "C" std::int32_t QFNReadChannel(std::int32_t channel, std::int32_t* outPl
                                        std::int32_t size) {
     auto& lib = Lib();
     if (!qfnet::IsLinkType(lib.networkType) || !buffer || size <= 0) return 0;
-    auto entry = lib.queues.Pop(ChannelIndex(channel));
+    const int at = ChannelIndex(channel);
+    const qfnet::QueuedLine* entry = lib.queues.Front(at);
     if (!entry) return 0;
-    std::int32_t index = GetPlayerFromTLADDR(entry->tladdr);
+    const std::int32_t tladdr = entry->tladdr;
     std::size_t copied = std::min(entry->payload.size(), std::size_t(size - 1));
     std::memcpy(buffer, entry->payload.data(), copied);
     buffer[copied] = 0;
+    lib.queues.PopFront(at);
+    std::int32_t index = GetPlayerFromTLADDR(tladdr);
     if (index >= 0) lib.players[index].lastHeard = platform::clock::TickCount();
     if (outPlayerIndex) *outPlayerIndex = index;
     return std::int32_t(copied);
