@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <optional>
 #include <set>
 
@@ -71,6 +72,8 @@ std::string IncludeName(std::string_view rest) {
 struct ReadState {
     std::string worldRoot;
     std::set<std::string> openFiles;
+    // Each file's bytes, read once however often it is included.
+    std::map<std::string, std::string> readFiles;
     std::string* text = nullptr;
 };
 
@@ -82,12 +85,17 @@ void ReadQuestFileInto(ReadState& state, const std::string& realPath, const std:
         QuestLog("*** Include skipped (nested too deep or including itself): %s", realPath.c_str());
         return;
     }
-    std::optional<std::string> bytes = platform::fs::ReadAll(realPath);
-    if (!bytes) return;
+    auto known = state.readFiles.find(key);
+    if (known == state.readFiles.end()) {
+        std::optional<std::string> bytes = platform::fs::ReadAll(realPath);
+        if (!bytes) return;
+        known = state.readFiles.emplace(key, std::move(*bytes)).first;
+    }
+    const std::string& bytes = known->second;
     // Kept lines are never longer than the file, save a CR per bare line feed: grow once.
-    state.text->reserve(state.text->size() + bytes->size() + bytes->size() / 16);
+    state.text->reserve(state.text->size() + bytes.size() + bytes.size() / 16);
     state.openFiles.insert(key);
-    std::string_view all(*bytes);
+    std::string_view all(bytes);
     std::size_t pos = 0;
     while (pos < all.size()) {
         std::size_t newline = all.find('\n', pos);
