@@ -15,6 +15,14 @@ namespace {
 constexpr int kMaxSubCode = 9;
 constexpr int kNumberingChannel = 15;
 
+// Inline for every received line; the same digits as ParseHex.
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
 int ChannelIndex(std::int32_t channel) {
     return int(std::uint32_t(channel) % qfnet::kChannelCount);
 }
@@ -76,10 +84,10 @@ extern "C" std::int32_t QFNQueueChannelData(const char* line, std::int32_t lengt
     constexpr std::int32_t kHeaderLength = 3;  // channel character and two TLADDR digits
     if (!line || length <= kHeaderLength) return -1;
     std::string_view text(line, std::size_t(length));
-    auto tladdr = qfnet::ParseHex(text.substr(1), 2);
-    if (!tladdr) return -1;
+    const int high = HexDigit(text[1]), low = HexDigit(text[2]);
+    if (high < 0 || low < 0) return -1;
     int channel = std::uint8_t(text[0]) & 15;
-    Lib().queues.Append(channel, std::int32_t(*tladdr), text.substr(kHeaderLength));
+    Lib().queues.Append(channel, high * 16 + low, text.substr(kHeaderLength));
     return channel;
 }
 
