@@ -120,10 +120,8 @@ double PlainReadSeconds(const std::string& path) {
 
 void BM_QuestLoad(benchmark::State& state) {
     World& world = TheWorld();
-    double plain = 0;
     double load = 0;
     for (auto _ : state) {
-        plain += PlainReadSeconds(world.questPath);
         auto start = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(LoadQuestFile(world.questPath));
         const double seconds =
@@ -133,17 +131,22 @@ void BM_QuestLoad(benchmark::State& state) {
     }
     state.SetBytesProcessed(std::int64_t(world.bytes) * state.iterations());
     state.counters["quest_bytes"] = double(world.bytes);
-    state.counters["plain_read_ms"] = plain * 1000 / double(state.iterations());
-    state.counters["load_over_read"] = plain > 0 ? load / plain : 0;
     bench_ratio::Record("load", load / double(state.iterations()));
-    bench_ratio::Record("read", plain / double(state.iterations()));
 }
 BENCHMARK(BM_QuestLoad)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// Timed like the load, in its own loop: a read squeezed between loads would pay for the caches
+// the load emptied, and flatter the ratio.
 void BM_PlainRead(benchmark::State& state) {
     World& world = TheWorld();
-    for (auto _ : state) state.SetIterationTime(PlainReadSeconds(world.questPath));
+    double read = 0;
+    for (auto _ : state) {
+        const double seconds = PlainReadSeconds(world.questPath);
+        read += seconds;
+        state.SetIterationTime(seconds);
+    }
     state.SetBytesProcessed(std::int64_t(world.bytes) * state.iterations());
+    bench_ratio::Record("read", read / double(state.iterations()));
 }
 BENCHMARK(BM_PlainRead)->UseManualTime()->Unit(benchmark::kMillisecond);
 
