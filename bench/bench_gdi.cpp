@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench_ratio.h"
 #include "platform/device_context.h"
 
 using namespace platform;
@@ -36,11 +37,13 @@ void BM_PresentFrame8To32(benchmark::State& state) {
     Surface frame = MakeFrame(kFrameWidth, kFrameHeight);
     Surface desktop(kFrameWidth, kFrameHeight, Surface::Format::kRgb32);
     DeviceContext from(frame), to(desktop);
+    bench_ratio::LoopTimer timer("present");
     for (auto _ : state) {
         to.BitBlt(0, 0, kFrameWidth, kFrameHeight, &from, 0, 0);
         benchmark::DoNotOptimize(desktop.Pixels());
         benchmark::ClobberMemory();
     }
+    timer.Stop(std::int64_t(state.iterations()));
     ReportPixels(state, double(kFrameWidth) * kFrameHeight);
 }
 BENCHMARK(BM_PresentFrame8To32);
@@ -49,11 +52,13 @@ BENCHMARK(BM_PresentFrame8To32);
 void BM_MemcpyFrame32(benchmark::State& state) {
     std::vector<std::uint8_t> src(std::size_t(kFrameWidth) * kFrameHeight * 4, 7);
     std::vector<std::uint8_t> dst(src.size());
+    bench_ratio::LoopTimer timer("memcpy");
     for (auto _ : state) {
         std::memcpy(dst.data(), src.data(), src.size());
         benchmark::DoNotOptimize(dst.data());
         benchmark::ClobberMemory();
     }
+    timer.Stop(std::int64_t(state.iterations()));
     ReportPixels(state, double(kFrameWidth) * kFrameHeight);
 }
 BENCHMARK(BM_MemcpyFrame32);
@@ -106,5 +111,8 @@ void BM_DrawTextLine8(benchmark::State& state) {
     DrawTextLine(state, Surface::Format::kIndexed8);
 }
 BENCHMARK(BM_DrawTextLine8);
+
+const bench_ratio::Closing kClosing("8-bit frame presented to 32 bits against a memcpy of the 32-bit frame",
+                                    "present", "memcpy");
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_ratio.h"
 #include "platform/profile.h"
 
 namespace {
@@ -54,24 +55,31 @@ const ProfileFixture& Fixture() {
 void BM_ProfileReadsCached(benchmark::State& state) {
     const ProfileFixture& f = Fixture();
     platform::profile::ForgetCache();
+    bench_ratio::LoopTimer timer("cached");
     for (auto _ : state) {
         for (int i = 0; i < kReads; ++i)
             benchmark::DoNotOptimize(platform::profile::GetInt(kSection, f.Key(i), 0, f.Path()));
     }
+    timer.Stop(std::int64_t(state.iterations()));
     state.SetItemsProcessed(state.iterations() * kReads);
 }
 BENCHMARK(BM_ProfileReadsCached)->Unit(benchmark::kMillisecond);
 
 void BM_ProfileReadsUncached(benchmark::State& state) {
     const ProfileFixture& f = Fixture();
+    bench_ratio::LoopTimer timer("uncached");
     for (auto _ : state) {
         for (int i = 0; i < kReads; ++i) {
             platform::profile::ForgetCache();
             benchmark::DoNotOptimize(platform::profile::GetInt(kSection, f.Key(i), 0, f.Path()));
         }
     }
+    timer.Stop(std::int64_t(state.iterations()));
     state.SetItemsProcessed(state.iterations() * kReads);
 }
 BENCHMARK(BM_ProfileReadsUncached)->Unit(benchmark::kMillisecond);
+
+// How much the cache saves: the uncached reads' time over the cached ones'.
+const bench_ratio::Closing kClosing("profile reads parsed afresh against cached", "uncached", "cached");
 
 }  // namespace

@@ -1,6 +1,7 @@
 // measures: vessas_lib
 // Loading a large generated quest file (about 5 MB, thousands of records of every kind) into the
-// game tables, against a plain read of the same bytes in the same run.
+// game tables, against a plain read of the same file in the same run: one read into a buffer per
+// iteration, timed the same way. The last line is the load's time over the read's.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -11,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "bench_ratio.h"
 #include "world/game_tables.h"
 #include "world/quest_reader.h"
 
@@ -101,24 +103,25 @@ World& TheWorld() {
     return world;
 }
 
+// Open, size, one read into a buffer of that size, close: the least any loader has to do.
 double PlainReadSeconds(const std::string& path) {
     auto start = std::chrono::steady_clock::now();
     std::FILE* f = std::fopen(path.c_str(), "rb");
-    std::string bytes;
-    char block[65536];
-    std::size_t got;
-    while ((got = std::fread(block, 1, sizeof block, f)) > 0) bytes.append(block, got);
+    std::fseek(f, 0, SEEK_END);
+    const long size = std::ftell(f);
+    std::fseek(f, 0, SEEK_SET);
+    std::string bytes(std::size_t(size), '\0');
+    const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
     benchmark::DoNotOptimize(bytes.data());
+    benchmark::DoNotOptimize(got);
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 void BM_QuestLoad(benchmark::State& state) {
     World& world = TheWorld();
-    double plain = 0;
     double load = 0;
     for (auto _ : state) {
-        plain += PlainReadSeconds(world.questPath);
         auto start = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(LoadQuestFile(world.questPath));
         const double seconds =
@@ -128,16 +131,25 @@ void BM_QuestLoad(benchmark::State& state) {
     }
     state.SetBytesProcessed(std::int64_t(world.bytes) * state.iterations());
     state.counters["quest_bytes"] = double(world.bytes);
-    state.counters["plain_read_ms"] = plain * 1000 / double(state.iterations());
-    state.counters["load_over_read"] = plain > 0 ? load / plain : 0;
+    bench_ratio::Record("load", load / double(state.iterations()));
 }
 BENCHMARK(BM_QuestLoad)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// Timed like the load, in its own loop: a read squeezed between loads would pay for the caches
+// the load emptied, and flatter the ratio.
 void BM_PlainRead(benchmark::State& state) {
     World& world = TheWorld();
-    for (auto _ : state) state.SetIterationTime(PlainReadSeconds(world.questPath));
+    double read = 0;
+    for (auto _ : state) {
+        const double seconds = PlainReadSeconds(world.questPath);
+        read += seconds;
+        state.SetIterationTime(seconds);
+    }
     state.SetBytesProcessed(std::int64_t(world.bytes) * state.iterations());
+    bench_ratio::Record("read", read / double(state.iterations()));
 }
 BENCHMARK(BM_PlainRead)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+const bench_ratio::Closing kClosing("quest load against a plain read of the same file", "load", "read");
 
 }  // namespace

@@ -1,9 +1,14 @@
 // measures: kep_lib
 // Load on the relay: N clients on loopback (16, 64, 128) each sending chat-sized lines to everyone.
-// Reports relayed (delivered) lines per second and the 99th-percentile delivery latency for kep,
-// then runs the same load against ngircd (PRIVMSG to one channel, the same fan-out) in the same run
-// and prints the ratios. Each client is paced below kep's flood limit (100 lines in 2 s); ngircd's
-// clients take relaxed flood protection as operators. Traffic stays on 127.0.0.0/8.
+// Reports relayed (delivered) lines per second, the 99th-percentile delivery latency and the
+// server's processor time (user + system, from /proc) per delivered line for kep, then the same
+// load against ngircd (PRIVMSG to one channel, the same fan-out) in the same run, and the ratios.
+// A paced load shows equal rates whatever the relay costs, so the processor time is the fair
+// figure. Each size runs three times and the median is kept. Clients are paced below kep's flood
+// limit (100 lines in 2 s); the last case saturates it: 128 clients at 45 lines/s each. ngircd's
+// clients take relaxed flood protection as operators and MaxPenaltyTime = 0 keeps it from holding
+// bursts back. Traffic stays on 127.0.0.0/8. The last line is kep's processor time per line over
+// ngircd's in the saturating case.
 
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
@@ -26,13 +31,18 @@
 #include <thread>
 #include <vector>
 
+#include "bench_ratio.h"
+#include "proc_cpu.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kLinesPerClient = 60;
-constexpr int kLinesPerSecondPerClient = 40;  // 80 in any 2 s: under kep's flood limit
+constexpr int kPacedLinesPerSecond = 40;       // 80 in any 2 s: under kep's flood limit
+constexpr int kSaturatingLinesPerSecond = 45;  // 90 in any 2 s: just under it
+constexpr int kRunsPerCase = 3;
 constexpr int kPayloadBytes = 80;
 constexpr int kClientsPerAddress = 4;  // kep allows five connections per address
 constexpr int kStartWaitMs = 10000;
@@ -49,7 +59,10 @@ struct Result {
     double p99Us = 0;
     long delivered = 0;
     long expected = 0;
+    double cpuUsPerLine = 0;
 };
+
+using proc_cpu::ProcessCpuSeconds;
 
 class Child {
 public:
@@ -75,6 +88,7 @@ public:
         kill(pid_, SIGKILL);
         waitpid(pid_, &status, WNOHANG);
     }
+    pid_t Pid() const { return pid_; }
 
 private:
     pid_t pid_ = -1;
@@ -150,14 +164,15 @@ std::string Payload(int client, int seq) {
 
 using Framer = std::string (*)(const std::string& payload);
 
-Result RunLoad(const std::vector<int>& fds, Framer frame) {
+Result RunLoad(const std::vector<int>& fds, Framer frame, int linesPerSecond, pid_t server) {
+    const double cpuBefore = ProcessCpuSeconds(server);
     const int n = int(fds.size());
     std::vector<std::string> pending(fds.size());
     std::vector<std::int64_t> latencies;
     latencies.reserve(std::size_t(n) * kLinesPerClient * std::size_t(n - 1));
     std::vector<pollfd> polls;
     for (int fd : fds) polls.push_back(pollfd{fd, POLLIN, 0});
-    const auto interval = std::chrono::nanoseconds(1000000000LL / kLinesPerSecondPerClient);
+    const auto interval = std::chrono::nanoseconds(1000000000LL / linesPerSecond);
     const auto start = Clock::now();
     auto lastData = start;
     int sentRounds = 0;
@@ -199,7 +214,10 @@ Result RunLoad(const std::vector<int>& fds, Framer frame) {
         }
     }
     Result r;
+    const double cpuAfter = ProcessCpuSeconds(server);
     r.delivered = long(latencies.size());
+    if (cpuBefore >= 0 && cpuAfter >= 0 && r.delivered > 0)
+        r.cpuUsPerLine = (cpuAfter - cpuBefore) * 1e6 / double(r.delivered);
     r.expected = long(n) * kLinesPerClient * (n - 1);
     double seconds = std::chrono::duration<double>(lastData - start).count();
     r.linesPerSecond = seconds > 0 ? r.delivered / seconds : 0;
@@ -222,7 +240,7 @@ fs::path GameFolder() {
     return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "game";
 }
 
-Result RunKep(int clients, const fs::path& dir) {
+Result RunKep(int clients, int linesPerSecond, const fs::path& dir) {
     fs::create_hard_link(GameFolder() / "kep", dir / "kep");
     fs::create_symlink(GameFolder() / "libplatform.so", dir / "libplatform.so");
     std::ofstream(dir / "preferences.ini") << "[options]\ndiscIdle=0\nautoBanish=0\n";
@@ -245,12 +263,12 @@ Result RunKep(int clients, const fs::path& dir) {
         if (int(count) >= clients) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    Result r = RunLoad(fds, KepFrame);
+    Result r = RunLoad(fds, KepFrame, linesPerSecond, kep.Pid());
     for (int fd : fds) close(fd);
     return r;
 }
 
-Result RunNgircd(int clients, const fs::path& dir) {
+Result RunNgircd(int clients, int linesPerSecond, const fs::path& dir) {
     int port = FreeTcpPort();
     fs::path conf = dir / "ngircd.conf";
     std::ofstream(dir / "motd") << "bench\n";
@@ -258,6 +276,7 @@ Result RunNgircd(int clients, const fs::path& dir) {
         << "[Global]\nName = bench.local\nInfo = bench\nListen = 127.0.0.1\nPorts = " << port
         << "\nPidFile = " << (dir / "ngircd.pid").string() << "\nMotdFile = " << (dir / "motd").string()
         << "\n[Limits]\nMaxConnectionsIP = 0\nMaxJoins = 0\nMaxNickLength = 20\nPingTimeout = 300\n"
+        << "MaxPenaltyTime = 0\n"
         << "[Options]\nPAM = no\nIdent = no\nDNS = no\n[Operator]\nName = bench\nPassword = bench\n";
     Child ircd("/usr/sbin/ngircd", {"-n", "-f", conf.string()}, (dir / "ngircd.txt").string());
     std::vector<int> fds;
@@ -285,40 +304,67 @@ Result RunNgircd(int clients, const fs::path& dir) {
         std::string pending;
         WaitForText(fd, "never", pending, 50);
     }
-    Result r = fds.size() == std::size_t(clients) ? RunLoad(fds, IrcFrame) : Result{};
+    Result r =
+        fds.size() == std::size_t(clients) ? RunLoad(fds, IrcFrame, linesPerSecond, ircd.Pid()) : Result{};
     for (int fd : fds) close(fd);
     return r;
 }
 
+// The run whose processor time per line is the median of the three.
+Result Median(std::vector<Result> runs) {
+    std::sort(runs.begin(), runs.end(),
+              [](const Result& a, const Result& b) { return a.cpuUsPerLine < b.cpuUsPerLine; });
+    return runs[runs.size() / 2];
+}
+
 void BM_RelayLoad(benchmark::State& state) {
     const int clients = int(state.range(0));
+    const int rate = int(state.range(1));
     for (auto _ : state) {
-        fs::path dir = fs::temp_directory_path() /
-                       ("bench_relay_" + std::to_string(getpid()) + "_" + std::to_string(clients));
-        fs::remove_all(dir);
-        fs::create_directories(dir / "kep");
-        fs::create_directories(dir / "ircd");
-        Result kep = RunKep(clients, dir / "kep");
-        Result irc = RunNgircd(clients, dir / "ircd");
-        fs::remove_all(dir);
+        std::vector<Result> keps, ircs;
+        for (int run = 0; run < kRunsPerCase; ++run) {
+            fs::path dir = fs::temp_directory_path() / ("bench_relay_" + std::to_string(getpid()) + "_" +
+                                                        std::to_string(clients) + "_" + std::to_string(run));
+            fs::remove_all(dir);
+            fs::create_directories(dir / "kep");
+            fs::create_directories(dir / "ircd");
+            keps.push_back(RunKep(clients, rate, dir / "kep"));
+            ircs.push_back(RunNgircd(clients, rate, dir / "ircd"));
+            fs::remove_all(dir);
+        }
+        const Result kep = Median(keps);
+        const Result irc = Median(ircs);
         state.counters["kep_lines_per_s"] = kep.linesPerSecond;
         state.counters["kep_p99_us"] = kep.p99Us;
+        state.counters["kep_cpu_us_per_line"] = kep.cpuUsPerLine;
         state.counters["kep_delivered_pct"] = kep.expected ? 100.0 * kep.delivered / kep.expected : 0;
         state.counters["ngircd_lines_per_s"] = irc.linesPerSecond;
         state.counters["ngircd_p99_us"] = irc.p99Us;
+        state.counters["ngircd_cpu_us_per_line"] = irc.cpuUsPerLine;
         state.counters["ngircd_delivered_pct"] = irc.expected ? 100.0 * irc.delivered / irc.expected : 0;
         state.counters["rate_ratio_kep_to_ngircd"] =
             irc.linesPerSecond > 0 ? kep.linesPerSecond / irc.linesPerSecond : 0;
         state.counters["p99_ratio_kep_to_ngircd"] = irc.p99Us > 0 ? kep.p99Us / irc.p99Us : 0;
+        state.counters["cpu_ratio_kep_to_ngircd"] =
+            irc.cpuUsPerLine > 0 ? kep.cpuUsPerLine / irc.cpuUsPerLine : 0;
+        if (rate == kSaturatingLinesPerSecond) {
+            bench_ratio::Record("kep_cpu", kep.cpuUsPerLine);
+            bench_ratio::Record("ngircd_cpu", irc.cpuUsPerLine);
+        }
     }
 }
 
 BENCHMARK(BM_RelayLoad)
-    ->Arg(16)
-    ->Arg(64)
-    ->Arg(128)
+    ->ArgNames({"clients", "lines_per_s"})
+    ->Args({16, kPacedLinesPerSecond})
+    ->Args({64, kPacedLinesPerSecond})
+    ->Args({128, kPacedLinesPerSecond})
+    ->Args({128, kSaturatingLinesPerSecond})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+const bench_ratio::Closing kClosing(
+    "kep processor time per delivered line against ngircd, 128 clients saturating", "kep_cpu", "ngircd_cpu");
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <functional>
 #include <thread>
 
+#include "bench_ratio.h"
 #include "platform/event_loop.h"
 #include "platform/socket_async.h"
 #include "platform/socket_blocking.h"
@@ -89,12 +90,14 @@ void BM_AsyncSocketLines(benchmark::State& state) {
         int n = server.Receive(buffer, sizeof buffer);
         if (n > 0) received += n;
     };
+    bench_ratio::LoopTimer timer("async");
     for (auto _ : state) {
         linesLeft = kLinesPerRound;
         target += static_cast<long long>(kLinesPerRound) * kLineBytes;
         send();
         Pump([&] { return received >= target; });
     }
+    timer.Stop(std::int64_t(state.iterations()));
     state.SetBytesProcessed(received);
     state.SetItemsProcessed(state.iterations() * kLinesPerRound);
 }
@@ -119,6 +122,7 @@ void BM_BlockingSocketLines(benchmark::State& state) {
     std::memset(line, 'x', sizeof line);
     char buffer[kReadChunk];
     long long received = 0;
+    bench_ratio::LoopTimer timer("blocking");
     for (auto _ : state) {
         std::thread sender([&] {
             for (int i = 0; i < kLinesPerRound; ++i) writer.Send(line, kLineBytes);
@@ -132,6 +136,7 @@ void BM_BlockingSocketLines(benchmark::State& state) {
         }
         sender.join();
     }
+    timer.Stop(std::int64_t(state.iterations()));
     state.SetBytesProcessed(received);
     state.SetItemsProcessed(state.iterations() * kLinesPerRound);
 }
@@ -162,5 +167,8 @@ void BM_NotificationRoundTrip(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_NotificationRoundTrip)->Unit(benchmark::kMicrosecond);
+
+// The asynchronous sockets' time per round over the blocking pair's.
+const bench_ratio::Closing kClosing("asynchronous socket lines against a blocking pair", "async", "blocking");
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_ratio.h"
 #include "library_state.h"
 #include "lobby_line.h"
 #include "qfnet_exports.h"
@@ -17,6 +18,10 @@ namespace {
 
 constexpr int kLines = 100000;
 constexpr std::size_t kPayloadLength = 90;
+// Spread over channels the loop drains, so that one step's lines never overflow a queue and the
+// figure is the stepper's, not the drop trace's.
+constexpr int kFirstChannel = 1;
+constexpr int kChannels = 8;
 
 struct Stream {
     std::string bytes;
@@ -34,7 +39,7 @@ const std::string& StreamBytes() {
         for (int i = 0; i < kLines; ++i) {
             std::string payload = ";o" + std::to_string(i);
             payload.resize(kPayloadLength, 'A' + char(i % 26));
-            all += qfnet::BuildDataLine(1, 2 + i % 8, payload);
+            all += qfnet::BuildDataLine(kFirstChannel + i % kChannels, 2 + i % 8, payload);
         }
         return all;
     }();
@@ -68,15 +73,18 @@ void BM_StepperLines(benchmark::State& state) {
     TheStream().bytes = StreamBytes();
     char line[4096];
     std::int64_t lines = 0;
+    bench_ratio::LoopTimer timer("stepper");
     for (auto _ : state) {
         TheStream().next = 0;
         std::int32_t index = 0;
         while (TheStream().next < TheStream().bytes.size()) {
             lines += QFNStepper();
-            while (QFNReadChannel(1, &index, line, sizeof line) > 0) {
-            }
+            for (int c = kFirstChannel; c < kFirstChannel + kChannels; ++c)
+                while (QFNReadChannel(c, &index, line, sizeof line) > 0) {
+                }
         }
     }
+    timer.Stop(std::int64_t(state.iterations()));
     state.counters["lines/s"] = benchmark::Counter(double(lines), benchmark::Counter::kIsRate);
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(StreamBytes().size()));
 }
@@ -85,14 +93,19 @@ BENCHMARK(BM_StepperLines)->Unit(benchmark::kMillisecond);
 void BM_ScanForCR(benchmark::State& state) {
     const std::string& bytes = StreamBytes();
     std::int64_t lines = 0;
+    bench_ratio::LoopTimer timer("scan");
     for (auto _ : state) {
         std::int64_t found = std::count(bytes.begin(), bytes.end(), '\r');
         benchmark::DoNotOptimize(found);
         lines += found;
     }
+    timer.Stop(std::int64_t(state.iterations()));
     state.counters["lines/s"] = benchmark::Counter(double(lines), benchmark::Counter::kIsRate);
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes.size()));
 }
 BENCHMARK(BM_ScanForCR)->Unit(benchmark::kMillisecond);
+
+// Speed against the scan: its time over ours.
+const bench_ratio::Closing kClosing("stepper lines/s against a CR scan", "scan", "stepper");
 
 }  // namespace

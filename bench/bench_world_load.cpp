@@ -1,6 +1,7 @@
 // measures: vessas_lib
 // A 640 x 480 scene picture's JPEG load mapped to the game palette, against libjpeg's own decode of
 // the same file to RGB in the same run; and a full load of the world "evergreen" from the game folder.
+// The last line is the palette load's time over the RGB decode's.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_ratio.h"
 #include "image/cdib.h"
 #include "image/game_palette.h"
 #include "platform/files.h"
@@ -46,16 +48,19 @@ const std::string& ScenePicture() {
 
 void JpegToGamePalette(benchmark::State& state) {
     const std::string& path = ScenePicture();
+    bench_ratio::LoopTimer timer("palette");
     for (auto _ : state) {
         CDIB dib;
         benchmark::DoNotOptimize(dib.Load(path, GamePalettePointer()));
     }
+    timer.Stop(std::int64_t(state.iterations()));
 }
 BENCHMARK(JpegToGamePalette)->Unit(benchmark::kMillisecond);
 
 void LibjpegDecodeToRgb(benchmark::State& state) {
     const std::string& path = ScenePicture();
     std::vector<JSAMPLE> line(640 * 3);
+    bench_ratio::LoopTimer timer("rgb");
     for (auto _ : state) {
         std::FILE* f = std::fopen(path.c_str(), "rb");
         jpeg_decompress_struct cinfo;
@@ -73,6 +78,7 @@ void LibjpegDecodeToRgb(benchmark::State& state) {
         std::fclose(f);
         benchmark::DoNotOptimize(line.data());
     }
+    timer.Stop(std::int64_t(state.iterations()));
 }
 BENCHMARK(LibjpegDecodeToRgb)->Unit(benchmark::kMillisecond);
 
@@ -86,5 +92,7 @@ void LoadEvergreen(benchmark::State& state) {
     BindGameArena(nullptr);
 }
 BENCHMARK(LoadEvergreen)->Unit(benchmark::kMillisecond);
+
+const bench_ratio::Closing kClosing("JPEG to the palette against libjpeg's RGB decode", "palette", "rgb");
 
 }  // namespace

@@ -4,25 +4,34 @@
 
 namespace qfnet {
 
-void ChannelQueues::Append(int channel, QueuedLine line) {
-    auto& queue = queues_[channel];
-    if (queue.size() >= kMaxLinesPerChannel) {
-        queue.pop_front();
+void ChannelQueues::Append(int channel, std::int32_t tladdr, std::string_view payload) {
+    Ring& ring = rings_[channel];
+    if (ring.slots.empty()) ring.slots.resize(kMaxLinesPerChannel);
+    if (ring.count >= kMaxLinesPerChannel) {
+        ring.head = (ring.head + 1) % kMaxLinesPerChannel;
+        --ring.count;
         Trace("Channel %d queue full: oldest line dropped.", channel);
     }
-    queue.push_back(std::move(line));
+    QueuedLine& slot = ring.slots[(ring.head + ring.count) % kMaxLinesPerChannel];
+    slot.tladdr = tladdr;
+    slot.payload.assign(payload);
+    ++ring.count;
 }
 
-std::optional<QueuedLine> ChannelQueues::Pop(int channel) {
-    auto& queue = queues_[channel];
-    if (queue.empty()) return std::nullopt;
-    QueuedLine line = std::move(queue.front());
-    queue.pop_front();
-    return line;
+const QueuedLine* ChannelQueues::Front(int channel) const {
+    const Ring& ring = rings_[channel];
+    return ring.count ? &ring.slots[ring.head] : nullptr;
+}
+
+void ChannelQueues::PopFront(int channel) {
+    Ring& ring = rings_[channel];
+    if (!ring.count) return;
+    ring.head = (ring.head + 1) % kMaxLinesPerChannel;
+    --ring.count;
 }
 
 void ChannelQueues::Clear() {
-    for (auto& queue : queues_) queue.clear();
+    for (int channel = 0; channel < int(kChannelCount); ++channel) Drain(channel);
 }
 
 }  // namespace qfnet

@@ -5,9 +5,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
-#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "lobby_line.h"
 
@@ -22,15 +22,22 @@ class ChannelQueues {
 public:
     static constexpr std::size_t kMaxLinesPerChannel = 256;
 
-    // channel is 0..15.
-    void Append(int channel, QueuedLine line);
-    std::optional<QueuedLine> Pop(int channel);
-    std::size_t Size(int channel) const { return queues_[channel].size(); }
-    void Drain(int channel) { queues_[channel].clear(); }
+    // channel is 0..15. The slots are reused, so a steady stream of lines allocates nothing.
+    void Append(int channel, std::int32_t tladdr, std::string_view payload);
+    // The oldest line, or null; valid until the next change of that channel.
+    const QueuedLine* Front(int channel) const;
+    void PopFront(int channel);
+    std::size_t Size(int channel) const { return rings_[channel].count; }
+    void Drain(int channel) { rings_[channel].head = rings_[channel].count = 0; }
     void Clear();
 
 private:
-    std::array<std::deque<QueuedLine>, kChannelCount> queues_;
+    struct Ring {
+        std::vector<QueuedLine> slots;
+        std::size_t head = 0;
+        std::size_t count = 0;
+    };
+    std::array<Ring, kChannelCount> rings_;
 };
 
 }  // namespace qfnet

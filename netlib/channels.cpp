@@ -15,6 +15,14 @@ namespace {
 constexpr int kMaxSubCode = 9;
 constexpr int kNumberingChannel = 15;
 
+// Inline for every received line; the same digits as ParseHex.
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
 int ChannelIndex(std::int32_t channel) {
     return int(std::uint32_t(channel) % qfnet::kChannelCount);
 }
@@ -76,10 +84,10 @@ extern "C" std::int32_t QFNQueueChannelData(const char* line, std::int32_t lengt
     constexpr std::int32_t kHeaderLength = 3;  // channel character and two TLADDR digits
     if (!line || length <= kHeaderLength) return -1;
     std::string_view text(line, std::size_t(length));
-    auto tladdr = qfnet::ParseHex(text.substr(1), 2);
-    if (!tladdr) return -1;
+    const int high = HexDigit(text[1]), low = HexDigit(text[2]);
+    if (high < 0 || low < 0) return -1;
     int channel = std::uint8_t(text[0]) & 15;
-    Lib().queues.Append(channel, {std::int32_t(*tladdr), std::string(text.substr(kHeaderLength))});
+    Lib().queues.Append(channel, high * 16 + low, text.substr(kHeaderLength));
     return channel;
 }
 
@@ -87,12 +95,15 @@ extern "C" std::int32_t QFNReadChannel(std::int32_t channel, std::int32_t* outPl
                                        std::int32_t size) {
     auto& lib = Lib();
     if (!qfnet::IsLinkType(lib.networkType) || !buffer || size <= 0) return 0;
-    auto entry = lib.queues.Pop(ChannelIndex(channel));
+    const int at = ChannelIndex(channel);
+    const qfnet::QueuedLine* entry = lib.queues.Front(at);
     if (!entry) return 0;
-    std::int32_t index = GetPlayerFromTLADDR(entry->tladdr);
+    const std::int32_t tladdr = entry->tladdr;
     std::size_t copied = std::min(entry->payload.size(), std::size_t(size - 1));
     std::memcpy(buffer, entry->payload.data(), copied);
     buffer[copied] = 0;
+    lib.queues.PopFront(at);
+    std::int32_t index = GetPlayerFromTLADDR(tladdr);
     if (index >= 0) lib.players[index].lastHeard = platform::clock::TickCount();
     if (outPlayerIndex) *outPlayerIndex = index;
     return std::int32_t(copied);

@@ -7,7 +7,21 @@ namespace qfnet {
 
 namespace {
 constexpr std::uint8_t kFirstPrintable = 0x20;
+constexpr char kLineEnd = '\r';
+
+// The first control byte in [from, to), or to. The usual end is CR, so memchr bounds the scan and
+// the check of the bytes before it is one branch-free pass.
+const char* FindControl(const char* from, const char* to) {
+    const char* cr = static_cast<const char*>(std::memchr(from, kLineEnd, std::size_t(to - from)));
+    const char* bound = cr ? cr : to;
+    unsigned char any = 0;
+    for (const char* p = from; p < bound; ++p) any |= std::uint8_t(std::uint8_t(*p) < kFirstPrintable);
+    if (!any) return bound;
+    for (const char* p = from; p < bound; ++p)
+        if (std::uint8_t(*p) < kFirstPrintable) return p;
+    return bound;
 }
+}  // namespace
 
 bool LineAssembler::Feed(std::uint8_t byte) {
     switch (state_) {
@@ -41,30 +55,63 @@ bool LineAssembler::Feed(std::uint8_t byte) {
                 return false;
             }
             state_ = 0;
+            line_ = {buffer_, length_};
             return true;
     }
+}
+
+std::size_t LineAssembler::ContinueLine(const char* data, std::size_t size, bool& completed) {
+    const char* end = FindControl(data, data + size);
+    const std::size_t run = std::size_t(end - data);
+    const std::size_t take = std::min(run, kMaxLineChars - length_);
+    std::memcpy(buffer_ + length_, data, take);
+    length_ += take;
+    if (take < run) buffer_[kMaxLineChars - 1] = data[run - 1];
+    if (run == size) return run;
+    completed = Feed(std::uint8_t(data[run]));
+    return run + 1;
 }
 
 std::size_t LineAssembler::FeedUntilLine(const char* data, std::size_t size, bool& completed) {
     completed = false;
     std::size_t i = 0;
-    while (i < size) {
+    while (i < size && !completed) {
         if (state_ == 3) {
-            // Copy the printable run in one go while it fits.
-            std::size_t run = i;
-            while (run < size && std::uint8_t(data[run]) >= kFirstPrintable) ++run;
-            std::size_t room = kMaxLineChars - length_;
-            std::size_t take = std::min(run - i, room);
-            std::memcpy(buffer_ + length_, data + i, take);
-            length_ += take;
-            for (std::size_t j = i + take; j < run; ++j) buffer_[kMaxLineChars - 1] = data[j];
-            i = run;
-            if (i == size) break;
+            i += ContinueLine(data + i, size - i, completed);
+            continue;
         }
-        if (Feed(std::uint8_t(data[i++]))) {
-            completed = true;
-            break;
+        if (state_ != 0) {
+            completed = Feed(std::uint8_t(data[i++]));
+            continue;
         }
+        // Waiting for ':': every byte before the next colon leaves the state as it is.
+        const char* colon = static_cast<const char*>(std::memchr(data + i, ':', size - i));
+        if (!colon) return size;
+        const std::size_t at = std::size_t(colon - data);
+        if (size - at < 3) {
+            completed = Feed(std::uint8_t(data[at]));
+            i = at + 1;
+            continue;
+        }
+        if (colon[1] != 'Q' || colon[2] != 'F') {
+            // The state machine would fall back to waiting for the next colon at the latest.
+            i = at + 1;
+            continue;
+        }
+        const char* end = FindControl(colon + 3, data + size);
+        const std::size_t length = std::size_t(end - colon) - 1;
+        if (end == data + size || length > kMaxLineChars) {
+            // Split or overlong: the buffered path keeps its rules.
+            Feed(':');
+            Feed('Q');
+            Feed('F');
+            i = at + 3;
+            continue;
+        }
+        line_ = {colon + 1, length};
+        length_ = 0;
+        completed = true;
+        i = std::size_t(end - data) + 1;
     }
     return i;
 }

@@ -13,9 +13,6 @@ constexpr char kUnknownName[] = "unknown";
 
 extern "C" std::int32_t FindPlayerFromTLADDR(std::int32_t tladdr, std::int32_t* outFree) {
     std::int32_t freeIndex = -1;
-    std::int32_t oldest = -1;
-    std::uint32_t oldestAge = 0;
-    const std::uint32_t now = platform::clock::TickCount();
     auto& lib = Lib();
     for (std::int32_t i = 0; lib.players && i < lib.playerCount; ++i) {
         const NetPlayer& player = lib.players[i];
@@ -24,13 +21,21 @@ extern "C" std::int32_t FindPlayerFromTLADDR(std::int32_t tladdr, std::int32_t* 
                 if (outFree) *outFree = freeIndex;
                 return i;
             }
-            std::uint32_t age = now - player.lastHeard;
-            if (age > oldestAge) {
-                oldestAge = age;
-                oldest = i;
-            }
         } else if (freeIndex < 0) {
             freeIndex = i;
+        }
+    }
+    // Only a miss needs the clock: every received line asks, and nearly all find their player.
+    std::int32_t oldest = -1;
+    std::uint32_t oldestAge = 0;
+    const std::uint32_t now = platform::clock::TickCount();
+    for (std::int32_t i = 0; lib.players && i < lib.playerCount; ++i) {
+        const NetPlayer& player = lib.players[i];
+        if (!player.inUse) continue;
+        std::uint32_t age = now - player.lastHeard;
+        if (age > oldestAge) {
+            oldestAge = age;
+            oldest = i;
         }
     }
     if (freeIndex < 0 && oldest >= 0 && oldestAge > kReuseAfterSilenceMs) freeIndex = oldest;

@@ -18,6 +18,7 @@ constexpr std::size_t kSumDigits = 2;
 constexpr std::size_t kTracedLineMax = 256;
 // "QF", the channel character and the sum.
 constexpr std::size_t kShortestDataLine = 5;
+constexpr char kUpperHex[] = "0123456789ABCDEF";
 
 void HandleDataLine(std::string_view line, std::int32_t unexamined) {
     auto& lib = Lib();
@@ -25,8 +26,9 @@ void HandleDataLine(std::string_view line, std::int32_t unexamined) {
     lib.counters.bytesReceived += unexamined;
     bool good = false;
     if (line.size() >= kShortestDataLine) {
-        std::string expected = qfnet::Hex2(qfnet::LineSum(line.substr(0, line.size() - kSumDigits)));
-        good = line.substr(line.size() - kSumDigits) == expected;
+        const unsigned sum = qfnet::LineSum(line.substr(0, line.size() - kSumDigits));
+        const char* digits = line.data() + line.size() - kSumDigits;
+        good = digits[0] == kUpperHex[sum >> 4] && digits[1] == kUpperHex[sum & 15];
     }
     if (!good) {
         lib.counters.checksumErrors++;
@@ -75,10 +77,12 @@ extern "C" std::int32_t QFNStepper() {
             if (!completed) break;
             ++lines;
             // A server line reaches the session callback, which may call back into the library:
-            // hand it a copy so nothing it does can change the line under us.
+            // one split across reads lives in the assembler, so it gets a copy that nothing the
+            // callback does can change. Whole lines point into this frame's own buffer.
             std::string_view line = lib.assembler.Line();
             std::string copy;
-            if (line.size() > 2 && (line[2] == '$' || line[2] == '@')) line = copy = std::string(line);
+            if (lib.assembler.LineIsBuffered() && line.size() > 2 && (line[2] == '$' || line[2] == '@'))
+                line = copy = std::string(line);
             HandleLine(line, got - std::int32_t(at));
         }
         qfnet::NumberingStep();

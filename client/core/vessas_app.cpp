@@ -164,6 +164,9 @@ int CVessasApp::Run() {
             OnIdle(idleCount++);
             if (RunGameTick() && GetOption(kOptionSpareProcessor)) break;
             if (!IsInForeground()) break;
+            // Nothing to do before the next message or the next tick: sleep instead of spinning,
+            // which would burn a whole core for the same ticks.
+            platform::WaitMessage(int(MsUntilGameTick()));
         }
         do {
             std::uint32_t id = peeked.id;
@@ -184,6 +187,11 @@ int CVessasApp::ExitInstance() {
     // not post another quit.
     SetMainWindow(nullptr);
     return Application::ExitInstance();
+}
+
+std::uint32_t MsUntilGameTick() {
+    const std::uint32_t passed = platform::clock::TickCount() - App().gameTickStamp;
+    return passed >= kGameTickMs ? 0 : kGameTickMs - passed;
 }
 
 int RunGameTick() {

@@ -1,6 +1,7 @@
 #pragma once
 // The client's application object: start-up in its fixed order, the message loop that runs the
-// game tick whenever input is idle, the 20 ms game tick and the end of the program.
+// game tick whenever input is idle (sleeping until the next one is due), the 20 ms game tick and
+// the end of the program.
 
 #include <cstdint>
 #include <memory>
@@ -57,5 +58,7 @@ private:
     std::unique_ptr<CMainFrame> frame_;
 };
 
+// How long until the next game tick is due (0: now).
+std::uint32_t MsUntilGameTick();
 // 1 when a game tick ran now; 0 when too early or there is no frame yet.
 int RunGameTick();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "image/cdib.h"
+#include "image/palette_dither.h"
 
 extern "C" {
 #include <jpeglib.h>
@@ -153,31 +154,35 @@ int CDIB::ReadJpeg(std::FILE* file, const platform::LogicalPalette* palette) {
                                  platform::Rgb(std::uint8_t(g), std::uint8_t(g), std::uint8_t(g))) +
                              kFirstQuantisedIndex);
     } else {
+        // The library's mapping to an external colour map, done here with the nearest-colour
+        // table kept between pictures: the library would build it again for every picture.
         cinfo.out_color_space = JCS_RGB;
-        cinfo.quantize_colors = TRUE;
-        cinfo.colormap = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
-                                                    kQuantisedColours, 3);
+        std::uint8_t colours[kQuantisedColours][3];
         for (int i = 0; i < kQuantisedColours; ++i) {
             const auto& e = table[std::size_t(i + kFirstQuantisedIndex)];
-            cinfo.colormap[0][i] = e.red;
-            cinfo.colormap[1][i] = e.green;
-            cinfo.colormap[2][i] = e.blue;
+            colours[i][0] = e.red;
+            colours[i][1] = e.green;
+            colours[i][2] = e.blue;
         }
-        cinfo.actual_number_of_colors = kQuantisedColours;
+        SharedPaletteDither().SetColours(colours, kQuantisedColours);
     }
     if (!jpeg_start_decompress(&cinfo)) return 0;
     if (!Create(int(cinfo.output_width), int(cinfo.output_height), 0, palette)) return 0;
     std::vector<JSAMPLE> line(std::size_t(cinfo.output_width) * std::size_t(cinfo.output_components));
     JSAMPROW rows[1] = {line.data()};
+    PaletteDither& dither = SharedPaletteDither();
+    if (!grey) dither.StartPicture(int(cinfo.output_width));
     while (cinfo.output_scanline < cinfo.output_height) {
         int y = int(cinfo.output_scanline);
         if (jpeg_read_scanlines(&cinfo, rows, 1) != 1) break;
         std::uint8_t* dst = Row(y);
         if (grey)
             for (JDIMENSION x = 0; x < cinfo.output_width; ++x) dst[x] = greyIndex[line[x]];
-        else
+        else {
+            dither.MapRow(line.data(), dst);
             for (JDIMENSION x = 0; x < cinfo.output_width; ++x)
-                dst[x] = std::uint8_t(line[x] + kFirstQuantisedIndex);
+                dst[x] = std::uint8_t(dst[x] + kFirstQuantisedIndex);
+        }
     }
     jpeg_finish_decompress(&cinfo);
     return 1;

@@ -15,9 +15,10 @@ std::uint32_t QuestAttackPath(const char* text) {
 }
 
 bool IsQuestKeyword(const char* text, const char* keyword) {
+    // Keywords are plain letters; the library's toupper is a call per byte on every scene line.
+    auto upper = [](unsigned char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : int(c); };
     for (; *text != '\0' && *keyword != '\0'; ++text, ++keyword) {
-        if (std::toupper(static_cast<unsigned char>(*text)) !=
-            std::toupper(static_cast<unsigned char>(*keyword)))
+        if (upper(static_cast<unsigned char>(*text)) != upper(static_cast<unsigned char>(*keyword)))
             return false;
     }
     return *text == '\0' && *keyword == '\0';

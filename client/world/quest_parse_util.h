@@ -25,6 +25,9 @@ struct QuestLineArgs {
     QuestArgs args;
     int count = 0;
     void Split(const char* line) { count = SplitQuestArgs(line, args); }
+    // Only the first n arguments: the same texts and the same count up to n, for parsers that
+    // look at a line's start before deciding it is theirs.
+    void SplitFirst(const char* line, int n) { count = SplitQuestArgs(line, args, n); }
     const char* Text(int i) const { return i < kMaxQuestArgs ? args.arg[i] : ""; }
     int Number(int i) const { return QuestNumber(Text(i)); }
     bool Empty(int i) const { return Text(i)[0] == '\0'; }

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <optional>
 #include <set>
 
@@ -25,11 +26,16 @@ constexpr char kIncludeKeyword[] = "#include ";
 constexpr std::size_t kIncludeKeywordLength = sizeof kIncludeKeyword - 1;
 constexpr std::size_t kShortestKeptLine = 2;  // the line ending counts
 
+int AsciiUpper(unsigned char c) {
+    return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : int(c);
+}
+
+// Asked of every line read: the prefixes are plain letters, so no library call per byte.
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
     if (text.size() < prefix.size()) return false;
     for (std::size_t i = 0; i < prefix.size(); ++i) {
-        if (std::toupper(static_cast<unsigned char>(text[i])) !=
-            std::toupper(static_cast<unsigned char>(prefix[i])))
+        if (AsciiUpper(static_cast<unsigned char>(text[i])) !=
+            AsciiUpper(static_cast<unsigned char>(prefix[i])))
             return false;
     }
     return true;
@@ -66,6 +72,8 @@ std::string IncludeName(std::string_view rest) {
 struct ReadState {
     std::string worldRoot;
     std::set<std::string> openFiles;
+    // Each file's bytes, read once however often it is included.
+    std::map<std::string, std::string> readFiles;
     std::string* text = nullptr;
 };
 
@@ -77,10 +85,17 @@ void ReadQuestFileInto(ReadState& state, const std::string& realPath, const std:
         QuestLog("*** Include skipped (nested too deep or including itself): %s", realPath.c_str());
         return;
     }
-    std::optional<std::string> bytes = platform::fs::ReadAll(realPath);
-    if (!bytes) return;
+    auto known = state.readFiles.find(key);
+    if (known == state.readFiles.end()) {
+        std::optional<std::string> bytes = platform::fs::ReadAll(realPath);
+        if (!bytes) return;
+        known = state.readFiles.emplace(key, std::move(*bytes)).first;
+    }
+    const std::string& bytes = known->second;
+    // Kept lines are never longer than the file, save a CR per bare line feed: grow once.
+    state.text->reserve(state.text->size() + bytes.size() + bytes.size() / 16);
     state.openFiles.insert(key);
-    std::string_view all(*bytes);
+    std::string_view all(bytes);
     std::size_t pos = 0;
     while (pos < all.size()) {
         std::size_t newline = all.find('\n', pos);
@@ -117,6 +132,24 @@ void ReadQuestFileInto(ReadState& state, const std::string& realPath, const std:
     state.openFiles.erase(key);
 }
 
+// From a line's first byte: turns its tabs into blanks and returns where it ends (its first other
+// control byte, or stop). Most lines end at CR with no tab, which two quick passes confirm.
+char* CutLine(char* p, char* stop) {
+    char* cr = static_cast<char*>(std::memchr(p, '\r', std::size_t(stop - p)));
+    char* bound = cr ? cr : stop;
+    unsigned char control = 0;
+    for (const char* q = p; q < bound; ++q)
+        control |= static_cast<unsigned char>(static_cast<unsigned char>(*q) < 32);
+    if (!control) return bound;
+    for (; p < bound; ++p) {
+        if (*p == '\t')
+            *p = ' ';
+        else if (static_cast<unsigned char>(*p) < 32)
+            return p;
+    }
+    return bound;
+}
+
 }  // namespace
 
 QuestFile& TheQuestFile() {
@@ -148,12 +181,38 @@ int FindQuestSection(const char* text, int* nameLength) {
     return -1;
 }
 
+namespace {
+
+constexpr std::uint32_t RotateLeft(std::uint32_t v, unsigned n) {
+    n &= 31;
+    return n == 0 ? v : (v << n) | (v >> (32 - n));
+}
+
+constexpr std::size_t kCrcBlock = 32;  // the rotation comes round again after 32 bytes
+
+}  // namespace
+
 std::uint32_t QuestTextCrc(std::string_view text) {
+    // Rotating by one per byte makes 32 bytes a full turn: crc(after a block) = crc(before) XOR
+    // each byte rotated by its distance from the block's end. The bytes of a block no longer wait
+    // on each other, which a byte-at-a-time loop makes them do.
     std::uint32_t crc = kQuestCrcSeed;
-    for (char c : text) {
-        crc = (crc << 1) | (crc >> 31);
-        crc ^= static_cast<unsigned char>(c);
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    std::size_t left = text.size();
+    while (left >= kCrcBlock) {
+        // Four independent chains keep the processor's units busy.
+        std::uint32_t a = 0, b = 0, c = 0, d = 0;
+        for (std::size_t k = 0; k < kCrcBlock; k += 4) {
+            a ^= RotateLeft(p[k], unsigned(kCrcBlock - 1 - k));
+            b ^= RotateLeft(p[k + 1], unsigned(kCrcBlock - 2 - k));
+            c ^= RotateLeft(p[k + 2], unsigned(kCrcBlock - 3 - k));
+            d ^= RotateLeft(p[k + 3], unsigned(kCrcBlock - 4 - k));
+        }
+        crc ^= a ^ b ^ c ^ d;
+        p += kCrcBlock;
+        left -= kCrcBlock;
     }
+    for (; left > 0; --left, ++p) crc = RotateLeft(crc, 1) ^ *p;
     return crc;
 }
 
@@ -184,20 +243,17 @@ int BuildQuestLines(std::string_view path) {
     int carriageReturns = int(std::count(q.text.begin(), q.text.begin() + std::ptrdiff_t(end), '\r'));
     if (carriageReturns == 0) return 0;
     q.lines.reserve(std::size_t(carriageReturns) + 10);
-    bool inLine = false;
-    for (char& c : q.text) {
-        if (c == '\t')
-            c = ' ';
-        else if (static_cast<unsigned char>(c) < 32)
-            c = '\0';
-        if (!inLine) {
-            if (static_cast<unsigned char>(c) >= 32) {
-                inLine = true;
-                if (c != ';') q.lines.push_back(&c);
-            }
-        } else if (c == '\0') {
-            inLine = false;
+    // Tabs become blanks and every other control byte a terminator; a line starts at the first
+    // printable byte after a terminator. Lines are cut where they lie.
+    char* p = q.text.data();
+    char* const stop = p + q.text.size();
+    while (p < stop) {
+        if (static_cast<unsigned char>(*p) < 32 && *p != '\t') {
+            *p++ = '\0';
+            continue;
         }
+        if (*p != ';') q.lines.push_back(p);
+        p = CutLine(p, stop);
     }
     int count = int(q.lines.size());
     QuestLog("We read %d meaningful lines in %d byte quest file (%d comments)", count, length,

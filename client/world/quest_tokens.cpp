@@ -1,5 +1,6 @@
 // The TOKENS section (quest tokens and the diary's chapters) and the TOKEN lines of the scenes.
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 #include "world/game_tables.h"
@@ -13,6 +14,7 @@ namespace {
 constexpr int kTokenArgsRequired = 2;
 constexpr int kChapterArgsRequired = 5;
 constexpr int kInlineArgsRequired = 2;
+constexpr int kInlineArgsUsed = 3;
 
 void AddChapter(const QuestLineArgs& a, WorldTables& t) {
     if (a.count < kChapterArgsRequired || t.chapterCount >= kChapterCount) return;
@@ -65,13 +67,30 @@ int ParseTokens() {
     return stored;
 }
 
+namespace {
+
+// Whether a line's first argument can be SCENE or TOKEN: its first letter after the blanks and an
+// opening quote is the first letter of the argument.
+bool MayStartWithKeyword(const char* line) {
+    const auto* p = reinterpret_cast<const unsigned char*>(line);
+    while (*p != '\0' && *p <= ' ') ++p;
+    if (*p == '"') ++p;
+    const int c = std::toupper(*p);
+    return c == 'S' || c == 'T';
+}
+
+}  // namespace
+
 int ParseInlineTokens() {
     WorldTables& t = SmallTables();
     static QuestLineArgs a;
     int scene = 0;
     int stored = 0;
     for (const char* line : SectionLines(kSectionScenes)) {
-        a.Split(line);
+        // Nearly every scene line is neither SCENE nor TOKEN: its first letter or, failing that,
+        // three arguments decide it.
+        if (!MayStartWithKeyword(line)) continue;
+        a.SplitFirst(line, kInlineArgsUsed);
         if (a.count < kInlineArgsRequired) continue;
         if (IsQuestKeyword(a.Text(0), "SCENE")) {
             scene = a.Number(1);

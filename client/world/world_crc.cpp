@@ -5,6 +5,7 @@
 #include <string>
 
 #include "editor/world_version.h"
+#include "platform/files.h"
 #include "play/script/dev_tables.h"
 #include "session/file_byte_sum.h"
 #include "world/game_tables.h"
@@ -31,8 +32,11 @@ std::uint32_t WorldFileSum(std::string_view worldFolder) {
     const std::string world(worldFolder);
     const std::string maps = world + "\\maps\\";
     std::uint32_t sum = 0;
+    // A world without its maps folder has none of the files: asking for each would cost three
+    // failed look-ups per map.
+    const bool haveMaps = platform::fs::IsFolder(world + "\\maps");
     for (const MapRecord& m : SmallTables().maps) {
-        if (m.inUse == 0) continue;
+        if (m.inUse == 0 || !haveMaps) continue;
         const std::string root = maps + m.rootName;
         sum += FileByteSum(root + ".obl", kMapFileSumLimit);
         sum += FileByteSum(root + ".mon", kMapFileSumLimit);

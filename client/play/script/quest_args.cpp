@@ -27,9 +27,17 @@ int SplitQuestArgs(const char* line, QuestArgs& args, int n) {
     int count = 0;
     std::size_t length = 0;      // characters kept in the current argument
     std::size_t lastLength = 0;  // characters the most recently started argument received
-    auto put = [&](char c) {
-        ++lastLength;
-        if (length + 1 < kQuestArgSize) args.arg[count][length++] = c;
+    // A run of ordinary characters is taken in one copy; ends is the test for the run's end.
+    auto putRun = [&](const unsigned char*& p, auto ends) {
+        const unsigned char* run = p;
+        while (!ends(*run)) ++run;
+        const std::size_t taken = std::size_t(run - p);
+        const std::size_t room = kQuestArgSize - 1 - length;
+        const std::size_t kept = taken < room ? taken : room;
+        std::memcpy(args.arg[count] + length, p, kept);
+        length += kept;
+        lastLength += taken;
+        p = run;
     };
     auto finish = [&](State next) {
         args.arg[count][length] = '\0';
@@ -49,23 +57,24 @@ int SplitQuestArgs(const char* line, QuestArgs& args, int n) {
                     lastLength = 0;
                 }
                 break;
-            case kInArg:
+            case kInArg: {
+                putRun(p, [](unsigned char b) { return b <= 32 || b == ',' || b == '"'; });
+                const unsigned char end = *p;
+                if (end == '\0') break;
                 ++p;
-                if (c <= 32)
+                if (end <= 32)
                     finish(kAfter);
-                else if (c == ',')
+                else if (end == ',')
                     finish(kBetween);
-                else if (c == '"')
+                else
                     state = kInQuotes;
-                else
-                    put(char(c));
                 break;
+            }
             case kInQuotes:
+                putRun(p, [](unsigned char b) { return b == '\0' || b == '"'; });
+                if (*p == '\0') break;
                 ++p;
-                if (c == '"')
-                    finish(kAfter);
-                else
-                    put(char(c));
+                finish(kAfter);
                 break;
             case kAfter:
                 if (c <= 32) {

@@ -17,6 +17,9 @@ inline constexpr std::uint32_t PM_REMOVE = 0x0001;
 // input messages, then WM_PAINT for an invalid window, then a due WM_TIMER. Never waits.
 bool PeekMessage(Message& out, WindowHandle window = kNoWindow, std::uint32_t min = 0, std::uint32_t max = 0,
                  std::uint32_t flags = PM_REMOVE);
+// Sleeps until a message may be waiting (posted, input, a socket event), a timer falls due or
+// timeoutMs passes (-1: no limit of its own). Retrieves nothing; call it after a peek found none.
+void WaitMessage(int timeoutMs = -1);
 // Waits for a message; false when it is WM_QUIT (out then holds it, the exit code in wParam).
 bool GetMessage(Message& out, WindowHandle window = kNoWindow, std::uint32_t min = 0, std::uint32_t max = 0);
 // Posts WM_CHAR (or WM_SYSCHAR) for key-downs of keys that type a control character (Enter,

@@ -47,11 +47,14 @@ void RenderLine(Surface& target, const Rect& clip, const OpenFont& font, int x, 
                 TTF_RenderUTF8_Solid(font.font, utf8.c_str(), white));
             if (glyphs) {
                 Rect r = Intersect(clip, Rect{x, y, x + glyphs->w, y + glyphs->h});
+                const std::uint8_t ink = std::uint8_t(textValue);
                 for (int ty = r.top; ty < r.bottom; ++ty) {
-                    const auto* row =
-                        static_cast<const std::uint8_t*>(glyphs->pixels) + (ty - y) * glyphs->pitch;
-                    for (int tx = r.left; tx < r.right; ++tx)
-                        if (row[tx - x]) target.Row(ty)[tx] = std::uint8_t(textValue);
+                    const auto* row = static_cast<const std::uint8_t*>(glyphs->pixels) +
+                                      (ty - y) * glyphs->pitch + (r.left - x);
+                    std::uint8_t* out = target.Row(ty) + r.left;
+                    // A select rather than a branch: glyph edges are too irregular to predict, and
+                    // this way the row is done a vector at a time.
+                    for (int i = 0, n = r.right - r.left; i < n; ++i) out[i] = row[i] ? ink : out[i];
                 }
             }
         } else {

@@ -146,6 +146,13 @@ bool GetMessage(Message& out, WindowHandle window, std::uint32_t min, std::uint3
     }
 }
 
+void WaitMessage(int timeoutMs) {
+    auto& st = ws::Started();
+    const int deadline = ws::MsUntilNextDeadline();
+    if (deadline >= 0 && (timeoutMs < 0 || deadline < timeoutMs)) timeoutMs = deadline;
+    st.backend->Wait(timeoutMs);
+}
+
 bool TranslateMessage(const Message& m) {
     if (m.id != WM_KEYDOWN && m.id != WM_SYSKEYDOWN) return false;
     auto& st = ws::S();

@@ -1,0 +1,83 @@
+#pragma once
+// A bench's closing figure: one ratio printed as the program's last line (after the table), so
+// the same number can be compared from run to run. Benches record seconds per iteration by name.
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <string>
+
+namespace bench_ratio {
+
+inline std::map<std::string, double>& Times() {
+    static std::map<std::string, double> times;
+    return times;
+}
+
+// Keeps the last figure of a name (benchmark reruns a function while it finds its iteration count).
+inline void Record(const std::string& name, double secondsPerIteration) {
+    Times()[name] = secondsPerIteration;
+}
+
+inline double Get(const std::string& name) {
+    auto it = Times().find(name);
+    return it == Times().end() ? 0 : it->second;
+}
+
+// Wall time of a whole benchmark loop, divided by its iterations when it ends.
+class LoopTimer {
+public:
+    explicit LoopTimer(std::string name) : name_(std::move(name)) {}
+    void Stop(long long iterations) {
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+        if (iterations > 0) Record(name_, s / double(iterations));
+    }
+
+private:
+    std::string name_;
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
+// Prints "label: <numerator / denominator>x" when the program ends.
+class Closing {
+public:
+    Closing(std::string label, std::string numerator, std::string denominator)
+        : label_(std::move(label)), numerator_(std::move(numerator)), denominator_(std::move(denominator)) {
+        // Made first, so the table outlives this object at exit.
+        Times();
+    }
+    ~Closing() {
+        const double n = Get(numerator_), d = Get(denominator_);
+        if (d > 0 && n > 0)
+            std::printf("%s: %.3fx\n", label_.c_str(), n / d);
+        else
+            std::printf("%s: not measured\n", label_.c_str());
+        std::fflush(stdout);
+    }
+
+private:
+    std::string label_, numerator_, denominator_;
+};
+
+// Prints "label: <figure><unit>" when the program ends, for benches whose figure is not a ratio.
+class ClosingFigure {
+public:
+    ClosingFigure(std::string label, std::string name, std::string unit)
+        : label_(std::move(label)), name_(std::move(name)), unit_(std::move(unit)) {
+        Times();
+    }
+    ~ClosingFigure() {
+        auto it = Times().find(name_);
+        if (it == Times().end())
+            std::printf("%s: not measured\n", label_.c_str());
+        else
+            std::printf("%s: %.2f%s\n", label_.c_str(), it->second, unit_.c_str());
+        std::fflush(stdout);
+    }
+
+private:
+    std::string label_, name_, unit_;
+};
+
+}  // namespace bench_ratio
