@@ -220,6 +220,16 @@ bool KepServer::CheckTladdr(int slot, const std::uint8_t* at, int remaining) {
     int tladdr = int(HexValue(at + 4, 2));
     if (tladdr == 0) return true;
     if (s.boundTladdr == 0) {
+        // A number another connection already speaks for is not free: taking it would let this
+        // connection pass for that player.
+        for (int other = 0; other < kSlotCount; ++other) {
+            const ClientSlot& o = slots_[std::size_t(other)];
+            if (other != slot && o.inUse && o.boundTladdr == tladdr) {
+                log_.LogVerbose(Format("Dropped line from slot %d claiming peer %d, bound to slot %d - %s",
+                                       slot, tladdr, other, s.addressText.c_str()));
+                return false;
+            }
+        }
         s.boundTladdr = tladdr;
         return true;
     }

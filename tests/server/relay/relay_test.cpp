@@ -85,6 +85,27 @@ TEST_F(RelayTest, PeerNumberIsBoundByTheFirstDataLine) {
     EXPECT_EQ(b->ReadLine(), ":QF102again00\r");
 }
 
+TEST_F(RelayTest, APeerNumberHeldByAnotherConnectionCannotBeTaken) {
+    auto a = Join(kep, "127.0.0.2");
+    auto b = Join(kep, "127.0.0.3");
+    auto c = Join(kep, "127.0.0.4");
+    a->Send(":QF101host00\r");
+    ASSERT_EQ(b->ReadLine(), ":QF101host00\r");
+    // c claims the host's number first, then its own.
+    c->Send(":QF101forged00\r:QF103mine00\r");
+    EXPECT_EQ(b->ReadLine(), ":QF103mine00\r");
+    a.reset();
+    // Once the holder has gone, its number is free again for a newcomer.
+    auto d = Join(kep, "127.0.0.5");
+    std::string relayed;
+    // Until the server has seen the old holder close, the number is still taken.
+    for (int attempt = 0; attempt < 20 && relayed.empty(); ++attempt) {
+        d->Send(":QF101newhost00\r");
+        relayed = b->ReadUntil(":QF101", 250);
+    }
+    EXPECT_EQ(relayed, ":QF101newhost00\r");
+}
+
 TEST_F(RelayTest, HeartbeatMayBeSetOnceButNotChanged) {
     auto a = Join(kep, "127.0.0.2");
     auto b = Join(kep, "127.0.0.3");
