@@ -35,6 +35,13 @@ inline constexpr int kServerMessageTextMax = 992;
 inline constexpr std::size_t kSlotOutputLimit = 256 * 1024;
 inline constexpr int kReceiveChunk = 4096;
 
+// Remote administration: refusals before the refused one is banished, and how long an address is
+// refused unchecked when banishing is off.
+inline constexpr int kAdminFailureLimit = 5;
+inline constexpr std::uint32_t kAdminLockoutMs = 3600000;
+inline constexpr std::int64_t kAutoBanishSeconds = 2592000;
+inline constexpr int kAdminSourceTableSize = 256;
+
 inline constexpr const char kNoInfoText[] = "no info - be suspicious";
 
 // Timer duties.

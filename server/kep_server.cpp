@@ -17,6 +17,8 @@ using platform::clock::TickCount;
 // Servers' ids travel in ping answers XORed with this; a setting of the same value.
 constexpr std::uint32_t kServerIdMask = 0x5A3C96E1u;
 constexpr const char kServerIdMaskKey[] = "serverIdMask";
+// The server password that also turns verbose mode on; a setting, none by default.
+constexpr const char kVerboseCodeKey[] = "verboseCode";
 }  // namespace
 
 KepServer::KepServer(KepConfig config, std::string folder)
@@ -36,8 +38,9 @@ KepServer::~KepServer() {
 
 void KepServer::Initialise(int storedListenPort) {
     options_.Load(folder_);
-    muted_.Load(folder_);
     platform::Settings settings("Quill Fen", "Kep");
+    if (options_.PasswordIsVerboseCode(settings.GetString("Settings", kVerboseCodeKey, ""))) log_.SetVerbose(true);
+    ReloadLists();
     addressMask_ =
         std::uint32_t(settings.GetInt("Settings", qfwire::kAddressMaskKey, int(qfwire::kAddressMask)));
     serverIdMask_ = std::uint32_t(settings.GetInt("Settings", kServerIdMaskKey, int(kServerIdMask)));

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "admin_list.h"
 #include "client_slot.h"
 #include "kep_config.h"
 #include "kep_limits.h"
@@ -76,6 +77,21 @@ public:
     int CheckPreDataDuplicates(int slot, std::uint32_t address, int limit);
     void DisconnectSlot(int slot);
 
+    // Bans and remote administration.
+    void RemoteAdmin(int slot, std::uint32_t value, const std::string& text);
+    void BanSerial(int slot, std::uint32_t serial, std::int64_t seconds, const std::string& reason);
+    void AutoBanish(int slot, std::uint32_t serial, const std::string& reason);
+    void Mute(std::uint32_t address, const std::string& reason);
+    void UnmuteAddress(std::uint32_t address);
+    const MutedList& Muted() const { return muted_; }
+    // Every list from disk again: muted addresses, banned PCs and sites, administrators.
+    void ReloadLists();
+    // Counts a disconnect made for a ban by the administrator.
+    void CountBanDisconnect() { ++banDisconnects_; }
+    const std::string& Folder() const { return folder_; }
+    // Shows a comment or remote-administration text to the administrator (the comments window).
+    std::function<void(const std::string&)> onComment;
+
     // Called by the client sockets.
     bool PostToWindow(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam);
     PacketPool& Pool() { return *pool_; }
@@ -138,7 +154,18 @@ private:
     int SendToSlot(int i, const std::uint8_t* bytes, int length);
     void OnConnectSequence(int slot);
     void Flood(int slot, std::uint32_t elapsed);
-    void Mute(std::uint32_t address, const std::string& reason);
+    void ShowComment(const std::string& text);
+    // Remote administration refusals by source address, kept across connections.
+    struct AdminSource {
+        std::uint32_t address = 0;
+        int failures = 0;
+        bool locked = false;
+        std::uint32_t lockedTick = 0;
+    };
+    AdminSource& AdminSourceOf(std::uint32_t address);
+    bool AdminSourceLocked(std::uint32_t address);
+    std::string ExecuteAdminCommand(int slot, const std::string& command, const std::string& target,
+                                    const std::string& argument, std::string& reply);
     bool CheckTladdr(int slot, const std::uint8_t* at, int remaining);
 
     KepConfig config_;
@@ -146,6 +173,8 @@ private:
     ServerLog log_;
     ServerOptions options_;
     MutedList muted_;
+    AdminList admins_;
+    std::vector<AdminSource> adminSources_;
     std::unique_ptr<PacketPool> pool_;
     PlayerInfoCache infoCache_;
     MasterTable masterTable_;

@@ -26,13 +26,6 @@ bool IsHex(std::uint8_t c) {
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
 }
 
-// A serial text: "VESSA <decimal>", "QX<decimal>", else hexadecimal.
-std::uint32_t SerialFromText(const std::string& text) {
-    if (StartsWithNoCase(text, "VESSA ")) return std::uint32_t(std::strtoul(text.c_str() + 6, nullptr, 10));
-    if (StartsWithNoCase(text, "QX")) return std::uint32_t(std::strtoul(text.c_str() + 2, nullptr, 10));
-    return std::uint32_t(std::strtoul(text.c_str(), nullptr, 16));
-}
-
 std::string DurationText(std::uint32_t ms) {
     std::uint32_t s = ms / 1000;
     return Format("%u:%02u:%02u", s / 3600, (s / 60) % 60, s % 60);
@@ -253,10 +246,6 @@ void KepServer::Flood(int slot, std::uint32_t elapsed) {
     DisconnectSlot(slot);
 }
 
-void KepServer::Mute(std::uint32_t address, const std::string& reason) {
-    muted_.MuteAddress(address, reason);
-}
-
 void KepServer::DispatchKepCommand(int slot, const std::uint8_t* p, int length) {
     ClientSlot& s = slots_[std::size_t(slot)];
     if (length < 5) return;
@@ -321,15 +310,19 @@ void KepServer::DispatchKepCommand(int slot, const std::uint8_t* p, int length) 
                     Format("\r\n---\r\n%s\r\nsernum:%08X\r\n%s", date.c_str(), value, text.c_str());
                 log_.AppendLog(kCommentsLog, entry);
                 log_.LogLine(Format("Player comment from %s (sernum:%08X)", s.addressText.c_str(), value));
+                ShowComment(entry);
             } else {
-                std::size_t space = text.find(' ');
+                // The first word is the administrator's password: it never reaches a log or window.
+                std::size_t first = text.find_first_not_of(' ');
+                std::size_t space = first == std::string::npos ? first : text.find(' ', first);
                 std::string command = space == std::string::npos ? std::string() : text.substr(space + 1);
                 std::string entry = Format("\r\n--- Remote Admin Command ---\r\n%s\r\nsernum:%08X\r\n%s\r\n",
                                            date.c_str(), value, command.c_str());
                 log_.AppendLog(kRemoteAdminLog, entry, true);
                 log_.LogLine(
                     Format("Remote admin command from %s (sernum:%08X)", s.addressText.c_str(), value));
-                // Carrying the command out belongs to the administration tools, not built yet.
+                ShowComment(entry);
+                RemoteAdmin(slot, value, text);
             }
             break;
         }
