@@ -1,7 +1,9 @@
 #include "core/amount_dialog.h"
 
+#include <algorithm>
 #include <cstdlib>
 
+#include "platform/desktop.h"
 #include "platform/input.h"
 #include "platform/message_ids.h"
 #include "resources/client_resources.h"

@@ -107,6 +107,11 @@ bool CGameMessageBoxDlg::OnInitDialog() {
         default:
             break;
     }
+    // The focus starts on the default answer, as the box's Enter would press it.
+    if (type_ == 3 || type_ == 4) {
+        if (Window* yes = GetDlgItem(kIdcYes)) GotoDlgCtrl(yes);
+        return false;
+    }
     return true;
 }
 

@@ -103,16 +103,20 @@ int AskVessaPassword(platform::Window* parent, Hero& hero) {
 int SetVessaPassword(platform::Window* parent, Hero& hero) {
     if (!IsPlayingOnline()) return 0;
     if (!AskVessaPassword(parent, hero)) return 0;
+    ChangeVessaPassword(parent, hero);
+    return 0;
+}
+
+void ChangeVessaPassword(platform::Window* parent, Hero& hero) {
     CPasswordDlg dlg(parent);
     dlg.mode = 1;
     dlg.prompt = kSetPrompt;
     dlg.label1 = kNewLabel;
     dlg.label2 = kConfirmLabel;
-    if (dlg.DoModal() != platform::IDOK) return 0;
+    if (dlg.DoModal() != platform::IDOK) return;
     if (dlg.first != dlg.second) {
         platform::MessageBox(parent, kPasswordMismatchText, {}, platform::MB_OK);
-        return 0;
+        return;
     }
     hero.password = PasswordHash(dlg.first, PasswordSalt(hero));
-    return 0;
 }

@@ -43,5 +43,7 @@ inline constexpr const char* kPasswordMismatchText = "Please enter the same thin
 
 // 1 when the vessa may be used: no password, or the right one entered.
 int AskVessaPassword(platform::Window* parent, Hero& hero);
+// The new-password dialog alone: entries that differ change nothing, blank ones remove it.
+void ChangeVessaPassword(platform::Window* parent, Hero& hero);
 // Sets, changes or removes the password while playing online; returns 0.
 int SetVessaPassword(platform::Window* parent, Hero& hero);

@@ -21,8 +21,8 @@ constexpr DialogItemTemplate kMessageBoxItems[] = {
 };
 
 constexpr DialogItemTemplate kAmountItems[] = {
-    {ControlKind::kStatic, IDC_STATIC, "Amount to Give:", 7, 9, 56, 8},
-    {ControlKind::kEdit, kIdcAmount, "", 66, 7, 60, 12, kTab | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE},
+    {ControlKind::kStatic, IDC_STATIC, "Amount to Give:", 7, 9, 68, 8},
+    {ControlKind::kEdit, kIdcAmount, "", 78, 7, 48, 12, kTab | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE},
     {ControlKind::kButton, IDOK, "OK", 20, 26, 50, 14, kTab | BS_DEFPUSHBUTTON},
     {ControlKind::kButton, IDCANCEL, "Cancel", 76, 26, 50, 14, kPush},
 };
@@ -44,11 +44,11 @@ constexpr DialogItemTemplate kTermsItems[] = {
 
 constexpr DialogItemTemplate kPasswordItems[] = {
     {ControlKind::kStatic, kIdcPasswordPrompt, "", 7, 7, 200, 26, WS_VISIBLE | SS_NOPREFIX},
-    {ControlKind::kStatic, kIdcPasswordLabel1, "", 7, 40, 70, 8, WS_VISIBLE | SS_NOPREFIX},
-    {ControlKind::kEdit, kIdcPassword1, "", 80, 38, 127, 12, kTab | ES_PASSWORD | ES_AUTOHSCROLL,
+    {ControlKind::kStatic, kIdcPasswordLabel1, "", 7, 40, 84, 8, WS_VISIBLE | SS_NOPREFIX},
+    {ControlKind::kEdit, kIdcPassword1, "", 94, 38, 113, 12, kTab | ES_PASSWORD | ES_AUTOHSCROLL,
      WS_EX_CLIENTEDGE},
-    {ControlKind::kStatic, kIdcPasswordLabel2, "", 7, 58, 70, 8, WS_VISIBLE | SS_NOPREFIX},
-    {ControlKind::kEdit, kIdcPassword2, "", 80, 56, 127, 12, kTab | ES_PASSWORD | ES_AUTOHSCROLL,
+    {ControlKind::kStatic, kIdcPasswordLabel2, "", 7, 58, 84, 8, WS_VISIBLE | SS_NOPREFIX},
+    {ControlKind::kEdit, kIdcPassword2, "", 94, 56, 113, 12, kTab | ES_PASSWORD | ES_AUTOHSCROLL,
      WS_EX_CLIENTEDGE},
     {ControlKind::kButton, IDOK, "OK", 103, 76, 50, 14, kTab | BS_DEFPUSHBUTTON},
     {ControlKind::kButton, IDCANCEL, "Cancel", 157, 76, 50, 14, kPush},
