@@ -8,6 +8,7 @@
 #include "core/game_messages.h"
 #include "core/main_frame.h"
 #include "core/trace_log.h"
+#include "frontend/terms_dialog.h"
 #include "hero/hero_file.h"
 #include "hero/hero_table.h"
 #include "hero/vessa_state.h"
@@ -91,12 +92,6 @@ CDIB* CurrentWorldMapPicture() {
 
 bool IsPictureMode(int mode) {
     return mode >= kModeTitle && mode <= kModeWorldChoice;
-}
-
-// stand-in: the terms of service are accepted when there is no terms file; the terms dialog comes
-// with the front-end screens.
-int CheckTermsOfService(const char*) {
-    return 1;
 }
 
 }  // namespace
@@ -186,12 +181,12 @@ const platform::MessageMap& CVessasView::GetMessageMap() const {
                                     OnMessage(WM_PAINT, &V::OnPaint),
                                     OnMessage(WM_LBUTTONDOWN, &V::OnLButtonDown),
                                     OnMessage(WM_LBUTTONUP, &V::OnLButtonUp),
-                                    OnMessage(kMsgViewPlayNow, &V::OnMenuStandIn),
-                                    OnMessage(kMsgViewHelp, &V::OnMenuStandIn),
-                                    OnMessage(kMsgLeave, &V::OnMenuStandIn),
-                                    OnMessage(kMsgWorldPageUp, &V::OnMenuStandIn),
-                                    OnMessage(kMsgWorldPageDown, &V::OnMenuStandIn),
-                                    OnMessage(kMsgWorldChosen, &V::OnMenuStandIn),
+                                    OnMessage(kMsgViewPlayNow, &V::OnPlayNow),
+                                    OnMessage(kMsgViewHelp, &V::OnHelpFile),
+                                    OnMessage(kMsgLeave, &V::OnDepart),
+                                    OnMessage(kMsgWorldPageUp, &V::OnWorldListUp),
+                                    OnMessage(kMsgWorldPageDown, &V::OnWorldListDown),
+                                    OnMessage(kMsgWorldChosen, &V::OnWorldListClick),
                                     OnMessage(kMsgShowWebPage, &V::OnMenuStandIn),
                                     OnMessage(kMsgFormPostResult, &V::OnFormPostResult),
                                     OnMessage(kMsgRosterPlayerMenu, &V::OnMenuStandIn),
@@ -345,8 +340,9 @@ int CVessasView::SetGameMode(int mode) {
             break;
         case kModeMainMenu:
             LoadPicture("art\\beg.jpg");
+            ShowMainMenu();
             PlaySoundByName("MainMenu.wav");
-            if (!CheckTermsOfService("tos.rtf") && MainFrame()) {
+            if (!CheckTermsOfService("tos.rtf", 0) && MainFrame()) {
                 MainFrame()->PostMessage(kMsgLeave, 1);
                 MainFrame()->PostMessage(platform::WM_CLOSE);
             }
@@ -354,10 +350,12 @@ int CVessasView::SetGameMode(int mode) {
         case kModeNetworkChoice:
             SetSessionPhase(1);
             LoadPicture("art\\where.jpg");
+            ShowNetworkChoice();
             PlaySoundByName("MainMenu.wav");
             break;
         case kModeWorldChoice:
             LoadPicture("art\\chapter.jpg");
+            ShowWorldChoice();
             PlaySoundByName("MainMenu.wav");
             break;
         case kModeStory:

@@ -111,6 +111,14 @@ public:
     void SetPanelTab(int tab);
     void ShowHotKeyStrip(bool show);
 
+    // The front-end screens' items (main menu, network choice, world choice and its pages).
+    void ShowMainMenu();
+    void ShowNetworkChoice();
+    void ShowScanningMessage();
+    void ShowWorldChoice();
+    void ShowWorldList(int areaWidth, int areaHeight, int first, int pageSize);
+    int WorldListFirst() const { return worldListFirst_; }
+
     CTopView* TopView() const { return topView_.get(); }
     CBottomView* BottomView() const { return bottomView_.get(); }
     CFrameSplitter& Splitter() { return splitter_; }
@@ -148,6 +156,15 @@ protected:
     std::intptr_t OnFormPostResult() { return 0; }
     std::intptr_t OnMenuStandIn(std::uintptr_t, std::intptr_t) { return 0; }
 
+public:
+    // The front-end items' messages.
+    std::intptr_t OnPlayNow(std::uintptr_t, std::intptr_t);
+    std::intptr_t OnHelpFile(std::uintptr_t, std::intptr_t);
+    std::intptr_t OnDepart(std::uintptr_t, std::intptr_t);
+    std::intptr_t OnWorldListUp(std::uintptr_t, std::intptr_t);
+    std::intptr_t OnWorldListDown(std::uintptr_t, std::intptr_t);
+    std::intptr_t OnWorldListClick(std::uintptr_t slot, std::intptr_t index);
+
 private:
     void PaintPictureScreen(platform::DeviceContext& dc);
     void PaintStory(platform::DeviceContext& dc);
@@ -182,6 +199,10 @@ private:
     bool storyOverPosted_ = false;
     bool worldReady_ = false;
     int panelTab_ = -1;
+    int worldListFirst_ = 0;
+    int worldListWidth_ = 1000;
+    int worldListHeight_ = 1000;
+    int worldListDirection_ = 1;
     std::uint32_t storyStart_ = 0;
     std::uint32_t modeTick_ = 0;
     platform::Point lastMiniMapCentre_{-1, -1};
