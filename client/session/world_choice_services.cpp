@@ -5,9 +5,19 @@ int CanChooseWorld() {
     return 1;
 }
 
+namespace {
+std::string& SessionWorldSlot() {
+    static std::string name;
+    return name;
+}
+}  // namespace
+
 const std::string& SessionWorldName() {
-    static const std::string none;
-    return none;
+    return SessionWorldSlot();
+}
+
+void SetSessionWorldName(std::string_view name) {
+    SessionWorldSlot() = std::string(name);
 }
 
 void RequestQuitGame(int) {}

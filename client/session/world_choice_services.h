@@ -7,8 +7,10 @@
 
 // stand-in: 1 when this client chooses the session's world (also when no session is open).
 int CanChooseWorld();
-// stand-in: the world the server's first player chose; empty while none is set.
+// The world the server's first player chose; empty while none is set. The session sets it when
+// the server names the world.
 const std::string& SessionWorldName();
+void SetSessionWorldName(std::string_view name);
 // stand-in: leaves the session's world (code 0: at once).
 void RequestQuitGame(int code);
 // stand-in: 1 while the player is in the world online.
