@@ -187,7 +187,8 @@ const platform::MessageMap& CVessasView::GetMessageMap() const {
                                     OnMessage(kMsgWorldPageUp, &V::OnWorldListUp),
                                     OnMessage(kMsgWorldPageDown, &V::OnWorldListDown),
                                     OnMessage(kMsgWorldChosen, &V::OnWorldListClick),
-                                    OnMessage(kMsgShowWebPage, &V::OnMenuStandIn),
+                                    OnMessage(kMsgShowWebPage, &V::OnShowWebPageMessage),
+                                    OnMessage(WM_MOUSEMOVE, &V::OnMouseMove),
                                     OnMessage(kMsgFormPostResult, &V::OnFormPostResult),
                                     OnMessage(kMsgRosterPlayerMenu, &V::OnMenuStandIn),
                                 }};
@@ -288,22 +289,6 @@ void CVessasView::FreeScreenImages() {
     workImage_.Free();
 }
 
-void CVessasView::ShowHotKeyStrip(bool show) {
-    hotKeyStrip_ = show;
-    LayoutPanes();
-}
-
-void CVessasView::SetPanelTab(int tab) {
-    panelTab_ = tab;
-    for (CViewPanel* panel : {&createVessa_, &pickVessa_, &equip_, &magic_, &monsterBook_, &status_, &items_})
-        panel->ShowWindow(platform::SW_HIDE);
-    if (tab == kVessaPickerPanel) pickVessa_.ShowWindow(platform::SW_SHOW);
-}
-
-bool CVessasView::OnHotKey(std::uint32_t, std::uint32_t) {
-    return false;
-}
-
 int CVessasView::SetGameMode(int mode) {
     using platform::SW_HIDE;
     using platform::SW_SHOW;
@@ -367,12 +352,13 @@ int CVessasView::SetGameMode(int mode) {
             PlayMidi("title.mid", true);
             break;
         case kModeVessaPick:
-            miniMapShown_ = true;
             if (topView_) topView_->ShowSceneWindow(true);
             splitter_.ShowWindow(SW_SHOW);
             buttonBar_.SetPage(0);
             buttonBar_.ShowWindow(SW_SHOW);
+            // The picker's panel would clear the mini-map flag this screen sets.
             SetPanelTab(kVessaPickerPanel);
+            miniMapShown_ = true;
             ButtonBarTabValue() = kVessaPageTabValue;
             InvalidateRect(&layout_.rightColumn, true);
             break;
@@ -530,6 +516,9 @@ void CVessasView::ComposeMiniMap(platform::DeviceContext& dc) {
     if (!GetCurrentMapFlags(kNoMiniMapFlag) && picture && picture->Dc()) {
         mini->StretchBlt(0, 0, kMiniMapSide, kMiniMapSide, picture->Dc(), world.mapCenterX - kMiniMapSide / 2,
                          world.mapCenterY - kMiniMapSide / 2, kMiniMapSide, kMiniMapSide);
+        const platform::Rect square{world.mapCenterX - kMiniMapSide / 2, world.mapCenterY - kMiniMapSide / 2,
+                                    world.mapCenterX + kMiniMapSide / 2, world.mapCenterY + kMiniMapSide / 2};
+        DrawMiniMapOverlays(*mini, whole, square, ViewMode() == kModeLinkEditor);
         const Hero* heroes = HeroTable();
         std::uint32_t now = platform::clock::TickCount();
         if (heroes && pointedHeroSlot_ >= 0 && pointedHeroSlot_ < kHeroSlots &&
@@ -604,6 +593,7 @@ void CVessasView::WorldScreenTail() {
 }
 
 void CVessasView::EveryModeTail() {
+    TickPopups();
     buttonBar_.Tick();
     AmbienceTick();
     // The automatic AFK leaves the input stamp alone, so the server's idle limit still counts from

@@ -296,3 +296,7 @@ KillStats ReadKillStats(std::string_view name, std::uint32_t serial, int monster
 // stand-in: empty while no vessa is incarnated.
 std::string ReadVessaProfileString(std::string_view section, std::string_view key);
 void WriteVessaProfileString(std::string_view section, std::string_view key, std::string_view value);
+
+// stand-in: marks the link under the local vessa as already taken, so standing there does not
+// follow it.
+void MarkLinkUnderVessaTaken();
