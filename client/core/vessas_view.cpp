@@ -189,6 +189,7 @@ const platform::MessageMap& CVessasView::GetMessageMap() const {
                                     OnMessage(kMsgWorldChosen, &V::OnWorldListClick),
                                     OnMessage(kMsgShowWebPage, &V::OnShowWebPageMessage),
                                     OnMessage(WM_MOUSEMOVE, &V::OnMouseMove),
+                                    OnMessage(WM_DRAWITEM, &V::OnDrawItem),
                                     OnMessage(kMsgFormPostResult, &V::OnFormPostResult),
                                     OnMessage(kMsgRosterPlayerMenu, &V::OnMenuStandIn),
                                 }};

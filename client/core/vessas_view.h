@@ -199,6 +199,8 @@ public:
     std::intptr_t OnWorldListClick(std::uintptr_t slot, std::intptr_t index);
     std::intptr_t OnShowWebPageMessage(std::uintptr_t mode, std::intptr_t address);
     void OnMouseMove(std::uint32_t keys, platform::Point p);
+    // The roster list's rows; other controls are left to the framework.
+    std::intptr_t OnDrawItem(std::uintptr_t controlId, std::intptr_t drawItem);
 
 private:
     void PaintPictureScreen(platform::DeviceContext& dc);

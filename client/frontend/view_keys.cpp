@@ -5,11 +5,13 @@
 #include "core/app_state.h"
 #include "core/help_file.h"
 #include "core/vessas_view.h"
+#include "frontend/roster_rows.h"
 #include "frontend/view_panels.h"
 #include "hero/hero.h"
 #include "hero/hero_table.h"
 #include "hero/vessa_state.h"
 #include "platform/clock.h"
+#include "platform/controls_list_view.h"
 #include "platform/game_random.h"
 #include "platform/input.h"
 #include "platform/message_ids.h"
@@ -244,4 +246,15 @@ int CVessasView::Dissolve(std::uint32_t duration, platform::Colour colour, int n
     }
     dc.FillSolidRect(c, colour);
     return cells;
+}
+
+// ---- roster rows ----
+
+std::intptr_t CVessasView::OnDrawItem(std::uintptr_t controlId, std::intptr_t drawItem) {
+    auto* item = reinterpret_cast<const platform::DrawItemStruct*>(drawItem);
+    if (int(controlId) != kRosterListId || !item) return Default();
+    auto* list = dynamic_cast<platform::ListView*>(platform::Window::FromHandle(item->hwndItem));
+    if (!list) return Default();
+    DrawRosterRow(*list, *item);
+    return 1;
 }

@@ -15,6 +15,26 @@
 
 namespace test_support {
 
+// The number of differing pixels of a picture against tests/<relative> (same rules as below).
+inline int CompareSurfaceWithGolden(const std::string& relative, const platform::Surface& actual) {
+    const std::string golden = SourceDir() + "/tests/" + relative;
+    if (std::getenv("MORVANE_UPDATE_GOLDEN")) {
+        EXPECT_TRUE(platform::WritePng(actual, golden)) << golden;
+        return 0;
+    }
+    platform::Surface expected;
+    if (!platform::ReadPng(golden, expected)) {
+        ADD_FAILURE() << "set MORVANE_UPDATE_GOLDEN=1 to write " << golden;
+        return -1;
+    }
+    if (actual.Width() != expected.Width() || actual.Height() != expected.Height()) return -1;
+    int differing = 0;
+    for (int y = 0; y < actual.Height(); ++y)
+        for (int x = 0; x < actual.Width(); ++x)
+            if ((actual.Row32(y)[x] & 0xFFFFFF) != (expected.Row32(y)[x] & 0xFFFFFF)) ++differing;
+    return differing;
+}
+
 // The number of differing pixels of area (desktop coordinates) against tests/<relative>; the
 // actual picture goes to the test temp folder when they differ.
 inline int CompareWithGolden(const std::string& relative, const platform::Rect& area) {
