@@ -6,6 +6,7 @@
 #include "core/help_file.h"
 #include "core/vessas_view.h"
 #include "frontend/roster_rows.h"
+#include "frontend/shadow_text.h"
 #include "frontend/view_panels.h"
 #include "hero/hero.h"
 #include "hero/hero_table.h"
@@ -47,6 +48,13 @@ constexpr int kBlockedCursor = 3;
 constexpr int kHeroDot = 4;
 constexpr int kHeroDotOffset = kMiniMapMiddle - 2;
 constexpr int kDissolveCellsPerSquare = 8;
+constexpr int kLinkMarker = 8;
+constexpr int kLinkMarkerOffset = kMiniMapMiddle - 4;
+constexpr int kLinkLabelWidth = 80;
+constexpr int kLinkLabelHeight = 20;
+constexpr unsigned kLinkLabelFormat = 0x900;  // no prefix, no clip
+constexpr std::uint32_t kMapNamesLinks = 0x20;
+constexpr std::uint32_t kMapHidesLinkMarkers = 0x40000;
 
 void ErrorSound() {
     PlaySoundByName("bell2.wav");
@@ -210,11 +218,36 @@ void CVessasView::OnMouseMove(std::uint32_t, platform::Point p) {
 }
 
 void DrawMiniMapOverlays(platform::DeviceContext& dc, const platform::Rect&, const platform::Rect& square,
-                         bool) {
+                         bool showAll) {
+    const WorldState& world = TheWorldState();
+    const bool hideMarkers = GetCurrentMapFlags(kMapHidesLinkMarkers) != 0;
+    const bool nameAll = GetCurrentMapFlags(kMapNamesLinks) != 0;
+    for (int i = 0; i < kMapLinks; ++i) {
+        const MapLinkFacts link = MapLinkFactsAt(i);
+        if (!link.inUse || !square.Contains(platform::Point{link.x, link.y})) continue;
+        platform::Rect m{link.x - world.mapCenterX + kLinkMarkerOffset,
+                         link.y - world.mapCenterY + kLinkMarkerOffset, 0, 0};
+        m.right = m.left + kLinkMarker;
+        m.bottom = m.top + kLinkMarker;
+        const bool active = link.type >= 1 && (link.requiredToken == 0 || HasToken(link.requiredToken));
+        const bool named = link.alwaysNamed || i == 0;
+        if (active) {
+            if (named || !hideMarkers) dc.FillSolidRect(m, platform::Rgb(255, 255, 255));
+            if (!link.name.empty() && (named || nameAll)) {
+                platform::Rect label{m.left - kLinkLabelWidth, m.top - kLinkLabelHeight,
+                                     m.right + kLinkLabelWidth, m.bottom + kLinkLabelHeight};
+                DrawShadowText(dc, label, link.name, platform::Rgb(255, 255, 0), "Tempus Sans ITC", -100, 1,
+                               kLinkLabelFormat);
+            }
+        } else if (showAll) {
+            platform::Rect inner{m.left + 2, m.top + 2, m.right - 2, m.bottom - 2};
+            dc.FillSolidRect(inner,
+                             link.type > 0 ? platform::Rgb(255, 255, 255) : platform::Rgb(128, 128, 128));
+        }
+    }
     const Hero* heroes = HeroTable();
     const Hero* local = LocalHero();
     if (!heroes || !local) return;
-    const WorldState& world = TheWorldState();
     for (int i = 0; i < kHeroSlots; ++i) {
         const Hero& h = heroes[i];
         if (h.state <= 0 || h.map != local->map) continue;

@@ -282,3 +282,7 @@ void RefreshItemsWindow(int) {}
 void InvalidateEquipWindow() {}
 
 void MarkLinkUnderVessaTaken() {}
+
+MapLinkFacts MapLinkFactsAt(int) {
+    return {};
+}
