@@ -9,6 +9,7 @@
 #include "core/main_frame.h"
 #include "core/trace_log.h"
 #include "frontend/terms_dialog.h"
+#include "frontend/view_panels.h"
 #include "hero/hero_file.h"
 #include "hero/hero_table.h"
 #include "hero/vessa_state.h"
@@ -567,10 +568,29 @@ void CVessasView::ComposeMiniMap(platform::DeviceContext& dc) {
     dc.BitBlt(layout_.miniMap.left, layout_.miniMap.top, kMiniMapSide, kMiniMapSide, mini, 0, 0);
 }
 
-void CVessasView::OnLButtonDown(std::uint32_t, platform::Point) {
+void CVessasView::OnLButtonDown(std::uint32_t, platform::Point p) {
     SetCapture();
     buttonHeld_ = true;
-    if (ViewMode() == kModeTitle) SetGameMode(kModeMainMenu);
+    switch (ViewMode()) {
+        case kModeTitle:
+            SetGameMode(kModeMainMenu);
+            break;
+        case kModeVessaPick:
+            if (CenterMapOnMiniMapPoint(p.x, p.y)) {
+                InvalidateMiniMap();
+                splitter_.Invalidate(false);
+            }
+            break;
+        case kModeLinkEditor:
+        case kModeObjectEditor:
+            if (CenterMapOnMiniMapPoint(p.x, p.y)) splitter_.Invalidate(false);
+            break;
+        case kModeWorldMap:
+            if (!TheWorldEditor()) WalkToMiniMapPoint(p.x, p.y);
+            break;
+        default:
+            break;
+    }
     Default();
 }
 

@@ -18,6 +18,7 @@
 #include "platform/dialog.h"
 #include "platform/files.h"
 #include "platform/input.h"
+#include "platform/message_ids.h"
 #include "platform/settings.h"
 #include "resources/client_resources.h"
 #include "spine_fixture.h"
@@ -60,6 +61,9 @@ TEST_F(GameDialogs, OneShortWordStillGivesTheFullWidthAndTheModalMark) {
     script.Then([&](platform::Window& d) {
         markWhileUp = ModalDialogOpen();
         box = d.GetWindowRect();
+        EXPECT_EQ(d.SendMessage(platform::WM_NCHITTEST, 0, platform::MakeLParam(box.left + 10, box.top + 10)),
+                  platform::HTCAPTION)
+            << "dragged by its client area";
         Press(d, platform::IDOK);
     });
     EXPECT_EQ(GameMessageBox(MainFrame(), "Hi", "Note", 0), 1);
@@ -95,8 +99,9 @@ TEST_F(GameDialogs, MessageBoxButtonsByTypeAndTheirAnswers) {
         script.Then([&](platform::Window& d) {
             for (int id : all)
                 if (Shown(d, id)) shown.push_back(id);
-            if (c.golden)
+            if (c.golden) {
                 EXPECT_EQ(test_support::CompareWithGolden(c.golden, d.GetWindowRect()), 0) << c.type;
+            }
             if (c.press)
                 Press(d, c.press);
             else

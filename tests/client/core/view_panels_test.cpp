@@ -53,11 +53,15 @@ TEST_F(ViewPanels, TabsShowTheirPanelAndTheSameTabRepaintsNothing) {
                           Case{8, kItemsWindowId, false}, Case{6, kMagicWindowId, false},
                           Case{9, kMonsterBookWindowId, false}, Case{12, 0, true}, Case{0, 0, false}}) {
         EXPECT_EQ(view->SetPanelTab(c.tab), c.tab);
-        if (c.shownId) EXPECT_TRUE(Visible(c.shownId)) << c.tab;
+        if (c.shownId) {
+            EXPECT_TRUE(Visible(c.shownId)) << c.tab;
+        }
         EXPECT_EQ(view->MiniMapShown(), c.miniMap) << c.tab;
         for (int other :
              {kRosterListId, kEquipWindowId, kItemsWindowId, kMagicWindowId, kMonsterBookWindowId})
-            if (other != c.shownId) EXPECT_FALSE(Visible(other)) << c.tab << " " << other;
+            if (other != c.shownId) {
+                EXPECT_FALSE(Visible(other)) << c.tab << " " << other;
+            }
     }
     view->SetPanelTab(5);
     Pump();

@@ -119,10 +119,11 @@ TEST_F(TextItems, HoverGrowsAndRecoloursOnlyItemsWithAMessage) {
         EXPECT_EQ(CountColour(dc, kTextHoverColour) > 0, hovered) << slot;
         EXPECT_EQ(CountColour(dc, kGreen) > 0, !hovered) << slot;
         const platform::Rect after = TextMenuItemAt(slot).hit;
-        if (hovered)
+        if (hovered) {
             EXPECT_GT(after.Width(), itemHit.Width());
-        else
+        } else {
             EXPECT_EQ(after, titleHit);
+        }
     }
 
     const platform::Rect now = TextMenuItemAt(item).hit;
