@@ -110,21 +110,21 @@ void CVessasView::ShowWorldChoice() {
     WorldNameTable& table = TheWorldNameTable();
     table.Clear();
     const std::string& wanted = SessionWorldName();
-    bool found = false;
+    std::string found;  // the folder's own spelling, which is the one that loads
     char* names[kWorldNameSlots] = {};
     const std::string pattern = ProgramFolder() + "\\worlds\\*.";
     const int n = ListSubdirectories(pattern.c_str(), names, kWorldNameSlots);
     for (int i = 0; i < n; ++i) {
         // A longer folder name could not be loaded by its cut name.
         if (table.Add(names[i]) && !wanted.empty() && CompareWorldNames(names[i], wanted.c_str()) == 0)
-            found = true;
+            found = names[i];
         std::free(names[i]);
     }
     table.Sort();
     if (!wanted.empty()) {
         table.Clear();
-        if (found) {
-            table.Add(wanted.c_str());
+        if (!found.empty()) {
+            table.Add(found.c_str());
         } else {
             char text[512];
             std::snprintf(

@@ -163,7 +163,7 @@ TEST_F(FrontEndScreens, TheServersWorldAloneOrItsBoxWhenMissing) {
     MakeWorlds({"alder", "Birch"});
     SetSessionWorldName("birch");
     view->SetGameMode(kModeWorldChoice);
-    EXPECT_EQ(Texts(1), (std::vector<std::string>{"birch"}));
+    EXPECT_EQ(Texts(1), (std::vector<std::string>{"Birch"})) << "the folder's spelling";
 
     SetSessionWorldName("Lost Isle");
     std::string caption;
