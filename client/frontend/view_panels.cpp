@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "community/browser_services.h"
+#include "community/popup_ticks.h"
 #include "core/trace_log.h"
 #include "core/vessas_view.h"
 #include "hero/hero.h"
@@ -107,6 +108,7 @@ int CVessasView::SetPanelTab(int tab) {
             break;
         case 7:
             status_.ShowWindow(platform::SW_SHOW);
+            RebuildPartyList();
             break;
         case 8:
             items_.ShowWindow(platform::SW_SHOW);
@@ -232,6 +234,9 @@ void SetGameButton(int n) {
 
 void CVessasView::TickPopups() {
     miniGames_.Tick();
+    SampleLagCounters();
+    VessaDiaryTick();
+    BookOfGaieaTick();
     RefreshSceneStepper();
 }
 

@@ -5,6 +5,7 @@
 
 #include "community/browser_services.h"
 #include "core/vessas_view.h"
+#include "golden_image.h"
 #include "hero/hero.h"
 #include "hero/hero_table.h"
 #include "hero/vessa_state.h"
@@ -198,6 +199,8 @@ TEST_F(ViewPanels, MiniMapHeroDotsRedInAScene) {
     DrawMiniMapOverlays(dc, {0, 0, 256, 256}, {372, 272, 628, 528}, false);
     EXPECT_EQ(dc.GetPixel({127, 127}), platform::Rgb(0, 255, 0)) << "the own vessa";
     EXPECT_EQ(dc.GetPixel({40 + 127, -20 + 127}), platform::Rgb(255, 0, 0)) << "a player in a scene";
+    EXPECT_EQ(test_support::CompareSurfaceWithGolden("client/core/golden/mini_map_dots.png", dc.OwnSurface()),
+              0);
     heroes[5] = Hero{};
 }
 
