@@ -90,7 +90,7 @@ TEST_F(GameDialogs, MessageBoxButtonsByTypeAndTheirAnswers) {
         {3, {kIdcYes, kIdcNo, platform::IDCANCEL}, kIdcNo, 7, "client/core/golden/message_box_3.png"},
         {4, {kIdcYes, kIdcNo}, kIdcYes, 6, "client/core/golden/message_box_4.png"},
         {4, {kIdcYes, kIdcNo}, kIdcNo, 7, nullptr},
-        {2, {}, 0, 2, nullptr},
+        {2, {}, 0, 2, "client/core/golden/message_box_2.png"},
         {5, {}, 0, 2, nullptr},
     };
     const int all[] = {platform::IDOK, platform::IDCANCEL, kIdcYes, kIdcNo};
