@@ -32,10 +32,12 @@ constexpr int kIdNo = 7;
 constexpr platform::Colour kCaptionColour = platform::Rgb(255, 0, 0);
 constexpr platform::Colour kTextColour = platform::Rgb(255, 255, 0);
 
-// Sets the modal mark for the box's life, as the frame tick reads it.
+// Sets the modal mark for the box's life, as the frame tick reads it; a box over another modal
+// dialog leaves that dialog's mark standing.
 struct ModalMark {
-    ModalMark() { ModalDialogOpen() = true; }
-    ~ModalMark() { ModalDialogOpen() = false; }
+    ModalMark() : before(ModalDialogOpen()) { ModalDialogOpen() = true; }
+    ~ModalMark() { ModalDialogOpen() = before; }
+    bool before;
 };
 
 }  // namespace
