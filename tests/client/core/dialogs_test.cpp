@@ -290,3 +290,11 @@ TEST_F(WindowPositions, OptionOffOrMalformedLeavesTheWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GameDialogs, EveryClientTemplateBuilds) {
+    EXPECT_EQ(platform::CheckModuleDialogs(ClientResources()), std::vector<std::string>{});
+}
+
+}  // namespace
