@@ -12,6 +12,7 @@
 #include "core/vessas_app.h"
 #include "core/vessas_view.h"
 #include "core/window_positions.h"
+#include "frontend/colour_table.h"
 #include "image/game_palette.h"
 #include "minigames/minigame_services.h"
 #include "platform/clock.h"
@@ -100,6 +101,7 @@ CMainFrame::CMainFrame() {
     alreadyLeft = 0;
     for (auto& field : handshakeFields) field = 0;
     ClearSoundTable();
+    LoadCustomColors();
     giveAmount = 100;
     pumpIdle = 1;
 }

@@ -8,6 +8,8 @@
 #include "core/game_messages.h"
 #include "core/main_frame.h"
 #include "core/trace_log.h"
+#include "frontend/terms_dialog.h"
+#include "frontend/view_panels.h"
 #include "hero/hero_file.h"
 #include "hero/hero_table.h"
 #include "hero/vessa_state.h"
@@ -91,12 +93,6 @@ CDIB* CurrentWorldMapPicture() {
 
 bool IsPictureMode(int mode) {
     return mode >= kModeTitle && mode <= kModeWorldChoice;
-}
-
-// stand-in: the terms of service are accepted when there is no terms file; the terms dialog comes
-// with the front-end screens.
-int CheckTermsOfService(const char*) {
-    return 1;
 }
 
 }  // namespace
@@ -186,13 +182,15 @@ const platform::MessageMap& CVessasView::GetMessageMap() const {
                                     OnMessage(WM_PAINT, &V::OnPaint),
                                     OnMessage(WM_LBUTTONDOWN, &V::OnLButtonDown),
                                     OnMessage(WM_LBUTTONUP, &V::OnLButtonUp),
-                                    OnMessage(kMsgViewPlayNow, &V::OnMenuStandIn),
-                                    OnMessage(kMsgViewHelp, &V::OnMenuStandIn),
-                                    OnMessage(kMsgLeave, &V::OnMenuStandIn),
-                                    OnMessage(kMsgWorldPageUp, &V::OnMenuStandIn),
-                                    OnMessage(kMsgWorldPageDown, &V::OnMenuStandIn),
-                                    OnMessage(kMsgWorldChosen, &V::OnMenuStandIn),
-                                    OnMessage(kMsgShowWebPage, &V::OnMenuStandIn),
+                                    OnMessage(kMsgViewPlayNow, &V::OnPlayNow),
+                                    OnMessage(kMsgViewHelp, &V::OnHelpFile),
+                                    OnMessage(kMsgLeave, &V::OnDepart),
+                                    OnMessage(kMsgWorldPageUp, &V::OnWorldListUp),
+                                    OnMessage(kMsgWorldPageDown, &V::OnWorldListDown),
+                                    OnMessage(kMsgWorldChosen, &V::OnWorldListClick),
+                                    OnMessage(kMsgShowWebPage, &V::OnShowWebPageMessage),
+                                    OnMessage(WM_MOUSEMOVE, &V::OnMouseMove),
+                                    OnMessage(WM_DRAWITEM, &V::OnDrawItem),
                                     OnMessage(kMsgFormPostResult, &V::OnFormPostResult),
                                     OnMessage(kMsgRosterPlayerMenu, &V::OnMenuStandIn),
                                 }};
@@ -295,22 +293,6 @@ void CVessasView::FreeScreenImages() {
     workImage_.Free();
 }
 
-void CVessasView::ShowHotKeyStrip(bool show) {
-    hotKeyStrip_ = show;
-    LayoutPanes();
-}
-
-void CVessasView::SetPanelTab(int tab) {
-    panelTab_ = tab;
-    for (CViewPanel* panel : {&createVessa_, &pickVessa_, &equip_, &magic_, &monsterBook_, &status_, &items_})
-        panel->ShowWindow(platform::SW_HIDE);
-    if (tab == kVessaPickerPanel) pickVessa_.ShowWindow(platform::SW_SHOW);
-}
-
-bool CVessasView::OnHotKey(std::uint32_t, std::uint32_t) {
-    return false;
-}
-
 int CVessasView::SetGameMode(int mode) {
     using platform::SW_HIDE;
     using platform::SW_SHOW;
@@ -347,8 +329,9 @@ int CVessasView::SetGameMode(int mode) {
             break;
         case kModeMainMenu:
             LoadPicture("art\\beg.jpg");
+            ShowMainMenu();
             PlaySoundByName("MainMenu.wav");
-            if (!CheckTermsOfService("tos.rtf") && MainFrame()) {
+            if (!CheckTermsOfService("tos.rtf", 0) && MainFrame()) {
                 MainFrame()->PostMessage(kMsgLeave, 1);
                 MainFrame()->PostMessage(platform::WM_CLOSE);
             }
@@ -356,10 +339,12 @@ int CVessasView::SetGameMode(int mode) {
         case kModeNetworkChoice:
             SetSessionPhase(1);
             LoadPicture("art\\where.jpg");
+            ShowNetworkChoice();
             PlaySoundByName("MainMenu.wav");
             break;
         case kModeWorldChoice:
             LoadPicture("art\\chapter.jpg");
+            ShowWorldChoice();
             PlaySoundByName("MainMenu.wav");
             break;
         case kModeStory:
@@ -371,12 +356,13 @@ int CVessasView::SetGameMode(int mode) {
             PlayMidi("title.mid", true);
             break;
         case kModeVessaPick:
-            miniMapShown_ = true;
             if (topView_) topView_->ShowSceneWindow(true);
             splitter_.ShowWindow(SW_SHOW);
             buttonBar_.SetPage(0);
             buttonBar_.ShowWindow(SW_SHOW);
+            // The picker's panel would clear the mini-map flag this screen sets.
             SetPanelTab(kVessaPickerPanel);
+            miniMapShown_ = true;
             ButtonBarTabValue() = kVessaPageTabValue;
             InvalidateRect(&layout_.rightColumn, true);
             break;
@@ -539,6 +525,9 @@ void CVessasView::ComposeMiniMap(platform::DeviceContext& dc) {
     if (!GetCurrentMapFlags(kNoMiniMapFlag) && picture && picture->Dc()) {
         mini->StretchBlt(0, 0, kMiniMapSide, kMiniMapSide, picture->Dc(), world.mapCenterX - kMiniMapSide / 2,
                          world.mapCenterY - kMiniMapSide / 2, kMiniMapSide, kMiniMapSide);
+        const platform::Rect square{world.mapCenterX - kMiniMapSide / 2, world.mapCenterY - kMiniMapSide / 2,
+                                    world.mapCenterX + kMiniMapSide / 2, world.mapCenterY + kMiniMapSide / 2};
+        DrawMiniMapOverlays(*mini, whole, square, ViewMode() == kModeLinkEditor);
         const Hero* heroes = HeroTable();
         std::uint32_t now = platform::clock::TickCount();
         if (heroes && pointedHeroSlot_ >= 0 && pointedHeroSlot_ < kHeroSlots &&
@@ -586,10 +575,29 @@ void CVessasView::ComposeMiniMap(platform::DeviceContext& dc) {
     dc.BitBlt(layout_.miniMap.left, layout_.miniMap.top, kMiniMapSide, kMiniMapSide, mini, 0, 0);
 }
 
-void CVessasView::OnLButtonDown(std::uint32_t, platform::Point) {
+void CVessasView::OnLButtonDown(std::uint32_t, platform::Point p) {
     SetCapture();
     buttonHeld_ = true;
-    if (ViewMode() == kModeTitle) SetGameMode(kModeMainMenu);
+    switch (ViewMode()) {
+        case kModeTitle:
+            SetGameMode(kModeMainMenu);
+            break;
+        case kModeVessaPick:
+            if (CenterMapOnMiniMapPoint(p.x, p.y)) {
+                InvalidateMiniMap();
+                splitter_.Invalidate(false);
+            }
+            break;
+        case kModeLinkEditor:
+        case kModeObjectEditor:
+            if (CenterMapOnMiniMapPoint(p.x, p.y)) splitter_.Invalidate(false);
+            break;
+        case kModeWorldMap:
+            if (!TheWorldEditor()) WalkToMiniMapPoint(p.x, p.y);
+            break;
+        default:
+            break;
+    }
     Default();
 }
 
@@ -613,6 +621,7 @@ void CVessasView::WorldScreenTail() {
 }
 
 void CVessasView::EveryModeTail() {
+    TickPopups();
     buttonBar_.Tick();
     AmbientTick();
     MapMusicTick();
@@ -726,8 +735,6 @@ platform::DeviceContext* GetOffscreenDC(platform::DeviceContext* paintDc, int le
 void ReleaseOffscreenDC() {
     OffscreenSlot().reset();
 }
-
-void DrawStatusIcon(platform::DeviceContext&, int, int, int) {}
 
 void InvalidateMiniMap() {
     CVessasView* view = MainView();

@@ -11,7 +11,10 @@
 
 #include "core/button_bar.h"
 #include "core/view_layout.h"
+#include "editor/editor_services.h"
+#include "frontend/mini_game_host.h"
 #include "frontend/text_menu.h"
+#include "frontend/view_icons.h"
 #include "hero/incarnation_steps.h"
 #include "hero/vessa_choice.h"
 #include "image/cdib.h"
@@ -68,6 +71,16 @@ MiniMapPointer MiniMapPointerLine(std::int64_t dx, std::int64_t dy);
 // The mini-map's caption: the map's name, the players on it and all players present.
 std::string MiniMapCaption(const char* mapName, int onMap, int total);
 
+// A map cell under a mini-map point: the cell a click walks to and the cursor tests.
+struct MiniMapCell {
+    bool inside = false;
+    int x = 0, y = 0;  // map units, never negative
+};
+MiniMapCell MiniMapCellAt(platform::Point p, const platform::Rect& miniMap, int centreX, int centreY);
+// The hero dots over the mini-map image (positions relative to the map view's centre).
+void DrawMiniMapOverlays(platform::DeviceContext& dc, const platform::Rect& destination,
+                         const platform::Rect& square, bool showAllLinks);
+
 class CVessasView : public platform::Window, public VessaViewHost {
 public:
     CVessasView();
@@ -104,11 +117,40 @@ public:
     void ShowTitleScreen();
     void LayoutPanes();
     void ResizeWorkDibs();
-    // stand-in: the hot-key handler; true when it used the key.
+    // True when it handled an F-key (only while incarnated).
     bool OnHotKey(std::uint32_t key, std::uint32_t flags);
-    // stand-in: side panel 0 hides them all; 2 shows the vessa picker.
-    void SetPanelTab(int tab);
+    // The side panel of the right column; the same tab again does nothing.
+    int SetPanelTab(int tab);
+    // Off always; on only in the scene.
     void ShowHotKeyStrip(bool show);
+    int ShowShop(bool show);
+    bool ShopShown() const { return shopShown_; }
+    int ShowMissionsPanel(bool show, int mode, std::string_view text);
+    int ShowTrophyBag(bool show);
+    int OpenMiniGame(bool open, int n);
+    void TickPopups();
+    // Modes -1 load only, 0 switch and load (or the home page), 1 switch only, 2 blank page first.
+    int OnShowWebPage(int mode, const char* address);
+    void OpenObjectEditor();
+    void OpenLinkEditor();
+    void OpenQuestEditor(std::string_view name);
+    void ReturnToMapFromEditor();
+    void OpenFilmStrip(std::string_view folder);
+    void RefreshHotKeysDialog();
+    // Fills random cells of n x n with the colour for duration ms, then the whole view.
+    int Dissolve(std::uint32_t duration, platform::Colour colour, int n);
+    void SelectSpellInBook(int spell) { spellBook_.SelectSpell(spell); }
+    void SelectItemInList(int item) { itemList_.SelectItem(item); }
+    // The cell the cursor last pointed at over the mini-map (the one a click walks to).
+    const struct MiniMapCell& LastCursorCell() const { return lastCursorCell_; }
+
+    // The front-end screens' items (main menu, network choice, world choice and its pages).
+    void ShowMainMenu();
+    void ShowNetworkChoice();
+    void ShowScanningMessage();
+    void ShowWorldChoice();
+    void ShowWorldList(int areaWidth, int areaHeight, int first, int pageSize);
+    int WorldListFirst() const { return worldListFirst_; }
 
     CTopView* TopView() const { return topView_.get(); }
     CBottomView* BottomView() const { return bottomView_.get(); }
@@ -147,6 +189,19 @@ protected:
     std::intptr_t OnFormPostResult() { return 0; }
     std::intptr_t OnMenuStandIn(std::uintptr_t, std::intptr_t) { return 0; }
 
+public:
+    // The front-end items' messages.
+    std::intptr_t OnPlayNow(std::uintptr_t, std::intptr_t);
+    std::intptr_t OnHelpFile(std::uintptr_t, std::intptr_t);
+    std::intptr_t OnDepart(std::uintptr_t, std::intptr_t);
+    std::intptr_t OnWorldListUp(std::uintptr_t, std::intptr_t);
+    std::intptr_t OnWorldListDown(std::uintptr_t, std::intptr_t);
+    std::intptr_t OnWorldListClick(std::uintptr_t slot, std::intptr_t index);
+    std::intptr_t OnShowWebPageMessage(std::uintptr_t mode, std::intptr_t address);
+    void OnMouseMove(std::uint32_t keys, platform::Point p);
+    // The roster list's rows; other controls are left to the framework.
+    std::intptr_t OnDrawItem(std::uintptr_t controlId, std::intptr_t drawItem);
+
 private:
     void PaintPictureScreen(platform::DeviceContext& dc);
     void PaintStory(platform::DeviceContext& dc);
@@ -181,6 +236,26 @@ private:
     bool storyOverPosted_ = false;
     bool worldReady_ = false;
     int panelTab_ = -1;
+    int worldListFirst_ = 0;
+    int worldListWidth_ = 1000;
+    int worldListHeight_ = 1000;
+    int worldListDirection_ = 1;
+    bool shopShown_ = false;
+    bool missionsShown_ = false;
+    bool trophyBagShown_ = false;
+    MiniMapCell lastCursorCell_;
+    CShopDlg shop_;
+    CMissionsDlg missions_;
+    CTrophyBagWnd trophyBag_;
+    CMiniGameHost miniGames_;
+    CWndEquip equipList_;
+    CWndMagic spellBook_;
+    CWndItems itemList_;
+    CMonsterBookWnd monsterList_;
+    CObjectEditorDlg objectEditorList_;
+    CLinkEditorDlg linkEditorList_;
+    CQuestEditorDlg questEditorFile_;
+    CFilmStripDlg filmStripList_;
     std::uint32_t storyStart_ = 0;
     std::uint32_t modeTick_ = 0;
     platform::Point lastMiniMapCentre_{-1, -1};
@@ -207,6 +282,3 @@ void InvalidateMiniMap();
 platform::DeviceContext* GetOffscreenDC(platform::DeviceContext* paintDc, int left, int top, int right,
                                         int bottom);
 void ReleaseOffscreenDC();
-// Draws status icon n at (x, y). Stand-in until the client's bitmaps are drawn: the icon strip
-// does not exist yet, so nothing is drawn.
-void DrawStatusIcon(platform::DeviceContext& dc, int x, int y, int n);

@@ -13,3 +13,6 @@ int FreeHeroSkin(Hero& hero) {
     hero.skinFrames = 0;
     return 0;
 }
+
+// stand-in
+void DrawActorSprite(CDIB&, const Hero&, int, int, int, int, int) {}

@@ -2,51 +2,116 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <utility>
 
+#include "core/main_frame.h"
 #include "platform/clock.h"
 #include "platform/device_context.h"
+#include "platform/game_random.h"
+#include "platform/input.h"
 #include "platform/window.h"
+#include "sound/sound_services.h"
 
 namespace {
 
 constexpr int kPerMille = 1000;
 constexpr int kFontBasePercent = 80;
+constexpr int kHoverGrowPercent = 120;
 constexpr int kShadowDivisor = 16;
 constexpr int kMaxShadowOffset = 2;
+constexpr int kWobbleY = 5;
+constexpr int kWobbleX = 10;
+constexpr int kRiseDivisor = -50;
+constexpr int kMenuFontTenths = 100;
+constexpr int kEndSoundFirst = 1;  // fixed sounds 5 to 11 are "chirp1.wav" to "chirp7.wav"
+constexpr int kEndSoundCount = 7;
 
 std::array<TextMenuItem, kTextMenuItemCount>& Items() {
     static std::array<TextMenuItem, kTextMenuItemCount> items;
     return items;
 }
 
-int Interpolate(const TextMenuItem& item, int from, int to, std::uint32_t t) {
-    std::uint32_t elapsed = t - item.startTime;
-    if (std::int32_t(elapsed) <= 0) return from;
-    if (elapsed >= item.duration || item.duration == 0) return to;
-    return from + int(std::int64_t(to - from) * std::int64_t(elapsed) / std::int64_t(item.duration));
+bool ValidSlot(int slot) {
+    return slot >= 0 && slot < kTextMenuItemCount;
 }
 
-void Advance(TextMenuItem& item, std::uint32_t t) {
-    item.x = Interpolate(item, item.startX, item.endX, t);
-    item.y = Interpolate(item, item.startY, item.endY, t);
-    item.size = Interpolate(item, item.startSize, item.endSize, t);
-    if (item.state == 1 && std::uint32_t(t - item.startTime) > item.duration)
-        item.state = (item.flags & kTextGoneAtEnd) ? 3 : 2;
+// Frees the slot's text and font; the state is the caller's.
+void FreeTextMenuItem(TextMenuItem& item) {
+    item.text.clear();
+    item.text.shrink_to_fit();
+    item.cachedFont = platform::Font{};
+    item.cachedFontSize = -1;
 }
 
 }  // namespace
 
-TextMenuItem& TextMenuItemAt(int slot) {
-    return Items()[std::size_t(std::clamp(slot, 0, kTextMenuItemCount - 1))];
+int InterpolateTextMenuValue(const TextMenuItem& item, int from, int to, std::uint32_t t) {
+    std::uint32_t elapsed = t - item.startTime;
+    if (std::int32_t(elapsed) <= 0) return from;
+    if (elapsed >= item.duration) return to;
+    return from + int(std::int64_t(to - from) * std::int64_t(elapsed) / std::int64_t(item.duration));
+}
+
+int AdvanceTextMenuItem(int slot, std::uint32_t t) {
+    if (!ValidSlot(slot)) return kTextFree;
+    TextMenuItem& item = Items()[std::size_t(slot)];
+    item.x = InterpolateTextMenuValue(item, item.startX, item.endX, t);
+    item.y = InterpolateTextMenuValue(item, item.startY, item.endY, t);
+    item.size = InterpolateTextMenuValue(item, item.startSize, item.endSize, t);
+    if (std::int32_t(t - item.startTime) > std::int32_t(item.duration)) {
+        item.state = (item.flags & kTextGoneAtEnd) ? kTextGone : kTextFinished;
+        if (item.flags & kTextEndSound) {
+            item.flags &= ~std::uint32_t(kTextEndSound);
+            int n = kEndSoundFirst + platform::GameRand().Next() % kEndSoundCount;
+            PlaySoundByName("chirp" + std::to_string(n) + ".wav");
+        }
+    }
+    return item.state;
+}
+
+const TextMenuItem& TextMenuItemAt(int slot) {
+    static const TextMenuItem empty;
+    return ValidSlot(slot) ? Items()[std::size_t(slot)] : empty;
 }
 
 int CountAnimatingTextMenuItems() {
-    return int(
-        std::count_if(Items().begin(), Items().end(), [](const TextMenuItem& i) { return i.state == 1; }));
+    return int(std::count_if(Items().begin(), Items().end(),
+                             [](const TextMenuItem& i) { return i.state == kTextAnimating; }));
+}
+
+std::string DetachTextMenuItemText(int slot) {
+    if (!ValidSlot(slot)) return {};
+    return std::exchange(Items()[std::size_t(slot)].text, std::string());
+}
+
+void SetTextMenuItemText(int slot, std::string text) {
+    if (ValidSlot(slot)) Items()[std::size_t(slot)].text = std::move(text);
+}
+
+platform::Colour GetTextMenuItemColor(int slot) {
+    return ValidSlot(slot) ? Items()[std::size_t(slot)].currentColour : 0;
+}
+
+void SetTextMenuItemColor(int slot, platform::Colour colour) {
+    if (ValidSlot(slot)) Items()[std::size_t(slot)].currentColour = colour;
+}
+
+int GetTextMenuItemState(int slot) {
+    return ValidSlot(slot) ? Items()[std::size_t(slot)].state : kTextFree;
+}
+
+platform::Point TextMenuCursor() {
+    platform::Point p = platform::GetCursorPos();
+    if (CMainFrame* frame = MainFrame(); frame && frame->IsWindow()) p = frame->ScreenToClient(p);
+    return p;
 }
 
 CTextMenuWnd::~CTextMenuWnd() {
-    for (auto& item : Items()) item = TextMenuItem{};
+    for (auto& item : Items()) {
+        FreeTextMenuItem(item);
+        item = TextMenuItem{};
+    }
 }
 
 int CTextMenuWnd::AddItem(int group, std::uint32_t flags, std::uint32_t duration, const std::string& text,
@@ -55,25 +120,26 @@ int CTextMenuWnd::AddItem(int group, std::uint32_t flags, std::uint32_t duration
                           std::uint32_t message, std::intptr_t value) {
     for (int slot = 0; slot < kTextMenuItemCount; ++slot) {
         TextMenuItem& item = Items()[std::size_t(slot)];
-        if (item.state != 0 && item.state != 3) continue;
+        if (item.state != kTextFree && item.state != kTextGone) continue;
+        FreeTextMenuItem(item);
         item = TextMenuItem{};
-        item.state = 1;
+        item.state = kTextAnimating;
         item.group = group;
         item.flags = flags;
         item.startTime = platform::clock::TickCount();
         item.duration = duration;
         item.text = text;
-        item.face = face;
-        item.colour = colour;
-        item.startSize = item.size = startSize;
-        item.startX = item.x = startX;
-        item.startY = item.y = startY;
-        item.endSize = endSize;
-        item.endX = endX;
-        item.endY = endY;
+        item.face = face.substr(0, kTextFaceChars - 1);
         item.target = target;
         item.message = message;
         item.value = value;
+        item.startSize = item.size = startSize;
+        item.startX = item.x = startX;
+        item.startY = item.y = startY;
+        item.colour = item.firstColour = item.currentColour = colour;
+        item.endSize = endSize;
+        item.endX = endX;
+        item.endY = endY;
         return slot;
     }
     return -1;
@@ -81,49 +147,75 @@ int CTextMenuWnd::AddItem(int group, std::uint32_t flags, std::uint32_t duration
 
 void CTextMenuWnd::RemoveGroup(int group) {
     for (auto& item : Items())
-        if (item.group == group && item.state != 0) item = TextMenuItem{};
+        if (item.group == group && item.state != kTextFree) {
+            FreeTextMenuItem(item);
+            item.state = kTextGone;
+        }
 }
 
-int CTextMenuWnd::DrawAll(platform::DeviceContext& dc, const platform::Rect&, int group, std::uint32_t now) {
-    platform::Font old = dc.SelectFont(platform::CreatePointFont(100, "Arial"));
-    for (auto& item : Items()) {
-        if (item.group != group || (item.state != 1 && item.state != 2)) continue;
-        Advance(item, now);
-        DrawItem(dc, item);
+int CTextMenuWnd::DrawAll(platform::DeviceContext& dc, int left, int top, int right, int bottom, int group,
+                          std::uint32_t now) {
+    const platform::Rect client{left, top, right, bottom};
+    platform::Font old = dc.SelectFont(platform::CreatePointFont(kMenuFontTenths, "Arial"));
+    for (int slot = 0; slot < kTextMenuItemCount; ++slot) {
+        const TextMenuItem& item = Items()[std::size_t(slot)];
+        if (item.group != group || (item.state != kTextAnimating && item.state != kTextFinished)) continue;
+        AdvanceTextMenuItem(slot, now);
+        DrawItem(dc, client, slot, now);
     }
     dc.SelectFont(old);
     return 0;
 }
 
-void CTextMenuWnd::DrawItem(platform::DeviceContext& dc, TextMenuItem& item) {
+void CTextMenuWnd::DrawItem(platform::DeviceContext& dc, const platform::Rect&, int slot, std::uint32_t t) {
+    if (!ValidSlot(slot)) return;
+    TextMenuItem& item = Items()[std::size_t(slot)];
     if (item.text.empty()) return;
-    int base = std::min(width_ * kFontBasePercent / 100, height_);
+    const int base = std::min(width_ * kFontBasePercent / 100, height_);
     int points = int(std::int64_t(base) * item.size / kPerMille);
-    platform::Font old = dc.SelectFont(platform::CreatePointFont(points, item.face));
+    const bool hovered = item.message != 0 && item.hit.Contains(TextMenuCursor());
+    if (hovered) points = points * kHoverGrowPercent / 100;
+    if (item.cachedFontSize != points) {
+        item.cachedFont = platform::Font{};
+        item.cachedFontSize = -1;
+    }
+    if (item.cachedFontSize < 0) {
+        item.cachedFont = platform::CreatePointFont(points, item.face);
+        item.cachedFontSize = points;
+    }
     platform::BkMode oldMode = dc.SetBkMode(platform::BkMode::kTransparent);
-    int x = int(std::int64_t(item.x) * width_ / kPerMille);
-    int y = int(std::int64_t(item.y) * height_ / kPerMille);
-    platform::Size extent = dc.GetTextExtent(item.text);
+    platform::Font old = dc.SelectFont(item.cachedFont);
+    const int x = int(std::int64_t(item.x) * width_ / kPerMille);
+    const int y = int(std::int64_t(item.y) * height_ / kPerMille);
+    const platform::Size extent = dc.GetTextExtent(item.text);
     int dx = (item.flags & kTextCentre) ? -extent.cx / 2 : (item.flags & kTextRightAlign) ? -extent.cx : 0;
     int dy = (item.flags & kTextVCentre) ? -extent.cy / 2 : (item.flags & kTextBottom) ? -extent.cy : 0;
-    platform::Colour oldColour = dc.TextColour();
+    platform::Colour colour = item.currentColour;
+    if (hovered) {
+        const double s = t * 0.001;
+        dy += int(kWobbleY * std::sin(s));
+        dx += int(kWobbleX * std::cos(s / 2));
+        colour = kTextHoverColour;
+        dy += points / kRiseDivisor;
+    }
+    const platform::Colour oldColour = dc.TextColour();
     if (item.flags & kTextShadow) {
-        int o = std::min(extent.cy / kShadowDivisor, kMaxShadowOffset);
+        const int o = std::min(extent.cy / kShadowDivisor, kMaxShadowOffset);
         dc.SetTextColour(platform::Rgb(0, 0, 0));
         dc.TextOut(x + dx + o, y + dy + o, item.text);
     }
-    dc.SetTextColour(item.colour);
+    dc.SetTextColour(colour);
     dc.TextOut(x + dx, y + dy, item.text);
     dc.SetTextColour(oldColour);
-    dc.SetBkMode(oldMode);
     dc.SelectFont(old);
+    dc.SetBkMode(oldMode);
     item.hit = platform::Rect{x + dx, y + dy, x + dx + extent.cx, y + dy + extent.cy};
 }
 
 int CTextMenuWnd::HitTest(int x, int y) {
     for (int slot = 0; slot < kTextMenuItemCount; ++slot) {
         const TextMenuItem& item = Items()[std::size_t(slot)];
-        if (item.state <= 0 || item.state == 3 || !(item.flags & kTextClickable)) continue;
+        if (item.state <= kTextFree || item.state == kTextGone || !(item.flags & kTextClickable)) continue;
         if (!item.hit.Contains(platform::Point{x, y})) continue;
         platform::Window::PostMessageTo(item.target, item.message, std::uintptr_t(slot), item.value);
         return 1;

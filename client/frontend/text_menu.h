@@ -3,7 +3,8 @@
 // skins, the character card and small controls.
 //
 // The animated text items of the front-end screens: one shared array of 100 items that slide and
-// grow into place, drawn over the screen's picture. Hit-testing posts an item's message.
+// grow into place, wobble under the mouse, and post their message when clicked. The scene's
+// message lines use the same array under their own groups.
 
 #include <cstdint>
 #include <string>
@@ -16,6 +17,7 @@ class DeviceContext;
 }
 
 inline constexpr int kTextMenuItemCount = 100;
+inline constexpr int kTextFaceChars = 80;
 
 enum TextMenuFlag : std::uint32_t {
     kTextGoneAtEnd = 0x004,
@@ -28,26 +30,47 @@ enum TextMenuFlag : std::uint32_t {
     kTextEndSound = 0x800,
 };
 
+enum TextMenuState : std::int32_t {
+    kTextFree = 0,
+    kTextAnimating = 1,
+    kTextFinished = 2,
+    kTextGone = 3,
+};
+
+// The hovered item's colour.
+inline constexpr platform::Colour kTextHoverColour = platform::Rgb(255, 204, 0);
+
 struct TextMenuItem {
-    std::int32_t state = 0;  // 0 free, 1 animating, 2 finished and shown, 3 gone
+    std::int32_t state = kTextFree;
     std::int32_t group = 0;
     std::uint32_t flags = 0;
     std::uint32_t startTime = 0;
     std::uint32_t duration = 0;
     std::string text;
-    std::string face;
-    platform::Colour colour = 0;
-    int startSize = 0, startX = 0, startY = 0;
-    int endSize = 0, endX = 0, endY = 0;
-    int size = 0, x = 0, y = 0;
+    std::string face;  // at most 79 characters
     platform::WindowHandle target = platform::kNoWindow;
     std::uint32_t message = 0;
     std::intptr_t value = 0;
     platform::Rect hit;
+    int startSize = 0, startX = 0, startY = 0;
+    platform::Colour colour = 0;
+    int endSize = 0, endX = 0, endY = 0;
+    platform::Colour firstColour = 0;
+    platform::Font cachedFont;
+    int cachedFontSize = -1;
+    int size = 0, x = 0, y = 0;
+    platform::Colour currentColour = 0;
 };
+
+// from + (to - from) * elapsed / duration, from before the start and to after the end.
+int InterpolateTextMenuValue(const TextMenuItem& item, int from, int to, std::uint32_t t);
+// Moves the item to t; at the end it becomes finished (or gone with 0x004) and plays its one end
+// sound. Returns the state.
+int AdvanceTextMenuItem(int slot, std::uint32_t t);
 
 class CTextMenuWnd {
 public:
+    // Frees every item of the shared array; a second instance's end frees nothing twice.
     ~CTextMenuWnd();
     // The first free (0 or 3) slot, or -1 when all are in use.
     int AddItem(int group, std::uint32_t flags, std::uint32_t duration, const std::string& text,
@@ -55,19 +78,33 @@ public:
                 int endSize, int endX, int endY, platform::WindowHandle target = platform::kNoWindow,
                 std::uint32_t message = 0, std::intptr_t value = 0);
     void RemoveGroup(int group);
-    int DrawAll(platform::DeviceContext& dc, const platform::Rect& client, int group, std::uint32_t now);
+    int DrawAll(platform::DeviceContext& dc, int left, int top, int right, int bottom, int group,
+                std::uint32_t now);
+    int DrawAll(platform::DeviceContext& dc, const platform::Rect& client, int group, std::uint32_t now) {
+        return DrawAll(dc, client.left, client.top, client.right, client.bottom, group, now);
+    }
     // Posts the first clickable item's message under the point; 1 when one was hit.
     int HitTest(int x, int y);
     void SetClientSize(int width, int height) {
         width_ = width;
         height_ = height;
     }
+    void DrawItem(platform::DeviceContext& dc, const platform::Rect& client, int slot, std::uint32_t t);
 
 private:
-    void DrawItem(platform::DeviceContext& dc, TextMenuItem& item);
     int width_ = 100;
     int height_ = 100;
 };
 
-TextMenuItem& TextMenuItemAt(int slot);
+// Read-only view of a slot for callers that draw or test; slots outside 0..99 give an empty item.
+const TextMenuItem& TextMenuItemAt(int slot);
 int CountAnimatingTextMenuItems();
+// The accessors do nothing (or give empty values) for slots outside 0..99.
+std::string DetachTextMenuItemText(int slot);
+void SetTextMenuItemText(int slot, std::string text);
+platform::Colour GetTextMenuItemColor(int slot);
+void SetTextMenuItemColor(int slot, platform::Colour colour);
+int GetTextMenuItemState(int slot);
+// Where the hover test takes the cursor from, in the main frame's client coordinates; tests may
+// point it elsewhere.
+platform::Point TextMenuCursor();

@@ -280,3 +280,9 @@ void WriteVessaProfileString(std::string_view, std::string_view, std::string_vie
 
 void RefreshItemsWindow(int) {}
 void InvalidateEquipWindow() {}
+
+void MarkLinkUnderVessaTaken() {}
+
+MapLinkFacts MapLinkFactsAt(int) {
+    return {};
+}

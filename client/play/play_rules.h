@@ -302,3 +302,20 @@ KillStats ReadKillStats(std::string_view name, std::uint32_t serial, int monster
 // stand-in: empty while no vessa is incarnated.
 std::string ReadVessaProfileString(std::string_view section, std::string_view key);
 void WriteVessaProfileString(std::string_view section, std::string_view key, std::string_view value);
+
+// stand-in: marks the link under the local vessa as already taken, so standing there does not
+// follow it.
+void MarkLinkUnderVessaTaken();
+
+// What the mini-map shows of a map link.
+struct MapLinkFacts {
+    bool inUse = false;
+    int x = 0, y = 0;  // map pixels
+    int type = 0;      // 1 or more: the link leads somewhere
+    std::string name;
+    bool alwaysNamed = false;
+    int requiredToken = 0;
+};
+// stand-in: link i of the current map's table; the record's fields are not laid out yet, so every
+// link reads as not in use.
+MapLinkFacts MapLinkFactsAt(int i);

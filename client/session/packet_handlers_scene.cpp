@@ -10,7 +10,7 @@
 #include "core/game_messages.h"
 #include "core/main_frame.h"
 #include "core/vessas_view.h"
-#include "core/view_panel_services.h"
+#include "frontend/view_panels.h"
 #include "hero/hero_table.h"
 #include "minigames/minigame_services.h"
 #include "platform/clock.h"

@@ -87,9 +87,6 @@ void PlayerLeft(std::uint32_t serial, int) {
     if (int slot = FindHeroBySerNum(serial); slot > 0) ClearHero(slot);
 }
 void AnnounceAway(std::uint32_t, int) {}
-std::uint32_t ChatColour(int) {
-    return 0;
-}
 int ChatPaneExists() {
     return 0;
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "frontend/colour_table.h"
 #include "platform/window.h"
 #include "session/send_packet.h"
 
@@ -87,8 +88,7 @@ inline constexpr int kChatColourSlots = 19;
 inline constexpr int kSystemChatColourSlot = 0;
 inline constexpr int kBuddyChatColourBase = 7;
 inline constexpr int kGuildChatColourSlot = 18;
-// stand-in: the colour of a chat colour slot (0..18); the system colour outside.
-std::uint32_t ChatColour(int slot);
+// ChatColour(slot) is the named colour of the slot (frontend/colour_table.h).
 // stand-in: 1 while the chat pane exists.
 int ChatPaneExists();
 // stand-in: the chat text window's line adder (speaker, text, colour).

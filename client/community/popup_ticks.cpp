@@ -1,0 +1,7 @@
+// stand-in definitions of the community pop-ups' steps.
+#include "community/popup_ticks.h"
+
+void SampleLagCounters() {}
+void VessaDiaryTick() {}
+void BookOfGaieaTick() {}
+void RebuildPartyList() {}

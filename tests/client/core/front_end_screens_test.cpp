@@ -1,0 +1,224 @@
+// The front-end screens as a player meets them: the main menu, the network choice, the paged world
+// list and its click, and the terms of service asked once per version of the file.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/game_messages.h"
+#include "core/main_frame.h"
+#include "core/vessas_view.h"
+#include "frontend/terms_dialog.h"
+#include "frontend/world_names.h"
+#include "golden_image.h"
+#include "modal_script.h"
+#include "platform/clock.h"
+#include "platform/controls_buttons.h"
+#include "platform/files.h"
+#include "platform/input.h"
+#include "platform/null_backend.h"
+#include "platform/settings.h"
+#include "resources/client_resources.h"
+#include "session/world_choice_services.h"
+#include "spine_fixture.h"
+#include "world/world_state.h"
+
+namespace {
+
+using test_support::ModalScript;
+
+struct Shown {
+    int slot;
+    const TextMenuItem* item;
+};
+
+// The items of a group that are drawn, in slot order.
+std::vector<Shown> Group(int group) {
+    std::vector<Shown> out;
+    for (int slot = 0; slot < kTextMenuItemCount; ++slot) {
+        const TextMenuItem& item = TextMenuItemAt(slot);
+        if (item.group == group && (item.state == kTextAnimating || item.state == kTextFinished))
+            out.push_back({slot, &item});
+    }
+    return out;
+}
+
+std::vector<std::string> Texts(int group) {
+    std::vector<std::string> out;
+    for (const Shown& s : Group(group)) out.push_back(s.item->text);
+    return out;
+}
+
+void Press(platform::Window& dialog, int id) {
+    auto* b = dynamic_cast<platform::Button*>(dialog.GetDlgItem(id));
+    ASSERT_NE(b, nullptr) << id;
+    ASSERT_TRUE(b->IsWindowVisible() && b->IsWindowEnabled()) << id;
+    b->Click();
+}
+
+class FrontEndScreens : public SpineTest {
+protected:
+    void SetUp() override {
+        platform::fs::CreateFolder(programDir / "art");
+        for (const char* art :
+             {"title.jpg", "beg.jpg", "where.jpg", "chapter.jpg", "vessas.pal", "shopBorder256.bmp"})
+            platform::fs::Copy(test_support::GameDir() + "/art/" + art, programDir / "art/" + art, false);
+        ASSERT_TRUE(StartApp(app));
+        view = MainView();
+        ASSERT_NE(view, nullptr);
+        SetSessionWorldName("");
+    }
+    void TearDown() override { SetSessionWorldName(""); }
+    void Settle(std::uint32_t ms) {
+        platform::null_backend::AdvanceTime(ms);
+        view->Invalidate(false);
+        Pump();
+    }
+    void MakeWorlds(const std::vector<std::string>& names) {
+        for (const std::string& n : names) platform::fs::CreateFolderChain(programDir / ("worlds/" + n));
+    }
+    int Golden(const char* name) {
+        return test_support::CompareWithGolden(std::string("client/core/golden/") + name,
+                                               view->GetWindowRect());
+    }
+    TestApp app;
+    CVessasView* view = nullptr;
+    ModalScript script;
+};
+
+TEST_F(FrontEndScreens, MainMenuSettledAndHovered) {
+    view->SetGameMode(kModeMainMenu);
+    EXPECT_EQ(Texts(0), (std::vector<std::string>{"Check On-Line for New Worlds", "Play now (it's free!).",
+                                                  "Read the attractive help file.", "Visit quillfen.example.",
+                                                  "Depart this realm."}));
+    const std::vector<Shown> items = Group(0);
+    EXPECT_EQ(items[0].item->target, MainFrame()->Handle());
+    EXPECT_EQ(items[0].item->message, kMsgWorldSearch);
+    EXPECT_EQ(items[1].item->target, view->Handle());
+    EXPECT_EQ(items[3].item->message, kMsgShowWebPage);
+    EXPECT_EQ(items[1].item->startX, 1124);
+    EXPECT_EQ(items[1].item->endX, 124);
+    Settle(2500);
+    EXPECT_EQ(Golden("main_menu.png"), 0);
+
+    const platform::Rect hit = items[1].item->hit;
+    platform::SetCursorPos(
+        MainFrame()->ClientToScreen(platform::Point{hit.left + 20, (hit.top + hit.bottom) / 2}));
+    Settle(100);
+    EXPECT_EQ(Golden("main_menu_hover.png"), 0);
+}
+
+TEST_F(FrontEndScreens, PlayNowBackToTheMenuWhenTheNetworkDoesNotOpen) {
+    view->SetGameMode(kModeMainMenu);
+    view->OnPlayNow(0, 0);
+    EXPECT_EQ(ViewMode(), kModeMainMenu);
+}
+
+TEST_F(FrontEndScreens, NetworkChoiceWithItsScanningLine) {
+    view->SetGameMode(kModeNetworkChoice);
+    view->ShowScanningMessage();
+    EXPECT_EQ(Texts(0),
+              (std::vector<std::string>{"Where Do You Want To Play Today?", "..Scanning................"}));
+    Settle(3100);
+    EXPECT_EQ(CountAnimatingTextMenuItems(), 0);
+    EXPECT_EQ(Golden("network_choice.png"), 0);
+}
+
+TEST_F(FrontEndScreens, WorldListPagesOfFive) {
+    MakeWorlds({"alder", "Birch", "cedar", "Dogwood", "elm", "Fir", "A name of thirty-three characters"});
+    view->SetGameMode(kModeWorldChoice);
+    EXPECT_EQ(Texts(0), (std::vector<std::string>{"Choose Your World...", "... or Create Your Own World."}));
+    EXPECT_EQ(TheWorldNameTable().count, 6) << "the 33-character folder is skipped";
+    EXPECT_EQ(Texts(1), (std::vector<std::string>{">>", "alder", "Birch", "cedar", "Dogwood", "elm"}));
+    std::vector<Shown> names = Group(1);
+    EXPECT_EQ(names[1].item->endY, 300);
+    EXPECT_EQ(names[1].item->startY, 411);
+    EXPECT_EQ(names[5].item->endY, 660);
+    EXPECT_EQ(names[5].item->value, 4);
+    Settle(800);
+    EXPECT_EQ(Golden("world_list_1.png"), 0);
+
+    view->OnWorldListDown(0, 0);
+    EXPECT_EQ(view->WorldListFirst(), 5);
+    EXPECT_EQ(Texts(1), (std::vector<std::string>{"<<", "Fir"}));
+    view->OnWorldListDown(0, 0);
+    EXPECT_EQ(view->WorldListFirst(), 5) << "nothing follows";
+    Settle(300);
+    EXPECT_EQ(Golden("world_list_2.png"), 0);
+
+    view->OnWorldListUp(0, 0);
+    EXPECT_EQ(view->WorldListFirst(), 0);
+    EXPECT_EQ(Group(1)[1].item->startY, 300 - 111) << "paging up slides down from above";
+    view->OnWorldListUp(0, 0);
+    EXPECT_EQ(view->WorldListFirst(), 0);
+}
+
+TEST_F(FrontEndScreens, FiveWorldsMakeOnePage) {
+    MakeWorlds({"a", "b", "c", "d", "e"});
+    view->SetGameMode(kModeWorldChoice);
+    EXPECT_EQ(Texts(1), (std::vector<std::string>{"a", "b", "c", "d", "e"}));
+}
+
+TEST_F(FrontEndScreens, TheServersWorldAloneOrItsBoxWhenMissing) {
+    MakeWorlds({"alder", "Birch"});
+    SetSessionWorldName("birch");
+    view->SetGameMode(kModeWorldChoice);
+    EXPECT_EQ(Texts(1), (std::vector<std::string>{"Birch"})) << "the folder's spelling";
+
+    SetSessionWorldName("Lost Isle");
+    std::string caption;
+    script.Then([&](platform::Window& d) {
+        caption = d.GetWindowText().empty() ? "box" : d.GetWindowText();
+        Press(d, platform::IDOK);
+    });
+    view->SetGameMode(kModeWorldChoice);
+    EXPECT_EQ(caption, "box");
+    EXPECT_EQ(TheWorldNameTable().count, 0);
+    EXPECT_EQ(Texts(1), std::vector<std::string>{});
+}
+
+TEST_F(FrontEndScreens, ClickingAWorldLoadsItAndStartsTheStory) {
+    MakeWorlds({"alder", "Birch"});
+    view->SetGameMode(kModeWorldChoice);
+    const Shown birch = Group(1)[1];
+    ASSERT_EQ(birch.item->text, "Birch");
+    view->PostMessage(birch.item->message, std::uintptr_t(birch.slot), birch.item->value);
+    Pump();
+    EXPECT_EQ(CurrentWorldName(), "Birch");
+    EXPECT_EQ(ViewMode(), kModeStory);
+}
+
+TEST_F(FrontEndScreens, TermsAskedOnceAndAgainWhenTheFileChanges) {
+    const std::string text = test_support::ReadWholeFile(test_support::GameDir() + "/tos.rtf");
+    test_support::WriteWholeFile(programDir / "tos.rtf", text);
+    platform::fs::SetModifiedTime("tos.rtf", 1700000000);
+    int asked = 0;
+    script.Then([&](platform::Window& d) {
+        ++asked;
+        EXPECT_EQ(d.GetWindowText(), "Terms of Service");
+        EXPECT_NE(static_cast<CTermsDlg&>(d).Text().GetText().find("Be kind"), std::string::npos);
+        EXPECT_EQ(test_support::CompareWithGolden("client/core/golden/terms.png", d.GetWindowRect()), 0);
+        Press(d, kIdcAccept);
+    });
+    EXPECT_EQ(CheckTermsOfService("tos.rtf", 0), 1);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(CheckTermsOfService("tos.rtf", 0), 1);
+    EXPECT_EQ(asked, 1) << "not after accepting";
+
+    platform::fs::SetModifiedTime("tos.rtf", 1700000600);
+    script.Then([&](platform::Window& d) {
+        ++asked;
+        Press(d, platform::IDCANCEL);
+    });
+    EXPECT_EQ(CheckTermsOfService("tos.rtf", 0), 0) << "same text, new time, refused";
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(CheckTermsOfService("no such terms.rtf", 0), 1) << "nothing to accept";
+
+    // Refusing on the way into the main menu ends the program.
+    script.Then([&](platform::Window& d) { Press(d, platform::IDCANCEL); });
+    view->SetGameMode(kModeMainMenu);
+    Pump();
+    EXPECT_TRUE(!MainFrame() || !MainFrame()->IsWindow()) << "the frame closed";
+}
+
+}  // namespace

@@ -1,0 +1,57 @@
+#pragma once
+// Drives a modal run from inside its loop: steps queued on a hidden window run on its timer, which
+// the loop serves after input and painting, with the active window (the dialog) at hand. Client
+// and platform test folders only.
+
+#include <deque>
+#include <functional>
+
+#include "platform/message_ids.h"
+#include "platform/null_backend.h"
+#include "platform/window.h"
+
+namespace test_support {
+
+class ModalScript : public platform::Window {
+public:
+    static constexpr std::uintptr_t kTimerId = 77;
+    static constexpr std::uint32_t kStepMs = 10;
+    using Step = std::function<void(platform::Window& dialog)>;
+
+    ModalScript() { CreateEx(0, "script", platform::WS_POPUP, platform::Rect{0, 0, 1, 1}, nullptr); }
+    ~ModalScript() override {
+        if (IsWindow()) DestroyWindow();
+    }
+    // Runs once the modal loop dispatches; each step posts the next.
+    void Then(Step step) {
+        steps_.push_back(std::move(step));
+        if (steps_.size() == 1) SetTimer(kTimerId, kStepMs);
+    }
+    std::intptr_t WindowProc(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override {
+        if (message != platform::WM_TIMER || wParam != kTimerId)
+            return platform::Window::WindowProc(message, wParam, lParam);
+        if (steps_.empty()) {
+            KillTimer(kTimerId);
+            return 0;
+        }
+        Step step = std::move(steps_.front());
+        steps_.pop_front();
+        if (platform::Window* active = platform::Window::GetActiveWindow()) step(*active);
+        if (steps_.empty()) KillTimer(kTimerId);
+        return 0;
+    }
+
+    // A click in the middle of a window (desktop coordinates), delivered by the loop.
+    static void Click(const platform::Window& w) {
+        platform::Rect r = w.GetWindowRect();
+        platform::Point p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        platform::null_backend::InjectMouse(platform::null_backend::MouseAction::kMove, p);
+        platform::null_backend::InjectMouse(platform::null_backend::MouseAction::kLeftDown, p);
+        platform::null_backend::InjectMouse(platform::null_backend::MouseAction::kLeftUp, p);
+    }
+
+private:
+    std::deque<Step> steps_;
+};
+
+}  // namespace test_support
