@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "core/debug_log.h"
 #include "core/game_messages.h"
@@ -110,6 +111,14 @@ std::string BrowserEntry(std::uint32_t serial, std::int32_t& icon) {
     return text;
 }
 
+// The idle limit follows "maxAFK"; it is armed only for sessions made through the browser.
+void ApplyIdleRule() {
+    if (CMainFrame* frame = MainFrame()) {
+        frame->maxAfkMinutes = TheServerRules().maxAFK;
+        frame->idleLimitArmed = TheServerFacts().throughBrowser;
+    }
+}
+
 bool IsPlaceholderName(std::string_view name) {
     for (std::string_view p : {"unknown", "?", "??", "???", "????", "?????"})
         if (EqualsNoCase(name, p)) return true;
@@ -156,6 +165,7 @@ std::intptr_t CMainFrame::OnOpenNetwork(std::uintptr_t, std::intptr_t) {
         if (link.networkType == kNetworkTcp) {
             link.serverSession = true;
             ParseServerRules(1);
+            ApplyIdleRule();
             std::string message;
             int verdict = CheckVersionPolicy(message);
             const ServerRules& rules = TheServerRules();
@@ -224,7 +234,14 @@ std::int32_t ONCallback(std::int32_t code, std::int32_t a, std::int32_t b, char*
         }
         case kSessionRules:
             if (MainFrame() && line.size() >= kCallbackPrefixMin && StartsNoCase(line, "QF$")) {
-                ParseRulesText(line.substr(3));
+                std::string_view rules = line.substr(3);
+                while (!rules.empty() && std::uint8_t(rules.back()) < ' ') rules.remove_suffix(1);
+                // A direct link delivers the rules only after the open: the first ones are explained.
+                bool first = TheServerRules().text.empty();
+                std::vector<std::string> lines = ParseRulesText(rules);
+                if (first)
+                    for (const std::string& l : lines) PrintChat(l, ChatColour(kSystemChatColourSlot));
+                ApplyIdleRule();
             }
             return 0;
         case kSessionBrowserAsksPlayerInfo:
