@@ -137,6 +137,14 @@ std::function<int(std::string_view, std::string_view, std::uint32_t)>& SessionBo
     return box;
 }
 
+std::function<std::string()>& SessionModeWords() {
+    static std::function<std::string()> words = [] {
+        platform::Application* app = platform::Application::Current();
+        return app ? app->CommandLine() : std::string();
+    };
+    return words;
+}
+
 std::intptr_t CMainFrame::OnOpenNetwork(std::uintptr_t, std::intptr_t) {
     SessionLink& link = TheSessionLink();
     if (!link.networkOpen) {
@@ -150,8 +158,7 @@ std::intptr_t CMainFrame::OnOpenNetwork(std::uintptr_t, std::intptr_t) {
         ClearServerRules();
         ClearAdminMessages();
         UpdateBioMinutes();
-        platform::Application* app = platform::Application::Current();
-        std::string mode = app ? app->CommandLine() : std::string();
+        std::string mode = SessionModeWords()();
         std::int32_t opened = QFNOpenNetwork(Handle(), mode.c_str(), &ONCallback);
         ModalDialogOpen() = false;
         if (opened == kOpenCancelled) return 0;

@@ -35,6 +35,9 @@ SessionLink& TheSessionLink();
 // box takes over); tests answer them.
 std::function<int(std::string_view text, std::string_view caption, std::uint32_t buttons)>& SessionBox();
 
+// The transport choice handed to the library: the program's command line (harnesses give their own).
+std::function<std::string()>& SessionModeWords();
+
 std::int32_t ONCallback(std::int32_t code, std::int32_t a, std::int32_t b, char* text, std::int32_t length);
 void PublishPlayerBio(char* field, std::size_t maximum, int kind);
 void UpdateBioMinutes();
