@@ -8,13 +8,20 @@
 #include <vector>
 
 #include "core/app_state.h"
+#include "hero/hero_file.h"
 #include "hero/hero_table.h"
+#include "hero/saved_heroes_path.h"
+#include "hero/vessa_save_group.h"
+#include "hero/vessa_state.h"
 #include "packet_fixture.h"
 #include "platform/clock.h"
 #include "platform/common_dialogs.h"
+#include "platform/files.h"
 #include "session/send_packet.h"
 #include "session/session_start.h"
+#include "world/fixed_text.h"
 #include "world/options.h"
+#include "world/world_state.h"
 
 namespace packet_test {
 namespace {
@@ -198,6 +205,54 @@ TEST_F(SessionStartTest, AFrozenClientSendsNothing) {
     sent.clear();
     SendPacket('0');
     EXPECT_TRUE(sent.empty());
+}
+
+class RenameTest : public SessionStartTest {
+protected:
+    RenameTest() {
+        master["G1/00C0C0C0"] = "8";
+        SetCurrentWorldName("evergreen");
+        SetIncarnated(true);
+        SetVessaLoaded(true);
+        EXPECT_EQ(SaveCurrentHero(), 1);
+    }
+    ~RenameTest() override {
+        SetSaveFaultHook(nullptr);
+        ResetVessaFileState();
+        SetIncarnated(false);
+        SetCurrentWorldName("");
+    }
+    static bool Loads(const char* name) {
+        Hero h{};
+        return LoadHeroFile("evergreen", name, &h) == 1;
+    }
+};
+
+TEST_F(RenameTest, TheVessaIsSavedUnderItsNewNameBeforeTheOldFilesGo) {
+    ApplySanction(kGuest, std::int32_t(kMe), kSanctionRename, 0, 0, "  Morwen ");
+    EXPECT_EQ(FixedText(LocalHero()->name), "Morwen");
+    EXPECT_TRUE(Loads("Morwen"));
+    EXPECT_FALSE(platform::fs::Exists(GetSavedHeroesPath("Ysolde", "her")));
+}
+
+TEST_F(RenameTest, UnsafeNamesAreRefused) {
+    for (const char* name : {"..\\evil", "a/b", "x", "   "}) {
+        ApplySanction(kGuest, std::int32_t(kMe), kSanctionRename, 0, 0, name);
+        EXPECT_EQ(FixedText(LocalHero()->name), "Ysolde") << name;
+    }
+    EXPECT_TRUE(Loads("Ysolde"));
+}
+
+TEST_F(RenameTest, AFailingSaveAtEachStepKeepsTheOldVessa) {
+    for (SaveStep failing : {SaveStep::kWriteTemporary, SaveStep::kReplace}) {
+        ResetVessaFileState();
+        SetVessaLoaded(true);
+        SetSaveFaultHook([failing](SaveStep step, std::string_view) { return step != failing; });
+        ApplySanction(kGuest, std::int32_t(kMe), kSanctionRename, 0, 0, "Morwen");
+        SetSaveFaultHook(nullptr);
+        EXPECT_EQ(FixedText(LocalHero()->name), "Ysolde");
+        EXPECT_TRUE(Loads("Ysolde"));
+    }
 }
 
 }  // namespace
