@@ -294,6 +294,8 @@ void PublishPlayerBio(char* field, std::size_t maximum, int kind) {
         made = MakeRandomName(kFirstNameMax) + " " + MakeRandomName(std::min(second, kSecondNameCap));
     }
     made = made.substr(0, maximum);
+    // Without a made-up name the stored one stays rather than becoming empty.
+    if (TrimBlanks(made).empty()) return;
     std::memcpy(field, made.c_str(), made.size() + 1);
     QFNSetPlayerBio();
 }
