@@ -94,7 +94,8 @@ int LastPumpLineCount() {
 
 void PumpNetwork() {
     CMainFrame* frame = MainFrame();
-    if (!frame) return;
+    // The posted pump message can arrive after the session closed.
+    if (!frame || !frame->sessionOpen) return;
     SessionLink& link = TheSessionLink();
     std::int32_t remembered = frame->nameState;
     link.pumpStamp = platform::clock::TickCount();

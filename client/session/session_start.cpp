@@ -147,6 +147,8 @@ std::function<std::string()>& SessionModeWords() {
 
 std::intptr_t CMainFrame::OnOpenNetwork(std::uintptr_t, std::intptr_t) {
     SessionLink& link = TheSessionLink();
+    // The idle limit and the library's own failures close the network behind the session's back.
+    if (link.networkOpen && QFNGetNetworkState() == 0) link.networkOpen = false;
     if (!link.networkOpen) {
         if (IsClientFrozen()) return 0;
         SetIncarnated(false);

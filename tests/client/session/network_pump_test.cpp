@@ -13,10 +13,12 @@
 #include "session/packet_dispatcher.h"
 #include "session/peer_session.h"
 #include "session/send_packet.h"
+#include "session/server_rules.h"
 #include "session/session_leave.h"
 #include "session/session_services.h"
 #include "session/session_start.h"
 #include "world/fixed_text.h"
+#include "world/options.h"
 #include "world/world_state.h"
 
 namespace packet_test {
@@ -31,6 +33,7 @@ protected:
         // The library reads its queues only on a link.
         qfnet::Lib().networkType = kNetworkTcp;
         QFNOpenChannel(1, 0);
+        frame->sessionOpen = 1;
     }
     ~NetworkPumpTest() override {
         QFNCloseChannel(1);
@@ -123,6 +126,58 @@ TEST_F(NetworkPumpTest, TheOlderNewcomerChooses) {
     platform::null_backend::AdvanceTime(kHelloWaitMs + 1);
     Step();
     EXPECT_EQ(frame->nameState, kNameWorldKnown);
+}
+
+TEST_F(NetworkPumpTest, AWorldNamedByTheRulesIsTakenAtOnce) {
+    ParseRulesText("world=evergreen");
+    frame->nameState = kNameWaitingForNumber;
+    Step();
+    EXPECT_EQ(CurrentWorldName(), "evergreen");
+    EXPECT_EQ(CanChooseWorld(), 0);
+    platform::null_backend::AdvanceTime(kSoloHelloWaitMs + 1);
+    Step(2);
+    EXPECT_EQ(frame->nameState, kNameWorldKnown) << "nobody chooses, nobody waits";
+    ClearServerRules();
+}
+
+TEST_F(NetworkPumpTest, TheBrowsersPlayerEntryNamesIconsAndMutes) {
+    WriteSerNumInfo(42, "lastIncarnationName", "Ann");
+    WriteSerNumInfo(43, "lastIncarnationName", "Bea");
+    WriteSerNumInfo(43, "buddyID", "3");
+    WriteSerNumInfo(44, "muted", "1");
+    struct Case {
+        std::uint32_t serial;
+        const char* text;
+        std::int32_t icon;
+    } cases[] = {
+        {42, "Vessa 42\tAnn", 256},
+        {43, "Vessa 43\tBea", (((3 + 6) & 15) | 0x410) * 16},
+        {44, "Vessa 44\t<Unknown Vessa> (muted)", 16656},
+        {0x40000002u, "40000002\t<Unknown Vessa>", 256},
+    };
+    for (const Case& c : cases) {
+        char buffer[128] = {};
+        EXPECT_EQ(ONCallback(kSessionBrowserPlayerEntry, 0, std::int32_t(c.serial), buffer, sizeof buffer),
+                  c.icon);
+        EXPECT_STREQ(buffer, c.text);
+    }
+}
+
+TEST_F(NetworkPumpTest, ALineNamingMeIsHeardAndShoutsFollowThePreference) {
+    Hero* guest = FindOrAddHero(kGuest, nullptr, nullptr);
+    guest->state = kHeroPresent;
+    EXPECT_EQ(IsChatHeard(0, *guest, "ysolde, over here"), 1);
+    EXPECT_EQ(LastNamerSerial(), kGuest);
+    EXPECT_EQ(IsChatHeard(0, *guest, "Ysoldeish talk"), 1) << "a long name needs no separator";
+    EXPECT_EQ(IsChatHeard(0, *guest, "!shout"), 1);
+    Prefs().shoutMute = 1;
+    EXPECT_EQ(IsChatHeard(0, *guest, "!shout"), 0);
+    Prefs().shoutMute = 0;
+    guest->SetWord(36, LocalHero()->Word(36) + 1);
+    EXPECT_EQ(IsChatHeard(0, *guest, "hello"), 0) << "another map";
+    guest->SetWord(36, LocalHero()->Word(36));
+    guest->SetWord(413, 1);
+    EXPECT_EQ(IsChatHeard(0, *guest, "hello"), 1) << "on my map view";
 }
 
 TEST_F(NetworkPumpTest, APasswordPromptHoldsTheNumberingUntilWelcomed) {
