@@ -127,6 +127,11 @@ bool IsPlaceholderName(std::string_view name) {
 
 }  // namespace
 
+std::string& LastLookedUpName() {
+    static std::string name;
+    return name;
+}
+
 SessionLink& TheSessionLink() {
     static SessionLink link;
     return link;
@@ -256,8 +261,11 @@ std::int32_t ONCallback(std::int32_t code, std::int32_t a, std::int32_t b, char*
         case kSessionBrowserAsksPlayerInfo:
             return 1;
         case kSessionBrowserPlayerChosen:
-            if (MainFrame() && !ReadSerNumInfo(std::uint32_t(b), "lastIncarnationName").empty())
+            if (!MainFrame()) return 0;
+            if (std::string name = ReadSerNumInfo(std::uint32_t(b), "lastIncarnationName"); !name.empty()) {
+                LastLookedUpName() = name;
                 MainFrame()->PostMessage(kMsgPlayerInfo, std::uintptr_t(a), b);
+            }
             return 0;
         case kSessionBrowserPlayerEntry: {
             std::int32_t icon = kIconPlain;

@@ -30,6 +30,8 @@ struct SessionLink {
     bool passwordPending = false;
 };
 SessionLink& TheSessionLink();
+// The last incarnation name of the player the browser last looked up (for the player info window).
+std::string& LastLookedUpName();
 
 // Message boxes of the session start and leaving (the platform's box until the game's own skinned
 // box takes over); tests answer them.

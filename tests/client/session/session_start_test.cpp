@@ -98,6 +98,8 @@ TEST_F(PlayNowTest, AWelcomeOpensTheSessionNumbersAndGreets) {
     EXPECT_TRUE(captions.empty());
     EXPECT_EQ(frame->sessionOpen, 1);
     EXPECT_TRUE(IsServerSession());
+    EXPECT_EQ(TheServerFacts().name, "127.0.0.1:" + std::to_string(kep.Port()))
+        << "a direct link names its address";
     ASSERT_TRUE(PumpUntil([&] { return frame->nameState == kNameHelloSent; }));
     bool hello = false;
     for (const Sent& s : sent) hello |= s.line.size() > 3 && s.line[3] == '1';
