@@ -9,16 +9,19 @@
 #include "hero/hero_table.h"
 #include "hero/saved_heroes_path.h"
 #include "hero/vessa_state.h"
+#include "minigames/portfolio.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/path.h"
 #include "platform/settings.h"
+#include "play/pets/pet_pen.h"
 #include "session/player_identity.h"
 #include "session/send_packet.h"
 #include "session/server_rules.h"
 #include "session/session_leave.h"
 #include "session/session_services.h"
 #include "world/fixed_text.h"
+#include "world/game_tables.h"
 #include "world/options.h"
 
 namespace {
@@ -59,9 +62,14 @@ void Rename(std::string_view text) {
     if (name.size() < kRenameMinChars || !IsPrintableName(name) ||
         !platform::path::IsSafeComponent(name, kHeroNameBytes) || name == old)
         return;
-    CopyFixedText(me->name, name);
+    auto setName = [me](std::string_view n) {
+        CopyFixedText(me->name, n);
+        if (PetPen* pen = ThePetPen()) CopyFixedText(pen->vessaName, n);
+        if (Portfolio* portfolio = ThePortfolio()) CopyFixedText(portfolio->vessaName, n);
+    };
+    setName(name);
     if (SaveCurrentHero() != 1) {
-        CopyFixedText(me->name, old);
+        setName(old);
         return;
     }
     for (const char* extension : kVessaExtensions) {
