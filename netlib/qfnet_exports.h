@@ -168,3 +168,32 @@ extern "C" {
 std::int32_t QFNSetupHelper(platform::WindowHandle window, const char* programFile, const char* helpFile,
                             const char* productTitle, const char* notice, std::uint32_t icon);
 }
+
+extern "C" {
+// The player's shared details, read and written by the client in place.
+struct PlayerBio {
+    char fullName[81];
+    char alias[33];
+    char email[81];
+    char serialText[81];
+    std::int32_t minutesPlayed;
+    char location[81];
+};
+static_assert(sizeof(PlayerBio) == 364, "PlayerBio is the library's 364-byte block");
+
+// Server browser and master client (stand-ins until the browser is built; a direct link behaves as
+// one not made through the browser). Clears the outputs; on a game-server link the dialled address
+// is address and name and the rules are the last ":QF$" text. Returns 1 when the link came from
+// the browser.
+std::int32_t QFNGetServerInfo(char* address, char* name, char* info, char* rules, std::int32_t* population,
+                              std::int32_t size);
+// A key of the master settings file (section product id, "-" and suffix when not empty); the length
+// read, 0 and an empty text until the file was fetched.
+std::int32_t QFNGetMasterINIString(const char* suffix, const char* key, char* out, std::int32_t size);
+// Sends "G" and the text to the browser's server; the bytes sent, 0 without a browser link.
+std::int32_t QFNSendGameInfoString(const char* text);
+// The bio block, loaded from "Biographical Data" on each call; never null.
+PlayerBio* QFNGetPlayerBio();
+// Stores the block's alias, real name, e-mail and location once it was loaded.
+std::int32_t QFNSetPlayerBio();
+}

@@ -157,7 +157,7 @@ const platform::MessageMap& CMainFrame::GetMessageMap() const {
                                     OnMessage(kMsgRefillLinks, &F::OnPostedStandIn),
                                     OnMessage(kMsgGoToLink, &F::OnPostedStandIn),
                                     OnMessage(kMsgLeave, &F::OnLeave),
-                                    OnMessage(kMsgStartSession, &F::OnPostedStandIn),
+                                    OnMessage(kMsgStartSession, &F::OnOpenNetwork),
                                     OnMessage(kMsgCloseEditor, &F::OnPostedStandIn),
                                     OnMessage(kMsgEnterScene, &F::OnPostedStandIn),
                                     OnMessage(kMsgLeaveScene, &F::OnPostedStandIn),
@@ -312,17 +312,6 @@ void CMainFrame::OnGetMinMaxInfo(platform::MinMaxInfo* info) {
 }
 
 std::intptr_t CMainFrame::OnPaletteChanged() {
-    return 1;
-}
-
-// stand-in: leaving the world belongs to the session start; here it closes an open session and agrees.
-std::intptr_t CMainFrame::OnLeave(std::uintptr_t, std::intptr_t) {
-    if (sessionOpen) {
-        CloseFileSocket();
-        QFNCloseNetwork(0);
-        sessionOpen = 0;
-    }
-    alreadyLeft = 1;
     return 1;
 }
 

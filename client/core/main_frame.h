@@ -68,6 +68,8 @@ public:
 
     // 0x46E: leaves the world and closes the session; 1 when leaving may go on.
     std::intptr_t OnLeave(std::uintptr_t silent, std::intptr_t = 0);
+    // 0x46F: opens the network and the session; 0 when the player cancelled the chooser.
+    std::intptr_t OnOpenNetwork(std::uintptr_t = 0, std::intptr_t = 0);
 
     bool PreTranslateMessage(platform::Message& message) override;
     const platform::MessageMap& GetMessageMap() const override;

@@ -17,6 +17,7 @@
 #include "platform/window.h"
 #include "qfnet_exports.h"
 #include "session/player_identity.h"
+#include "session/server_rules.h"
 #include "session/session_services.h"
 #include "sound/sound_services.h"
 #include "world/options.h"
@@ -93,6 +94,7 @@ bool CVessasApp::InitInstance() {
     frame_ = std::make_unique<CMainFrame>();
     // The frame seeds the game's generator, which draws the serial on the first start.
     LoadOrMakePlayerSerial(settings);
+    LoadSanctions();
     SetMainWindow(frame_.get());
     if (!frame_->CreateEx(0, kFrameTitle, platform::WS_OVERLAPPEDWINDOW, {0, 0, kFrameWidth, kFrameHeight},
                           nullptr)) {

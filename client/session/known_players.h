@@ -1,13 +1,29 @@
 #pragma once
-// The known-players store (the "sernums" folder) and the bios of met players.
-// Stand-in until the store is built: nothing is kept, every value reads empty.
+// The known-players store (the "sernums" folder, one profile file per low byte of the serial) and
+// the bio files of met players (the "bio" folder).
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-// stand-in: a value of the store under the serial; empty when absent.
+inline constexpr char kSerNumFolder[] = "sernums";
+inline constexpr char kBioFolder[] = "bio";
+inline constexpr char kBioSection[] = "Bio";
+
+// "sernums\GROUP_%02X.ind" and the section "%08d" of a serial.
+std::string SerNumFile(std::uint32_t serial);
+std::string SerNumSection(std::uint32_t serial);
+// A value of the store under the serial; empty when absent, the folder is missing or the serial is
+// below 1.
 std::string ReadSerNumInfo(std::uint32_t serial, std::string_view key);
 // WriteSerNumInfo is declared with the session services (session/session_services.h).
-// stand-in: takes a received bio text.
+// The bio file of a serial and vessa name; empty when the name could leave the folder.
+std::string BioFilePath(std::uint32_t serial, std::string_view vessaName);
+// Stores a received bio (packet 'B') under the sender's slot name.
 void AddNewBio(std::uint32_t serial, std::string_view text);
+// The serial whose bio the diary waits for (0 none), and what is run when it arrives.
+std::uint32_t& DiaryWaitsForBio();
+// stand-in: CMainFrame::ShowVessaDiary showing that player's page again; the calls are counted
+// until the diary is built.
+void ShowVessaDiaryAgain(std::string_view name, std::uint32_t serial);
+int& DiaryShownAgainCount();

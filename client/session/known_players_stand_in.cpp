@@ -1,7 +1,10 @@
-// stand-in definitions of the known-players store.
+// stand-in: the diary's page refresh, until the diary is built.
 #include "session/known_players.h"
 
-std::string ReadSerNumInfo(std::uint32_t, std::string_view) {
-    return {};
+int& DiaryShownAgainCount() {
+    static int count = 0;
+    return count;
 }
-void AddNewBio(std::uint32_t, std::string_view) {}
+void ShowVessaDiaryAgain(std::string_view, std::uint32_t) {
+    ++DiaryShownAgainCount();
+}

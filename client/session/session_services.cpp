@@ -1,4 +1,4 @@
-// stand-in definitions of the session services.
+// stand-in definitions of the session services that wait for their owners.
 #include "session/session_services.h"
 
 #include "core/debug_log.h"
@@ -31,25 +31,18 @@ void SetRosterRowCount(int rows) {
     RosterRows() = rows;
 }
 
-void PumpNetwork() {}
 void DoSlashCommand(std::string_view line) {
     if (line == "/afk") AfkFlag() = true;
 }
 bool IsLocalPlayerAfk() {
     return AfkFlag();
 }
-void NetLogCallback(std::int32_t, const char* text) {
-    if (text) PrintToLog(text);
+void ClearLocalPlayerAfk() {
+    AfkFlag() = false;
 }
-void PublishPlayerBio() {}
-void SetSessionPhase(int phase) {
-    ThePeerSession().phase = phase;
-}
-int SessionPhase() {
-    return ThePeerSession().phase;
-}
-int IsMyAddressTheServer() {
-    return 0;
+std::string& AwayMessage() {
+    static std::string message;
+    return message;
 }
 void CloseFileSocket() {}
 void AddAdminMessage(std::string_view text) {
@@ -72,21 +65,12 @@ void SetLastHelloTick(std::uint32_t tick) {
 }
 void ResetGuildRelations() {}
 void RefreshGuildWarWindow() {}
-void WriteSerNumInfo(std::uint32_t, std::string_view, std::string_view) {}
 bool HasGlobePosition() {
     return true;
 }
 void PrintChatLine(std::string_view) {}
 void WriteChatLogDateLine() {}
 
-SessionStartFields& TheSessionStart() {
-    static SessionStartFields fields;
-    return fields;
-}
-void PlayerLeft(std::uint32_t serial, int) {
-    if (int slot = FindHeroBySerNum(serial); slot > 0) ClearHero(slot);
-}
-void AnnounceAway(std::uint32_t, int) {}
 int ChatPaneExists() {
     return 0;
 }
@@ -94,7 +78,4 @@ void AddChatTextLine(std::string_view, std::string_view, std::uint32_t) {}
 void PrintChat(std::string_view, std::uint32_t) {}
 void PrintChatAndSceneLine(std::string_view, std::uint32_t) {}
 void OnReceivedChat(const ReceivedChat&) {}
-int IsChatHeard(int, int) {
-    return 0;
-}
 void OnWhisperReceived(std::uint32_t, int, std::uint32_t, std::int32_t, std::int32_t, std::string_view) {}

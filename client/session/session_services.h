@@ -4,8 +4,7 @@
 //
 // Services of the multiplayer session that the client's frame and view call: the network pump,
 // the logging callback, the player bio, the session phase, leaving, the chat pane and the
-// server-admin window. Every definition here but the session phase is a stand-in until the session's own
-// work replaces it.
+// server-admin window. Definitions marked stand-in wait for their owners' work.
 
 #include <cstdint>
 #include <string>
@@ -24,16 +23,16 @@ public:
     platform::Window* ChatInput() { return nullptr; }
 };
 
-// stand-in: steps the library and hands channel 1's packets to the dispatcher.
+// Steps the library and hands channel 1's packets to the dispatcher (session/network_pump.cpp).
 void PumpNetwork();
 // The library's logging callback.
 void NetLogCallback(std::int32_t level, const char* text);
-// stand-in: fills the library's player bio with the alias, full name, serial and minutes played.
+// Fills the library's player bio with the alias, full name, serial and minutes played.
 void PublishPlayerBio();
 void SetSessionPhase(int phase);
 // The session phase that the name-state machine advances; 0 before any session.
 int SessionPhase();
-// stand-in: 1 when this computer is itself the game server.
+// 1 when this computer is itself the game server.
 int IsMyAddressTheServer();
 // stand-in: closes the UDP file socket.
 void CloseFileSocket();
@@ -51,6 +50,9 @@ void WriteChatLogDateLine();
 void DoSlashCommand(std::string_view line);
 // stand-in: whether the local player is marked away (AFK).
 bool IsLocalPlayerAfk();
+void ClearLocalPlayerAfk();
+// stand-in: the away message set with the chat command; empty until the command keeps one.
+std::string& AwayMessage();
 // stand-in: the number of rows of the roster list.
 int RosterRowCount();
 void SetRosterRowCount(int rows);
@@ -60,7 +62,7 @@ void SetLastHelloTick(std::uint32_t tick);
 // stand-in: the guild relations of the session back to neutral.
 void ResetGuildRelations();
 void RefreshGuildWarWindow();
-// stand-in: a value of the known-players store under the player's serial.
+// A value of the known-players store under the player's serial (session/known_players.cpp).
 void WriteSerNumInfo(std::uint32_t serial, std::string_view key, std::string_view value);
 // stand-in: whether the player placed themself on the Book of Gaiea's globe; positions are not
 // kept yet, so the answer is yes and the prompt stays away.
@@ -70,17 +72,18 @@ void PrintChatLine(std::string_view text);
 
 // --- Session start: what the packets change of it -------------------------------------------
 
-// stand-in: whether this client may choose the world, and the hello wait of the name-state machine.
+// Whether this client may choose the world, and the hello wait of the name-state machine.
 struct SessionStartFields {
     bool mayChooseWorld = true;
     std::uint32_t helloWaitStart = 0;
     std::uint32_t helloWaitExtra = 0;
 };
 SessionStartFields& TheSessionStart();
-// stand-in: reports the player as gone (reason 1 silence, 0 good-bye) and frees the slot.
-void PlayerLeft(std::uint32_t serial, int reason);
-// stand-in: announces the sender's away state change.
-void AnnounceAway(std::uint32_t serial, int away);
+// PlayerLeft is declared with leaving (session/session_leave.h).
+#include "session/session_leave.h"
+struct Hero;
+// The away reply to a line that named me.
+void AnnounceAway(const Hero& speaker, std::string_view text);
 
 // --- Chat pane: the print operations the packets use ----------------------------------------
 
@@ -110,8 +113,11 @@ struct ReceivedChat {
 };
 // stand-in: the received-chat flow (kinds, hearing, printing).
 void OnReceivedChat(const ReceivedChat& chat);
-// stand-in: 1 when a chat of that kind from that slot reaches this player.
-int IsChatHeard(int heroSlot, int kind);
+// 1 when a chat line of that kind from that sender reaches this player (distance, name or shout).
+int IsChatHeard(int kind, const Hero& sender, std::string_view text);
+// The last sender heard, and the last who named me (read by the scene script).
+std::uint32_t& LastSpeakerSerial();
+std::uint32_t& LastNamerSerial();
 // stand-in: a whisper reached this client.
 void OnWhisperReceived(std::uint32_t sender, int kind, std::uint32_t target, std::int32_t c, std::int32_t d,
                        std::string_view text);

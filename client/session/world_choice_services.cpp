@@ -1,9 +1,7 @@
-// stand-in definitions of the session's world-choice services.
+// The session's world-choice services.
 #include "session/world_choice_services.h"
 
-int CanChooseWorld() {
-    return 1;
-}
+#include "qfnet_exports.h"
 
 namespace {
 std::string& SessionWorldSlot() {
@@ -20,9 +18,9 @@ void SetSessionWorldName(std::string_view name) {
     SessionWorldSlot() = std::string(name);
 }
 
-void RequestQuitGame(int) {}
-
-void SendGameInfoString(std::string_view) {}
+void SendGameInfoString(std::string_view text) {
+    QFNSendGameInfoString(std::string(text).c_str());
+}
 
 int HeroCheaterMark(const Hero&) {
     return 0;

@@ -1,21 +1,18 @@
 #pragma once
-// Services of the session that the front-end screens and the character password use. Stand-ins
-// until the session start is built: no session is open.
+// Services of the session that the front-end screens and the character password use.
 
 #include <string>
 #include <string_view>
 
 #include "session/peer_session.h"
+#include "session/session_leave.h"
+#include "session/session_start.h"
 
-// stand-in: 1 when this client chooses the session's world (also when no session is open).
-int CanChooseWorld();
 // The world the server's first player chose; empty while none is set. The session sets it when
 // the server names the world.
 const std::string& SessionWorldName();
 void SetSessionWorldName(std::string_view name);
-// stand-in: leaves the session's world (code 0: at once).
-void RequestQuitGame(int code);
-// stand-in: tells the server the game-info string ("world=<name>").
+// Tells the server the game-info string ("world=<name>").
 void SendGameInfoString(std::string_view text);
 // stand-in: the vessa's cheater mark (0 honest); the mark's place in the record comes with the
 // cheat confirmation.

@@ -1,18 +1,28 @@
 // The headless display: the desktop stays in memory, input comes from the injection calls, and a
 // virtual clock lets waits pass at once.
+#include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <mutex>
 #include <string>
+#include <vector>
 
+#include "null/null_input_script.h"
 #include "platform/clock.h"
 #include "platform/event_loop.h"
+#include "platform/files.h"
+#include "platform/message_loop.h"
 #include "platform/null_backend.h"
 #include "window/input_events.h"
 #include "window/video_backend.h"
 #include "window/window_system.h"
 
 namespace platform {
+
+// Written by the PNG writer (screenshot.cpp).
+bool WriteDesktopScreenshot(const Surface& desktop, const std::string& path);
 
 namespace {
 
@@ -39,6 +49,38 @@ struct NullState {
 NullState& N() {
     static NullState state;
     return state;
+}
+
+constexpr int kBadScriptExit = 2;
+
+// PLATFORM_NULL_INPUT: the events still to come, timed from the display's opening.
+struct Script {
+    std::vector<null_input::ScriptEvent> events;
+    std::size_t next = 0;
+    std::uint32_t start = 0;
+};
+
+Script& TheScript() {
+    static Script script;
+    return script;
+}
+
+// A script that cannot be read or parsed stops the program before it starts.
+void LoadScript() {
+    Script& script = TheScript();
+    script = Script{};
+    const char* path = std::getenv("PLATFORM_NULL_INPUT");
+    if (!path || !*path) return;
+    std::optional<std::string> text = fs::ReadAll(path);
+    if (!text) {
+        std::fprintf(stderr, "platform: cannot read the input script %s\n", path);
+        std::exit(kBadScriptExit);
+    }
+    if (auto error = null_input::ParseScript(*text, script.events)) {
+        std::fprintf(stderr, "platform: %s:%d: %s\n", path, error->line, error->what.c_str());
+        std::exit(kBadScriptExit);
+    }
+    script.start = clock::TickCount();
 }
 
 std::uint32_t SideKeyOf(std::uint32_t vk) {
@@ -102,9 +144,57 @@ void Deliver(const Injected& e) {
     }
 }
 
+void Queue(Injected e);
+
+void RunScriptEvent(const null_input::ScriptEvent& e) {
+    using Kind = null_input::ScriptEvent::Kind;
+    switch (e.kind) {
+        case Kind::kClick:
+            null_backend::InjectMouse(null_backend::MouseAction::kMove, Point{e.x, e.y});
+            null_backend::InjectMouse(null_backend::MouseAction::kLeftDown, Point{e.x, e.y});
+            null_backend::InjectMouse(null_backend::MouseAction::kLeftUp, Point{e.x, e.y});
+            break;
+        case Kind::kKey:
+            null_backend::InjectKey(e.vk, true);
+            null_backend::InjectKey(e.vk, false);
+            break;
+        case Kind::kText:
+            null_backend::InjectText(e.text);
+            break;
+        case Kind::kScreenshot:
+            ws::Compose();
+            if (!WriteDesktopScreenshot(ws::S().desktop, e.text))
+                std::fprintf(stderr, "platform: could not write the screenshot %s\n", e.text.c_str());
+            break;
+        case Kind::kQuit:
+            PostQuitMessage(0);
+            break;
+    }
+}
+
+// Events whose time has come are queued as the user's; the rest wait.
+void RunDueScriptEvents() {
+    Script& script = TheScript();
+    std::uint32_t elapsed = clock::TickCount() - script.start;
+    while (script.next < script.events.size() && script.events[script.next].atMs <= elapsed)
+        RunScriptEvent(script.events[script.next++]);
+}
+
+// Milliseconds until the next scripted event, or -1 when none is left.
+int MsUntilScriptEvent() {
+    const Script& script = TheScript();
+    if (script.next >= script.events.size()) return -1;
+    std::uint32_t elapsed = clock::TickCount() - script.start;
+    std::uint32_t at = script.events[script.next].atMs;
+    return at <= elapsed ? 0 : int(at - elapsed);
+}
+
 class NullVideo final : public VideoBackend {
 public:
-    bool Open(Size) override { return true; }
+    bool Open(Size) override {
+        LoadScript();
+        return true;
+    }
     void Close() override {}
     void Resize(Size) override {}
     void SetTitle(const std::string& utf8) override { title_ = utf8; }
@@ -115,6 +205,7 @@ public:
     Size MinimumSize() const override { return minimum_; }
     void Present(const Surface&, const std::vector<Rect>&) override { ++N().presents; }
     void PumpEvents() override {
+        RunDueScriptEvents();
         for (;;) {
             Injected e;
             {
@@ -128,6 +219,8 @@ public:
     }
     void Wait(int timeoutMs) override {
         auto& loop = EventLoop::Instance();
+        if (int script = MsUntilScriptEvent(); script >= 0 && (timeoutMs < 0 || script < timeoutMs))
+            timeoutMs = script;
         if (!N().virtualClock) {
             loop.Wait(timeoutMs);
             return;

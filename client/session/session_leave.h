@@ -1,0 +1,21 @@
+#pragma once
+// Ending a session: a player who left, quitting the world, closing the channels and the network.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+inline constexpr char kFleeBlockedText[] = "You attempt to flee, but are drawn back.";
+
+// reason 0: said good-bye; 1: fell silent.
+void PlayerLeft(std::uint32_t serial, int reason);
+// "VESSA %d" for a serial of 1 or more with bit 30 clear, else "%08X".
+std::string FormatVessaId(std::uint32_t serial);
+void QuitGame(int silent);
+void RequestQuitGame(int silent);
+int CloseChannels(int silent);
+
+// stand-in: whether a fight in progress holds the player (the frame commands decide it once per
+// attempt); no fight blocks until they are built. Tests replace the question.
+std::function<bool()>& FleeBlockedCheck();
+bool IsFleeBlocked();

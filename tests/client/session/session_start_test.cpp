@@ -1,0 +1,170 @@
+// "Play now" against a real kep on loopback: the verdicts at the open (rules and master settings
+// through the policy seam where a direct link has none), numbering and the hello, and the
+// password gate.
+#include "session/session_start.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "../../server/relay/kep_fixture.h"
+#include "core/app_state.h"
+#include "packet_fixture.h"
+#include "platform/clock.h"
+#include "platform/common_dialogs.h"
+#include "platform/event_loop.h"
+#include "platform/profile.h"
+#include "platform/socket_async.h"
+#include "session/network_pump.h"
+#include "session/server_rules.h"
+#include "session/session_services.h"
+
+namespace packet_test {
+namespace {
+
+constexpr int kWaitMs = 10;
+constexpr int kRounds = 800;
+constexpr char kPassword[] = "OpenSesame";
+constexpr int kPingTries = 10;
+constexpr int kPingWaitMs = 500;
+
+class PlayNowTest : public PacketTest {
+protected:
+    explicit PlayNowTest(const std::vector<std::string>& args = {"/listen=0"},
+                         const std::vector<kep_test::KepProcess::File>& files = {})
+        : kep(args, files) {
+        platform::clock::SetTickSource({});
+        std::string folder = configDir / "Quill Fen";
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder + "/QFNET.ini") << "[Network Settings]\r\nTelnet Port=0\r\nUDP Port=0\r\n";
+        platform::profile::ForgetCache();
+        QFNInit(1, peers, 64);
+        SessionModeWords() = [this] { return "/connect 127.0.0.1:" + std::to_string(kep.Port()); };
+        savedBox = SessionBox();
+        SessionBox() = [this](std::string_view, std::string_view caption, std::uint32_t) {
+            captions.emplace_back(caption);
+            return platform::IDNO;
+        };
+        TheSessionLink() = SessionLink{};
+        TheStoredSanctions() = StoredSanctions{};
+        ResetUpgradeNotice();
+        App().startTime = platform::clock::SecondsSince1970();
+        frame->nameState = -1;
+        frame->sessionOpen = 0;
+    }
+    ~PlayNowTest() override {
+        QFNCloseNetwork(0);
+        SessionModeWords() = nullptr;
+        SessionModeWords() = [] { return std::string(); };
+        SessionBox() = savedBox;
+        ThePolicySource() = savedPolicy;
+        TheSessionLink() = SessionLink{};
+        TheStoredSanctions() = StoredSanctions{};
+        ResetUpgradeNotice();
+        ClearServerRules();
+    }
+
+    void Pump() {
+        auto& loop = platform::EventLoop::Instance();
+        loop.Wait(kWaitMs);
+        platform::Message m;
+        while (loop.Peek(m, true)) platform::DispatchSocketMessage(m);
+        if (frame->sessionOpen) PumpNetwork();
+    }
+    bool PumpUntil(const std::function<bool()>& done) {
+        for (int i = 0; i < kRounds && !done(); ++i) Pump();
+        return done();
+    }
+    // The server's population and rules as the browser would report them.
+    void ReportServer(std::int32_t population, std::string rules) {
+        ThePolicySource().serverInfo = [population, rules](ServerFacts& facts, std::string& text) {
+            facts.population = population;
+            text = rules;
+            return false;
+        };
+    }
+
+    kep_test::KepProcess kep;
+    PolicySource savedPolicy = ThePolicySource();
+    std::function<int(std::string_view, std::string_view, std::uint32_t)> savedBox;
+    std::vector<std::string> captions;
+};
+
+TEST_F(PlayNowTest, AWelcomeOpensTheSessionNumbersAndGreets) {
+    EXPECT_EQ(frame->OnOpenNetwork(), 1);
+    EXPECT_TRUE(captions.empty());
+    EXPECT_EQ(frame->sessionOpen, 1);
+    EXPECT_TRUE(IsServerSession());
+    EXPECT_EQ(TheServerFacts().name, "127.0.0.1:" + std::to_string(kep.Port()))
+        << "a direct link names its address";
+    ASSERT_TRUE(PumpUntil([&] { return frame->nameState == kNameHelloSent; }));
+    bool hello = false;
+    for (const Sent& s : sent) hello |= s.line.size() > 3 && s.line[3] == '1';
+    EXPECT_TRUE(hello);
+}
+
+TEST_F(PlayNowTest, AFullServerRefusesWithItsBox) {
+    ReportServer(10, "maxPlayers=10");
+    EXPECT_EQ(frame->OnOpenNetwork(), 1);
+    ASSERT_EQ(captions.size(), 1u);
+    EXPECT_EQ(captions[0], "Server is FULL");
+    EXPECT_EQ(frame->sessionOpen, 0);
+    EXPECT_FALSE(TheSessionLink().networkOpen);
+    EXPECT_EQ(frame->nameState, -1);
+}
+
+TEST_F(PlayNowTest, ARoomyServerLetsIn) {
+    ReportServer(9, "maxPlayers=10");
+    EXPECT_EQ(frame->OnOpenNetwork(), 1);
+    EXPECT_TRUE(captions.empty());
+    EXPECT_EQ(frame->sessionOpen, 1);
+}
+
+TEST_F(PlayNowTest, ATimeBanEndsTheOpenWithoutABox) {
+    TheStoredSanctions().banEnd = App().startTime + 3600;
+    EXPECT_EQ(frame->OnOpenNetwork(), 1);
+    EXPECT_TRUE(captions.empty());
+    EXPECT_EQ(frame->sessionOpen, 0);
+    EXPECT_FALSE(TheSessionLink().networkOpen);
+}
+
+// The server answers pings once it runs its UDP side, which a master address starts.
+struct MasterPeer {
+    kep_test::UdpPeer master{"127.0.0.1"};
+};
+
+class GatedPlayNowTest : private MasterPeer, public PlayNowTest {
+protected:
+    GatedPlayNowTest()
+        : PlayNowTest({"/listen=0", "/master=127.0.0.1:" + std::to_string(master.Port())},
+                      {{"preferences.ini", std::string("[options]\nrequirePassword=1\nmyPassword=") +
+                                               kPassword + "\n[General]\nMOTD=Hello\n"}}) {
+        // The server greets (and asks for its password) only players whose info it has from a
+        // browser's ping; a direct link sends none, so the test pings as the browser would.
+        kep_test::UdpPeer pinger("127.0.0.1");
+        char serial[16];
+        std::snprintf(serial, sizeof serial, "%08X", unsigned(kMe));
+        bool answered = false;
+        for (int i = 0; i < kPingTries && !answered; ++i) {
+            pinger.SendTo(kep.Port(), "P" + kep_test::PlayerInfo(serial) + std::string(1, '\0'));
+            answered = !pinger.Receive(kPingWaitMs).empty();
+        }
+        EXPECT_TRUE(answered) << "the ping is answered";
+    }
+    test_support::ScopedEnv password{"MORVANE_SERVER_PASSWORD", kPassword};
+};
+
+TEST_F(GatedPlayNowTest, TheAnswerIsSentAndNumberingRunsAfterTheWelcome) {
+    EXPECT_EQ(frame->OnOpenNetwork(), 1);
+    ASSERT_TRUE(PumpUntil([&] { return TheSessionLink().passwordPending; }))
+        << "the prompt arrives: " << AdminMessages() << kep.Output();
+    ASSERT_TRUE(PumpUntil([&] { return frame->nameState == kNameHelloSent; }));
+    EXPECT_FALSE(TheSessionLink().passwordPending);
+    EXPECT_NE(AdminMessages().find("Correct password, welcome."), std::string::npos);
+}
+
+}  // namespace
+}  // namespace packet_test

@@ -1,0 +1,103 @@
+// Input scripts of the headless display: the lines it takes, the line number of one it refuses,
+// and events delivered at their times while the program waits.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "../../../platform/backends/null/null_input_script.h"
+#include "platform/input.h"
+#include "platform/message_ids.h"
+#include "test_support.h"
+#include "window_fixture.h"
+
+namespace window_test {
+namespace {
+
+using platform::null_input::ParseScript;
+using platform::null_input::ScriptEvent;
+
+TEST(InputScript, EventsAreReadInTimeOrder) {
+    std::vector<ScriptEvent> events;
+    auto error = ParseScript(
+        "# a comment\n"
+        "at 500 key Enter\r\n"
+        "\n"
+        "at 100 click 320 240\n"
+        "at 900 text \"/connect \\\"x\\\"\"\n"
+        "at 950 screenshot shot.png\n"
+        "at 1000 quit\n",
+        events);
+    ASSERT_FALSE(error) << error->what;
+    ASSERT_EQ(events.size(), 5u);
+    EXPECT_EQ(events[0].kind, ScriptEvent::Kind::kClick);
+    EXPECT_EQ(events[0].x, 320);
+    EXPECT_EQ(events[1].vk, VK_RETURN);
+    EXPECT_EQ(events[2].text, "/connect \"x\"");
+    EXPECT_EQ(events[3].text, "shot.png");
+    EXPECT_EQ(events[4].kind, ScriptEvent::Kind::kQuit);
+}
+
+TEST(InputScript, AMalformedLineIsNamedByItsNumber) {
+    const struct {
+        const char* script;
+        int line;
+    } cases[] = {
+        {"at 1 quit\nclick 1 2\n", 2},
+        {"at x quit\n", 1},
+        {"at 1 click 5\n", 1},
+        {"\n\nat 1 key nosuchkey\n", 3},
+        {"at 1 text unquoted\n", 1},
+        {"at 1 quit now\n", 1},
+        {"at 1 jump\n", 1},
+        {"at 1 screenshot\n", 1},
+        {"at 1 click -1 4\n", 1},
+        {"at 1 text \"a\"b\"\n", 1},
+    };
+    for (const auto& c : cases) {
+        std::vector<ScriptEvent> events;
+        auto error = ParseScript(c.script, events);
+        ASSERT_TRUE(error) << c.script;
+        EXPECT_EQ(error->line, c.line) << c.script;
+    }
+}
+
+class ScriptedRunTest : public ::testing::Test {
+protected:
+    ScriptedRunTest() {
+        std::ofstream(script) << "at 300 click 20 30\nat 600 key a\nat 700 text \"hi\"\nat 1000 quit\n";
+        DrainQueue();
+        start = platform::null_backend::UseVirtualClock();
+        platform::StartWindowSystem();
+    }
+    ~ScriptedRunTest() override {
+        platform::ShutdownWindowSystem();
+        DrainQueue();
+    }
+    test_support::TempDir dir;
+    std::string script = dir.Path() + "/input.txt";
+    test_support::ScopedEnv env{"PLATFORM_NULL_INPUT", script};
+    std::uint32_t start = 0;
+};
+
+TEST_F(ScriptedRunTest, EventsArriveAtTheirTimesAndQuitEndsTheLoop) {
+    Recorder w;
+    ASSERT_TRUE(w.CreateEx(0, "", WS_POPUP | WS_VISIBLE, Rect{0, 0, 200, 200}, nullptr));
+    std::uint32_t clickAt = 0, keyAt = 0;
+    std::string typed;
+    Message m;
+    while (GetMessage(m)) {
+        if (m.id == WM_LBUTTONDOWN) clickAt = platform::clock::TickCount() - start;
+        if (m.id == WM_KEYDOWN && m.wParam == 'A') keyAt = platform::clock::TickCount() - start;
+        if (m.id == WM_CHAR) typed += char(m.wParam);
+        TranslateMessage(m);
+        DispatchMessage(m);
+    }
+    EXPECT_EQ(clickAt, 300u);
+    EXPECT_EQ(keyAt, 600u);
+    EXPECT_NE(typed.find("hi"), std::string::npos);
+    EXPECT_GE(platform::clock::TickCount() - start, 1000u);
+}
+
+}  // namespace
+}  // namespace window_test
