@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "core/debug_log.h"
+#include "core/game_message_box.h"
+#include "core/game_message_box.h"
 #include "core/game_messages.h"
 #include "core/main_frame.h"
 #include "core/trace_log.h"
@@ -58,8 +60,10 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && StartsNoCase(a, b);
 }
 
+// The game's own box; its types are the standard box's button sets.
 int DefaultBox(std::string_view text, std::string_view caption, std::uint32_t buttons) {
-    return platform::MessageBox(MainFrame(), text, caption, buttons);
+    constexpr std::uint32_t kButtonSetMask = 0xF;
+    return GameMessageBox(MainFrame(), text, caption, int(buttons & kButtonSetMask));
 }
 
 // Yes on the box opens the download page.
