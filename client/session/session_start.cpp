@@ -9,7 +9,6 @@
 
 #include "core/debug_log.h"
 #include "core/game_message_box.h"
-#include "core/game_message_box.h"
 #include "core/game_messages.h"
 #include "core/main_frame.h"
 #include "core/trace_log.h"
