@@ -146,6 +146,17 @@ std::int32_t SendToTerminal(const char* text, std::int32_t length);
 }
 
 extern "C" {
+// Folders and archives. Paths are Windows paths (see platform/path.h).
+// Creates each missing folder of relative below base; the last component only with trailing set.
+std::int32_t QFNCreateDirectoryChain(const char* base, const char* relative, std::int32_t trailing);
+// <application data>\Quill Fen\<subFolder> into out when it fits (1); 0 when it does not fit or no
+// such folder exists (then the program folder is written).
+std::int32_t QFNGetOrMakeAppDataPath(char* out, std::int32_t size, const char* subFolder, std::int32_t create,
+                                     std::int32_t allUsers);
+// 0 when every entry was extracted; negative results as in services/zip_extract.h.
+std::int32_t QFNZipExtract(const char* archive, const char* folder);
+std::int32_t QFNZipArchive(std::int32_t a, std::int32_t b);
+
 // Set-up helper (stand-in until the set-up helper is built): shows nothing and answers 0.
 // 2 asks the caller to end the program; -1 when the helper's dialog could not open.
 std::int32_t QFNSetupHelper(platform::WindowHandle window, const char* programFile, const char* helpFile,
