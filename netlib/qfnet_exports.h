@@ -146,6 +146,25 @@ std::int32_t SendToTerminal(const char* text, std::int32_t length);
 }
 
 extern "C" {
+// HTTP fetch. Callback codes: 1 progress (a bytes so far, b the announced length or 1,000,000),
+// 2 done (a 0 success, 1 failure); both on the fetch's own thread.
+typedef void (*HttpCallback)(std::int32_t code, std::int32_t a, std::int32_t b, std::int32_t userValue,
+                             std::int32_t* cancelFlag);
+// 0 started, 1 address refused (or a buffer asked for), 2 no memory, 3 no thread. The file is
+// replaced only when the fetch succeeded.
+std::int32_t QFNGetHTTP(const char* address, char* file, std::int32_t bufferSize, std::int32_t headerFlag,
+                        std::int32_t* cancelFlag, HttpCallback callback, std::int32_t userValue);
+std::int32_t QFNWasFileReadOnly(const char* path);
+// An IPv4 address (a.b.c.d as (a << 24) | ... | d) and a port.
+struct QFNProxyAddress {
+    std::uint32_t ipv4;
+    std::int32_t port;
+};
+enum : std::int32_t { kProxyPrefixSize = 32 };
+// With the proxy on, address becomes the proxy's and prefixOut (kProxyPrefixSize bytes) the
+// "http://a.b.c.d[:port]" to put before the path; 1 then, else 0 with an empty prefix.
+std::int32_t QFNCheckForProxy(QFNProxyAddress* address, char* prefixOut);
+
 // Folders and archives. Paths are Windows paths (see platform/path.h).
 // Creates each missing folder of relative below base; the last component only with trailing set.
 std::int32_t QFNCreateDirectoryChain(const char* base, const char* relative, std::int32_t trailing);

@@ -174,10 +174,7 @@ extern "C" std::int32_t QFNFriendLevel() {
     return kFriendLevel;
 }
 
-// Proxy dialog, sound and voice hooks: accepted and ignored.
-extern "C" std::int32_t QFNProxySettings(platform::WindowHandle) {
-    return 0;
-}
+// Sound and voice hooks: accepted and ignored.
 extern "C" std::int32_t QFNRegisterSoundCallback(void*) {
     return 0;
 }
