@@ -110,9 +110,8 @@ std::int32_t QFNQueueChannelData(const char* line, std::int32_t length);
 std::int32_t QFNGetMyNetworkInfo(std::int32_t* outPlayerIndex, std::int32_t* outTladdr,
                                  std::int32_t* outIsHost, std::int32_t ownSerial, std::int32_t waitMs);
 std::int32_t QFNFlushMyNetworkInfo();
-// Drops cached shared server variables of the file (all of them when category and name are null or
-// empty) so that the server is asked again; the serial is not used. Stand-in until the variable
-// cache is built: nothing is cached, 0.
+// Drops cached shared server variables of the file (the category, or the whole file when category
+// is null or empty, which also lets the server be asked again); the serial is not used. 0.
 std::int32_t QFNFlushVariable(std::int32_t serial, const char* file, const char* category, const char* name);
 std::int32_t QFNGetBinding(std::int32_t serial);
 // Scrambles printable text in place (a second call with the seed restores it); returns its end.
@@ -146,6 +145,28 @@ std::int32_t SendToTerminal(const char* text, std::int32_t length);
 }
 
 extern "C" {
+// Shared server variables. The record handed with session-callback code -7.
+struct VariableReply {
+    std::int32_t size;    // always sizeof(VariableReply)
+    std::int32_t serial;  // 0: the server keeps no variables
+    char file[100];
+    char category[100];
+    char name[100];
+    char value[4000];
+};
+static_assert(sizeof(VariableReply) == 4308, "VariableReply is a 4,308-byte record");
+// 1 when the cache held the value already or the set was sent; 0 when kept locally only or refused.
+std::int32_t QFNSetVariable(std::int32_t serial, const char* file, const char* category, const char* name,
+                            const char* value);
+// 1 with the cached value (or an empty one while the server keeps none); 0 when the server was
+// asked and its answer comes through code -7.
+std::int32_t QFNGetVariable(std::int32_t serial, const char* file, const char* category, const char* name,
+                            char* out, std::int32_t size);
+std::int32_t QFNWriteToVariableCache(const char* file, const char* category, const char* name,
+                                     const char* value);
+std::int32_t QFNReadFromVariableCache(const char* file, const char* category, const char* name, char* out,
+                                      std::int32_t size);
+
 // HTTP fetch. Callback codes: 1 progress (a bytes so far, b the announced length or 1,000,000),
 // 2 done (a 0 success, 1 failure); both on the fetch's own thread.
 typedef void (*HttpCallback)(std::int32_t code, std::int32_t a, std::int32_t b, std::int32_t userValue,

@@ -1,0 +1,165 @@
+// Shared server variables over the fake link: requests sent, replies cached and handed on, the
+// cache-only mode after a serial-0 answer, and hostile replies.
+
+#include "services/variables.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "fake_link.h"
+
+using netlib_test::LinkFixture;
+
+namespace {
+
+std::vector<VariableReply> g_replies;
+
+std::int32_t Record(std::int32_t code, std::int32_t, std::int32_t, char* text, std::int32_t) {
+    if (code == kSessionVariableReply) {
+        VariableReply r;
+        std::memcpy(&r, text, sizeof r);
+        g_replies.push_back(r);
+    }
+    return 0;
+}
+
+class VariablesTest : public LinkFixture {
+protected:
+    void SetUp() override {
+        LinkFixture::SetUp();
+        g_replies.clear();
+        qfnet::Lib().sessionCallback = Record;
+        for (const char* f : {"vtest", "vtest2"}) QFNFlushVariable(0, f, nullptr, nullptr);
+    }
+    void TearDown() override {
+        for (const char* f : {"vtest", "vtest2"}) QFNFlushVariable(0, f, nullptr, nullptr);
+        LinkFixture::TearDown();
+    }
+    std::string Request(int subCode, std::uint32_t serial, const std::string& text) {
+        char hex[9];
+        std::snprintf(hex, sizeof hex, "%08X", serial);
+        return Sealed("KEP" + std::to_string(subCode) + "00" + hex + text);
+    }
+    std::string Get(const char* category, const char* name, std::int32_t* result) {
+        char out[64] = "junk";
+        *result = QFNGetVariable(0x1234, "vtest", category, name, out, sizeof out);
+        return out;
+    }
+};
+
+TEST_F(VariablesTest, GetAsksTheServerAndTheReplyFillsTheCache) {
+    std::int32_t result = 0;
+    EXPECT_EQ(Get("quest", "door", &result), "");
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(TakeWritten(), Request(8, 0x1234, "vtest,quest,door,"));
+
+    Feed(":QF@V00001234vtest,quest,door,open, wide, now\r\n");
+    QFNStepper();
+    ASSERT_EQ(g_replies.size(), 1u);
+    EXPECT_EQ(g_replies[0].size, 4308);
+    EXPECT_EQ(g_replies[0].serial, 0x1234);
+    EXPECT_STREQ(g_replies[0].file, "vtest");
+    EXPECT_STREQ(g_replies[0].category, "quest");
+    EXPECT_STREQ(g_replies[0].name, "door");
+    EXPECT_STREQ(g_replies[0].value, "open, wide, now");
+
+    EXPECT_EQ(Get("quest", "door", &result), "open, wide, now");
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(TakeWritten(), "");
+}
+
+TEST_F(VariablesTest, SetSendsOnceAndRefusesWhatItMust) {
+    EXPECT_EQ(QFNSetVariable(0x1234, "vtest", "quest", "door", "shut"), 1);
+    EXPECT_EQ(TakeWritten(), Request(9, 0x1234, "vtest,quest,door,shut"));
+    // The same value again sends nothing.
+    EXPECT_EQ(QFNSetVariable(0x1234, "vtest", "quest", "door", "shut"), 1);
+    EXPECT_EQ(TakeWritten(), "");
+    // Letter case counts.
+    EXPECT_EQ(QFNSetVariable(0x1234, "vtest", "quest", "door", "Shut"), 1);
+    EXPECT_EQ(TakeWritten(), Request(9, 0x1234, "vtest,quest,door,Shut"));
+
+    struct Refused {
+        std::int32_t serial;
+        const char* file;
+        const char* category;
+        const char* name;
+        const char* value;
+    } refused[] = {
+        {0x1234, "vtest", "adminStuff", "x", "1"}, {0x1234, "", "c", "n", "1"},
+        {0x1234, "vtest", "", "n", "1"},           {0x1234, "vtest", "c", "", "1"},
+        {0x1234, "v.test", "c", "n", "1"},         {0, "vtest", "c", "n", "1"},
+        {0x1234, "vtest", "c", "n", "a\r\n:KEP"},
+    };
+    for (const Refused& r : refused) {
+        SCOPED_TRACE(r.category);
+        EXPECT_EQ(QFNSetVariable(r.serial, r.file, r.category, r.name, r.value), 0);
+        EXPECT_EQ(TakeWritten(), "");
+    }
+    char out[16];
+    EXPECT_EQ(QFNReadFromVariableCache("vtest", "adminStuff", "x", out, sizeof out), 0);
+    // INI-unsafe characters become '_' before anything is sent.
+    EXPECT_EQ(QFNSetVariable(0x1234, "vtest", "a=b", "[n]", "v"), 1);
+    EXPECT_EQ(TakeWritten(), Request(9, 0x1234, "vtest,a_b,_n_,v"));
+}
+
+TEST_F(VariablesTest, SerialZeroMakesReadsCacheOnlyUntilTheFlush) {
+    Feed(":QF@V00000000,,,\r\n");
+    QFNStepper();
+    ASSERT_EQ(g_replies.size(), 1u);
+    EXPECT_EQ(g_replies[0].serial, 0);
+    EXPECT_FALSE(qfnet::ServerKeepsVariables());
+
+    std::int32_t result = 0;
+    EXPECT_EQ(Get("quest", "unknown", &result), "");
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(QFNSetVariable(0x1234, "vtest", "quest", "local", "v"), 0);
+    EXPECT_EQ(TakeWritten(), "");
+    EXPECT_EQ(Get("quest", "local", &result), "v");
+
+    QFNFlushVariable(0, "vtest2", nullptr, nullptr);
+    EXPECT_TRUE(qfnet::ServerKeepsVariables());
+    EXPECT_EQ(Get("quest", "unknown", &result), "");
+    EXPECT_EQ(result, 0);
+    EXPECT_NE(TakeWritten(), "");
+}
+
+TEST_F(VariablesTest, CacheExportsAndFlushLevels) {
+    char out[16] = "junk";
+    EXPECT_EQ(QFNWriteToVariableCache("vtest", "c", "empty", ""), 1);
+    EXPECT_EQ(QFNReadFromVariableCache("vtest", "c", "empty", out, sizeof out), 1);
+    EXPECT_STREQ(out, "");
+    EXPECT_EQ(QFNWriteToVariableCache("vtest", "c", "k", "v"), 1);
+    EXPECT_EQ(QFNWriteToVariableCache("vtest", "d", "k", "w"), 1);
+    EXPECT_EQ(QFNWriteToVariableCache("..", "c", "k", "v"), 0);
+    EXPECT_EQ(QFNWriteToVariableCache("a.b", "c", "k", "v"), 0);
+    EXPECT_EQ(QFNReadFromVariableCache("vtest", "c", "missing", out, sizeof out), 0);
+    QFNFlushVariable(0, "vtest", "c", "k");
+    EXPECT_EQ(QFNReadFromVariableCache("vtest", "c", "k", out, sizeof out), 0);
+    EXPECT_EQ(QFNReadFromVariableCache("vtest", "c", "empty", out, sizeof out), 1);
+    QFNFlushVariable(0, "vtest", "c", nullptr);
+    EXPECT_EQ(QFNReadFromVariableCache("vtest", "c", "empty", out, sizeof out), 0);
+    EXPECT_EQ(QFNReadFromVariableCache("vtest", "d", "k", out, sizeof out), 1);
+    QFNFlushVariable(0, "vtest", nullptr, nullptr);
+    EXPECT_EQ(QFNReadFromVariableCache("vtest", "d", "k", out, sizeof out), 0);
+}
+
+TEST_F(VariablesTest, HostileRepliesAreDroppedOrDefused) {
+    Feed(":QF@V00001234no commas at all\r\n:QF@V00001234a,b\r\n:QF@Vshort\r\n");
+    QFNStepper();
+    EXPECT_TRUE(g_replies.empty());
+
+    Feed(":QF@V00001234..\\x,c,n,evil\r\n:QF@V00001234vtest,c=x,[n],v\r\n");
+    QFNStepper();
+    ASSERT_EQ(g_replies.size(), 2u);
+    EXPECT_STREQ(g_replies[0].file, "");
+    EXPECT_STREQ(g_replies[1].category, "c_x");
+    EXPECT_STREQ(g_replies[1].name, "_n_");
+    char out[16];
+    EXPECT_EQ(QFNReadFromVariableCache("vtest", "c_x", "_n_", out, sizeof out), 1);
+    EXPECT_STREQ(out, "v");
+}
+
+}  // namespace
