@@ -145,6 +145,19 @@ std::int32_t SendToTerminal(const char* text, std::int32_t length);
 }
 
 extern "C" {
+// The server browser and the server it chose.
+// Clears address, name, rules and population; fills them by network type (info only for TCP).
+// 1 when the TCP link was made through the browser.
+std::int32_t QFNGetServerInfo(char* address, char* name, char* info, char* rules, std::int32_t* population,
+                              std::int32_t size);
+std::int32_t QFNGetServerTime();
+std::int32_t QFNMyIpDword();
+// Sends "G" + text to the chosen server; the bytes sent, 0 unless connected through the browser.
+std::int32_t QFNSendGameInfoString(const char* text);
+// The key from the master settings file's section for the product id (and "-suffix"); the
+// length, 0 and an empty text until the file has been loaded once.
+std::int32_t QFNGetMasterINIString(const char* suffix, const char* key, char* out, std::int32_t size);
+
 // Shared server variables. The record handed with session-callback code -7.
 struct VariableReply {
     std::int32_t size;    // always sizeof(VariableReply)
