@@ -9,7 +9,6 @@
 #include "platform/http_client.h"
 #include "platform/path.h"
 #include "platform/profile.h"
-#include "platform/window.h"
 #include "qfnet_exports.h"
 #include "services/proxy_settings.h"
 #include "trace.h"
@@ -81,7 +80,7 @@ MasterSettingsFetch::~MasterSettingsFetch() {
     Cancel();
 }
 
-bool MasterSettingsFetch::Start(platform::WindowHandle window, std::uint32_t message) {
+bool MasterSettingsFetch::Start(std::function<void(bool failed)> finished) {
     if (Running()) return false;
     platform::fs::CreateFolderChain(TempFolder());
     if (QFNWasFileReadOnly(MasterSettingsFile().c_str()) ||
@@ -96,11 +95,11 @@ bool MasterSettingsFetch::Start(platform::WindowHandle window, std::uint32_t mes
     cancel_ = 0;
     std::int32_t* cancel = &cancel_;
     fetch_ = std::make_unique<platform::HttpFetch>();
-    auto done = [window, message, cancel](const platform::HttpResult& result) {
+    auto done = [finished = std::move(finished), cancel](const platform::HttpResult& result) {
         if (std::atomic_ref<std::int32_t>(*cancel).load() != 0) return;
         // Only a complete, good reply may replace the settings the player already has.
         bool ok = result.ok && platform::fs::Copy(MasterSettingsFetchedFile(), MasterSettingsFile(), false);
-        platform::Window::PostMessageTo(window, message, ok ? 0 : 1, 0);
+        if (finished) finished(!ok);
     };
     if (!fetch_->Start(std::move(request), done)) {
         fetch_.reset();

@@ -3,12 +3,11 @@
 // only when the fetch succeeded; it names the master servers and carries the client's policy keys.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include "platform/types.h"
 
 namespace platform {
 class HttpFetch;
@@ -35,13 +34,14 @@ std::string MasterListFromSettings();
 // "host" or "host:port" entries separated by blanks, commas, tabs or line ends.
 std::vector<std::pair<std::string, std::uint16_t>> ParseMasterList(const std::string& text);
 
-// One fetch of the settings file. When it ends and was not cancelled, message is posted to
-// window with wParam 0 (fetched and in place) or 1 (failed; the old file stays).
+// One fetch of the settings file. When it ends and was not cancelled, finished is called on the
+// fetch's thread with false (fetched and in place) or true (failed; the old file stays); the
+// browser posts its settings-loaded message from there.
 class MasterSettingsFetch {
 public:
     MasterSettingsFetch();
     ~MasterSettingsFetch();
-    bool Start(platform::WindowHandle window, std::uint32_t message);
+    bool Start(std::function<void(bool failed)> finished);
     void Cancel();
     bool Running() const;
 
