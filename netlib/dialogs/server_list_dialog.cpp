@@ -1,0 +1,326 @@
+// The browser window drives the table in services/server_browser.h: a 20 ms timer drains the
+// master socket, the settings fetch reports by a posted message, CONNECT dials.
+
+#include "dialogs/server_list_dialog.h"
+
+#include <cstdio>
+
+#include "dialogs/make_server.h"
+#include "dialogs/terminal.h"
+#include "library_settings.h"
+#include "library_state.h"
+#include "platform/clock.h"
+#include "platform/controls_common.h"
+#include "platform/controls_list_view.h"
+#include "platform/socket.h"
+#include "qfnet_exports.h"
+#include "services/chosen_server.h"
+#include "services/player_bio.h"
+#include "trace.h"
+
+namespace qfnet {
+
+namespace {
+
+using platform::ControlKind;
+constexpr std::uint32_t kButton = platform::WS_VISIBLE | platform::WS_TABSTOP | platform::BS_PUSHBUTTON;
+constexpr int kListWidthUnits = 420;
+constexpr int kNameColumnSlack = 425;
+
+const platform::DialogItemTemplate kItems[] = {
+    {ControlKind::kStatic, kSummaryId, "", 7, 7, 330, 24, platform::WS_VISIBLE | platform::SS_LEFT},
+    {ControlKind::kStatic, kUsagePanelId, "", 342, 7, 85, 24, platform::WS_VISIBLE | platform::SS_LEFT},
+    {ControlKind::kListView, kServerListId, "", 7, 36, kListWidthUnits, 170,
+     platform::WS_VISIBLE | platform::WS_TABSTOP | platform::WS_BORDER | platform::LVS_REPORT |
+         platform::LVS_SINGLESEL | platform::LVS_SHOWSELALWAYS},
+    {ControlKind::kButton, kConnectButtonId, "CONNECT", 7, 212, 70, 14, kButton},
+    {ControlKind::kButton, kRefreshButtonId, "Refresh Server List", 82, 212, 90, 14, kButton},
+    {ControlKind::kButton, kMakeServerButtonId, "Make New Server", 177, 212, 80, 14, kButton},
+    {ControlKind::kButton, platform::IDCANCEL, "Cancel", 377, 212, 50, 14, kButton},
+};
+
+const platform::DialogTemplate kTemplate{kServerListDialogId,
+                                         "Public KEP Servers",
+                                         platform::WS_POPUP | platform::WS_CAPTION | platform::WS_SYSMENU |
+                                             platform::DS_MODALFRAME | platform::DS_CENTER,
+                                         0,
+                                         0,
+                                         434,
+                                         233,
+                                         kItems};
+
+struct Column {
+    const char* heading;
+    int width;  // -1: the list's width less kNameColumnSlack
+    int cell;
+};
+
+// In the order of creation; width 0 hides a column.
+const Column kColumns[] = {
+    {"Name", -1, kColName},    {"Playing", 75, kColPlaying}, {"Pop.", 40, kColPop},
+    {"Rules", 175, kColRules}, {"Ping", 65, kColPing},       {"GID", 0, kColGid},
+    {"Vers.", 50, kColVers},   {"Admin ID", 0, kColAdminId}, {"Time Delta", 0, kColTimeDelta},
+    {"Usage", 0, kColUsage},   {"Players", 0, kColPlayers},
+};
+
+// The settings file is fetched at most once an hour per process.
+bool g_settingsFresh = false;
+std::uint32_t g_settingsTick = 0;
+
+std::vector<std::uint32_t> Lookup(const std::string& host) {
+    return platform::LookupHostAddresses(host);
+}
+
+}  // namespace
+
+CServerListDlg::CServerListDlg(platform::Window* parent)
+    : platform::Dialog(kTemplate, parent),
+      browser_(
+          [this](std::uint32_t ip, std::uint16_t port, const std::string& bytes) {
+              masterSocket_.SendTo(bytes.data(), int(bytes.size()), {ip, port});
+          },
+          Lookup) {}
+
+CServerListDlg::~CServerListDlg() {
+    settingsFetch_.Cancel();
+}
+
+const platform::MessageMap& CServerListDlg::GetMessageMap() const {
+    using namespace platform;
+    static const MessageMap map{&Dialog::GetMessageMap(),
+                                {
+                                    OnMessage(WM_TIMER, &CServerListDlg::OnTimer),
+                                    OnMessage(kSettingsLoadedMessage, &CServerListDlg::OnSettingsLoaded),
+                                    OnCommand(kConnectButtonId, &CServerListDlg::Connect),
+                                    OnCommand(kRefreshButtonId, &CServerListDlg::OnRefresh),
+                                    OnCommand(kMakeServerButtonId, &CServerListDlg::OnMakeServer),
+                                    OnNotify(NM_DBLCLK, kServerListId, &CServerListDlg::OnListDoubleClick),
+                                    OnNotify(LVN_COLUMNCLICK, kServerListId, &CServerListDlg::OnColumnClick),
+                                }};
+    return map;
+}
+
+bool CServerListDlg::OnInitDialog() {
+    auto& lib = Lib();
+    lib.browserConnected = false;
+    browser_.SetPlayerInfo(CurrentPlayerInfo());
+    if (auto* list = Item<platform::ListView>(kServerListId)) {
+        list->SetExtendedStyle(platform::LVS_EX_FULLROWSELECT);
+        int listWidth = list->GetClientRect().Width();
+        int index = 0;
+        for (const Column& c : kColumns) {
+            list->InsertColumn(index++, c.heading, platform::LVCFMT_LEFT,
+                               c.width < 0 ? std::max(listWidth - kNameColumnSlack, 40) : c.width);
+        }
+    }
+    if (platform::Window* connect = GetDlgItem(kConnectButtonId)) connect->EnableWindow(false);
+    for (int i = 0; i < kSocketCreateTries; ++i) {
+        std::int32_t port = QFNGetNextUDPPort();
+        if (masterSocket_.Create(std::uint16_t(port), platform::SocketKind::kDatagram, 0)) {
+            platform::SocketAddress bound;
+            masterSocket_.GetSockName(bound);
+            masterPort_ = bound.port;
+            Log(1, "Created master UDP socket at port " + std::to_string(port));
+            break;
+        }
+        Log(1, "Unable to create master UDP socket at port " + std::to_string(port));
+    }
+    if (!lib.productId.empty()) {
+        SetDlgItemText(kSummaryId, "Fetching master server address from web site...");
+        std::uint32_t now = platform::clock::TickCount();
+        if (g_settingsFresh && std::uint32_t(now - g_settingsTick) < kSettingsReuseMs) {
+            SettingsLoaded(0);
+        } else {
+            platform::WindowHandle self = Handle();
+            fetchInProgress_ = settingsFetch_.Start([self](bool failed) {
+                platform::Window::PostMessageTo(self, kSettingsLoadedMessage, failed ? 1 : 0, 0);
+            });
+            fetchStartTick_ = now;
+            if (!fetchInProgress_) SettingsLoaded(1);
+        }
+    }
+    SetTimer(kBrowserTimerId, kBrowserTickMs);
+    return platform::Dialog::OnInitDialog();
+}
+
+std::intptr_t CServerListDlg::OnSettingsLoaded(std::uintptr_t failed, std::intptr_t) {
+    SettingsLoaded(int(failed));
+    return 0;
+}
+
+void CServerListDlg::SettingsLoaded(int failure) {
+    fetchInProgress_ = false;
+    std::string masters = MasterListFromSettings();
+    if (failure != 0) {
+        SetDlgItemText(kSummaryId, "Getting list of KEP servers from last known kepmaster server...");
+        if (masters.empty()) masters = ReadNetSettingText(kLastMasterServerKey, "");
+    } else {
+        SetDlgItemText(kSummaryId, "Getting list of KEP servers from kepmaster server...");
+        if (!g_settingsFresh) g_settingsTick = platform::clock::TickCount();
+        g_settingsFresh = true;
+    }
+    if (!masters.empty()) WriteNetSettingText(kLastMasterServerKey, masters);
+    MarkMasterSettingsLoaded();
+    Refresh(true);
+}
+
+void CServerListDlg::Refresh(bool force) {
+    std::string masters = ReadNetSettingText(kKepMasterServerKey, "");
+    if (masters.empty()) masters = ReadNetSettingText(kLastMasterServerKey, "");
+    if (!browser_.Refresh(ParseMasterList(masters), platform::clock::TickCount(), force)) return;
+    if (platform::Window* connect = GetDlgItem(kConnectButtonId)) connect->EnableWindow(false);
+    ShowRows();
+}
+
+void CServerListDlg::OnRefresh() {
+    Refresh(false);
+}
+
+void CServerListDlg::OnTimer(std::uintptr_t id) {
+    if (id == kBrowserTimerId) Tick();
+}
+
+void CServerListDlg::Tick() {
+    std::uint32_t now = platform::clock::TickCount();
+    if (fetchInProgress_ && std::uint32_t(now - fetchStartTick_) > kSettingsWaitMs) {
+        settingsFetch_.Cancel();
+        SettingsLoaded(1);
+    }
+    if (pendingRefresh_ && std::uint32_t(now - pendingRefreshTick_) >= kMakeServerSettleMs) {
+        pendingRefresh_ = false;
+        Refresh(true);
+    }
+    bool changed = false;
+    std::uint8_t buffer[kBrowserDatagramMax];
+    platform::SocketAddress from;
+    for (;;) {
+        int n = masterSocket_.ReceiveFrom(buffer, int(sizeof buffer), from);
+        if (n <= 0) break;
+        BrowserEvent event = browser_.HandleDatagram(from.ip, from.port, buffer, std::size_t(n), now);
+        changed = changed || event == BrowserEvent::kList || event == BrowserEvent::kPing;
+    }
+    if (changed) ShowRows();
+}
+
+void CServerListDlg::ShowRows() {
+    auto* list = Item<platform::ListView>(kServerListId);
+    if (list == nullptr) return;
+    int selected = SelectedRow();
+    std::size_t selectedEntry =
+        selected >= 0 ? browser_.Rows()[std::size_t(selected)].entry : std::size_t(-1);
+    list->DeleteAllItems();
+    int item = 0;
+    for (const BrowserRow& row : browser_.Rows()) {
+        list->InsertItem(item, row.cells[kColName], row.icon);
+        for (int c = 1; c < kColCount; ++c) list->SetItemText(item, c, row.cells[kColumns[c].cell]);
+        list->SetItemData(item, row.entry);
+        if (row.entry == selectedEntry) {
+            list->SetItemState(item, platform::LVIS_SELECTED, platform::LVIS_SELECTED);
+        }
+        ++item;
+    }
+    if (platform::Window* connect = GetDlgItem(kConnectButtonId))
+        connect->EnableWindow(!browser_.Rows().empty());
+    ShowSummary();
+}
+
+void CServerListDlg::ShowSummary() {
+    SessionCallback callback = Lib().sessionCallback;
+    bool offers = callback != nullptr && callback(kSessionBrowserAsksPlayerInfo, 0, 0, nullptr, 0) != 0;
+    SetDlgItemText(kSummaryId, browser_.Summary(offers));
+}
+
+int CServerListDlg::SelectedRow() const {
+    auto* list = Item<platform::ListView>(kServerListId);
+    if (list == nullptr) return -1;
+    int item = list->GetNextItem(-1, platform::LVNI_SELECTED);
+    if (item < 0) return -1;
+    return item < int(browser_.Rows().size()) ? item : -1;
+}
+
+void CServerListDlg::Connect() {
+    int row = SelectedRow();
+    if (row < 0) return;
+    const BrowserRow& r = browser_.Rows()[std::size_t(row)];
+    // A server that never answered its ping cannot be chosen.
+    if (r.cells[kColPing] == "?") return;
+    ChosenServer chosen;
+    chosen.address = browser_.Entries()[r.entry].address;
+    chosen.name = r.cells[kColName];
+    chosen.playing = r.cells[kColPlaying];
+    chosen.adminId = r.cells[kColAdminId];
+    chosen.timeDelta = std::int32_t(std::strtoul(r.cells[kColTimeDelta].c_str(), nullptr, 16));
+    chosen.population = std::int32_t(std::strtol(r.cells[kColPop].c_str(), nullptr, 10));
+    auto& lib = Lib();
+    lib.storedRules = r.cells[kColRules];
+    char banner[512];
+    std::snprintf(banner, sizeof banner, "\r\nInitiating TCP/IP connection to %s (%s), please wait...\r\n",
+                  chosen.name.c_str(), chosen.address.c_str());
+    lib.terminalBanner = banner;
+    // The chosen server alone hears the player's details, once, before the call.
+    std::string host;
+    std::uint16_t port = 0;
+    SplitHostPort(chosen.address, host, port);
+    std::string ping = "P" + BuildPlayerInfo(CurrentPlayerInfo(), true);
+    ping.push_back('\0');
+    std::uint32_t ip = 0;
+    if (platform::ParseDottedIp(host, ip)) {
+        masterSocket_.SendTo(ping.data(), int(ping.size()), {ip, port});
+        std::uint32_t start = platform::clock::TickCount();
+        std::uint8_t buffer[kBrowserDatagramMax];
+        platform::SocketAddress from;
+        while (std::uint32_t(platform::clock::TickCount() - start) < kConnectPingWaitMs) {
+            int n = masterSocket_.ReceiveFrom(buffer, int(sizeof buffer), from);
+            if (n > 0 && from.ip == ip && buffer[0] == '#') break;
+            if (n <= 0) platform::clock::Sleep(kBrowserTickMs);
+        }
+    }
+    Chosen() = chosen;
+    if (DialTelnet(chosen.address.c_str(), 0) != 0) return;
+    lib.browserConnected = true;
+    Close(1);
+}
+
+void CServerListDlg::OnMakeServer() {
+    if (RunMakeServerDialog(this) == 1) {
+        pendingRefresh_ = true;
+        pendingRefreshTick_ = platform::clock::TickCount();
+    }
+}
+
+void CServerListDlg::OnListDoubleClick(platform::NotifyHeader*, std::intptr_t*) {
+    Connect();
+}
+
+void CServerListDlg::OnColumnClick(platform::NotifyHeader* header, std::intptr_t*) {
+    auto* info = reinterpret_cast<platform::NmListView*>(header);
+    if (info->iSubItem < 0 || info->iSubItem >= kColCount) return;
+    browser_.SortBy(kColumns[info->iSubItem].cell);
+    ShowRows();
+}
+
+void CServerListDlg::OnCancel() {
+    Close(2);
+}
+
+void CServerListDlg::Close(int result) {
+    KillTimer(kBrowserTimerId);
+    settingsFetch_.Cancel();
+    EndDialog(result);
+}
+
+int RunServerBrowser(platform::WindowHandle parent) {
+    auto& lib = Lib();
+    lib.networkType = kNetworkTcp;
+    if (OpenTelnet() != 0) return 2;
+    CServerListDlg browser(platform::Window::FromHandle(parent));
+    if (browser.DoModal() != 1 || RunTerminalWindow(parent, Chosen().address, true) != 1) {
+        lib.browserConnected = false;
+        HangupTelnet();
+        CloseTelnet();
+        return 2;
+    }
+    return 1;
+}
+
+}  // namespace qfnet
