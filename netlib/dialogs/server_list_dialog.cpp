@@ -312,12 +312,16 @@ void CServerListDlg::Close(int result) {
 int RunServerBrowser(platform::WindowHandle parent) {
     auto& lib = Lib();
     lib.networkType = kNetworkTcp;
-    if (OpenTelnet() != 0) return 2;
+    if (OpenTelnet() != 0) {
+        lib.networkType = kNetworkNone;
+        return 2;
+    }
     CServerListDlg browser(platform::Window::FromHandle(parent));
     if (browser.DoModal() != 1 || RunTerminalWindow(parent, Chosen().address, true) != 1) {
         lib.browserConnected = false;
         HangupTelnet();
         CloseTelnet();
+        lib.networkType = kNetworkNone;
         return 2;
     }
     return 1;
