@@ -3,6 +3,7 @@
 
 #include "dialogs/server_list_dialog.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "dialogs/make_server.h"
@@ -12,10 +13,13 @@
 #include "platform/clock.h"
 #include "platform/controls_common.h"
 #include "platform/controls_list_view.h"
+#include "platform/input.h"
+#include "platform/menu.h"
 #include "platform/socket.h"
 #include "qfnet_exports.h"
 #include "services/chosen_server.h"
 #include "services/player_bio.h"
+#include "services/player_menu.h"
 #include "trace.h"
 
 namespace qfnet {
@@ -96,6 +100,7 @@ const platform::MessageMap& CServerListDlg::GetMessageMap() const {
                                     OnCommand(kMakeServerButtonId, &CServerListDlg::OnMakeServer),
                                     OnNotify(NM_DBLCLK, kServerListId, &CServerListDlg::OnListDoubleClick),
                                     OnNotify(LVN_COLUMNCLICK, kServerListId, &CServerListDlg::OnColumnClick),
+                                    OnNotify(NM_RCLICK, kServerListId, &CServerListDlg::OnListRightClick),
                                 }};
     return map;
 }
@@ -196,8 +201,14 @@ void CServerListDlg::Tick() {
     for (;;) {
         int n = masterSocket_.ReceiveFrom(buffer, int(sizeof buffer), from);
         if (n <= 0) break;
-        BrowserEvent event = browser_.HandleDatagram(from.ip, from.port, buffer, std::size_t(n), now);
+        int row = -1;
+        BrowserEvent event = browser_.HandleDatagram(from.ip, from.port, buffer, std::size_t(n), now, &row);
         changed = changed || event == BrowserEvent::kList || event == BrowserEvent::kPing;
+        if (event == BrowserEvent::kPlayers && row >= 0 &&
+            browser_.Rows()[std::size_t(row)].entry == menuAskedEntry_) {
+            menuAskedEntry_ = std::size_t(-1);
+            PlayerMenuFor(row);
+        }
     }
     if (changed) ShowRows();
 }
@@ -297,6 +308,61 @@ void CServerListDlg::OnColumnClick(platform::NotifyHeader* header, std::intptr_t
     if (info->iSubItem < 0 || info->iSubItem >= kColCount) return;
     browser_.SortBy(kColumns[info->iSubItem].cell);
     ShowRows();
+}
+
+void CServerListDlg::OnListRightClick(platform::NotifyHeader*, std::intptr_t*) {
+    int row = SelectedRow();
+    if (row >= 0) PlayerMenuFor(row);
+}
+
+void CServerListDlg::PlayerMenuFor(int row) {
+    SessionCallback callback = Lib().sessionCallback;
+    if (callback == nullptr || callback(kSessionBrowserAsksPlayerInfo, 0, 0, nullptr, 0) == 0) return;
+    const BrowserRow& r = browser_.Rows()[std::size_t(row)];
+    if (r.cells[kColPlayers].empty()) {
+        browser_.SetPlayers(row, "?");
+        menuAskedEntry_ = r.entry;
+        std::string host;
+        std::uint16_t port = 0;
+        SplitHostPort(browser_.Entries()[r.entry].address, host, port);
+        std::uint32_t ip = 0;
+        static const char kQuery[] = "Q";
+        if (platform::ParseDottedIp(host, ip)) masterSocket_.SendTo(kQuery, int(sizeof kQuery), {ip, port});
+        return;
+    }
+    PlayerMenuModel model =
+        BuildPlayerMenu(r.cells[kColName], r.cells[kColPlayers], r.cells[kColAdminId], callback);
+    platform::Menu menu;
+    menu.AppendMenu(platform::MF_STRING | platform::MF_DISABLED, 0, model.title);
+    menu.AppendMenu(platform::MF_SEPARATOR);
+    if (!model.note.empty()) menu.AppendMenu(platform::MF_STRING | platform::MF_DISABLED, 0, model.note);
+    for (std::size_t i = 0; i < model.entries.size(); ++i) {
+        const PlayerMenuEntry& e = model.entries[i];
+        std::uint32_t flags = platform::MF_STRING | (e.checked ? platform::MF_CHECKED : 0) |
+                              (e.greyed ? platform::MF_GRAYED : 0);
+        std::string text = e.text;
+        std::replace(text.begin(), text.end(), '\t', ' ');
+        menu.AppendMenu(flags, kPlayerMenuFirstCommand + int(i), text);
+    }
+    if (model.rating) {
+        static const char* const kRatings[kRatingCount] = {"No Opinion", "Love It!", "Like It", "Hate It!"};
+        platform::Menu rate;
+        for (int i = 0; i < kRatingCount; ++i) {
+            rate.AppendMenu(platform::MF_STRING | (r.icon == i ? platform::MF_CHECKED : 0),
+                            kRatingFirstCommand + i, kRatings[i]);
+        }
+        menu.AppendPopup("Rate This Server", std::move(rate));
+    }
+    int chosen = platform::TrackPopupMenu(menu, platform::TPM_RETURNCMD, platform::GetCursorPos(), this);
+    if (chosen >= kRatingFirstCommand && chosen < kRatingFirstCommand + kRatingCount) {
+        browser_.SetRating(row, chosen - kRatingFirstCommand);
+        ShowRows();
+    } else if (chosen >= kPlayerMenuFirstCommand &&
+               chosen < kPlayerMenuFirstCommand + int(model.entries.size())) {
+        callback(kSessionBrowserPlayerChosen, std::int32_t(Handle()),
+                 std::int32_t(model.entries[std::size_t(chosen - kPlayerMenuFirstCommand)].serial), nullptr,
+                 0);
+    }
 }
 
 void CServerListDlg::OnCancel() {

@@ -49,6 +49,9 @@ private:
     void OnMakeServer();
     void OnListDoubleClick(platform::NotifyHeader*, std::intptr_t*);
     void OnColumnClick(platform::NotifyHeader* header, std::intptr_t*);
+    void OnListRightClick(platform::NotifyHeader*, std::intptr_t*);
+    // Asks the server of the row for its players, or shows the menu of those it named.
+    void PlayerMenuFor(int row);
     void Refresh(bool force);
     void ShowRows();
     void ShowSummary();
@@ -63,6 +66,7 @@ private:
     std::uint32_t fetchStartTick_ = 0;
     std::uint32_t pendingRefreshTick_ = 0;
     bool pendingRefresh_ = false;
+    std::size_t menuAskedEntry_ = std::size_t(-1);  // the row whose player query is out
 };
 
 // Opens TCP, runs the browser and, after CONNECT, waits in the terminal window for the link.

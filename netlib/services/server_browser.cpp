@@ -262,4 +262,8 @@ void ServerBrowser::SetRating(int row, int rating) {
     r.icon = rating;
 }
 
+void ServerBrowser::SetPlayers(int row, const std::string& players) {
+    if (row >= 0 && std::size_t(row) < rows_.size()) rows_[std::size_t(row)].cells[kColPlayers] = players;
+}
+
 }  // namespace qfnet

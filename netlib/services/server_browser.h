@@ -66,6 +66,7 @@ public:
     // A second click on the same column reverses.
     void SortBy(int column);
     void SetRating(int row, int rating);
+    void SetPlayers(int row, const std::string& players);
 
     const std::vector<BrowserRow>& Rows() const { return rows_; }
     const std::vector<BrowserEntry>& Entries() const { return entries_; }

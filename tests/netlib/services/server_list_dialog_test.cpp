@@ -13,7 +13,9 @@
 #include "library_settings.h"
 #include "library_state.h"
 #include "platform/clock.h"
+#include "platform/controls_common.h"
 #include "platform/controls_list_view.h"
+#include "platform/message_ids.h"
 #include "qfnet_exports.h"
 #include "services/chosen_server.h"
 #include "test_support.h"
@@ -64,6 +66,28 @@ TEST(ServerListDialog, ListsPingsAndConnects) {
         EXPECT_EQ(dialog.GetDlgItemText(qfnet::kSummaryId).rfind("There is one server available.", 0), 0u);
 
         list->SetItemState(0, platform::LVIS_SELECTED, platform::LVIS_SELECTED);
+        // The player menu: a right click asks the server for its players and stores the answer
+        // (the menu's entries are pinned by the player-menu tests; the client here offers player
+        // information only once, so no popup opens).
+        static int asked;
+        asked = 0;
+        lib.sessionCallback = [](std::int32_t code, std::int32_t, std::int32_t, char*, std::int32_t) {
+            return std::int32_t(code == kSessionBrowserAsksPlayerInfo && asked++ == 0 ? 1 : 0);
+        };
+        platform::NotifyHeader click{dialog.GetDlgItem(qfnet::kServerListId)->Handle(),
+                                     std::uintptr_t(qfnet::kServerListId), platform::NM_RCLICK};
+        dialog.SendMessage(platform::WM_NOTIFY, qfnet::kServerListId, std::intptr_t(&click));
+        EXPECT_EQ(dialog.Browser().Rows()[0].cells[qfnet::kColPlayers], "?");
+        start = platform::clock::TickCount();
+        while (std::uint32_t(platform::clock::TickCount() - start) < 5000 &&
+               dialog.Browser().Rows()[0].cells[qfnet::kColPlayers] == "?") {
+            platform::clock::Sleep(20);
+            dialog.Tick();
+        }
+        EXPECT_EQ(dialog.Browser().Rows()[0].cells[qfnet::kColPlayers], "Q1A,2B,");
+        EXPECT_EQ(asked, 2);
+        lib.sessionCallback = nullptr;
+
         dialog.Connect();
         EXPECT_TRUE(lib.browserConnected);
         dialog.DestroyWindow();
