@@ -165,13 +165,15 @@ void CServerListDlg::SettingsLoaded(int failure) {
         g_settingsFresh = true;
     }
     if (!masters.empty()) WriteNetSettingText(kLastMasterServerKey, masters);
+    settingsMasters_ = masters;
     MarkMasterSettingsLoaded();
     Refresh(true);
 }
 
 void CServerListDlg::Refresh(bool force) {
-    std::string masters = ReadNetSettingText(kKepMasterServerKey, "");
-    if (masters.empty()) masters = ReadNetSettingText(kLastMasterServerKey, "");
+    // The settings file's list when it names any, else the player's own.
+    std::string masters =
+        settingsMasters_.empty() ? ReadNetSettingText(kKepMasterServerKey, "") : settingsMasters_;
     if (!browser_.Refresh(ParseMasterList(masters), platform::clock::TickCount(), force)) return;
     if (platform::Window* connect = GetDlgItem(kConnectButtonId)) connect->EnableWindow(false);
     ShowRows();

@@ -66,6 +66,7 @@ private:
     std::uint32_t fetchStartTick_ = 0;
     std::uint32_t pendingRefreshTick_ = 0;
     bool pendingRefresh_ = false;
+    std::string settingsMasters_;                   // the master list the settings file gave
     std::size_t menuAskedEntry_ = std::size_t(-1);  // the row whose player query is out
 };
 

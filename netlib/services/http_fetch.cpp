@@ -14,6 +14,7 @@
 #include "platform/files.h"
 #include "platform/http_client.h"
 #include "qfnet_exports.h"
+#include "services/fetch_request.h"
 #include "services/proxy_settings.h"
 #include "trace.h"
 
@@ -25,8 +26,6 @@ constexpr std::int32_t kHttpBadAddress = 1;
 constexpr std::int32_t kHttpNoMemory = 2;
 constexpr std::int32_t kHttpNoThread = 3;
 constexpr int kPlainHttpPort = 80;
-constexpr const char* kRequestHead[] = {
-    "User-Agent: QuillFen", "Host:", "Accept: image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, */*"};
 
 // Running fetches; finished ones are dropped when the next starts, the rest cancelled and joined
 // when the library goes.
@@ -99,7 +98,7 @@ extern "C" std::int32_t QFNGetHTTP(const char* address, char* fileOrBuffer, std:
     try {
         request.url = address;
         request.filePath = fileOrBuffer;
-        request.headerLines.assign(std::begin(kRequestHead), std::end(kRequestHead));
+        request.headerLines.assign(std::begin(qfnet::kFetchRequestHead), std::end(qfnet::kFetchRequestHead));
     } catch (const std::bad_alloc&) {
         return kHttpNoMemory;
     }

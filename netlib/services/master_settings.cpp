@@ -10,6 +10,7 @@
 #include "platform/path.h"
 #include "platform/profile.h"
 #include "qfnet_exports.h"
+#include "services/fetch_request.h"
 #include "services/proxy_settings.h"
 #include "trace.h"
 
@@ -20,8 +21,6 @@ namespace {
 constexpr char kTempFolder[] = "temp";
 constexpr char kSettingsName[] = "quilFen.ini";
 constexpr char kFetchedName[] = "quilFen2.ini";
-constexpr const char* kRequestHead[] = {
-    "User-Agent: QuillFen", "Host:", "Accept: image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, */*"};
 
 bool g_loaded = false;
 
@@ -89,7 +88,7 @@ bool MasterSettingsFetch::Start(std::function<void(bool failed)> finished) {
     platform::HttpRequest request;
     request.url = ReadNetSettingText(kMasterSettingsUrlKey, kMasterSettingsUrl);
     request.filePath = MasterSettingsFetchedFile();
-    request.headerLines.assign(std::begin(kRequestHead), std::end(kRequestHead));
+    request.headerLines.assign(std::begin(qfnet::kFetchRequestHead), std::end(qfnet::kFetchRequestHead));
     ProxySettings proxy = ReadProxySettings();
     if (proxy.useProxy && !proxy.ip.empty()) request.proxy = {proxy.ip, proxy.port};
     cancel_ = 0;
