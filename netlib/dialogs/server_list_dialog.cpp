@@ -13,6 +13,7 @@
 #include "platform/clock.h"
 #include "platform/controls_common.h"
 #include "platform/controls_list_view.h"
+#include "platform/device_context.h"
 #include "platform/input.h"
 #include "platform/menu.h"
 #include "platform/socket.h"
@@ -30,6 +31,13 @@ using platform::ControlKind;
 constexpr std::uint32_t kButton = platform::WS_VISIBLE | platform::WS_TABSTOP | platform::BS_PUSHBUTTON;
 constexpr int kListWidthUnits = 420;
 constexpr int kNameColumnSlack = 425;
+constexpr int kPlayerEntryWidth = 235;
+constexpr int kPlayerEntryHeight = 18;
+constexpr int kPlayerIconX = 2;
+constexpr int kPlayerTextX1 = 20;
+constexpr int kPlayerTextX2 = 70;
+constexpr int kPlayerTextX3 = 210;
+constexpr std::uint32_t kSerialMarkBit = 0x40000000;
 
 const platform::DialogItemTemplate kItems[] = {
     {ControlKind::kStatic, kSummaryId, "", 7, 7, 330, 24, platform::WS_VISIBLE | platform::SS_LEFT},
@@ -101,6 +109,8 @@ const platform::MessageMap& CServerListDlg::GetMessageMap() const {
                                     OnNotify(NM_DBLCLK, kServerListId, &CServerListDlg::OnListDoubleClick),
                                     OnNotify(LVN_COLUMNCLICK, kServerListId, &CServerListDlg::OnColumnClick),
                                     OnNotify(NM_RCLICK, kServerListId, &CServerListDlg::OnListRightClick),
+                                    OnMessage(WM_MEASUREITEM, &CServerListDlg::OnMeasureItem),
+                                    OnMessage(WM_DRAWITEM, &CServerListDlg::OnDrawItem),
                                 }};
     return map;
 }
@@ -338,13 +348,12 @@ void CServerListDlg::PlayerMenuFor(int row) {
     menu.AppendMenu(platform::MF_STRING | platform::MF_DISABLED, 0, model.title);
     menu.AppendMenu(platform::MF_SEPARATOR);
     if (!model.note.empty()) menu.AppendMenu(platform::MF_STRING | platform::MF_DISABLED, 0, model.note);
-    for (std::size_t i = 0; i < model.entries.size(); ++i) {
-        const PlayerMenuEntry& e = model.entries[i];
-        std::uint32_t flags = platform::MF_STRING | (e.checked ? platform::MF_CHECKED : 0) |
+    menuEntries_ = model.entries;
+    for (std::size_t i = 0; i < menuEntries_.size(); ++i) {
+        const PlayerMenuEntry& e = menuEntries_[i];
+        std::uint32_t flags = platform::MF_OWNERDRAW | (e.checked ? platform::MF_CHECKED : 0) |
                               (e.greyed ? platform::MF_GRAYED : 0);
-        std::string text = e.text;
-        std::replace(text.begin(), text.end(), '\t', ' ');
-        menu.AppendMenu(flags, kPlayerMenuFirstCommand + int(i), text);
+        menu.AppendMenu(flags, kPlayerMenuFirstCommand + int(i), {}, i);
     }
     if (model.rating) {
         static const char* const kRatings[kRatingCount] = {"No Opinion", "Love It!", "Like It", "Hate It!"};
@@ -365,6 +374,39 @@ void CServerListDlg::PlayerMenuFor(int row) {
                  std::int32_t(model.entries[std::size_t(chosen - kPlayerMenuFirstCommand)].serial), nullptr,
                  0);
     }
+}
+
+bool CServerListDlg::OnMeasureItem(platform::MeasureItemStruct* item) {
+    if (item == nullptr || item->ctlType != platform::ODT_MENU || item->itemId < kPlayerMenuFirstCommand)
+        return false;
+    item->itemWidth = kPlayerEntryWidth;
+    item->itemHeight = kPlayerEntryHeight;
+    return true;
+}
+
+bool CServerListDlg::OnDrawItem(platform::DrawItemStruct* item) {
+    if (item == nullptr || item->ctlType != platform::ODT_MENU || item->dc == nullptr ||
+        item->itemData >= menuEntries_.size())
+        return false;
+    const PlayerMenuEntry& e = menuEntries_[item->itemData];
+    platform::DeviceContext& dc = *item->dc;
+    bool selected = (item->itemState & platform::ODS_SELECTED) != 0;
+    dc.FillSolidRect(item->rcItem, selected ? platform::Rgb(0, 0, 128) : platform::Rgb(64, 64, 64));
+    // Serials with bit 30 set are not players' own (the client marks them so).
+    dc.SetTextColour((e.serial & kSerialMarkBit) != 0 ? platform::Rgb(223, 223, 223)
+                                                      : platform::Rgb(255, 204, 0));
+    dc.SetBkMode(platform::BkMode::kTransparent);
+    if (e.checked) dc.TextOut(item->rcItem.left + kPlayerIconX, item->rcItem.top + 1, "\xE2\x9C\x93");
+    static const int kTabStops[] = {kPlayerTextX1, kPlayerTextX2, kPlayerTextX3};
+    std::size_t start = 0;
+    for (int part = 0; part < 3 && start <= e.text.size(); ++part) {
+        std::size_t tab = e.text.find('\t', start);
+        std::string piece = e.text.substr(start, tab == std::string::npos ? std::string::npos : tab - start);
+        dc.TextOut(item->rcItem.left + kTabStops[part], item->rcItem.top + 1, piece);
+        if (tab == std::string::npos) break;
+        start = tab + 1;
+    }
+    return true;
 }
 
 void CServerListDlg::OnCancel() {

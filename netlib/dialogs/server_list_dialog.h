@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/controls_common.h"
 #include "platform/dialog.h"
 #include "platform/message_map.h"
 #include "platform/socket_async.h"
 #include "services/master_settings.h"
+#include "services/player_menu.h"
 #include "services/server_browser.h"
 
 namespace qfnet {
@@ -50,6 +52,8 @@ private:
     void OnListDoubleClick(platform::NotifyHeader*, std::intptr_t*);
     void OnColumnClick(platform::NotifyHeader* header, std::intptr_t*);
     void OnListRightClick(platform::NotifyHeader*, std::intptr_t*);
+    bool OnMeasureItem(platform::MeasureItemStruct* item);
+    bool OnDrawItem(platform::DrawItemStruct* item);
     // Asks the server of the row for its players, or shows the menu of those it named.
     void PlayerMenuFor(int row);
     void Refresh(bool force);
@@ -66,6 +70,7 @@ private:
     std::uint32_t fetchStartTick_ = 0;
     std::uint32_t pendingRefreshTick_ = 0;
     bool pendingRefresh_ = false;
+    std::vector<PlayerMenuEntry> menuEntries_;      // what the open player menu draws
     std::string settingsMasters_;                   // the master list the settings file gave
     std::size_t menuAskedEntry_ = std::size_t(-1);  // the row whose player query is out
 };
