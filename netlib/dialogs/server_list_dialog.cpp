@@ -17,6 +17,7 @@
 #include "platform/input.h"
 #include "platform/menu.h"
 #include "platform/socket.h"
+#include "platform/window_dc.h"
 #include "qfnet_exports.h"
 #include "services/chosen_server.h"
 #include "services/player_bio.h"
@@ -38,10 +39,15 @@ constexpr int kPlayerTextX1 = 20;
 constexpr int kPlayerTextX2 = 70;
 constexpr int kPlayerTextX3 = 210;
 constexpr std::uint32_t kSerialMarkBit = 0x40000000;
+constexpr int kUsageFields = 4;
+constexpr int kUsageFifths = 5;
+constexpr int kUsageIconWidth = 18;
+constexpr int kUsageTextTop = 4;
 
 const platform::DialogItemTemplate kItems[] = {
     {ControlKind::kStatic, kSummaryId, "", 7, 7, 330, 24, platform::WS_VISIBLE | platform::SS_LEFT},
-    {ControlKind::kStatic, kUsagePanelId, "", 342, 7, 85, 24, platform::WS_VISIBLE | platform::SS_LEFT},
+    // A hidden frame: the browser paints the usage panel in its place.
+    {ControlKind::kStatic, kUsagePanelId, "", 342, 7, 85, 24, platform::SS_LEFT},
     {ControlKind::kListView, kServerListId, "", 7, 36, kListWidthUnits, 170,
      platform::WS_VISIBLE | platform::WS_TABSTOP | platform::WS_BORDER | platform::LVS_REPORT |
          platform::LVS_SINGLESEL | platform::LVS_SHOWSELALWAYS},
@@ -99,19 +105,22 @@ CServerListDlg::~CServerListDlg() {
 
 const platform::MessageMap& CServerListDlg::GetMessageMap() const {
     using namespace platform;
-    static const MessageMap map{&Dialog::GetMessageMap(),
-                                {
-                                    OnMessage(WM_TIMER, &CServerListDlg::OnTimer),
-                                    OnMessage(kSettingsLoadedMessage, &CServerListDlg::OnSettingsLoaded),
-                                    OnCommand(kConnectButtonId, &CServerListDlg::Connect),
-                                    OnCommand(kRefreshButtonId, &CServerListDlg::OnRefresh),
-                                    OnCommand(kMakeServerButtonId, &CServerListDlg::OnMakeServer),
-                                    OnNotify(NM_DBLCLK, kServerListId, &CServerListDlg::OnListDoubleClick),
-                                    OnNotify(LVN_COLUMNCLICK, kServerListId, &CServerListDlg::OnColumnClick),
-                                    OnNotify(NM_RCLICK, kServerListId, &CServerListDlg::OnListRightClick),
-                                    OnMessage(WM_MEASUREITEM, &CServerListDlg::OnMeasureItem),
-                                    OnMessage(WM_DRAWITEM, &CServerListDlg::OnDrawItem),
-                                }};
+    static const MessageMap map{
+        &Dialog::GetMessageMap(),
+        {
+            OnMessage(WM_TIMER, &CServerListDlg::OnTimer),
+            OnMessage(kSettingsLoadedMessage, &CServerListDlg::OnSettingsLoaded),
+            OnCommand(kConnectButtonId, &CServerListDlg::Connect),
+            OnCommand(kRefreshButtonId, &CServerListDlg::OnRefresh),
+            OnCommand(kMakeServerButtonId, &CServerListDlg::OnMakeServer),
+            OnNotify(NM_DBLCLK, kServerListId, &CServerListDlg::OnListDoubleClick),
+            OnNotify(LVN_COLUMNCLICK, kServerListId, &CServerListDlg::OnColumnClick),
+            OnNotify(NM_RCLICK, kServerListId, &CServerListDlg::OnListRightClick),
+            OnNotify(LVN_ITEMCHANGED, kServerListId, &CServerListDlg::OnListSelectionChanged),
+            OnMessage(WM_PAINT, &CServerListDlg::OnPaint),
+            OnMessage(WM_MEASUREITEM, &CServerListDlg::OnMeasureItem),
+            OnMessage(WM_DRAWITEM, &CServerListDlg::OnDrawItem),
+        }};
     return map;
 }
 
@@ -373,6 +382,41 @@ void CServerListDlg::PlayerMenuFor(int row) {
         callback(kSessionBrowserPlayerChosen, std::int32_t(Handle()),
                  std::int32_t(model.entries[std::size_t(chosen - kPlayerMenuFirstCommand)].serial), nullptr,
                  0);
+    }
+}
+
+platform::Rect CServerListDlg::UsagePanelRect() const {
+    platform::Window* frame = GetDlgItem(kUsagePanelId);
+    return frame != nullptr ? ScreenToClient(frame->GetWindowRect()) : platform::Rect{};
+}
+
+void CServerListDlg::OnListSelectionChanged(platform::NotifyHeader*, std::intptr_t*) {
+    platform::Rect panel = UsagePanelRect();
+    InvalidateRect(&panel, true);
+}
+
+void CServerListDlg::OnPaint() {
+    platform::PaintDc dc(*this);
+    int row = SelectedRow();
+    if (row < 0) return;
+    const BrowserRow& r = browser_.Rows()[std::size_t(row)];
+    platform::Rect panel = UsagePanelRect();
+    dc.FillSolidRect(panel, platform::Rgb(100, 200, 44));
+    dc.SetBkMode(platform::BkMode::kTransparent);
+    dc.SetTextColour(platform::Rgb(0, 0, 0));
+    // Population, then the three usage numbers, each in its fifth of the panel after its icon's place.
+    std::string numbers[kUsageFields] = {r.cells[kColPop]};
+    const std::string& usage = r.cells[kColUsage];
+    std::size_t start = 0;
+    for (int i = 1; i < kUsageFields && start <= usage.size(); ++i) {
+        std::size_t dot = usage.find('.', start);
+        numbers[i] = usage.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+        if (dot == std::string::npos) break;
+        start = dot + 1;
+    }
+    int fifth = panel.Width() / kUsageFifths;
+    for (int i = 0; i < kUsageFields; ++i) {
+        dc.TextOut(panel.left + i * fifth + kUsageIconWidth, panel.top + kUsageTextTop, numbers[i]);
     }
 }
 

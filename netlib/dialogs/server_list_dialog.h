@@ -52,6 +52,9 @@ private:
     void OnListDoubleClick(platform::NotifyHeader*, std::intptr_t*);
     void OnColumnClick(platform::NotifyHeader* header, std::intptr_t*);
     void OnListRightClick(platform::NotifyHeader*, std::intptr_t*);
+    void OnListSelectionChanged(platform::NotifyHeader*, std::intptr_t*);
+    void OnPaint();
+    platform::Rect UsagePanelRect() const;
     bool OnMeasureItem(platform::MeasureItemStruct* item);
     bool OnDrawItem(platform::DrawItemStruct* item);
     // Asks the server of the row for its players, or shows the menu of those it named.

@@ -16,6 +16,7 @@
 #include "platform/controls_common.h"
 #include "platform/controls_list_view.h"
 #include "platform/message_ids.h"
+#include "platform/window_dc.h"
 #include "qfnet_exports.h"
 #include "services/chosen_server.h"
 #include "test_support.h"
@@ -66,6 +67,14 @@ TEST(ServerListDialog, ListsPingsAndConnects) {
         EXPECT_EQ(dialog.GetDlgItemText(qfnet::kSummaryId).rfind("There is one server available.", 0), 0u);
 
         list->SetItemState(0, platform::LVIS_SELECTED, platform::LVIS_SELECTED);
+        // The usage panel shows in the hidden frame while a row is selected.
+        dialog.ShowWindow(platform::SW_SHOW);
+        dialog.Invalidate();
+        dialog.UpdateWindow();
+        platform::Window* frame = dialog.GetDlgItem(qfnet::kUsagePanelId);
+        platform::Rect panel = dialog.ScreenToClient(frame->GetWindowRect());
+        platform::ClientDc dc(dialog);
+        EXPECT_EQ(dc.GetPixel({panel.left + 1, panel.bottom - 2}), platform::Rgb(100, 200, 44));
         // The player menu: a right click asks the server for its players and stores the answer
         // (the menu's entries are pinned by the player-menu tests; the client here offers player
         // information only once, so no popup opens).
