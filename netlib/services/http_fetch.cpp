@@ -33,9 +33,14 @@ struct FetchList {
     std::mutex mutex;
     std::list<std::unique_ptr<platform::HttpFetch>> fetches;
     ~FetchList() {
-        std::lock_guard<std::mutex> lock(mutex);
-        for (auto& f : fetches) f->Cancel();
-        fetches.clear();
+        // Joined outside the lock: a callback that starts another fetch must not wait on it.
+        std::list<std::unique_ptr<platform::HttpFetch>> running;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            running.swap(fetches);
+        }
+        for (auto& f : running) f->Cancel();
+        running.clear();
     }
 };
 
