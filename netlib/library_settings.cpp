@@ -26,4 +26,20 @@ bool WriteNetSetting(const char* key, std::int32_t value) {
     return Store().WriteInt(kNetworkSettingsSection, key, value);
 }
 
+bool WriteNetSettingText(const char* key, const std::string& value) {
+    return Store().WriteString(kNetworkSettingsSection, key, value);
+}
+
+std::string ReadLibraryText(const char* section, const std::string& key, const std::string& defaultValue) {
+    return Store().GetString(section, key, defaultValue);
+}
+
+bool WriteLibraryText(const char* section, const std::string& key, const std::string& value) {
+    return Store().WriteString(section, key, value);
+}
+
+bool DeleteLibraryValue(const char* section, const std::string& key) {
+    return Store().DeleteValue(section, key);
+}
+
 }  // namespace qfnet

@@ -12,5 +12,10 @@ inline constexpr char kNetworkSettingsSection[] = "Network Settings";
 std::int32_t ReadNetSetting(const char* key, std::int32_t defaultValue);
 std::string ReadNetSettingText(const char* key, const std::string& defaultValue);
 bool WriteNetSetting(const char* key, std::int32_t value);
+bool WriteNetSettingText(const char* key, const std::string& value);
+// Any section of the library's store.
+std::string ReadLibraryText(const char* section, const std::string& key, const std::string& defaultValue);
+bool WriteLibraryText(const char* section, const std::string& key, const std::string& value);
+bool DeleteLibraryValue(const char* section, const std::string& key);
 
 }  // namespace qfnet

@@ -127,9 +127,8 @@ std::int32_t QFNQueueChannelData(const char* line, std::int32_t length);
 std::int32_t QFNGetMyNetworkInfo(std::int32_t* outPlayerIndex, std::int32_t* outTladdr,
                                  std::int32_t* outIsHost, std::int32_t ownSerial, std::int32_t waitMs);
 std::int32_t QFNFlushMyNetworkInfo();
-// Drops cached shared server variables of the file (all of them when category and name are null or
-// empty) so that the server is asked again; the serial is not used. Stand-in until the variable
-// cache is built: nothing is cached, 0.
+// Drops cached shared server variables of the file (the category, or the whole file when category
+// is null or empty, which also lets the server be asked again); the serial is not used. 0.
 std::int32_t QFNFlushVariable(std::int32_t serial, const char* file, const char* category, const char* name);
 std::int32_t QFNGetBinding(std::int32_t serial);
 // Scrambles printable text in place (a second call with the seed restores it); returns its end.
@@ -163,6 +162,71 @@ std::int32_t SendToTerminal(const char* text, std::int32_t length);
 }
 
 extern "C" {
+// The server browser and the server it chose.
+// Clears address, name, rules and population; fills them by network type (info only for TCP).
+// 1 when the TCP link was made through the browser.
+std::int32_t QFNGetServerInfo(char* address, char* name, char* info, char* rules, std::int32_t* population,
+                              std::int32_t size);
+std::int32_t QFNGetServerTime();
+std::int32_t QFNMyIpDword();
+// Sends "G" + text to the chosen server; the bytes sent, 0 unless connected through the browser.
+std::int32_t QFNSendGameInfoString(const char* text);
+// The key from the master settings file's section for the product id (and "-suffix"); the
+// length, 0 and an empty text until the file has been loaded once.
+std::int32_t QFNGetMasterINIString(const char* suffix, const char* key, char* out, std::int32_t size);
+
+// Shared server variables. The record handed with session-callback code -7.
+struct VariableReply {
+    std::int32_t size;    // always sizeof(VariableReply)
+    std::int32_t serial;  // 0: the server keeps no variables
+    char file[100];
+    char category[100];
+    char name[100];
+    char value[4000];
+};
+static_assert(sizeof(VariableReply) == 4308, "VariableReply is a 4,308-byte record");
+// 1 when the cache held the value already or the set was sent; 0 when kept locally only or refused.
+std::int32_t QFNSetVariable(std::int32_t serial, const char* file, const char* category, const char* name,
+                            const char* value);
+// 1 with the cached value (or an empty one while the server keeps none); 0 when the server was
+// asked and its answer comes through code -7.
+std::int32_t QFNGetVariable(std::int32_t serial, const char* file, const char* category, const char* name,
+                            char* out, std::int32_t size);
+std::int32_t QFNWriteToVariableCache(const char* file, const char* category, const char* name,
+                                     const char* value);
+std::int32_t QFNReadFromVariableCache(const char* file, const char* category, const char* name, char* out,
+                                      std::int32_t size);
+
+// HTTP fetch. Callback codes: 1 progress (a bytes so far, b the announced length or 1,000,000),
+// 2 done (a 0 success, 1 failure); both on the fetch's own thread.
+typedef void (*HttpCallback)(std::int32_t code, std::int32_t a, std::int32_t b, std::int32_t userValue,
+                             std::int32_t* cancelFlag);
+// 0 started, 1 address refused (or a buffer asked for), 2 no memory, 3 no thread. The file is
+// replaced only when the fetch succeeded.
+std::int32_t QFNGetHTTP(const char* address, char* file, std::int32_t bufferSize, std::int32_t headerFlag,
+                        std::int32_t* cancelFlag, HttpCallback callback, std::int32_t userValue);
+std::int32_t QFNWasFileReadOnly(const char* path);
+// An IPv4 address (a.b.c.d as (a << 24) | ... | d) and a port.
+struct QFNProxyAddress {
+    std::uint32_t ipv4;
+    std::int32_t port;
+};
+enum : std::int32_t { kProxyPrefixSize = 32 };
+// With the proxy on, address becomes the proxy's and prefixOut (kProxyPrefixSize bytes) the
+// "http://a.b.c.d[:port]" to put before the path; 1 then, else 0 with an empty prefix.
+std::int32_t QFNCheckForProxy(QFNProxyAddress* address, char* prefixOut);
+
+// Folders and archives. Paths are Windows paths (see platform/path.h).
+// Creates each missing folder of relative below base; the last component only with trailing set.
+std::int32_t QFNCreateDirectoryChain(const char* base, const char* relative, std::int32_t trailing);
+// <application data>\Quill Fen\<subFolder> into out when it fits (1); 0 when it does not fit or no
+// such folder exists (then the program folder is written).
+std::int32_t QFNGetOrMakeAppDataPath(char* out, std::int32_t size, const char* subFolder, std::int32_t create,
+                                     std::int32_t allUsers);
+// 0 when every entry was extracted; negative results as in services/zip_extract.h.
+std::int32_t QFNZipExtract(const char* archive, const char* folder);
+std::int32_t QFNZipArchive(std::int32_t a, std::int32_t b);
+
 // Set-up helper (stand-in until the set-up helper is built): shows nothing and answers 0.
 // 2 asks the caller to end the program; -1 when the helper's dialog could not open.
 std::int32_t QFNSetupHelper(platform::WindowHandle window, const char* programFile, const char* helpFile,

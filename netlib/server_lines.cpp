@@ -3,6 +3,7 @@
 #include <string>
 
 #include "library_state.h"
+#include "services/variables.h"
 #include "trace.h"
 
 namespace qfnet {
@@ -47,8 +48,7 @@ void HandleServerLine(std::string_view line) {
     if (line.size() > kKindLength && StartsWithNoCase(line, "QF@I")) {
         lib.bindings.StoreList(line.substr(kKindLength), lib.wire.addressMask);
     } else if (line.substr(0, kKindLength) == "QF@V") {
-        // Shared server variables are not in this library yet; their replies stop here.
-        Trace("Variable reply not handled: %.200s", std::string(line).c_str());
+        HandleVariableReply(line);
         return;
     }
     Report(kSessionServerLine, line);

@@ -7,6 +7,7 @@
 #include "dialogs/net_chooser.h"
 #include "dialogs/terminal.h"
 #include "library_state.h"
+#include "services/chosen_server.h"
 #include "trace.h"
 #include "transport.h"
 
@@ -118,7 +119,8 @@ extern "C" std::int32_t QFNCloseNetwork(std::int32_t) {
     lib.sessionCallback = nullptr;
     lib.numbering.numbered = false;
     lib.browserConnected = false;
-    // The game-information and file-transfer UDP sockets close here once they exist.
+    qfnet::CloseGameInfoSocket();
+    // The file-transfer UDP socket closes here once it exists.
     for (int channel = 0; channel < qfnet::kChannelCount; ++channel) QFNCloseChannel(channel);
     CloseTransport(lib.networkType);
     lib.networkState = 0;
@@ -174,10 +176,7 @@ extern "C" std::int32_t QFNFriendLevel() {
     return kFriendLevel;
 }
 
-// Proxy dialog, sound and voice hooks: accepted and ignored.
-extern "C" std::int32_t QFNProxySettings(platform::WindowHandle) {
-    return 0;
-}
+// Sound and voice hooks: accepted and ignored.
 extern "C" std::int32_t QFNRegisterSoundCallback(void*) {
     return 0;
 }

@@ -1,6 +1,8 @@
 // Stand-in network chooser: no dialog yet. A mode word's TCP choice (listen or dial) is carried
-// out as the chooser would; every other choice needs the dialogs and counts as cancelled.
+// out as the chooser would, "/kep" runs the server browser; every other choice needs the dialogs and counts
+// as cancelled.
 #include "dialogs/net_chooser.h"
+#include "dialogs/server_list_dialog.h"
 #include "dialogs/terminal.h"
 #include "library_state.h"
 
@@ -9,6 +11,11 @@ namespace qfnet {
 ChooserResult RunNetworkChooser(platform::WindowHandle parent) {
     ChooserResult chosen;
     auto& lib = Lib();
+    if (lib.modeGiven && lib.connectMode == kConnectBrowser) {
+        chosen.result = RunServerBrowser(parent);
+        chosen.entry = kEntryPublicServers;
+        return chosen;
+    }
     bool tcpMode = lib.modeGiven && lib.modeNetworkType == kNetworkTcp &&
                    (lib.connectMode == kConnectListen || lib.connectMode == kConnectDial);
     if (!tcpMode) return chosen;

@@ -49,6 +49,7 @@ struct HttpRequest {
     bool stripHeader = true;
     std::string filePath;  // a Windows path (see path.h); empty: the body goes to HttpResult::body
     HttpProxy proxy;
+    std::string caFile;  // https: trust these certificates instead of the system's (empty: the system's)
     int connectTimeoutSeconds = kHttpConnectTimeoutSeconds;
     int idleTimeoutSeconds = kHttpIdleTimeoutSeconds;
     int maxRedirects = kHttpMaxRedirects;

@@ -228,6 +228,7 @@ bool RunHop(CURL* curl, const HttpRequest& request, const std::string& url, cons
     }
     // An empty proxy also keeps the environment's proxy variables out.
     curl_easy_setopt(curl, CURLOPT_PROXY, proxy.c_str());
+    if (!request.caFile.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, request.caFile.c_str());
     curl_slist* headers = BuildHeaders(request, url);
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
     if (method == "POST") {

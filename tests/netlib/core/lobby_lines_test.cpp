@@ -189,10 +189,11 @@ TEST_F(StepperTest, ServerLinesReachTheCallback) {
     char list[128];
     std::snprintf(list, sizeof list, "QF@I5=%X,9=%X,bogus,1A=%X,", 0x0100007Fu ^ mask, 0x0200007Fu ^ mask,
                   0x0300007Fu ^ mask);
-    Feed(std::string(":QF$noPK,maxPlayers=8  \r\n:QF@Mhello\r\n:") + list + "\r\n:QF@V00000000a,b,c,d\r\n");
+    Feed(std::string(":QF$noPK,maxPlayers=8  \r\n:QF@Mhello\r\n:") + list + "\r\n:QF@V00000000,,,\r\n");
     EXPECT_EQ(QFNStepper(), 4);
 
-    ASSERT_EQ(calls.size(), 3u);
+    ASSERT_EQ(calls.size(), 4u);
+    EXPECT_EQ(calls[3].first, int(kSessionVariableReply));
     EXPECT_EQ(calls[0], std::make_pair(int(kSessionRules), std::string("QF$noPK,maxPlayers=8  ")));
     EXPECT_EQ(qfnet::Lib().storedRules, "noPK,maxPlayers=8");
     EXPECT_EQ(calls[1], std::make_pair(int(kSessionServerLine), std::string("QF@Mhello")));

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "fake_link.h"
+#include "platform/message_ids.h"
+#include "platform/null_backend.h"
 #include "platform/profile.h"
 #include "test_support.h"
 
@@ -18,7 +20,8 @@ TEST_F(SessionTest, ModeWords) {
         std::int32_t connectMode;
         std::int32_t type;
         const char* address;
-        std::int32_t result;  // only TCP choices can be carried out without the dialogs
+        std::int32_t result;  // only TCP choices can be carried out without the dialogs; the
+                              // browser that "/kep" opens is closed with Escape
     };
     const Case cases[] = {
         {"/KEP", true, qfnet::kConnectBrowser, kNetworkNone, "", 2},
@@ -36,6 +39,10 @@ TEST_F(SessionTest, ModeWords) {
         auto& lib = qfnet::Lib();
         lib.connectMode = qfnet::kConnectNone;
         lib.modeAddress.clear();
+        if (c.connectMode == qfnet::kConnectBrowser) {
+            platform::null_backend::InjectKey(platform::VK_ESCAPE, true);
+            platform::null_backend::InjectKey(platform::VK_ESCAPE, false);
+        }
         EXPECT_EQ(QFNOpenNetwork(1, c.mode, nullptr), c.result) << c.mode;
         EXPECT_EQ(QFNGetNetworkType(), c.result == 1 ? kNetworkTcp : kNetworkNone) << c.mode;
         EXPECT_EQ(lib.modeGiven, c.given) << c.mode;

@@ -252,3 +252,36 @@ TEST_F(HttpClientTest, CallerCancelPredicateStopsTheFetch) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HttpsClient, SpeaksTlsAndChecksTheCertificate) {
+    test_support::TempDir dir;
+    const std::string cert = dir / "cert.pem";
+    const std::string key = dir / "key.pem";
+    std::string make =
+        "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=127.0.0.1 -addext "
+        "subjectAltName=IP:127.0.0.1 -keyout " +
+        key + " -out " + cert + " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    std::string command = "exec python3 " + test_support::SourceDir() + "/tests/platform/net/http_peer.py " +
+                          dir.Path() + " " + cert + " " + key;
+    FILE* peer = popen(command.c_str(), "r");
+    ASSERT_NE(peer, nullptr);
+    int port = 0, pid = 0;
+    ASSERT_EQ(std::fscanf(peer, "%d %d", &port, &pid), 2);
+    HttpRequest request;
+    request.url = "https://127.0.0.1:" + std::to_string(port) + "/ok";
+    // Unknown to the system's trust store: refused.
+    HttpResult untrusted = platform::RunHttpRequest(request);
+    EXPECT_FALSE(untrusted.ok);
+    EXPECT_EQ(untrusted.error, HttpError::kTransfer);
+    request.caFile = cert;
+    HttpResult trusted = platform::RunHttpRequest(request);
+    EXPECT_TRUE(trusted.ok) << trusted.message;
+    EXPECT_EQ(trusted.body, "hello");
+    kill(pid, SIGTERM);
+    pclose(peer);
+}
+
+}  // namespace

@@ -102,6 +102,13 @@ def serve(conn, port):
 
 
 def main():
+    if len(sys.argv) > 2:
+        # https: the certificate and key files follow the folder.
+        import ssl
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(sys.argv[2], sys.argv[3])
+    else:
+        context = None
     listener = socket.socket()
     listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
     listener.bind(("127.0.0.1", 0))
@@ -110,6 +117,12 @@ def main():
     print(port, os.getpid(), flush=True)
     while True:
         conn, _ = listener.accept()
+        if context is not None:
+            try:
+                conn = context.wrap_socket(conn, server_side=True)
+            except (OSError, ValueError):
+                conn.close()
+                continue
         threading.Thread(target=serve, args=(conn, port), daemon=True).start()
 
 
