@@ -7,6 +7,9 @@
 #include <cstdint>
 
 #include "platform/window.h"
+#include "play/map/map_links.h"
+#include "play/map/map_walk.h"
+#include "play/map/placement_images.h"
 
 namespace platform {
 class DeviceContext;
@@ -35,25 +38,17 @@ private:
 void ResetSceneState();
 // stand-in: clears the scene interpreter's two pending script values.
 void ClearPendingScriptValues();
-// stand-in: advances the map; non-zero when something on it changed.
-int MapTick();
 // stand-in: one step of the pets.
 void PetTick();
 // stand-in: whether the pet pen's animation runs.
 bool IsPetPenAnimating();
-// stand-in: cancels the map window's pending walk request and empties the local walk's way-points.
-void CancelMapWalk();
-void ClearWayPoints();
-// stand-in: cancels a running hunt.
-void CancelHunt();
 // stand-in: the art-strip cache.
 void ClearArtStrips();
 int FreeArtStrips();
 // stand-in: the 100 mission slots.
 void FreeMissionTable();
-// stand-in: the spell-effect sheets and monster-placement images.
+// stand-in: the spell-effect sheets.
 int FreeEffectSheets();
-void FreePlacementImages();
 // stand-in: draws the world's story over the rectangle; 1 while a line is still inside it.
 int DrawSceneText(platform::DeviceContext& dc, int left, int top, int right, int bottom,
                   std::uint32_t elapsedMs);
