@@ -8,3 +8,9 @@ struct Hero;
 int LoadHeroSkin(Hero& hero);
 // stand-in: releases the record's skin sheet; returns 0.
 int FreeHeroSkin(Hero& hero);
+
+class CDIB;
+// stand-in: draws a Hero's sprite with its feet at (x, y) in facing code, raised by bob pixels,
+// in an effect mode (0 plain, 1 silhouette, 3 ghostly), dimmed when asked. Until skins are drawn
+// a plain marker stands where the Hero is.
+void DrawActorSprite(CDIB& target, const Hero& hero, int x, int y, int facing, int bob, int effect, bool dim);

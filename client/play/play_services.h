@@ -9,6 +9,7 @@
 #include "platform/window.h"
 #include "play/map/map_links.h"
 #include "play/map/map_walk.h"
+#include "play/map/map_window.h"
 #include "play/map/placement_images.h"
 
 namespace platform {
@@ -17,22 +18,6 @@ class DeviceContext;
 
 // The state of the scene in progress, one separate zeroed block owned by the frame.
 inline constexpr std::size_t kSceneBlockBytes = 254112;
-
-// stand-in: the top pane of the main view's splitter, showing the map window or the scene window.
-class CTopView : public platform::Window {
-public:
-    // stand-in: one tick of the pane.
-    void Tick() {}
-    void ShowSceneWindow(bool scene) { sceneShown_ = scene; }
-    bool IsSceneWindowShown() const { return sceneShown_; }
-    // The scene window's remembered button state; -44 forces its next tick to refresh the bar.
-    void SetSceneButtonState(int state) { sceneButtonState_ = state; }
-    int SceneButtonState() const { return sceneButtonState_; }
-
-private:
-    bool sceneShown_ = false;
-    int sceneButtonState_ = 0;
-};
 
 // stand-in: resets the scene in progress.
 void ResetSceneState();
