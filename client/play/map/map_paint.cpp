@@ -44,6 +44,8 @@ constexpr int kLockRise = 20;
 constexpr int kCampStyle3Frame = 14;
 constexpr int kOptionMonsterRadar = 17;
 constexpr unsigned kBlinkBit = 0x400;
+// The hunt hand is a sixth of the skin's height; skins are not drawn yet, so their usual height.
+constexpr double kSkinHeight = 64;
 
 platform::Font GameFont(int tenths, const char* face) {
     return platform::CreatePointFont(std::abs(tenths), face);
@@ -153,7 +155,7 @@ void DrawMapLinksAndHeroes(CDIB& target, const platform::Rect& visible, int view
             }
             if (slot == 0 && TheLinkState().huntStart != 0 && target.Dc()) {
                 const int percent = GetHuntProgress(0);
-                const double length = 64 / 6.0, a = percent * 0.0628;
+                const double length = kSkinHeight / 6, a = percent * 0.0628;
                 const int dx = int(std::cos(a) * length), dy = int(std::sin(a) * length * 0.5);
                 platform::DeviceContext& dc = *target.Dc();
                 const platform::Pen old = dc.SelectPen({platform::PenStyle::kSolid, 2, kYellow});
