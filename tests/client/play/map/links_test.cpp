@@ -10,8 +10,10 @@
 #include "play/map/map_records.h"
 #include "play/map/map_state.h"
 #include "play/map/map_walk.h"
+#include "play/map/placement_images.h"
 #include "play/map/quest_tokens.h"
 #include "play/play_rules.h"
+#include "play/vessa_profile.h"
 #include "world/game_tables.h"
 #include "world/world_crc.h"
 
@@ -228,6 +230,45 @@ TEST_F(Encounters, PlacedMonstersNearestOrMonsterOne) {
     const int added = SpawnPlacedMonsters(spawn);
     EXPECT_GE(added, 2) << "well inside a quarter of the radius";
     for (int id : spawned) EXPECT_EQ(id, 6);
+}
+
+}  // namespace
+}  // namespace map_test
+
+namespace map_test {
+namespace {
+
+TEST_F(Links, UsedLinksAndSeenMonstersAreKeptInTheVessasFile) {
+    AddLink(0, kLinkToScene, 100, 100);
+    AddLink(7, kLinkToScene, 150, 100);
+    StandAt(150, 100);
+    Tick();
+    EXPECT_EQ(ReadVessaProfileString("links used", "M1L7"), "1");
+    TheMapLinks()[7].used = 0;
+    MarkVisitedLinks(1);
+    EXPECT_EQ(TheMapLinks()[7].used, 1);
+    EXPECT_EQ(TheMapLinks()[0].used, 0);
+    MarkVisitedLinks(2);
+    EXPECT_EQ(TheMapLinks()[7].used, 0) << "another map's record";
+
+    RecordMonsterSeen(33, 1);
+    EXPECT_EQ(ReadVessaProfileString("monsters seen", "33"), "1");
+    ClearSeenCache();
+    EXPECT_TRUE(IsMonsterSeen(33));
+    EXPECT_FALSE(IsMonsterSeen(34));
+}
+
+TEST_F(Links, WorldTravelCountsChangesOfWorld) {
+    Me().worldCrc = 0;
+    RecordWorldTravel(0x111);
+    EXPECT_EQ(Me().worldCrc, 0x111u) << "the birth world";
+    EXPECT_EQ(Me().worldChanges, 0);
+    RecordWorldTravel(0x222);
+    RecordWorldTravel(0x222);
+    EXPECT_EQ(Me().worldCrc, 0x111u);
+    EXPECT_EQ(Me().lastWorldCrc, 0x222u);
+    EXPECT_EQ(Me().worldChanges, 1);
+    EXPECT_NE(Me().birthTime, 0u);
 }
 
 }  // namespace
