@@ -1,6 +1,7 @@
 #include "play/map/map_editing.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "core/vessas_view.h"
 #include "platform/device_context.h"
@@ -47,9 +48,11 @@ void PlaceMonsterAt(int cx, int cy, bool leftHeld, int& placing) {
             if (free < 0) free = i;
             continue;
         }
-        const int l = m.x - kPlacementBoxHalf, t = m.y - kPlacementBoxHalf;
-        if (p.x < l || p.y < t || p.x >= m.x + kPlacementBoxHalf || p.y >= m.y + kPlacementBoxHalf) continue;
-        const int score = (p.x - l) + (p.y - t);
+        const std::int64_t l = std::int64_t(m.x) - kPlacementBoxHalf,
+                           t = std::int64_t(m.y) - kPlacementBoxHalf;
+        if (p.x < l || p.y < t || p.x >= l + 2 * kPlacementBoxHalf || p.y >= t + 2 * kPlacementBoxHalf)
+            continue;
+        const int score = int((p.x - l) + (p.y - t));
         if (found < 0 || score < best) {
             found = i;
             best = score;

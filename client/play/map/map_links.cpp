@@ -37,20 +37,6 @@ std::string LinkKey(int map, int link) {
     return "M" + std::to_string(map) + "L" + std::to_string(link);
 }
 
-// The box of a link on the map (map units; the image is drawn 1:1 on the four-times map).
-bool LinkBox(const MapLink& link, int& l, int& t, int& r, int& b) {
-    if (!link.inUse) return false;
-    const ObjectImage* image = LinkObject(link);
-    if (image == nullptr) return false;
-    const int w = image->rect.right - image->rect.left;
-    const int h = image->rect.bottom - image->rect.top;
-    l = link.x - w / 8;
-    t = link.y - h / 8;
-    r = link.x + w / 8;
-    b = link.y + h / 8;
-    return true;
-}
-
 bool Chance(int percent) {
     return platform::GameRand().Next() % kSpawnPercent < percent;
 }
@@ -83,13 +69,14 @@ int FindLinkAt(int x, int y) {
     int best = 0;
     for (int i = 0; i < kMapLinks; ++i) {
         MapLink& link = links[std::size_t(i)];
-        int l, t, r, b;
-        if (!LinkBox(link, l, t, r, b)) continue;
-        if (x >= l && x < r && y >= t && y < b) {
+        LinkBoxInfo box;
+        if (!LinkBox(link, box)) continue;
+        if (x >= box.left && x < box.right && y >= box.top && y < box.bottom) {
             found = i;
             break;
         }
-        link.distance = std::abs(y - link.y) + std::abs(x - link.x);
+        link.distance = int(std::min<std::int64_t>(
+            std::llabs(std::int64_t(y) - link.y) + std::llabs(std::int64_t(x) - link.x), INT32_MAX));
         if (nearest < 0 || link.distance < best) {
             nearest = i;
             best = link.distance;

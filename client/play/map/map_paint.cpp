@@ -46,6 +46,8 @@ constexpr int kOptionMonsterRadar = 17;
 constexpr unsigned kBlinkBit = 0x400;
 // The hunt hand is a sixth of the skin's height; skins are not drawn yet, so their usual height.
 constexpr double kSkinHeight = 64;
+// Placements farther than this from the camera are off every screen.
+constexpr std::int64_t kFarUnits = 1 << 20;
 
 platform::Font GameFont(int tenths, const char* face) {
     return platform::CreatePointFont(std::abs(tenths), face);
@@ -106,10 +108,11 @@ void DrawMapLinksAndHeroes(CDIB& target, const platform::Rect& visible, int view
     auto links = TheMapLinks();
     for (int i = 0; i < kMapLinks; ++i) {
         const MapLink& link = links[std::size_t(i)];
-        const ObjectImage* image = link.inUse ? LinkObject(link) : nullptr;
-        if (image == nullptr) continue;
-        const int w = image->rect.right - image->rect.left, h = image->rect.bottom - image->rect.top;
-        const platform::Rect box{link.x - w / 8, link.y - h / 8, link.x + w / 8, link.y + h / 8};
+        LinkBoxInfo info;
+        if (!LinkBox(link, info)) continue;
+        const ObjectImage* image = LinkObject(link);
+        const int w = info.width, h = info.height;
+        const platform::Rect box{info.left, info.top, info.right, info.bottom};
         if (!Meets(box, visible)) continue;
         const int sx = ScreenX(box.left), sy = ScreenY(box.top);
         const platform::Rect src{image->rect.left, image->rect.top, image->rect.right, image->rect.bottom};
@@ -233,7 +236,9 @@ void DrawMonsterPlacements(CDIB& target, const platform::Rect& client, int camX,
             continue;
         }
         const MonsterRecord& m = monsters[p.monsterId];
-        int x = cx + (p.x - camX) * 4, y = cy + (p.y - camY) * 4;
+        const std::int64_t dx = std::int64_t(p.x) - camX, dy = std::int64_t(p.y) - camY;
+        if (std::llabs(dx) > kFarUnits || std::llabs(dy) > kFarUnits) continue;
+        int x = cx + int(dx) * 4, y = cy + int(dy) * 4;
         platform::Rect square{x - 16, y - 16, x + 16, y + 16};
         if (radar) {
             if (level <= 1 || !Meets(square, radarRect) || !GetOption(kOptionMonsterRadar)) continue;

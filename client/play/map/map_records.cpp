@@ -1,9 +1,11 @@
 #include "play/map/map_records.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
+#include "image/cdib.h"
 #include "platform/files.h"
 #include "play/map/placement_images.h"
 #include "world/fixed_text.h"
@@ -104,4 +106,21 @@ const ObjectImage* LinkObject(const MapLink& link) {
     if (link.objectImage < 0 || link.objectImage >= kObjectImages) return nullptr;
     const ObjectImage& image = TheObjectImages()[std::size_t(link.objectImage)];
     return image.inUse ? &image : nullptr;
+}
+
+bool LinkBox(const MapLink& link, LinkBoxInfo& box) {
+    const ObjectImage* image = link.inUse ? LinkObject(link) : nullptr;
+    if (image == nullptr) return false;
+    const auto clamp = [](std::int64_t v) { return int(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX)); };
+    const std::int64_t w = std::int64_t(image->rect.right) - image->rect.left;
+    const std::int64_t h = std::int64_t(image->rect.bottom) - image->rect.top;
+    // No objects picture is larger than the image class admits.
+    if (w < 0 || h < 0 || w > kMaxDibSide || h > kMaxDibSide) return false;
+    box = {clamp(link.x - w / 8),
+           clamp(link.y - h / 8),
+           clamp(link.x + w / 8),
+           clamp(link.y + h / 8),
+           clamp(w),
+           clamp(h)};
+    return true;
 }

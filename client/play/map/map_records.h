@@ -117,3 +117,10 @@ int& PlacementsInUse();
 
 // The object image of a link, or null when the index is out of range or the record is free.
 const ObjectImage* LinkObject(const MapLink& link);
+// The map-unit box of a link in use with an image (the image's size over 8 each way of its centre),
+// and the image's width and height; false without one. Sizes from the file are taken in 64 bits.
+struct LinkBoxInfo {
+    int left, top, right, bottom;
+    int width, height;
+};
+bool LinkBox(const MapLink& link, LinkBoxInfo& box);

@@ -307,10 +307,9 @@ void CMapWnd::OnLButtonDown(std::uint32_t, platform::Point p) {
     e.selectedLink = -1;
     for (int i = 0; i < kMapLinks; ++i) {
         const MapLink& link = links[std::size_t(i)];
-        const ObjectImage* image = link.inUse ? LinkObject(link) : nullptr;
-        if (image == nullptr) continue;
-        const int w = image->rect.right - image->rect.left, h = image->rect.bottom - image->rect.top;
-        if (m.x >= link.x - w / 8 && m.x < link.x + w / 8 && m.y >= link.y - h / 8 && m.y < link.y + h / 8) {
+        LinkBoxInfo box;
+        if (!LinkBox(link, box)) continue;
+        if (m.x >= box.left && m.x < box.right && m.y >= box.top && m.y < box.bottom) {
             e.selectedLink = i;
             e.currentObject = link.objectImage;
             view.camX = link.x;
