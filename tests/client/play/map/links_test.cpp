@@ -273,3 +273,26 @@ TEST_F(Links, WorldTravelCountsChangesOfWorld) {
 
 }  // namespace
 }  // namespace map_test
+
+namespace map_test {
+namespace {
+
+TEST_F(Links, AWalkingEncounterStopsTheHeroAndOpensTheFight) {
+    AddLink(0, kLinkToScene, 30, 200);
+    Me().x = Me().y = 20 << 8;
+    Me().map = 1;
+    WalkCharacterTo(0, 240 << 8, 20 << 8, 1000);
+    const int sentBefore = CountSent('P');
+    for (int tick = 0; tick < 2000 && messages.empty(); ++tick) {
+        Advance(20);
+        Tick();
+    }
+    ASSERT_EQ(Count(kMsgEnterScene), 1);
+    EXPECT_EQ(messages[0].w, kMe);
+    EXPECT_EQ(messages[0].l, kFightScene);
+    EXPECT_EQ(Me().speed, 0) << "stopped where it stood";
+    EXPECT_EQ(CountSent('P'), sentBefore + 1);
+}
+
+}  // namespace
+}  // namespace map_test
