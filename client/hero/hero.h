@@ -73,9 +73,16 @@ struct Hero {
     std::int32_t x;  // 1/256 map units
     std::int32_t y;
     std::int32_t walkTarget[2];
-    std::int32_t walkState[5];
+    std::int32_t velocityX;  // 1/256 map units per second
+    std::int32_t velocityY;
+    std::int32_t speed;  // 1/256 map units per second, 0 standing
+    std::uint32_t moveStartTick;
+    std::int32_t moveDuration;  // ms
     std::uint32_t lastHeardTick;
-    std::int32_t play47[4];
+    std::int32_t moveStartX;
+    std::int32_t moveStartY;
+    std::int32_t map0X;  // kept while on map 0
+    std::int32_t map0Y;
     std::uint32_t partyLeaderSerial;         // cleared on load
     std::int32_t minutesPlayed;              // of the player, not of the vessa
     char worldName[kHeroWorldNameBytes];     // the world the vessa was born in
@@ -103,7 +110,9 @@ struct Hero {
     std::uint32_t worldCrc;  // of the world at the vessa's creation
     std::int32_t check434;
     std::int32_t elementPP[kHeroElements];
-    std::int32_t play443[3];
+    std::uint32_t lastWorldCrc;  // the world last played (scene joined)
+    std::int32_t worldChanges;
+    std::int32_t play445;
     std::uint32_t birthTime;  // seconds since 1970
     std::int32_t handPP[kHeroHands];
     std::int32_t check455;

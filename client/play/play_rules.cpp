@@ -145,10 +145,6 @@ int GetRating(const Hero&) {
     return 0;
 }
 void SetRating(Hero&, int) {}
-int HasToken(int token) {
-    return token < 0 ? 1 : 0;
-}
-void RecordWorldTravel(std::uint32_t) {}
 int GetTrophyBagSize(int& columns, int& rows) {
     columns = 0;
     rows = 0;
@@ -199,33 +195,6 @@ int RecallPet(int, std::uint32_t, int, std::span<const std::int32_t>) {
 void SyncPetAfterFight(const Actor&) {}
 void LoadPetPenArt(CPetPenDlg&) {}
 
-int LoadMapLinks(std::string_view path, std::span<MapLink> table) {
-    return std::max(0, LoadRawRecords(path, table));
-}
-int LoadObjectImages(std::string_view path, std::span<ObjectImage> table) {
-    return std::max(0, LoadRawRecords(path, table));
-}
-int LoadMonsterPlacements(std::string_view path, std::span<MonsterPlacement> table) {
-    return LoadRawRecords(path, table) < 0 ? 0 : 1;
-}
-std::span<MapLink> TheMapLinks() {
-    static MapLink* links = new MapLink[kMapLinks]();  // lives to the end of the program
-    return {links, kMapLinks};
-}
-std::span<ObjectImage> TheObjectImages() {
-    static ObjectImage* images = new ObjectImage[kObjectImages]();
-    return {images, kObjectImages};
-}
-std::span<MonsterPlacement> TheMonsterPlacements() {
-    static MonsterPlacement* placements = new MonsterPlacement[kMonsterPlacements]();
-    return {placements, kMonsterPlacements};
-}
-bool& MonsterPlacementsLoaded() {
-    static bool loaded = false;
-    return loaded;
-}
-void FreeMonsterPlacementPictures() {}
-void MarkVisitedLinks(int) {}
 MapTickFlags& TheMapTickFlags() {
     static MapTickFlags flags;
     return flags;
@@ -233,15 +202,6 @@ MapTickFlags& TheMapTickFlags() {
 MapNearbyMarks& TheMapNearbyMarks() {
     static MapNearbyMarks marks;
     return marks;
-}
-void MarkVisitedMapLinks() {}
-int IsCellWalkable(int, int) {
-    return 0;
-}
-void SetCharacterPosition(int, int, int) {}
-void WalkCharacterTo(int, int, int, int) {}
-int GetHuntProgress(int) {
-    return 0;
 }
 
 SceneFightState& TheSceneFightState() {
@@ -273,10 +233,6 @@ void OnServerVariableReply(const ServerVariableReply&) {}
 KillStats ReadKillStats(std::string_view, std::uint32_t, int) {
     return {};
 }
-std::string ReadVessaProfileString(std::string_view, std::string_view) {
-    return {};
-}
-void WriteVessaProfileString(std::string_view, std::string_view, std::string_view) {}
 
 void RefreshItemsWindow(int) {}
 void InvalidateEquipWindow() {}

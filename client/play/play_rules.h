@@ -10,6 +10,11 @@
 #include <string>
 #include <string_view>
 
+#include "play/map/map_links.h"
+#include "play/map/map_records.h"
+#include "play/map/map_walk.h"
+#include "play/map/quest_tokens.h"
+#include "play/vessa_profile.h"
 #include "world/game_tables.h"
 
 struct Actor;
@@ -151,10 +156,6 @@ std::string GetElementName(int element);
 // stand-in: the Hero's PK rating in thousandths (0 while ratings are not kept).
 int GetRating(const Hero& hero);
 void SetRating(Hero& hero, int rating);
-// stand-in: 0 when the local Hero holds no tokens (a negative number asks for absence).
-int HasToken(int token);
-// stand-in: records birth world, last world and worlds visited.
-void RecordWorldTravel(std::uint32_t worldCrc);
 // stand-in: the trophy bag's cells; 0 without a bag.
 int GetTrophyBagSize(int& columns, int& rows);
 // stand-in: appends the death sentence to the world's log.
@@ -187,44 +188,7 @@ void LoadPetPenArt(CPetPenDlg& dialog);
 
 // --- The map -------------------------------------------------------------------------------
 
-inline constexpr int kMapLinks = 256;
-inline constexpr std::size_t kMapLinkBytes = 800;
-inline constexpr int kObjectImages = 1024;
-inline constexpr std::size_t kObjectImageBytes = 48;
-inline constexpr int kMonsterPlacements = 1000;
-inline constexpr std::size_t kMonsterPlacementBytes = 276;
-
-// One link of a map's ".obl" file, kept raw until the map code fixes its fields.
-struct MapLink {
-    std::uint8_t raw[kMapLinkBytes];
-};
-static_assert(sizeof(MapLink) == kMapLinkBytes);
-// One record of the world's "objects.obr".
-struct ObjectImage {
-    std::uint8_t raw[kObjectImageBytes];
-};
-static_assert(sizeof(ObjectImage) == kObjectImageBytes);
-// One record of a map's ".mon" file.
-struct MonsterPlacement {
-    std::int32_t monsterId;  // 0 empty
-    std::uint8_t rest[kMonsterPlacementBytes - sizeof(std::int32_t)];
-};
-static_assert(sizeof(MonsterPlacement) == kMonsterPlacementBytes);
-
-// Clears the table, then reads up to its size in whole raw records; returns the number read.
-int LoadMapLinks(std::string_view path, std::span<MapLink> table);
-int LoadObjectImages(std::string_view path, std::span<ObjectImage> table);
-// Reads a ".mon" file into the placements; 0 when the file cannot be read, else 1.
-int LoadMonsterPlacements(std::string_view path, std::span<MonsterPlacement> table);
-// The current map's links and monster placements and the world's object images, as loaded.
-std::span<MapLink> TheMapLinks();
-std::span<ObjectImage> TheObjectImages();
-std::span<MonsterPlacement> TheMonsterPlacements();
-bool& MonsterPlacementsLoaded();
-// stand-in: frees the pictures of the loaded monster placements (none are drawn yet).
-void FreeMonsterPlacementPictures();
-// stand-in: sets the visited flag of every used link of the map (the link fields are not laid out yet).
-void MarkVisitedLinks(int map);
+// The map's files and tables are the map code's (play/map/map_records.h).
 
 // The map's program-wide values that the frame sets and the map tick consumes.
 struct MapTickFlags {
@@ -243,15 +207,6 @@ struct MapNearbyMarks {
     bool valid = false;
 };
 MapNearbyMarks& TheMapNearbyMarks();
-// stand-in: marks the current map's links the vessa has visited.
-void MarkVisitedMapLinks();
-// stand-in: non-zero when the local vessa may stand there (0: no map is kept yet).
-int IsCellWalkable(int mapX, int mapY);
-// stand-in: places a Hero and stops its move; starts a walk.
-void SetCharacterPosition(int heroSlot, int x, int y);
-void WalkCharacterTo(int heroSlot, int x, int y, int speed);
-// stand-in: progress 0..100 of the running hunt; 0 when none runs.
-int GetHuntProgress(int zero);
 
 // --- Program-wide values of the scene --------------------------------------------------------
 
@@ -299,10 +254,6 @@ struct KillStats {
 };
 // stand-in: missing values read as 0 (monsters seen -1).
 KillStats ReadKillStats(std::string_view name, std::uint32_t serial, int monsterId);
-// stand-in: empty while no vessa is incarnated.
-std::string ReadVessaProfileString(std::string_view section, std::string_view key);
-void WriteVessaProfileString(std::string_view section, std::string_view key, std::string_view value);
-
 // stand-in: marks the link under the local vessa as already taken, so standing there does not
 // follow it.
 void MarkLinkUnderVessaTaken();

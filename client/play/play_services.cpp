@@ -3,16 +3,10 @@
 
 void ResetSceneState() {}
 void ClearPendingScriptValues() {}
-int MapTick() {
-    return 0;
-}
 void PetTick() {}
 bool IsPetPenAnimating() {
     return false;
 }
-void CancelMapWalk() {}
-void ClearWayPoints() {}
-void CancelHunt() {}
 void ClearArtStrips() {}
 int FreeArtStrips() {
     return 0;
@@ -21,7 +15,6 @@ void FreeMissionTable() {}
 int FreeEffectSheets() {
     return 0;
 }
-void FreePlacementImages() {}
 int DrawSceneText(platform::DeviceContext&, int, int, int, int, std::uint32_t) {
     return 0;
 }

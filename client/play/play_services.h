@@ -7,6 +7,10 @@
 #include <cstdint>
 
 #include "platform/window.h"
+#include "play/map/map_links.h"
+#include "play/map/map_walk.h"
+#include "play/map/map_window.h"
+#include "play/map/placement_images.h"
 
 namespace platform {
 class DeviceContext;
@@ -15,45 +19,21 @@ class DeviceContext;
 // The state of the scene in progress, one separate zeroed block owned by the frame.
 inline constexpr std::size_t kSceneBlockBytes = 254112;
 
-// stand-in: the top pane of the main view's splitter, showing the map window or the scene window.
-class CTopView : public platform::Window {
-public:
-    // stand-in: one tick of the pane.
-    void Tick() {}
-    void ShowSceneWindow(bool scene) { sceneShown_ = scene; }
-    bool IsSceneWindowShown() const { return sceneShown_; }
-    // The scene window's remembered button state; -44 forces its next tick to refresh the bar.
-    void SetSceneButtonState(int state) { sceneButtonState_ = state; }
-    int SceneButtonState() const { return sceneButtonState_; }
-
-private:
-    bool sceneShown_ = false;
-    int sceneButtonState_ = 0;
-};
-
 // stand-in: resets the scene in progress.
 void ResetSceneState();
 // stand-in: clears the scene interpreter's two pending script values.
 void ClearPendingScriptValues();
-// stand-in: advances the map; non-zero when something on it changed.
-int MapTick();
 // stand-in: one step of the pets.
 void PetTick();
 // stand-in: whether the pet pen's animation runs.
 bool IsPetPenAnimating();
-// stand-in: cancels the map window's pending walk request and empties the local walk's way-points.
-void CancelMapWalk();
-void ClearWayPoints();
-// stand-in: cancels a running hunt.
-void CancelHunt();
 // stand-in: the art-strip cache.
 void ClearArtStrips();
 int FreeArtStrips();
 // stand-in: the 100 mission slots.
 void FreeMissionTable();
-// stand-in: the spell-effect sheets and monster-placement images.
+// stand-in: the spell-effect sheets.
 int FreeEffectSheets();
-void FreePlacementImages();
 // stand-in: draws the world's story over the rectangle; 1 while a line is still inside it.
 int DrawSceneText(platform::DeviceContext& dc, int left, int top, int right, int bottom,
                   std::uint32_t elapsedMs);

@@ -54,9 +54,6 @@ public:
     }
 };
 
-// stand-in: the map window of the top pane.
-class CMapWnd {};
-
 class CMissionsDlg {
 public:
     void FillList(int mode, std::string_view text) {

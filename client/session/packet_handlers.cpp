@@ -293,7 +293,8 @@ bool HandleMove(const InPacket& p) {
         }
     } else if (kind == 'P') {
         SetCharacterPosition(p.slot, x, y);
-        if (fromLeader && local->map != map) {
+        // A leader's map that this world does not have is not followed.
+        if (fromLeader && local->map != map && SmallTables().maps[map].inUse) {
             local->map = map;
             TraceLog(kTraceSlots, "PlaceHero - following leader");
             LoadWorld(CurrentWorldName(), map, 0);

@@ -1,11 +1,15 @@
 // The world "evergreen"'s maps: each map's picture (JPEG), its terrain mask (a quarter-size 8-bit
-// BMP whose pixel values are terrain numbers) and the objects picture.
+// BMP whose pixel values are terrain numbers), its links and monster placements, and the objects
+// picture with its object records.
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "art_common.h"
 #include "generator_registry.h"
 #include "image/cdib.h"
+#include "play/map/map_records.h"
+#include "world/fixed_text.h"
 
 namespace {
 
@@ -59,6 +63,132 @@ bool MakeMap(const std::string& maps, const MapLook& look) {
            terrain.Save(maps + look.root + ".ter", kDibFormatBmp) == 1;
 }
 
+constexpr int kObjectSide = 32;
+constexpr int kObjectColumns = 8;
+constexpr int kObjectCount = 16;
+constexpr int kSearchRadius = 200;
+
+// The nearest meadow point (walkable for everybody) to the wished one.
+void OnMeadow(int seed, int& x, int& y) {
+    for (int r = 0; r < kSearchRadius; r += 2)
+        for (int dy = -r; dy <= r; dy += 2)
+            for (int dx = -r; dx <= r; dx += 2) {
+                const int px = x + dx, py = y + dy;
+                if (px < 8 || py < 8 || px >= kMapWidth - 8 || py >= kMapHeight - 8) continue;
+                bool open = true;
+                for (int k = -6; k <= 6 && open; k += 3)
+                    open = TerrainAt(px + k, py, seed) == kMeadow && TerrainAt(px, py + k, seed) == kMeadow;
+                if (open) {
+                    x = px;
+                    y = py;
+                    return;
+                }
+            }
+}
+
+struct LinkPlan {
+    int image, x, y, kind, target, group, theme;
+    const char* camp;
+    const char* name;
+    const char* music;
+    int targetMap, weather, fx, token, campStyle;
+};
+
+bool SaveLinks(const std::string& path, int seed, std::initializer_list<LinkPlan> plans) {
+    std::vector<MapLink> links(kMapLinks);
+    int i = 0;
+    for (const LinkPlan& p : plans) {
+        MapLink& l = links[std::size_t(i++)];
+        l.inUse = 1;
+        l.objectImage = p.image;
+        l.x = p.x;
+        l.y = p.y;
+        OnMeadow(seed, l.x, l.y);
+        l.kind = p.kind;
+        l.targetNumber = p.target;
+        l.monsterGroup = p.group;
+        l.theme = p.theme;
+        CopyFixedText(l.campBackground, p.camp);
+        CopyFixedText(l.locationName, p.name);
+        CopyFixedText(l.fightMusic, p.music);
+        l.targetMap = p.targetMap;
+        l.weather = p.weather;
+        l.screenFx = p.fx;
+        l.requiredToken = p.token;
+        l.campStyle = p.campStyle;
+    }
+    return SaveMapLinks(path, links) == kMapLinks;
+}
+
+struct PlacementPlan {
+    int monster, x, y, radius;
+};
+
+bool SavePlacements(const std::string& path, int seed, std::initializer_list<PlacementPlan> plans) {
+    auto table = TheMonsterPlacements();
+    std::fill(table.begin(), table.end(), MonsterPlacement{});
+    int i = 0;
+    for (const PlacementPlan& p : plans) {
+        MonsterPlacement& m = table[std::size_t(i++)];
+        m.monsterId = p.monster;
+        m.x = p.x;
+        m.y = p.y;
+        OnMeadow(seed, m.x, m.y);
+        m.radius = p.radius;
+    }
+    return SaveMonsterPlacements(path) == 1;
+}
+
+bool SaveObjects(const std::string& path) {
+    static const char* names[kObjectCount] = {"crossroads", "glade",  "trail", "ferry",  "campfire", "hall",
+                                              "stones",     "bridge", "hut",   "well",   "shrine",   "gate",
+                                              "stump",      "pool",   "cairn", "lantern"};
+    std::vector<ObjectImage> objects(kObjectImages);
+    for (int i = 0; i < kObjectCount; ++i) {
+        ObjectImage& o = objects[std::size_t(i)];
+        o.inUse = 1;
+        CopyFixedText(o.name, names[i]);
+        const int x = (i % kObjectColumns) * kObjectSide, y = (i / kObjectColumns) * kObjectSide;
+        o.rect = {x, y, x + kObjectSide, y + kObjectSide};
+    }
+    return SaveObjectImages(path, objects) == kObjectImages;
+}
+
+// Every kind of link, a return, token and token-absence links, safe, placed, grouped and guarded
+// monsters, themes, weather, effects, music and the four camp styles.
+bool MakeLinksAndPlacements(const std::string& maps) {
+    const bool vale = SaveLinks(
+        maps + "vale.obl", 1,
+        {
+            {0, 320, 240, kLinkToNowhere, 0, 1, 1, "", "Greenhollow Crossroads", "", 0, 0, 0, 0, 0},
+            {1, 180, 140, kLinkToScene, 1, 2, 1, "glade", "The Mossy Glade", "", 0, 0, 0, 0, 1},
+            {2, 520, 120, kLinkToLink, 0, 0, 2, "", "Trail to the Deepwood", "#nochange", 1, 0, 0, 0, 2},
+            {3, 480, 380, kLinkToLink, 0, 3, 3, "", "Reed Ferry to the Mire", "", 2, 2, 2, 21, 2},
+            {4, 260, 330, kLinkToSharedScene, 1, -4, 6, "glade", "Old Campfire", "#silence", 0, 0, 0, 0, 3},
+        });
+    const bool deepwood =
+        SaveLinks(maps + "deepwood.obl", 2,
+                  {
+                      {2, 320, 240, kLinkReturn, 0, 1, 2, "", "Path back to the Vale", "", 0, 0, 0, 0, 0},
+                      {5, 450, 200, kLinkToScene, 3, -6, 0, "antlerhall", "Hall of the Hollow Stag",
+                       "#silence", 1, 7, 1, -51, 0},
+                      {6, 150, 300, kLinkToScene, 1, 4, 8, "glade", "Standing Stones", "", 1, 4, 3, 50, 1},
+                  });
+    const bool mire =
+        SaveLinks(maps + "mire.obl", 3,
+                  {
+                      {3, 320, 240, kLinkReturn, 0, 1, 3, "", "Ferry back to the Vale", "", 0, 0, 0, 0, 0},
+                      {13, 200, 160, kLinkToScene, 2, 5, 2, "mirebank", "The Sunken Mire", "", 2, 3, 4, 0, 2},
+                      {12, 460, 330, kLinkToNowhere, 0, 0, 5, "", "Drowned Stump", "", 2, 9, 5, 0, 1},
+                  });
+    return vale && deepwood && mire &&
+           SavePlacements(maps + "vale.mon", 1, {{1, 200, 150, 32}, {2, 450, 300, 48}, {3, 560, 90, 64}}) &&
+           SavePlacements(maps + "deepwood.mon", 2,
+                          {{3, 250, 150, 64}, {4, 400, 330, 48}, {2, 100, 100, 32}}) &&
+           SavePlacements(maps + "mire.mon", 3, {{6, 300, 300, 48}, {1, 150, 250, 32}, {4, 500, 150, 64}}) &&
+           SaveObjects(maps + "objects.obr");
+}
+
 bool MakeEvergreenMaps(const std::string& gameDir) {
     if (!content::EnsurePalette(gameDir)) return false;
     const std::string maps = gameDir + "/worlds/evergreen/maps/";
@@ -71,7 +201,7 @@ bool MakeEvergreenMaps(const std::string& gameDir) {
         for (int x = 0; x < 256; ++x)
             if ((x % 32 - 16) * (x % 32 - 16) + (y % 32 - 16) * (y % 32 - 16) < 150)
                 objects.Row(y)[x] = content::Index(90 + x / 4, 60, 30);
-    return objects.Save(maps + "objects.bmp", kDibFormatBmp) == 1;
+    return objects.Save(maps + "objects.bmp", kDibFormatBmp) == 1 && MakeLinksAndPlacements(maps);
 }
 
 }  // namespace

@@ -259,6 +259,7 @@ std::vector<Effect> ProgramEffects() {
     add("exit.wav", [] { return Tone(0.4, 600, 300, 5, 2); });
     add("link.wav", [] { return Tone(0.3, 700, 1100, 6, 2); });
     add("walk.wav", [] { return Tone(0.1, 150, 90, 30); });
+    add("fight.wav", [] { return Mix(Tone(0.5, 220, 110, 4), Tone(0.5, 330, 165, 4), 0.5); });
     add("drum2.wav", [] {
         return Mix(Tone(0.4, 110, 70, 9), Filtered(0.4, 112, 0.4, [](double t) { return std::exp(-t * 25); }),
                    0.4);

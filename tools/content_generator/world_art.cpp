@@ -18,7 +18,7 @@ bool EnsurePalette(const std::string& gameDir) {
 namespace {
 
 constexpr int kIconSide = 32;
-constexpr int kMiscIcons = 16;
+constexpr int kMiscIcons = 32;  // camp icons 0..11 and 14, the lock at 31
 constexpr int kItemCells = 8;
 constexpr int kTransparentIndex = 0;
 

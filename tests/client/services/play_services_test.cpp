@@ -21,8 +21,6 @@ TEST(PlayStandIns, GiveTheNeutralAnswers) {
     ResetActorActionStates();
     TickAllActorConditions();
     EXPECT_EQ(GetPanoramaSpan(), 360);
-    EXPECT_EQ(GetHuntProgress(0), 0);
-    EXPECT_EQ(IsCellWalkable(10, 10), 0);
     EXPECT_EQ(CountConditionKinds(actor).cannotAct, 0);
     EXPECT_NE(CountFightSides(), 0);
     std::uint8_t flags = 9;
@@ -36,8 +34,6 @@ TEST(PlayStandIns, GiveTheNeutralAnswers) {
     ApplyDamageVariance(hit, magnificent, 0, 1, 50);
     EXPECT_EQ(hit, 40);
     EXPECT_FALSE(magnificent);
-    EXPECT_EQ(HasToken(5), 0);
-    EXPECT_EQ(HasToken(-5), 1);
     EXPECT_EQ(XPToNextLevel(0, 0, 0), 0);
     EXPECT_EQ(GetElementName(3), "Chaos");
     EXPECT_EQ(GetClassTitle(9, 0), "adventurer");
@@ -48,7 +44,6 @@ TEST(PlayStandIns, GiveTheNeutralAnswers) {
     AppendTitleVessaInfo(title);
     EXPECT_EQ(title, "Morvane");
     EXPECT_EQ(ReadKillStats("Ann", 0, 3).c, -1);
-    EXPECT_EQ(ReadVessaProfileString("a", "b"), "");
     EXPECT_EQ(HandlePetChatCommand("Rex, sit"), 0);
     EXPECT_LT(RecallPet(0, 1, 2, {}), 0);
     delete scene;
@@ -90,27 +85,6 @@ TEST(ParseDottedStrings, SplitsAndCuts) {
     EXPECT_EQ(ParseDottedStrings(longPart.c_str(), parts, 3), 1);
     EXPECT_EQ(std::string(parts[0]).size(), kDottedStringKept);
     EXPECT_STREQ(parts[1], "");
-}
-
-TEST(MapTables, ReadWholeRecordsAndClearTheRest) {
-    test_support::TempDir dir;
-    const std::string path = dir / "m.obl";
-    {
-        std::ofstream out(path, std::ios::binary);
-        out << std::string(kMapLinkBytes * 2 + 10, '\x01');
-    }
-    std::vector<MapLink> links(kMapLinks);
-    links[5].raw[0] = 7;
-    EXPECT_EQ(LoadMapLinks(path, links), 2);
-    EXPECT_EQ(links[1].raw[kMapLinkBytes - 1], 1);
-    EXPECT_EQ(links[2].raw[0], 0);
-    EXPECT_EQ(links[5].raw[0], 0);
-    EXPECT_EQ(LoadMapLinks(dir / "none.obl", links), 0);
-
-    std::vector<MonsterPlacement> placements(kMonsterPlacements);
-    EXPECT_EQ(LoadMonsterPlacements(dir / "none.mon", placements), 0);
-    EXPECT_EQ(LoadMonsterPlacements(path, placements), 1);
-    EXPECT_EQ(placements[0].monsterId, 0x01010101);
 }
 
 }  // namespace

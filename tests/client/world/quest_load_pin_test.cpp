@@ -1,4 +1,5 @@
-// The quest reader's results pinned on the shipped world and on a generated one with includes,
+// The quest reader's results pinned on a frozen copy of the shipped world's quest files (so that
+// new content does not move the pins) and on a generated one with includes,
 // comments, tabs, bare line feeds and stray control bytes: the same tables, lines and CRCs as the
 // reader gave before it was made faster.
 #include <cstdint>
@@ -92,9 +93,10 @@ protected:
 };
 
 TEST_F(QuestLoadPinTest, EvergreenGivesTheSameTablesAndCrcs) {
-    const std::string path = test_support::GameDir() + "/worlds/evergreen/quest.txt";
+    const std::string path = test_support::TestDataDir() + "/quest_pin/evergreen/quest.txt";
     const int lines = LoadQuestFile(path);
-    ExpectPinned({193, 0xC499F6F6u, 0xC49C6F34u, 0xB9DC942971D5CCF0ull, 0x44C10C3DBEC9C3BCull}, lines);
+    // Without a maps folder the world CRC adds nothing to the quest CRC.
+    ExpectPinned({193, 0xC499F6F6u, 0xC499F6F6u, 0xB9DC942971D5CCF0ull, 0x44C10C3DBEC9C3BCull}, lines);
 }
 
 TEST_F(QuestLoadPinTest, AnAwkwardWorldGivesTheSameTablesAndCrcs) {

@@ -1,0 +1,21 @@
+#pragma once
+// Drawing on the world map: links and Heroes, the terrain and way-point overlays, the monster
+// placements (editor overlay or hunt radar) and the overlay drawn last on the map and the scene.
+
+#include "platform/types.h"
+#include "world/world_loader.h"
+
+class CDIB;
+namespace platform {
+class DeviceContext;
+}
+
+// visible: the visible map rectangle in map units.
+void DrawMapLinksAndHeroes(CDIB& target, const platform::Rect& visible, int viewMode);
+void DrawTerrainOverlay(CDIB& target);
+void DrawWayPointOverlay(CDIB& target);
+void DrawMonsterPlacements(CDIB& target, const platform::Rect& client, int camX, int camY, int radar);
+void DrawPaneOverlay(CDIB& target, const platform::Rect& rect, bool isMap, int fightState);
+// The frame-rate display (a chat command switches it) and the map's measured rate.
+bool& FrameRateShown();
+int& MapFrameRate();

@@ -1,0 +1,426 @@
+#include "play/map/map_window.h"
+
+#include <algorithm>
+
+#include "core/vessas_view.h"
+#include "hero/hero_table.h"
+#include "hero/vessa_choice.h"
+#include "image/game_palette.h"
+#include "platform/window_dc.h"
+#include "play/map/map_editing.h"
+#include "play/map/map_links.h"
+#include "play/map/map_paint.h"
+#include "play/map/map_records.h"
+#include "play/map/map_state.h"
+#include "play/map/map_walk.h"
+#include "play/map/placement_images.h"
+#include "sound/sound_tables.h"
+#include "world/game_tables.h"
+#include "world/world_loader.h"
+#include "world/world_state.h"
+
+namespace {
+
+CTopView* g_topView = nullptr;
+constexpr int kDragGrow = 2;
+constexpr platform::Colour kDragColour = platform::Rgb(255, 255, 0);
+
+CDIB* BigMapPicture() {
+    const WorldState& w = TheWorldState();
+    if (w.mapNumber < 0 || w.mapNumber >= kMapCount) return nullptr;
+    CDIB* big = SmallTables().maps[w.mapNumber].bigPicture.get();
+    return big && big->IsLoaded() ? big : nullptr;
+}
+CDIB* MapPicture() {
+    const WorldState& w = TheWorldState();
+    if (w.mapNumber < 0 || w.mapNumber >= kMapCount) return nullptr;
+    CDIB* picture = SmallTables().maps[w.mapNumber].picture.get();
+    return picture && picture->IsLoaded() ? picture : nullptr;
+}
+
+platform::Rect Grown(int l, int t, int r, int b) {
+    return {l - kDragGrow, t - kDragGrow, r + kDragGrow, b + kDragGrow};
+}
+
+}  // namespace
+
+CTopView* TheTopView() {
+    return g_topView;
+}
+
+void RepaintMap() {
+    if (g_topView && g_topView->MapWindow().IsWindow()) g_topView->MapWindow().Invalidate(true);
+}
+
+// ---- CTopView ------------------------------------------------------------------------------------
+
+CTopView::CTopView() {
+    g_topView = this;
+}
+
+CTopView::~CTopView() {
+    if (g_topView == this) g_topView = nullptr;
+}
+
+const platform::MessageMap& CTopView::GetMessageMap() const {
+    using namespace platform;
+    using V = CTopView;
+    static const MessageMap map{&Window::GetMessageMap(),
+                                {
+                                    OnMessage(WM_CREATE, &V::OnCreate),
+                                    OnMessage(WM_SIZE, &V::OnSize),
+                                    OnMessage(WM_ERASEBKGND, &V::OnEraseBkgnd),
+                                    OnMessage(WM_PAINT, &V::OnPaint),
+                                }};
+    return map;
+}
+
+int CTopView::OnCreate(platform::CreateStruct*) {
+    using namespace platform;
+    const Rect client = GetClientRect();
+    if (!map_.CreateEx(0, "", WS_CHILD | WS_VISIBLE, client, this, kMapWindowId)) return -1;
+    scene_.CreateEx(0, "", WS_CHILD | WS_VISIBLE, client, this, kSceneWindowId);
+    scene_.ShowWindow(SW_HIDE);
+    return 0;
+}
+
+void CTopView::OnSize(std::uintptr_t, std::intptr_t) {
+    const platform::Rect client = GetClientRect();
+    if (map_.IsWindow()) map_.MoveWindow(client);
+    if (scene_.IsWindow()) scene_.MoveWindow(client);
+}
+
+bool CTopView::OnEraseBkgnd(std::uintptr_t) {
+    return true;
+}
+
+void CTopView::OnPaint() {
+    platform::PaintDc dc(*this);
+}
+
+void CTopView::Tick() {
+    if (map_.IsWindow() && map_.IsWindowVisible())
+        RepaintMap();
+    else
+        TheMapView().mapShown = false;
+}
+
+void CTopView::ShowSceneWindow(bool scene) {
+    sceneShown_ = scene;
+    if (map_.IsWindow()) map_.ShowWindow(scene ? platform::SW_HIDE : platform::SW_SHOW);
+    if (scene_.IsWindow()) scene_.ShowWindow(scene ? platform::SW_SHOW : platform::SW_HIDE);
+}
+
+// ---- CMapWnd -------------------------------------------------------------------------------------
+
+const platform::MessageMap& CMapWnd::GetMessageMap() const {
+    using namespace platform;
+    using V = CMapWnd;
+    static const MessageMap map{&Window::GetMessageMap(),
+                                {
+                                    OnMessage(WM_DESTROY, &V::OnDestroy),
+                                    OnMessage(WM_SIZE, &V::OnSize),
+                                    OnMessage(WM_ERASEBKGND, &V::OnEraseBkgnd),
+                                    OnMessage(WM_PAINT, &V::OnPaint),
+                                    OnMessage(WM_LBUTTONDOWN, &V::OnLButtonDown),
+                                    OnMessage(WM_LBUTTONUP, &V::OnLButtonUp),
+                                    OnMessage(WM_MOUSEMOVE, &V::OnMouseMove),
+                                    OnMessage(WM_RBUTTONDOWN, &V::OnRButtonDown),
+                                    OnMessage(WM_RBUTTONUP, &V::OnRButtonUp),
+                                }};
+    return map;
+}
+
+void CMapWnd::OnDestroy() {
+    offscreen_.reset();
+    Default();
+}
+
+void CMapWnd::OnSize(std::uintptr_t, std::intptr_t size) {
+    const int cx = platform::LowSigned(size), cy = platform::HighSigned(size);
+    if (cx <= 0) return;
+    offscreen_ = std::make_unique<CDIB>();
+    if (!offscreen_->Create(cx, std::max(cy, 1), 0, GamePalettePointer())) offscreen_.reset();
+}
+
+bool CMapWnd::OnEraseBkgnd(std::uintptr_t) {
+    return true;
+}
+
+bool CMapWnd::PaintWorldMap() {
+    const WorldState& w = TheWorldState();
+    MapViewState& view = TheMapView();
+    const platform::Rect client = GetClientRect();
+    UpdateViewOrigin(client.Width(), client.Height());
+    if (!w.mapLoaded || !IsWindowVisible()) return false;
+    view.mapShown = true;
+    if (!offscreen_) return false;
+    CDIB& off = *offscreen_;
+    const platform::Rect target{0, 0, off.GetWidth(), off.GetHeight()};
+    if (CDIB* big = BigMapPicture()) {
+        const platform::Rect src{view.left * kBigMapScale, view.top * kBigMapScale,
+                                 view.left * kBigMapScale + target.right,
+                                 view.top * kBigMapScale + target.bottom};
+        if (src.left < 0 || src.top < 0 || src.right > big->GetWidth() || src.bottom > big->GetHeight())
+            off.Fill(0);
+        big->StretchDraw(off, &target, &src);
+    } else if (CDIB* picture = MapPicture()) {
+        // Without the four-times picture the map picture itself is stretched, never a blank map.
+        const platform::Rect src{view.left, view.top, view.left + target.right / kBigMapScale,
+                                 view.top + target.bottom / kBigMapScale};
+        if (src.left < 0 || src.top < 0 || src.right > picture->GetWidth() ||
+            src.bottom > picture->GetHeight())
+            off.Fill(0);
+        picture->StretchDraw(off, &target, &src);
+    } else {
+        off.Fill(0);
+    }
+    const platform::Rect visible{view.left, view.top, view.left + target.right / kScreenPixelsPerUnit,
+                                 view.top + target.bottom / kScreenPixelsPerUnit};
+    DrawMapLinksAndHeroes(off, visible, ViewMode());
+    if (view.terrainOverlay) {
+        DrawTerrainOverlay(off);
+        DrawWayPointOverlay(off);
+    }
+    const int hunt = GetHuntProgress(0);
+    if (view.monsterOverlay || hunt) DrawMonsterPlacements(off, target, view.camX, view.camY, hunt);
+    DrawPaneOverlay(off, target, true, 0);
+    return true;
+}
+
+void CMapWnd::PaintLinkEditor() {
+    if (!TheWorldState().mapLoaded || !offscreen_) return;
+    MapViewState& view = TheMapView();
+    const platform::Rect client = GetClientRect();
+    UpdateViewOrigin(client.Width(), client.Height());
+    CDIB& off = *offscreen_;
+    off.Fill(0);
+    const platform::Rect target{0, 0, off.GetWidth(), off.GetHeight()};
+    if (CDIB* picture = MapPicture()) {
+        const platform::Rect src{view.left, view.top, view.left + target.right / kScreenPixelsPerUnit,
+                                 view.top + target.bottom / kScreenPixelsPerUnit};
+        picture->StretchDraw(off, &target, &src);
+    }
+    const platform::Rect visible{view.left, view.top, view.left + target.right / kScreenPixelsPerUnit,
+                                 view.top + target.bottom / kScreenPixelsPerUnit};
+    DrawMapLinksAndHeroes(off, visible, kModeLinkEditor);
+    const MapEditorState& e = TheMapEditor();
+    const CDIB& objects = TheWorldPictures().objects;
+    if (dragging_ && e.currentObject >= 0 && e.currentObject < kObjectImages && objects.IsLoaded()) {
+        const ObjectRect& o = TheObjectImages()[std::size_t(e.currentObject)].rect;
+        const platform::Rect src{o.left, o.top, o.right, o.bottom};
+        off.CopyFrom(objects, dragLeft_, dragTop_, &src, 0);
+    }
+    if (view.terrainOverlay) DrawTerrainOverlay(off);
+    if (view.monsterOverlay) DrawMonsterPlacements(off, target, view.camX, view.camY, 0);
+    if (dragging_ && off.Dc())
+        DrawDragRect(*off.Dc(), dragLeft_, dragTop_, dragRight_, dragBottom_, kDragColour);
+}
+
+void CMapWnd::PaintObjectEditor(platform::DeviceContext& dc) {
+    const platform::Rect client = GetClientRect();
+    dc.FillSolidRect(client, 0);
+    CDIB& objects = TheWorldPictures().objects;
+    if (!objects.IsLoaded() || !offscreen_) return;
+    const int z = std::max(1, TheMapEditor().objectZoom);
+    const MapViewState& v = TheMapView();
+    const platform::Rect src{v.camX - (client.Width() / z) / 2, v.camY - (client.Height() / z) / 2,
+                             v.camX - (client.Width() / z) / 2 + client.Width() / z,
+                             v.camY - (client.Height() / z) / 2 + client.Height() / z};
+    offscreen_->Fill(0);
+    objects.StretchDraw(*offscreen_, &client, &src);
+    if (dragging_ && offscreen_->Dc())
+        DrawDragRect(*offscreen_->Dc(), dragLeft_, dragTop_, dragRight_, dragBottom_, kDragColour);
+    offscreen_->Draw(dc, nullptr, nullptr);
+}
+
+void CMapWnd::OnPaint() {
+    platform::PaintDc dc(*this);
+    dc.SelectPalette(GamePalette());
+    const int mode = ViewMode();
+    if (mode == kModeObjectEditor) {
+        PaintObjectEditor(dc);
+        return;
+    }
+    if (mode == kModeLinkEditor) {
+        PaintLinkEditor();
+    } else {
+        if (IsIncarnationInProgress() || !PaintWorldMap()) return;
+    }
+    if (offscreen_) offscreen_->Draw(dc, nullptr, nullptr);
+    if (mode != kModeLinkEditor) {
+        ++TheMapView().frameCounter;
+        FlushPendingMove();
+    }
+}
+
+void CMapWnd::WalkClick(platform::Point p) {
+    const MapPoint m = ClientToMap(p.x, p.y);
+    if (!IsCellWalkable(m.x, m.y)) return;
+    MapViewState& view = TheMapView();
+    view.playerActivity = true;
+    const int speed = WalkClickSpeed();
+    PlaySoundByName("walk.wav");
+    WalkCharacterTo(kLocalHeroSlot, std::max(0, m.x) << kPositionShift, std::max(0, m.y) << kPositionShift,
+                    speed);
+    Hero* heroes = HeroTable();
+    if (heroes && view.hoveredSlot >= 0 && view.hoveredSlot < kHeroSlots) {
+        const Hero& hovered = heroes[view.hoveredSlot];
+        if (hovered.sceneHostSerial != 0) {
+            const int host = FindHeroBySerNum(hovered.sceneHostSerial);
+            if (host >= 0 && !heroes[host].sceneLocked) view.joinTarget = hovered.sceneHostSerial;
+        }
+    }
+}
+
+void CMapWnd::OnLButtonDown(std::uint32_t, platform::Point p) {
+    const int mode = ViewMode();
+    MapViewState& view = TheMapView();
+    MapEditorState& e = TheMapEditor();
+    if (mode == kModeWorldMap) {
+        WalkClick(p);
+        return;
+    }
+    if (mode == kModeObjectEditor) {
+        SetCapture();
+        dragging_ = true;
+        dragStartX_ = dragEndX_ = p.x;
+        dragStartY_ = dragEndY_ = p.y;
+        return;
+    }
+    if (mode != kModeLinkEditor) return;
+    e.dragOffsetX = e.dragOffsetY = 0;
+    if (view.terrainOverlay) {
+        SetCapture();
+        PaintTerrainCell(p.x, p.y, true);
+        paintingTerrain_ = true;
+        return;
+    }
+    if (view.monsterOverlay) {
+        SetCapture();
+        placingMonster_ = 1;
+        PlaceMonsterAt(p.x, p.y, true, placingMonster_);
+        return;
+    }
+    const MapPoint m = ClientToMap(p.x, p.y);
+    auto links = TheMapLinks();
+    e.selectedLink = -1;
+    for (int i = 0; i < kMapLinks; ++i) {
+        const MapLink& link = links[std::size_t(i)];
+        LinkBoxInfo box;
+        if (!LinkBox(link, box)) continue;
+        if (m.x >= box.left && m.x < box.right && m.y >= box.top && m.y < box.bottom) {
+            e.selectedLink = i;
+            e.currentObject = link.objectImage;
+            view.camX = link.x;
+            view.camY = link.y;
+            break;
+        }
+    }
+    if (e.selectedLink < 0) {
+        for (int i = 0; i < kMapLinks && e.selectedLink < 0; ++i)
+            if (!links[std::size_t(i)].inUse) e.selectedLink = i;
+        if (e.selectedLink < 0) {
+            e.statusLine = "All 256 links of this map are in use.";
+            return;
+        }
+        links[std::size_t(e.selectedLink)].objectImage = e.currentObject;
+        e.newLink = true;
+    }
+    SetCapture();
+    dragging_ = true;
+    dragStartX_ = dragEndX_ = p.x - e.dragOffsetX;
+    dragStartY_ = dragEndY_ = p.y - e.dragOffsetY;
+    const DragRect r = UpdateDragRect(dragStartX_, dragStartY_, dragEndX_, dragEndY_, mode);
+    dragLeft_ = r.left, dragTop_ = r.top, dragRight_ = r.right, dragBottom_ = r.bottom;
+    const platform::Rect grown = Grown(r.left, r.top, r.right, r.bottom);
+    InvalidateRect(&grown, true);
+}
+
+void CMapWnd::OnMouseMove(std::uint32_t keys, platform::Point p) {
+    const int mode = ViewMode();
+    MapViewState& view = TheMapView();
+    if (dragging_) {
+        const platform::Rect before = Grown(dragLeft_, dragTop_, dragRight_, dragBottom_);
+        dragEndX_ = p.x;
+        dragEndY_ = p.y;
+        if (mode == kModeLinkEditor) {
+            dragEndX_ -= TheMapEditor().dragOffsetX;
+            dragEndY_ -= TheMapEditor().dragOffsetY;
+            dragStartX_ = dragEndX_;
+            dragStartY_ = dragEndY_;
+        }
+        const DragRect r = UpdateDragRect(dragStartX_, dragStartY_, dragEndX_, dragEndY_, mode);
+        dragLeft_ = r.left, dragTop_ = r.top, dragRight_ = r.right, dragBottom_ = r.bottom;
+        const platform::Rect after = Grown(r.left, r.top, r.right, r.bottom);
+        InvalidateRect(&before, true);
+        InvalidateRect(&after, true);
+    } else if (paintingTerrain_) {
+        PaintTerrainCell(p.x, p.y, (keys & platform::MK_LBUTTON) != 0);
+    } else if (placingMonster_) {
+        PlaceMonsterAt(p.x, p.y, (keys & platform::MK_LBUTTON) != 0, placingMonster_);
+    } else {
+        lastMouseX_ = view.lastMouseX = p.x;
+        lastMouseY_ = view.lastMouseY = p.y;
+    }
+}
+
+void CMapWnd::OnLButtonUp(std::uint32_t, platform::Point p) {
+    const int mode = ViewMode();
+    MapEditorState& e = TheMapEditor();
+    if (placingMonster_) {
+        placingMonster_ = 0;
+        ReleaseCapture();
+        return;
+    }
+    if (paintingTerrain_) {
+        paintingTerrain_ = false;
+        ReleaseCapture();
+        return;
+    }
+    if (!dragging_) return;
+    dragging_ = false;
+    ReleaseCapture();
+    dragEndX_ = p.x;
+    dragEndY_ = p.y;
+    const DragRect r = UpdateDragRect(dragStartX_, dragStartY_, dragEndX_, dragEndY_, mode);
+    dragLeft_ = r.left, dragTop_ = r.top, dragRight_ = r.right, dragBottom_ = r.bottom;
+    if (mode == kModeLinkEditor && e.selectedLink >= 0 && e.selectedLink < kMapLinks) {
+        MapLink& link = TheMapLinks()[std::size_t(e.selectedLink)];
+        if (e.currentObject >= 0) {
+            const MapViewState& v = TheMapView();
+            link.x = v.left + dragEndX_ / kScreenPixelsPerUnit;
+            link.y = v.top + dragEndY_ / kScreenPixelsPerUnit;
+            if (!link.inUse) {
+                link.objectImage = e.currentObject;
+                link.kind = kLinkToNowhere;
+                link.targetMap = link.targetNumber = link.monsterGroup = 0;
+                link.inUse = 1;
+                SendFrameMessage(0x469, std::uintptr_t(e.selectedLink), 0, true);
+            }
+        }
+        e.newLink = false;
+    }
+    Invalidate(true);
+}
+
+void CMapWnd::OnRButtonDown(std::uint32_t keys, platform::Point p) {
+    const int mode = ViewMode();
+    const MapViewState& view = TheMapView();
+    if (mode != kModeLinkEditor) return;
+    if (view.terrainOverlay) {
+        SetCapture();
+        PaintTerrainCell(p.x, p.y, (keys & platform::MK_LBUTTON) != 0);
+        paintingTerrain_ = true;
+    } else if (view.monsterOverlay) {
+        SetCapture();
+        placingMonster_ = 1;
+        PlaceMonsterAt(p.x, p.y, (keys & platform::MK_LBUTTON) != 0, placingMonster_);
+    }
+}
+
+void CMapWnd::OnRButtonUp(std::uint32_t, platform::Point) {
+    if (paintingTerrain_ || placingMonster_) ReleaseCapture();
+    paintingTerrain_ = false;
+    placingMonster_ = 0;
+}

@@ -1,0 +1,77 @@
+#pragma once
+// The upper pane of the main view and its world-map window: painting by view mode, the walk click,
+// hovering, and the link editor's and object editor's mouse work.
+
+#include <memory>
+
+#include "image/cdib.h"
+#include "platform/window.h"
+
+inline constexpr int kMapWindowId = 1330;
+inline constexpr int kSceneWindowId = 1331;
+
+class CMapWnd : public platform::Window {
+public:
+    const platform::MessageMap& GetMessageMap() const override;
+    CDIB* Offscreen() { return offscreen_.get(); }
+
+    // Handlers (public so that tests can drive them without a message loop).
+    void OnDestroy();
+    void OnSize(std::uintptr_t type, std::intptr_t size);
+    bool OnEraseBkgnd(std::uintptr_t dc);
+    void OnPaint();
+    void OnLButtonDown(std::uint32_t keys, platform::Point p);
+    void OnLButtonUp(std::uint32_t keys, platform::Point p);
+    void OnMouseMove(std::uint32_t keys, platform::Point p);
+    void OnRButtonDown(std::uint32_t keys, platform::Point p);
+    void OnRButtonUp(std::uint32_t keys, platform::Point p);
+    // Paints the world map into the off-screen image; false when nothing could be painted.
+    bool PaintWorldMap();
+    // The world map's left click: walk there, and join the hovered Hero's host on arrival.
+    void WalkClick(platform::Point p);
+
+private:
+    void PaintLinkEditor();
+    void PaintObjectEditor(platform::DeviceContext& dc);
+
+    bool paintingTerrain_ = false;
+    int lastMouseX_ = 0;
+    int lastMouseY_ = 0;
+    int dragLeft_ = 0, dragTop_ = 0, dragRight_ = 0, dragBottom_ = 0;
+    int dragEndX_ = 0, dragEndY_ = 0;
+    int dragStartX_ = 0, dragStartY_ = 0;
+    bool dragging_ = false;
+    int placingMonster_ = 0;
+    std::unique_ptr<CDIB> offscreen_;
+};
+
+class CTopView : public platform::Window {
+public:
+    CTopView();
+    ~CTopView() override;
+    const platform::MessageMap& GetMessageMap() const override;
+
+    // Repaints the map while it shows (else the map is no longer shown), then steps the scene.
+    void Tick();
+    void ShowSceneWindow(bool scene);
+    bool IsSceneWindowShown() const { return sceneShown_; }
+    // The scene window's remembered button state; -44 forces its next tick to refresh the bar.
+    void SetSceneButtonState(int state) { sceneButtonState_ = state; }
+    int SceneButtonState() const { return sceneButtonState_; }
+    CMapWnd& MapWindow() { return map_; }
+
+    int OnCreate(platform::CreateStruct* cs);
+    void OnSize(std::uintptr_t type, std::intptr_t size);
+    bool OnEraseBkgnd(std::uintptr_t dc);
+    void OnPaint();
+
+private:
+    CMapWnd map_;
+    platform::Window scene_;  // the scene window's place until the scene window is built
+    bool sceneShown_ = false;
+    int sceneButtonState_ = 0;
+};
+
+CTopView* TheTopView();
+// Invalidates the map window when it exists.
+void RepaintMap();
