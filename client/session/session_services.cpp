@@ -14,10 +14,6 @@ std::uint32_t& HelloTick() {
     static std::uint32_t tick = 0;
     return tick;
 }
-bool& AfkFlag() {
-    static bool afk = false;
-    return afk;
-}
 int& RosterRows() {
     static int rows = 0;
     return rows;
@@ -32,12 +28,6 @@ void SetRosterRowCount(int rows) {
 }
 
 void PumpNetwork() {}
-void DoSlashCommand(std::string_view line) {
-    if (line == "/afk") AfkFlag() = true;
-}
-bool IsLocalPlayerAfk() {
-    return AfkFlag();
-}
 void NetLogCallback(std::int32_t, const char* text) {
     if (text) PrintToLog(text);
 }
@@ -76,7 +66,6 @@ void WriteSerNumInfo(std::uint32_t, std::string_view, std::string_view) {}
 bool HasGlobePosition() {
     return true;
 }
-void PrintChatLine(std::string_view) {}
 void WriteChatLogDateLine() {}
 
 SessionStartFields& TheSessionStart() {
@@ -87,17 +76,6 @@ void PlayerLeft(std::uint32_t serial, int) {
     if (int slot = FindHeroBySerNum(serial); slot > 0) ClearHero(slot);
 }
 void AnnounceAway(std::uint32_t, int) {}
-std::uint32_t ChatColour(int) {
-    return 0;
-}
-int ChatPaneExists() {
-    return 0;
-}
-void AddChatTextLine(std::string_view, std::string_view, std::uint32_t) {}
-void PrintChat(std::string_view, std::uint32_t) {}
-void PrintChatAndSceneLine(std::string_view, std::uint32_t) {}
-void OnReceivedChat(const ReceivedChat&) {}
 int IsChatHeard(int, int) {
     return 0;
 }
-void OnWhisperReceived(std::uint32_t, int, std::uint32_t, std::int32_t, std::int32_t, std::string_view) {}

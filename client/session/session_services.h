@@ -3,25 +3,20 @@
 // sanctions, known players and skin transfer.
 //
 // Services of the multiplayer session that the client's frame and view call: the network pump,
-// the logging callback, the player bio, the session phase, leaving, the chat pane and the
-// server-admin window. Every definition here but the session phase is a stand-in until the session's own
-// work replaces it.
+// the logging callback, the player bio, the session phase, leaving and the server-admin window.
+// Every definition here but the session phase is a stand-in until the session's own work
+// replaces it.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "chat/chat_colours.h"
+#include "chat/chat_pane.h"
+#include "chat/chat_print.h"
+#include "chat/slash_commands.h"
 #include "platform/window.h"
 #include "session/send_packet.h"
-
-// stand-in: the chat pane, the bottom pane of the main view's splitter.
-class CBottomView : public platform::Window {
-public:
-    // stand-in: sends the typed line.
-    void SubmitChatInput() {}
-    // stand-in: the chat input window, null until the chat pane is built.
-    platform::Window* ChatInput() { return nullptr; }
-};
 
 // stand-in: steps the library and hands channel 1's packets to the dispatcher.
 void PumpNetwork();
@@ -46,10 +41,6 @@ void CloseAllPrivateChats();
 void AdvanceGuildWarPoints();
 // stand-in: writes the current date and time line to the chat log.
 void WriteChatLogDateLine();
-// stand-in: runs a slash command typed or issued by the program.
-void DoSlashCommand(std::string_view line);
-// stand-in: whether the local player is marked away (AFK).
-bool IsLocalPlayerAfk();
 // stand-in: the number of rows of the roster list.
 int RosterRowCount();
 void SetRosterRowCount(int rows);
@@ -64,8 +55,6 @@ void WriteSerNumInfo(std::uint32_t serial, std::string_view key, std::string_vie
 // stand-in: whether the player placed themself on the Book of Gaiea's globe; positions are not
 // kept yet, so the answer is yes and the prompt stays away.
 bool HasGlobePosition();
-// stand-in: prints a line of the program into the chat pane.
-void PrintChatLine(std::string_view text);
 
 // --- Session start: what the packets change of it -------------------------------------------
 
@@ -81,20 +70,8 @@ void PlayerLeft(std::uint32_t serial, int reason);
 // stand-in: announces the sender's away state change.
 void AnnounceAway(std::uint32_t serial, int away);
 
-// --- Chat pane: the print operations the packets use ----------------------------------------
+// --- Chat: what the dispatcher hands to the received-chat flow ------------------------------
 
-inline constexpr int kChatColourSlots = 19;
-inline constexpr int kSystemChatColourSlot = 0;
-inline constexpr int kBuddyChatColourBase = 7;
-inline constexpr int kGuildChatColourSlot = 18;
-// stand-in: the colour of a chat colour slot (0..18); the system colour outside.
-std::uint32_t ChatColour(int slot);
-// stand-in: 1 while the chat pane exists.
-int ChatPaneExists();
-// stand-in: the chat text window's line adder (speaker, text, colour).
-void AddChatTextLine(std::string_view speaker, std::string_view text, std::uint32_t colour);
-void PrintChat(std::string_view text, std::uint32_t colour);
-void PrintChatAndSceneLine(std::string_view text, std::uint32_t colour);
 // A received chat packet, handed to the received-chat flow.
 struct ReceivedChat {
     std::uint32_t sender = 0;
@@ -108,10 +85,10 @@ struct ReceivedChat {
     bool muted = false;
     std::string text;
 };
-// stand-in: the received-chat flow (kinds, hearing, printing).
+// The received-chat flow (kinds, hearing, printing; chat/chat_received.cpp).
 void OnReceivedChat(const ReceivedChat& chat);
 // stand-in: 1 when a chat of that kind from that slot reaches this player.
 int IsChatHeard(int heroSlot, int kind);
-// stand-in: a whisper reached this client.
+// A whisper reached this client (chat/chat_received.cpp).
 void OnWhisperReceived(std::uint32_t sender, int kind, std::uint32_t target, std::int32_t c, std::int32_t d,
                        std::string_view text);
