@@ -72,7 +72,7 @@ void OpenWebPage(std::string_view url) {
     RecordChatService("OpenWebPage", url);
 }
 void ShowWebPage(std::string_view url, int mode) {
-    RecordChatService("ShowWebPage", std::to_string(mode) + " " + std::string(url));
+    RecordChatService("ShowWebPage", std::to_string(mode) + (url.empty() ? "" : " " + std::string(url)));
 }
 void ShowHelpKeyword(std::string_view keyword) {
     RecordChatService("ShowHelpKeyword", keyword);
