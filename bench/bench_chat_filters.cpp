@@ -12,7 +12,8 @@
 namespace {
 
 std::string Line300() {
-    const std::string words = "Hello there, I think you should go before the rofl ends and IMHO that is well, ";
+    const std::string words =
+        "Hello there, I think you should go before the rofl ends and IMHO that is well, ";
     std::string line;
     while (line.size() < 300) line += words;
     line.resize(300);
