@@ -7,6 +7,7 @@
 #include "hero/vessa_state.h"
 #include "play/play_rules.h"
 #include "play/scene_block.h"
+#include "session/packet_scene.h"
 #include "world/fixed_text.h"
 
 namespace {
@@ -33,18 +34,15 @@ int PrintActorChat(const Actor* actor, std::string_view text, std::uint32_t colo
 
 int PrintChatAndSceneLine(std::string_view text, std::uint32_t colour, int alsoToChat) {
     if (alsoToChat) PrintChat(text, colour);
-    int& counter = TheChatState().sceneLineCounter;
+    SceneBlock* scene = PacketScene();
+    int counter = scene ? scene->messageLineCounter : 0;
     SetSceneMessageLine(counter, counter, text, colour);
-    if (counter < kLastSceneLine) ++counter;
+    if (scene && counter < kLastSceneLine) scene->messageLineCounter = counter + 1;
     return 1;
 }
 
 void PrintChatLine(std::string_view text) {
     PrintChat(text, ChatColour(kSystemChatColourSlot));
-}
-
-void ResetSceneLineCounter() {
-    TheChatState().sceneLineCounter = 0;
 }
 
 std::string LocalDisplayName() {

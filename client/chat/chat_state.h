@@ -1,6 +1,6 @@
 #pragma once
 // What the chat keeps for the whole program: whisper targets, gossip mode, the incoming filters,
-// the experience bar's glow, the scene line counter and the slash commands' state.
+// the experience bar's glow and the slash commands' state.
 
 #include <cstdint>
 #include <string>
@@ -25,7 +25,6 @@ struct ChatState {
     std::int32_t pigLatin = 0;
     std::int32_t drunk = 0;
     XpBarFlash xpBar;
-    std::int32_t sceneLineCounter = 0;
     // Slash commands.
     std::int32_t hiddenCommands = 0;
     bool afk = false;

@@ -18,19 +18,19 @@ constexpr int kDefaultSides = 6;
 constexpr int kKindAnnouncement = 1;
 }  // namespace
 
-void RollDice(std::string& out, std::string_view spec, int isPublic) {
+void RollDice(std::string& out, std::string_view wanted, int isPublic) {
     ChatState& state = TheChatState();
-    if (!spec.empty())
-        state.lastDice = std::string(spec);
+    if (!wanted.empty())
+        state.lastDice = std::string(wanted);
     else
-        spec = state.lastDice;
-    while (!spec.empty() && spec[0] == ' ') spec.remove_prefix(1);
+        wanted = state.lastDice;
+    while (!wanted.empty() && wanted[0] == ' ') wanted.remove_prefix(1);
     int count = 1, sides = kDefaultSides;
-    if (spec.size() > 2 && (spec[1] == 'd' || spec[1] == 'D')) {
-        count = std::clamp(int(static_cast<unsigned char>(spec[0])) - '0', 1, kMaxDice);
+    if (wanted.size() > 2 && (wanted[1] == 'd' || wanted[1] == 'D')) {
+        count = std::clamp(int(static_cast<unsigned char>(wanted[0])) - '0', 1, kMaxDice);
         sides = 0;
-        for (std::size_t i = 2; i < spec.size() && spec[i] >= '0' && spec[i] <= '9'; ++i)
-            sides = std::min(sides * 10 + (spec[i] - '0'), kMaxSides + 1);
+        for (std::size_t i = 2; i < wanted.size() && wanted[i] >= '0' && wanted[i] <= '9'; ++i)
+            sides = std::min(sides * 10 + (wanted[i] - '0'), kMaxSides + 1);
     }
     sides = std::clamp(sides, 1, kMaxSides);
     PlaySoundByName("dice.wav");

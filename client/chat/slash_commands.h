@@ -18,5 +18,5 @@ int DoSlashCommand(std::string_view line);
 // The second-level words; 1 when one matched.
 int DoMoreSlashCommands(std::string& line);
 // "/dice" and "/pdice": the roll's text into out.
-void RollDice(std::string& out, std::string_view spec, int isPublic);
+void RollDice(std::string& out, std::string_view wanted, int isPublic);
 bool IsLocalPlayerAfk();

@@ -84,7 +84,7 @@ TEST_F(ChatTest, PrintChatSkipsEmptyTextAndCountsSceneLinesUpToFour) {
     EXPECT_EQ(PrintChat("", 0xFFFFFF), 1);
     EXPECT_EQ(LogText(), "");
     for (int i = 0; i < 6; ++i) PrintChatAndSceneLine("line", 0xFFFFFF, i == 0);
-    EXPECT_EQ(TheChatState().sceneLineCounter, 4);
+    EXPECT_EQ(Scene().messageLineCounter, 4);
     EXPECT_EQ(LogText(), "line\n");
     pane.reset();
     EXPECT_EQ(PrintChat("no pane", 0), 1) << "without a pane nothing happens";

@@ -9,6 +9,7 @@
 #include "chat/chat_state.h"
 #include "chat/slash_commands.h"
 #include "chat_fixture.h"
+#include "core/frame_services.h"
 #include "hero/hero_table.h"
 #include "platform/files.h"
 #include "platform/game_random.h"
@@ -126,7 +127,23 @@ TEST_F(ChatTest, WordsReachTheirServices) {
         {"/props -1", "PropertyEditor 2"},
         {"/battle", "ClassBattleReport battle"},
         {"/tacticsBalance", "AnalyzePieces"},
+        {"/stupidTest", "SkinByteSumTest"},
+        {"/forums", "OpenWebPage http://www.morvane.example/cgi-bin/ultimatebb.cgi"},
+        {"/path red", "ParseColorSpec red"},
+        {"/springy", "StartSpringy springy.ini"},
+        {"/springy hop.ini", "StartSpringy hop.ini"},
+        {"/mags", "MagnificentHits 1000000"},
+        {"/art", "FilmStrip art 0"},
+        {"/reload", "ReloadWorld"},
+        {"/give I12", "ApplyGiftCode +1 I12"},
+        {"/take I12", "ApplyGiftCode -1 I12"},
+        {"/gimme", "LearnEverySpell 767"},
+        {"/fail", "SpellFailureTest 3"},
+        {"/nomic", "StopRecording"},
+        {"/speech", "StartSpeechPlay"},
+        {"/funpak", "FunPak 0"},
     };
+    SelectedSpellSlot() = 3;
     AddPlayer(kBran, "Bran");
     for (const Case& c : cases) {
         RecordedChatServices().clear();
@@ -134,6 +151,44 @@ TEST_F(ChatTest, WordsReachTheirServices) {
         EXPECT_TRUE(Called(c.call)) << c.typed << " -> "
                                     << (RecordedChatServices().empty() ? "" : RecordedChatServices()[0]);
     }
+}
+
+TEST_F(ChatTest, WordsThatNeedWhatIsMissingDoNothingButAreHandled) {
+    SelectedSpellSlot() = -1;
+    for (const char* t : {"/scope", "/halo", "/trophy", "/bag", "/stepper 3", "/fight 5", "/level 9",
+                          "/seed 2", "/theme 0", "/fail"}) {
+        RecordedChatServices().clear();
+        EXPECT_EQ(Slash(t).handled, 1) << t;
+        for (const std::string& call : RecordedChatServices())
+            EXPECT_EQ(call.rfind("ExpandAlias", 0), std::string::npos) << t;
+    }
+    EXPECT_EQ(LogText(), "No Spell Selected.\n");
+}
+
+TEST_F(ChatTest, FightSpawnsTheNamedMonsterAfterASecondConfirmation) {
+    SetSceneWindowExists(true);
+    Slash("/fight +7");
+    EXPECT_TRUE(Called("SpawnMonster 7 2"));
+    EXPECT_EQ(std::count(RecordedChatServices().begin(), RecordedChatServices().end(), "ConfirmCheat"), 2);
+    RecordedChatServices().clear();
+    Slash("/fight -7");
+    EXPECT_TRUE(Called("SpawnMonster 7 1"));
+    RecordedChatServices().clear();
+    Slash("/fight 99999");
+    EXPECT_FALSE(Called("SpawnMonster 99999 0")) << "no such monster id";
+    RecordedChatServices().clear();
+    Slash("/fight ");
+    EXPECT_TRUE(Called("battleState 4"));
+}
+
+TEST_F(ChatTest, OutputWordsPrint) {
+    Slash("/pwd");
+    Slash("/malloc");
+    std::string log = LogText();
+    EXPECT_EQ(log.substr(0, log.find('\n')), platform::fs::CurrentFolder());
+    EXPECT_NE(log.find("\nMalloc Space: "), std::string::npos);
+    Slash("/clear");
+    EXPECT_EQ(LogText(), "");
 }
 
 TEST_F(ChatTest, FallThroughWordsAndHiddenCommands) {
