@@ -45,10 +45,10 @@ ChatTest::ChatTest() : config("XDG_CONFIG_HOME", configDir.Path()) {
     SetCheatAnswer(true);
     SetCheaterMark(0);
     SetSceneWindowExists(false);
-    RecordedChatServices().clear();
     EXPECT_TRUE(host.CreateEx(0, "host", platform::WS_POPUP, platform::Rect{0, 0, 640, 200}, nullptr));
     pane = std::make_unique<CBottomView>();
     EXPECT_TRUE(pane->CreateEx(0, "", platform::WS_CHILD | platform::WS_VISIBLE, {0, 0, 640, 200}, &host, 2));
+    RecordedChatServices().clear();
     ChatPostTap() = [this](int kind, std::string_view line) {
         posts.push_back(Post{kind, std::string(line)});
     };

@@ -5,11 +5,14 @@
 #include "chat/chat_bubbles.h"
 #include "chat/chat_language.h"
 #include "chat/chat_print.h"
+#include "chat/chat_services.h"
 #include "chat/chat_state.h"
 #include "chat_fixture.h"
 #include "hero/hero_table.h"
 #include "platform/null_backend.h"
+#include "session/chat_rules.h"
 #include "world/options.h"
+#include "world/world_config.h"
 
 namespace chat_test {
 namespace {
@@ -185,6 +188,25 @@ TEST_F(ChatTest, PaneLaysOutBarLogAndInput) {
     EXPECT_EQ(pane->XpBarRect(), (platform::Rect{0, 0, 500, 26}));
     EXPECT_EQ(pane->InputRect(), (platform::Rect{0, 160, 500, 180}));
     EXPECT_EQ(pane->Input().GetLimitText(), 255);
+}
+
+TEST_F(ChatTest, HomeButtonsOpenOnlyWebPages) {
+    SetChatRules("http://server.example/", true);
+    TheWorldConfig().worldHomeUrl = "file:///etc/passwd";
+    host.ShowWindow(platform::SW_SHOW);
+    pane->Invalidate();
+    pane->UpdateWindow();
+    pane->SendMessage(platform::WM_LBUTTONDOWN, 0, platform::MakeLParam(600, 15));
+    pane->SendMessage(platform::WM_LBUTTONDOWN, 0, platform::MakeLParam(30, 15));
+    EXPECT_EQ(RecordedChatServices(), std::vector<std::string>{"OpenWebPage http://server.example/"});
+    TheWorldConfig().worldHomeUrl.clear();
+}
+
+TEST_F(ChatTest, TheInputSwallowsTheRightPressAndOffersTheOptionsOnRelease) {
+    pane->Input().SendMessage(platform::WM_RBUTTONDOWN, 0, platform::MakeLParam(5, 5));
+    EXPECT_TRUE(RecordedChatServices().empty());
+    pane->Input().SendMessage(platform::WM_RBUTTONUP, 0, platform::MakeLParam(5, 5));
+    EXPECT_TRUE(Called("ShowChatOptionsMenu"));
 }
 
 }  // namespace
