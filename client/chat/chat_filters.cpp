@@ -59,7 +59,7 @@ void ToPigLatin(std::string& out, std::string_view in) {
     std::size_t i = 0;
     while (i < in.size()) {
         if (!IsLetter(in[i])) {
-            out += in[i++];
+            AppendBounded(out, in.substr(i++, 1));
             continue;
         }
         std::size_t end = i;
@@ -112,7 +112,7 @@ int ApplyPhraseTable(std::string& out, std::string_view in, std::span<const Phra
             }
         }
         if (!applied) {
-            out += in[pos++];
+            AppendBounded(out, in.substr(pos++, 1));
             atWordStart = false;
             continue;
         }

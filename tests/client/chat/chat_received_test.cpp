@@ -68,6 +68,10 @@ TEST(ChatFilters, ARewriteStopsAtTheWorkTextAndKeepsWhatFits) {
     ApplyPhraseTable(out, std::string(6000, 'f'), LeetPhrases());
     EXPECT_EQ(out.size(), kChatWorkTextChars);
     EXPECT_EQ(out.substr(0, 4), "phph");
+    std::string words;
+    for (int i = 0; i < 4999; ++i) words += "a ";
+    ToPigLatin(out, words);
+    EXPECT_EQ(out.size(), kChatWorkTextChars);
 }
 
 class ReceivedTest : public ChatTest {
