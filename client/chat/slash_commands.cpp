@@ -18,9 +18,13 @@
 #include "core/frame_services.h"
 #include "core/game_messages.h"
 #include "core/main_frame.h"
+#include "hero/hero_setup.h"
 #include "hero/hero_table.h"
 #include "platform/clock.h"
+#include "platform/game_random.h"
+#include "play/items/possessions.h"
 #include "play/play_rules.h"
+#include "play/play_windows.h"
 #include "session/chat_rules.h"
 #include "session/packet_scene.h"
 #include "session/packet_stats.h"
@@ -51,6 +55,10 @@ constexpr int kBattleStateStart = 4;
 constexpr int kBattleStateFight = 5;
 constexpr std::uint32_t kMallocColour = 0xFF00FF;
 constexpr char kOpenDialogSound[] = "OpenDialog.wav";
+constexpr std::uint32_t kWhite = 0xFFFFFF;
+constexpr int kFailTries = 100000;
+constexpr int kPercent = 100;
+constexpr int kTrainingScale = 10000;
 
 std::uint32_t Colour(int slot) {
     return ChatColour(slot);
@@ -146,10 +154,45 @@ void Inn() {
 }
 
 void Gimme() {
-    RunPlayAction("AddEveryItem", std::to_string(kMaxItem));
-    RunPlayAction("LearnEverySpell", std::to_string(kMaxSpell));
-    RunPlayAction("RefreshItemsWindow", "-1");
+    Hero* me = LocalHero();
+    if (!me) return;
+    for (int item = 1; item <= kMaxItem; ++item) AddItemCount(*me, item, 1);
+    for (int spell = 1; spell <= kMaxSpell; ++spell) LearnSpell(spell);
+    PruneKnownSpells(*me);
+    RefreshItemsWindow(-1);
+    // The mark never goes down: a vessa marked above 52 keeps its mark.
     SetCheaterMark(std::max(CheaterMark(), kGimmeCheaterMark));
+}
+
+// 100,000 casts of the selected spell at the vessa's magic ratio and element training.
+void SpellFailureTest() {
+    const Hero* me = LocalHero();
+    const SpellRecord* spells = SpellTable();
+    int spell = SelectedSpellSlot();
+    if (!me || !spells || spell < 1 || spell > kMaxSpell) {
+        PrintChat("No Spell Selected.", kWhite);
+        return;
+    }
+    int element = spells[spell].element;
+    if (element < 0 || element >= kHeroElements) {
+        PrintChat("can't evaluate chaos element", kWhite);
+        return;
+    }
+    int points = me->elementPP[element];
+    int chance = SuccessChancePercent(me->magicRatio, points);
+    int training = SkillLevelFromPoints(points, kTrainingScale);
+    int successes = 0;
+    for (int i = 0; i < kFailTries; ++i)
+        if (platform::GameRand().Next() % kPercent < chance) ++successes;
+    char text[320];
+    std::snprintf(
+        text, sizeof text,
+        "With magic ratio %d%%, casting %s, element %s (training %d.%03d) should succeed %d%%.. actually "
+        "succeeded %d out of %d tries. (%d%%)",
+        me->magicRatio, GetSpellName(spell), GetElementName(element).c_str(), training / 1000,
+        training % 1000, chance, successes, kFailTries,
+        (successes + kFailTries / kPercent / 2) / (kFailTries / kPercent));
+    PrintChat(text, kWhite);
 }
 
 // "/fight" with an argument: an optional '+' and '-', then a monster id or "l" and a level.
@@ -211,10 +254,7 @@ int SecondHalf(std::string& line, SlashMatch m) {
         return 1;
     }
     if (m.Word("fail")) {
-        if (SelectedSpellSlot() < 0)
-            PrintChat("No Spell Selected.", Colour(kSystemChatColourSlot));
-        else
-            RunPlayAction("SpellFailureTest", std::to_string(SelectedSpellSlot()));
+        SpellFailureTest();
         return 1;
     }
     if (m.Word("inn")) return Cheat(Inn);
@@ -346,10 +386,11 @@ int SecondHalf(std::string& line, SlashMatch m) {
         });
     }
     if (m.WordArg("give ", arg) || m.WordArg("take ", arg)) {
-        std::string code = (m.Prefix("give ") ? "+1 " : "-1 ") + std::string(arg);
-        return Cheat([code] {
-            RunPlayAction("ApplyGiftCode", code);
-            RunPlayAction("RefreshItemsWindow", "-1");
+        std::string code(arg);
+        int sign = m.Prefix("give ") ? 1 : -1;
+        return Cheat([code, sign] {
+            ApplyGiftCode(code, sign);
+            RefreshItemsWindow(-1);
         });
     }
     if (m.WordArg("fight ", arg)) {

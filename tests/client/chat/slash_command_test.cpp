@@ -13,8 +13,10 @@
 #include "hero/hero_table.h"
 #include "platform/files.h"
 #include "platform/game_random.h"
+#include "play/items/possessions.h"
 #include "session/chat_rules.h"
 #include "test_support.h"
+#include "world/game_tables.h"
 #include "world/options.h"
 #include "world/world_state.h"
 
@@ -135,15 +137,11 @@ TEST_F(ChatTest, WordsReachTheirServices) {
         {"/mags", "MagnificentHits 1000000"},
         {"/art", "FilmStrip art 0"},
         {"/reload", "ReloadWorld"},
-        {"/give I12", "ApplyGiftCode +1 I12"},
-        {"/take I12", "ApplyGiftCode -1 I12"},
-        {"/gimme", "LearnEverySpell 767"},
-        {"/fail", "SpellFailureTest 3"},
         {"/nomic", "StopRecording"},
         {"/speech", "StartSpeechPlay"},
         {"/funpak", "FunPak 0"},
     };
-    SelectedSpellSlot() = 3;
+
     AddPlayer(kBran, "Bran");
     for (const Case& c : cases) {
         RecordedChatServices().clear();
@@ -179,6 +177,27 @@ TEST_F(ChatTest, FightSpawnsTheNamedMonsterAfterASecondConfirmation) {
     RecordedChatServices().clear();
     Slash("/fight ");
     EXPECT_TRUE(Called("battleState 4"));
+}
+
+TEST_F(ChatTest, GiftsAndTakesGoToTheLocalVessa) {
+    RecordedGiftCodes().clear();
+    Slash("/give I12");
+    Slash("/take S3");
+    EXPECT_EQ(RecordedGiftCodes(), (std::vector<std::string>{"I12", "-S3"}));
+}
+
+TEST_F(ChatTest, SpellFailureTestReportsTheChanceAndTheTries) {
+    SpellTable()[3].inUse = 1;
+    SpellTable()[3].element = 9;
+    SelectedSpellSlot() = 3;
+    Slash("/fail");
+    EXPECT_EQ(LogText(), "can't evaluate chaos element\n");
+    SpellTable()[3].element = 2;
+    pane->Log().ClearLog();
+    Slash("/fail");
+    EXPECT_NE(LogText().find(" should succeed "), std::string::npos);
+    EXPECT_NE(LogText().find(" out of 100000 tries. ("), std::string::npos);
+    SpellTable()[3] = SpellRecord{};
 }
 
 TEST_F(ChatTest, OutputWordsPrint) {
