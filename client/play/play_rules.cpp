@@ -34,7 +34,6 @@ void ClearActor(Actor&) {}
 void CopyMonsterTexts(Actor&) {}
 void MarkMonsterSeen(int) {}
 void SetSoundTheme(int) {}
-void SetActorBubble(Actor&, std::string_view, std::uint32_t) {}
 void AnnounceSceneActors(const Actor&) {}
 void FreeActorSprite(Actor&) {}
 void LoadActorSprite(Actor&, int) {}

@@ -47,8 +47,6 @@ void CopyMonsterTexts(Actor& actor);
 void MarkMonsterSeen(int monsterId);
 // stand-in: the scene's sound theme.
 void SetSoundTheme(int theme);
-// stand-in: the scene's speech bubble of an actor.
-void SetActorBubble(Actor& actor, std::string_view text, std::uint32_t colour);
 void PanCameraToActor(const Actor& actor);
 // stand-in: every used actor's action status back to "no action pending".
 void ResetActorActionStates();

@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 
+#include "chat/chat_bubbles.h"
 #include "community/community_services.h"
 #include "community/roster.h"
 #include "core/game_messages.h"

@@ -1,6 +1,7 @@
 // stand-in definitions of the session services that wait for their owners.
 #include "session/session_services.h"
 
+#include "chat/chat_state.h"
 #include "core/debug_log.h"
 #include "hero/hero_table.h"
 #include "session/peer_session.h"
@@ -13,10 +14,6 @@ std::string& AdminLog() {
 std::uint32_t& HelloTick() {
     static std::uint32_t tick = 0;
     return tick;
-}
-bool& AfkFlag() {
-    static bool afk = false;
-    return afk;
 }
 int& RosterRows() {
     static int rows = 0;
@@ -31,18 +28,11 @@ void SetRosterRowCount(int rows) {
     RosterRows() = rows;
 }
 
-void DoSlashCommand(std::string_view line) {
-    if (line == "/afk") AfkFlag() = true;
-}
-bool IsLocalPlayerAfk() {
-    return AfkFlag();
-}
 void ClearLocalPlayerAfk() {
-    AfkFlag() = false;
+    TheChatState().afk = false;
 }
 std::string& AwayMessage() {
-    static std::string message;
-    return message;
+    return TheChatState().afkMessage;
 }
 void CloseFileSocket() {}
 void AddAdminMessage(std::string_view text) {
@@ -68,14 +58,4 @@ void RefreshGuildWarWindow() {}
 bool HasGlobePosition() {
     return true;
 }
-void PrintChatLine(std::string_view) {}
 void WriteChatLogDateLine() {}
-
-int ChatPaneExists() {
-    return 0;
-}
-void AddChatTextLine(std::string_view, std::string_view, std::uint32_t) {}
-void PrintChat(std::string_view, std::uint32_t) {}
-void PrintChatAndSceneLine(std::string_view, std::uint32_t) {}
-void OnReceivedChat(const ReceivedChat&) {}
-void OnWhisperReceived(std::uint32_t, int, std::uint32_t, std::int32_t, std::int32_t, std::string_view) {}

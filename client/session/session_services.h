@@ -10,18 +10,12 @@
 #include <string>
 #include <string_view>
 
-#include "frontend/colour_table.h"
+#include "chat/chat_colours.h"
+#include "chat/chat_pane.h"
+#include "chat/chat_print.h"
+#include "chat/slash_commands.h"
 #include "platform/window.h"
 #include "session/send_packet.h"
-
-// stand-in: the chat pane, the bottom pane of the main view's splitter.
-class CBottomView : public platform::Window {
-public:
-    // stand-in: sends the typed line.
-    void SubmitChatInput() {}
-    // stand-in: the chat input window, null until the chat pane is built.
-    platform::Window* ChatInput() { return nullptr; }
-};
 
 // Steps the library and hands channel 1's packets to the dispatcher (session/network_pump.cpp).
 void PumpNetwork();
@@ -46,12 +40,9 @@ void CloseAllPrivateChats();
 void AdvanceGuildWarPoints();
 // stand-in: writes the current date and time line to the chat log.
 void WriteChatLogDateLine();
-// stand-in: runs a slash command typed or issued by the program.
-void DoSlashCommand(std::string_view line);
-// stand-in: whether the local player is marked away (AFK).
-bool IsLocalPlayerAfk();
+// Clears the away mark the chat's "/afk" set.
 void ClearLocalPlayerAfk();
-// stand-in: the away message set with the chat command; empty until the command keeps one.
+// The away message set with the chat command.
 std::string& AwayMessage();
 // stand-in: the number of rows of the roster list.
 int RosterRowCount();
@@ -67,8 +58,6 @@ void WriteSerNumInfo(std::uint32_t serial, std::string_view key, std::string_vie
 // stand-in: whether the player placed themself on the Book of Gaiea's globe; positions are not
 // kept yet, so the answer is yes and the prompt stays away.
 bool HasGlobePosition();
-// stand-in: prints a line of the program into the chat pane.
-void PrintChatLine(std::string_view text);
 
 // --- Session start: what the packets change of it -------------------------------------------
 
@@ -85,19 +74,8 @@ struct Hero;
 // The away reply to a line that named me.
 void AnnounceAway(const Hero& speaker, std::string_view text);
 
-// --- Chat pane: the print operations the packets use ----------------------------------------
+// --- Chat: what the dispatcher hands to the received-chat flow ------------------------------
 
-inline constexpr int kChatColourSlots = 19;
-inline constexpr int kSystemChatColourSlot = 0;
-inline constexpr int kBuddyChatColourBase = 7;
-inline constexpr int kGuildChatColourSlot = 18;
-// ChatColour(slot) is the named colour of the slot (frontend/colour_table.h).
-// stand-in: 1 while the chat pane exists.
-int ChatPaneExists();
-// stand-in: the chat text window's line adder (speaker, text, colour).
-void AddChatTextLine(std::string_view speaker, std::string_view text, std::uint32_t colour);
-void PrintChat(std::string_view text, std::uint32_t colour);
-void PrintChatAndSceneLine(std::string_view text, std::uint32_t colour);
 // A received chat packet, handed to the received-chat flow.
 struct ReceivedChat {
     std::uint32_t sender = 0;
@@ -111,13 +89,13 @@ struct ReceivedChat {
     bool muted = false;
     std::string text;
 };
-// stand-in: the received-chat flow (kinds, hearing, printing).
+// The received-chat flow (kinds, hearing, printing; chat/chat_received.cpp).
 void OnReceivedChat(const ReceivedChat& chat);
 // 1 when a chat line of that kind from that sender reaches this player (distance, name or shout).
 int IsChatHeard(int kind, const Hero& sender, std::string_view text);
 // The last sender heard, and the last who named me (read by the scene script).
 std::uint32_t& LastSpeakerSerial();
 std::uint32_t& LastNamerSerial();
-// stand-in: a whisper reached this client.
+// A whisper reached this client (chat/chat_received.cpp).
 void OnWhisperReceived(std::uint32_t sender, int kind, std::uint32_t target, std::int32_t c, std::int32_t d,
                        std::string_view text);

@@ -1,0 +1,103 @@
+// stand-in definitions of the services the chat reaches; each records its call.
+#include "chat/chat_services.h"
+#include "chat/chat_state.h"
+
+namespace {
+bool& CheatAnswer() {
+    static bool yes = true;
+    return yes;
+}
+int& Mark() {
+    static int mark = 0;
+    return mark;
+}
+}  // namespace
+
+std::vector<std::string>& RecordedChatServices() {
+    static std::vector<std::string> calls;
+    return calls;
+}
+void RecordChatService(std::string_view name, std::string_view arg) {
+    std::string call(name);
+    if (!arg.empty()) call += " " + std::string(arg);
+    RecordedChatServices().push_back(call);
+}
+
+bool ConfirmCheat() {
+    RecordChatService("ConfirmCheat");
+    return CheatAnswer();
+}
+void SetCheatAnswer(bool yes) {
+    CheatAnswer() = yes;
+}
+void ShowChatOptionsMenu(int, int) {
+    RecordChatService("ShowChatOptionsMenu");
+}
+int CheaterMark() {
+    return Mark();
+}
+void SetCheaterMark(int mark) {
+    Mark() = mark;
+}
+
+int ExpandAlias(std::string& line, std::size_t) {
+    RecordChatService("ExpandAlias", line);
+    return kAliasConsumed;
+}
+void ClearAfk() {
+    TheChatState().afk = false;
+}
+void RunChatReport(std::string_view report, std::string_view argument) {
+    RecordChatService(report, argument);
+}
+void ChangeSkin(int forced) {
+    RecordChatService("ChangeSkin", std::to_string(forced));
+}
+void ReloadWorld() {
+    RecordChatService("ReloadWorld");
+}
+
+void OpenPrivateChat(std::uint32_t serial) {
+    RecordChatService("OpenPrivateChat", std::to_string(serial));
+}
+void OpenChannelChat(int channel) {
+    RecordChatService("OpenChannelChat", std::to_string(channel));
+}
+void AddPrivateChatLine(std::uint32_t sender, int channel, int whisper, std::string_view text) {
+    RecordChatService("AddPrivateChatLine", std::to_string(sender) + " " + std::to_string(channel) + " " +
+                                                std::to_string(whisper) + " " + std::string(text));
+}
+
+void OpenWebPage(std::string_view url) {
+    RecordChatService("OpenWebPage", url);
+}
+void ShowWebPage(std::string_view url, int mode) {
+    RecordChatService("ShowWebPage", std::to_string(mode) + (url.empty() ? "" : " " + std::string(url)));
+}
+void ShowHelpKeyword(std::string_view keyword) {
+    RecordChatService("ShowHelpKeyword", keyword);
+}
+void OpenGameWindow(std::string_view window, int number) {
+    RecordChatService(window, std::to_string(number));
+}
+bool GameWindowExists(std::string_view) {
+    return true;
+}
+void SetPlayValue(std::string_view value, int number) {
+    RecordChatService(value, std::to_string(number));
+}
+void RunPlayAction(std::string_view action, std::string_view argument) {
+    RecordChatService(action, argument);
+}
+namespace {
+bool& SceneWindowFlag() {
+    static bool exists = false;
+    return exists;
+}
+}  // namespace
+bool SceneWindowExists() {
+    return SceneWindowFlag();
+}
+void SetSceneWindowExists(bool exists) {
+    SceneWindowFlag() = exists;
+}

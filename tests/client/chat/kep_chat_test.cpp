@@ -1,0 +1,210 @@
+// Chat through a real kep on loopback: this client's library on one slot, raw lobby-line peers on
+// others. Received lines print by the hearing and mute rules; dice and whispers reach the peers the
+// server's filters let through.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "../../server/relay/kep_fixture.h"
+#include "../session/packet_fixture.h"
+#include "chat/chat_pane.h"
+#include "chat/chat_state.h"
+#include "chat/slash_commands.h"
+#include "hero/hero_table.h"
+#include "hero/vessa_state.h"
+#include "platform/clock.h"
+#include "platform/desktop.h"
+#include "platform/event_loop.h"
+#include "platform/profile.h"
+#include "platform/socket_async.h"
+#include "session/packet_codec.h"
+#include "session/packet_dispatcher.h"
+#include "session/peer_packet.h"
+#include "world/fixed_text.h"
+#include "world/options.h"
+
+namespace packet_test {
+namespace {
+
+constexpr int kPumpWaitMs = 10;
+constexpr int kRounds = 1500;
+constexpr std::int32_t kNumberingWaitMs = 1500;
+constexpr int kBranTladdr = 0x21;
+constexpr int kQuietMs = 400;
+constexpr std::uint32_t kBran = 0x00B0B0B0;
+constexpr std::uint32_t kCora = 0x00C0C0C0;
+
+std::string Hex8(std::uint32_t v) {
+    char t[9];
+    std::snprintf(t, sizeof t, "%08X", unsigned(v));
+    return t;
+}
+
+std::string DataLine(int tladdr, const std::string& payload) {
+    char head[8];
+    std::snprintf(head, sizeof head, ":QF1%02X", tladdr);
+    std::string line = head + payload;
+    unsigned sum = 0;
+    for (std::size_t i = 1; i < line.size(); ++i) sum += std::uint8_t(line[i]);
+    char tail[4];
+    std::snprintf(tail, sizeof tail, "%02X\r", sum & 0xFFu);
+    return line + tail;
+}
+
+std::string Sealed(const std::string& unsealed) {
+    std::vector<char> b(unsealed.begin(), unsealed.end());
+    b.resize(unsealed.size() + kPacketCheckLength + 1);
+    std::int32_t n = SealPacket(b.data(), std::int32_t(unsealed.size()));
+    return std::string(b.data(), std::size_t(n));
+}
+
+std::vector<std::string> Packets(kep_test::TcpPeer& peer) {
+    std::vector<std::string> out;
+    std::string all = peer.Drain(kQuietMs);
+    std::size_t at = 0;
+    while ((at = all.find(":QF1", at)) != std::string::npos) {
+        std::size_t end = all.find('\r', at);
+        if (end == std::string::npos) break;
+        std::string payload = all.substr(at + 6, end - at - 8);
+        std::vector<char> b(payload.begin(), payload.end());
+        b.push_back(0);
+        std::int32_t n = VerifyPacket(b.data(), std::int32_t(payload.size()));
+        if (n > 0) out.emplace_back(b.data(), std::size_t(n));
+        at = end;
+    }
+    return out;
+}
+
+// A chat packet's payload: kind and colour letters, scene host, channel, text.
+std::string Chat(int kind, int colour, std::int32_t channel, const std::string& text) {
+    return std::string(1, char('A' + kind)) + char('A' + colour) + Hex8(0) + Hex8(std::uint32_t(channel)) +
+           text;
+}
+
+class KepChatTest : public PacketTest {
+protected:
+    KepChatTest() {
+        platform::clock::SetTickSource({});
+        std::string folder = configDir / "Quill Fen";
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder + "/QFNET.ini") << "[Network Settings]\r\nTelnet Port=0\r\nUDP Port=0\r\n";
+        platform::profile::ForgetCache();
+        platform::StartWindowSystem();
+        SetIncarnated(true);
+        Prefs() = Preferences{};
+        TheChatState() = ChatState{};
+        EXPECT_TRUE(host.CreateEx(0, "host", platform::WS_POPUP, platform::Rect{0, 0, 640, 200}, nullptr));
+        pane = std::make_unique<CBottomView>();
+        EXPECT_TRUE(
+            pane->CreateEx(0, "", platform::WS_CHILD | platform::WS_VISIBLE, {0, 0, 640, 200}, &host, 2));
+    }
+    ~KepChatTest() override {
+        pane.reset();
+        if (host.IsWindow()) host.DestroyWindow();
+        QFNCloseNetwork(0);
+        SetIncarnated(false);
+        platform::ShutdownWindowSystem();
+    }
+
+    bool Connect() {
+        QFNInit(1, peers, 64);
+        if (QFNOpenNetwork(1, ("/connect 127.0.0.1:" + std::to_string(kep.Port())).c_str(), nullptr) != 1)
+            return false;
+        QFNOpenChannel(1, 0);
+        std::int32_t index = -1, tladdr = -1, hostNumber = -1;
+        for (int i = 0; i < kRounds; ++i) {
+            if (QFNGetMyNetworkInfo(&index, &tladdr, &hostNumber, std::int32_t(kMe), kNumberingWaitMs) == 1)
+                return true;
+            Pump(1);
+        }
+        return false;
+    }
+
+    void Pump(int rounds) {
+        auto& loop = platform::EventLoop::Instance();
+        for (int i = 0; i < rounds; ++i) {
+            loop.Wait(kPumpWaitMs);
+            platform::Message m;
+            while (loop.Peek(m, true)) platform::DispatchSocketMessage(m);
+            QFNStepper();
+            char buffer[kPacketBufferBytes];
+            std::int32_t from = -1;
+            std::int32_t n;
+            while ((n = QFNReadChannel(1, &from, buffer, sizeof buffer)) > 0) {
+                std::int32_t length = VerifyPacket(buffer, n);
+                if (length > 0) analyzePacket(buffer, length, from);
+            }
+        }
+    }
+
+    // Bran says a chat packet; pumps until the log changes or the rounds run out.
+    std::string BranSays(kep_test::TcpPeer& bran, const std::string& payload) {
+        pane->Log().ClearLog();
+        bran.Send(DataLine(kBranTladdr, Sealed(PacketTest::Line('C', kBran, payload))));
+        for (int i = 0; i < kRounds / 10 && pane->Log().GetText().empty(); ++i) Pump(1);
+        return pane->Log().GetText();
+    }
+
+    kep_test::KepProcess kep{{"/listen=0"}};
+    platform::Window host;
+    std::unique_ptr<CBottomView> pane;
+};
+
+TEST_F(KepChatTest, LinesFromAPeerPrintByTheHearingAndMuteRules) {
+    ASSERT_TRUE(Connect());
+    auto bran = kep_test::Join(kep, "127.0.0.3");
+    bran->Send(DataLine(kBranTladdr, Sealed(PacketTest::Line('0', kBran, ""))));
+    for (int i = 0; i < kRounds && Slot(kBran) == nullptr; ++i) Pump(1);
+    ASSERT_NE(Slot(kBran), nullptr);
+    CopyFixedText(Slot(kBran)->name, "Bran");
+    Slot(kBran)->map = 2;
+
+    Prefs().eavesdropEnabled = 1;
+    EXPECT_EQ(BranSays(*bran, Chat(0, 4, 0, "hello from afar")), "Bran:  hello from afar\n");
+    SetCurrentChannel(3);
+    EXPECT_EQ(BranSays(*bran, Chat(2, 6, 3, "'on three")), "Bran gossips: on three\n");
+    Slot(kBran)->muted = 1;
+    EXPECT_EQ(BranSays(*bran, Chat(0, 4, 0, "muted now")), "");
+    Slot(kBran)->muted = 0;
+    Prefs().eavesdropEnabled = 0;
+    EXPECT_EQ(BranSays(*bran, Chat(0, 4, 0, "too far")), "") << "another map, no eavesdropping";
+    EXPECT_EQ(BranSays(*bran, Chat(1, 5, 0, "*** Bran rolls 1 6-sided die for: [4]  = 4 ***")),
+              "*** Bran rolls 1 6-sided die for: [4]  = 4 ***\n");
+}
+
+TEST_F(KepChatTest, DiceReachEverybodyAndAWhisperOnlyItsTarget) {
+    ASSERT_TRUE(Connect());
+    auto bran = kep_test::Join(kep, "127.0.0.3");
+    auto cora = kep_test::Join(kep, "127.0.0.4");
+    cora->Send(kep_test::KepLine('3', kCora));  // a whisper's target listens on its own group
+    Pump(20);
+    Hero* c = FindOrAddHero(kCora, nullptr, nullptr);
+    c->state = kHeroPresent;
+    CopyFixedText(c->name, "Cora");
+    bran->Drain(kQuietMs);
+    cora->Drain(kQuietMs);
+
+    EXPECT_EQ(DoSlashCommand(std::string_view("/dice 2d6")), 1);
+    std::string line = "/w meet me at the mire";
+    EXPECT_EQ(DoSlashCommand(line), 0);
+    EXPECT_EQ(line, ";meet me at the mire");
+    Prefs().whisperSerNum = std::int32_t(kCora);
+    pane->Input().SetWindowText(line);
+    pane->SubmitChatInput();
+    Pump(20);
+
+    auto atBran = Packets(*bran);
+    auto atCora = Packets(*cora);
+    ASSERT_EQ(atBran.size(), 1u) << "the roll only";
+    EXPECT_EQ(atBran[0][kPacketTypeIndex], 'C');
+    EXPECT_NE(atBran[0].find("*** Ysolde rolls 2 6-sided dice for: "), std::string::npos);
+    ASSERT_EQ(atCora.size(), 2u);
+    EXPECT_EQ(atCora[1][kPacketTypeIndex], 'w');
+    EXPECT_NE(atCora[1].find("meet me at the mire"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace packet_test

@@ -1,0 +1,337 @@
+// The slash commands: help questions, line rewrites, the words' effects, the alias fall-through,
+// dice, and the cheat confirmation with the cheater mark.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "chat/chat_colours.h"
+#include "chat/chat_services.h"
+#include "chat/chat_state.h"
+#include "chat/slash_commands.h"
+#include "chat_fixture.h"
+#include "core/frame_services.h"
+#include "hero/hero_table.h"
+#include "platform/files.h"
+#include "platform/game_random.h"
+#include "play/items/possessions.h"
+#include "session/chat_rules.h"
+#include "test_support.h"
+#include "world/game_tables.h"
+#include "world/options.h"
+#include "world/world_state.h"
+
+namespace chat_test {
+namespace {
+
+struct Outcome {
+    int handled;
+    std::string line;
+};
+Outcome Slash(const std::string& typed) {
+    std::string line = typed;
+    int handled = DoSlashCommand(line);
+    return {handled, line};
+}
+
+TEST_F(ChatTest, LinesThatLeaveTheInterpreterRewritten) {
+    struct Case {
+        const char* typed;
+        int handled;
+        const char* line;
+    };
+    for (const Case& c : {Case{"hello", 0, "hello"}, Case{"/shout hello", 0, "!hello"},
+                          Case{"/w hi", 0, ";hi"}, Case{"/a waves", 0, "/a waves"},
+                          Case{"/SHOUT loud", 0, "!loud"}, Case{"/nosuchword", 1, "/nosuchword"}}) {
+        Outcome o = Slash(c.typed);
+        EXPECT_EQ(o.handled, c.handled) << c.typed;
+        EXPECT_EQ(o.line, c.line) << c.typed;
+    }
+    EXPECT_TRUE(Called("ExpandAlias /nosuchword"));
+}
+
+TEST_F(ChatTest, HowDoQuestionsGoToTheHelpUnlessSwitchedOff) {
+    EXPECT_EQ(Slash("How do I cast a spell").handled, 1);
+    EXPECT_TRUE(Called("ShowHelpKeyword cast a spell"));
+    Prefs().enableHowDoYou = 0;
+    EXPECT_EQ(Slash("How do I cast a spell").handled, 0);
+}
+
+TEST_F(ChatTest, ChatLinesLeaveTheAwayState) {
+    Slash("/afk gone fishing");
+    EXPECT_TRUE(IsLocalPlayerAfk());
+    EXPECT_EQ(TheChatState().afkMessage, "gone fishing");
+    EXPECT_EQ(SentOf('s').size(), 1u);
+    Slash("/tune 1");
+    EXPECT_TRUE(IsLocalPlayerAfk()) << "a command keeps it";
+    Slash("back");
+    EXPECT_FALSE(IsLocalPlayerAfk());
+    Slash("/afk");
+    EXPECT_EQ(TheChatState().afkMessage, "gone fishing") << "the stored message";
+}
+
+TEST_F(ChatTest, TuneAndGossip) {
+    Slash("/g");
+    EXPECT_EQ(LogText(), "Please /TUNE to a channel before gossiping.\nGossip mode is now OFF.\n");
+    EXPECT_EQ(TheChatState().gossipMode, 0);
+    Slash("/TUNE 3");
+    EXPECT_EQ(CurrentChannel(), 3);
+    pane->Log().ClearLog();
+    Slash("/tune");
+    Slash("/tunes");
+    EXPECT_EQ(LogText(), "You are currently tuned to channel 3.\nYou are currently tuned to channel 3.\n");
+    pane->Log().ClearLog();
+    Slash("/g");
+    EXPECT_EQ(LogText(), "Gossip mode is now ON. Your chat will be sent only to channel 3.\n");
+    EXPECT_EQ(pane->Input().TextColour(), ChatColour(7));
+}
+
+TEST_F(ChatTest, WordsReachTheirServices) {
+    struct Case {
+        const char* typed;
+        const char* call;
+    };
+    const Case cases[] = {
+        {"/battleLog", "BattleLog 0"},
+        {"/kep", "ServerMessages 0"},
+        {"/easter 2027", "ShowEaster 2027"},
+        {"/skin", "ChangeSkin 0"},
+        {"/pi", "MiniGame 3"},
+        {"/pet", "MiniGame 5"},
+        {"/asteroid", "MiniGame 6"},
+        {"/pokedex", "PanelTab 9"},
+        {"/colors", "BookOfColors 0"},
+        {"/tactics", "BookOfTactics 0"},
+        {"/volume", "Volume 0"},
+        {"/gaiea", "BookOfGaiea 0"},
+        {"/lag", "LagOMeter 0"},
+        {"/password", "SetVessaPassword 0"},
+        {"/element", "ElementTraining 0"},
+        {"/homework", "Homework"},
+        {"/math 2+2", "BigMath 2+2"},
+        {"/bleep darn", "EditBleeperWords 1 darn"},
+        {"/unbleep all", "EditBleeperWords -1 all"},
+        {"/mic", "VoiceControl 0"},
+        {"/help spells", "ShowHelpKeyword spells"},
+        {"/www.morvane.example", "ShowWebPage 0 http://www.morvane.example"},
+        {"/http://morvane.example/x", "ShowWebPage 0 http://morvane.example/x"},
+        {"/web", "ShowWebPage 1"},
+        {"/im Bran", "OpenPrivateChat 11579568"},
+        {"/im 4", "OpenChannelChat 4"},
+        {"/version", "WorldVersion 0"},
+        {"/news", "OpenWebPage http://www.morvane.example/news.htm"},
+        {"/dist 3", "DistReport 3"},
+        {"/coverage", "CoverageReport"},
+        {"/doldrum", "DoldrumReport 1"},
+        {"/missions", "MissionsPanel 1"},
+        {"/oldmissions", "MissionsPanel 3"},
+        {"/villagers", "FilmStrip monsters 0"},
+        {"/props 7", "PropertyEditor 1"},
+        {"/props -1", "PropertyEditor 2"},
+        {"/battle", "ClassBattleReport battle"},
+        {"/tacticsBalance", "AnalyzePieces"},
+        {"/stupidTest", "SkinByteSumTest"},
+        {"/forums", "OpenWebPage http://www.morvane.example/cgi-bin/ultimatebb.cgi"},
+        {"/path red", "ParseColorSpec red"},
+        {"/springy", "StartSpringy springy.ini"},
+        {"/springy hop.ini", "StartSpringy hop.ini"},
+        {"/mags", "MagnificentHits 1000000"},
+        {"/art", "FilmStrip art 0"},
+        {"/reload", "ReloadWorld"},
+        {"/nomic", "StopRecording"},
+        {"/speech", "StartSpeechPlay"},
+        {"/funpak", "FunPak 0"},
+    };
+
+    AddPlayer(kBran, "Bran");
+    for (const Case& c : cases) {
+        RecordedChatServices().clear();
+        EXPECT_EQ(Slash(c.typed).handled, 1) << c.typed;
+        EXPECT_TRUE(Called(c.call)) << c.typed << " -> "
+                                    << (RecordedChatServices().empty() ? "" : RecordedChatServices()[0]);
+    }
+}
+
+TEST_F(ChatTest, WordsThatNeedWhatIsMissingDoNothingButAreHandled) {
+    SelectedSpellSlot() = -1;
+    for (const char* t : {"/scope", "/halo", "/trophy", "/bag", "/stepper 3", "/fight 5", "/level 9",
+                          "/seed 2", "/theme 0", "/fail"}) {
+        RecordedChatServices().clear();
+        EXPECT_EQ(Slash(t).handled, 1) << t;
+        for (const std::string& call : RecordedChatServices())
+            EXPECT_EQ(call.rfind("ExpandAlias", 0), std::string::npos) << t;
+    }
+    EXPECT_EQ(LogText(), "No Spell Selected.\n");
+}
+
+TEST_F(ChatTest, FightSpawnsTheNamedMonsterAfterASecondConfirmation) {
+    SetSceneWindowExists(true);
+    Slash("/fight +7");
+    EXPECT_TRUE(Called("SpawnMonster 7 2"));
+    EXPECT_EQ(std::count(RecordedChatServices().begin(), RecordedChatServices().end(), "ConfirmCheat"), 2);
+    RecordedChatServices().clear();
+    Slash("/fight -7");
+    EXPECT_TRUE(Called("SpawnMonster 7 1"));
+    RecordedChatServices().clear();
+    Slash("/fight 99999");
+    EXPECT_FALSE(Called("SpawnMonster 99999 0")) << "no such monster id";
+    RecordedChatServices().clear();
+    Slash("/fight ");
+    EXPECT_TRUE(Called("battleState 4"));
+}
+
+TEST_F(ChatTest, GiftsAndTakesGoToTheLocalVessa) {
+    RecordedGiftCodes().clear();
+    Slash("/give I12");
+    Slash("/take S3");
+    EXPECT_EQ(RecordedGiftCodes(), (std::vector<std::string>{"I12", "-S3"}));
+}
+
+TEST_F(ChatTest, SpellFailureTestReportsTheChanceAndTheTries) {
+    SpellTable()[3].inUse = 1;
+    SpellTable()[3].element = 9;
+    SelectedSpellSlot() = 3;
+    Slash("/fail");
+    EXPECT_EQ(LogText(), "can't evaluate chaos element\n");
+    SpellTable()[3].element = 2;
+    pane->Log().ClearLog();
+    Slash("/fail");
+    EXPECT_NE(LogText().find(" should succeed "), std::string::npos);
+    EXPECT_NE(LogText().find(" out of 100000 tries. ("), std::string::npos);
+    SpellTable()[3] = SpellRecord{};
+}
+
+TEST_F(ChatTest, OutputWordsPrint) {
+    Slash("/pwd");
+    Slash("/malloc");
+    std::string log = LogText();
+    EXPECT_EQ(log.substr(0, log.find('\n')), platform::fs::CurrentFolder());
+    EXPECT_NE(log.find("\nMalloc Space: "), std::string::npos);
+    Slash("/clear");
+    EXPECT_EQ(LogText(), "");
+}
+
+TEST_F(ChatTest, FallThroughWordsAndHiddenCommands) {
+    EXPECT_EQ(Slash("/funpak").handled, 1);
+    EXPECT_TRUE(Called("FunPak 0"));
+    EXPECT_TRUE(Called("ExpandAlias /funpak")) << "the alias lookup gets it next";
+    Slash("/peek");
+    EXPECT_FALSE(TheChatState().peekMode) << "hidden until /ouvrir";
+    Slash("/ouvrir");
+    Slash("/peek");
+    EXPECT_TRUE(TheChatState().peekMode);
+    SetSceneWindowExists(true);
+    RecordedChatServices().clear();
+    Slash("/battle");
+    EXPECT_FALSE(Called("ClassBattleReport battle"));
+    EXPECT_TRUE(Called("ExpandAlias /battle"));
+}
+
+TEST_F(ChatTest, ToggleWordsAndTheirMessages) {
+    Slash("/eavesdrop");
+    EXPECT_EQ(Prefs().eavesdropEnabled, 0);
+    Slash("/eavesdrop");
+    SetChatRules("", false);
+    Slash("/eavesdrop");
+    EXPECT_EQ(LogText(),
+              "You are no longer eavesdropping\nYou can now hear all chat in world\n"
+              "Eavesdropping is disabled on this server.\n");
+    Slash("/seance");
+    EXPECT_EQ(Prefs().seanceInProgress, 1);
+    Slash("/bubbles");
+    EXPECT_EQ(GetOption(5), 0);
+    Slash("/gender 6");
+    EXPECT_EQ(LocalHero()->titleVariant, 2);
+    for (const char* t : {"/fps", "/share", "/terrain", "/monsters", "/coord"}) Slash(t);
+    const ChatState& s = TheChatState();
+    EXPECT_TRUE(s.frameRateDisplay && s.shareLine && s.terrainOverlay && s.monsterDisplay &&
+                s.coordinateDisplay);
+}
+
+TEST_F(ChatTest, TypedNumbersAreRangeChecked) {
+    for (const char* t : {"/class 0", "/class 90", "/fx 999999", "/pal -1", "/theme 256", "/weather 99999"}) {
+        RecordedChatServices().clear();
+        EXPECT_EQ(Slash(t).handled, 1) << t;
+    }
+    EXPECT_EQ(TheChatState().paletteOverride, 0);
+    Slash("/pal 7");
+    EXPECT_EQ(TheChatState().paletteOverride, 7);
+}
+
+TEST_F(ChatTest, ReplyTargetsTheLastRosterPlayerOnce) {
+    EXPECT_EQ(Slash("/r hi").handled, 1) << "nobody remembered";
+    TheChatState().lastRosterMenuSerial = kMe;
+    EXPECT_EQ(Slash("/r hi").handled, 1) << "not myself";
+    TheChatState().lastRosterMenuSerial = kBran;
+    Outcome o = Slash("/r hi");
+    EXPECT_EQ(o.handled, 0);
+    EXPECT_EQ(o.line, ";hi");
+    EXPECT_EQ(TheChatState().oneShotWhisperTarget, kBran);
+}
+
+TEST_F(ChatTest, DiceForms) {
+    struct Case {
+        const char* typed;
+        const char* head;
+        int rolls;
+    };
+    for (const Case& c : {Case{"/pdice 3d20", "You privately roll 3 20-sided dice for: ", 3},
+                          Case{"/pdice", "You privately roll 3 20-sided dice for: ", 3},
+                          Case{"/pdice 2x", "You privately roll 1 6-sided die for: ", 1},
+                          Case{"/pdice zd4", "You privately roll 9 4-sided dice for: ", 9},
+                          Case{"/pdice 1d99999", "You privately roll 1 32767-sided die for: ", 1}}) {
+        pane->Log().ClearLog();
+        Slash(c.typed);
+        std::string log = LogText();
+        EXPECT_EQ(log.substr(0, std::string(c.head).size()), c.head) << c.typed;
+        EXPECT_EQ(std::count(log.begin(), log.end(), '['), c.rolls) << c.typed;
+    }
+    EXPECT_TRUE(SentOf('C').empty()) << "private rolls stay here";
+    platform::GameRand().Seed(1);
+    pane->Log().ClearLog();
+    Slash("/dice 2d6");
+    std::vector<std::string> c = SentOf('C');
+    ASSERT_EQ(c.size(), 1u);
+    std::string shown = LogText();
+    ASSERT_FALSE(shown.empty());
+    shown.pop_back();
+    EXPECT_EQ(shown.substr(0, 33), "*** Ysolde rolls 2 6-sided dice f");
+    // Kind 1 ('B'), colour 5 ('F'), my scene host, channel 0, the text.
+    EXPECT_EQ(c[0].substr(13), "BF0000000000000000" + shown);
+}
+
+TEST_F(ChatTest, CheatsAskThenMarkTheVessaAndTellOthersOfTheFirstMark) {
+    LocalHero()->maxHitPoints = 40;
+    SetCheatAnswer(false);
+    EXPECT_EQ(Slash("/inn").handled, 1);
+    EXPECT_EQ(LocalHero()->hitPoints, 0) << "refused: nothing happens";
+    EXPECT_EQ(CheaterMark(), 0);
+    SetCheatAnswer(true);
+    Slash("/inn");
+    EXPECT_EQ(LocalHero()->hitPoints, 40);
+    EXPECT_EQ(CheaterMark(), 1);
+    EXPECT_EQ(SentOf('s').size(), 2u) << "the inn's state and the first mark";
+    sent.clear();
+    Slash("/inn");
+    EXPECT_EQ(CheaterMark(), 2);
+    EXPECT_EQ(SentOf('s').size(), 1u) << "only the inn's state";
+    Slash("/gimme");
+    EXPECT_EQ(CheaterMark(), 53);
+    SetCheaterMark(255);
+    Slash("/inn");
+    EXPECT_EQ(CheaterMark(), 255);
+}
+
+TEST_F(ChatTest, DiaryIsMadeFromTheBlankPageAndNeverOverwritten) {
+    SetCurrentWorldName("evergreen");
+    test_support::WriteWholeFile(programDir / "blank_diary.doc", "{\\rtf1 blank}");
+    EXPECT_EQ(Slash("/diary").handled, 1);
+    std::string diary = programDir / "save/evergreen/diary.doc";
+    EXPECT_EQ(test_support::ReadWholeFile(diary), "{\\rtf1 blank}");
+    test_support::WriteWholeFile(diary, "my notes");
+    Slash("/diary");
+    EXPECT_EQ(test_support::ReadWholeFile(diary), "my notes");
+    SetCurrentWorldName("");
+}
+
+}  // namespace
+}  // namespace chat_test
