@@ -26,4 +26,8 @@ bool WriteNetSetting(const char* key, std::int32_t value) {
     return Store().WriteInt(kNetworkSettingsSection, key, value);
 }
 
+bool WriteNetSettingText(const char* key, const std::string& value) {
+    return Store().WriteString(kNetworkSettingsSection, key, value);
+}
+
 }  // namespace qfnet

@@ -168,3 +168,48 @@ extern "C" {
 std::int32_t QFNSetupHelper(platform::WindowHandle window, const char* programFile, const char* helpFile,
                             const char* productTitle, const char* notice, std::uint32_t icon);
 }
+
+// ---- Direct links: IPX, serial line and modem, the matching service, file transfer and UDP ----
+extern "C" {
+// IPX (network type 3). OpenIPX: 1 open, 0 failed (after its message box).
+std::int32_t OpenIPX();
+std::int32_t CloseIPX();
+std::int32_t IsIPXOpen();
+std::int32_t WriteIPX(const char* data, std::int32_t length);
+std::int32_t ReadIPX(char* buffer, std::int32_t size);
+std::int32_t DialIPX(const char* unused, std::int32_t unused2);
+std::int32_t HangupIPX();
+std::int32_t ListenIPX();
+std::int32_t GetIPXSettings();
+std::int32_t SaveIPXSettings();
+std::int32_t GetUDPSettings();
+std::int32_t SaveUDPSettings();
+
+// Serial line and modem (network type 2). The line always runs without parity.
+std::int32_t OpenComm(std::int32_t port, std::int32_t baud, std::int32_t parity, std::int32_t flow);
+std::int32_t CloseComm();
+std::int32_t IsCommOpen();
+std::int32_t GetCommSettings();
+std::int32_t SaveCommSettings();
+// The length, or 0 when nothing was taken; the bytes are copied, the caller may reuse its buffer.
+std::int32_t WriteComm(const char* data, std::int32_t length);
+std::int32_t ReadComm(char* buffer, std::int32_t size);
+std::int32_t DialModem(const char* number, std::int32_t unused);
+std::int32_t ListenModem();
+std::int32_t HangupModem();
+
+// The matching service (network type 1); -1 where its client library is not installed.
+std::int32_t OpenMplayer();
+std::int32_t CloseMplayer();
+std::int32_t IsMplayerOpen();
+std::int32_t OpenMplayerChannel(std::int32_t channel);
+std::int32_t CloseMplayerChannel(std::int32_t channel);
+std::int32_t WriteMplayerChannel(std::int32_t channel, const char* data, std::int32_t length);
+std::int32_t ReadMplayerChannel(std::int32_t channel, std::int32_t* outPlayer, char* buffer, std::int32_t size);
+std::int32_t GetMplayerNetWorkInfo(std::int32_t* outTladdr, std::int32_t* outIsHost);
+std::int32_t QFNGetMplayerName(char* out, std::int32_t size);
+std::int32_t QFNGetMplayerCount(std::int32_t* outCount, std::int32_t* outHost);
+std::int32_t GetMplayerSettings();
+std::int32_t SaveMplayerSettings();
+}
+// ---- end of direct links ----
