@@ -211,5 +211,25 @@ std::int32_t QFNGetMplayerName(char* out, std::int32_t size);
 std::int32_t QFNGetMplayerCount(std::int32_t* outCount, std::int32_t* outHost);
 std::int32_t GetMplayerSettings();
 std::int32_t SaveMplayerSettings();
+
+// Library file transfer and UDP. The serving side's callback: (code, text, folder index, path or
+// name, length) with 2 "Client file request", 3 "xfer prog", 10 "xfer done", 11 "xfer failed";
+// the library UDP socket's datagrams come to it as (1, sender address, sender port, data, length).
+typedef std::int32_t (*XferCallback)(std::int32_t code, const char* text, std::int32_t folderIndex,
+                                     const char* pathOrData, std::int32_t length);
+// The fetching side's: (code, channel, slot, value, extra, user) with 1 connected, 2 requested,
+// 3 progress (bytes so far, whole length), 10 done, 11 failed. Both run on library threads.
+typedef std::int32_t (*XferRequestCallback)(std::int32_t code, std::int32_t channel, std::int32_t slot,
+                                            std::int32_t value, std::int32_t extra, std::int32_t user);
+// port in/out (-1: the next TCP port). Serving is off until a call with enable set.
+std::int32_t QFNAcceptFileReqs(std::int32_t channel, std::int32_t enable, const char* folder, std::int32_t* port,
+                               XferCallback callback);
+// The slot number, -1 for a bad channel or no free slot, -2 when the thread cannot start.
+std::int32_t QFNRequestFile(std::int32_t channel, const char* fileName, const char* targetFolder,
+                            const char* address, std::int32_t port, XferRequestCallback callback, std::int32_t user);
+// name takes 128 bytes, stateText 16.
+std::int32_t QFNGetXferInfo(std::int32_t slot, std::int32_t* outChannel, char* outName, std::int32_t* outWhole,
+                            std::int32_t* outDone, char* outStateText, std::int32_t* outElapsedMs);
+std::int32_t QFNSendUDP(const char* address, std::int32_t port, const char* data, std::int32_t length);
 }
 // ---- end of direct links ----

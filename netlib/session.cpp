@@ -7,6 +7,7 @@
 #include "dialogs/net_chooser.h"
 #include "dialogs/terminal.h"
 #include "library_state.h"
+#include "services/file_transfer.h"
 #include "trace.h"
 #include "transport.h"
 
@@ -71,6 +72,7 @@ extern "C" std::int32_t QFNInit(platform::WindowHandle window, NetPlayer* table,
     lib.playerCount = table && count > 0 ? count : 0;
     lib.wire = qfnet::LoadWireSettings();
     GetTelnetSettings();
+    qfnet::ResetFileTransfers();
     return 0;
 }
 
@@ -118,7 +120,8 @@ extern "C" std::int32_t QFNCloseNetwork(std::int32_t) {
     lib.sessionCallback = nullptr;
     lib.numbering.numbered = false;
     lib.browserConnected = false;
-    // The game-information and file-transfer UDP sockets close here once they exist.
+    // The game-information UDP socket closes here once it exists.
+    qfnet::CloseLibraryUdp();
     for (int channel = 0; channel < qfnet::kChannelCount; ++channel) QFNCloseChannel(channel);
     CloseTransport(lib.networkType);
     lib.networkState = 0;
