@@ -205,7 +205,8 @@ std::int32_t IsMplayerOpen();
 std::int32_t OpenMplayerChannel(std::int32_t channel);
 std::int32_t CloseMplayerChannel(std::int32_t channel);
 std::int32_t WriteMplayerChannel(std::int32_t channel, const char* data, std::int32_t length);
-std::int32_t ReadMplayerChannel(std::int32_t channel, std::int32_t* outPlayer, char* buffer, std::int32_t size);
+std::int32_t ReadMplayerChannel(std::int32_t channel, std::int32_t* outPlayer, char* buffer,
+                                std::int32_t size);
 std::int32_t GetMplayerNetWorkInfo(std::int32_t* outTladdr, std::int32_t* outIsHost);
 std::int32_t QFNGetMplayerName(char* out, std::int32_t size);
 std::int32_t QFNGetMplayerCount(std::int32_t* outCount, std::int32_t* outHost);
@@ -222,14 +223,16 @@ typedef std::int32_t (*XferCallback)(std::int32_t code, const char* text, std::i
 typedef std::int32_t (*XferRequestCallback)(std::int32_t code, std::int32_t channel, std::int32_t slot,
                                             std::int32_t value, std::int32_t extra, std::int32_t user);
 // port in/out (-1: the next TCP port). Serving is off until a call with enable set.
-std::int32_t QFNAcceptFileReqs(std::int32_t channel, std::int32_t enable, const char* folder, std::int32_t* port,
-                               XferCallback callback);
+std::int32_t QFNAcceptFileReqs(std::int32_t channel, std::int32_t enable, const char* folder,
+                               std::int32_t* port, XferCallback callback);
 // The slot number, -1 for a bad channel or no free slot, -2 when the thread cannot start.
 std::int32_t QFNRequestFile(std::int32_t channel, const char* fileName, const char* targetFolder,
-                            const char* address, std::int32_t port, XferRequestCallback callback, std::int32_t user);
+                            const char* address, std::int32_t port, XferRequestCallback callback,
+                            std::int32_t user);
 // name takes 128 bytes, stateText 16.
-std::int32_t QFNGetXferInfo(std::int32_t slot, std::int32_t* outChannel, char* outName, std::int32_t* outWhole,
-                            std::int32_t* outDone, char* outStateText, std::int32_t* outElapsedMs);
+std::int32_t QFNGetXferInfo(std::int32_t slot, std::int32_t* outChannel, char* outName,
+                            std::int32_t* outWhole, std::int32_t* outDone, char* outStateText,
+                            std::int32_t* outElapsedMs);
 std::int32_t QFNSendUDP(const char* address, std::int32_t port, const char* data, std::int32_t length);
 }
 // ---- end of direct links ----

@@ -7,12 +7,13 @@
 namespace qfnet {
 
 namespace {
-constexpr TransportOps kMplayer = {OpenMplayerLink,    CloseMplayer,     IsMplayerOpen,
-                                   GetMplayerSettings, SaveMplayerSettings, ReadMplayerLink,
-                                   WriteMplayerLink,   [](const char*, std::int32_t) { return 0; },
-                                   [] { return 0; },   [] { return 0; }};
-constexpr TransportOps kSerial = {OpenSerialLink, CloseComm,  IsCommOpen,     GetCommSettings,  SaveCommSettings,
-                                  ReadComm,       WriteComm,  DialSerialLink, HangupSerialLink, ListenSerialLink};
+constexpr TransportOps kMplayer = {
+    OpenMplayerLink,     CloseMplayer,    IsMplayerOpen,    GetMplayerSettings,
+    SaveMplayerSettings, ReadMplayerLink, WriteMplayerLink, [](const char*, std::int32_t) { return 0; },
+    [] { return 0; },    [] { return 0; }};
+constexpr TransportOps kSerial = {OpenSerialLink,   CloseComm,       IsCommOpen, GetCommSettings,
+                                  SaveCommSettings, ReadComm,        WriteComm,  DialSerialLink,
+                                  HangupSerialLink, ListenSerialLink};
 constexpr TransportOps kIpx = {OpenIPX, CloseIPX, IsIPXOpen, GetIPXSettings, SaveIPXSettings,
                                ReadIPX, WriteIPX, DialIPX,   HangupIPX,      ListenIPX};
 constexpr TransportOps kTelnet = {OpenTelnet,         CloseTelnet, IsTelnetOpen, GetTelnetSettings,

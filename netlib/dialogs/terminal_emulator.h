@@ -27,7 +27,10 @@ public:
         std::uint8_t background = kResetBackground;
     };
 
-    TerminalEmulator() { Reset(); ClearScreen(); }
+    TerminalEmulator() {
+        Reset();
+        ClearScreen();
+    }
 
     // What the emulator sends back down the link (the cursor report).
     std::function<void(const std::string&)> answer;

@@ -317,7 +317,8 @@ bool StartListening(std::int32_t& port) {
     Service& svc = Svc();
     for (int attempt = 0; attempt < kPortTries; ++attempt) {
         platform::BlockingSocket listener;
-        if (port >= 0 && port <= 0xFFFF && listener.Create(platform::SocketKind::kStream, std::uint16_t(port)) &&
+        if (port >= 0 && port <= 0xFFFF &&
+            listener.Create(platform::SocketKind::kStream, std::uint16_t(port)) &&
             listener.Listen(kListenBacklog)) {
             platform::SocketAddress bound;
             listener.GetSockName(bound);
@@ -384,7 +385,8 @@ void StopFileTransfers() {
     svc.listenPort = 0;
     std::uint32_t start = platform::clock::TickCount();
     auto allEnded = [&] {
-        return std::all_of(svc.slots.begin(), svc.slots.end(), [](const Slot& s) { return s.finished.load(); });
+        return std::all_of(svc.slots.begin(), svc.slots.end(),
+                           [](const Slot& s) { return s.finished.load(); });
     };
     while (!allEnded() && platform::clock::TickCount() - start < kExitWaitMs) platform::clock::Sleep(10);
     std::lock_guard<std::mutex> lock(svc.mutex);
@@ -444,8 +446,8 @@ extern "C" std::int32_t QFNRequestFile(std::int32_t channel, const char* fileNam
     slot.generation = svc.generation.load();
     slot.state = qfnet::kXferFree;
     char line[qfnet::kTraceLineMax];
-    std::snprintf(line, sizeof line, "Starting chan %d thread to fetch %s from %s:%d", channel, slot.name.c_str(),
-                  address, port);
+    std::snprintf(line, sizeof line, "Starting chan %d thread to fetch %s from %s:%d", channel,
+                  slot.name.c_str(), address, port);
     qfnet::Log(2, line);
     try {
         slot.thread = std::thread([&slot, index] {

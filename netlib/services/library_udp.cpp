@@ -64,7 +64,8 @@ bool OpenLibraryUdp(std::int32_t port) {
     for (int attempt = 0; attempt < kUdpTries; ++attempt) {
         std::int32_t tried = port == -1 ? QFNGetNextUDPPort() : port + attempt;
         platform::BlockingSocket socket;
-        if (tried < 0 || tried > 0xFFFF || !socket.Create(platform::SocketKind::kDatagram, std::uint16_t(tried))) {
+        if (tried < 0 || tried > 0xFFFF ||
+            !socket.Create(platform::SocketKind::kDatagram, std::uint16_t(tried))) {
             Log(1, "Unable to open UDP socket on port " + std::to_string(tried));
             continue;
         }
@@ -104,7 +105,8 @@ void CloseLibraryUdp() {
 
 }  // namespace qfnet
 
-extern "C" std::int32_t QFNSendUDP(const char* address, std::int32_t port, const char* data, std::int32_t length) {
+extern "C" std::int32_t QFNSendUDP(const char* address, std::int32_t port, const char* data,
+                                   std::int32_t length) {
     LibraryUdp& udp = Udp();
     std::lock_guard<std::mutex> lock(udp.sendMutex);
     if (!udp.socket.IsCreated() || !address || !data || length <= 0 || port <= 0 || port > 0xFFFF) return 0;

@@ -32,7 +32,8 @@ typedef Code (*LoadGameDefFn)(void* gameRecord, std::int32_t gameNumber);
 typedef Code (*JoinGameFn)(GameHandle game, const char* tickText);
 typedef void (*LeaveGameFn)(GameHandle game);
 typedef std::int32_t (*GetMPAddrFn)(GameHandle game);
-typedef std::int64_t (*CreateGulpFn)(GameHandle game, std::int32_t maxMembers, const char* name, std::int32_t one);
+typedef std::int64_t (*CreateGulpFn)(GameHandle game, std::int32_t maxMembers, const char* name,
+                                     std::int32_t one);
 typedef GulpHandle (*OpenGulpFn)(std::int32_t gulpId, GameHandle game, std::int32_t zero, const char* name,
                                  std::int32_t zero2, std::int32_t zero3, std::int32_t zero4);
 typedef void (*CloseGulpFn)(GulpHandle gulp);
@@ -43,13 +44,33 @@ typedef void (*UnusedFn)();
 
 // In the order they are resolved; all must be present.
 inline constexpr const char* kEntryPointNames[] = {
-    "MPlayerInit",       "MPlayerDestroy",     "MPLoadGameDef",    "MPJoinGame",
-    "MPLeaveGame",       "MPGetMPAddr",        "MPCreateGULP_MC",  "MPEnumPlayers",
-    "MPQueryPlayer",     "MPGetNameByAddr",    "MPOpenGULP",       "MPCloseGULP",
-    "MPWriteGULP",       "MPReadGULP",         "MPResetGULPMeter", "MPGetGULPMeter",
-    "MPOpenPhrase",      "MPSendPhraseData",   "MPClosePhrase",    "MPSpeechInX",
-    "MPIsReadyToPlay",   "MPLoadBinaryObject", "MPSaveBinaryObject", "MPStringToTlAddr",
-    "MPTLADDRtostr",     "MPEnableJoinLeaveNotification", "MPDisableJoinLeaveNotification",
+    "MPlayerInit",
+    "MPlayerDestroy",
+    "MPLoadGameDef",
+    "MPJoinGame",
+    "MPLeaveGame",
+    "MPGetMPAddr",
+    "MPCreateGULP_MC",
+    "MPEnumPlayers",
+    "MPQueryPlayer",
+    "MPGetNameByAddr",
+    "MPOpenGULP",
+    "MPCloseGULP",
+    "MPWriteGULP",
+    "MPReadGULP",
+    "MPResetGULPMeter",
+    "MPGetGULPMeter",
+    "MPOpenPhrase",
+    "MPSendPhraseData",
+    "MPClosePhrase",
+    "MPSpeechInX",
+    "MPIsReadyToPlay",
+    "MPLoadBinaryObject",
+    "MPSaveBinaryObject",
+    "MPStringToTlAddr",
+    "MPTLADDRtostr",
+    "MPEnableJoinLeaveNotification",
+    "MPDisableJoinLeaveNotification",
 };
 inline constexpr std::size_t kEntryPointCount = sizeof kEntryPointNames / sizeof kEntryPointNames[0];
 static_assert(kEntryPointCount == 27);

@@ -10,8 +10,8 @@
 #include "platform/serial_port.h"
 #include "qfnet_exports.h"
 #include "trace.h"
-#include "transports/link_box.h"
 #include "transports/direct_links.h"
+#include "transports/link_box.h"
 #include "transports/sock_telnet.h"
 
 using qfnet::Lib;
@@ -137,7 +137,8 @@ extern "C" std::int32_t OpenComm(std::int32_t port, std::int32_t baud, std::int3
         qfnet::Log(2, "Flow Control: None");
     }
     char line[128];
-    std::snprintf(line, sizeof line, "Setting Comm Settings:Port: COM%d, Baud %d, Flow: %d", s.comPort, baud, flow);
+    std::snprintf(line, sizeof line, "Setting Comm Settings:Port: COM%d, Baud %d, Flow: %d", s.comPort, baud,
+                  flow);
     qfnet::Log(1, line);
     if (!s.port.Configure(config)) qfnet::Log(1, "SetCommState Failed");
     s.port.SetDtr(true);

@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using T = qfnet::TerminalEmulator;
     if (screen.Row() < 0 || screen.Row() >= T::kRows || screen.Column() < 0 || screen.Column() >= T::kColumns)
         __builtin_trap();
-    if (screen.ScrollTop() < 0 || screen.ScrollBottom() >= T::kRows || screen.ScrollTop() > screen.ScrollBottom())
+    if (screen.ScrollTop() < 0 || screen.ScrollBottom() >= T::kRows ||
+        screen.ScrollTop() > screen.ScrollBottom())
         __builtin_trap();
     for (int r = 0; r < T::kRows; ++r)
         for (int c = 0; c < T::kColumns; ++c)

@@ -1,6 +1,8 @@
 // The library's file service serving and fetching through itself over loopback: whole files,
 // resumes and restarts, names that must not be served, serving switched off, the UDP socket and
 // the port counters.
+#include "services/file_transfer.h"
+
 #include <atomic>
 #include <filesystem>
 #include <mutex>
@@ -10,7 +12,6 @@
 #include "library_state.h"
 #include "links_fixture.h"
 #include "platform/socket_blocking.h"
-#include "services/file_transfer.h"
 #include "services/xfer_record.h"
 
 namespace links_test {
@@ -30,7 +31,8 @@ Seen& Got() {
     return seen;
 }
 
-std::int32_t OnFetch(std::int32_t code, std::int32_t, std::int32_t, std::int32_t value, std::int32_t, std::int32_t) {
+std::int32_t OnFetch(std::int32_t code, std::int32_t, std::int32_t, std::int32_t value, std::int32_t,
+                     std::int32_t) {
     std::lock_guard<std::mutex> lock(Got().mutex);
     Got().fetchCodes.push_back(code);
     if (code == 3) Got().progress.push_back(value);
@@ -79,7 +81,8 @@ protected:
     }
     // Fetches and waits for the end; the last code the fetcher reported.
     std::int32_t Fetch(std::int32_t channel, const std::string& name) {
-        std::int32_t slot = QFNRequestFile(channel, name.c_str(), target_.c_str(), "127.0.0.1", port_, OnFetch, 7);
+        std::int32_t slot =
+            QFNRequestFile(channel, name.c_str(), target_.c_str(), "127.0.0.1", port_, OnFetch, 7);
         EXPECT_GE(slot, 0);
         if (slot < 0) return -1;
         std::int32_t last = 0;
@@ -288,9 +291,8 @@ TEST(PortCounters, WrapBackToTheSetting) {
         std::int32_t expected;
     };
     const Case cases[] = {
-        {8000, 1, 8000}, {8000, 2, 8001}, {8000, 1000, 8999}, {8000, 1001, 8000},
-        {65535, 1, 65535}, {65535, 2, 65535}, {65000, 536, 65535}, {65000, 537, 65000},
-        {0, 5, 0},
+        {8000, 1, 8000},   {8000, 2, 8001},     {8000, 1000, 8999},  {8000, 1001, 8000}, {65535, 1, 65535},
+        {65535, 2, 65535}, {65000, 536, 65535}, {65000, 537, 65000}, {0, 5, 0},
     };
     for (const Case& c : cases) {
         qfnet::Lib().udpPort = qfnet::Lib().nextUdpPort = c.setting;

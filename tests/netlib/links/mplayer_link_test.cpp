@@ -84,7 +84,8 @@ TEST_F(MplayerLinkTest, FailedStepsDestroyAndFree) {
         standIn_.Get<void (*)(int, int, int)>("TestMplayerSetResults")(c.init, c.load, c.join);
         EXPECT_EQ(OpenMplayer(), -1);
         EXPECT_EQ(IsMplayerOpen(), 0);
-        EXPECT_EQ(standIn_.Get<int (*)()>("TestMplayerDestroyCalls")(), c.destroys) << c.init << c.load << c.join;
+        EXPECT_EQ(standIn_.Get<int (*)()>("TestMplayerDestroyCalls")(), c.destroys)
+            << c.init << c.load << c.join;
     }
 }
 
@@ -110,14 +111,19 @@ TEST_F(MplayerLinkTest, JoinedGameCarriesLinesOnChannelZero) {
     EXPECT_EQ(QFNGetMplayerName(name, sizeof name), 1);
     EXPECT_STREQ(name, "Tes") << "bounded by the caller's size";
 
-    lib.numbering.ownTladdr = 2;
+    std::int32_t own = -1, ownTladdr = 0, isHost = 0;
+    EXPECT_EQ(QFNGetMyNetworkInfo(&own, &ownTladdr, &isHost, 0x1234, 0), 1)
+        << "numbered at once by the service";
+    EXPECT_EQ(ownTladdr, 2);
+    EXPECT_EQ(isHost, 1);
     QFNOpenChannel(1, 0);
     EXPECT_EQ(QFNWriteChannel(1, 0, "hello", 5), 5);
     EXPECT_EQ(std::string(standIn_.Get<const char* (*)()>("TestMplayerWritten")()), SealedLine("QF102hello"));
 
     std::string line = SealedLine("QF107from peer");
     AddPlayer(0, 7);
-    standIn_.Get<void (*)(std::int32_t, const char*, int)>("TestMplayerDeliver")(7, line.data(), int(line.size()));
+    standIn_.Get<void (*)(std::int32_t, const char*, int)>("TestMplayerDeliver")(7, line.data(),
+                                                                                 int(line.size()));
     QFNStepper();
     char buffer[64];
     std::int32_t index = -1;

@@ -43,9 +43,8 @@ protected:
             execlp("socat", "socat", a.c_str(), b.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
-        ASSERT_TRUE(WaitUntil([&] {
-            return std::filesystem::exists(libraryEnd_) && std::filesystem::exists(peerEnd_);
-        }));
+        ASSERT_TRUE(WaitUntil(
+            [&] { return std::filesystem::exists(libraryEnd_) && std::filesystem::exists(peerEnd_); }));
         platform::SetSerialPortDevice(1, libraryEnd_);
         platform::SetSerialPortDevice(2, peerEnd_);
         ASSERT_TRUE(peer_.Open("COM2", platform::SerialConfig{}));
@@ -158,7 +157,8 @@ TEST_F(SerialLinkTest, NullModemSendsNoModemCommands) {
     EXPECT_EQ(ops->dial("5551234", 0), 0);
     EXPECT_EQ(ops->listen(), 0);
     EXPECT_EQ(ops->hangup(), 0);
-    EXPECT_EQ(qfnet::Lib().terminalBanner, "\r\nIf your null-modem cable works, you should be connected now.\r\n");
+    EXPECT_EQ(qfnet::Lib().terminalBanner,
+              "\r\nIf your null-modem cable works, you should be connected now.\r\n");
     EXPECT_EQ(PeerReads(1), "");
 }
 

@@ -1,10 +1,10 @@
 // The terminal's screen: the sequences a modem, a text service or a hostile peer sends, checked
 // on the cell grid.
+#include "dialogs/terminal_emulator.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "dialogs/terminal_emulator.h"
 
 namespace {
 
@@ -118,7 +118,8 @@ TEST(TerminalEmulator, HostileSequencesStayOnTheScreen) {
     std::string forty = Esc("[");
     for (int i = 0; i < 40; ++i) forty += "31;";
     many.Feed(forty + "1mx");
-    EXPECT_EQ(many.At(0, 0).foreground, 9) << "past 32 pushed numbers the rest are dropped, the last still applies";
+    EXPECT_EQ(many.At(0, 0).foreground, 9)
+        << "past 32 pushed numbers the rest are dropped, the last still applies";
 }
 
 TEST(TerminalEmulator, OriginModeHomesToTheRegion) {

@@ -35,25 +35,45 @@ constexpr std::int16_t kNothing = -101;
 }  // namespace
 
 extern "C" {
-void TestMplayerReset() { S() = State{}; }
+void TestMplayerReset() {
+    S() = State{};
+}
 void TestMplayerSetResults(int init, int load, int join) {
     S().initResult = init;
     S().loadResult = load;
     S().joinResult = join;
 }
-void TestMplayerSetHost(std::int32_t host) { S().host = host; }
-void TestMplayerSetLinkLost(int lost) { S().linkLost = lost != 0; }
-int TestMplayerDestroyCalls() { return S().destroyCalls; }
-int TestMplayerLeaveCalls() { return S().leaveCalls; }
-int TestMplayerOpenGulps() { return S().openGulps; }
-const char* TestMplayerLastGulpName() { return S().lastGulpName.c_str(); }
+void TestMplayerSetHost(std::int32_t host) {
+    S().host = host;
+}
+void TestMplayerSetLinkLost(int lost) {
+    S().linkLost = lost != 0;
+}
+int TestMplayerDestroyCalls() {
+    return S().destroyCalls;
+}
+int TestMplayerLeaveCalls() {
+    return S().leaveCalls;
+}
+int TestMplayerOpenGulps() {
+    return S().openGulps;
+}
+const char* TestMplayerLastGulpName() {
+    return S().lastGulpName.c_str();
+}
 void TestMplayerDeliver(std::int32_t sender, const char* data, int length) {
     S().inbound.push_back({sender, std::string(data, std::size_t(length))});
 }
-const char* TestMplayerWritten() { return S().written.c_str(); }
+const char* TestMplayerWritten() {
+    return S().written.c_str();
+}
 
-std::int16_t MPlayerInit() { return std::int16_t(S().initResult); }
-void MPlayerDestroy() { S().destroyCalls++; }
+std::int16_t MPlayerInit() {
+    return std::int16_t(S().initResult);
+}
+void MPlayerDestroy() {
+    S().destroyCalls++;
+}
 std::int16_t MPLoadGameDef(void* record, std::int32_t game) {
     if (S().loadResult != 0 || game != 1100) return std::int16_t(S().loadResult ? S().loadResult : 1);
     auto* bytes = static_cast<std::uint8_t*>(record);
@@ -69,8 +89,12 @@ std::int16_t MPJoinGame(std::int16_t game, const char* text) {
     S().lastJoinText = text ? text : "";
     return game == kGame ? std::int16_t(S().joinResult) : std::int16_t(1);
 }
-void MPLeaveGame(std::int16_t) { S().leaveCalls++; }
-std::int32_t MPGetMPAddr(std::int16_t) { return kOwnAddress; }
+void MPLeaveGame(std::int16_t) {
+    S().leaveCalls++;
+}
+std::int32_t MPGetMPAddr(std::int16_t) {
+    return kOwnAddress;
+}
 std::int64_t MPCreateGULP_MC(std::int16_t, std::int32_t, const char*, std::int32_t) {
     return std::int64_t(0x1234) << 32;
 }
@@ -80,7 +104,9 @@ std::int16_t MPOpenGULP(std::int32_t id, std::int16_t game, std::int32_t, const 
     S().lastGulpName = name;
     return std::int16_t(10 + S().openGulps++);
 }
-void MPCloseGULP(std::int16_t) { S().openGulps--; }
+void MPCloseGULP(std::int16_t) {
+    S().openGulps--;
+}
 std::int16_t MPWriteGULP(std::int16_t, const void* data, std::int32_t length, std::int32_t) {
     if (S().linkLost) return std::int16_t(0xFFA4);
     S().written.append(static_cast<const char*>(data), std::size_t(length));
