@@ -1,6 +1,7 @@
 // The serial transport over a socat pty pair standing for a null-modem cable: the line's frame,
 // lines and bursts both ways, the Hayes commands as bytes, the hang-up's guard time.
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,7 +13,9 @@
 #include "dialogs/terminal.h"
 #include "library_state.h"
 #include "links_fixture.h"
+#include "platform/clock.h"
 #include "platform/serial_port.h"
+#include "qfnet_exports.h"
 #include "trace.h"
 #include "transport.h"
 #include "transports/link_box.h"
@@ -38,6 +41,8 @@ protected:
         peerEnd_ = config_ / "com2";
         socat_ = fork();
         if (socat_ == 0) {
+            // The cable goes with the test, however the test ends.
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
             std::string a = "pty,raw,echo=0,link=" + libraryEnd_;
             std::string b = "pty,raw,echo=0,link=" + peerEnd_;
             execlp("socat", "socat", a.c_str(), b.c_str(), static_cast<char*>(nullptr));
@@ -149,6 +154,48 @@ TEST_F(SerialLinkTest, ModemCommandsAsBytes) {
     EXPECT_NE(qfnet::TerminalText().find("\r\nHanging up modem\r\n"), std::string::npos);
 }
 
+// The test plays a Hayes modem on the far end: it answers the dial, and the answers show in the
+// terminal while it is open; after CONNECT the line carries lobby lines.
+TEST_F(SerialLinkTest, ModemAnswersShowInTheTerminalThenLinesFlow) {
+    Settings("Com Port=1\r\n");
+    auto& lib = qfnet::Lib();
+    lib.networkType = kNetworkSerial;
+    auto* ops = qfnet::TransportFor(kNetworkSerial);
+    ASSERT_EQ(ops->open(), 0);
+    qfnet::SetTerminalOpen(true);
+    ASSERT_EQ(ops->dial("5551234", 0), 0);
+    EXPECT_EQ(PeerReads(12), "ATDT5551234\r");
+    const std::string answers = "\r\nRING\r\nCONNECT 9600\r\n";
+    ASSERT_EQ(peer_.Write(answers.data(), int(answers.size())), int(answers.size()));
+    auto& screen = qfnet::TerminalScreen();
+    ASSERT_TRUE(WaitUntil([&] {
+        qfnet::TerminalReadStep();
+        return screen.RowText(2).substr(0, 12) == "CONNECT 9600";
+    }));
+    EXPECT_EQ(screen.RowText(1).substr(0, 4), "RING");
+    qfnet::SetTerminalOpen(false);
+
+    lib.numbering.ownTladdr = 1;
+    QFNOpenChannel(2, 0);
+    EXPECT_EQ(QFNWriteChannel(2, 0, "over the wire", 13), 13);
+    EXPECT_EQ(PeerReads(22), SealedLine("QF201over the wire"));
+    std::string line = SealedLine("QF202and back");
+    ASSERT_EQ(peer_.Write(line.data(), int(line.size())), int(line.size()));
+    char buffer[64];
+    std::int32_t index = -1;
+    ASSERT_TRUE(WaitUntil([&] {
+        QFNStepper();
+        return QFNReadChannel(2, &index, buffer, sizeof buffer) > 0;
+    }));
+    EXPECT_STREQ(buffer, "and back");
+
+    const std::string dropped = "\r\nNO CARRIER\r\n";
+    ASSERT_EQ(peer_.Write(dropped.data(), int(dropped.size())), int(dropped.size()));
+    ASSERT_EQ(ops->hangup(), 0);
+    EXPECT_EQ(PeerReads(7), "+++ATH\r");
+    EXPECT_EQ(ops->isOpen(), 1);
+}
+
 TEST_F(SerialLinkTest, NullModemSendsNoModemCommands) {
     Settings("Com Port=1\r\n");
     qfnet::Lib().nullModem = true;
@@ -159,7 +206,9 @@ TEST_F(SerialLinkTest, NullModemSendsNoModemCommands) {
     EXPECT_EQ(ops->hangup(), 0);
     EXPECT_EQ(qfnet::Lib().terminalBanner,
               "\r\nIf your null-modem cable works, you should be connected now.\r\n");
-    EXPECT_EQ(PeerReads(1), "");
+    platform::clock::Sleep(200);
+    char buffer[16];
+    EXPECT_EQ(peer_.Read(buffer, sizeof buffer), 0) << "nothing reached the far end";
 }
 
 TEST_F(SerialLinkTest, MissingPortFailsWithItsBox) {
