@@ -158,7 +158,7 @@ std::int32_t QFNSetTCPNoDelay(std::int32_t flag);
 std::int32_t QFNGetNextTCPPort();
 std::int32_t QFNGetNextUDPPort();
 
-// Terminal window (stand-in until its own work lands).
+// Terminal window: the text goes to the open window's screen; -1 when none is open, else 0.
 std::int32_t SendToTerminal(const char* text, std::int32_t length);
 }
 

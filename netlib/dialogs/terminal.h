@@ -1,6 +1,7 @@
 #pragma once
-// The terminal window the link shows before play. Stand-in until the window itself is built: it
-// keeps the text it is sent while "open" and reports Play at once.
+// The terminal window the link shows before play. Its screen and link side are real; the window
+// itself is a stand-in until the platform has its fixed font and caret: it keeps the text it is
+// sent while "open" and reports Play at once.
 
 #include <cstdint>
 #include <string>

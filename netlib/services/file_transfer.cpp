@@ -39,7 +39,7 @@ struct Slot {
     std::atomic<std::int32_t> state{qfnet::kXferFree};
     std::atomic<bool> finished{true};
     std::thread thread;
-    std::int32_t channel = 0;
+    std::atomic<std::int32_t> channel{0};
     std::string name;  // under Service().mutex
     std::string targetFolder;
     std::string address;
