@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <vector>
 
 #include "dialogs/terminal.h"
 #include "library_state.h"
@@ -209,6 +210,62 @@ TEST_F(SerialLinkTest, NullModemSendsNoModemCommands) {
     platform::clock::Sleep(200);
     char buffer[16];
     EXPECT_EQ(peer_.Read(buffer, sizeof buffer), 0) << "nothing reached the far end";
+}
+
+// Two library processes on the two ends of the cable: numbering, then long lines both ways.
+int PlayOverCable(int port, std::int32_t serial) {
+    std::vector<NetPlayer> table(64);
+    qfnet::Lib() = qfnet::LibraryState{};
+    QFNInit(1, table.data(), std::int32_t(table.size()));
+    auto& lib = qfnet::Lib();
+    lib.networkType = kNetworkSerial;
+    lib.nullModem = true;
+    if (OpenComm(port, 9600, 0, 0) != 0) return 2;
+    constexpr std::uint32_t kRunMs = 8000;
+    const std::string mine(4070, char('a' + port));
+    const std::string theirs(4070, char('a' + 3 - port));
+    std::int32_t index = -1, tladdr = 0, host = 0;
+    bool numbered = false, heard = false;
+    std::uint32_t start = platform::clock::TickCount(), lastLine = 0;
+    while (platform::clock::TickCount() - start < kRunMs) {
+        QFNStepper();
+        if (!numbered && QFNGetMyNetworkInfo(&index, &tladdr, &host, serial, 1500) == 1) {
+            numbered = true;
+            QFNOpenChannel(1, 0);
+        }
+        if (numbered && platform::clock::TickCount() - lastLine > 500) {
+            lastLine = platform::clock::TickCount();
+            QFNWriteChannel(1, 0, mine.data(), std::int32_t(mine.size()));
+        }
+        static char buffer[8192];
+        std::int32_t from = -1;
+        while (QFNReadChannel(1, &from, buffer, sizeof buffer) > 0)
+            if (buffer == theirs) heard = true;
+        platform::clock::Sleep(10);
+    }
+    CloseComm();
+    if (!numbered) return 3;
+    return heard ? 0 : 4;
+}
+
+TEST_F(SerialLinkTest, TwoPlayersOverTheCable) {
+    peer_.Close();
+    std::vector<pid_t> children;
+    for (int port = 1; port <= 2; ++port) {
+        pid_t child = fork();
+        if (child == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            _exit(PlayOverCable(port, 0x200 + port));
+        }
+        ASSERT_GT(child, 0);
+        children.push_back(child);
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
 }
 
 TEST_F(SerialLinkTest, MissingPortFailsWithItsBox) {
