@@ -8,6 +8,7 @@
 #include "links_fixture.h"
 #include "platform/ipx_socket.h"
 #include "platform/socket_blocking.h"
+#include "transports/link_box.h"
 #include "transports/sock_ipx.h"
 
 namespace links_test {
@@ -118,6 +119,24 @@ TEST_F(IpxLinkTest, DatagramCutByASmallBufferFailsItsSum) {
     char buffer[256];
     std::int32_t index = -1;
     EXPECT_EQ(QFNReadChannel(1, &index, buffer, sizeof buffer), 0);
+}
+
+TEST_F(IpxLinkTest, CarrierInUseFailsWithItsBox) {
+    platform::BlockingSocket squatter;
+    ASSERT_TRUE(squatter.Create(platform::SocketKind::kDatagram, 0));
+    platform::SocketAddress held;
+    squatter.GetSockName(held);
+    platform::SetIpxCarrier(held.port, "127.255.255.255");
+    AnswerNextBox();
+    EXPECT_EQ(OpenIPX(), 0);
+    EXPECT_EQ(IsIPXOpen(), 0);
+    EXPECT_EQ(qfnet::LastLinkBoxCaption(), "OpenIPX Error");
+    EXPECT_EQ(
+        qfnet::LastLinkBoxText(),
+        "Unable to access IPX protocol.  Are you\r\nsure you have it installed?  You will also\r\nget this "
+        "error if it the game's IPX socket\r\nis already in use.");
+    char buffer[8];
+    EXPECT_EQ(ReadIPX(buffer, sizeof buffer), 0);
 }
 
 TEST_F(IpxLinkTest, SettingsRoundTrip) {
