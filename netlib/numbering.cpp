@@ -147,8 +147,18 @@ extern "C" std::int32_t QFNGetMyNetworkInfo(std::int32_t* outPlayerIndex, std::i
             }
             handOut();
             return 0;
+        case kNetworkMplayer: {
+            // The matching service hands out the numbers itself: no numbering lines are sent.
+            std::int32_t tladdr = 0, host = 0;
+            GetMplayerNetWorkInfo(&tladdr, &host);
+            n.numbered = true;
+            n.isHost = host != 0;
+            n.ownTladdr = tladdr;
+            n.ownIndex = GetPlayerFromTLADDR(tladdr);
+            handOut();
+            return 1;
+        }
         default:
-            // The Mplayer transport, which hands out its own numbers, cannot open on this system.
             return 0;
     }
 }

@@ -157,7 +157,7 @@ std::int32_t QFNSetTCPNoDelay(std::int32_t flag);
 std::int32_t QFNGetNextTCPPort();
 std::int32_t QFNGetNextUDPPort();
 
-// Terminal window (stand-in until its own work lands).
+// Terminal window: the text goes to the open window's screen; -1 when none is open, else 0.
 std::int32_t SendToTerminal(const char* text, std::int32_t length);
 }
 
@@ -245,10 +245,9 @@ struct PlayerBio {
 };
 static_assert(sizeof(PlayerBio) == 364, "PlayerBio is the library's 364-byte block");
 
-// Server browser and master client (stand-ins until the browser is built; a direct link behaves as
-// one not made through the browser). Clears the outputs; on a game-server link the dialled address
-// is address and name and the rules are the last ":QF$" text. Returns 1 when the link came from
-// the browser.
+// Server browser and master client. Clears the outputs; on a game-server link not made through the
+// browser the dialled address is address and name; the rules are the last ":QF$" text. Returns 1
+// when the link came from the browser.
 std::int32_t QFNGetServerInfo(char* address, char* name, char* info, char* rules, std::int32_t* population,
                               std::int32_t size);
 // A key of the master settings file (section product id, "-" and suffix when not empty); the length
@@ -256,8 +255,76 @@ std::int32_t QFNGetServerInfo(char* address, char* name, char* info, char* rules
 std::int32_t QFNGetMasterINIString(const char* suffix, const char* key, char* out, std::int32_t size);
 // Sends "G" and the text to the browser's server; the bytes sent, 0 without a browser link.
 std::int32_t QFNSendGameInfoString(const char* text);
-// The bio block, loaded from "Biographical Data" on each call; never null.
+// stand-in until the bio dialog: the bio block, loaded from "Biographical Data" on each call; never null.
 PlayerBio* QFNGetPlayerBio();
 // Stores the block's alias, real name, e-mail and location once it was loaded.
 std::int32_t QFNSetPlayerBio();
 }
+
+// ---- Direct links: IPX, serial line and modem, the matching service, file transfer and UDP ----
+extern "C" {
+// IPX (network type 3). OpenIPX: 1 open, 0 failed (after its message box).
+std::int32_t OpenIPX();
+std::int32_t CloseIPX();
+std::int32_t IsIPXOpen();
+std::int32_t WriteIPX(const char* data, std::int32_t length);
+std::int32_t ReadIPX(char* buffer, std::int32_t size);
+std::int32_t DialIPX(const char* unused, std::int32_t unused2);
+std::int32_t HangupIPX();
+std::int32_t ListenIPX();
+std::int32_t GetIPXSettings();
+std::int32_t SaveIPXSettings();
+std::int32_t GetUDPSettings();
+std::int32_t SaveUDPSettings();
+
+// Serial line and modem (network type 2). The line always runs without parity.
+std::int32_t OpenComm(std::int32_t port, std::int32_t baud, std::int32_t parity, std::int32_t flow);
+std::int32_t CloseComm();
+std::int32_t IsCommOpen();
+std::int32_t GetCommSettings();
+std::int32_t SaveCommSettings();
+// The length, or 0 when nothing was taken; the bytes are copied, the caller may reuse its buffer.
+std::int32_t WriteComm(const char* data, std::int32_t length);
+std::int32_t ReadComm(char* buffer, std::int32_t size);
+std::int32_t DialModem(const char* number, std::int32_t unused);
+std::int32_t ListenModem();
+std::int32_t HangupModem();
+
+// The matching service (network type 1); -1 where its client library is not installed.
+std::int32_t OpenMplayer();
+std::int32_t CloseMplayer();
+std::int32_t IsMplayerOpen();
+std::int32_t OpenMplayerChannel(std::int32_t channel);
+std::int32_t CloseMplayerChannel(std::int32_t channel);
+std::int32_t WriteMplayerChannel(std::int32_t channel, const char* data, std::int32_t length);
+std::int32_t ReadMplayerChannel(std::int32_t channel, std::int32_t* outPlayer, char* buffer,
+                                std::int32_t size);
+std::int32_t GetMplayerNetWorkInfo(std::int32_t* outTladdr, std::int32_t* outIsHost);
+std::int32_t QFNGetMplayerName(char* out, std::int32_t size);
+std::int32_t QFNGetMplayerCount(std::int32_t* outCount, std::int32_t* outHost);
+std::int32_t GetMplayerSettings();
+std::int32_t SaveMplayerSettings();
+
+// Library file transfer and UDP. The serving side's callback: (code, text, folder index, path or
+// name, length) with 2 "Client file request", 3 "xfer prog", 10 "xfer done", 11 "xfer failed";
+// the library UDP socket's datagrams come to it as (1, sender address, sender port, data, length).
+typedef std::int32_t (*XferCallback)(std::int32_t code, const char* text, std::int32_t folderIndex,
+                                     const char* pathOrData, std::int32_t length);
+// The fetching side's: (code, channel, slot, value, extra, user) with 1 connected, 2 requested,
+// 3 progress (bytes so far, whole length), 10 done, 11 failed. Both run on library threads.
+typedef std::int32_t (*XferRequestCallback)(std::int32_t code, std::int32_t channel, std::int32_t slot,
+                                            std::int32_t value, std::int32_t extra, std::int32_t user);
+// port in/out (-1: the next TCP port). Serving is off until a call with enable set.
+std::int32_t QFNAcceptFileReqs(std::int32_t channel, std::int32_t enable, const char* folder,
+                               std::int32_t* port, XferCallback callback);
+// The slot number, -1 for a bad channel or no free slot, -2 when the thread cannot start.
+std::int32_t QFNRequestFile(std::int32_t channel, const char* fileName, const char* targetFolder,
+                            const char* address, std::int32_t port, XferRequestCallback callback,
+                            std::int32_t user);
+// name takes 128 bytes, stateText 16.
+std::int32_t QFNGetXferInfo(std::int32_t slot, std::int32_t* outChannel, char* outName,
+                            std::int32_t* outWhole, std::int32_t* outDone, char* outStateText,
+                            std::int32_t* outElapsedMs);
+std::int32_t QFNSendUDP(const char* address, std::int32_t port, const char* data, std::int32_t length);
+}
+// ---- end of direct links ----

@@ -8,6 +8,7 @@
 #include "dialogs/terminal.h"
 #include "library_state.h"
 #include "services/chosen_server.h"
+#include "services/file_transfer.h"
 #include "trace.h"
 #include "transport.h"
 
@@ -72,6 +73,7 @@ extern "C" std::int32_t QFNInit(platform::WindowHandle window, NetPlayer* table,
     lib.playerCount = table && count > 0 ? count : 0;
     lib.wire = qfnet::LoadWireSettings();
     GetTelnetSettings();
+    qfnet::ResetFileTransfers();
     return 0;
 }
 
@@ -120,7 +122,7 @@ extern "C" std::int32_t QFNCloseNetwork(std::int32_t) {
     lib.numbering.numbered = false;
     lib.browserConnected = false;
     qfnet::CloseGameInfoSocket();
-    // The file-transfer UDP socket closes here once it exists.
+    qfnet::CloseLibraryUdp();
     for (int channel = 0; channel < qfnet::kChannelCount; ++channel) QFNCloseChannel(channel);
     CloseTransport(lib.networkType);
     lib.networkState = 0;

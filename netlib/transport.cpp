@@ -2,39 +2,26 @@
 
 #include "library_state.h"
 #include "qfnet_exports.h"
+#include "transports/direct_links.h"
 
 namespace qfnet {
 
 namespace {
-// Stand-ins for the Mplayer, serial and IPX transports until they are built: they never open, so
-// nothing is read or written through them.
-std::int32_t NotOpen() {
-    return -1;
-}
-std::int32_t Nothing() {
-    return 0;
-}
-std::int32_t NoRead(char*, std::int32_t) {
-    return 0;
-}
-std::int32_t NoWrite(const char*, std::int32_t) {
-    return 0;
-}
-std::int32_t NoDial(const char*, std::int32_t) {
-    return -1;
-}
-std::int32_t IsClosed() {
-    return 0;
-}
-
-constexpr TransportOps kUnbuilt = {NotOpen, Nothing, IsClosed, Nothing, Nothing,
-                                   NoRead,  NoWrite, NoDial,   Nothing, NotOpen};
+constexpr TransportOps kMplayer = {
+    OpenMplayerLink,     CloseMplayer,    IsMplayerOpen,    GetMplayerSettings,
+    SaveMplayerSettings, ReadMplayerLink, WriteMplayerLink, [](const char*, std::int32_t) { return 0; },
+    [] { return 0; },    [] { return 0; }};
+constexpr TransportOps kSerial = {OpenSerialLink,   CloseComm,       IsCommOpen, GetCommSettings,
+                                  SaveCommSettings, ReadComm,        WriteComm,  DialSerialLink,
+                                  HangupSerialLink, ListenSerialLink};
+constexpr TransportOps kIpx = {OpenIPX, CloseIPX, IsIPXOpen, GetIPXSettings, SaveIPXSettings,
+                               ReadIPX, WriteIPX, DialIPX,   HangupIPX,      ListenIPX};
 constexpr TransportOps kTelnet = {OpenTelnet,         CloseTelnet, IsTelnetOpen, GetTelnetSettings,
                                   SaveTelnetSettings, ReadTelnet,  WriteTelnet,  DialTelnet,
                                   HangupTelnet,       ListenTelnet};
 
 const TransportOps*& Slot(std::int32_t type) {
-    static const TransportOps* slots[kNetworkTcp + 1] = {nullptr, &kUnbuilt, &kUnbuilt, &kUnbuilt, &kTelnet};
+    static const TransportOps* slots[kNetworkTcp + 1] = {nullptr, &kMplayer, &kSerial, &kIpx, &kTelnet};
     return slots[type];
 }
 }  // namespace

@@ -2,14 +2,18 @@
 #include <gtest/gtest.h>
 
 #include "fake_link.h"
+#include "platform/ipx_socket.h"
 #include "platform/message_ids.h"
 #include "platform/null_backend.h"
 #include "platform/profile.h"
 #include "test_support.h"
+#include "transports/link_box.h"
 
 using netlib_test::LinkFixture;
 
 namespace {
+
+constexpr std::uint32_t kEnterKey = 0x0D;
 
 class SessionTest : public LinkFixture {};
 
@@ -20,13 +24,14 @@ TEST_F(SessionTest, ModeWords) {
         std::int32_t connectMode;
         std::int32_t type;
         const char* address;
-        std::int32_t result;  // only TCP choices can be carried out without the dialogs; the
+        std::int32_t result;  // only mode-word choices can be carried out without the dialogs; the
                               // browser that "/kep" opens is closed with Escape
     };
     const Case cases[] = {
         {"/KEP", true, qfnet::kConnectBrowser, kNetworkNone, "", 2},
         {"/kEp", true, qfnet::kConnectBrowser, kNetworkNone, "", 2},
-        {"/ipx", true, qfnet::kConnectNone, kNetworkIpx, "", 2},
+        {"/ipx", true, qfnet::kConnectNone, kNetworkIpx, "", 1},
+        // The matching service's client library is not installed: its box, then cancelled.
         {"/MPLAYER", true, qfnet::kConnectNone, kNetworkMplayer, "", 2},
         {"/listen", false, qfnet::kConnectNone, kNetworkNone, "", 2},
         {"/listen 127.0.0.1:0", true, qfnet::kConnectListen, kNetworkTcp, "127.0.0.1:0", 1},
@@ -35,6 +40,8 @@ TEST_F(SessionTest, ModeWords) {
         {"/kep extra", false, qfnet::kConnectNone, kNetworkNone, "", 2},
         {"", false, qfnet::kConnectNone, kNetworkNone, "", 2},
     };
+    // IPX traffic stays on this machine.
+    platform::SetIpxCarrier(0, "127.255.255.255");
     for (const auto& c : cases) {
         auto& lib = qfnet::Lib();
         lib.connectMode = qfnet::kConnectNone;
@@ -42,9 +49,12 @@ TEST_F(SessionTest, ModeWords) {
         if (c.connectMode == qfnet::kConnectBrowser) {
             platform::null_backend::InjectKey(platform::VK_ESCAPE, true);
             platform::null_backend::InjectKey(platform::VK_ESCAPE, false);
+        } else if (c.type == kNetworkMplayer) {
+            platform::null_backend::InjectKey(kEnterKey, true);
+            platform::null_backend::InjectKey(kEnterKey, false);
         }
         EXPECT_EQ(QFNOpenNetwork(1, c.mode, nullptr), c.result) << c.mode;
-        EXPECT_EQ(QFNGetNetworkType(), c.result == 1 ? kNetworkTcp : kNetworkNone) << c.mode;
+        EXPECT_EQ(QFNGetNetworkType(), c.result == 1 ? c.type : kNetworkNone) << c.mode;
         EXPECT_EQ(lib.modeGiven, c.given) << c.mode;
         EXPECT_EQ(lib.connectMode, c.connectMode) << c.mode;
         if (c.given) {
@@ -55,6 +65,8 @@ TEST_F(SessionTest, ModeWords) {
         QFNCloseNetwork(0);
         EXPECT_EQ(QFNGetNetworkState(), 0);
     }
+    EXPECT_EQ(qfnet::LastLinkBoxCaption(), "Can't Open Mplayer");
+    platform::SetIpxCarrier(0, {});
 }
 
 TEST_F(SessionTest, OpenResetsTheSessionAndCloseKeepsTheType) {
