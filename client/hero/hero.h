@@ -75,7 +75,10 @@ struct Hero {
     std::int32_t walkTarget[2];
     std::int32_t walkState[5];
     std::uint32_t lastHeardTick;
-    std::int32_t play47[4];
+    std::int32_t kills;  // monsters killed
+    std::int32_t deaths;
+    std::int32_t playerKills;
+    std::int32_t deathsByPlayers;
     std::uint32_t partyLeaderSerial;         // cleared on load
     std::int32_t minutesPlayed;              // of the player, not of the vessa
     char worldName[kHeroWorldNameBytes];     // the world the vessa was born in
@@ -103,8 +106,10 @@ struct Hero {
     std::uint32_t worldCrc;  // of the world at the vessa's creation
     std::int32_t check434;
     std::int32_t elementPP[kHeroElements];
-    std::int32_t play443[3];
-    std::uint32_t birthTime;  // seconds since 1970
+    std::int32_t highestExperience;
+    std::int32_t totalExperience;
+    std::uint32_t lastPlayerKillTime;  // seconds since 1970
+    std::uint32_t birthTime;           // seconds since 1970
     std::int32_t handPP[kHeroHands];
     std::int32_t check455;
     std::int32_t avoidModifiedQuests;
@@ -203,6 +208,7 @@ static_assert(offsetof(Hero, skinImage) == 88);
 static_assert(offsetof(Hero, classNumber) == 96);
 static_assert(offsetof(Hero, map) == 144);
 static_assert(offsetof(Hero, lastHeardTick) == 184);
+static_assert(offsetof(Hero, kills) == 188);
 static_assert(offsetof(Hero, partyLeaderSerial) == 204);
 static_assert(offsetof(Hero, worldName) == 212);
 static_assert(offsetof(Hero, equipped) == 472);
@@ -212,6 +218,7 @@ static_assert(offsetof(Hero, nearOwnVessa) == 1652);
 static_assert(offsetof(Hero, abilities) == 1664);
 static_assert(offsetof(Hero, away) == 1728);
 static_assert(offsetof(Hero, elementPP) == 1740);
+static_assert(offsetof(Hero, highestExperience) == 1772);
 static_assert(offsetof(Hero, birthTime) == 1784);
 static_assert(offsetof(Hero, handPP) == 1788);
 static_assert(offsetof(Hero, incarnations) == 1840);

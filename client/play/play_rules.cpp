@@ -95,8 +95,6 @@ int CountFightSides() {
     return 1;
 }
 void KillActor(Actor&) {}
-void RecordKill(int, int, int) {}
-void BattleOver(bool, int, int, int) {}
 void EnforcePartyConditions(std::string_view, int) {}
 void NotifyActionPrompt(int) {}
 GuildScoreCounters& TheGuildScoreCounters() {
@@ -110,15 +108,6 @@ bool IsGuildScoringActive(const Hero&) {
 
 void AddUnspentPoints(Hero&, int) {}
 void LearnSpell(int) {}
-int LevelWithTenths(int, int) {
-    return 0;
-}
-int XPForLevelTenths(int, int) {
-    return 0;
-}
-int XPToNextLevel(int, int, int) {
-    return 0;
-}
 int PointsForSkillLevel(int level, int maximum) {
     if (level >= maximum) return 0;
     const double ratio = double(maximum) / double(maximum - level);
@@ -134,17 +123,12 @@ int SuccessChancePercent(int, int) {
     return 0;
 }
 void LogHandTrainingCosts() {}
-void ClassSummary(int) {}
 std::string GetClassTitle(int, int) {
     return std::string(kFallbackSkinName);
 }
 std::string GetElementName(int) {
     return std::string(kFallbackElementName);
 }
-int GetRating(const Hero&) {
-    return 0;
-}
-void SetRating(Hero&, int) {}
 int HasToken(int token) {
     return token < 0 ? 1 : 0;
 }
@@ -154,7 +138,6 @@ int GetTrophyBagSize(int& columns, int& rows) {
     rows = 0;
     return 0;
 }
-void AppendDeathSentence(std::string_view) {}
 void AppendTitleVessaInfo(std::string&) {}
 std::string MakeRandomName(std::size_t) {
     return {};
@@ -184,6 +167,25 @@ int ParseDottedStrings(const char* text, char (*out)[kDottedStringBytes], int n)
         start = dot + 1;
     }
     return count;
+}
+
+void AddToTrophyBag(int, int) {}
+int CountTrophies(int) {
+    return 0;
+}
+void AddToCookie(std::string_view, int) {}
+void OfferMission(int) {}
+int MissionTermHolds(char, int) {
+    return 0;
+}
+void GivePetOfMonster(int) {}
+void GivePetsBattleExperience(int) {}
+std::string& LastAskAnswer() {
+    static std::string answer;
+    return answer;
+}
+bool CountdownOver() {
+    return true;
 }
 
 int HandlePetChatCommand(std::string_view) {
@@ -269,14 +271,6 @@ void LoadSceneIntoStepper(int, int) {}
 void RefreshSceneStepper() {}
 void CloseSceneStepper() {}
 void OnServerVariableReply(const ServerVariableReply&) {}
-
-KillStats ReadKillStats(std::string_view, std::uint32_t, int) {
-    return {};
-}
-std::string ReadVessaProfileString(std::string_view, std::string_view) {
-    return {};
-}
-void WriteVessaProfileString(std::string_view, std::string_view, std::string_view) {}
 
 void RefreshItemsWindow(int) {}
 void InvalidateEquipWindow() {}

@@ -86,6 +86,8 @@ struct ActorFields {
     char monsterTextA[kActorShortTextBytes];
     char monsterTextB[kActorShortTextBytes];
     char monsterTextC[kActorLongTextBytes];
+    std::int32_t actionsTaken;   // this battle
+    std::int32_t participation;  // the sum of the levels of its actions this battle
 };
 
 // One fighter slot of the scene.
@@ -104,6 +106,7 @@ struct SceneFields {
     std::uint32_t roundStartTick;
     std::int32_t totalShare;
     std::int32_t rewardWait;
+    std::int32_t battleMonsterCount;  // monsters that joined this battle
 };
 
 struct SceneBlock : SceneFields {

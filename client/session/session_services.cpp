@@ -95,6 +95,8 @@ int ChatPaneExists() {
 }
 void AddChatTextLine(std::string_view, std::string_view, std::uint32_t) {}
 void PrintChat(std::string_view, std::uint32_t) {}
+void SendSceneChatLine(std::string_view, std::uint32_t) {}
+void AddBattleLogWindowLine(std::string_view) {}
 void PrintChatAndSceneLine(std::string_view, std::uint32_t) {}
 void OnReceivedChat(const ReceivedChat&) {}
 int IsChatHeard(int, int) {

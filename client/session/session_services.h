@@ -95,6 +95,10 @@ int ChatPaneExists();
 void AddChatTextLine(std::string_view speaker, std::string_view text, std::uint32_t colour);
 void PrintChat(std::string_view text, std::uint32_t colour);
 void PrintChatAndSceneLine(std::string_view text, std::uint32_t colour);
+// stand-in: sends a line of the program to the scene as a chat line.
+void SendSceneChatLine(std::string_view text, std::uint32_t colour);
+// stand-in: adds a line to the battle-log window when it is open.
+void AddBattleLogWindowLine(std::string_view text);
 // A received chat packet, handed to the received-chat flow.
 struct ReceivedChat {
     std::uint32_t sender = 0;

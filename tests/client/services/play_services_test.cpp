@@ -38,7 +38,6 @@ TEST(PlayStandIns, GiveTheNeutralAnswers) {
     EXPECT_FALSE(magnificent);
     EXPECT_EQ(HasToken(5), 0);
     EXPECT_EQ(HasToken(-5), 1);
-    EXPECT_EQ(XPToNextLevel(0, 0, 0), 0);
     EXPECT_EQ(GetElementName(3), "Chaos");
     EXPECT_EQ(GetClassTitle(9, 0), "adventurer");
     int columns = 1, rows = 1;
@@ -47,8 +46,6 @@ TEST(PlayStandIns, GiveTheNeutralAnswers) {
     std::string title = "Morvane";
     AppendTitleVessaInfo(title);
     EXPECT_EQ(title, "Morvane");
-    EXPECT_EQ(ReadKillStats("Ann", 0, 3).c, -1);
-    EXPECT_EQ(ReadVessaProfileString("a", "b"), "");
     EXPECT_EQ(HandlePetChatCommand("Rex, sit"), 0);
     EXPECT_LT(RecallPet(0, 1, 2, {}), 0);
     delete scene;
