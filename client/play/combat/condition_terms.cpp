@@ -4,6 +4,7 @@
 #include <string>
 
 #include "hero/hero.h"
+#include "hero/hero_table.h"
 #include "platform/game_random.h"
 #include "play/combat/battle_rewards.h"
 #include "play/combat/gift_codes.h"
@@ -12,7 +13,6 @@
 #include "play/map/token_bits.h"
 #include "play/play_rules.h"
 #include "world/game_tables.h"
-#include "world/world_state.h"
 
 namespace {
 
@@ -84,7 +84,7 @@ bool TestConditionTerm(const Hero* hero, std::string_view term) {
     const NumberAndCount n = ReadNumberAndCount(rest);
     switch (letter) {
         case '#':
-            return TheWorldState().mapNumber == n.number;
+            return LocalHero() != nullptr && LocalHero()->map == n.number;
         case 'A':
             return hero->hitPoints > 0;
         case 'D':
