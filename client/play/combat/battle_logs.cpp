@@ -56,6 +56,7 @@ void AppendDeathSentence(std::string_view text) {
     std::snprintf(date, sizeof date, "%04d-%02d-%02d", now.year, now.month, now.day);
     std::snprintf(time, sizeof time, "%2d:%02d:%02d", now.hour, now.minute, now.second);
     const std::string path = DeathSentencePath();
+    platform::fs::CreateFolderChain(ProgramFolder() + "\\save\\" + CurrentWorldName());
     const std::string line = std::string("[") + date + " " + time + "]: " + std::string(text);
     AppendLine(path, line);
 }

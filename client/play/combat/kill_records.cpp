@@ -67,6 +67,8 @@ std::string PlayerKillKey(std::uint32_t serial, std::string_view name) {
     const std::string raw(name);
     std::vector<char> safe(raw.size() + 1, '\0');
     QFNMakeIniSafe(safe.data(), raw.c_str());
+    for (char& c : safe)
+        if (c != '\0' && static_cast<unsigned char>(c) < ' ') c = '_';
     char head[kSerialKeyBytes];
     std::snprintf(head, sizeof head, "%08X.", unsigned(serial));
     return head + std::string(safe.data());
