@@ -79,18 +79,6 @@ int IsSkinBlank(const CDIB&, std::uint32_t) {
 
 void PerformAction(int, int, int, int, int) {}
 void ApplyActionResult(int, Actor&, int, int, int*, std::string_view) {}
-int ComputeActionEffect(int, int, int, int, std::uint8_t& flags, int& value, std::string& text) {
-    flags = 0;
-    value = 0;
-    text.clear();
-    return 0;
-}
-void ApplyDamageVariance(int&, bool& magnificent, int, int, int) {
-    magnificent = false;
-}
-ConditionCounts CountConditionKinds(const Actor&) {
-    return {};
-}
 int CountFightSides() {
     return 1;
 }
@@ -118,9 +106,6 @@ int SkillLevelFromPoints(int points, int maximum) {
     if (points <= 0) return 0;
     const double level = (1.0 - 1.0 / (1.0 + kSkillPointRate * points)) * maximum;
     return std::max(0, int(std::trunc(level)));
-}
-int SuccessChancePercent(int, int) {
-    return 0;
 }
 void LogHandTrainingCosts() {}
 std::string GetClassTitle(int, int) {
@@ -179,6 +164,8 @@ int MissionTermHolds(char, int) {
     return 0;
 }
 void GivePetOfMonster(int) {}
+void AcquirePet(const Actor&, std::uint32_t) {}
+void SummonMonsterIntoFight(int, int) {}
 void GivePetsBattleExperience(int) {}
 std::string& LastAskAnswer() {
     static std::string answer;

@@ -84,24 +84,9 @@ int IsSkinBlank(const CDIB& skin, std::uint32_t serial);
 
 // --- Fights --------------------------------------------------------------------------------
 
-struct ConditionCounts {
-    int cannotAct = 0;
-    int cannotAttack = 0;
-    int cannotCast = 0;
-    int poison = 0;
-    int sap = 0;
-};
-
 // stand-in: performs one fight action of the actor in that slot.
 void PerformAction(int slot, int action, int target, int detail, int code);
 void ApplyActionResult(int zero, Actor& actor, int effect, int amount, int* number, std::string_view text);
-// stand-in: the hit-point change of one action (negative = damage); 0 and an empty text.
-int ComputeActionEffect(int spellId, int attackerSlot, int targetSlot, int one, std::uint8_t& flags,
-                        int& value, std::string& text);
-// stand-in: leaves the value as it is and reports no magnificent hit.
-void ApplyDamageVariance(int& value, bool& magnificent, int a, int b, int c);
-// stand-in: no condition is active.
-ConditionCounts CountConditionKinds(const Actor& actor);
 // stand-in: 0 while both sides of the fight have living actors; 1 without a fight.
 int CountFightSides();
 void KillActor(Actor& actor);
@@ -129,8 +114,6 @@ void LearnSpell(int spellId);
 // The training points that reach a skill level, and the level that points reach.
 int PointsForSkillLevel(int level, int maximum);
 int SkillLevelFromPoints(int points, int maximum);
-// stand-in: a spell's success chance in percent; 0 while spells are not built.
-int SuccessChancePercent(int baseValue, int trainingPoints);
 void LogHandTrainingCosts();
 // stand-in: the fallback skin name of a class.
 inline constexpr std::string_view kFallbackSkinName = "adventurer";
@@ -178,6 +161,12 @@ void GivePetsBattleExperience(int experience);
 std::string& LastAskAnswer();
 // stand-in: true when no COUNTDOWN runs or it ran out (none runs while the script is not built).
 bool CountdownOver();
+
+// stand-in: makes a pet record of a tamed monster for its new owner.
+void AcquirePet(const Actor& monster, std::uint32_t owner);
+// stand-in: a summoned monster joins the fight (owner 0: on its own side); nothing while pets in
+// battle are not built.
+void SummonMonsterIntoFight(int monsterId, int owner);
 
 // --- Pets ----------------------------------------------------------------------------------
 

@@ -97,6 +97,9 @@ void AddChatTextLine(std::string_view, std::string_view, std::uint32_t) {}
 void PrintChat(std::string_view, std::uint32_t) {}
 void SendSceneChatLine(std::string_view, std::uint32_t) {}
 void AddBattleLogWindowLine(std::string_view) {}
+bool IsPKSanctioned() {
+    return false;
+}
 void PrintChatAndSceneLine(std::string_view, std::uint32_t) {}
 void OnReceivedChat(const ReceivedChat&) {}
 int IsChatHeard(int, int) {

@@ -97,6 +97,8 @@ void PrintChat(std::string_view text, std::uint32_t colour);
 void PrintChatAndSceneLine(std::string_view text, std::uint32_t colour);
 // stand-in: sends a line of the program to the scene as a chat line.
 void SendSceneChatLine(std::string_view text, std::uint32_t colour);
+// stand-in: whether an administrator's PK sanction holds the local player (none are kept yet).
+bool IsPKSanctioned();
 // stand-in: adds a line to the battle-log window when it is open.
 void AddBattleLogWindowLine(std::string_view text);
 // A received chat packet, handed to the received-chat flow.
