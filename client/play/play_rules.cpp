@@ -42,7 +42,6 @@ void SetActorPose(Actor&, int, int, int, std::string_view) {}
 void SetActorFacing(Actor&, int) {}
 void PanCameraToActor(const Actor&) {}
 void ResetActorActionStates() {}
-void TickAllActorConditions() {}
 void SyncHeroToActor(const Hero&, int) {}
 void ClearSceneHostRefs(std::uint32_t) {}
 bool StartSceneSession(CSceneWnd*, std::uint32_t, int) {
@@ -79,10 +78,7 @@ int IsSkinBlank(const CDIB&, std::uint32_t) {
 
 void PerformAction(int, int, int, int, int) {}
 void ApplyActionResult(int, Actor&, int, int, int*, std::string_view) {}
-int CountFightSides() {
-    return 1;
-}
-void KillActor(Actor&) {}
+void RunSceneEvent(std::string_view) {}
 void EnforcePartyConditions(std::string_view, int) {}
 void NotifyActionPrompt(int) {}
 GuildScoreCounters& TheGuildScoreCounters() {

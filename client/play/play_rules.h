@@ -48,7 +48,6 @@ void SetActorBubble(Actor& actor, std::string_view text, std::uint32_t colour);
 void PanCameraToActor(const Actor& actor);
 // stand-in: every used actor's action status back to "no action pending".
 void ResetActorActionStates();
-void TickAllActorConditions();
 // stand-in: copies a Hero's points and abilities into its actor (mode 1 or 2).
 void SyncHeroToActor(const Hero& hero, int mode);
 // stand-in: clears the scene-host serial of every Hero slot that names that serial.
@@ -87,9 +86,6 @@ int IsSkinBlank(const CDIB& skin, std::uint32_t serial);
 // stand-in: performs one fight action of the actor in that slot.
 void PerformAction(int slot, int action, int target, int detail, int code);
 void ApplyActionResult(int zero, Actor& actor, int effect, int amount, int* number, std::string_view text);
-// stand-in: 0 while both sides of the fight have living actors; 1 without a fight.
-int CountFightSides();
-void KillActor(Actor& actor);
 void EnforcePartyConditions(std::string_view text, int code);
 // stand-in: shows the action prompt.
 void NotifyActionPrompt(int zero);
@@ -167,6 +163,10 @@ void AcquirePet(const Actor& monster, std::uint32_t owner);
 // stand-in: a summoned monster joins the fight (owner 0: on its own side); nothing while pets in
 // battle are not built.
 void SummonMonsterIntoFight(int monsterId, int owner);
+
+// stand-in: runs a scene event at its label (for example "@eventTimer3"); nothing while the scene
+// script is not built.
+void RunSceneEvent(std::string_view label);
 
 // --- Pets ----------------------------------------------------------------------------------
 

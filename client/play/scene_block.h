@@ -95,6 +95,8 @@ struct ActorFields {
     std::uint32_t nextHitTick;  // a monster's last hand attack
     std::int32_t charmerSerial;
     std::int32_t foeSerial;
+    std::int32_t partyLeader;
+    std::int32_t leaving;             // 1 once a monster started to leave the scene
     std::int32_t struckPlayerKiller;  // 1 once it hit a player-killer in this scene
     std::int32_t tamed;
     std::int32_t actionsTaken;   // this battle

@@ -6,6 +6,8 @@
 #include "play/combat/battle_logs.h"
 #include "play/combat/battle_rewards.h"
 #include "play/combat/conditions.h"
+#include "play/combat/fight_deaths.h"
+#include "play/combat/fight_rules.h"
 #include "play/combat/gift_codes.h"
 #include "play/combat/kill_records.h"
 #include "play/combat/progression.h"

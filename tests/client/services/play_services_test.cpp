@@ -19,11 +19,9 @@ TEST(PlayStandIns, GiveTheNeutralAnswers) {
     EXPECT_LT(AddActor(-1), 0);
     ClearActor(actor);
     ResetActorActionStates();
-    TickAllActorConditions();
     EXPECT_EQ(GetPanoramaSpan(), 360);
     EXPECT_EQ(GetHuntProgress(0), 0);
     EXPECT_EQ(IsCellWalkable(10, 10), 0);
-    EXPECT_NE(CountFightSides(), 0);
     EXPECT_EQ(HasToken(5), 0);
     EXPECT_EQ(HasToken(-5), 1);
     EXPECT_EQ(GetElementName(3), "Chaos");
