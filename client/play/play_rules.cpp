@@ -77,7 +77,7 @@ int IsSkinBlank(const CDIB&, std::uint32_t) {
 }
 
 void PerformAction(int, int, int, int, int) {}
-void ApplyActionResult(int, Actor&, int, int, int*, std::string_view) {}
+void SetSceneScriptNumber(std::string_view, int) {}
 void RunSceneEvent(std::string_view) {}
 void EnforcePartyConditions(std::string_view, int) {}
 void NotifyActionPrompt(int) {}

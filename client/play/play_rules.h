@@ -85,7 +85,6 @@ int IsSkinBlank(const CDIB& skin, std::uint32_t serial);
 
 // stand-in: performs one fight action of the actor in that slot.
 void PerformAction(int slot, int action, int target, int detail, int code);
-void ApplyActionResult(int zero, Actor& actor, int effect, int amount, int* number, std::string_view text);
 void EnforcePartyConditions(std::string_view text, int code);
 // stand-in: shows the action prompt.
 void NotifyActionPrompt(int zero);
@@ -167,6 +166,9 @@ void SummonMonsterIntoFight(int monsterId, int owner);
 // stand-in: runs a scene event at its label (for example "@eventTimer3"); nothing while the scene
 // script is not built.
 void RunSceneEvent(std::string_view label);
+
+// stand-in: sets a numeric scene-script variable such as "event.actor".
+void SetSceneScriptNumber(std::string_view name, int value);
 
 // --- Pets ----------------------------------------------------------------------------------
 

@@ -23,6 +23,7 @@ inline constexpr std::size_t kActorLongTextBytes = 257;
 inline constexpr int kActorAbilities = 5;
 inline constexpr int kActorActionExtras = 2;
 inline constexpr int kActorConditionCounters = 35;
+inline constexpr std::size_t kActorChangeTextBytes = 32;
 
 // The host's action status of an actor.
 inline constexpr std::int32_t kActorNoAction = 47;
@@ -99,6 +100,10 @@ struct ActorFields {
     std::int32_t leaving;             // 1 once a monster started to leave the scene
     std::int32_t struckPlayerKiller;  // 1 once it hit a player-killer in this scene
     std::int32_t tamed;
+    std::int32_t lastChangeValue;  // the last HP change or effect shown over the actor
+    std::uint32_t lastChangeTick;
+    std::int32_t lastChangeKind;  // 1 gain or neutral, 2 loss
+    char lastChangeText[kActorChangeTextBytes];
     std::int32_t actionsTaken;   // this battle
     std::int32_t participation;  // the sum of the levels of its actions this battle
 };

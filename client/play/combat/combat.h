@@ -3,6 +3,7 @@
 // the battle logs, gift codes and condition terms, action effects and status conditions.
 
 #include "play/combat/action_effect.h"
+#include "play/combat/action_results.h"
 #include "play/combat/battle_logs.h"
 #include "play/combat/battle_rewards.h"
 #include "play/combat/conditions.h"
