@@ -1,0 +1,53 @@
+#include "play/combat/particles.h"
+
+#include <gtest/gtest.h>
+
+#include "combat_fixture.h"
+
+namespace combat_test {
+namespace {
+
+using Particles = CombatTest;
+
+TEST_F(Particles, CapacityBoundsTheRing) {
+    ParticlePool& pool = ThePool(PoolId::kActionEffect);
+    InitParticlePool(pool, 0, 12, 8, 1003, false, 100);
+    EXPECT_EQ(SpawnParticle(pool, 10, 10, 0), -1) << "capacity 0 spawns nothing";
+    EXPECT_EQ(pool.motion, 3);
+    InitParticlePool(pool, 5000, 12, 8, 1, false, 100);
+    EXPECT_EQ(pool.capacity, kParticleSlots);
+    InitParticlePool(pool, -3, 12, 8, 1, false, 100);
+    EXPECT_EQ(pool.capacity, 0);
+    InitParticlePool(pool, 3, 12, 8, 1, false, 100);
+    EXPECT_EQ(SpawnParticle(pool, 10, 20, 0), 0);
+    EXPECT_EQ(SpawnParticle(pool, 10, 20, 0), 1);
+    EXPECT_EQ(SpawnParticle(pool, 10, 20, 0), 2);
+    EXPECT_EQ(SpawnParticle(pool, 10, 20, 0), 0) << "the ring wraps";
+    EXPECT_TRUE(pool.slots[0].active);
+    EXPECT_EQ(pool.slots[0].y, 20);
+    for (int i = 0; i < 100; ++i) {
+        const int slot = SpawnParticle(pool, 100, 100, 8);
+        EXPECT_GE(pool.slots[std::size_t(slot)].x, 92);
+        EXPECT_LT(pool.slots[std::size_t(slot)].x, 108);
+    }
+    ClearParticlePool(pool);
+    EXPECT_EQ(SpawnParticle(pool, 10, 20, 0), -1);
+}
+
+TEST_F(Particles, CellsAndMotions) {
+    int sheet = -1, row = -1;
+    EXPECT_TRUE(ParticleCell(200, sheet, row));
+    EXPECT_EQ(sheet, 0) << "cell 200 draws sheet 0";
+    EXPECT_EQ(row, 0);
+    EXPECT_TRUE(ParticleCell(137, sheet, row));
+    EXPECT_EQ(sheet, 13);
+    EXPECT_EQ(row, 7);
+    EXPECT_FALSE(ParticleCell(-1, sheet, row)) << "negative cells draw nothing";
+    EXPECT_EQ(MotionDrift(4, 6), 12);
+    EXPECT_EQ(MotionDrift(8, 6), -12);
+    EXPECT_EQ(MotionDrift(9, 6), 0) << "outside 0..8 acts as 0";
+    EXPECT_EQ(MotionDrift(-2, 6), 0);
+}
+
+}  // namespace
+}  // namespace combat_test
