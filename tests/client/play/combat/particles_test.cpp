@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "combat_fixture.h"
+#include "play/combat/effect_path.h"
 
 namespace combat_test {
 namespace {
@@ -47,6 +48,51 @@ TEST_F(Particles, CellsAndMotions) {
     EXPECT_EQ(MotionDrift(8, 6), -12);
     EXPECT_EQ(MotionDrift(9, 6), 0) << "outside 0..8 acts as 0";
     EXPECT_EQ(MotionDrift(-2, 6), 0);
+}
+
+TEST_F(Particles, PathCodeZeroRisesFliesAndSpreads) {
+    constexpr int kD = 4000;
+    EffectPoint p;
+    EXPECT_EQ(EffectPathPoint(EffectKind::kSpell, 0, kD / 8, kD, 100, 300, 500, 300, p),
+              EffectPhase::kWindUp);
+    EXPECT_EQ(p.x, 100);
+    EXPECT_EQ(p.y, 300 - 128);
+    EXPECT_EQ(EffectPathPoint(EffectKind::kSpell, 0, kD / 2, kD, 100, 300, 500, 300, p),
+              EffectPhase::kFlight);
+    EXPECT_EQ(p.x, 300) << "halfway";
+    EXPECT_EQ(p.y, 300 - (128 + 32) / 2);
+    EXPECT_EQ(EffectPathPoint(EffectKind::kSpell, 0, 7 * kD / 8, kD, 100, 300, 500, 300, p),
+              EffectPhase::kImpact);
+    EXPECT_EQ(p.x, 500);
+    EXPECT_EQ(p.y, 300 - 32);
+    EXPECT_EQ(p.jitter, 32);
+}
+
+TEST_F(Particles, FlightsEndAtTheTargetWhateverTheirLength) {
+    EffectPoint p;
+    // A hand attack flies from 0 to 3D/4: just before its end it is almost at the target.
+    EffectPathPoint(EffectKind::kHand, 0, 2999, 4000, 0, 300, 600, 300, p);
+    EXPECT_GE(p.x, 599);
+    EffectPathPoint(EffectKind::kGift, 0, 749, 4000, 0, 300, 600, 300, p);
+    EXPECT_GE(p.x, 598);
+}
+
+TEST_F(Particles, MotionPatternsMoveThePoint) {
+    EffectPoint p{10, 10, 0};
+    EffectMotion(0, 3, p);
+    EXPECT_EQ(p.x, 74);
+    EXPECT_EQ(p.y, 10);
+    EXPECT_EQ(p.jitter, 2);
+    p = {10, 10, 0};
+    EffectMotion(500, 16, p);
+    EXPECT_EQ(p.jitter, 66);
+    p = {10, 10, 5};
+    EffectMotion(100, 26, p);
+    EXPECT_EQ(p.x, 10);
+    EXPECT_EQ(p.jitter, 5) << "outside 1..25 nothing changes";
+    p = {0, 0, 0};
+    EffectMotion(0, 21, p);
+    EXPECT_EQ(p.x, 64) << "the inward spiral starts wide";
 }
 
 }  // namespace
