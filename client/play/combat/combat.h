@@ -11,5 +11,6 @@
 #include "play/combat/fight_rules.h"
 #include "play/combat/gift_codes.h"
 #include "play/combat/kill_records.h"
+#include "play/combat/monster_spells.h"
 #include "play/combat/progression.h"
 #include "play/combat/spell_conditions.h"
