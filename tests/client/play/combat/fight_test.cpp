@@ -171,5 +171,36 @@ TEST_F(Fight, TimersRunOutAcrossTheTickWrap) {
     EXPECT_EQ(GetSceneTimer(4, duration, remaining), 0);
 }
 
+
+TEST_F(Fight, MonstersFearMuchStrongerPlayers) {
+    Actor& wolf = Place(1, kMonsterSerial, "Wolf");
+    wolf.level = 1;
+    Actor& hero = Place(0, std::int32_t(kMe), "Ysolde");
+    hero.level = 21;
+    for (int i = 0; i < 50; ++i) EXPECT_EQ(CheckMonsterFear(wolf), -1) << "20 levels are not enough";
+    hero.level = 500;  // (499 x 100) / 500 = 99 %
+    int fled = 0;
+    for (int i = 0; i < 200; ++i)
+        if (CheckMonsterFear(wolf) == 0) ++fled;
+    EXPECT_GT(fled, 180);
+    MonsterTable()[wolf.monsterId].flags = kMonsterFlagNeverFlees;
+    EXPECT_EQ(CheckMonsterFear(wolf), -1);
+    MonsterTable()[wolf.monsterId].flags = 0;
+    wolf.ownerSerial = std::int32_t(kMe);
+    EXPECT_EQ(CheckMonsterFear(wolf), -1) << "pets never flee";
+}
+
+TEST_F(Fight, TargetsSkipPetsWhenAsked) {
+    Actor& wolf = Place(1, kMonsterSerial, "Wolf");
+    Place(0, std::int32_t(kMe), "Ysolde");
+    Actor& pet = Place(2, kMonsterSerial, "Rex");
+    pet.ownerSerial = std::int32_t(kMe);
+    for (int i = 0; i < 50; ++i) EXPECT_EQ(PickRandomTarget(wolf, kTargetEnemy, false), 0);
+    bool sawPet = false;
+    for (int i = 0; i < 100; ++i) sawPet |= PickRandomTarget(wolf, kTargetEnemy, true) == 2;
+    EXPECT_TRUE(sawPet);
+    EXPECT_EQ(PickRandomTarget(wolf, kTargetAlly, true), 1) << "its own ally is itself";
+}
+
 }  // namespace
 }  // namespace combat_test
