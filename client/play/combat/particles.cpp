@@ -4,6 +4,30 @@
 
 #include "platform/clock.h"
 #include "platform/game_random.h"
+#include "play/play_rules.h"
+#include "play/play_windows.h"
+#include "world/game_tables.h"
+
+namespace {
+
+constexpr int kAttackCursorCell = 8;
+constexpr int kItemCursorCell = 7;
+constexpr int kAttackCursorMotion = 1;
+constexpr int kCastCursorMotion = 2;
+constexpr int kItemCursorMotion = 7;
+
+struct SavedLook {
+    bool saved = false;
+    int fx = 0;
+    int weather = 0;
+};
+
+SavedLook& TheSavedLook() {
+    static SavedLook look;
+    return look;
+}
+
+}  // namespace
 
 ParticlePool& ThePool(PoolId id) {
     static std::array<ParticlePool, kPoolCount> pools{};
@@ -72,4 +96,57 @@ int MotionDrift(int motion, int frame) {
         default:
             return 0;  // 0 and anything outside 0..8
     }
+}
+
+void InitCursorPools(int spellCell) {
+    InitParticlePool(ThePool(PoolId::kAttackCursor), kCursorCapacity, kAttackCursorCell, kCursorFrames,
+                     kAttackCursorMotion, false, kCursorMsPerFrame);
+    InitParticlePool(ThePool(PoolId::kCastCursor), kCursorCapacity, spellCell, kCursorFrames,
+                     kCastCursorMotion, false, kCursorMsPerFrame);
+    InitParticlePool(ThePool(PoolId::kItemCursor), kCursorCapacity, kItemCursorCell, kCursorFrames,
+                     kItemCursorMotion, false, kCursorMsPerFrame);
+}
+
+void ClearCursorPools() {
+    for (PoolId id : {PoolId::kAttackCursor, PoolId::kCastCursor, PoolId::kItemCursor})
+        ClearParticlePool(ThePool(id));
+}
+
+void SpawnCursorParticle(int x, int y, int clickMode) {
+    static constexpr PoolId kByMode[] = {PoolId::kAttackCursor, PoolId::kCastCursor, PoolId::kItemCursor};
+    if (clickMode < 1 || clickMode > 3) return;
+    SpawnParticle(ThePool(kByMode[clickMode - 1]), x, y, kCursorJitter);
+}
+
+void SetupActionEffect(int spell) {
+    const SpellRecord* spells = SpellTable();
+    ParticlePool& pool = ThePool(PoolId::kActionEffect);
+    if (spells == nullptr || spell < 0 || spell >= kSpellCount) {
+        ClearParticlePool(pool);
+        return;
+    }
+    const SpellRecord& s = spells[spell];
+    InitParticlePool(pool, s.sparkleCount, s.fxRow, s.fxColumns, s.gravity, s.loopStyle != 0, s.frameMs);
+    CSceneWnd* window = TheSceneFightState().sceneWindow;
+    if (window == nullptr || (s.fx == 0 && s.weather == 0)) return;
+    SavedLook& saved = TheSavedLook();
+    if (!saved.saved) saved = {true, window->effect, window->weather};
+    if (s.fx != 0) window->effect = s.fx;
+    if (s.weather != 0) window->weather = s.weather;
+}
+
+void ClearActionEffect() {
+    ClearParticlePool(ThePool(PoolId::kActionEffect));
+    SavedLook& saved = TheSavedLook();
+    CSceneWnd* window = TheSceneFightState().sceneWindow;
+    if (saved.saved && window != nullptr) {
+        window->effect = saved.fx;
+        window->weather = saved.weather;
+    }
+    saved = SavedLook{};
+}
+
+int SpawnActionParticle(int x, int y, int jitter) {
+    ParticlePool& pool = ThePool(PoolId::kActionEffect);
+    return pool.capacity > 0 ? SpawnParticle(pool, x, y, jitter) : -1;
 }

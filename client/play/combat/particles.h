@@ -40,6 +40,22 @@ void InitParticlePool(ParticlePool& pool, int capacity, int cell, int frames, in
 void ClearParticlePool(ParticlePool& pool);
 // The slot used, or -1 when the pool has no capacity.
 int SpawnParticle(ParticlePool& pool, int x, int y, int jitter);
+// Cursor trails of the click modes 1 (attack), 2 (cast) and 3 (use item).
+inline constexpr int kCursorCapacity = 32;
+inline constexpr int kCursorFrames = 8;
+inline constexpr int kCursorMsPerFrame = 100;
+inline constexpr int kCursorJitter = 8;
+void InitCursorPools(int spellCell);
+void ClearCursorPools();
+void SpawnCursorParticle(int x, int y, int clickMode);
+
+// The action effect pool from the spell's values; the spell's FX and weather, when not 0, replace
+// the scene window's until ClearActionEffect puts them back.
+void SetupActionEffect(int spell);
+void ClearActionEffect();
+// Only while the pool has capacity; the slot or -1.
+int SpawnActionParticle(int x, int y, int jitter);
+
 // The sheet and row a cell draws from; cells outside the sheets draw sheet 0, negative ones nothing.
 bool ParticleCell(int cell, int& sheet, int& row);
 // How far a particle of that frame drifts down (up when negative) by the pool's motion.

@@ -4,6 +4,9 @@
 
 #include "combat_fixture.h"
 #include "play/combat/effect_path.h"
+#include "play/play_rules.h"
+#include "play/play_windows.h"
+#include "world/game_tables.h"
 
 namespace combat_test {
 namespace {
@@ -93,6 +96,36 @@ TEST_F(Particles, MotionPatternsMoveThePoint) {
     p = {0, 0, 0};
     EffectMotion(0, 21, p);
     EXPECT_EQ(p.x, 64) << "the inward spiral starts wide";
+}
+
+TEST_F(Particles, ActionEffectsLendTheirLookAndGiveItBack) {
+    CSceneWnd window;
+    window.effect = 3;
+    window.weather = 1;
+    TheSceneFightState().sceneWindow = &window;
+    SpellRecord& s = SpellTable()[30];
+    s.inUse = 1;
+    s.sparkleCount = 0;
+    s.fx = 9;
+    SetupActionEffect(30);
+    EXPECT_EQ(SpawnActionParticle(5, 5, 0), -1) << "a spell of no particles";
+    EXPECT_EQ(window.effect, 9);
+    EXPECT_EQ(window.weather, 1);
+    ClearActionEffect();
+    EXPECT_EQ(window.effect, 3);
+    s.sparkleCount = 2000;
+    SetupActionEffect(30);
+    EXPECT_EQ(ThePool(PoolId::kActionEffect).capacity, kParticleSlots);
+    ClearActionEffect();
+    TheSceneFightState().sceneWindow = nullptr;
+
+    InitCursorPools(44);
+    SpawnCursorParticle(50, 50, 2);
+    EXPECT_TRUE(ThePool(PoolId::kCastCursor).slots[0].active);
+    EXPECT_EQ(ThePool(PoolId::kCastCursor).slots[0].cell, 44);
+    SpawnCursorParticle(50, 50, 4);  // no such mode
+    ClearCursorPools();
+    EXPECT_EQ(ThePool(PoolId::kAttackCursor).capacity, 0);
 }
 
 }  // namespace
