@@ -17,7 +17,7 @@ namespace {
 constexpr std::uint32_t kGlowMs = 15000;
 constexpr int kGlowRange = 127;
 constexpr int kGlowBase = 128;
-constexpr int kTopLevel = 101;
+constexpr int kClassLevelRows = 101;
 constexpr int kLevelTenths = 10;
 constexpr std::uint32_t kBarEmpty = 0x404040;
 constexpr std::uint32_t kBarFill = 0x008000;
@@ -84,7 +84,7 @@ void CBottomView::DrawXpBar(platform::DeviceContext& dc, const platform::Rect& b
         int cls = me->classNumber - 1, level = me->level;
         int need = XPToNextLevel(cls, level, me->experience);
         int base = XPForLevelTenths(cls, level * kLevelTenths);
-        int next = level < kTopLevel ? XPForLevelTenths(cls, (level + 1) * kLevelTenths) : base;
+        int next = level < kClassLevelRows ? XPForLevelTenths(cls, (level + 1) * kLevelTenths) : base;
         int span = next - base;
         fig = StepXpBar(width, me->experience, span - need, span, platform::clock::TickCount());
     }

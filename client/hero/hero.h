@@ -187,7 +187,16 @@ struct Hero {
     std::int32_t cookieFailures13;  // 13 x the failed cookie seals
     std::int32_t check959[2];
     std::uint32_t password;  // 0 none, else PasswordHash of it
-    std::int32_t reserved962[496];
+    // The fight's records; the layout gives them no word of their own, so they take the reserved
+    // tail (zero in older files).
+    std::int32_t kills;  // monsters killed
+    std::int32_t deaths;
+    std::int32_t playerKills;
+    std::int32_t deathsByPlayers;
+    std::int32_t highestExperience;
+    std::int32_t totalExperience;
+    std::uint32_t lastPlayerKillTime;  // seconds since 1970
+    std::int32_t reserved969[489];
     std::uint32_t checksum;
 
     // Word n of the record (byte offset 4n), for code that numbers the record in words; a word
@@ -213,6 +222,7 @@ static_assert(offsetof(Hero, skinImage) == 88);
 static_assert(offsetof(Hero, classNumber) == 96);
 static_assert(offsetof(Hero, map) == 144);
 static_assert(offsetof(Hero, lastHeardTick) == 184);
+static_assert(offsetof(Hero, moveStartX) == 188);
 static_assert(offsetof(Hero, partyLeaderSerial) == 204);
 static_assert(offsetof(Hero, worldName) == 212);
 static_assert(offsetof(Hero, equipped) == 472);
@@ -222,6 +232,7 @@ static_assert(offsetof(Hero, nearOwnVessa) == 1652);
 static_assert(offsetof(Hero, abilities) == 1664);
 static_assert(offsetof(Hero, away) == 1728);
 static_assert(offsetof(Hero, elementPP) == 1740);
+static_assert(offsetof(Hero, lastWorldCrc) == 1772);
 static_assert(offsetof(Hero, birthTime) == 1784);
 static_assert(offsetof(Hero, handPP) == 1788);
 static_assert(offsetof(Hero, incarnations) == 1840);
@@ -252,5 +263,6 @@ static_assert(offsetof(Hero, startFlag) == 3288);
 static_assert(offsetof(Hero, trophySlots) == 3296);
 static_assert(offsetof(Hero, refusesModified) == 3816);
 static_assert(offsetof(Hero, cookieFailures13) == 3832);
-static_assert(offsetof(Hero, reserved962) == 3848);
+static_assert(offsetof(Hero, kills) == 3848);
+static_assert(offsetof(Hero, reserved969) == 3876);
 static_assert(offsetof(Hero, checksum) == kHeroChecksummedBytes);

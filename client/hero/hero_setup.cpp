@@ -7,6 +7,7 @@
 #include "frontend/hero_skin.h"
 #include "hero/hero.h"
 #include "platform/clock.h"
+#include "play/combat/gift_codes.h"
 #include "play/items/possessions.h"
 #include "world/bit_array.h"
 #include "world/game_tables.h"

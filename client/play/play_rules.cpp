@@ -41,7 +41,6 @@ void SetActorPose(Actor&, int, int, int, std::string_view) {}
 void SetActorFacing(Actor&, int) {}
 void PanCameraToActor(const Actor&) {}
 void ResetActorActionStates() {}
-void TickAllActorConditions() {}
 void SyncHeroToActor(const Hero&, int) {}
 void ClearSceneHostRefs(std::uint32_t) {}
 bool StartSceneSession(CSceneWnd*, std::uint32_t, int) {
@@ -77,25 +76,8 @@ int IsSkinBlank(const CDIB&, std::uint32_t) {
 }
 
 void PerformAction(int, int, int, int, int) {}
-void ApplyActionResult(int, Actor&, int, int, int*, std::string_view) {}
-int ComputeActionEffect(int, int, int, int, std::uint8_t& flags, int& value, std::string& text) {
-    flags = 0;
-    value = 0;
-    text.clear();
-    return 0;
-}
-void ApplyDamageVariance(int&, bool& magnificent, int, int, int) {
-    magnificent = false;
-}
-ConditionCounts CountConditionKinds(const Actor&) {
-    return {};
-}
-int CountFightSides() {
-    return 1;
-}
-void KillActor(Actor&) {}
-void RecordKill(int, int, int) {}
-void BattleOver(bool, int, int, int) {}
+void SetSceneScriptNumber(std::string_view, int) {}
+void RunSceneEvent(std::string_view) {}
 void EnforcePartyConditions(std::string_view, int) {}
 void NotifyActionPrompt(int) {}
 GuildScoreCounters& TheGuildScoreCounters() {
@@ -109,15 +91,6 @@ bool IsGuildScoringActive(const Hero&) {
 
 void AddUnspentPoints(Hero&, int) {}
 void LearnSpell(int) {}
-int LevelWithTenths(int, int) {
-    return 0;
-}
-int XPForLevelTenths(int, int) {
-    return 0;
-}
-int XPToNextLevel(int, int, int) {
-    return 0;
-}
 int PointsForSkillLevel(int level, int maximum) {
     if (level >= maximum) return 0;
     const double ratio = double(maximum) / double(maximum - level);
@@ -129,27 +102,18 @@ int SkillLevelFromPoints(int points, int maximum) {
     const double level = (1.0 - 1.0 / (1.0 + kSkillPointRate * points)) * maximum;
     return std::max(0, int(std::trunc(level)));
 }
-int SuccessChancePercent(int, int) {
-    return 0;
-}
 void LogHandTrainingCosts() {}
-void ClassSummary(int) {}
 std::string GetClassTitle(int, int) {
     return std::string(kFallbackSkinName);
 }
 std::string GetElementName(int) {
     return std::string(kFallbackElementName);
 }
-int GetRating(const Hero&) {
-    return 0;
-}
-void SetRating(Hero&, int) {}
 int GetTrophyBagSize(int& columns, int& rows) {
     columns = 0;
     rows = 0;
     return 0;
 }
-void AppendDeathSentence(std::string_view) {}
 void AppendTitleVessaInfo(std::string&) {}
 std::string MakeRandomName(std::size_t) {
     return {};
@@ -179,6 +143,27 @@ int ParseDottedStrings(const char* text, char (*out)[kDottedStringBytes], int n)
         start = dot + 1;
     }
     return count;
+}
+
+void AddToTrophyBag(int, int) {}
+int CountTrophies(int) {
+    return 0;
+}
+void AddToCookie(std::string_view, int) {}
+void OfferMission(int) {}
+int MissionTermHolds(char, int) {
+    return 0;
+}
+void GivePetOfMonster(int) {}
+void AcquirePet(const Actor&, std::uint32_t) {}
+void SummonMonsterIntoFight(int, int) {}
+void GivePetsBattleExperience(int) {}
+std::string& LastAskAnswer() {
+    static std::string answer;
+    return answer;
+}
+bool CountdownOver() {
+    return true;
 }
 
 int HandlePetChatCommand(std::string_view) {
@@ -228,10 +213,6 @@ void LoadSceneIntoStepper(int, int) {}
 void RefreshSceneStepper() {}
 void CloseSceneStepper() {}
 void OnServerVariableReply(const ServerVariableReply&) {}
-
-KillStats ReadKillStats(std::string_view, std::uint32_t, int) {
-    return {};
-}
 
 void RefreshItemsWindow(int) {}
 void InvalidateEquipWindow() {}

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "play/combat/combat.h"
 #include "play/map/map_links.h"
 #include "play/map/map_records.h"
 #include "play/map/map_walk.h"
@@ -50,7 +51,6 @@ void SetSoundTheme(int theme);
 void PanCameraToActor(const Actor& actor);
 // stand-in: every used actor's action status back to "no action pending".
 void ResetActorActionStates();
-void TickAllActorConditions();
 // stand-in: copies a Hero's points and abilities into its actor (mode 1 or 2).
 void SyncHeroToActor(const Hero& hero, int mode);
 // stand-in: clears the scene-host serial of every Hero slot that names that serial.
@@ -86,31 +86,8 @@ int IsSkinBlank(const CDIB& skin, std::uint32_t serial);
 
 // --- Fights --------------------------------------------------------------------------------
 
-struct ConditionCounts {
-    int cannotAct = 0;
-    int cannotAttack = 0;
-    int cannotCast = 0;
-    int poison = 0;
-    int sap = 0;
-};
-
 // stand-in: performs one fight action of the actor in that slot.
 void PerformAction(int slot, int action, int target, int detail, int code);
-void ApplyActionResult(int zero, Actor& actor, int effect, int amount, int* number, std::string_view text);
-// stand-in: the hit-point change of one action (negative = damage); 0 and an empty text.
-int ComputeActionEffect(int spellId, int attackerSlot, int targetSlot, int one, std::uint8_t& flags,
-                        int& value, std::string& text);
-// stand-in: leaves the value as it is and reports no magnificent hit.
-void ApplyDamageVariance(int& value, bool& magnificent, int a, int b, int c);
-// stand-in: no condition is active.
-ConditionCounts CountConditionKinds(const Actor& actor);
-// stand-in: 0 while both sides of the fight have living actors; 1 without a fight.
-int CountFightSides();
-void KillActor(Actor& actor);
-// stand-in: records a kill for both sides.
-void RecordKill(int victimSlot, int c, int d);
-// stand-in: ends a battle on a guest.
-void BattleOver(bool won, int gold, int experience, int totalShare);
 void EnforcePartyConditions(std::string_view text, int code);
 // stand-in: shows the action prompt.
 void NotifyActionPrompt(int zero);
@@ -132,32 +109,18 @@ bool IsGuildScoringActive(const Hero& hero);
 void AddUnspentPoints(Hero& hero, int points);
 // stand-in: marks the spell known for the local Hero.
 void LearnSpell(int spellId);
-// stand-in: the level times 10 plus tenths; 0 while the class tables are not read here.
-int LevelWithTenths(int classIndex, int experience);
-int XPForLevelTenths(int classIndex, int levelTenths);
-// stand-in: experience still needed; 0 when reached or out of range.
-int XPToNextLevel(int classIndex, int level, int experience);
 // The training points that reach a skill level, and the level that points reach.
 int PointsForSkillLevel(int level, int maximum);
 int SkillLevelFromPoints(int points, int maximum);
-// stand-in: a spell's success chance in percent; 0 while spells are not built.
-int SuccessChancePercent(int baseValue, int trainingPoints);
 void LogHandTrainingCosts();
-// stand-in: prints the class's summary into the chat pane.
-void ClassSummary(int classIndex);
 // stand-in: the fallback skin name of a class.
 inline constexpr std::string_view kFallbackSkinName = "adventurer";
 std::string GetClassTitle(int skinKey, int classIndex);
 // stand-in: the name of an element; "Chaos" while the names are not known.
 inline constexpr std::string_view kFallbackElementName = "Chaos";
 std::string GetElementName(int element);
-// stand-in: the Hero's PK rating in thousandths (0 while ratings are not kept).
-int GetRating(const Hero& hero);
-void SetRating(Hero& hero, int rating);
 // stand-in: the trophy bag's cells; 0 without a bag.
 int GetTrophyBagSize(int& columns, int& rows);
-// stand-in: appends the death sentence to the world's log.
-void AppendDeathSentence(std::string_view text);
 // stand-in: appends the incarnated vessa's information; unchanged while none is incarnated.
 void AppendTitleVessaInfo(std::string& title);
 // stand-in: a made-up name of at most maxLength characters (empty while names are not made).
@@ -170,6 +133,41 @@ inline constexpr std::size_t kDottedTextRead = 999;
 // Empties the n texts, then copies the '.'-separated parts of the text into them, each cut at 100
 // characters; returns the number of parts, at most n.
 int ParseDottedStrings(const char* text, char (*out)[kDottedStringBytes], int n);
+
+// --- What rewards, gifts and condition terms ask of their neighbours -------------------------
+
+// stand-in: adds (or takes, when negative) trophies to the local vessa's trophy bag; nothing while
+// the bag is not kept.
+void AddToTrophyBag(int trophy, int amount);
+// stand-in: how many of the trophy the bag holds (0 while the bag is not kept).
+int CountTrophies(int trophy);
+// stand-in: adds to a numeric script cookie of the local vessa.
+void AddToCookie(std::string_view name, int amount);
+// stand-in: offers the mission through the local vessa's missions window.
+void OfferMission(int mission);
+// stand-in: the mission term ('J' with kind 0, 'F', 'Q' or 'A'); 0 while missions are not kept.
+int MissionTermHolds(char kind, int mission);
+// stand-in: gives the local vessa the pet of that monster.
+void GivePetOfMonster(int monsterId);
+// stand-in: the experience each pet in the fight receives after a won battle.
+void GivePetsBattleExperience(int experience);
+// The last answer typed for a script's ASK.
+std::string& LastAskAnswer();
+// stand-in: true when no COUNTDOWN runs or it ran out (none runs while the script is not built).
+bool CountdownOver();
+
+// stand-in: makes a pet record of a tamed monster for its new owner.
+void AcquirePet(const Actor& monster, std::uint32_t owner);
+// stand-in: a summoned monster joins the fight (owner 0: on its own side); nothing while pets in
+// battle are not built.
+void SummonMonsterIntoFight(int monsterId, int owner);
+
+// stand-in: runs a scene event at its label (for example "@eventTimer3"); nothing while the scene
+// script is not built.
+void RunSceneEvent(std::string_view label);
+
+// stand-in: sets a numeric scene-script variable such as "event.actor".
+void SetSceneScriptNumber(std::string_view name, int value);
 
 // --- Pets ----------------------------------------------------------------------------------
 
@@ -245,13 +243,6 @@ void OnServerVariableReply(const ServerVariableReply& reply);
 
 // --- The vessa's own settings ----------------------------------------------------------------
 
-struct KillStats {
-    int a = 0;
-    int b = 0;
-    int c = -1;  // monsters seen; -1 when never read
-};
-// stand-in: missing values read as 0 (monsters seen -1).
-KillStats ReadKillStats(std::string_view name, std::uint32_t serial, int monsterId);
 // stand-in: marks the link under the local vessa as already taken, so standing there does not
 // follow it.
 void MarkLinkUnderVessaTaken();

@@ -22,6 +22,8 @@ inline constexpr std::size_t kActorShortTextBytes = 80;
 inline constexpr std::size_t kActorLongTextBytes = 257;
 inline constexpr int kActorAbilities = 5;
 inline constexpr int kActorActionExtras = 2;
+inline constexpr int kActorConditionCounters = 35;
+inline constexpr std::size_t kActorChangeTextBytes = 32;
 
 // The host's action status of an actor.
 inline constexpr std::int32_t kActorNoAction = 47;
@@ -86,6 +88,24 @@ struct ActorFields {
     char monsterTextA[kActorShortTextBytes];
     char monsterTextB[kActorShortTextBytes];
     char monsterTextC[kActorLongTextBytes];
+    std::int32_t conditions[kActorConditionCounters];  // counter k belongs to condition code -k
+    std::int32_t skillPoints;                          // of the skill the current action uses
+    std::int32_t weapon;                               // item id of the hand weapon, 0 none
+    std::int32_t closeFlag;                            // the target cannot resist this actor's action
+    std::uint32_t lastActionTick;
+    std::uint32_t nextHitTick;  // a monster's last hand attack
+    std::int32_t charmerSerial;
+    std::int32_t foeSerial;
+    std::int32_t partyLeader;
+    std::int32_t leaving;             // 1 once a monster started to leave the scene
+    std::int32_t struckPlayerKiller;  // 1 once it hit a player-killer in this scene
+    std::int32_t tamed;
+    std::int32_t lastChangeValue;  // the last HP change or effect shown over the actor
+    std::uint32_t lastChangeTick;
+    std::int32_t lastChangeKind;  // 1 gain or neutral, 2 loss
+    char lastChangeText[kActorChangeTextBytes];
+    std::int32_t actionsTaken;   // this battle
+    std::int32_t participation;  // the sum of the levels of its actions this battle
 };
 
 // One fighter slot of the scene.
@@ -104,6 +124,7 @@ struct SceneFields {
     std::uint32_t roundStartTick;
     std::int32_t totalShare;
     std::int32_t rewardWait;
+    std::int32_t battleMonsterCount;  // monsters that joined this battle
 };
 
 struct SceneBlock : SceneFields {

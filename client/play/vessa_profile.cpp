@@ -7,7 +7,7 @@
 
 std::string VessaProfilePath() {
     const Hero* hero = LocalHero();
-    if (hero == nullptr) return {};
+    if (hero == nullptr || hero->state == kHeroFree || hero->state == kHeroBetweenVessas) return {};
     const std::string_view name = FixedText(hero->name);
     if (name.empty()) return {};
     return GetSavedHeroesPath(name, "ini");

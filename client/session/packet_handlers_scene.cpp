@@ -16,6 +16,7 @@
 #include "minigames/minigame_services.h"
 #include "platform/clock.h"
 #include "platform/game_random.h"
+#include "play/combat/gift_codes.h"
 #include "play/items/possessions.h"
 #include "play/play_rules.h"
 #include "play/scene/scene_actors.h"

@@ -59,3 +59,9 @@ bool HasGlobePosition() {
     return true;
 }
 void WriteChatLogDateLine() {}
+
+void SendSceneChatLine(std::string_view, std::uint32_t) {}
+void AddBattleLogWindowLine(std::string_view) {}
+bool IsPKSanctioned() {
+    return false;
+}

@@ -76,6 +76,12 @@ void AnnounceAway(const Hero& speaker, std::string_view text);
 
 // --- Chat: what the dispatcher hands to the received-chat flow ------------------------------
 
+// stand-in: sends a line of the program to the scene as a chat line.
+void SendSceneChatLine(std::string_view text, std::uint32_t colour);
+// stand-in: whether an administrator's PK sanction holds the local player (none are kept yet).
+bool IsPKSanctioned();
+// stand-in: adds a line to the battle-log window when it is open.
+void AddBattleLogWindowLine(std::string_view text);
 // A received chat packet, handed to the received-chat flow.
 struct ReceivedChat {
     std::uint32_t sender = 0;

@@ -206,19 +206,31 @@ std::vector<Effect> ProgramEffects() {
     add("campfire1.wav", [] { return Seamless(Crackle(2.2, 60, 12)); });
     for (int k = 1; k <= 4; ++k)
         add("fire" + std::to_string(k) + ".wav", [k] { return Crackle(0.8, 60 + k, 40); });
-    for (int k = 1; k <= 7; ++k)
+    for (int k = 1; k <= 23; ++k)
         add("growl" + std::to_string(k) + ".wav",
             [k] { return Growl(0.7 + 0.05 * k, 70 + 9.0 * k, 70 + k); });
-    add("sword1.wav", [] {
-        return Mix(Filtered(0.35, 80, 0.9, [](double t) { return std::exp(-t * 20); }), Bell(0.5, 1900), 0.4);
+    for (int k = 1; k <= 12; ++k)
+        add("sword" + std::to_string(k) + ".wav", [k] {
+            return Mix(Filtered(0.35, 80 + k, 0.9, [](double t) { return std::exp(-t * 20); }),
+                       Bell(0.5, 1700 + 40.0 * k), 0.4);
+        });
+    add("fist.wav", [] {
+        return Mix(Tone(0.2, 140, 60, 20), Filtered(0.2, 93, 0.5, [](double t) { return std::exp(-t * 40); }),
+                   0.5);
     });
+    add("tossItem.wav", [] { return Tone(0.35, 400, 900, 6, 2); });
+    add("kaching.wav", [] { return Mix(Bell(0.8, 1568), Bell(0.8, 2093), 0.6); });
+    add("useItem.wav", [] { return Tone(0.4, 660, 990, 5, 3); });
+    add("FoundItem.wav", [] { return Mix(Bell(0.7, 784), Bell(0.9, 1175), 0.6); });
     add("magic1.wav", [] { return Mix(Tone(0.8, 500, 1600, 2, 3), Tone(0.8, 750, 2400, 2, 2), 0.5); });
-    for (int k = 1; k <= 4; ++k)
+    for (int k = 1; k <= 13; ++k)
         add("pain" + std::to_string(k) + ".wav",
             [k] { return Tone(0.45, 420 + 40.0 * k, 220 + 20.0 * k, 3, 5); });
-    add("summon1.wav", [] {
-        return Mix(Tone(1.0, 200, 800, 1.5, 4), Filtered(1.0, 90, 0.1, [](double t) { return t; }), 0.3);
-    });
+    for (int k = 1; k <= 8; ++k)
+        add("summon" + std::to_string(k) + ".wav", [k] {
+            return Mix(Tone(1.0, 180 + 20.0 * k, 700 + 50.0 * k, 1.5, 4),
+                       Filtered(1.0, 90 + k, 0.1, [](double t) { return t; }), 0.3);
+        });
     add("travel1.wav",
         [] { return Filtered(0.9, 91, 0.15, [](double t) { return std::sin(M_PI * t / 0.9); }); });
     add("type.wav", [] { return Filtered(0.04, 92, 0.9, [](double t) { return std::exp(-t * 120); }); });
@@ -387,6 +399,9 @@ std::vector<Tune> Tunes() {
         {"worlds/evergreen/MIDI/deepwood.mid", Song(71, 88, Phrase(57, kMinor, "0-2-1-0-.4-3-2-0---"), 45)},
         {"worlds/evergreen/MIDI/mire.mid", Song(11, 76, Phrase(52, kMinor, "0--3-2--1-0---"), 40)},
         {"worlds/evergreen/MIDI/skirmish.mid", Song(30, 150, Phrase(57, kMinor, "00404303202101.0"), 45)},
+        {"MIDI/won.mid", Song(56, 132, Phrase(60, kMajor, "0-2-4-7---4-7----"), 48)},
+        {"MIDI/lost.mid", Song(19, 60, Phrase(57, kMinor, "4-3-2-1-0-------"), 45)},
+        {"MIDI/end1.mid", Song(61, 120, Phrase(62, kMajor, "0-4-7-4-9--7-----"), 50)},
     };
     const char* fights[] = {"0202434.0202434.", "4321432143210...", "0404050406040.", "70605040302010.",
                             "03030404050504."};

@@ -20,6 +20,7 @@ namespace {
 constexpr int kIconSide = 32;
 constexpr int kMiscIcons = 32;  // camp icons 0..11 and 14, the lock at 31
 constexpr int kItemCells = 8;
+constexpr int kDiseaseCells = 12;
 constexpr int kTransparentIndex = 0;
 
 // A strip of cells, each a round token of its own hue on the transparent index.
@@ -69,7 +70,8 @@ bool MakeWorldArt(const std::string& gameDir) {
         int cell = narrow ? kIconSide * 3 / 4 : kIconSide;
         ok = ok && SaveStrip(art + set + ".bmp", cell, kIconSide, kItemCells, seed++);
     }
-    ok = ok && SaveStrip(art + "disease.bmp", kIconSide, kIconSide, 4, 40);
+    // Condition icons 0 to 10 and the shop's pet cell 11.
+    ok = ok && SaveStrip(art + "disease.bmp", kIconSide, kIconSide, kDiseaseCells, 40);
     ok = ok && SaveTexture(art + "tree.bmp", 128, 128, 40, 80, 50, 41, kDibFormatBmp);
     ok = ok && SaveTexture(art + "bkBook.jpg", 128, 128, 240, 230, 200, 42, kDibFormatJpeg);
     return ok;

@@ -1,28 +1,78 @@
 #include "play/items/possessions.h"
 
-// stand-in
-std::vector<ItemCountCall>& RecordedItemCounts() {
-    static std::vector<ItemCountCall> calls;
-    return calls;
+#include <algorithm>
+
+#include "hero/hero.h"
+#include "hero/hero_table.h"
+#include "hero/vessa_state.h"
+#include "play/play_rules.h"
+#include "play/play_windows.h"
+#include "session/player_identity.h"
+#include "sound/sound_tables.h"
+#include "world/bit_array.h"
+#include "world/game_tables.h"
+
+namespace {
+
+constexpr char kUnequipSound[] = "sword1.wav";
+
+bool ValidItem(int item) {
+    return item >= 0 && item < kItemCount;
+}
+
+// The local vessa's item that runs out leaves the slot it was worn in.
+void UnequipIfGone(Hero& hero, int item) {
+    if (hero.serial != PlayerSerial() || hero.serial == 0) return;
+    const ItemRecord* items = ItemTable();
+    if (items == nullptr) return;
+    const int slot = items[item].kind - kItemKindFirstEquip;
+    if (slot < 0 || slot >= kHeroEquipSlots || hero.equipped[slot] != item) return;
+    hero.equipped[slot] = 0;
+    RecalcEquipTotals(hero);
+    SyncHeroToActor(hero, 2);
+    PlaySoundByName(kUnequipSound);
+    InvalidateEquipWindow();
+}
+
+}  // namespace
+
+int GetItemCount(const Hero* hero, int item) {
+    if (hero == nullptr || !ValidItem(item)) return 0;
+    if (item >= kFirstOwnedItem) return TestBit(hero->ownedItems, item - kFirstOwnedItem, kHeroOwnedItemBits);
+    return hero->itemCounts[item];
+}
+
+int SetItemCount(Hero* hero, int item, int n) {
+    if (hero == nullptr || !ValidItem(item) || n < 0) return 0;
+    int count;
+    if (item >= kFirstOwnedItem) {
+        count = n >= 1 ? 1 : 0;
+        SetBit(hero->ownedItems, item - kFirstOwnedItem, kHeroOwnedItemBits, count == 1);
+    } else {
+        count = std::min(n, kItemCountMax);
+        hero->itemCounts[item] = std::uint8_t(count);
+    }
+    if (count == 0) UnequipIfGone(*hero, item);
+    return count;
+}
+
+int GetMaxCarry(int item) {
+    if (item >= kFirstOwnedItem) return 1;
+    int most = kItemCountMax;
+    const Hero* me = LocalHero();
+    if (me != nullptr && IsIncarnated()) most = std::clamp(me->level + 1, 1, kItemCountMax);
+    const ItemRecord* items = ItemTable();
+    if (items != nullptr && ValidItem(item) && items[item].maxCarry > 0)
+        most = std::min(most, items[item].maxCarry);
+    return most;
+}
+
+int AddItemCount(Hero& hero, int item, int delta) {
+    if (!ValidItem(item)) return 0;
+    const long long wanted = (long long)GetItemCount(&hero, item) + delta;
+    const int count = int(std::clamp<long long>(wanted, 0, GetMaxCarry(item)));
+    return SetItemCount(&hero, item, count);
 }
 
 // stand-in
-std::vector<std::string>& RecordedGiftCodes() {
-    static std::vector<std::string> codes;
-    return codes;
-}
-
-// stand-in
-void AddItemCount(Hero&, int item, int amount) {
-    RecordedItemCounts().push_back({item, amount});
-}
-
-// stand-in
-void ApplyGiftCode(std::string_view code) {
-    RecordedGiftCodes().emplace_back(code);
-}
-
-// stand-in
-void ApplyGiftCode(std::string_view code, int sign) {
-    RecordedGiftCodes().push_back((sign < 0 ? "-" : "") + std::string(code));
-}
+void RecalcEquipTotals(Hero&) {}

@@ -1,26 +1,20 @@
 #pragma once
-// What a vessa carries and the gifts it receives. Stand-in until the possessions and the script's
-// gifts are built: the calls are recorded so a caller's gifts can be checked.
-
-#include <string>
-#include <string_view>
-#include <vector>
+// What a vessa carries: counts of items 0..1,023 and ownership of items 1,024..5,119, changed
+// only through these functions.
 
 struct Hero;
 
-struct ItemCountCall {
-    int item;
-    int amount;
-    bool operator==(const ItemCountCall&) const = default;
-};
+inline constexpr int kFirstOwnedItem = 1024;
+inline constexpr int kItemCountMax = 100;
 
-// stand-in: adds the amount to the vessa's count of that item (0..5,119).
-void AddItemCount(Hero& hero, int item, int amount);
-// stand-in: applies a gift code such as "S12" (a spell) to the local vessa.
-void ApplyGiftCode(std::string_view code);
-// stand-in: the scene host's gift (+1) or take (-1) of a code; a take is recorded with a leading '-'.
-void ApplyGiftCode(std::string_view code, int sign);
-
-// stand-in: the calls so far; cleared by tests.
-std::vector<ItemCountCall>& RecordedItemCounts();
-std::vector<std::string>& RecordedGiftCodes();
+// 0 for no hero or an id outside 0..5,119.
+int GetItemCount(const Hero* hero, int item);
+// Stores n (0..100; owned items 0 or 1); 0 and no change for no hero, a bad id or n < 0. The local
+// vessa's equipped item whose count falls to 0 leaves its slot. Returns the new count.
+int SetItemCount(Hero* hero, int item, int n);
+// How many of the item one may carry.
+int GetMaxCarry(int item);
+// The count plus delta, capped at GetMaxCarry and floored at 0.
+int AddItemCount(Hero& hero, int item, int delta);
+// stand-in: recomputes the attack and defence totals of the equipped items (left as they are).
+void RecalcEquipTotals(Hero& hero);

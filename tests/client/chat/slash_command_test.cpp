@@ -14,8 +14,10 @@
 #include "platform/files.h"
 #include "platform/game_random.h"
 #include "play/items/possessions.h"
+#include "play/map/token_bits.h"
 #include "session/chat_rules.h"
 #include "test_support.h"
+#include "world/bit_array.h"
 #include "world/game_tables.h"
 #include "world/options.h"
 #include "world/world_state.h"
@@ -180,10 +182,15 @@ TEST_F(ChatTest, FightSpawnsTheNamedMonsterAfterASecondConfirmation) {
 }
 
 TEST_F(ChatTest, GiftsAndTakesGoToTheLocalVessa) {
-    RecordedGiftCodes().clear();
+    ItemTable()[12].inUse = 1;
+    ItemTable()[12].price = 5;
+    Hero& me = *LocalHero();
+    SetBit(me.knownSpells, 3, kHeroKnownSpellBits, true);
+    const int before = GetItemCount(&me, 12);
     Slash("/give I12");
     Slash("/take S3");
-    EXPECT_EQ(RecordedGiftCodes(), (std::vector<std::string>{"I12", "-S3"}));
+    EXPECT_EQ(GetItemCount(&me, 12), before + 1);
+    EXPECT_EQ(TestBit(me.knownSpells, 3, kHeroKnownSpellBits), 0);
 }
 
 TEST_F(ChatTest, SpellFailureTestReportsTheChanceAndTheTries) {

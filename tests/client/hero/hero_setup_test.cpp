@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "hero/hero_table.h"
 #include "hero_fixture.h"
 #include "play/items/possessions.h"
 #include "world/bit_array.h"
@@ -73,16 +74,21 @@ TEST_F(HeroSetupTest, ClassGivesItsStartingData) {
 
     Hero hero{};
     hero.elementPP[1] = 500;  // already above the class's
-    RecordedItemCounts().clear();
-    RecordedGiftCodes().clear();
+    Hero& local = *LocalHero();
+    local.state = kHeroPresent;
     CopyClassDataToHero(hero, *cls);
     EXPECT_EQ(hero.abilities[4], 50);
     EXPECT_EQ(hero.check819, 150);
     EXPECT_EQ(hero.elementPP[0], 100);
     EXPECT_EQ(hero.elementPP[1], 500);
     EXPECT_EQ(hero.handPP[7], 300);
-    EXPECT_EQ(RecordedItemCounts(), (std::vector<ItemCountCall>{{1, 1}, {5119, 1}, {7, 1}}));
-    EXPECT_EQ(RecordedGiftCodes(), std::vector<std::string>{"S12"});
+    EXPECT_EQ(hero.itemCounts[0], 0);
+    EXPECT_EQ(hero.itemCounts[1], 1);
+    EXPECT_EQ(hero.itemCounts[7], 1);
+    EXPECT_TRUE(TestBit(hero.ownedItems, 5119 - 1024, kHeroOwnedItemBits));
+    EXPECT_TRUE(TestBit(local.knownSpells, 12, kHeroKnownSpellBits))
+        << "the start spell goes to the local vessa";
+    EXPECT_FALSE(TestBit(local.knownSpells, 13, kHeroKnownSpellBits));
     EXPECT_TRUE(TestBit(hero.questTokens, 4095, kHeroTokenBits));
     EXPECT_FALSE(TestBit(hero.questTokens, 0, kHeroTokenBits));
 }

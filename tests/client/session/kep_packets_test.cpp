@@ -178,6 +178,11 @@ TEST_F(KepPacketsTest, AudiencesAndForgedSenders) {
     host->Send(DataLine(kHostTladdr, Sealed(PacketTest::Line('0', kHost, ""))));
     ASSERT_TRUE(PumpUntilSlot(kHost));
     LocalHero()->sceneHostSerial = kHost;
+    for (int item : {12, 13}) {
+        ItemTable()[item].inUse = 1;
+        ItemTable()[item].price = 10;
+    }
+    LocalHero()->itemCounts[12] = 3;
     Hero hostBefore = *Slot(kHost);
 
     forger->Send(DataLine(kForgerTladdr, Sealed(PacketTest::Line('0', kForger, ""))));
@@ -191,7 +196,8 @@ TEST_F(KepPacketsTest, AudiencesAndForgedSenders) {
           PacketTest::Line('5', kHost, "")})
         forger->Send(DataLine(kForgerTladdr, Sealed(forged)));
     Pump(50);
-    EXPECT_TRUE(RecordedGiftCodes().empty()) << "no gift and no take in the host's name";
+    EXPECT_EQ(LocalHero()->itemCounts[12], 3) << "no take in the host's name";
+    EXPECT_EQ(LocalHero()->itemCounts[13], 0) << "no gift in the host's name";
     EXPECT_EQ(Scene().actors[2].state, 0) << "no actor placed";
     ASSERT_NE(Slot(kHost), nullptr) << "the host is not made to leave";
     EXPECT_EQ(Slot(kHost)->peerNumber, hostBefore.peerNumber);
@@ -202,7 +208,7 @@ TEST_F(KepPacketsTest, AudiencesAndForgedSenders) {
     host->Send(DataLine(kHostTladdr, Sealed(PacketTest::Line('T', kHost, "I12," + Hex8(0)))));
     host->Send(DataLine(kHostTladdr, Sealed(PacketTest::Line('m', kHost, mPayload))));
     for (int i = 0; i < kRounds && Scene().actors[2].state == 0; ++i) Pump(1);
-    EXPECT_EQ(RecordedGiftCodes(), std::vector<std::string>{"-I12"});
+    EXPECT_EQ(LocalHero()->itemCounts[12], 2) << "the true host takes";
     EXPECT_EQ(Scene().actors[2].state, 2);
     EXPECT_EQ(FixedText(Scene().actors[2].name), "Wolf");
     host->Send(DataLine(kHostTladdr, Sealed(PacketTest::Line('f', kHost, ""))));

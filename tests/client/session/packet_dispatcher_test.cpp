@@ -228,11 +228,14 @@ TEST_F(PacketTest, ForgedSendersChangeNothing) {
     int forgerPeer = Peer(7);
     Receive(Line('0', kHost, ""), hostPeer);
     LocalHero()->sceneHostSerial = kHost;
+    ItemTable()[12].inUse = 1;
+    ItemTable()[12].price = 10;
+    LocalHero()->itemCounts[12] = 3;
 
     // The forger claims the host's serial from its own peer number.
     std::string take = Line('T', kHost, "I12," + H8(0));
     Receive(take, forgerPeer);
-    EXPECT_TRUE(RecordedGiftCodes().empty());
+    EXPECT_EQ(LocalHero()->itemCounts[12], 3);
     EXPECT_NE(TraceText().find("bound to another peer"), std::string::npos);
     Receive(Line('5', kHost, ""), forgerPeer);
     EXPECT_NE(Slot(kHost), nullptr) << "a forged good-bye frees nothing";
@@ -242,14 +245,14 @@ TEST_F(PacketTest, ForgedSendersChangeNothing) {
     // Once numbered, the library's record names the serial a peer speaks for.
     peers[forgerPeer].serial = std::int32_t(kForger);
     Receive(Line('G', kHost, "I12," + H8(0)), forgerPeer);
-    EXPECT_TRUE(RecordedGiftCodes().empty());
+    EXPECT_EQ(LocalHero()->itemCounts[12], 3);
     Receive(Line('0', kGuest, ""), forgerPeer);
     EXPECT_EQ(Slot(kGuest), nullptr);
     Receive(Line('0', kGuest, ""), -1);
     EXPECT_EQ(Slot(kGuest), nullptr) << "a read without a peer record";
 
     Receive(take, hostPeer);
-    EXPECT_EQ(RecordedGiftCodes(), std::vector<std::string>{"-I12"}) << "the true host takes";
+    EXPECT_EQ(LocalHero()->itemCounts[12], 2) << "the true host takes";
     Receive(Line('5', kHost, ""), hostPeer);
     EXPECT_EQ(Slot(kHost), nullptr);
 }

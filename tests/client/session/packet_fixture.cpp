@@ -39,7 +39,6 @@ PacketTest::PacketTest() : config("XDG_CONFIG_HOME", configDir.Path()) {
     ResetPacketStats();
     OverrideReceiveReadiness(ReceiveReadiness{true, true});
     BindPeerTable(peers, 64);
-    RecordedGiftCodes().clear();
     RecordedRosterCalls().clear();
     PacketSendTap() = [this](const SentPacketView& v) {
         sent.push_back(Sent{std::string(v.line), v.channelTarget, v.oneToOneTarget});

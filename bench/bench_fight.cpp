@@ -1,0 +1,125 @@
+// measures: vessas_lib
+// A fight's hot paths with 144 actors: every monster choosing its spell (the heal search walks 767
+// spells over 144 slots, then the damage walk), and every action's effect computed; and spawning a
+// full 1,024-particle effect ring. Each is timed against a plain pass over the same records in the
+// same run; the counters "x_plain" say how many times longer the real path takes.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "core/main_frame.h"
+#include "core/trace_log.h"
+#include "play/combat/combat.h"
+#include "play/combat/particles.h"
+#include "play/play_rules.h"
+#include "play/scene_block.h"
+#include "world/game_tables.h"
+
+namespace {
+
+constexpr int kMonsters = 144;
+constexpr int kParticles = 1024;
+
+struct Setup {
+    std::unique_ptr<CMainFrame> frame;
+};
+
+SceneBlock& Scene() {
+    return *reinterpret_cast<SceneBlock*>(SceneBlockMemory());
+}
+
+Setup& TheSetup() {
+    static Setup* s = [] {
+        setenv("PLATFORM_BACKEND", "null", 0);
+        SetTraceMask(0);
+        auto* setup = new Setup;
+        setup->frame = std::make_unique<CMainFrame>();
+        DamageVarianceOn() = 1;
+        SpellRecord* spells = SpellTable();
+        for (int id = 1; id < kSpellCount; ++id) {
+            spells[id].inUse = 1;
+            spells[id].element = id % kElementCount;
+            spells[id].damage = id % 5 == 0 ? -2 : 10 + id % 90;
+            spells[id].mpCost = 5;
+            spells[id].level = id % 8;
+        }
+        for (int i = 0; i < kMonsters; ++i) {
+            Actor& a = Scene().actors[i];
+            a.state = 1;
+            a.serial = kMonsterSerial;
+            a.level = 10 + i % 20;
+            a.element = i % 2 == 0 ? 0 : i % kElementCount;  // half of them heal
+            a.hitPoints = 90;  // nobody below half: the heal search runs its whole course
+            a.maxHitPoints = 100;
+            a.magicPoints = 100;
+            a.abilities[1] = 200;
+            a.attack = a.defence = 100;
+            a.magicRatio = a.handRatio = 100;
+            a.actionTarget = (i + 1) % kMonsters;
+        }
+        return setup;
+    }();
+    return *s;
+}
+
+template <typename F>
+double Seconds(F&& f) {
+    const auto start = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_MonstersChooseAndStrike(benchmark::State& state) {
+    TheSetup();
+    double real = 0, plain = 0;
+    std::int64_t sink = 0;
+    for (auto _ : state) {
+        real += Seconds([&] {
+            for (int i = 0; i < kMonsters; ++i) {
+                Actor& a = Scene().actors[i];
+                const int spell = PickMonsterSpell(a, 0, a.actionTarget);
+                int extra = 0;
+                std::string text;
+                sink += ComputeActionEffectClamped(spell > 0 ? spell : 0, i, a.actionTarget, 1, extra, text);
+                a.hitPoints = 90;
+            }
+        });
+        // The same records read as often as the heal search reads them.
+        plain += Seconds([&] {
+            const SpellRecord* spells = SpellTable();
+            for (int i = 0; i < kMonsters; ++i)
+                for (int id = 1; id < kSpellCount; id += 16)
+                    for (int slot = 0; slot < kSceneActors; ++slot)
+                        sink += spells[id].damage + Scene().actors[slot].hitPoints;
+        });
+    }
+    benchmark::DoNotOptimize(sink);
+    state.counters["x_plain"] = plain > 0 ? real / plain : 0;
+    state.SetItemsProcessed(state.iterations() * kMonsters);
+}
+BENCHMARK(BM_MonstersChooseAndStrike)->Unit(benchmark::kMillisecond);
+
+void BM_FullParticleRing(benchmark::State& state) {
+    TheSetup();
+    ParticlePool& pool = ThePool(PoolId::kActionEffect);
+    InitParticlePool(pool, kParticles, 12, 8, 3, false, 100);
+    static Particle copy[kParticles];
+    double real = 0, plain = 0;
+    for (auto _ : state) {
+        real += Seconds([&] {
+            for (int i = 0; i < kParticles; ++i) SpawnParticle(pool, 300 + i % 50, 200, 8);
+        });
+        plain += Seconds([&] {
+            for (int i = 0; i < kParticles; ++i) copy[i] = pool.slots[std::size_t(i)];
+        });
+        benchmark::DoNotOptimize(copy);
+    }
+    state.counters["x_plain"] = plain > 0 ? real / plain : 0;
+    state.SetItemsProcessed(state.iterations() * kParticles);
+}
+BENCHMARK(BM_FullParticleRing);
+
+}  // namespace

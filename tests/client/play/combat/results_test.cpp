@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "combat_fixture.h"
+#include "play/combat/combat.h"
+#include "world/fixed_text.h"
+#include "world/game_tables.h"
+#include "world/options.h"
+
+namespace combat_test {
+namespace {
+
+class Results : public CombatTest {
+protected:
+    Actor& Place(int slot, std::int32_t serial, const char* name) {
+        Actor& a = Scene().actors[slot];
+        a = Actor{};
+        a.state = 1;
+        a.serial = serial;
+        a.hitPoints = 50;
+        a.maxHitPoints = 100;
+        CopyFixedText(a.name, name);
+        return a;
+    }
+    int Apply(int isHost, Actor& target, int value, int extra = -1) {
+        int kind = 0;
+        text.clear();
+        ApplyActionResult(isHost, target, value, extra, &kind, text);
+        return kind;
+    }
+    std::string text;
+};
+
+TEST_F(Results, HostChangesHitPointsAndLogs) {
+    StoreOption(kOptionBattleLogFile, 1);
+    Actor& wolf = Place(1, kMonsterSerial, "Wolf");
+    wolf.conditions[7] = 10;  // asleep: damage wakes it
+    EXPECT_EQ(Apply(1, wolf, -30), 2);
+    EXPECT_EQ(wolf.hitPoints, 20);
+    EXPECT_EQ(text, "30");
+    EXPECT_EQ(wolf.conditions[7], 0);
+    EXPECT_EQ(wolf.lastChangeValue, -30);
+    EXPECT_EQ(Apply(1, wolf, -500), 2);
+    EXPECT_EQ(wolf.hitPoints, 0);
+    Apply(1, wolf, 40);
+    EXPECT_EQ(wolf.hitPoints, 0) << "the dead take only exactly 1";
+    Apply(1, wolf, 1);
+    EXPECT_EQ(wolf.hitPoints, 1);
+    EXPECT_EQ(Apply(0, wolf, -5), 2);
+    EXPECT_EQ(wolf.hitPoints, 1) << "a guest takes the host's numbers";
+    EXPECT_EQ(Apply(1, wolf, kResultMiss), 1);
+    EXPECT_EQ(text, "MISS!");
+    EXPECT_EQ(BattleLogText(),
+              "Wolf loses 30 hit points\r\nWolf loses 20 hit points\r\nWolf's hit points are unchanged\r\n"
+              "Wolf gains 1 hit points\r\nThe attack misses Wolf\r\n");
+}
+
+TEST_F(Results, GiftsReachTheLocalVessaUnlessItsClassRefuses) {
+    Hero& hero = Me();
+    hero.gold = 0;
+    hero.level = 5;
+    Actor& me = Place(0, std::int32_t(kMe), "Ysolde");
+    Apply(1, me, kResultGoldGiven, 250);
+    EXPECT_EQ(hero.gold, 250);
+    EXPECT_EQ(text, "250 GP");
+    ItemTable()[8].inUse = 1;
+    ItemTable()[8].price = 5;
+    Apply(0, me, kResultItemGiven, 8);
+    EXPECT_EQ(hero.itemCounts[8], 1);
+    EXPECT_EQ(text, "Got Item");
+    ClassTable()[0].noGifts = 1;
+    Apply(0, me, kResultGoldGiven, 250);
+    EXPECT_EQ(hero.gold, 250);
+    EXPECT_EQ(text, "Refused GP");
+    Apply(0, me, kResultItemGiven, 8);
+    EXPECT_EQ(text, "Refused Item");
+    EXPECT_EQ(hero.itemCounts[8], 1);
+}
+
+TEST_F(Results, ConditionsTakeHold) {
+    Actor& caster = Place(0, std::int32_t(kMe), "Ysolde");
+    Actor& wolf = Place(1, kMonsterSerial, "Wolf");
+    SpellTable()[9].inUse = 1;
+    SpellTable()[9].damage = -2;
+    TheShownAction() = ShownAction{9, 9, 0, 1};
+    int kind = 0;
+    std::string label = "Poisoned!";
+    ApplyActionResult(1, wolf, kResultInfected, 9, &kind, label);
+    EXPECT_EQ(kind, 2);
+    EXPECT_GT(HasCondition(wolf, kCondPoison), 0);
+    SpellTable()[9].damage = -102;
+    label = "Cured!";
+    ApplyActionResult(0, wolf, kResultCured, 9, &kind, label);
+    EXPECT_EQ(HasCondition(wolf, kCondPoison), 0);
+    (void)caster;
+}
+
+}  // namespace
+}  // namespace combat_test
