@@ -1,10 +1,25 @@
 #pragma once
-// A vessa's skin sheet. Stand-in until the skin loader is built: no picture is loaded, and freeing
-// only clears the record's handles.
+// A vessa's skin sheet: loaded from "skins\<name>.bmp" on first need (the class's default skin when
+// that fails), held by the record through a handle, and released before every change of name.
 
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+class CDIB;
 struct Hero;
 
-// stand-in: loads the skin sheet the record names; returns non-zero when one is loaded.
+// The smallest sheet height a skin may have (three map cells of 12 pixels).
+inline constexpr int kSkinMinHeight = 36;
+
+// Loads the skin sheet the record names unless one is loaded; returns the skin-loaded value
+// (non-zero when a sheet is loaded).
 int LoadHeroSkin(Hero& hero);
-// stand-in: releases the record's skin sheet; returns 0.
+// Releases the record's skin sheet and clears the skin-loaded value; returns 0.
 int FreeHeroSkin(Hero& hero);
+// The record's loaded sheet, or null.
+CDIB* HeroSkinImage(const Hero& hero);
+// Sets the file's last-write time to now; nothing when it cannot be opened.
+void TouchFileTime(std::string_view path);
+// "<program>\skins\<name>.bmp".
+std::string SkinFilePath(std::string_view skinName);
