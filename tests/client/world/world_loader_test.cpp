@@ -169,7 +169,8 @@ TEST_F(WorldLoaderTest, EvergreenHasEveryMonsterSheetAndScenePicture) {
     }
     CDIB skin;
     ASSERT_EQ(skin.Load(test_support::GameDir() + "/skins/adventurer.bmp", GamePalettePointer()), 1);
-    EXPECT_EQ(skin.GetWidth(), 4 * skin.GetHeight() / 3);
+    EXPECT_EQ(skin.GetWidth(), 7 * skin.GetHeight());  // the map grid and six poses
+    EXPECT_NE(skin.Pixel(1, 0), skin.Pixel(0, 0));     // with its own shadows
 }
 
 }  // namespace
