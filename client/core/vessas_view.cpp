@@ -727,8 +727,6 @@ void ReleaseOffscreenDC() {
     OffscreenSlot().reset();
 }
 
-void DrawStatusIcon(platform::DeviceContext&, int, int, int) {}
-
 void InvalidateMiniMap() {
     CVessasView* view = MainView();
     if (view && view->IsWindow()) view->InvalidateRect(&view->Layout().miniMap, false);

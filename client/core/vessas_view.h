@@ -12,6 +12,7 @@
 #include "core/button_bar.h"
 #include "core/view_layout.h"
 #include "frontend/text_menu.h"
+#include "frontend/view_icons.h"
 #include "hero/incarnation_steps.h"
 #include "hero/vessa_choice.h"
 #include "image/cdib.h"
@@ -207,6 +208,3 @@ void InvalidateMiniMap();
 platform::DeviceContext* GetOffscreenDC(platform::DeviceContext* paintDc, int left, int top, int right,
                                         int bottom);
 void ReleaseOffscreenDC();
-// Draws status icon n at (x, y). Stand-in until the client's bitmaps are drawn: the icon strip
-// does not exist yet, so nothing is drawn.
-void DrawStatusIcon(platform::DeviceContext& dc, int x, int y, int n);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/actor_sprite.h"
 #include "frontend/skin_categories.h"
 #include "hero/hero.h"
 #include "image/cdib.h"
@@ -125,4 +126,9 @@ int FreeHeroSkin(Hero& hero) {
 CDIB* HeroSkinImage(const Hero& hero) {
     CDIB* image = ImageOf(hero.skinImage);
     return image && image->IsLoaded() ? image : nullptr;
+}
+
+void DrawActorSprite(CDIB& target, const Hero& hero, int x, int y, int frame, int effect, int mirror) {
+    const CDIB* sheet = HeroSkinImage(hero);
+    if (sheet) DrawActorSprite(target, x, y, *sheet, frame, 0, effect, nullptr, 0, mirror);
 }

@@ -21,5 +21,8 @@ int FreeHeroSkin(Hero& hero);
 CDIB* HeroSkinImage(const Hero& hero);
 // Sets the file's last-write time to now; nothing when it cannot be opened.
 void TouchFileTime(std::string_view path);
+// Draws a frame of the hero's loaded skin with (x, y) the ground under it, lifted by effect pixels
+// over a plain shadow; nothing without a skin.
+void DrawActorSprite(CDIB& target, const Hero& hero, int x, int y, int frame, int effect, int mirror);
 // "<program>\skins\<name>.bmp".
 std::string SkinFilePath(std::string_view skinName);

@@ -177,7 +177,8 @@ struct Hero {
     std::int32_t reserved957;
     std::int32_t cookieFailures13;  // 13 x the failed cookie seals
     std::int32_t check959[2];
-    std::int32_t reserved961[497];
+    std::uint32_t password;  // 0 none, else PasswordHash of it
+    std::int32_t reserved962[496];
     std::uint32_t checksum;
 
     // Word n of the record (byte offset 4n), for code that numbers the record in words; a word
@@ -234,6 +235,7 @@ static_assert(offsetof(Hero, word668) == 2672);
 static_assert(offsetof(Hero, madeByThisProgram) == 2696);
 static_assert(offsetof(Hero, languageRating) == 2712);
 static_assert(offsetof(Hero, titleVariant) == 2720);
+static_assert(offsetof(Hero, password) == 3844);
 static_assert(offsetof(Hero, lastIncarnationTime2) == 2728);
 static_assert(offsetof(Hero, ownedItems) == 2760);
 static_assert(offsetof(Hero, check819) == 3276);
@@ -241,5 +243,5 @@ static_assert(offsetof(Hero, startFlag) == 3288);
 static_assert(offsetof(Hero, trophySlots) == 3296);
 static_assert(offsetof(Hero, refusesModified) == 3816);
 static_assert(offsetof(Hero, cookieFailures13) == 3832);
-static_assert(offsetof(Hero, reserved961) == 3844);
+static_assert(offsetof(Hero, reserved962) == 3848);
 static_assert(offsetof(Hero, checksum) == kHeroChecksummedBytes);

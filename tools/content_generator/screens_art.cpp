@@ -21,6 +21,8 @@ constexpr int kScreenHeight = 480;
 constexpr int kJpegQuality = 90;
 constexpr int kBorderSide = 256;
 constexpr int kBorderWidth = 10;
+constexpr int kCardWidth = 320;
+constexpr int kCardHeight = 400;
 constexpr double kPi = 3.14159265358979323846;
 
 struct Rgb {
@@ -267,13 +269,40 @@ Picture MapBorder() {
     return p;
 }
 
+// The message box's border: a dark field inside a gold and wine frame, stretched over each box.
+Picture ShopBorder() {
+    Picture p(kBorderSide, kBorderSide);
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+            int edge = std::min({x, y, p.width - 1 - x, p.height - 1 - y});
+            Rgb c = edge < 3    ? Rgb{200, 160, 60}
+                    : edge < 8  ? Rgb{110, 20, 40}
+                    : edge < 10 ? Rgb{200, 160, 60}
+                                : Rgb{24, 16, 40};
+            p.At(x, y) = c;
+        }
+    return p;
+}
+
+// The character card's backdrop: a dusky hall with a floor the sprites stand on.
+Picture CardBackground() {
+    Picture p(kCardWidth, kCardHeight);
+    Sky(p, {20, 12, 36}, {60, 36, 70}, 30, 51);
+    for (int y = kCardHeight * 3 / 4; y < kCardHeight; ++y)
+        for (int x = 0; x < kCardWidth; ++x)
+            p.At(x, y) = Mix({70, 50, 40}, {40, 28, 22}, double(y - kCardHeight * 3 / 4) / (kCardHeight / 4));
+    return p;
+}
+
 bool MakeScreensArt(const std::string& gameDir) {
     std::string art = gameDir + "/art";
     if (!platform::fs::CreateFolderChain(art)) return false;
     bool ok = WriteJpeg(art + "/title.jpg", TitleScreen()) && WriteJpeg(art + "/beg.jpg", MainMenuScreen()) &&
               WriteJpeg(art + "/where.jpg", NetworkScreen()) &&
               WriteJpeg(art + "/chapter.jpg", WorldChoiceScreen()) &&
-              WriteBmp8(art + "/mapBorder256.bmp", MapBorder());
+              WriteBmp8(art + "/mapBorder256.bmp", MapBorder()) &&
+              WriteBmp8(art + "/shopBorder256.bmp", ShopBorder()) &&
+              WriteJpeg(art + "/createVessa.jpg", CardBackground());
     if (!ok)
         std::fprintf(stderr, "screens_art: could not write the screens' pictures under %s\n", art.c_str());
     return ok;

@@ -1,0 +1,78 @@
+// The client's icon strips: the status icons (bitmap 166) and the buddy icons (bitmap 185), 16
+// pixels each on the mask colour (0, 128, 128), written as pictures beside the other art.
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "generator_registry.h"
+#include "platform/files.h"
+#include "platform/png_file.h"
+#include "platform/surface.h"
+
+namespace {
+
+constexpr int kSide = 16;
+constexpr int kStatusIcons = 16;
+constexpr int kBuddyIcons = 16;
+
+struct Ink {
+    std::uint8_t r, g, b;
+};
+
+void Put(platform::Surface& s, int x, int y, Ink c) {
+    if (x >= 0 && y >= 0 && x < s.Width() && y < s.Height())
+        s.Row32(y)[x] = platform::ToPixel32(c.r, c.g, c.b);
+}
+
+// Icon n: a disc or a diamond of its own colour, with a ring for the halos.
+void Icon(platform::Surface& s, int n, Ink fill, bool diamond, bool ring) {
+    const int ox = n * kSide;
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+            int dx = 2 * x - (kSide - 1), dy = 2 * y - (kSide - 1);
+            int d2 = dx * dx + dy * dy;
+            bool inside = diamond ? std::abs(dx) + std::abs(dy) < kSide - 2 : d2 < (kSide - 3) * (kSide - 3);
+            if (ring) inside = inside && d2 > (kSide - 9) * (kSide - 9);
+            if (inside) Put(s, ox + x, y, fill);
+        }
+}
+
+platform::Surface Strip(int count) {
+    platform::Surface s(count * kSide, kSide, platform::Surface::Format::kRgb32);
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < s.Width(); ++x) s.Row32(y)[x] = platform::ToPixel32(0, 128, 128);
+    return s;
+}
+
+platform::Surface StatusIcons() {
+    platform::Surface s = Strip(kStatusIcons);
+    const Ink colours[kStatusIcons] = {{80, 200, 80},  {220, 40, 40},   {80, 120, 220},  {220, 200, 60},
+                                       {160, 80, 200}, {240, 140, 40},  {60, 200, 200},  {200, 200, 200},
+                                       {120, 90, 60},  {250, 60, 160},  {90, 220, 140},  {180, 180, 80},
+                                       {255, 220, 90}, {255, 240, 150}, {140, 140, 255}, {255, 255, 255}};
+    for (int n = 0; n < kStatusIcons; ++n) Icon(s, n, colours[n], n % 3 == 1, n == 12 || n == 13);
+    return s;
+}
+
+platform::Surface BuddyIcons() {
+    platform::Surface s = Strip(kBuddyIcons);
+    for (int n = 0; n < kBuddyIcons; ++n) {
+        std::uint8_t v = std::uint8_t(90 + n * 10);
+        Icon(s, n, {v, std::uint8_t(255 - v), std::uint8_t(n * 15)}, n % 2 == 0, false);
+    }
+    return s;
+}
+
+bool MakeIconArt(const std::string& gameDir) {
+    std::string art = gameDir + "/art";
+    if (!platform::fs::CreateFolderChain(art)) return false;
+    bool ok = platform::WritePng(StatusIcons(), art + "/statusIcons.png") &&
+              platform::WritePng(BuddyIcons(), art + "/buddyIcons.png");
+    if (!ok) std::fprintf(stderr, "icon_art: could not write the icon strips under %s\n", art.c_str());
+    return ok;
+}
+
+}  // namespace
+
+MORVANE_GENERATOR("icons", MakeIconArt);
