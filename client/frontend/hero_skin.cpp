@@ -108,8 +108,8 @@ int LoadHeroSkin(Hero& hero) {
         MaskSpriteGuides(*image, hero.serial);
         hero.skinFrames = image->GetHeight() > 0 ? std::uint32_t(image->GetWidth() / image->GetHeight()) : 0;
     } else {
-        hero.skinLoaded = 0;
-        hero.skinFrames = 0;
+        // Nothing to draw: the record holds no image, so callers that test the handle skip it.
+        FreeHeroSkin(hero);
     }
     return hero.skinLoaded;
 }
