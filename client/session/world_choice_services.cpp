@@ -12,10 +12,6 @@ const std::string& SessionWorldName() {
 
 void RequestQuitGame(int) {}
 
-int IsPlayingOnline() {
-    return 0;
-}
-
 void SendGameInfoString(std::string_view) {}
 
 int HeroCheaterMark(const Hero&) {

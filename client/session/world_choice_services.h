@@ -5,14 +5,14 @@
 #include <string>
 #include <string_view>
 
+#include "session/peer_session.h"
+
 // stand-in: 1 when this client chooses the session's world (also when no session is open).
 int CanChooseWorld();
 // stand-in: the world the server's first player chose; empty while none is set.
 const std::string& SessionWorldName();
 // stand-in: leaves the session's world (code 0: at once).
 void RequestQuitGame(int code);
-// stand-in: 1 while the player is in the world online.
-int IsPlayingOnline();
 // stand-in: tells the server the game-info string ("world=<name>").
 void SendGameInfoString(std::string_view text);
 // stand-in: the vessa's cheater mark (0 honest); the mark's place in the record comes with the
