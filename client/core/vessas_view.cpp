@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 #include "core/app_state.h"
 #include "core/frame_services.h"
@@ -259,7 +260,8 @@ void CVessasView::LayoutPanes() {
         splitter_.RecalcLayout();
     }
     if (rosterList_.IsWindow()) rosterList_.MoveWindow(layout_.listArea);
-    for (CViewPanel* panel : {&createVessa_, &pickVessa_, &equip_, &magic_, &monsterBook_, &status_, &items_})
+    for (platform::Window* panel : std::initializer_list<platform::Window*>{
+             &createVessa_, &pickVessa_, &equip_, &magic_, &monsterBook_, &status_, &items_})
         if (panel->IsWindow()) panel->MoveWindow(layout_.sidePanel);
 }
 
@@ -302,9 +304,16 @@ void CVessasView::ShowHotKeyStrip(bool show) {
 
 void CVessasView::SetPanelTab(int tab) {
     panelTab_ = tab;
-    for (CViewPanel* panel : {&createVessa_, &pickVessa_, &equip_, &magic_, &monsterBook_, &status_, &items_})
+    for (platform::Window* panel : std::initializer_list<platform::Window*>{
+             &createVessa_, &pickVessa_, &equip_, &magic_, &monsterBook_, &status_, &items_})
         panel->ShowWindow(platform::SW_HIDE);
     if (tab == kVessaPickerPanel) pickVessa_.ShowWindow(platform::SW_SHOW);
+}
+
+void CVessasView::RefreshVessaList() {
+    if (!pickVessa_.IsWindow()) return;
+    pickVessa_.ScanSavedVessas(CurrentWorldName());
+    pickVessa_.OnSelectVessa();
 }
 
 bool CVessasView::OnHotKey(std::uint32_t, std::uint32_t) {
@@ -663,6 +672,7 @@ void CVessasView::ViewTick() {
             TraceLog(kTraceDebugLog, "Done with extra timer stuff in story state.");
             return;
         case kModeVessaPick:
+            pickVessa_.Tick();
             if (MapTick() && miniMapShown_) InvalidateMiniMap();
             WorldScreenTail();
             break;
