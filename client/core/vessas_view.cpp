@@ -9,6 +9,7 @@
 #include "core/game_messages.h"
 #include "core/main_frame.h"
 #include "core/trace_log.h"
+#include "frontend/new_vessa_dlg.h"
 #include "hero/hero_file.h"
 #include "hero/hero_table.h"
 #include "hero/vessa_state.h"
@@ -308,6 +309,24 @@ void CVessasView::SetPanelTab(int tab) {
              &createVessa_, &pickVessa_, &equip_, &magic_, &monsterBook_, &status_, &items_})
         panel->ShowWindow(platform::SW_HIDE);
     if (tab == kVessaPickerPanel) pickVessa_.ShowWindow(platform::SW_SHOW);
+}
+
+std::optional<NewVessaChoice> CVessasView::RunNewVessaDialog() {
+    CNewVessaDlg dialog(this);
+    const bool wasModal = ModalDialogOpen();
+    ModalDialogOpen() = true;
+    const int result = dialog.DoModal();
+    ModalDialogOpen() = wasModal;
+    if (result != platform::IDOK) return std::nullopt;
+    NewVessaChoice choice;
+    choice.name = dialog.name;
+    choice.classIndex = dialog.classIndex;
+    choice.playerKiller = dialog.playerKiller;
+    choice.variant = dialog.variant;
+    choice.hand = dialog.hand;
+    choice.hitPoints = dialog.maxHitPoints;
+    choice.magicPoints = dialog.maxMagicPoints;
+    return choice;
 }
 
 void CVessasView::RefreshVessaList() {

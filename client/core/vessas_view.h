@@ -92,8 +92,7 @@ public:
     void ReleaseHauntButton() override {}
     // Rescans the picker's saved vessas and acts on its selection.
     void RefreshVessaList() override;
-    // stand-in: the new-vessa dialog comes with vessa creation; it answers "cancelled".
-    std::optional<NewVessaChoice> RunNewVessaDialog() override { return std::nullopt; }
+    std::optional<NewVessaChoice> RunNewVessaDialog() override;
     void RefreshNewVessaPanel() override {}
     void RunAbilityPointsDialog(int points) override;
     // stand-in: skins are applied with the skin dialog.

@@ -6,7 +6,6 @@
 #include "generator_registry.h"
 #include "image/cdib.h"
 #include "platform/files.h"
-#include "platform/gdi.h"
 
 namespace {
 
@@ -23,30 +22,37 @@ bool MakeLabel(const std::string& path) {
             const int n = content::Noise(x / 3, y / 3, 17) / 16;
             label.Row(y)[x] = content::Index(30 + y / 12 + n, 22 + y / 16 + n, 40 + y / 10 + n);
         }
-    const platform::Font font = platform::CreatePointFont(140, "Tempus Sans ITC", platform::kFontWeightBold);
-    const platform::Rect title{0, 110, kLabelWidth, 150};
-    label.DrawText("Choose Your Vessa", &title, platform::kDtCenter | platform::kDtSingleLine, &font,
-                   platform::Rgb(230, 200, 120));
+    // A gold rule under the buttons' corner.
+    for (int x = 8; x < kLabelWidth - 8; ++x)
+        label.Row(96)[x] = label.Row(97)[x] = content::Index(230, 200, 120);
     return label.Save(path, kDibFormatJpeg) == 1;
 }
 
-void Button(CDIB& sheet, int top, const char* text) {
+// A red button with a light glyph: a plus for New, an arrow for Incarnate (the program draws no text
+// on them).
+void Button(CDIB& sheet, int top, bool arrow) {
     for (int y = 0; y < kButtonHeight; ++y)
         for (int x = 0; x < kButtonWidth; ++x) {
             const bool edge = x < 2 || y < 2 || x >= kButtonWidth - 2 || y >= kButtonHeight - 2;
             sheet.Row(top + y)[x] = edge ? content::Index(90, 10, 10) : content::Index(190 - y * 3, 30, 30);
         }
-    const platform::Font font = platform::CreatePointFont(90, "Tempus Sans ITC", platform::kFontWeightBold);
-    const platform::Rect r{0, top, kButtonWidth, top + kButtonHeight};
-    sheet.DrawText(text, &r, platform::kDtCenter | platform::kDtVCenter | platform::kDtSingleLine, &font,
-                   platform::Rgb(255, 240, 200));
+    const std::uint8_t light = content::Index(255, 240, 200);
+    const int cx = kButtonWidth / 2, cy = top + kButtonHeight / 2;
+    for (int d = -8; d <= 8; ++d) {
+        if (arrow) {
+            for (int x = cx - 8; x <= cx + 8 - (d < 0 ? -d : d); ++x) sheet.Row(cy + d)[x] = light;
+        } else {
+            sheet.Row(cy + d)[cx] = sheet.Row(cy + d)[cx + 1] = light;
+            sheet.Row(cy)[cx + d] = sheet.Row(cy + 1)[cx + d] = light;
+        }
+    }
 }
 
 bool MakeButtons(const std::string& path) {
     CDIB sheet;
     if (!sheet.Create(kButtonWidth, 2 * kButtonHeight, 0, GamePalettePointer())) return false;
-    Button(sheet, 0, "NEW");
-    Button(sheet, kButtonHeight, "INCARNATE");
+    Button(sheet, 0, false);
+    Button(sheet, kButtonHeight, true);
     return sheet.Save(path, kDibFormatBmp) == 1;
 }
 
