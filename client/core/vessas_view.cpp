@@ -309,6 +309,7 @@ void CVessasView::SetPanelTab(int tab) {
              &createVessa_, &pickVessa_, &equip_, &magic_, &monsterBook_, &status_, &items_})
         panel->ShowWindow(platform::SW_HIDE);
     if (tab == kVessaPickerPanel) pickVessa_.ShowWindow(platform::SW_SHOW);
+    if (tab == kPanelNewVessa) createVessa_.ShowWindow(platform::SW_SHOW);
 }
 
 std::optional<NewVessaChoice> CVessasView::RunNewVessaDialog() {
@@ -327,6 +328,16 @@ std::optional<NewVessaChoice> CVessasView::RunNewVessaDialog() {
     choice.hitPoints = dialog.maxHitPoints;
     choice.magicPoints = dialog.maxMagicPoints;
     return choice;
+}
+
+void CVessasView::RefreshNewVessaPanel() {
+    if (!createVessa_.IsWindow()) return;
+    createVessa_.FillSkinList();
+    const Hero* local = LocalHero();
+    if (local && !local->skinLoaded)
+        createVessa_.PickRandomSkin();
+    else
+        createVessa_.ShowVessaOnCard();
 }
 
 void CVessasView::RefreshVessaList() {
@@ -692,6 +703,7 @@ void CVessasView::ViewTick() {
             return;
         case kModeVessaPick:
             pickVessa_.Tick();
+            createVessa_.Tick();
             if (MapTick() && miniMapShown_) InvalidateMiniMap();
             WorldScreenTail();
             break;

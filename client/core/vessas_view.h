@@ -11,6 +11,7 @@
 
 #include "core/button_bar.h"
 #include "core/view_layout.h"
+#include "frontend/create_vessa_wnd.h"
 #include "frontend/pick_vessa_wnd.h"
 #include "frontend/text_menu.h"
 #include "frontend/view_icons.h"
@@ -93,7 +94,8 @@ public:
     // Rescans the picker's saved vessas and acts on its selection.
     void RefreshVessaList() override;
     std::optional<NewVessaChoice> RunNewVessaDialog() override;
-    void RefreshNewVessaPanel() override {}
+    // Refills the creation panel's skins and shows the local vessa, in a random skin when it has none.
+    void RefreshNewVessaPanel() override;
     void RunAbilityPointsDialog(int points) override;
     // stand-in: skins are applied with the skin dialog.
     void ApplyChosenSkin() override {}
@@ -119,6 +121,7 @@ public:
     CViewPanel& BrowserFrame() { return browserFrame_; }
     CViewPanel& HotKeys() { return hotKeys_; }
     CWndPickVessa& VessaPicker() { return pickVessa_; }
+    CWndCreateVessa& VessaCreation() { return createVessa_; }
     bool HotKeyStripShown() const { return hotKeyStrip_; }
     bool MiniMapShown() const { return miniMapShown_; }
     int PanelTab() const { return panelTab_; }
@@ -172,7 +175,8 @@ private:
     CButtonBarWnd buttonBar_;
     CViewPanel rosterList_, browserFrame_, hotKeys_, worldEditor_, objectEditor_, linkEditor_, questEditor_,
         filmStrip_, bookOfTactics_, petPen_;
-    CViewPanel createVessa_, equip_, magic_, monsterBook_, status_, items_;
+    CViewPanel equip_, magic_, monsterBook_, status_, items_;
+    CWndCreateVessa createVessa_;
     CWndPickVessa pickVessa_;
     ViewLayout layout_;
     platform::Rect lastStoryRect_;

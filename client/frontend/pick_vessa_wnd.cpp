@@ -104,6 +104,22 @@ int EraseVessaFiles(std::string_view name) {
     return result;
 }
 
+void DrawVessaLabel(platform::DeviceContext& dc, CDIB& label, int& loaded, const platform::Rect& area) {
+    if (!loaded) loaded = label.Load(ArtPath("pickVessaLabel.jpg"), GamePalettePointer());
+    if (loaded) {
+        const platform::Rect source = LabelSource(label, area);
+        label.Draw(dc, &area, &source);
+    } else {
+        dc.FillSolidRect(area, platform::Rgb(0, 0, 0));
+    }
+}
+
+void ShowVessaOnCard(CVessaCard& card, const Hero& h) {
+    card.SetVessa(h.serial, h.name, h.defenceTotal, h.attackTotal, h.hitPoints, h.maxHitPoints, h.magicPoints,
+                  h.maxMagicPoints, h.level, h.classNumber, h.gold, h.experience, h.abilities[0],
+                  h.abilities[2], h.abilities[3], h.abilities[4], h.abilities[1], h.titleVariant);
+}
+
 CWndPickVessa::CWndPickVessa() = default;
 CWndPickVessa::~CWndPickVessa() {
     if (IsWindow()) DestroyWindow();
@@ -163,13 +179,7 @@ void CWndPickVessa::OnSize(std::uintptr_t, std::intptr_t size) {
 }
 
 void CWndPickVessa::PaintPanel(platform::DeviceContext& dc) {
-    if (!labelLoaded_) labelLoaded_ = label_.Load(ArtPath("pickVessaLabel.jpg"), GamePalettePointer());
-    if (labelLoaded_) {
-        const platform::Rect source = LabelSource(label_, labelRect_);
-        label_.Draw(dc, &labelRect_, &source);
-    } else {
-        dc.FillSolidRect(labelRect_, platform::Rgb(0, 0, 0));
-    }
+    DrawVessaLabel(dc, label_, labelLoaded_, labelRect_);
     newRect_ = {labelRect_.left + kButtonInset, labelRect_.top + kButtonInset,
                 labelRect_.left + kButtonInset + kPickerButtonWidth,
                 labelRect_.top + kButtonInset + kPickerButtonHeight};
@@ -247,10 +257,7 @@ int CWndPickVessa::ScanSavedVessas(std::string_view worldName) {
 }
 
 void CWndPickVessa::ShowHeroOnCard(const Hero& h) {
-    card_.SetVessa(h.serial, h.name, h.defenceTotal, h.attackTotal, h.hitPoints, h.maxHitPoints,
-                   h.magicPoints, h.maxMagicPoints, h.level, h.classNumber, h.gold, h.experience,
-                   h.abilities[0], h.abilities[2], h.abilities[3], h.abilities[4], h.abilities[1],
-                   h.titleVariant);
+    ShowVessaOnCard(card_, h);
 }
 
 void CWndPickVessa::ClearCardForNoSelection(int rows) {

@@ -26,6 +26,12 @@ inline constexpr std::string_view kBlindSageCaption = "The Blind Sage Remarks";
 // last deletion's result (1 deleted, 0 not).
 int EraseVessaFiles(std::string_view name);
 
+// Loads "pickVessaLabel.jpg" on first use (loaded is the load's result) and draws it into the label
+// area, black when it cannot be loaded.
+void DrawVessaLabel(platform::DeviceContext& dc, CDIB& label, int& loaded, const platform::Rect& area);
+// The card's values for a vessa record.
+void ShowVessaOnCard(CVessaCard& card, const Hero& hero);
+
 class CWndPickVessa : public platform::Window {
 public:
     CWndPickVessa();
