@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "frontend/hero_skin.h"
+#include "hero/hero_table.h"
+#include "image/cdib.h"
 #include "packet_fixture.h"
 #include "session/file_transfer_tables.h"
 #include "session/peer_packet.h"
@@ -130,6 +132,24 @@ TEST_F(SkinTransferTest, AMissingSkinComesOverInBlocksAndIsWornAtOnce) {
     }
     EXPECT_EQ(FilesReceived(), 2u);
     for (const auto& slot : Transfers().outgoing) EXPECT_EQ(slot.useCount, 0) << "thanked for";
+}
+
+TEST_F(SkinTransferTest, TheWearerOfAReceivedSkinShowsItAtOnce) {
+    CDIB sheet;
+    ASSERT_EQ(sheet.Create(7 * 40, 40, 3, nullptr), 1);
+    std::string bmp;
+    ASSERT_EQ(sheet.WriteBmp(bmp), 1);
+    ASSERT_LT(bmp.size(), 50000u);
+    Write("owner/skins/elm.bmp", bmp);
+    Hero* wearer = FindOrAddHero(kHost, nullptr, nullptr);
+    ASSERT_NE(wearer, nullptr);
+    std::strcpy(wearer->skinName, "Elm");
+    EXPECT_EQ(LoadHeroSkin(*wearer), 0) << "not here yet";
+    RequestSkin(kHost, "elm");
+    Run(kMe);
+    EXPECT_NE(HeroSkinImage(*wearer), nullptr);
+    EXPECT_EQ(wearer->skinFrames, 7u);
+    FreeHeroSkin(*wearer);
 }
 
 TEST_F(SkinTransferTest, AnInterruptedTransferResumesFromWholeBlocks) {
