@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 #include "core/app_state.h"
 #include "core/frame_services.h"
 #include "core/game_messages.h"
 #include "core/main_frame.h"
 #include "core/trace_log.h"
+#include "frontend/new_vessa_dlg.h"
 #include "frontend/terms_dialog.h"
 #include "frontend/view_panels.h"
 #include "hero/hero_file.h"
@@ -257,7 +259,8 @@ void CVessasView::LayoutPanes() {
         splitter_.RecalcLayout();
     }
     if (rosterList_.IsWindow()) rosterList_.MoveWindow(layout_.listArea);
-    for (CViewPanel* panel : {&createVessa_, &pickVessa_, &equip_, &magic_, &monsterBook_, &status_, &items_})
+    for (platform::Window* panel : std::initializer_list<platform::Window*>{
+             &createVessa_, &pickVessa_, &equip_, &magic_, &monsterBook_, &status_, &items_})
         if (panel->IsWindow()) panel->MoveWindow(layout_.sidePanel);
 }
 
@@ -291,6 +294,40 @@ void CVessasView::FreeScreenImages() {
     pictureImage_.Free();
     backgroundImage_.Free();
     workImage_.Free();
+}
+
+std::optional<NewVessaChoice> CVessasView::RunNewVessaDialog() {
+    CNewVessaDlg dialog(this);
+    const bool wasModal = ModalDialogOpen();
+    ModalDialogOpen() = true;
+    const int result = dialog.DoModal();
+    ModalDialogOpen() = wasModal;
+    if (result != platform::IDOK) return std::nullopt;
+    NewVessaChoice choice;
+    choice.name = dialog.name;
+    choice.classIndex = dialog.classIndex;
+    choice.playerKiller = dialog.playerKiller;
+    choice.variant = dialog.variant;
+    choice.hand = dialog.hand;
+    choice.hitPoints = dialog.maxHitPoints;
+    choice.magicPoints = dialog.maxMagicPoints;
+    return choice;
+}
+
+void CVessasView::RefreshNewVessaPanel() {
+    if (!createVessa_.IsWindow()) return;
+    createVessa_.FillSkinList();
+    const Hero* local = LocalHero();
+    if (local && !local->skinLoaded)
+        createVessa_.PickRandomSkin();
+    else
+        createVessa_.ShowVessaOnCard();
+}
+
+void CVessasView::RefreshVessaList() {
+    if (!pickVessa_.IsWindow()) return;
+    pickVessa_.ScanSavedVessas(CurrentWorldName());
+    pickVessa_.OnSelectVessa();
 }
 
 int CVessasView::SetGameMode(int mode) {
@@ -672,6 +709,8 @@ void CVessasView::ViewTick() {
             TraceLog(kTraceDebugLog, "Done with extra timer stuff in story state.");
             return;
         case kModeVessaPick:
+            pickVessa_.Tick();
+            createVessa_.Tick();
             if (MapTick() && miniMapShown_) InvalidateMiniMap();
             WorldScreenTail();
             break;

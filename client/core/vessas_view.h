@@ -12,7 +12,9 @@
 #include "core/button_bar.h"
 #include "core/view_layout.h"
 #include "editor/editor_services.h"
+#include "frontend/create_vessa_wnd.h"
 #include "frontend/mini_game_host.h"
+#include "frontend/pick_vessa_wnd.h"
 #include "frontend/text_menu.h"
 #include "frontend/view_icons.h"
 #include "hero/incarnation_steps.h"
@@ -101,11 +103,11 @@ public:
     std::optional<std::uint32_t> SelectedRosterSerial() override { return std::nullopt; }
     // stand-in: the button bar has no haunt button yet.
     void ReleaseHauntButton() override {}
-    // stand-in: the vessa picker keeps no list yet.
-    void RefreshVessaList() override {}
-    // stand-in: the new-vessa dialog comes with vessa creation; it answers "cancelled".
-    std::optional<NewVessaChoice> RunNewVessaDialog() override { return std::nullopt; }
-    void RefreshNewVessaPanel() override {}
+    // Rescans the picker's saved vessas and acts on its selection.
+    void RefreshVessaList() override;
+    std::optional<NewVessaChoice> RunNewVessaDialog() override;
+    // Refills the creation panel's skins and shows the local vessa, in a random skin when it has none.
+    void RefreshNewVessaPanel() override;
     void RunAbilityPointsDialog(int points) override;
     // stand-in: skins are applied with the skin dialog.
     void ApplyChosenSkin() override {}
@@ -159,7 +161,8 @@ public:
     CViewPanel& RosterList() { return rosterList_; }
     CViewPanel& BrowserFrame() { return browserFrame_; }
     CViewPanel& HotKeys() { return hotKeys_; }
-    CViewPanel& VessaPicker() { return pickVessa_; }
+    CWndPickVessa& VessaPicker() { return pickVessa_; }
+    CWndCreateVessa& VessaCreation() { return createVessa_; }
     bool HotKeyStripShown() const { return hotKeyStrip_; }
     bool MiniMapShown() const { return miniMapShown_; }
     int PanelTab() const { return panelTab_; }
@@ -226,7 +229,9 @@ private:
     CButtonBarWnd buttonBar_;
     CViewPanel rosterList_, browserFrame_, hotKeys_, worldEditor_, objectEditor_, linkEditor_, questEditor_,
         filmStrip_, bookOfTactics_, petPen_;
-    CViewPanel createVessa_, pickVessa_, equip_, magic_, monsterBook_, status_, items_;
+    CViewPanel equip_, magic_, monsterBook_, status_, items_;
+    CWndCreateVessa createVessa_;
+    CWndPickVessa pickVessa_;
     ViewLayout layout_;
     platform::Rect lastStoryRect_;
     bool buttonHeld_ = false;

@@ -1,19 +1,32 @@
 #pragma once
-// A vessa's skin sheet. Stand-in until the skin loader is built: no picture is loaded, freeing
-// only clears the record's handles, and nothing is drawn.
+// A vessa's skin sheet: loaded from "skins\<name>.bmp" on first need (the class's default skin when
+// that fails), held by the record through a handle, and released before every change of name.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
 
 class CDIB;
 struct Hero;
 
-// stand-in: loads the skin sheet the record names; returns non-zero when one is loaded.
-int LoadHeroSkin(Hero& hero);
-// stand-in: releases the record's skin sheet; returns 0.
-int FreeHeroSkin(Hero& hero);
-// stand-in: draws frame of the hero's skin at (x, y) into target with an effect, mirrored when set.
-void DrawActorSprite(CDIB& target, const Hero& hero, int x, int y, int frame, int effect, int mirror);
+// The smallest sheet height a skin may have (three map cells of 12 pixels).
+inline constexpr int kSkinMinHeight = 36;
 
-class CDIB;
-// stand-in: draws a Hero's sprite with its feet at (x, y) in facing code, raised by bob pixels,
-// in an effect mode (0 plain, 1 silhouette, 3 ghostly), dimmed when asked. Until skins are drawn
+// Loads the skin sheet the record names unless one is loaded; returns the skin-loaded value
+// (non-zero when a sheet is loaded).
+int LoadHeroSkin(Hero& hero);
+// Releases the record's skin sheet and clears the skin-loaded value; returns 0.
+int FreeHeroSkin(Hero& hero);
+// The record's loaded sheet, or null.
+CDIB* HeroSkinImage(const Hero& hero);
+// Sets the file's last-write time to now; nothing when it cannot be opened.
+void TouchFileTime(std::string_view path);
+// Draws a frame of the hero's loaded skin with (x, y) the ground under it, lifted by effect pixels
+// over a plain shadow; nothing without a skin.
+void DrawActorSprite(CDIB& target, const Hero& hero, int x, int y, int frame, int effect, int mirror);
+// "<program>\skins\<name>.bmp".
+std::string SkinFilePath(std::string_view skinName);
+// stand-in until the map draws real skins: a Hero's figure with its feet at (x, y) in facing code,
+// raised by bob pixels, in an effect mode (0 plain, 1 silhouette, 3 ghostly), dimmed when asked;
 // a plain marker stands where the Hero is.
 void DrawActorSprite(CDIB& target, const Hero& hero, int x, int y, int facing, int bob, int effect, bool dim);

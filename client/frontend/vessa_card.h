@@ -42,6 +42,7 @@ public:
     void Animate();
     void ReloadArt();
     void SetMessageText(std::string text) { message_ = std::move(text); }
+    const std::string& MessageText() const { return message_; }
 
     const VessaCardValues& Values() const { return values_; }
     std::int32_t PlayerKiller() const { return playerKiller_; }

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 
 #include "community/browser_services.h"
 #include "community/popup_ticks.h"
@@ -76,7 +77,8 @@ int CVessasView::SetPanelTab(int tab) {
         if (mode == kModeWorldMap) mapButtonTab = buttonBar_.SelectedTab();
     }
     rosterList_.ShowWindow(platform::SW_HIDE);
-    for (CViewPanel* panel : {&createVessa_, &pickVessa_, &equip_, &magic_, &monsterBook_, &status_, &items_})
+    for (platform::Window* panel : std::initializer_list<platform::Window*>{
+             &createVessa_, &pickVessa_, &equip_, &magic_, &monsterBook_, &status_, &items_})
         panel->ShowWindow(platform::SW_HIDE);
     const bool miniMapBefore = miniMapShown_;
     miniMapShown_ = false;

@@ -163,7 +163,7 @@ struct Hero {
     std::int32_t halo676;
     std::int32_t sendsNoSkins;
     std::int32_t languageRating;  // 0..7
-    std::int32_t skinLoader679;
+    std::int32_t skinLoaded;  // in memory only: the skin load result, 0 when not loaded
     std::int32_t titleVariant;  // low two bits
     std::int32_t sceneLocked;
     std::uint32_t lastIncarnationTime2;

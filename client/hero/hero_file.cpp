@@ -194,6 +194,7 @@ int LoadHeroFile(std::string_view worldName, std::string_view vessaName, Hero* h
     hero->partyLeaderSerial = 0;
     hero->skinImage = 0;
     hero->skinFrames = 0;
+    hero->skinLoaded = 0;
     hero->away = 0;
     hero->sessionValue = 0;
     if (hero->rating == 0) hero->rating = RatingForLevel(hero->level);

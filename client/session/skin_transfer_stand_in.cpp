@@ -1,8 +1,6 @@
 // stand-in definitions of the skin transfer.
 #include "session/skin_transfer.h"
 
-void OnFileTransferPacket(std::uint32_t, int, std::int32_t, std::int32_t, std::int32_t, std::string_view) {}
-void RequestSkin(std::uint32_t, std::string_view) {}
 bool IsFileSocketOpen() {
     return false;
 }

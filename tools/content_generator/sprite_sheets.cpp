@@ -1,20 +1,21 @@
-// Sprite sheets: the world "evergreen"'s monsters (strip layout: square frames as high as the sheet,
-// the bottom sixth of each frame its shadow) and the program folder's player skins (grid layout:
-// 4 x 3 cells of a third of the sheet's height). The top-left pixel is the transparent colour.
+// Sprite sheets: the world "evergreen"'s monsters and the program folder's player skins, both strips
+// of square frames as high as the sheet with the bottom sixth of each frame its shadow; a skin's
+// frame 0 is its map grid. The top-left pixel is the transparent colour.
 #include <cmath>
+#include <initializer_list>
 #include <string>
 
 #include "art_common.h"
 #include "generator_registry.h"
 #include "image/cdib.h"
+#include "platform/profile.h"
 
 namespace {
 
 constexpr int kMonsterSide = 96;
 constexpr int kMonsterFrames = 6;
-constexpr int kSkinCell = 48;
-constexpr int kSkinColumns = 4;
-constexpr int kSkinRows = 3;
+constexpr int kSkinSide = 72;
+constexpr int kSkinFrames = 7;
 
 struct Look {
     const char* name;
@@ -60,15 +61,46 @@ bool MakeMonster(const std::string& folder, const Look& look) {
     return sheet.Save(folder + look.name + ".bmp", kDibFormatBmp) == 1;
 }
 
+// A player skin: frame 0 holds the 3 x 3 map grid (cells of a third of the height), frames 1 to 6
+// the scene poses over their shadows in the bottom sixth. Guide lines as artists draw them: row 0
+// after the shadow marker pixel, the last row, the first column of every frame and the ground rows
+// above the shadows of frames 1 to 6.
 bool MakeSkin(const std::string& folder, const Look& look) {
     const std::uint8_t transparent = content::Index(255, 0, 255);
+    const std::uint8_t guide = content::Index(0, 255, 255);
+    const std::uint8_t shadow = content::Index(40, 40, 40);
     CDIB sheet;
-    if (!sheet.Create(kSkinCell * kSkinColumns, kSkinCell * kSkinRows, transparent, GamePalettePointer()))
-        return false;
-    for (int row = 0; row < kSkinRows; ++row)
-        for (int col = 0; col < kSkinColumns; ++col)
-            Figure(sheet, col * kSkinCell, row * kSkinCell, kSkinCell, kSkinCell, col + row, look);
+    if (!sheet.Create(kSkinSide * kSkinFrames, kSkinSide, transparent, GamePalettePointer())) return false;
+    const int cell = kSkinSide / 3;
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col)
+            Figure(sheet, col * cell + 1, row * cell + 1, cell - 2, cell - 2, col + row * 3, look);
+    const int shadowHeight = kSkinSide / 3 / 2;
+    const int ground = kSkinSide - shadowHeight;
+    for (int f = 1; f < kSkinFrames; ++f) {
+        int left = f * kSkinSide;
+        Figure(sheet, left + 2, 2, kSkinSide - 4, ground - 4, f, look);
+        Ellipse(sheet, left + kSkinSide / 2, ground + shadowHeight / 2, kSkinSide / 4, shadowHeight / 3,
+                shadow);
+    }
+    const int width = sheet.GetWidth();
+    for (int x = 1; x < width; ++x) {
+        sheet.Row(0)[x] = guide;
+        sheet.Row(kSkinSide - 1)[x] = guide;
+        if (x >= kSkinSide) sheet.Row(ground)[x] = sheet.Row(ground - 1)[x] = guide;
+    }
+    for (int f = 0; f < kSkinFrames; ++f)
+        for (int y = 1; y < kSkinSide; ++y) sheet.Row(y)[f * kSkinSide] = guide;
     return sheet.Save(folder + look.name + ".bmp", kDibFormatBmp) == 1;
+}
+
+// A category of the skin dialog, as the dialog writes one.
+bool MakeSkinCategory(const std::string& folder, const char* category,
+                      std::initializer_list<const char*> skins) {
+    const std::string file = folder + category + ".ini";
+    for (const char* skin : skins)
+        if (!platform::profile::WriteString("skins", skin, "1", file)) return false;
+    return true;
 }
 
 bool MakeSpriteSheets(const std::string& gameDir) {
@@ -80,10 +112,14 @@ bool MakeSpriteSheets(const std::string& gameDir) {
     for (const auto& m : monsters)
         if (!MakeMonster(gameDir + "/worlds/evergreen/monsters/", m)) return false;
     const Look skins[] = {
-        {"adventurer", 60, 90, 160}, {"greenwarden", 50, 130, 60}, {"mossmaid", 120, 160, 90}};
+        {"adventurer", 60, 90, 160}, {"hero2", 170, 60, 60},    {"greenwarden", 50, 130, 60},
+        {"mossmaid", 120, 160, 90},  {"warden_m", 70, 120, 50}, {"warden_f", 90, 140, 70},
+        {"seer_m", 110, 70, 160},    {"seer_f", 140, 90, 180},  {"wanderer", 150, 120, 80},
+    };
     for (const auto& s : skins)
         if (!MakeSkin(gameDir + "/skins/", s)) return false;
-    return true;
+    return MakeSkinCategory(gameDir + "/skins/", "Forest",
+                            {"greenwarden", "mossmaid", "warden_m", "warden_f"});
 }
 
 }  // namespace

@@ -131,9 +131,10 @@ TEST_F(ViewPanels, CtrlFKeysBindFromTheOpenPanel) {
 }
 
 TEST_F(ViewPanels, FunctionKeysActOffTheVessaPage) {
-    SetIncarnated(true);
     LocalHero()->hotKeys[4] = {1, 0};
     view->SetGameMode(kModeVessaPick);
+    // The picker clears the incarnated flag until a vessa is selected: one is.
+    SetIncarnated(true);
     view->ButtonBar().SelectTab(4);
     for (std::uint32_t key : {(platform::VK_F1 + 1), (platform::VK_F1 + 2), (platform::VK_F1 + 4)}) {
         EXPECT_TRUE(view->OnHotKey(key, 0));

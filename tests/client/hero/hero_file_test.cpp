@@ -77,6 +77,7 @@ TEST_F(HeroFileTest, FullRecordRoundTripsExceptSessionFields) {
     expected.sceneHostSerial = 0;
     expected.skinImage = 0;
     expected.skinFrames = 0;
+    expected.skinLoaded = 0;  // no skins in the test's folder
     expected.partyLeaderSerial = 0;
     expected.away = 0;
     expected.sessionValue = 0;

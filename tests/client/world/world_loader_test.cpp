@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -169,7 +170,21 @@ TEST_F(WorldLoaderTest, EvergreenHasEveryMonsterSheetAndScenePicture) {
     }
     CDIB skin;
     ASSERT_EQ(skin.Load(test_support::GameDir() + "/skins/adventurer.bmp", GamePalettePointer()), 1);
-    EXPECT_EQ(skin.GetWidth(), 4 * skin.GetHeight() / 3);
+    EXPECT_EQ(skin.GetWidth(), 7 * skin.GetHeight());  // the map grid and six poses
+    EXPECT_NE(skin.Pixel(1, 0), skin.Pixel(0, 0));     // with its own shadows
+    for (const char* name : {"adventurer", "hero2", "greenwarden", "mossmaid", "warden_m", "warden_f",
+                             "seer_m", "seer_f", "wanderer"}) {
+        const std::string path = test_support::GameDir() + "/skins/" + name + ".bmp";
+        EXPECT_LT(std::filesystem::file_size(path), 50000u) << name << " must be small enough to send";
+        CDIB sheet;
+        ASSERT_EQ(sheet.Load(path, GamePalettePointer()), 1) << name;
+        // Frames 1 to 4 inside their margins hold enough figure not to count as blank.
+        const int h = sheet.GetHeight();
+        int drawn = 0;
+        for (int y = 4; y < 5 * h / 6 - 4; ++y)
+            for (int x = h + 4; x < 5 * h - 4; ++x) drawn += sheet.Pixel(x, y) != sheet.Pixel(0, 0);
+        EXPECT_GT(drawn, 1000) << name;
+    }
 }
 
 }  // namespace

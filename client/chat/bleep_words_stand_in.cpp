@@ -1,0 +1,6 @@
+#include "chat/bleep_words.h"
+
+// stand-in
+int FindBleepWord(std::string_view) {
+    return -1;
+}

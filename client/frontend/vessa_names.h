@@ -1,0 +1,17 @@
+#pragma once
+// The rules a new vessa's name must meet, and the cleaning of names that become file names and
+// settings keys.
+
+#include <cstdint>
+#include <string>
+
+// Removes leading and trailing blanks, masks each character to 7 bits and replaces the characters
+// that files and settings keys cannot hold by '_'. Returns the blanks removed plus the characters
+// replaced.
+int TrimName(std::string& text);
+int TrimName(char* text);
+// 0 when the name may be used; otherwise 1 with the text replaced by the reason.
+int ValidateVessaName(std::string& text);
+// The serial that may use the reserved names; 0 (the default) lets none.
+void SetGameMasterSerial(std::uint32_t serial);
+std::uint32_t GameMasterSerial();

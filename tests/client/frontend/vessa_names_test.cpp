@@ -1,0 +1,75 @@
+#include "frontend/vessa_names.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "hero/hero_table.h"
+#include "world/game_tables.h"
+
+namespace {
+
+TEST(VessaNamesTest, EachRuleRefusesWithItsReason) {
+    struct Case {
+        const char* name;
+        const char* reason;  // null: accepted
+    } cases[] = {
+        {"", "Too Short!"},
+        {"A", "Too Short!"},
+        {"Al  Bo", "Too Many Spaces"},
+        {"A1", "Too Few Letters!"},
+        {"Ab!!!!!!!", "Too Much Punctuation!"},
+        {"Ab!!!!!!", nullptr},
+        {"Tobrin", "Reserved Name"},
+        {"tOBRIN", "Reserved Name"},
+        {"uncle brev", "Reserved Name"},
+        {"Tobrina", nullptr},
+        {"Mossy Fen", nullptr},
+    };
+    for (const Case& c : cases) {
+        std::string text = c.name;
+        const int result = ValidateVessaName(text);
+        EXPECT_EQ(result, c.reason ? 1 : 0) << c.name;
+        EXPECT_EQ(text, c.reason ? c.reason : c.name) << c.name;
+    }
+}
+
+TEST(VessaNamesTest, TheGameMasterMayUseTheReservedNames) {
+    auto arena = AllocateGameArena();
+    BindGameArena(arena.get());
+    LocalHero()->serial = 77;
+    std::string text = "Tobrin";
+    EXPECT_EQ(ValidateVessaName(text), 1) << "no game master by default";
+    SetGameMasterSerial(77);
+    text = "Tobrin";
+    EXPECT_EQ(ValidateVessaName(text), 0);
+    SetGameMasterSerial(0);
+    BindGameArena(nullptr);
+}
+
+TEST(VessaNamesTest, TrimNameDropsBlanksAndReplacesFileCharacters) {
+    struct Case {
+        const char* in;
+        const char* out;
+        int count;
+    } cases[] = {
+        {"  Bob  ", "Bob", 4},
+        {"Sir:Bob", "Sir_Bob", 1},
+        {"a\"#&*,/:<=>?[\\]|b", "a_______________b", 15},
+        {"Mo ss", "Mo ss", 0},
+        {"\xc1"
+         "b",
+         "Ab", 0},  // masked to 7 bits
+        {"   ", "", 3},
+    };
+    for (const Case& c : cases) {
+        std::string text = c.in;
+        EXPECT_EQ(TrimName(text), c.count) << c.in;
+        EXPECT_EQ(text, c.out) << c.in;
+    }
+    char buffer[] = " x=y ";
+    EXPECT_EQ(TrimName(buffer), 3);
+    EXPECT_STREQ(buffer, "x_y");
+}
+
+}  // namespace
