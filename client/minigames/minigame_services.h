@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "minigames/stock_market_dlg.h"
+
 // stand-in: advances the loaded springy toys.
 void StepSpringy(int steps);
 void ClearSpringy();
@@ -83,11 +85,6 @@ public:
     void NewGame() {}
     void StopTimer() {}
     void Tick() {}
-};
-class CStockMarketDlg {
-public:
-    void LoadStocks() {}
-    void PrepareClose() {}
 };
 // The falling-block game; stopping it clears the program-wide open flag.
 class CQuadrisWnd {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "hero/hero.h"
 #include "platform/files.h"
 #include "platform/game_random.h"
 #include "play/play_windows.h"
@@ -110,6 +111,10 @@ bool IsGuildScoringActive(const Hero&) {
 
 void AddUnspentPoints(Hero&, int) {}
 void LearnSpell(int) {}
+int MaxGoldForHero(const Hero& hero) {
+    std::int64_t most = (std::int64_t(hero.level) + 1) * kWalletPerLevel;
+    return int(std::clamp<std::int64_t>(most, 0, kWalletCeiling));
+}
 int LevelWithTenths(int, int) {
     return 0;
 }

@@ -129,6 +129,11 @@ bool IsGuildScoringActive(const Hero& hero);
 void AddUnspentPoints(Hero& hero, int points);
 // stand-in: marks the spell known for the local Hero.
 void LearnSpell(int spellId);
+// stand-in: the most gold the vessa may carry: (level + 1) x 10,000 within 0..1,000,000 (the class's
+// wallet limit is not read here).
+inline constexpr int kWalletPerLevel = 10000;
+inline constexpr int kWalletCeiling = 1000000;
+int MaxGoldForHero(const Hero& hero);
 // stand-in: the level times 10 plus tenths; 0 while the class tables are not read here.
 int LevelWithTenths(int classIndex, int experience);
 int XPForLevelTenths(int classIndex, int levelTenths);
