@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "minigames/slots_dlg.h"
 #include "minigames/stock_market_dlg.h"
 
 // stand-in: advances the loaded springy toys.
@@ -61,11 +62,6 @@ public:
 // The Book of Tactics while the view lives; null otherwise.
 CBookOfTacticsDlg*& TheBookOfTactics();
 
-class CSlotsDlg {
-public:
-    void ResetMachine() {}
-    void StepReels() {}
-};
 class CMonsterRacerDlg {
 public:
     void StartRace() {}

@@ -1,0 +1,66 @@
+#!/usr/bin/env python3
+"""Reference numbers of the mini-games' tests, from the game's generator outside the client."""
+
+
+class Lcg:
+    def __init__(self, seed):
+        self.state = seed & 0xFFFFFFFF
+
+    def next(self):
+        self.state = (self.state * 214013 + 2531011) & 0xFFFFFFFF
+        return (self.state >> 16) & 0x7FFF
+
+
+PERCENTS = [2, 5, 10, 10, 10, 10, 10, 43]
+PAYS = [(50000, 1000000), (5000, 100000), (50, 3000), (50, 3000), (50, 3000), (50, 3000), (50, 3000), (5, 100)]
+
+
+def slots(seed):
+    r = Lcg(seed)
+    pos = [r.next() % 4800 for _ in range(3)]
+    strips = []
+    for _ in range(3):
+        strip = [-1] * 100
+        empty = 100
+        for s, pct in enumerate(PERCENTS):
+            for _ in range(pct):
+                if empty > 0:
+                    while True:
+                        at = (r.next() >> 4) % 100
+                        if strip[at] == -1:
+                            break
+                    empty -= 1
+                else:
+                    at = r.next() % 100
+                strip[at] = s
+        strips.append(strip)
+    # one play
+    spin = []
+    for i in range(3):
+        pos[i] = r.next() % 4800
+        spin.append(10 + r.next() % 10)
+    last = [0, 0, 0]  # the reels' last stops start at 0
+    steps = 0
+    while any(s > 2 for s in spin):
+        steps += 1
+        for i in range(3):
+            if spin[i] <= 2:
+                continue
+            pos[i] = (pos[i] + spin[i]) % 4800
+            stop = pos[i] // 48
+            if stop != last[i]:
+                last[i] = stop
+                spin[i] -= 1
+    line = [strips[i][(pos[i] // 48 + 1) % 100] for i in range(3)]
+    a = line[0]
+    same = 1 + (line[1] == a) + (line[2] == a)
+    pay = PAYS[a][1] if same == 3 else PAYS[a][0] if same == 2 else 0
+    return strips, pos, steps, line, pay
+
+
+if __name__ == "__main__":
+    strips, pos, steps, line, pay = slots(12345)
+    for s in strips:
+        print("strip", sum(v * (i + 1) for i, v in enumerate(s)), s[:10])
+    print("positions", pos, "steps", steps, "line", line, "pay", pay)
+    print("seed 1:", slots(1)[1:])

@@ -1,0 +1,91 @@
+// The single-player games' pictures: the slot machine's symbol column and its cover.
+#include <cmath>
+#include <string>
+
+#include "art_common.h"
+#include "generator_registry.h"
+#include "image/cdib.h"
+
+namespace {
+
+constexpr int kSlotCell = 48;
+constexpr int kSlotSymbols = 8;
+constexpr int kCoverWidth = 280;
+constexpr int kCoverHeight = 200;
+constexpr int kReelLeft = 8;
+constexpr int kReelTop = 8;
+constexpr int kReelGap = 52;
+constexpr int kReelHeight = 144;
+constexpr int kFrame = 3;
+
+struct SymbolLook {
+    int r, g, b;
+    int corners;  // 0 a disc, else a star of that many points
+};
+
+// The rarest symbols look the richest.
+constexpr SymbolLook kSymbols[kSlotSymbols] = {{250, 210, 40, 5}, {220, 40, 40, 4},  {60, 90, 230, 0},
+                                               {40, 180, 60, 3},  {200, 90, 200, 6}, {240, 140, 30, 0},
+                                               {40, 200, 210, 4}, {150, 110, 70, 0}};
+
+bool MakeSlotSymbols(const std::string& path) {
+    CDIB column;
+    if (!column.Create(kSlotCell, kSlotCell * kSlotSymbols, content::Index(255, 255, 255),
+                       GamePalettePointer()))
+        return false;
+    for (int s = 0; s < kSlotSymbols; ++s) {
+        const SymbolLook& look = kSymbols[s];
+        for (int y = 0; y < kSlotCell; ++y)
+            for (int x = 0; x < kSlotCell; ++x) {
+                double dx = (x - kSlotCell / 2.0 + 0.5) / (kSlotCell / 2.0);
+                double dy = (y - kSlotCell / 2.0 + 0.5) / (kSlotCell / 2.0);
+                double d = std::sqrt(dx * dx + dy * dy);
+                double reach = 0.8;
+                if (look.corners > 0) reach = 0.55 + 0.3 * std::cos(look.corners * std::atan2(dy, dx));
+                if (d > reach) continue;
+                int shade = int(60 * (1 - d / reach));
+                column.Row(s * kSlotCell + y)[x] =
+                    content::Index(look.r + shade, look.g + shade, look.b + shade);
+            }
+    }
+    return column.Save(path, kDibFormatBmp) == 1;
+}
+
+// The cabinet around the three reel windows; the windows and the bottom-left pixel carry the
+// colour the game treats as see-through.
+bool MakeSlotCover(const std::string& path) {
+    const std::uint8_t clear = content::Index(255, 0, 255);
+    CDIB cover;
+    if (!cover.Create(kCoverWidth, kCoverHeight, clear, GamePalettePointer())) return false;
+    for (int y = 0; y < kCoverHeight; ++y)
+        for (int x = 0; x < kCoverWidth; ++x) {
+            int n = content::Noise(x, y, 17) / 16;
+            cover.Row(y)[x] = content::Index(120 + n, 20 + n, 30 + n);
+        }
+    for (int reel = 0; reel < 3; ++reel) {
+        int left = kReelLeft - 1 + reel * kReelGap;
+        for (int y = kReelTop - kFrame; y < kReelTop + kReelHeight + kFrame; ++y)
+            for (int x = left - kFrame; x < left + kSlotCell + kFrame; ++x) {
+                bool inside =
+                    x >= left && x < left + kSlotCell && y >= kReelTop && y < kReelTop + kReelHeight;
+                cover.Row(y)[x] = inside ? clear : content::Index(230, 190, 60);
+            }
+    }
+    // The pay line's marks beside the middle row.
+    for (int y = kReelTop + kSlotCell + kSlotCell / 2 - 2; y < kReelTop + kSlotCell + kSlotCell / 2 + 2; ++y)
+        for (int x = 0; x < kReelLeft - kFrame - 1; ++x) cover.Row(y)[x] = content::Index(250, 250, 120);
+    for (int y = kReelTop + kReelHeight + kFrame + 4; y < kCoverHeight; ++y)
+        for (int x = 0; x < kCoverWidth; ++x) cover.Row(y)[x] = clear;  // room for the button
+    cover.Row(kCoverHeight - 1)[0] = clear;
+    return cover.Save(path, kDibFormatBmp) == 1;
+}
+
+bool MakeMiniGameArt(const std::string& gameDir) {
+    if (!content::EnsurePalette(gameDir)) return false;
+    const std::string art = gameDir + "/art/";
+    return MakeSlotSymbols(art + "slots.bmp") && MakeSlotCover(art + "slotCover.bmp");
+}
+
+}  // namespace
+
+MORVANE_GENERATOR("mini-game art", MakeMiniGameArt);
