@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "minigames/blackjack_dlg.h"
 #include "minigames/slots_dlg.h"
 #include "minigames/stock_market_dlg.h"
 
@@ -70,11 +71,6 @@ public:
 class CMakePiDlg {
 public:
     void Start() {}
-};
-class CBlackjackDlg {
-public:
-    void Reset() {}
-    void CheckResultTimeout() {}
 };
 class CSpaceRocksDlg {
 public:

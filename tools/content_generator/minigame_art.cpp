@@ -1,4 +1,5 @@
-// The single-player games' pictures: the slot machine's symbol column and its cover.
+// The single-player games' pictures: the slot machine's symbol column and its cover, and the
+// card suits of the blackjack table.
 #include <cmath>
 #include <string>
 
@@ -80,10 +81,50 @@ bool MakeSlotCover(const std::string& path) {
     return cover.Save(path, kDibFormatBmp) == 1;
 }
 
+constexpr int kSuitSide = 32;
+
+// Spades, hearts, diamonds and clubs: whether a point of the unit square (0..1) is inside.
+bool InSuit(int suit, double x, double y) {
+    auto disc = [&](double cx, double cy, double r) {
+        return (x - cx) * (x - cx) + (y - cy) * (y - cy) < r * r;
+    };
+    double lobes = 0.2;
+    switch (suit) {
+        case 0:  // a heart upside down and a stem
+            return disc(0.32, 0.58, lobes) || disc(0.68, 0.58, lobes) ||
+                   (y < 0.62 && y > 0.1 && std::abs(x - 0.5) < (y - 0.1) * 0.75) ||
+                   (y >= 0.6 && y < 0.92 && std::abs(x - 0.5) < 0.05 + (y - 0.6) * 0.4);
+        case 1:
+            return disc(0.32, 0.38, lobes) || disc(0.68, 0.38, lobes) ||
+                   (y > 0.38 && y < 0.9 && std::abs(x - 0.5) < (0.9 - y) * 0.75);
+        case 2:
+            return std::abs(x - 0.5) / 0.36 + std::abs(y - 0.5) / 0.45 < 1;
+        default:
+            return disc(0.5, 0.3, 0.17) || disc(0.3, 0.55, 0.17) || disc(0.7, 0.55, 0.17) ||
+                   (y >= 0.45 && y < 0.92 && std::abs(x - 0.5) < 0.05 + (y - 0.45) * 0.3);
+    }
+}
+
+bool MakeSuits(const std::string& path) {
+    CDIB suits;
+    if (!suits.Create(kSuitSide * 4, kSuitSide, content::Index(255, 255, 255), GamePalettePointer()))
+        return false;
+    for (int suit = 0; suit < 4; ++suit) {
+        bool red = suit == 1 || suit == 2;
+        std::uint8_t ink = red ? content::Index(210, 0, 0) : content::Index(0, 0, 0);
+        for (int y = 0; y < kSuitSide; ++y)
+            for (int x = 0; x < kSuitSide; ++x)
+                if (InSuit(suit, (x + 0.5) / kSuitSide, (y + 0.5) / kSuitSide))
+                    suits.Row(y)[suit * kSuitSide + x] = ink;
+    }
+    return suits.Save(path, kDibFormatBmp) == 1;
+}
+
 bool MakeMiniGameArt(const std::string& gameDir) {
     if (!content::EnsurePalette(gameDir)) return false;
     const std::string art = gameDir + "/art/";
-    return MakeSlotSymbols(art + "slots.bmp") && MakeSlotCover(art + "slotCover.bmp");
+    return MakeSlotSymbols(art + "slots.bmp") && MakeSlotCover(art + "slotCover.bmp") &&
+           MakeSuits(art + "suits.bmp");
 }
 
 }  // namespace

@@ -64,3 +64,23 @@ if __name__ == "__main__":
         print("strip", sum(v * (i + 1) for i, v in enumerate(s)), s[:10])
     print("positions", pos, "steps", steps, "line", line, "pay", pay)
     print("seed 1:", slots(1)[1:])
+
+
+def shuffle(r):
+    deck = list(range(52))
+    for n in range(52000):
+        j = (r.next() >> 4) % 52
+        deck[n % 52], deck[j] = deck[j], deck[n % 52]
+    return deck
+
+
+def blackjack(seed):
+    r = Lcg(seed)
+    first = shuffle(r)
+    second = shuffle(r)
+    return first, second
+
+
+if __name__ == "__main__":
+    first, second = blackjack(12345)
+    print("blackjack first", first[:12], "second", second[:4])
