@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "minigames/blackjack_dlg.h"
+#include "minigames/make_pi_dlg.h"
 #include "minigames/slots_dlg.h"
 #include "minigames/stock_market_dlg.h"
 
@@ -67,10 +68,6 @@ class CMonsterRacerDlg {
 public:
     void StartRace() {}
     void RedrawIfRacing() {}
-};
-class CMakePiDlg {
-public:
-    void Start() {}
 };
 class CSpaceRocksDlg {
 public:

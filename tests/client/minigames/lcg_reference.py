@@ -84,3 +84,30 @@ def blackjack(seed):
 if __name__ == "__main__":
     first, second = blackjack(12345)
     print("blackjack first", first[:12], "second", second[:4])
+
+
+def wide(r):
+    v = 0
+    for _ in range(8):
+        v = ((v << 4) ^ (r.next() >> 4)) & 0xFFFFFFFF
+    return v & 0x7FFFFFFF
+
+
+def make_pi(seed, ticks):
+    r = Lcg(seed)
+    square = circle = 0
+    dots = []
+    for _ in range(ticks * 100):
+        x, y = r.next(), r.next()
+        square += 1
+        u, v = float(wide(r)), float(wide(r))
+        if u * u + v * v <= 2.0 ** 62:
+            circle += 1
+        inside = (x - 16383.5) ** 2 + (y - 16383.5) ** 2 <= 268419072.25
+        dots.append((x, y, inside))
+    return square, circle, "Pi = %.20f" % (circle * 4 / square), dots
+
+
+if __name__ == "__main__":
+    square, circle, text, dots = make_pi(12345, 10)
+    print("pi", square, circle, text, "first dots", dots[:3], "last", dots[-1])
