@@ -9,6 +9,7 @@
 
 #include "minigames/blackjack_dlg.h"
 #include "minigames/make_pi_dlg.h"
+#include "minigames/monster_racer_dlg.h"
 #include "minigames/slots_dlg.h"
 #include "minigames/stock_market_dlg.h"
 
@@ -64,11 +65,6 @@ public:
 // The Book of Tactics while the view lives; null otherwise.
 CBookOfTacticsDlg*& TheBookOfTactics();
 
-class CMonsterRacerDlg {
-public:
-    void StartRace() {}
-    void RedrawIfRacing() {}
-};
 class CSpaceRocksDlg {
 public:
     void NewGame() {}

@@ -111,3 +111,21 @@ def make_pi(seed, ticks):
 if __name__ == "__main__":
     square, circle, text, dots = make_pi(12345, 10)
     print("pi", square, circle, text, "first dots", dots[:3], "last", dots[-1])
+
+
+POOL = [1, 3, 4, 5, 6, 7, 8, 9, 10, 52, 53, 56, 57, 59, 60, 61, 64, 65, 67, 68, 100, 101, 106, 108, 116, 117,
+        120, 124, 127, 153, 155, 156, 160]
+
+
+def racers(seed, pool=POOL):
+    r = Lcg(seed)
+    out = []
+    for _ in range(4):
+        monster = pool[r.next() % len(pool)]
+        speed = 32 + r.next() % 32
+        out.append((monster, speed))
+    return out
+
+
+if __name__ == "__main__":
+    print("racers", racers(12345), racers(12345, [5, 9, 60]))
