@@ -10,6 +10,7 @@
 #include "minigames/blackjack_dlg.h"
 #include "minigames/make_pi_dlg.h"
 #include "minigames/monster_racer_dlg.h"
+#include "minigames/quadris_wnd.h"
 #include "minigames/slots_dlg.h"
 #include "minigames/stock_market_dlg.h"
 
@@ -70,11 +71,4 @@ public:
     void NewGame() {}
     void StopTimer() {}
     void Tick() {}
-};
-// The falling-block game; stopping it clears the program-wide open flag.
-class CQuadrisWnd {
-public:
-    void LoadArt() {}
-    void StopGame() { SetFallingBlockOpen(false); }
-    void OnTimerStep() {}
 };

@@ -1,5 +1,5 @@
 // The single-player games' pictures: the slot machine's symbol column and its cover, and the
-// card suits of the blackjack table.
+// card suits of the blackjack table and the falling-block game's background.
 #include <cmath>
 #include <string>
 
@@ -118,6 +118,25 @@ bool MakeSuits(const std::string& path) {
                     suits.Row(y)[suit * kSuitSide + x] = ink;
     }
     return suits.Save(path, kDibFormatBmp) == 1;
+}
+
+constexpr int kQuadrisWidth = 400;
+constexpr int kQuadrisHeight = 430;
+
+// A night sky over hills behind the falling-block well.
+bool MakeQuadrisBackground(const std::string& path) {
+    CDIB picture;
+    if (!picture.Create(kQuadrisWidth, kQuadrisHeight, 0, GamePalettePointer())) return false;
+    for (int y = 0; y < kQuadrisHeight; ++y)
+        for (int x = 0; x < kQuadrisWidth; ++x) {
+            int hill = kQuadrisHeight * 3 / 4 - int(30 * std::sin(x * 0.02) + 15 * std::sin(x * 0.07 + 1));
+            int n = content::Noise(x, y, 23);
+            std::uint8_t v = y > hill  ? content::Index(10 + n / 32, 30 + n / 16, 15)
+                             : n > 252 ? content::Index(220, 220, 255)
+                                       : content::Index(5, 5 + y / 12, 30 + y / 8);
+            picture.Row(y)[x] = v;
+        }
+    return picture.Save(path, kDibFormatJpeg) == 1;
 }
 
 bool MakeMiniGameArt(const std::string& gameDir) {
