@@ -143,7 +143,7 @@ bool MakeMiniGameArt(const std::string& gameDir) {
     if (!content::EnsurePalette(gameDir)) return false;
     const std::string art = gameDir + "/art/";
     return MakeSlotSymbols(art + "slots.bmp") && MakeSlotCover(art + "slotCover.bmp") &&
-           MakeSuits(art + "suits.bmp");
+           MakeSuits(art + "suits.bmp") && MakeQuadrisBackground(art + "quadris.jpg");
 }
 
 }  // namespace

@@ -42,7 +42,8 @@ TEST(GameContent, EverySongOpens) {
             EXPECT_TRUE(snd::OpenSong(entry.path().string(), &error)) << error;
             ++songs;
         }
-    EXPECT_EQ(songs, 12) << "title, intro, five fights and evergreen's five";
+    EXPECT_EQ(songs, 18)
+        << "title, intro, five fights, the six of the single-player games and evergreen's five";
     snd::CloseSong();
     snd::CloseOutput();
 }

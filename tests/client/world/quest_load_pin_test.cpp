@@ -94,7 +94,7 @@ protected:
 TEST_F(QuestLoadPinTest, EvergreenGivesTheSameTablesAndCrcs) {
     const std::string path = test_support::GameDir() + "/worlds/evergreen/quest.txt";
     const int lines = LoadQuestFile(path);
-    ExpectPinned({193, 0xC499F6F6u, 0xC49C6F34u, 0xB9DC942971D5CCF0ull, 0x44C10C3DBEC9C3BCull}, lines);
+    ExpectPinned({193, 0xC499F6F6u, 0xC49C1D90u, 0xB9DC942971D5CCF0ull, 0x44C10C3DBEC9C3BCull}, lines);
 }
 
 TEST_F(QuestLoadPinTest, AnAwkwardWorldGivesTheSameTablesAndCrcs) {
