@@ -12,6 +12,7 @@
 #include "minigames/monster_racer_dlg.h"
 #include "minigames/quadris_wnd.h"
 #include "minigames/slots_dlg.h"
+#include "minigames/space_rocks_dlg.h"
 #include "minigames/stock_market_dlg.h"
 
 // stand-in: advances the loaded springy toys.
@@ -65,10 +66,3 @@ public:
 };
 // The Book of Tactics while the view lives; null otherwise.
 CBookOfTacticsDlg*& TheBookOfTactics();
-
-class CSpaceRocksDlg {
-public:
-    void NewGame() {}
-    void StopTimer() {}
-    void Tick() {}
-};
