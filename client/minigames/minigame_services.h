@@ -1,8 +1,9 @@
 #pragma once
 // client/minigames holds the tactics game (tactics/) and one file pair per casino or arcade game.
 //
-// Services of the mini-games that the client's frame, game tick and view call. Every definition
-// here is a stand-in until the mini-games' own work replaces it.
+// Services of the mini-games that the client's frame, game tick and view call. The single-player
+// games' windows come from their own headers; the definitions marked stand-in wait for the tactics
+// game and the springy toys.
 
 #include <cstdint>
 #include <string_view>
@@ -21,7 +22,7 @@ void ClearSpringy();
 // stand-in: the tactics battle game's state and map images.
 void ResetTactics();
 void ReleaseTacticsMap();
-// stand-in: 1 while the falling-block game's window is open.
+// 1 while the falling-block game's window is open.
 bool IsFallingBlockOpen();
 void SetFallingBlockOpen(bool open);
 
@@ -58,8 +59,7 @@ void OnTacticsMessage(std::uint32_t senderSerial, std::uint32_t handle, std::int
 void WelcomeTacticsJoiner(const Hero& joiner);
 void ShowBookOfTactics();
 
-// stand-in: the mini-game windows of the main view; each constructor only builds the object and
-// each operation does nothing until its game is built.
+// stand-in: the Book of Tactics window; it does nothing until the tactics game is built.
 class CBookOfTacticsDlg {
 public:
     void RefreshMaps() {}

@@ -57,11 +57,24 @@ int& TheHighScore() {
     return high;
 }
 
+bool& FallingBlockFlag() {
+    static bool open = false;
+    return open;
+}
+
 int NewKind() {
     return GameRand().Next() % kQuadrisKinds + 1;
 }
 
 }  // namespace
+
+bool IsFallingBlockOpen() {
+    return FallingBlockFlag();
+}
+
+void SetFallingBlockOpen(bool open) {
+    FallingBlockFlag() = open;
+}
 
 std::uint16_t QuadrisMask(int kind, int rotation) {
     if (kind < 1 || kind > kQuadrisKinds) return 0;

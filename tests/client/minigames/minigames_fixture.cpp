@@ -22,7 +22,8 @@ MiniGameTest::MiniGameTest() : config("XDG_CONFIG_HOME", configDir.Path()) {
     platform::StartWindowSystem();
     platform::fs::CreateFolder(programDir / "art");
     platform::fs::CreateFolderChain(programDir / "worlds/evergreen");
-    for (const char* art : {"vessas.pal", "shopBorder256.bmp"})
+    for (const char* art :
+         {"vessas.pal", "shopBorder256.bmp", "slots.bmp", "slotCover.bmp", "suits.bmp", "quadris.jpg"})
         platform::fs::Copy(test_support::GameDir() + "/art/" + art, programDir / "art/" + art, false);
     platform::ClearAddedFonts();
     platform::AddFontFile(test_support::GameDir() + "/tempsitc.ttf", "Tempus Sans ITC");
