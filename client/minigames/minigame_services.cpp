@@ -1,23 +1,10 @@
 // stand-in definitions of the mini-game services.
 #include "minigames/minigame_services.h"
 
-namespace {
-bool& FallingBlockFlag() {
-    static bool open = false;
-    return open;
-}
-}  // namespace
-
 void StepSpringy(int) {}
 void ClearSpringy() {}
 void ResetTactics() {}
 void ReleaseTacticsMap() {}
-bool IsFallingBlockOpen() {
-    return FallingBlockFlag();
-}
-void SetFallingBlockOpen(bool open) {
-    FallingBlockFlag() = open;
-}
 
 void StartSpringy(std::string_view) {}
 void SetSpringyRunning(int) {}
@@ -30,8 +17,8 @@ int FormationPieceForCommand(int command) {
     return command >= kCmdLastFormationPiece ? 0 : command - kCmdFirstFormationPiece;
 }
 void OnPickFormationPiece(int) {}
-void OnTacticsMessage(std::uint32_t, std::uint32_t, std::int32_t, std::int32_t, std::int32_t,
-                      std::int32_t, std::string_view, std::string_view) {}
+void OnTacticsMessage(std::uint32_t, std::uint32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
+                      std::string_view, std::string_view) {}
 void WelcomeTacticsJoiner(const Hero&) {}
 void ShowBookOfTactics() {}
 CBookOfTacticsDlg*& TheBookOfTactics() {

@@ -1,11 +1,20 @@
 #pragma once
 // client/minigames holds the tactics game (tactics/) and one file pair per casino or arcade game.
 //
-// Services of the mini-games that the client's frame, game tick and view call. Every definition
-// here is a stand-in until the mini-games' own work replaces it.
+// Services of the mini-games that the client's frame, game tick and view call. The single-player
+// games' windows come from their own headers; the definitions marked stand-in wait for the tactics
+// game and the springy toys.
 
 #include <cstdint>
 #include <string_view>
+
+#include "minigames/blackjack_dlg.h"
+#include "minigames/make_pi_dlg.h"
+#include "minigames/monster_racer_dlg.h"
+#include "minigames/quadris_wnd.h"
+#include "minigames/slots_dlg.h"
+#include "minigames/space_rocks_dlg.h"
+#include "minigames/stock_market_dlg.h"
 
 // stand-in: advances the loaded springy toys.
 void StepSpringy(int steps);
@@ -13,7 +22,7 @@ void ClearSpringy();
 // stand-in: the tactics battle game's state and map images.
 void ResetTactics();
 void ReleaseTacticsMap();
-// stand-in: 1 while the falling-block game's window is open.
+// 1 while the falling-block game's window is open.
 bool IsFallingBlockOpen();
 void SetFallingBlockOpen(bool open);
 
@@ -50,49 +59,10 @@ void OnTacticsMessage(std::uint32_t senderSerial, std::uint32_t handle, std::int
 void WelcomeTacticsJoiner(const Hero& joiner);
 void ShowBookOfTactics();
 
-// stand-in: the mini-game windows of the main view; each constructor only builds the object and
-// each operation does nothing until its game is built.
+// stand-in: the Book of Tactics window; it does nothing until the tactics game is built.
 class CBookOfTacticsDlg {
 public:
     void RefreshMaps() {}
 };
 // The Book of Tactics while the view lives; null otherwise.
 CBookOfTacticsDlg*& TheBookOfTactics();
-
-class CSlotsDlg {
-public:
-    void ResetMachine() {}
-    void StepReels() {}
-};
-class CMonsterRacerDlg {
-public:
-    void StartRace() {}
-    void RedrawIfRacing() {}
-};
-class CMakePiDlg {
-public:
-    void Start() {}
-};
-class CBlackjackDlg {
-public:
-    void Reset() {}
-    void CheckResultTimeout() {}
-};
-class CSpaceRocksDlg {
-public:
-    void NewGame() {}
-    void StopTimer() {}
-    void Tick() {}
-};
-class CStockMarketDlg {
-public:
-    void LoadStocks() {}
-    void PrepareClose() {}
-};
-// The falling-block game; stopping it clears the program-wide open flag.
-class CQuadrisWnd {
-public:
-    void LoadArt() {}
-    void StopGame() { SetFallingBlockOpen(false); }
-    void OnTimerStep() {}
-};

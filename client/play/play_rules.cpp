@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "hero/hero.h"
 #include "platform/files.h"
 #include "platform/game_random.h"
 #include "play/play_windows.h"

@@ -105,3 +105,9 @@ std::uint32_t& LastNamerSerial();
 // A whisper reached this client (chat/chat_received.cpp).
 void OnWhisperReceived(std::uint32_t sender, int kind, std::uint32_t target, std::int32_t c, std::int32_t d,
                        std::string_view text);
+
+// --- The local vessa's age -----------------------------------------------------------------
+
+// Seconds from the local vessa's birth to t; 0 when none is incarnated, it has no birth time or
+// was not born before t.
+std::int64_t GetVessaAgeAt(std::int64_t t);

@@ -244,6 +244,14 @@ std::vector<Effect> ProgramEffects() {
     add("ding1.wav", [] { return Bell(0.8, 1320); });
     add("bell2.wav", [] { return Bell(1.8, 440); });
     add("thud.wav", [] { return Tone(0.3, 120, 50, 12); });
+    add("shuffle.wav",
+        [] { return Filtered(0.5, 70, 0.8, [](double t) { return 0.6 + 0.4 * std::sin(t * 60); }); });
+    add("play.wav", [] { return Filtered(0.08, 80, 0.9, [](double t) { return std::exp(-t * 50); }); });
+    add("stelon.wav", [] { return Tone(0.2, 400, 800, 10, 2); });
+    add("steloff.wav", [] { return Tone(0.2, 800, 400, 10, 2); });
+    add("deadship.wav", [] { return Mix(Growl(1.2, 70, 5), Tone(1.2, 400, 60, 2), 0.6); });
+    add("neutron.wav", [] { return Tone(0.5, 1800, 200, 4, 3); });
+    add("torpedo.wav", [] { return Tone(0.15, 1200, 500, 20, 2); });
     // Interface and game sounds.
     add("OpenDialog.wav", [] { return Tone(0.15, 500, 900, 10, 2); });
     add("CloseDialog.wav", [] { return Tone(0.15, 900, 500, 10, 2); });
@@ -402,6 +410,13 @@ std::vector<Tune> Tunes() {
         {"MIDI/won.mid", Song(56, 132, Phrase(60, kMajor, "0-2-4-7---4-7----"), 48)},
         {"MIDI/lost.mid", Song(19, 60, Phrase(57, kMinor, "4-3-2-1-0-------"), 45)},
         {"MIDI/end1.mid", Song(61, 120, Phrase(62, kMajor, "0-4-7-4-9--7-----"), 50)},
+        // The single-player games' tunes.
+        {"MIDI/java.mid", Song(12, 132, Phrase(62, kMajor, "0242.4575.4202-"), 50)},
+        {"MIDI/funk1.mid", Song(34, 112, Phrase(52, kDorian, "0.03.0.34.3.0--"), 50)},
+        {"MIDI/svinsky.mid", Song(71, 70, Phrase(57, kMinor, "4-3-2-1-0---"), 45)},
+        {"MIDI/kingly.mid", Song(57, 120, Phrase(60, kMajor, "0-4-7-4-7---"), 55)},
+        {"MIDI/musicbox.mid", Song(10, 96, Phrase(72, kMajor, "024702470247-"), 50)},
+        {"MIDI/cadence.mid", Song(0, 90, Phrase(60, kMajor, "4-3-1-0---"), 45)},
     };
     const char* fights[] = {"0202434.0202434.", "4321432143210...", "0404050406040.", "70605040302010.",
                             "03030404050504."};

@@ -126,10 +126,16 @@ void ApplyGiftCode(Hero* hero, std::string_view code, int sign) {
     RecalcEquipTotals(*hero);
 }
 
+GiftCodeWatcher& WatchGiftCodes() {
+    static GiftCodeWatcher watcher = nullptr;
+    return watcher;
+}
+
 void ApplyGiftCode(std::string_view code) {
-    ApplyGiftCode(LocalHero(), code, 1);
+    ApplyGiftCode(code, 1);
 }
 
 void ApplyGiftCode(std::string_view code, int sign) {
+    if (GiftCodeWatcher watcher = WatchGiftCodes()) watcher(code, sign);
     ApplyGiftCode(LocalHero(), code, sign);
 }

@@ -18,4 +18,9 @@ void ApplyGiftCode(Hero* hero, std::string_view code, int sign);
 void ApplyGiftCode(std::string_view code);
 void ApplyGiftCode(std::string_view code, int sign);
 
+// Sees every code taken for the local vessa before it acts (the mini-games' tests watch their
+// stakes and wins through it); none by default.
+using GiftCodeWatcher = void (*)(std::string_view code, int sign);
+GiftCodeWatcher& WatchGiftCodes();
+
 bool TestConditionTerm(const Hero* hero, std::string_view term);

@@ -22,11 +22,4 @@ TEST(FormationPieceForCommand, MapsTheCommandRange) {
     EXPECT_EQ(FormationPieceForCommand(kCmdLastFormationPiece), 0);
 }
 
-TEST(CQuadrisWnd, StoppingClearsTheOpenFlag) {
-    SetFallingBlockOpen(true);
-    CQuadrisWnd game;
-    game.StopGame();
-    EXPECT_FALSE(IsFallingBlockOpen());
-}
-
 }  // namespace

@@ -42,7 +42,8 @@ TEST(GameContent, EverySongOpens) {
             EXPECT_TRUE(snd::OpenSong(entry.path().string(), &error)) << error;
             ++songs;
         }
-    EXPECT_EQ(songs, 15) << "title, intro, five fights, won, lost, end1 and evergreen's five";
+    EXPECT_EQ(songs, 21) << "title, intro, five fights, won, lost, end1, the six of the single-player games "
+                            "and evergreen's five";
     snd::CloseSong();
     snd::CloseOutput();
 }
