@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/app_state.h"
+#include "core/chat_sender.h"
 #include "core/font_check.h"
 #include "core/frame_services.h"
 #include "core/game_messages.h"
@@ -334,9 +335,10 @@ std::intptr_t CMainFrame::OnReceiveXfer(std::uintptr_t, std::intptr_t block) {
     return 0;
 }
 
-// Kinds 0 and 2 carry a heap block that the receiver frees; the sending comes with the chat sender.
+// Kinds 0 and 2 carry a heap block that the receiver frees; other kinds pass text their senders own.
 std::intptr_t CMainFrame::OnSendChatLine(std::uintptr_t kind, std::intptr_t text) {
-    if (kind == 0 || kind == 2) std::free(reinterpret_cast<void*>(text));
+    SendChatLine(int(kind), reinterpret_cast<const char*>(text));
+    if (kind == kChatKindOpen || kind == kChatKindChannel) std::free(reinterpret_cast<void*>(text));
     return 0;
 }
 

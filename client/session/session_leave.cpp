@@ -1,6 +1,8 @@
 // Leaving: a player who left this world, quitting the world, closing the channels and the program.
 #include "session/session_leave.h"
 
+#include "core/frame_actions.h"
+
 #include <cstdio>
 
 #include "community/community_services.h"
@@ -62,7 +64,7 @@ void QuitWorld(int silent) {
 }  // namespace
 
 std::function<bool()>& FleeBlockedCheck() {
-    static std::function<bool()> check = [] { return false; };
+    static std::function<bool()> check = [] { return IsFleeBlocked(0) != 0; };
     return check;
 }
 
