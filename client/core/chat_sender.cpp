@@ -45,7 +45,8 @@ constexpr const char* kBleepResponses[kBleepResponseCount] = {
     "Ewwww, I don't think Microsoft (tm) would appreciate you typing that into Windows.",
     "You can just sit in the corner and chat with yourself if you have to use language like that!",
     "This server doesn't tolerate that sort of language, you've been auto-gagged.",
-    "The admin of this server is a bit prudish and has revoked your chat privileges for the remainder of your visit.",
+    "The admin of this server is a bit prudish and has revoked your chat privileges for the remainder of "
+    "your visit.",
     "I can't believe you had the gall to say that around here!",
     "You are SO bleeped.",
     "What were you THINKING?",
@@ -152,8 +153,7 @@ void SendChatLine(int kind, const char* text) {
         BleepResponse();
         bleeped = true;
     }
-    if (target != kChatTargetNothing &&
-        (target == kChatTargetWhisper || FloodCheck(line.size()) == 0))
+    if (target != kChatTargetNothing && (target == kChatTargetWhisper || FloodCheck(line.size()) == 0))
         SendPacket('C', target, channelKind, channel, 0, line);
     // Marked after the send: the mark gags the lines that follow, not this one.
     if (bleeped) SessionGagFlag() = true;

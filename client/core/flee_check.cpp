@@ -1,5 +1,3 @@
-#include <bit>
-
 #include "core/frame_actions.h"
 #include "hero/hero.h"
 #include "hero/hero_table.h"
@@ -12,7 +10,6 @@
 
 namespace {
 constexpr int kFightModeTactics = 3;
-constexpr int kHuntLevelOffset = 3;
 }  // namespace
 
 int IsFleeBlocked(int force) {
@@ -39,9 +36,4 @@ int IsFleeBlocked(int force) {
         std::int32_t(scene.attackEndTick - platform::clock::TickCount()) > 0)
         fails = platform::GameRand().Next() % kFleePercent < kFleeFailChance;
     return fails ? 1 : 0;
-}
-
-int GetPetHuntingLevel(const Hero& hero) {
-    int level = int(std::bit_width(std::uint32_t(hero.Word(kHuntCountWord)))) - kHuntLevelOffset;
-    return level < 0 ? 0 : level;
 }

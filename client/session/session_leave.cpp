@@ -1,13 +1,12 @@
 // Leaving: a player who left this world, quitting the world, closing the channels and the program.
 #include "session/session_leave.h"
 
-#include "core/frame_actions.h"
-
 #include <cstdio>
 
 #include "community/community_services.h"
 #include "community/roster.h"
 #include "core/debug_log.h"
+#include "core/frame_actions.h"
 #include "core/frame_services.h"
 #include "core/main_frame.h"
 #include "core/vessas_view.h"

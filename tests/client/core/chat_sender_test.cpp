@@ -1,16 +1,19 @@
 // The frame's chat line sender on the virtual clock: the targets of each kind, the length cut,
 // the flood control with its mute and the bleeper's lines.
+#include "core/chat_sender.h"
+
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "core/chat_sender.h"
-#include "core/frame_actions.h"
+#include "core/main_frame.h"
 #include "hero/hero.h"
 #include "hero/hero_table.h"
 #include "hero/vessa_state.h"
 #include "platform/desktop.h"
+#include "platform/files.h"
 #include "platform/null_backend.h"
 #include "play/play_rules.h"
 #include "session/peer_packet.h"
@@ -19,6 +22,7 @@
 #include "session/send_packet.h"
 #include "session/server_rules.h"
 #include "session/session_services.h"
+#include "test_support.h"
 #include "world/fixed_text.h"
 #include "world/options.h"
 
@@ -35,9 +39,11 @@ struct SentChat {
 
 class ChatSenderTest : public ::testing::Test {
 protected:
-    ChatSenderTest() {
+    ChatSenderTest() : config("XDG_CONFIG_HOME", configDir.Path()) {
         platform::null_backend::UseVirtualClock(500000);
+        platform::fs::SetCurrentFolder(programDir.Path());
         platform::StartWindowSystem();
+        frame = std::make_unique<CMainFrame>();
         SetPlayerSerial(kMe);
         Hero& me = *LocalHero();
         me.state = kHeroPresent;
@@ -65,6 +71,7 @@ protected:
         PacketSendTap() = nullptr;
         SetIncarnated(false);
         SetPlayerSerial(0);
+        frame.reset();
         platform::ShutdownWindowSystem();
     }
     // Sends an open line of that length; true when it went out.
@@ -73,6 +80,11 @@ protected:
         SendChatLine(kind, std::string(length, 'a').c_str());
         return sent.size() > before;
     }
+    test_support::TempDir programDir;
+    test_support::TempDir configDir;
+    test_support::ScopedEnv backend{"PLATFORM_BACKEND", "null"};
+    test_support::ScopedEnv config;
+    std::unique_ptr<CMainFrame> frame;
     std::vector<SentChat> sent;
 };
 
@@ -111,16 +123,21 @@ TEST_F(ChatSenderTest, EveryRefusedLineProlongsTheMute) {
 
 TEST_F(ChatSenderTest, TargetsByKindAndScene) {
     Prefs().myCommChannel = 7;
-    SendChatLine(kChatKindOpen, "hello");
-    SendChatLine(kChatKindChannel, "'gossip");
-    SendChatLine(kChatKindWhisper, "psst");
+    // A window each, so that the flood control stays out of the way.
+    auto Send = [](int kind, const char* text) {
+        platform::null_backend::AdvanceTime(kFloodWindowMs);
+        SendChatLine(kind, text);
+    };
+    Send(kChatKindOpen, "hello");
+    Send(kChatKindChannel, "'gossip");
+    Send(kChatKindWhisper, "psst");
     TheSceneFightState().showsScene = true;
     TheSceneFightState().sceneMode = 9;
-    SendChatLine(kChatKindOpen, "to the scene");
-    SendChatLine(kChatKindWhisper, "still private");
-    SendChatLine(kChatKindChannel, "still the channel");
+    Send(kChatKindOpen, "to the scene");
+    Send(kChatKindWhisper, "still private");
+    Send(kChatKindChannel, "still the channel");
     TheSceneFightState().scriptStopsChat = true;
-    SendChatLine(kChatKindOpen, "the script keeps this one");
+    Send(kChatKindOpen, "the script keeps this one");
     ASSERT_EQ(sent.size(), 6u);
     auto is = [&](int i, int target, int channelKind, const char* text) {
         EXPECT_EQ(sent[i].target, char('A' + target)) << text;
@@ -150,18 +167,11 @@ TEST_F(ChatSenderTest, LongLinesAreCutAndNullTextsIgnored) {
 
 TEST_F(ChatSenderTest, BleeperHasItsFiftyFiveLines) {
     EXPECT_EQ(BleepResponseText(0), "You hit your thumb with a hammer or something?");
-    EXPECT_EQ(BleepResponseText(54),
-              "Really, please, don't swear on this server.  Find a naughty server if you need to be naughty.");
+    EXPECT_EQ(
+        BleepResponseText(54),
+        "Really, please, don't swear on this server.  Find a naughty server if you need to be naughty.");
     EXPECT_TRUE(BleepResponseText(55).empty());
     EXPECT_TRUE(BleepResponseText(-1).empty());
-}
-
-TEST(HuntingLevel, IsTheDrumCountsBitLengthLessThree) {
-    Hero hero{};
-    for (auto [count, level] : {std::pair{0, 0}, {7, 0}, {8, 1}, {15, 1}, {16, 2}, {31, 2}, {32, 3}}) {
-        hero.SetWord(kHuntCountWord, count);
-        EXPECT_EQ(GetPetHuntingLevel(hero), level) << count;
-    }
 }
 
 }  // namespace
