@@ -7,6 +7,7 @@
 #include <string>
 
 #include "chat/chat_pane.h"
+#include "core/chat_sender.h"
 #include "core/game_message_box.h"
 #include "core/game_messages.h"
 #include "core/main_frame.h"
@@ -18,6 +19,7 @@
 #include "platform/null_backend.h"
 #include "play/map/map_links.h"
 #include "play/play_rules.h"
+#include "session/peer_packet.h"
 #include "session/send_packet.h"
 #include "spine_fixture.h"
 #include "world/fixed_text.h"
@@ -145,6 +147,22 @@ TEST_F(FrameActions, AGhostCursingTwiceWithdrawsTheCurse) {
     Send(kMsgBless);
     EXPECT_EQ(me.Word(kBlessWord), 0) << "only a ghost blesses";
     SetHauntedSerial(0);
+}
+
+TEST_F(FrameActions, ATypedLineGoesOutAsAChatPacket) {
+    SetIncarnated(true);
+    CBottomView* chat = MainView()->BottomView();
+    ASSERT_NE(chat, nullptr);
+    chat->Input().SetWindowText("well met, wardens");
+    chat->SubmitChatInput();
+    Pump();
+    std::vector<std::string> lines;
+    for (const std::string& line : sent)
+        if (line.size() > kPacketHeaderLength && line[kPacketTypeIndex] == 'C') lines.push_back(line);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].substr(kPacketHeaderLength, 2), "AE") << "everyone, open channel kind";
+    EXPECT_EQ(lines[0].substr(lines[0].size() - 17), "well met, wardens");
+    EXPECT_EQ(LastChatLine(), "well met, wardens");
 }
 
 }  // namespace
