@@ -24,6 +24,7 @@
 #include "play/play_rules.h"
 #include "play/play_services.h"
 #include "play/play_windows.h"
+#include "session/session_leave.h"
 #include "sound/sound_tables.h"
 #include "world/game_text.h"
 #include "world/world_loader.h"
@@ -116,5 +117,33 @@ std::intptr_t CMainFrame::OnDisincarnate(std::uintptr_t, std::intptr_t) {
         ClearPendingScriptValues();
     }
     disincarnateBusy = false;
+    return 0;
+}
+
+std::intptr_t CMainFrame::OnRefillLinks(std::uintptr_t map, std::intptr_t) {
+    if (CLinkEditorDlg* editor = TheLinkEditor()) editor->FillLinkList(int(map));
+    return 0;
+}
+
+std::intptr_t CMainFrame::OnObjectEditor(std::uintptr_t, std::intptr_t) {
+    if (View()) View()->OpenObjectEditor();
+    return 0;
+}
+
+std::intptr_t CMainFrame::OnLinkEditor(std::uintptr_t, std::intptr_t) {
+    if (View()) View()->OpenLinkEditor();
+    return 0;
+}
+
+std::intptr_t CMainFrame::OnQuestEditor(std::uintptr_t, std::intptr_t) {
+    if (View()) View()->OpenQuestEditor("");
+    return 0;
+}
+
+std::intptr_t CMainFrame::OnCloseEditor(std::uintptr_t, std::intptr_t) {
+    CloseChannels(1);
+    if (View()) View()->SetGameMode(0);
+    SetWorldEditorOpen(false);
+    TheLinkEditor() = nullptr;
     return 0;
 }

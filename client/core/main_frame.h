@@ -119,6 +119,19 @@ protected:
     std::intptr_t OnOpenMap(std::uintptr_t world, std::intptr_t map);
     std::intptr_t OnBackToMap(std::uintptr_t, std::intptr_t);
     std::intptr_t OnDisincarnate(std::uintptr_t, std::intptr_t);
+    std::intptr_t OnRefillLinks(std::uintptr_t map, std::intptr_t);
+    std::intptr_t OnObjectEditor(std::uintptr_t, std::intptr_t);
+    std::intptr_t OnLinkEditor(std::uintptr_t, std::intptr_t);
+    std::intptr_t OnQuestEditor(std::uintptr_t, std::intptr_t);
+    std::intptr_t OnCloseEditor(std::uintptr_t, std::intptr_t);
+    // Windows on request (frame_windows.cpp).
+    std::intptr_t OnSelectItem(std::uintptr_t zero, std::intptr_t item);
+    std::intptr_t OnDiary(std::uintptr_t name, std::intptr_t serial);
+    std::intptr_t OnElementTraining(std::uintptr_t, std::intptr_t);
+    std::intptr_t OnHandTraining(std::uintptr_t, std::intptr_t);
+    std::intptr_t OnWorldSearch(std::uintptr_t, std::intptr_t kind);
+    std::intptr_t OnAbilityPoints(std::uintptr_t points, std::intptr_t);
+    std::intptr_t OnReloadArt(std::uintptr_t, std::intptr_t);
 
 public:
     // The tick of the last camp call; the camp button waits 5,000 ms after it.
@@ -128,6 +141,14 @@ public:
     std::int32_t rememberedMapX = 0;
     std::int32_t rememberedMapY = 0;
     bool disincarnateBusy = false;
+    bool abilityPointsOpen = false;
+    bool worldSearchRunning = false;
+    std::int32_t worldSearchKind = 0;
+
+    // Creates the diary window when needed, selects the name and shows it; whether it exists.
+    bool ShowVessaDiary(const char* name, std::uint32_t serial);
+    void HideElementTraining();
+    void HideHandTraining();
 
 protected:
     std::intptr_t ChooseWith(int mode);

@@ -18,6 +18,7 @@
 #include "modal_script.h"
 #include "platform/null_backend.h"
 #include "play/map/map_links.h"
+#include "play/map/map_records.h"
 #include "play/play_rules.h"
 #include "session/peer_packet.h"
 #include "session/send_packet.h"
@@ -147,6 +148,38 @@ TEST_F(FrameActions, AGhostCursingTwiceWithdrawsTheCurse) {
     Send(kMsgBless);
     EXPECT_EQ(me.Word(kBlessWord), 0) << "only a ghost blesses";
     SetHauntedSerial(0);
+}
+
+TEST_F(FrameActions, GoingToALinkChecksItsNumberAfterTheLoad) {
+    auto links = TheMapLinks();
+    for (MapLink& link : links) link.inUse = 0;
+    links[0].inUse = 1;
+    links[0].x = 5;
+    links[0].y = 6;
+    links[3].inUse = 1;
+    links[3].x = 10;
+    links[3].y = 20;
+    Hero& me = *LocalHero();
+    struct Case {
+        std::uintptr_t wParam;
+        int landsOn;
+    };
+    const Case cases[] = {
+        {3, 3}, {std::uintptr_t(std::uint32_t(-2)), 0}, {7, 0}, {256, 0}, {kReturnLinkMark | 3, 3}};
+    for (const Case& c : cases) {
+        me.x = me.y = 0;
+        frame->rememberedMapX = frame->rememberedMapY = 0;
+        Send(kMsgGoToLink, c.wParam, 0);
+        const MapLink& link = links[std::size_t(c.landsOn)];
+        EXPECT_EQ(frame->rememberedMapX, link.x) << c.wParam;
+        EXPECT_EQ(frame->rememberedMapY, link.y) << c.wParam;
+        EXPECT_EQ(me.x, link.x * 256) << c.wParam;
+        EXPECT_EQ(me.y, link.y * 256) << c.wParam;
+    }
+    links[0].inUse = 0;
+    me.x = 77;
+    Send(kMsgGoToLink, 9, 0);
+    EXPECT_EQ(me.x, 77) << "no record, no arrival";
 }
 
 TEST_F(FrameActions, ATypedLineGoesOutAsAChatPacket) {
