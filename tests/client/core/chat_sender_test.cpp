@@ -8,14 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "core/frame_actions.h"
 #include "core/main_frame.h"
 #include "hero/hero.h"
 #include "hero/hero_table.h"
 #include "hero/vessa_state.h"
+#include "platform/clock.h"
 #include "platform/desktop.h"
 #include "platform/files.h"
 #include "platform/null_backend.h"
 #include "play/play_rules.h"
+#include "play/scene_block.h"
 #include "session/peer_packet.h"
 #include "session/peer_session.h"
 #include "session/player_identity.h"
@@ -172,6 +175,36 @@ TEST_F(ChatSenderTest, BleeperHasItsFiftyFiveLines) {
         "Really, please, don't swear on this server.  Find a naughty server if you need to be naughty.");
     EXPECT_TRUE(BleepResponseText(55).empty());
     EXPECT_TRUE(BleepResponseText(-1).empty());
+}
+
+TEST_F(ChatSenderTest, FleeingUsesTheTurnAndIsHeldEarlyInAFight) {
+    Hero& me = *LocalHero();
+    me.hitPoints = 10;
+    EXPECT_EQ(IsFleeBlocked(0), 0) << "no actor in the scene";
+    auto* scene = reinterpret_cast<SceneBlock*>(SceneBlockMemory());
+    ASSERT_NE(scene, nullptr);
+    Actor& actor = scene->actors[2];
+    actor.state = 1;
+    actor.serial = std::int32_t(kMe);
+    actor.actionStatus = kActorNoAction;
+
+    EXPECT_EQ(IsFleeBlocked(0), 0) << "no fight";
+    EXPECT_EQ(actor.actionStatus, kActorTurnTaken);
+
+    SceneFightState& fight = TheSceneFightState();
+    fight.fightMode = 1;
+    fight.fightStartTick = platform::clock::TickCount();
+    EXPECT_EQ(IsFleeBlocked(0), 1) << "the turn is used already";
+    actor.actionStatus = kActorNoAction;
+    EXPECT_EQ(IsFleeBlocked(0), 1) << "within 30 s of the fight's start";
+    platform::null_backend::AdvanceTime(kFleeHoldMs);
+    actor.actionStatus = kActorNoAction;
+    EXPECT_EQ(IsFleeBlocked(0), 0);
+
+    me.hitPoints = 0;
+    actor.actionStatus = kActorTurnTaken;
+    EXPECT_EQ(IsFleeBlocked(0), 0) << "the dead leave freely";
+    actor = Actor{};
 }
 
 }  // namespace
