@@ -7,6 +7,7 @@
 #include <string>
 
 #include "chat/chat_pane.h"
+#include "core/amount_dialog.h"
 #include "core/chat_sender.h"
 #include "core/game_message_box.h"
 #include "core/game_messages.h"
@@ -20,6 +21,8 @@
 #include "play/map/map_links.h"
 #include "play/map/map_records.h"
 #include "play/play_rules.h"
+#include "play/play_windows.h"
+#include "resources/client_resources.h"
 #include "session/peer_packet.h"
 #include "session/send_packet.h"
 #include "spine_fixture.h"
@@ -180,6 +183,35 @@ TEST_F(FrameActions, GoingToALinkChecksItsNumberAfterTheLoad) {
     me.x = 77;
     Send(kMsgGoToLink, 9, 0);
     EXPECT_EQ(me.x, 77) << "no record, no arrival";
+}
+
+TEST_F(FrameActions, GivingGoldOffersAtMostWhatThePlayerHas) {
+    CSceneWnd scene;
+    TheSceneFightState().sceneWindow = &scene;
+    SetIncarnated(true);
+    LocalHero()->gold = 40;
+    std::int32_t maximum = -1;
+    std::string offered;
+    ModalScript script;
+    script.Then([&](platform::Window& d) {
+        auto& dialog = static_cast<CAmountDlg&>(d);
+        maximum = dialog.maximum;
+        offered = dialog.GetDlgItemText(kIdcAmount);
+        dialog.SetDlgItemText(kIdcAmount, "30");
+        dialog.PostMessage(platform::WM_COMMAND, platform::IDOK);
+    });
+    frame->SendMessage(kMsgGiveGold);
+    EXPECT_EQ(maximum, 40);
+    EXPECT_EQ(offered, "40") << "the last amount, 100, is more than the purse";
+    EXPECT_EQ(scene.clickMode, SceneClickMode::kGive);
+    EXPECT_EQ(scene.giveAmount, 30);
+    EXPECT_EQ(frame->giveAmount, 30);
+
+    SetIncarnated(false);
+    scene.SetGiveMode(0);
+    frame->SendMessage(kMsgGiveGold);
+    EXPECT_EQ(scene.clickMode, SceneClickMode::kNone) << "no vessa, no dialog";
+    TheSceneFightState().sceneWindow = nullptr;
 }
 
 TEST_F(FrameActions, ATypedLineGoesOutAsAChatPacket) {
