@@ -214,6 +214,33 @@ TEST_F(FrameActions, GivingGoldOffersAtMostWhatThePlayerHas) {
     TheSceneFightState().sceneWindow = nullptr;
 }
 
+TEST_F(FrameActions, DisincarnatingAsksThenReturnsToTheVessaPick) {
+    SetIncarnated(true);
+    for (int press : {kIdcNo, kIdcYes}) {
+        std::string caption;
+        ModalScript script;
+        script.Then([&](platform::Window& d) {
+            if (auto* b = dynamic_cast<CGameMessageBoxDlg*>(&d)) caption = b->Caption();
+            d.PostMessage(platform::WM_COMMAND, std::uintptr_t(press));
+        });
+        sent.clear();
+        frame->SendMessage(kMsgDisincarnate);
+        EXPECT_EQ(caption, "Leave this body?");
+        EXPECT_FALSE(frame->disincarnateBusy);
+        if (press == kIdcNo) {
+            EXPECT_TRUE(IsIncarnated()) << "No keeps the body";
+            continue;
+        }
+        EXPECT_FALSE(IsIncarnated());
+        EXPECT_EQ(LocalHero()->state, kHeroBetweenVessas);
+        EXPECT_EQ(ViewMode(), kModeVessaPick);
+        bool told = false;
+        for (const std::string& line : sent)
+            told |= line.size() > kPacketTypeIndex && line[kPacketTypeIndex] == '3';
+        EXPECT_TRUE(told) << "the others learn the vessa is gone";
+    }
+}
+
 TEST_F(FrameActions, ATypedLineGoesOutAsAChatPacket) {
     SetIncarnated(true);
     CBottomView* chat = MainView()->BottomView();
