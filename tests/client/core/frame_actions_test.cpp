@@ -17,16 +17,19 @@
 #include "hero/hero_table.h"
 #include "hero/vessa_state.h"
 #include "modal_script.h"
+#include "platform/clock.h"
 #include "platform/null_backend.h"
 #include "play/map/map_links.h"
 #include "play/map/map_records.h"
 #include "play/play_rules.h"
 #include "play/play_windows.h"
+#include "play/scene_block.h"
 #include "resources/client_resources.h"
 #include "session/peer_packet.h"
 #include "session/send_packet.h"
 #include "spine_fixture.h"
 #include "world/fixed_text.h"
+#include "world/game_text.h"
 
 namespace {
 
@@ -239,6 +242,35 @@ TEST_F(FrameActions, DisincarnatingAsksThenReturnsToTheVessaPick) {
             told |= line.size() > kPacketTypeIndex && line[kPacketTypeIndex] == '3';
         EXPECT_TRUE(told) << "the others learn the vessa is gone";
     }
+}
+
+TEST_F(FrameActions, ABlockedFleeStaysInTheSceneUnlessForced) {
+    SetIncarnated(true);
+    Hero& me = *LocalHero();
+    me.hitPoints = 10;
+    auto* scene = reinterpret_cast<SceneBlock*>(SceneBlockMemory());
+    ASSERT_NE(scene, nullptr);
+    Actor& actor = scene->actors[1];
+    actor.state = 1;
+    actor.serial = std::int32_t(me.serial);
+    actor.actionStatus = kActorNoAction;
+    ASSERT_TRUE(MainView()->EnterSceneMode(me.serial, 1));
+    SceneFightState& fight = TheSceneFightState();
+    fight.fightMode = 1;
+    fight.fightStartTick = platform::clock::TickCount();
+    MainView()->BottomView()->Log().ClearLog();
+
+    Send(kMsgFlee);
+    EXPECT_EQ(ViewMode(), kModeScene);
+    ASSERT_NE(std::string(GameText(78)), "");
+    EXPECT_NE(ChatLog().find(GameText(78)), std::string::npos);
+
+    me.SetWord(654, 50);
+    Send(kMsgFlee, 1);
+    EXPECT_EQ(ViewMode(), kModeWorldMap);
+    EXPECT_EQ(me.Word(654), 50) << "fleeing a fight costs nothing";
+    fight = SceneFightState{};
+    actor = Actor{};
 }
 
 TEST_F(FrameActions, ATypedLineGoesOutAsAChatPacket) {
