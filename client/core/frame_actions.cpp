@@ -49,7 +49,6 @@ constexpr int kFleeSound = 76;
 constexpr std::size_t kCurseFloodLength = 40;
 constexpr std::int32_t kGiveGoldCap = 10000;
 constexpr int kMissionsMode = 1;
-constexpr int kMiniGameOpen = 1;
 
 constexpr const char* kSelectFirstCaption = "Select your Vessa first";
 constexpr const char* kNoPocketsText =
@@ -109,7 +108,7 @@ std::intptr_t CMainFrame::OnMissions(std::uintptr_t, std::intptr_t) {
 }
 
 std::intptr_t CMainFrame::OnMiniGame(std::uintptr_t, std::intptr_t) {
-    if (View()) View()->OpenMiniGame(true, kMiniGameOpen);
+    if (View()) View()->OpenMiniGame(true, View()->ButtonBar().GameButton());
     return 0;
 }
 
