@@ -42,6 +42,8 @@ void ReloadWorld();
 // stand-in: opens or raises the private chat window of a player, or the comm channel window.
 void OpenPrivateChat(std::uint32_t serial);
 void OpenChannelChat(int channel);
+// stand-in: the channel number of the private chat that sends its lines as kind 5; 0 for none.
+int PrivateChatChannel();
 // stand-in: a received line for an open private chat or channel window.
 void AddPrivateChatLine(std::uint32_t sender, int channel, int whisper, std::string_view text);
 

@@ -63,6 +63,9 @@ void OpenPrivateChat(std::uint32_t serial) {
 void OpenChannelChat(int channel) {
     RecordChatService("OpenChannelChat", std::to_string(channel));
 }
+int PrivateChatChannel() {
+    return 0;
+}
 void AddPrivateChatLine(std::uint32_t sender, int channel, int whisper, std::string_view text) {
     RecordChatService("AddPrivateChatLine", std::to_string(sender) + " " + std::to_string(channel) + " " +
                                                 std::to_string(whisper) + " " + std::string(text));

@@ -20,6 +20,8 @@ public:
 
     const platform::Rect& CaptionRect() const { return captionRect_; }
     const platform::Rect& TextRect() const { return textRect_; }
+    const std::string& Caption() const { return caption_; }
+    const std::string& Text() const { return text_; }
 
 private:
     void Paint();

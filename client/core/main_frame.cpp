@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/app_state.h"
+#include "core/chat_sender.h"
 #include "core/font_check.h"
 #include "core/frame_services.h"
 #include "core/game_messages.h"
@@ -150,55 +151,55 @@ const platform::MessageMap& CMainFrame::GetMessageMap() const {
                                                      }),
                                     OnMessage(kMsgWorldEditorStart, &F::OnPostedStandIn),
                                     OnMessage(kMsgWorldEditorStart2, &F::OnPostedStandIn),
-                                    OnMessage(kMsgObjectEditor, &F::OnPostedStandIn),
-                                    OnMessage(kMsgLinkEditor, &F::OnPostedStandIn),
-                                    OnMessage(kMsgOpenMap, &F::OnPostedStandIn),
-                                    OnMessage(kMsgBackToMap, &F::OnPostedStandIn),
-                                    OnMessage(kMsgRefillLinks, &F::OnPostedStandIn),
-                                    OnMessage(kMsgGoToLink, &F::OnPostedStandIn),
+                                    OnMessage(kMsgObjectEditor, &F::OnObjectEditor),
+                                    OnMessage(kMsgLinkEditor, &F::OnLinkEditor),
+                                    OnMessage(kMsgOpenMap, &F::OnOpenMap),
+                                    OnMessage(kMsgBackToMap, &F::OnBackToMap),
+                                    OnMessage(kMsgRefillLinks, &F::OnRefillLinks),
+                                    OnMessage(kMsgGoToLink, &F::OnGoToLink),
                                     OnMessage(kMsgLeave, &F::OnLeave),
                                     OnMessage(kMsgStartSession, &F::OnOpenNetwork),
-                                    OnMessage(kMsgCloseEditor, &F::OnPostedStandIn),
-                                    OnMessage(kMsgEnterScene, &F::OnPostedStandIn),
-                                    OnMessage(kMsgLeaveScene, &F::OnPostedStandIn),
+                                    OnMessage(kMsgCloseEditor, &F::OnCloseEditor),
+                                    OnMessage(kMsgEnterScene, &F::OnEnterScene),
+                                    OnMessage(kMsgLeaveScene, &F::OnLeaveScene),
                                     OnMessage(kMsgSendChatLine, &F::OnSendChatLine),
-                                    OnMessage(kMsgBackToVessaSelection, &F::OnPostedStandIn),
-                                    OnMessage(kMsgTabEquipment, &F::OnPostedStandIn),
-                                    OnMessage(kMsgTabMagic, &F::OnPostedStandIn),
-                                    OnMessage(kMsgTabItems, &F::OnPostedStandIn),
-                                    OnMessage(kMsgTabRoster, &F::OnPostedStandIn),
-                                    OnMessage(kMsgTabStatus, &F::OnPostedStandIn),
-                                    OnMessage(kMsgChoose1, &F::OnPostedStandIn),
-                                    OnMessage(kMsgChoose2, &F::OnPostedStandIn),
-                                    OnMessage(kMsgChoose3, &F::OnPostedStandIn),
-                                    OnMessage(kMsgChoose4, &F::OnPostedStandIn),
-                                    OnMessage(kMsgChoose5, &F::OnPostedStandIn),
-                                    OnMessage(kMsgFlee, &F::OnPostedStandIn),
-                                    OnMessage(kMsgExitScene, &F::OnPostedStandIn),
+                                    OnMessage(kMsgBackToVessaSelection, &F::OnBackToVessaSelection),
+                                    OnMessage(kMsgTabEquipment, &F::OnTabEquipment),
+                                    OnMessage(kMsgTabMagic, &F::OnTabMagic),
+                                    OnMessage(kMsgTabItems, &F::OnTabItems),
+                                    OnMessage(kMsgTabRoster, &F::OnTabRoster),
+                                    OnMessage(kMsgTabStatus, &F::OnTabStatus),
+                                    OnMessage(kMsgChoose1, &F::OnChoose),
+                                    OnMessage(kMsgChoose2, &F::OnShowRoster),
+                                    OnMessage(kMsgChoose3, &F::OnShowPicker),
+                                    OnMessage(kMsgChoose4, &F::OnNewVessa),
+                                    OnMessage(kMsgChoose5, &F::OnHaunt),
+                                    OnMessage(kMsgFlee, &F::OnFlee),
+                                    OnMessage(kMsgExitScene, &F::OnExitScene),
                                     OnMessage(kMsgNothing, &F::OnNothing),
-                                    OnMessage(kMsgCamp, &F::OnPostedStandIn),
-                                    OnMessage(kMsgShop, &F::OnPostedStandIn),
-                                    OnMessage(kMsgMissions, &F::OnPostedStandIn),
-                                    OnMessage(kMsgDisincarnate, &F::OnPostedStandIn),
-                                    OnMessage(kMsgQuestEditor, &F::OnPostedStandIn),
-                                    OnMessage(kMsgCurse, &F::OnPostedStandIn),
-                                    OnMessage(kMsgBless, &F::OnPostedStandIn),
-                                    OnMessage(kMsgSelectItem, &F::OnPostedStandIn),
-                                    OnMessage(kMsgMiniGame, &F::OnPostedStandIn),
+                                    OnMessage(kMsgCamp, &F::OnCamp),
+                                    OnMessage(kMsgShop, &F::OnShop),
+                                    OnMessage(kMsgMissions, &F::OnMissions),
+                                    OnMessage(kMsgDisincarnate, &F::OnDisincarnate),
+                                    OnMessage(kMsgQuestEditor, &F::OnQuestEditor),
+                                    OnMessage(kMsgCurse, &F::OnCurse),
+                                    OnMessage(kMsgBless, &F::OnBless),
+                                    OnMessage(kMsgSelectItem, &F::OnSelectItem),
+                                    OnMessage(kMsgMiniGame, &F::OnMiniGame),
                                     OnMessage(kMsgPlayerLeft, &F::OnPostedStandIn),
-                                    OnMessage(kMsgGiveGold, &F::OnPostedStandIn),
-                                    OnMessage(kMsgDiary, &F::OnPostedStandIn),
-                                    OnMessage(kMsgWorldSearch, &F::OnPostedStandIn),
-                                    OnMessage(kMsgAbilityPoints, &F::OnPostedStandIn),
+                                    OnMessage(kMsgGiveGold, &F::OnGiveGold),
+                                    OnMessage(kMsgDiary, &F::OnDiary),
+                                    OnMessage(kMsgWorldSearch, &F::OnWorldSearch),
+                                    OnMessage(kMsgAbilityPoints, &F::OnAbilityPoints),
                                     OnMessage(kMsgPumpNetwork, &F::OnPumpNetwork),
-                                    OnMessage(kMsgElementTraining, &F::OnPostedStandIn),
-                                    OnMessage(kMsgHandTraining, &F::OnPostedStandIn),
-                                    OnMessage(kMsgReloadArt, &F::OnPostedStandIn),
+                                    OnMessage(kMsgElementTraining, &F::OnElementTraining),
+                                    OnMessage(kMsgHandTraining, &F::OnHandTraining),
+                                    OnMessage(kMsgReloadArt, &F::OnReloadArt),
                                     OnMessage(kMsgReceiveXfer, &F::OnReceiveXfer),
-                                    OnMessage(kMsgHunt, &F::OnPostedStandIn),
+                                    OnMessage(kMsgHunt, &F::OnHunt),
                                     OnMessage(kMsgPlayerInfo, &F::OnPostedStandIn),
                                     OnMessage(kMsgFatalError, &F::OnFatalError),
-                                    OnMessage(kMsgShowBattleLog, &F::OnPostedStandIn),
+                                    OnMessage(kMsgShowBattleLog, &F::OnShowBattleLog),
                                 }};
     return map;
 }
@@ -334,9 +335,10 @@ std::intptr_t CMainFrame::OnReceiveXfer(std::uintptr_t, std::intptr_t block) {
     return 0;
 }
 
-// Kinds 0 and 2 carry a heap block that the receiver frees; the sending comes with the chat sender.
+// Kinds 0 and 2 carry a heap block that the receiver frees; other kinds pass text their senders own.
 std::intptr_t CMainFrame::OnSendChatLine(std::uintptr_t kind, std::intptr_t text) {
-    if (kind == 0 || kind == 2) std::free(reinterpret_cast<void*>(text));
+    SendChatLine(int(kind), reinterpret_cast<const char*>(text));
+    if (kind == kChatKindOpen || kind == kChatKindChannel) std::free(reinterpret_cast<void*>(text));
     return 0;
 }
 

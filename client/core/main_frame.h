@@ -89,6 +89,72 @@ protected:
     std::intptr_t OnPumpNetwork();
     std::intptr_t OnNothing() { return 0; }
 
+    // The play actions of the button bar and the scene navigation (frame_actions.cpp).
+    std::intptr_t OnChoose(std::uintptr_t, std::intptr_t) { return ChooseWith(0); }
+    std::intptr_t OnHaunt(std::uintptr_t, std::intptr_t) { return ChooseWith(4); }
+    std::intptr_t OnShowRoster(std::uintptr_t, std::intptr_t) { return ChooseWith(1); }
+    std::intptr_t OnShowPicker(std::uintptr_t, std::intptr_t) { return ChooseWith(2); }
+    std::intptr_t OnNewVessa(std::uintptr_t, std::intptr_t) { return ChooseWith(3); }
+    std::intptr_t OnTabRoster(std::uintptr_t, std::intptr_t);
+    std::intptr_t OnTabStatus(std::uintptr_t, std::intptr_t) { return ShowTab(7); }
+    std::intptr_t OnTabEquipment(std::uintptr_t, std::intptr_t) { return ShowTab(5); }
+    std::intptr_t OnTabMagic(std::uintptr_t, std::intptr_t) { return ShowTab(6); }
+    std::intptr_t OnTabItems(std::uintptr_t, std::intptr_t) { return ShowTab(8); }
+    std::intptr_t OnShop(std::uintptr_t, std::intptr_t);
+    std::intptr_t OnMissions(std::uintptr_t, std::intptr_t);
+    std::intptr_t OnMiniGame(std::uintptr_t, std::intptr_t);
+    std::intptr_t OnHunt(std::uintptr_t, std::intptr_t);
+    std::intptr_t OnFlee(std::uintptr_t forced, std::intptr_t);
+    std::intptr_t OnExitScene(std::uintptr_t mayRefuse, std::intptr_t);
+    std::intptr_t OnCamp(std::uintptr_t skipWait, std::intptr_t);
+    std::intptr_t OnCurse(std::uintptr_t, std::intptr_t) { return CurseOrBless(true); }
+    std::intptr_t OnBless(std::uintptr_t, std::intptr_t) { return CurseOrBless(false); }
+    std::intptr_t OnGiveGold(std::uintptr_t, std::intptr_t);
+    std::intptr_t OnEnterScene(std::uintptr_t host, std::intptr_t scene);
+    std::intptr_t OnLeaveScene(std::uintptr_t, std::intptr_t);
+    std::intptr_t OnBackToVessaSelection(std::uintptr_t, std::intptr_t);
+    std::intptr_t OnShowBattleLog(std::uintptr_t, std::intptr_t);
+    // Navigation (frame_navigation.cpp).
+    std::intptr_t OnGoToLink(std::uintptr_t link, std::intptr_t map);
+    std::intptr_t OnOpenMap(std::uintptr_t world, std::intptr_t map);
+    std::intptr_t OnBackToMap(std::uintptr_t, std::intptr_t);
+    std::intptr_t OnDisincarnate(std::uintptr_t, std::intptr_t);
+    std::intptr_t OnRefillLinks(std::uintptr_t map, std::intptr_t);
+    std::intptr_t OnObjectEditor(std::uintptr_t, std::intptr_t);
+    std::intptr_t OnLinkEditor(std::uintptr_t, std::intptr_t);
+    std::intptr_t OnQuestEditor(std::uintptr_t, std::intptr_t);
+    std::intptr_t OnCloseEditor(std::uintptr_t, std::intptr_t);
+    // Windows on request (frame_windows.cpp).
+    std::intptr_t OnSelectItem(std::uintptr_t zero, std::intptr_t item);
+    std::intptr_t OnDiary(std::uintptr_t name, std::intptr_t serial);
+    std::intptr_t OnElementTraining(std::uintptr_t, std::intptr_t);
+    std::intptr_t OnHandTraining(std::uintptr_t, std::intptr_t);
+    std::intptr_t OnWorldSearch(std::uintptr_t, std::intptr_t kind);
+    std::intptr_t OnAbilityPoints(std::uintptr_t points, std::intptr_t);
+    std::intptr_t OnReloadArt(std::uintptr_t, std::intptr_t);
+
+public:
+    // The tick of the last camp call; the camp button waits 5,000 ms after it.
+    std::uint32_t lastCampTick = 0;
+    bool campEverCalled = false;
+    // Map units of the last link arrival, restored by the way back to the map.
+    std::int32_t rememberedMapX = 0;
+    std::int32_t rememberedMapY = 0;
+    bool disincarnateBusy = false;
+    bool abilityPointsOpen = false;
+    bool worldSearchRunning = false;
+    std::int32_t worldSearchKind = 0;
+
+    // Creates the diary window when needed, selects the name and shows it; whether it exists.
+    bool ShowVessaDiary(const char* name, std::uint32_t serial);
+    void HideElementTraining();
+    void HideHandTraining();
+
+protected:
+    std::intptr_t ChooseWith(int mode);
+    std::intptr_t ShowTab(int tab);
+    std::intptr_t CurseOrBless(bool curse);
+
 private:
     void ApplyIdleLimit();
 

@@ -6,6 +6,7 @@
 #include "community/community_services.h"
 #include "community/roster.h"
 #include "core/debug_log.h"
+#include "core/frame_actions.h"
 #include "core/frame_services.h"
 #include "core/main_frame.h"
 #include "core/vessas_view.h"
@@ -62,7 +63,7 @@ void QuitWorld(int silent) {
 }  // namespace
 
 std::function<bool()>& FleeBlockedCheck() {
-    static std::function<bool()> check = [] { return false; };
+    static std::function<bool()> check = [] { return IsFleeBlocked(0) != 0; };
     return check;
 }
 

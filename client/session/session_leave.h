@@ -15,7 +15,7 @@ void QuitGame(int silent);
 void RequestQuitGame(int silent);
 int CloseChannels(int silent);
 
-// stand-in: whether a fight in progress holds the player (the frame commands decide it once per
-// attempt); no fight blocks until they are built. Tests replace the question.
+// Whether a fight in progress holds the player, asked once per attempt (the frame's flee test);
+// tests replace the question.
 std::function<bool()>& FleeBlockedCheck();
 bool IsFleeBlocked();

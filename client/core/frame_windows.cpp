@@ -1,0 +1,88 @@
+// The frame's windows opened on request: the diary, the training windows, the world search, the
+// ability points, the item selection and the art reload.
+#include "core/debug_log.h"
+#include "core/main_frame.h"
+#include "core/vessas_view.h"
+#include "editor/editor_services.h"
+#include "hero/hero_file.h"
+#include "hero/hero_table.h"
+#include "play/play_rules.h"
+#include "session/send_packet.h"
+#include "sound/sound_switches.h"
+#include "sound/sound_tables.h"
+#include "world/options.h"
+#include "world/world_loader.h"
+#include "world/world_state.h"
+
+namespace {
+constexpr const char* kOpenDialogSound = "OpenDialog.wav";
+constexpr int kFullHeroState = 1;
+}  // namespace
+
+std::intptr_t CMainFrame::OnSelectItem(std::uintptr_t zero, std::intptr_t item) {
+    if (zero == 0 && View()) View()->SelectItemInList(int(item));
+    return 0;
+}
+
+bool CMainFrame::ShowVessaDiary(const char*, std::uint32_t) {
+    if (!diary_.IsWindow()) return false;
+    PlaySoundByName(kOpenDialogSound);
+    diary_.ShowWindow(platform::SW_SHOW);
+    return true;
+}
+
+std::intptr_t CMainFrame::OnDiary(std::uintptr_t name, std::intptr_t serial) {
+    return ShowVessaDiary(reinterpret_cast<const char*>(name), std::uint32_t(serial)) ? 1 : 0;
+}
+
+std::intptr_t CMainFrame::OnElementTraining(std::uintptr_t, std::intptr_t) {
+    PlaySoundByName(kOpenDialogSound);
+    elementTraining_.ShowWindow(platform::SW_SHOW);
+    return 0;
+}
+
+std::intptr_t CMainFrame::OnHandTraining(std::uintptr_t, std::intptr_t) {
+    PlaySoundByName(kOpenDialogSound);
+    handTraining_.ShowWindow(platform::SW_SHOW);
+    return 0;
+}
+
+void CMainFrame::HideElementTraining() {
+    elementTraining_.ShowWindow(platform::SW_HIDE);
+}
+
+void CMainFrame::HideHandTraining() {
+    handTraining_.ShowWindow(platform::SW_HIDE);
+}
+
+std::intptr_t CMainFrame::OnWorldSearch(std::uintptr_t, std::intptr_t kind) {
+    if (worldSearchRunning) return 0;
+    DebugTrace("Searching for new worlds on line.");
+    worldSearchRunning = true;
+    worldSearchKind = std::int32_t(kind);
+    worldSearch_.CenterWindow();
+    worldSearch_.ShowWindow(platform::SW_SHOW);
+    static CSearchWorldsDlg search;
+    FetchWorldList(search);
+    return 0;
+}
+
+std::intptr_t CMainFrame::OnAbilityPoints(std::uintptr_t points, std::intptr_t) {
+    if (abilityPointsOpen || !View()) return 0;
+    abilityPointsOpen = true;
+    if (int(points) >= 1) {
+        View()->RunAbilityPointsDialog(int(points));
+        if (Hero* me = LocalHero()) SaveHeroFile(CurrentWorldName(), *me);
+        SendPacket('s', kFullHeroState);
+    }
+    abilityPointsOpen = false;
+    return 0;
+}
+
+std::intptr_t CMainFrame::OnReloadArt(std::uintptr_t, std::intptr_t) {
+    if (!View()) return 0;
+    ApplyTheme(Prefs().currentThemeName);
+    RestartSound(this);
+    LoadEquipIcons();
+    return 0;
+}

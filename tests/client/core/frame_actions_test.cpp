@@ -1,0 +1,292 @@
+// The frame's play actions through its messages, in the running program: the refusals with their
+// boxes, camp's wait, the hunt drum's levels, curse and bless of a ghost, and going to a link.
+#include "core/frame_actions.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "chat/chat_pane.h"
+#include "core/amount_dialog.h"
+#include "core/chat_sender.h"
+#include "core/game_message_box.h"
+#include "core/game_messages.h"
+#include "core/main_frame.h"
+#include "core/vessas_view.h"
+#include "hero/hero.h"
+#include "hero/hero_table.h"
+#include "hero/vessa_state.h"
+#include "modal_script.h"
+#include "platform/clock.h"
+#include "platform/null_backend.h"
+#include "play/map/map_links.h"
+#include "play/map/map_records.h"
+#include "play/play_rules.h"
+#include "play/play_windows.h"
+#include "play/scene_block.h"
+#include "resources/client_resources.h"
+#include "session/peer_packet.h"
+#include "session/send_packet.h"
+#include "spine_fixture.h"
+#include "world/fixed_text.h"
+#include "world/game_text.h"
+
+namespace {
+
+using test_support::ModalScript;
+
+constexpr int kCurseWord = 430;
+constexpr int kBlessWord = 429;
+constexpr int kLeaderWord = 51;
+
+struct Box {
+    std::string text;
+    std::string caption;
+};
+
+class FrameActions : public SpineTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(StartApp(app));
+        frame = MainFrame();
+        ASSERT_NE(frame, nullptr);
+        ASSERT_NE(LocalHero(), nullptr);
+        Hero& me = *LocalHero();
+        me.state = kHeroPresent;
+        me.serial = 0x00A1B2C3;
+        CopyFixedText(me.name, "Ysolde");
+        PacketSendTap() = [this](const SentPacketView& v) { sent.emplace_back(v.line); };
+    }
+    void TearDown() override {
+        PacketSendTap() = nullptr;
+        SetIncarnated(false);
+    }
+    // Sends the message; the box it raised (closed with OK), empty when none came.
+    Box Send(std::uint32_t message, std::uintptr_t w = 0, std::intptr_t l = 0) {
+        Box box;
+        ModalScript script;
+        script.Then([&](platform::Window& d) {
+            if (auto* b = dynamic_cast<CGameMessageBoxDlg*>(&d)) box = {b->Text(), b->Caption()};
+            d.PostMessage(platform::WM_COMMAND, platform::IDOK);
+        });
+        frame->SendMessage(message, w, l);
+        return box;
+    }
+    std::string ChatLog() {
+        CBottomView* chat = MainView()->BottomView();
+        return chat ? chat->Log().GetText() : "";
+    }
+    TestApp app;
+    CMainFrame* frame = nullptr;
+    std::vector<std::string> sent;
+};
+
+TEST_F(FrameActions, ShopAndMissionsNeedAVessa) {
+    SetIncarnated(false);
+    Box shop = Send(kMsgShop);
+    EXPECT_EQ(shop.caption, "Select your Vessa first");
+    EXPECT_EQ(
+        shop.text,
+        "Much as we would like to sell you something, you don't appear to have any pockets.  Please try "
+        "again after you have selected your vessa.");
+    Box missions = Send(kMsgMissions);
+    EXPECT_EQ(missions.text, "You have no mission in life, because you have no life.");
+    SetIncarnated(true);
+    EXPECT_TRUE(Send(kMsgShop).caption.empty());
+    EXPECT_TRUE(MainView()->ShopShown());
+}
+
+TEST_F(FrameActions, CampWaitsFiveSecondsExceptForTheTacticsGame) {
+    Hero& me = *LocalHero();
+    me.SetWord(kLeaderWord, 0x1234);
+    EXPECT_EQ(Send(kMsgCamp).caption, "Follow Your Leader");
+    me.SetWord(kLeaderWord, 0);
+    EXPECT_TRUE(Send(kMsgCamp).caption.empty());
+    platform::null_backend::AdvanceTime(4000);
+    Box again = Send(kMsgCamp);
+    EXPECT_EQ(again.caption, "Calm Down, Please");
+    EXPECT_EQ(again.text, "You haven't finished packing your tent from your last camp yet!");
+    EXPECT_TRUE(Send(kMsgCamp, 1).caption.empty()) << "the tactics game skips the wait";
+    platform::null_backend::AdvanceTime(5001);
+    EXPECT_TRUE(Send(kMsgCamp).caption.empty());
+}
+
+TEST_F(FrameActions, DrumBeatsAnnounceNewHuntingLevels) {
+    SetIncarnated(true);
+    Hero& me = *LocalHero();
+    struct Case {
+        int count;
+        const char* announced;
+    };
+    const Case cases[] = {{7, "*** Ysolde now has level 1 hunting skills ***"},
+                          {15, "*** Ysolde now has level 2 hunting skills ***"},
+                          {8, nullptr}};
+    for (const Case& c : cases) {
+        me.SetWord(kHuntCountWord, c.count);
+        MainView()->BottomView()->Log().ClearLog();
+        int drums = TheMapTickFlags().huntDrums;
+        Send(kMsgHunt);
+        EXPECT_EQ(me.Word(kHuntCountWord), c.count + 1);
+        EXPECT_EQ(TheMapTickFlags().huntDrums, drums + 1);
+        if (c.announced)
+            EXPECT_NE(ChatLog().find(c.announced), std::string::npos) << c.count;
+        else
+            EXPECT_EQ(ChatLog().find("hunting skills"), std::string::npos) << c.count;
+    }
+    SetIncarnated(false);
+    Send(kMsgHunt);
+    EXPECT_EQ(me.Word(kHuntCountWord), 9) << "no drum without a vessa";
+}
+
+TEST_F(FrameActions, AGhostCursingTwiceWithdrawsTheCurse) {
+    Hero& me = *LocalHero();
+    SetHauntedSerial(0x00B0B0B0);
+    me.state = kHeroGhost;
+    me.SetWord(kBlessWord, 0x00B0B0B0);
+    Send(kMsgCurse);
+    EXPECT_EQ(std::uint32_t(me.Word(kCurseWord)), 0x00B0B0B0u);
+    EXPECT_EQ(me.Word(kBlessWord), 0);
+    EXPECT_NE(ChatLog().find("You are cursing the haunted one."), std::string::npos);
+    Send(kMsgCurse);
+    EXPECT_EQ(me.Word(kCurseWord), 0);
+    EXPECT_NE(ChatLog().find("You have withdrawn your curse."), std::string::npos);
+    me.state = kHeroPresent;
+    Send(kMsgBless);
+    EXPECT_EQ(me.Word(kBlessWord), 0) << "only a ghost blesses";
+    SetHauntedSerial(0);
+}
+
+TEST_F(FrameActions, GoingToALinkChecksItsNumberAfterTheLoad) {
+    auto links = TheMapLinks();
+    for (MapLink& link : links) link.inUse = 0;
+    links[0].inUse = 1;
+    links[0].x = 5;
+    links[0].y = 6;
+    links[3].inUse = 1;
+    links[3].x = 10;
+    links[3].y = 20;
+    Hero& me = *LocalHero();
+    struct Case {
+        std::uintptr_t wParam;
+        int landsOn;
+    };
+    const Case cases[] = {
+        {3, 3}, {std::uintptr_t(std::uint32_t(-2)), 0}, {7, 0}, {256, 0}, {kReturnLinkMark | 3, 3}};
+    for (const Case& c : cases) {
+        me.x = me.y = 0;
+        frame->rememberedMapX = frame->rememberedMapY = 0;
+        Send(kMsgGoToLink, c.wParam, 0);
+        const MapLink& link = links[std::size_t(c.landsOn)];
+        EXPECT_EQ(frame->rememberedMapX, link.x) << c.wParam;
+        EXPECT_EQ(frame->rememberedMapY, link.y) << c.wParam;
+        EXPECT_EQ(me.x, link.x * 256) << c.wParam;
+        EXPECT_EQ(me.y, link.y * 256) << c.wParam;
+    }
+    links[0].inUse = 0;
+    me.x = 77;
+    Send(kMsgGoToLink, 9, 0);
+    EXPECT_EQ(me.x, 77) << "no record, no arrival";
+}
+
+TEST_F(FrameActions, GivingGoldOffersAtMostWhatThePlayerHas) {
+    CSceneWnd scene;
+    TheSceneFightState().sceneWindow = &scene;
+    SetIncarnated(true);
+    LocalHero()->gold = 40;
+    std::int32_t maximum = -1;
+    std::string offered;
+    ModalScript script;
+    script.Then([&](platform::Window& d) {
+        auto& dialog = static_cast<CAmountDlg&>(d);
+        maximum = dialog.maximum;
+        offered = dialog.GetDlgItemText(kIdcAmount);
+        dialog.SetDlgItemText(kIdcAmount, "30");
+        dialog.PostMessage(platform::WM_COMMAND, platform::IDOK);
+    });
+    frame->SendMessage(kMsgGiveGold);
+    EXPECT_EQ(maximum, 40);
+    EXPECT_EQ(offered, "40") << "the last amount, 100, is more than the purse";
+    EXPECT_EQ(scene.clickMode, SceneClickMode::kGive);
+    EXPECT_EQ(scene.giveAmount, 30);
+    EXPECT_EQ(frame->giveAmount, 30);
+
+    SetIncarnated(false);
+    scene.SetGiveMode(0);
+    frame->SendMessage(kMsgGiveGold);
+    EXPECT_EQ(scene.clickMode, SceneClickMode::kNone) << "no vessa, no dialog";
+    TheSceneFightState().sceneWindow = nullptr;
+}
+
+TEST_F(FrameActions, DisincarnatingAsksThenReturnsToTheVessaPick) {
+    SetIncarnated(true);
+    for (int press : {kIdcNo, kIdcYes}) {
+        std::string caption;
+        ModalScript script;
+        script.Then([&](platform::Window& d) {
+            if (auto* b = dynamic_cast<CGameMessageBoxDlg*>(&d)) caption = b->Caption();
+            d.PostMessage(platform::WM_COMMAND, std::uintptr_t(press));
+        });
+        sent.clear();
+        frame->SendMessage(kMsgDisincarnate);
+        EXPECT_EQ(caption, "Leave this body?");
+        EXPECT_FALSE(frame->disincarnateBusy);
+        if (press == kIdcNo) {
+            EXPECT_TRUE(IsIncarnated()) << "No keeps the body";
+            continue;
+        }
+        EXPECT_FALSE(IsIncarnated());
+        EXPECT_EQ(LocalHero()->state, kHeroBetweenVessas);
+        EXPECT_EQ(ViewMode(), kModeVessaPick);
+        bool told = false;
+        for (const std::string& line : sent)
+            told |= line.size() > kPacketTypeIndex && line[kPacketTypeIndex] == '3';
+        EXPECT_TRUE(told) << "the others learn the vessa is gone";
+    }
+}
+
+TEST_F(FrameActions, ABlockedFleeStaysInTheSceneUnlessForced) {
+    SetIncarnated(true);
+    Hero& me = *LocalHero();
+    me.hitPoints = 10;
+    auto* scene = reinterpret_cast<SceneBlock*>(SceneBlockMemory());
+    ASSERT_NE(scene, nullptr);
+    Actor& actor = scene->actors[1];
+    actor.state = 1;
+    actor.serial = std::int32_t(me.serial);
+    actor.actionStatus = kActorNoAction;
+    ASSERT_TRUE(MainView()->EnterSceneMode(me.serial, 1));
+    SceneFightState& fight = TheSceneFightState();
+    fight.fightMode = 1;
+    fight.fightStartTick = platform::clock::TickCount();
+    MainView()->BottomView()->Log().ClearLog();
+
+    Send(kMsgFlee);
+    EXPECT_EQ(ViewMode(), kModeScene);
+    ASSERT_NE(std::string(GameText(78)), "");
+    EXPECT_NE(ChatLog().find(GameText(78)), std::string::npos);
+
+    me.SetWord(654, 50);
+    Send(kMsgFlee, 1);
+    EXPECT_EQ(ViewMode(), kModeWorldMap);
+    EXPECT_EQ(me.Word(654), 50) << "fleeing a fight costs nothing";
+    fight = SceneFightState{};
+    actor = Actor{};
+}
+
+TEST_F(FrameActions, ATypedLineGoesOutAsAChatPacket) {
+    SetIncarnated(true);
+    CBottomView* chat = MainView()->BottomView();
+    ASSERT_NE(chat, nullptr);
+    chat->Input().SetWindowText("well met, wardens");
+    chat->SubmitChatInput();
+    Pump();
+    std::vector<std::string> lines;
+    for (const std::string& line : sent)
+        if (line.size() > kPacketHeaderLength && line[kPacketTypeIndex] == 'C') lines.push_back(line);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].substr(kPacketHeaderLength, 2), "AE") << "everyone, open channel kind";
+    EXPECT_EQ(lines[0].substr(lines[0].size() - 17), "well met, wardens");
+    EXPECT_EQ(LastChatLine(), "well met, wardens");
+}
+
+}  // namespace
