@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "fake_link.h"
+#include "modal_script.h"
 #include "platform/message_ids.h"
 #include "platform/null_backend.h"
 #include "platform/profile.h"
@@ -20,9 +21,9 @@ TEST_F(SessionTest, ModeWords) {
         std::int32_t connectMode;
         std::int32_t type;
         const char* address;
-        std::int32_t result;  // only TCP choices can be carried out without the dialogs; the
-                              // browser that "/kep" opens is closed with Escape
+        std::int32_t result;  // only the TCP choices connect here
     };
+    constexpr int kWindowsToClose = 3;
     const Case cases[] = {
         {"/KEP", true, qfnet::kConnectBrowser, kNetworkNone, "", 2},
         {"/kEp", true, qfnet::kConnectBrowser, kNetworkNone, "", 2},
@@ -39,10 +40,11 @@ TEST_F(SessionTest, ModeWords) {
         auto& lib = qfnet::Lib();
         lib.connectMode = qfnet::kConnectNone;
         lib.modeAddress.clear();
-        if (c.connectMode == qfnet::kConnectBrowser) {
-            platform::null_backend::InjectKey(platform::VK_ESCAPE, true);
-            platform::null_backend::InjectKey(platform::VK_ESCAPE, false);
-        }
+        // Whatever the failed choice left open (the browser, a box, the chooser) is closed in turn.
+        test_support::ModalScript script;
+        if (c.result != 1)
+            for (int i = 0; i < kWindowsToClose; ++i)
+                script.Then([](platform::Window& active) { active.SendMessage(platform::WM_CLOSE); });
         EXPECT_EQ(QFNOpenNetwork(1, c.mode, nullptr), c.result) << c.mode;
         EXPECT_EQ(QFNGetNetworkType(), c.result == 1 ? kNetworkTcp : kNetworkNone) << c.mode;
         EXPECT_EQ(lib.modeGiven, c.given) << c.mode;
@@ -65,7 +67,11 @@ TEST_F(SessionTest, OpenResetsTheSessionAndCloseKeepsTheType) {
     ASSERT_EQ(qfnet::Lib().queues.Size(1), 1u);
     qfnet::Lib().storedRules = "old";
 
-    QFNOpenNetwork(1, "", nullptr);
+    {
+        test_support::ModalScript script;  // the chooser, cancelled
+        script.Then([](platform::Window& chooser) { chooser.SendMessage(platform::WM_CLOSE); });
+        QFNOpenNetwork(1, "", nullptr);
+    }
     NetCounters counters{};
     QFNGetNetCounters(&counters);
     EXPECT_EQ(counters.linesReceived, 0);
