@@ -3,6 +3,7 @@
 
 #include "fake_link.h"
 #include "modal_script.h"
+#include "platform/clock.h"
 #include "platform/message_ids.h"
 #include "platform/null_backend.h"
 #include "platform/profile.h"
@@ -14,6 +15,8 @@ namespace {
 
 class SessionTest : public LinkFixture {};
 
+constexpr std::uint32_t kTickStepMs = 1;
+
 TEST_F(SessionTest, ModeWords) {
     struct Case {
         const char* mode;
@@ -24,6 +27,8 @@ TEST_F(SessionTest, ModeWords) {
         std::int32_t result;  // only the TCP choices connect here
     };
     constexpr int kWindowsToClose = 3;
+    // The windows are closed from a timer, so the clock has to move.
+    platform::clock::SetTickSource([this] { return now_ += kTickStepMs; });
     const Case cases[] = {
         {"/KEP", true, qfnet::kConnectBrowser, kNetworkNone, "", 2},
         {"/kEp", true, qfnet::kConnectBrowser, kNetworkNone, "", 2},
@@ -46,7 +51,9 @@ TEST_F(SessionTest, ModeWords) {
             for (int i = 0; i < kWindowsToClose; ++i)
                 script.Then([](platform::Window& active) { active.SendMessage(platform::WM_CLOSE); });
         EXPECT_EQ(QFNOpenNetwork(1, c.mode, nullptr), c.result) << c.mode;
-        EXPECT_EQ(QFNGetNetworkType(), c.result == 1 ? kNetworkTcp : kNetworkNone) << c.mode;
+        // A failed attempt leaves its type for the caller's close.
+        std::int32_t attempted = !c.given ? kNetworkNone : c.connectMode == qfnet::kConnectBrowser ? kNetworkTcp : c.type;
+        EXPECT_EQ(QFNGetNetworkType(), attempted) << c.mode;
         EXPECT_EQ(lib.modeGiven, c.given) << c.mode;
         EXPECT_EQ(lib.connectMode, c.connectMode) << c.mode;
         if (c.given) {
@@ -68,6 +75,7 @@ TEST_F(SessionTest, OpenResetsTheSessionAndCloseKeepsTheType) {
     qfnet::Lib().storedRules = "old";
 
     {
+        platform::clock::SetTickSource([this] { return now_ += kTickStepMs; });
         test_support::ModalScript script;  // the chooser, cancelled
         script.Then([](platform::Window& chooser) { chooser.SendMessage(platform::WM_CLOSE); });
         QFNOpenNetwork(1, "", nullptr);
