@@ -88,7 +88,7 @@ private:
 
 // connectMode and modeAddress come from the mode word of QFNOpenNetwork; with listen or connect the
 // book carries that out by itself.
-AddressBookResult RunAddressBook(platform::WindowHandle parent, AddressBookKind kind, std::int32_t connectMode,
-                                 const std::string& modeAddress);
+AddressBookResult RunAddressBook(platform::WindowHandle parent, AddressBookKind kind,
+                                 std::int32_t connectMode, const std::string& modeAddress);
 
 }  // namespace qfnet

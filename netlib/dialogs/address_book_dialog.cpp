@@ -18,8 +18,8 @@ using platform::ControlKind;
 constexpr std::uint32_t kTab = platform::WS_VISIBLE | platform::WS_TABSTOP;
 constexpr std::uint32_t kEdit = kTab | platform::WS_BORDER | platform::ES_AUTOHSCROLL;
 constexpr std::uint32_t kPush = kTab | platform::BS_PUSHBUTTON;
-constexpr std::uint32_t kPopup =
-    platform::WS_POPUP | platform::WS_CAPTION | platform::WS_SYSMENU | platform::DS_MODALFRAME | platform::DS_CENTER;
+constexpr std::uint32_t kPopup = platform::WS_POPUP | platform::WS_CAPTION | platform::WS_SYSMENU |
+                                 platform::DS_MODALFRAME | platform::DS_CENTER;
 constexpr std::size_t kBannerMax = 512;
 
 const char* NumberLabel(AddressBookKind kind) {
@@ -40,7 +40,8 @@ const platform::DialogItemTemplate kBookItems[] = {
     {ControlKind::kButton, kBookHelpId, "Help", 145, 113, 65, 14, kPush},
     {ControlKind::kButton, platform::IDCANCEL, "Cancel", 220, 113, 65, 14, kPush},
 };
-const platform::DialogTemplate kBookTemplate{kAddressBookDialogId, "Address Book", kPopup, 0, 0, 292, 134, kBookItems};
+const platform::DialogTemplate kBookTemplate{
+    kAddressBookDialogId, "Address Book", kPopup, 0, 0, 292, 134, kBookItems};
 
 const platform::DialogItemTemplate kAddItems[] = {
     {ControlKind::kStatic, platform::IDC_STATIC, "Name To Add", 7, 7, 120, 8},
@@ -50,8 +51,8 @@ const platform::DialogItemTemplate kAddItems[] = {
     {ControlKind::kButton, platform::IDOK, "OK", 100, 66, 50, 14, kTab | platform::BS_DEFPUSHBUTTON},
     {ControlKind::kButton, platform::IDCANCEL, "Cancel", 157, 66, 50, 14, kPush},
 };
-const platform::DialogTemplate kAddTemplate{kAddEntryDialogId, "Add Entry to Address Book", kPopup, 0, 0, 214, 87,
-                                            kAddItems};
+const platform::DialogTemplate kAddTemplate{
+    kAddEntryDialogId, "Add Entry to Address Book", kPopup, 0, 0, 214, 87, kAddItems};
 
 std::string Banner(const char* format, const std::string& name, const std::string& number) {
     char text[kBannerMax];
@@ -168,7 +169,8 @@ void CAddressBookDlg::EnableFields() {
     bool some = SelectedEntry() >= 0 || modeEntry_;
     if (platform::Window* w = GetDlgItem(kBookNameId)) w->EnableWindow(some);
     if (platform::Window* w = GetDlgItem(kBookNumberId)) w->EnableWindow(some);
-    if (platform::Window* w = GetDlgItem(kBookConnectId)) w->EnableWindow(some && !GetDlgItemText(kBookNumberId).empty());
+    if (platform::Window* w = GetDlgItem(kBookConnectId))
+        w->EnableWindow(some && !GetDlgItemText(kBookNumberId).empty());
 }
 
 void CAddressBookDlg::OnSelChange() {
@@ -209,8 +211,8 @@ void CAddressBookDlg::OnAddEntry() {
     }
     CAddEntryDlg add(this, kind_);
     if (add.DoModal() != platform::IDOK) return;
-    SetEntry(book_.entries[std::size_t(free)], kind_ == AddressBookKind::kInternet ? kBookInternet : kBookTelephone,
-             add.name, add.number);
+    SetEntry(book_.entries[std::size_t(free)],
+             kind_ == AddressBookKind::kInternet ? kBookInternet : kBookTelephone, add.name, add.number);
     FillList(free);
     SaveBook(book_);
 }
@@ -219,7 +221,8 @@ void CAddressBookDlg::OnDeleteEntry() {
     int entry = SelectedEntry();
     if (entry < 0) return;
     BookEntry& e = book_.entries[std::size_t(entry)];
-    if (platform::MessageBox(this, EntryName(e), "Delete This Entry?", platform::MB_OKCANCEL) != platform::IDOK)
+    if (platform::MessageBox(this, EntryName(e), "Delete This Entry?", platform::MB_OKCANCEL) !=
+        platform::IDOK)
         return;
     SetEntry(e, kBookFree, "", "");
     FillList(-1);
@@ -237,12 +240,14 @@ void CAddressBookDlg::OnConnect() {
             Banner("\r\nInitiating TCP/IP connection to %s (%s), please wait...\r\n", name, number);
         const char* refusal = nullptr;
         if (!lib.productId.empty() && !fetchStarted_)
-            refusal = "The game's settings could not be fetched from the web site, so the connection was not made.";
+            refusal =
+                "The game's settings could not be fetched from the web site, so the connection was not made.";
         else if (lib.refuseStream)
             refusal = "The master server does not allow this player to connect.";
         if (refusal) {
             lib.terminalBanner += std::string("\r\n") + refusal + "\r\n";
-            platform::MessageBox(this, refusal, "Address Book", platform::MB_OK | platform::MB_ICONEXCLAMATION);
+            platform::MessageBox(this, refusal, "Address Book",
+                                 platform::MB_OK | platform::MB_ICONEXCLAMATION);
             return;
         }
         const TransportOps* ops = TransportFor(kNetworkTcp);
@@ -291,8 +296,8 @@ void CAddressBookDlg::OnWaitForCall() {
 // No help viewer ships with the library; the button stays for the layout players know.
 void CAddressBookDlg::OnHelp() {}
 
-AddressBookResult RunAddressBook(platform::WindowHandle parent, AddressBookKind kind, std::int32_t connectMode,
-                                 const std::string& modeAddress) {
+AddressBookResult RunAddressBook(platform::WindowHandle parent, AddressBookKind kind,
+                                 std::int32_t connectMode, const std::string& modeAddress) {
     CAddressBookDlg book(platform::Window::FromHandle(parent), kind, connectMode, modeAddress);
     AddressBookResult chosen;
     chosen.result = book.DoModal() == platform::IDOK ? 1 : 2;

@@ -45,9 +45,10 @@ CBioDlg::CBioDlg(platform::Window* parent) : platform::Dialog(kTemplate, parent)
 
 bool CBioDlg::OnInitDialog() {
     BioTexts bio = ReadBio();
-    const std::pair<int, std::size_t> limits[] = {
-        {kBioAliasId, kBioAliasMax}, {kBioRealNameId, kBioTextMax}, {kBioEmailId, kBioTextMax},
-        {kBioLocationId, kBioTextMax}};
+    const std::pair<int, std::size_t> limits[] = {{kBioAliasId, kBioAliasMax},
+                                                  {kBioRealNameId, kBioTextMax},
+                                                  {kBioEmailId, kBioTextMax},
+                                                  {kBioLocationId, kBioTextMax}};
     for (auto [id, max] : limits)
         if (auto* edit = Item<platform::Edit>(id)) edit->LimitText(int(max));
     SetDlgItemText(kBioAliasId, bio.alias);

@@ -37,10 +37,10 @@ constexpr char kTypeKey[] = "Network Type";
 constexpr char kListenIpKey[] = "listenIP";
 
 const platform::DialogItemTemplate kItems[] = {
-    {ControlKind::kButton, kChooserSoloId, "Solo Game -- Play alone by yourself (no network required).", 10, 10,
-     250, 10, kRadio | platform::WS_GROUP},
-    {ControlKind::kButton, kChooserMultiId, "Multiplayer Game -- Play with others, using a network or modem.", 10,
-     26, 250, 10, kRadio},
+    {ControlKind::kButton, kChooserSoloId, "Solo Game -- Play alone by yourself (no network required).", 10,
+     10, 250, 10, kRadio | platform::WS_GROUP},
+    {ControlKind::kButton, kChooserMultiId, "Multiplayer Game -- Play with others, using a network or modem.",
+     10, 26, 250, 10, kRadio},
     {ControlKind::kComboBox, kChooserListId, "", 22, 42, 238, 100,
      kTab | platform::WS_GROUP | platform::CBS_DROPDOWNLIST | platform::WS_VSCROLL},
     {ControlKind::kButton, kChooserConfigureId, "Configure Network Options", 22, 62, 100, 14, kPush},
@@ -64,10 +64,14 @@ const platform::DialogTemplate kTemplate{kNetChooserDialogId,
 std::int32_t EntryOfMode(const LibraryState& lib) {
     if (lib.connectMode == kConnectBrowser) return kEntryPublicServers;
     switch (lib.modeNetworkType) {
-    case kNetworkMplayer: return kEntryMplayer;
-    case kNetworkSerial: return kEntryModem;
-    case kNetworkIpx: return kEntryIpx;
-    default: return kEntryTelnet;
+        case kNetworkMplayer:
+            return kEntryMplayer;
+        case kNetworkSerial:
+            return kEntryModem;
+        case kNetworkIpx:
+            return kEntryIpx;
+        default:
+            return kEntryTelnet;
     }
 }
 
@@ -95,12 +99,13 @@ std::int32_t NetworkTypeOfEntry(std::int32_t entry) {
 CNetChooserDlg::CNetChooserDlg(platform::Window* parent) : platform::Dialog(kTemplate, parent) {}
 
 const platform::MessageMap& CNetChooserDlg::GetMessageMap() const {
-    static const platform::MessageMap map{&platform::Dialog::GetMessageMap(),
-                                          {platform::OnCommand(kChooserSoloId, &CNetChooserDlg::OnSolo),
-                                           platform::OnCommand(kChooserMultiId, &CNetChooserDlg::OnMulti),
-                                           platform::OnCommand(kChooserConfigureId, &CNetChooserDlg::OnConfigure),
-                                           platform::OnCommand(kChooserBioId, &CNetChooserDlg::OnBio),
-                                           platform::OnCommand(kChooserHelpId, &CNetChooserDlg::OnHelp)}};
+    static const platform::MessageMap map{
+        &platform::Dialog::GetMessageMap(),
+        {platform::OnCommand(kChooserSoloId, &CNetChooserDlg::OnSolo),
+         platform::OnCommand(kChooserMultiId, &CNetChooserDlg::OnMulti),
+         platform::OnCommand(kChooserConfigureId, &CNetChooserDlg::OnConfigure),
+         platform::OnCommand(kChooserBioId, &CNetChooserDlg::OnBio),
+         platform::OnCommand(kChooserHelpId, &CNetChooserDlg::OnHelp)}};
     return map;
 }
 
@@ -184,13 +189,20 @@ void CNetChooserDlg::OnCancel() {
 
 bool CNetChooserDlg::RunEntry(std::int32_t entry) {
     switch (entry) {
-    case kEntryPublicServers: return RunPublicServers();
-    case kEntryMplayer: return RunMplayer();
-    case kEntryModem: return RunModem();
-    case kEntryIpx: return RunIpx();
-    case kEntryTelnet: return RunTelnet();
-    case kEntryNullModem: return RunNullModem();
-    default: return false;
+        case kEntryPublicServers:
+            return RunPublicServers();
+        case kEntryMplayer:
+            return RunMplayer();
+        case kEntryModem:
+            return RunModem();
+        case kEntryIpx:
+            return RunIpx();
+        case kEntryTelnet:
+            return RunTelnet();
+        case kEntryNullModem:
+            return RunNullModem();
+        default:
+            return false;
     }
 }
 
@@ -216,18 +228,19 @@ bool CNetChooserDlg::RunMplayer() {
     const TransportOps* ops = TransportFor(kNetworkMplayer);
     if (TransportOpened(kNetworkMplayer, ops)) return true;
     if (ops) ops->close();
-    platform::MessageBox(this,
-                         "Sorry, but for some reason I can't seem to connect to the\r\nmplayer client software.  "
-                         "Are you sure it is installed?",
-                         "Can't Open Mplayer", platform::MB_OK | platform::MB_ICONEXCLAMATION);
+    platform::MessageBox(
+        this,
+        "Sorry, but for some reason I can't seem to connect to the\r\nmplayer client software.  "
+        "Are you sure it is installed?",
+        "Can't Open Mplayer", platform::MB_OK | platform::MB_ICONEXCLAMATION);
     return false;
 }
 
 bool CNetChooserDlg::RunModem() {
     auto& lib = Lib();
     const TransportOps* ops = TransportFor(kNetworkSerial);
-    AddressBookResult book = RunAddressBook(Handle(), AddressBookKind::kTelephone, lib.connectMode,
-                                            lib.modeAddress);
+    AddressBookResult book =
+        RunAddressBook(Handle(), AddressBookKind::kTelephone, lib.connectMode, lib.modeAddress);
     if (book.result == 1 && RunTerminalWindow(Handle(), book.entryName, true) == 1) return true;
     HangupAndClose(ops);
     return false;

@@ -29,7 +29,8 @@ inline constexpr int kChooserConfigureId = 1003;
 inline constexpr int kChooserBioId = 1004;
 inline constexpr int kChooserHelpId = 9;
 
-inline constexpr char kNullModemBanner[] = "\r\nIf your null-modem cable works, you should be connected now.\r\n";
+inline constexpr char kNullModemBanner[] =
+    "\r\nIf your null-modem cable works, you should be connected now.\r\n";
 inline constexpr char kNullModemName[] = "Null-modem cable";
 
 struct ChooserResult {

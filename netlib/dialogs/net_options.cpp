@@ -89,10 +89,11 @@ int BaudIndexFor(std::int32_t rate) {
 CNetOptionsDlg::CNetOptionsDlg(platform::Window* parent) : platform::Dialog(kTemplate, parent) {}
 
 const platform::MessageMap& CNetOptionsDlg::GetMessageMap() const {
-    static const platform::MessageMap map{&platform::Dialog::GetMessageMap(),
-                                          {platform::OnCommand(kOptRestoreId, &CNetOptionsDlg::OnRestoreDefaults),
-                                           platform::OnCommand(kOptProxyId, &CNetOptionsDlg::OnProxySettings),
-                                           platform::OnCommand(kOptHelpId, &CNetOptionsDlg::OnHelp)}};
+    static const platform::MessageMap map{
+        &platform::Dialog::GetMessageMap(),
+        {platform::OnCommand(kOptRestoreId, &CNetOptionsDlg::OnRestoreDefaults),
+         platform::OnCommand(kOptProxyId, &CNetOptionsDlg::OnProxySettings),
+         platform::OnCommand(kOptHelpId, &CNetOptionsDlg::OnHelp)}};
     return map;
 }
 

@@ -52,7 +52,9 @@ TEST_F(SessionTest, ModeWords) {
                 script.Then([](platform::Window& active) { active.SendMessage(platform::WM_CLOSE); });
         EXPECT_EQ(QFNOpenNetwork(1, c.mode, nullptr), c.result) << c.mode;
         // A failed attempt leaves its type for the caller's close.
-        std::int32_t attempted = !c.given ? kNetworkNone : c.connectMode == qfnet::kConnectBrowser ? kNetworkTcp : c.type;
+        std::int32_t attempted = !c.given                                  ? kNetworkNone
+                                 : c.connectMode == qfnet::kConnectBrowser ? kNetworkTcp
+                                                                           : c.type;
         EXPECT_EQ(QFNGetNetworkType(), attempted) << c.mode;
         EXPECT_EQ(lib.modeGiven, c.given) << c.mode;
         EXPECT_EQ(lib.connectMode, c.connectMode) << c.mode;

@@ -45,8 +45,8 @@ struct FakeTransport {
     static std::int32_t Zero() { return 0; }
     static std::int32_t NoRead(char*, std::int32_t) { return 0; }
     static std::int32_t NoWrite(const char*, std::int32_t) { return 0; }
-    static constexpr qfnet::TransportOps kOps = {Open, Close, Zero, ReadSettings, Zero,
-                                                 NoRead, NoWrite, Dial, Hangup, Listen};
+    static constexpr qfnet::TransportOps kOps = {Open,   Close,   Zero, ReadSettings, Zero,
+                                                 NoRead, NoWrite, Dial, Hangup,       Listen};
 };
 
 using FakeMplayer = FakeTransport<kNetworkMplayer>;
@@ -74,7 +74,8 @@ protected:
         qfnet::Lib() = qfnet::LibraryState{};
         platform::profile::ForgetCache();
     }
-    void GiveMode(std::int32_t type, std::int32_t connectMode = qfnet::kConnectNone, std::string address = {}) {
+    void GiveMode(std::int32_t type, std::int32_t connectMode = qfnet::kConnectNone,
+                  std::string address = {}) {
         auto& lib = qfnet::Lib();
         lib.modeGiven = true;
         lib.modeNetworkType = type;
@@ -100,7 +101,8 @@ constexpr char kChooserCaption[] = "Where would you like to play today? (tm)";
 TEST_F(NetChooserTest, SoloPlayIsTheFirstStartsChoiceAndCancelReturnsTwo) {
     {
         test_support::ModalScript script;
-        script.Then([](platform::Window& dialog) { dialog.SendMessage(platform::WM_COMMAND, platform::IDOK); });
+        script.Then(
+            [](platform::Window& dialog) { dialog.SendMessage(platform::WM_COMMAND, platform::IDOK); });
         qfnet::ChooserResult chosen = qfnet::RunNetworkChooser(platform::kNoWindow);
         EXPECT_EQ(chosen.result, 1);
         EXPECT_TRUE(chosen.solo);
