@@ -18,6 +18,7 @@
 #include "platform/profile.h"
 #include "services/player_bio.h"
 #include "test_support.h"
+#include "transport.h"
 
 namespace {
 
@@ -187,6 +188,92 @@ TEST_F(AddressBookTest, TwoUsersOfOneComputerShareTheInstallationId) {
     EXPECT_EQ(qfnet::InstallationId(), first);
     EXPECT_EQ(qfnet::ReadNetSettingText("Date", ""), first);
     EXPECT_EQ(qfnet::CurrentPlayerInfo().installationId, first);
+}
+
+}  // namespace
+
+namespace {
+
+// Transports that count the book's calls.
+struct Calls {
+    int opens = 0, dials = 0, listens = 0, closes = 0;
+    std::string dialed;
+};
+Calls& SerialCalls() {
+    static Calls calls;
+    return calls;
+}
+Calls& TcpCalls() {
+    static Calls calls;
+    return calls;
+}
+template <Calls& (*C)()>
+struct CountingOps {
+    static std::int32_t Open() { return ++C().opens, 0; }
+    static std::int32_t Close() { return ++C().closes, 0; }
+    static std::int32_t Zero() { return 0; }
+    static std::int32_t Listen() { return ++C().listens, 0; }
+    static std::int32_t Dial(const char* to, std::int32_t) {
+        ++C().dials;
+        C().dialed = to;
+        return 0;
+    }
+    static std::int32_t NoRead(char*, std::int32_t) { return 0; }
+    static std::int32_t NoWrite(const char*, std::int32_t) { return 0; }
+    static constexpr qfnet::TransportOps kOps = {Open,   Close,   Zero, Zero, Zero,
+                                                 NoRead, NoWrite, Dial, Zero, Listen};
+};
+
+class BookConnectTest : public AddressBookTest {
+protected:
+    void SetUp() override {
+        AddressBookTest::SetUp();
+        SerialCalls() = {};
+        TcpCalls() = {};
+        serial_ = qfnet::SetTransport(kNetworkSerial, &CountingOps<SerialCalls>::kOps);
+        tcp_ = qfnet::SetTransport(kNetworkTcp, &CountingOps<TcpCalls>::kOps);
+    }
+    void TearDown() override {
+        qfnet::SetTransport(kNetworkSerial, serial_);
+        qfnet::SetTransport(kNetworkTcp, tcp_);
+        AddressBookTest::TearDown();
+    }
+    const qfnet::TransportOps* serial_ = nullptr;
+    const qfnet::TransportOps* tcp_ = nullptr;
+};
+
+TEST_F(BookConnectTest, ConnectDialsTheSelectedNumberWithItsBanner) {
+    qfnet::BookFile seed = qfnet::LoadBook();
+    qfnet::SetEntry(seed.entries[5], qfnet::kBookTelephone, "Aunt", "555-0100");
+    qfnet::SaveBook(seed);
+    test_support::ModalScript script;
+    script.Then(
+        [](platform::Window& book) { book.SendMessage(platform::WM_COMMAND, qfnet::kBookConnectId); });
+    qfnet::AddressBookResult chosen = qfnet::RunAddressBook(
+        platform::kNoWindow, qfnet::AddressBookKind::kTelephone, qfnet::kConnectNone, "");
+    EXPECT_EQ(chosen.result, 1);
+    EXPECT_EQ(chosen.entryName, "Aunt");
+    EXPECT_EQ(SerialCalls().opens, 1);
+    EXPECT_EQ(SerialCalls().dialed, "555-0100");
+    EXPECT_EQ(qfnet::Lib().terminalBanner, "\r\nPlacing phone call to Aunt (555-0100), please wait...\r\n");
+}
+
+TEST_F(BookConnectTest, AMasterRefusalSaysWhyAndTheBookStaysOpen) {
+    qfnet::Lib().refuseStream = true;
+    std::vector<std::string> seen;
+    auto note = [&](platform::Window& w) {
+        seen.push_back(w.GetWindowText());
+        w.SendMessage(platform::WM_CLOSE);
+    };
+    test_support::ModalScript script;
+    script.Then(note);  // the box the posted Connect raised
+    script.Then(note);  // the book
+    qfnet::AddressBookResult chosen = qfnet::RunAddressBook(
+        platform::kNoWindow, qfnet::AddressBookKind::kInternet, qfnet::kConnectDial, "10.1.2.3:8000");
+    EXPECT_EQ(chosen.result, 2);
+    EXPECT_EQ(seen, (std::vector<std::string>{"Address Book", "Address Book"}));
+    EXPECT_EQ(TcpCalls().dials, 0);
+    EXPECT_NE(qfnet::Lib().terminalBanner.find("does not allow"), std::string::npos);
 }
 
 }  // namespace
