@@ -77,6 +77,8 @@ std::int32_t QFNSetVeritas2(std::int32_t value);
 std::int32_t QFNSetProductID(const char* productId, const char* unused);
 std::int32_t QFNFriendLevel();
 std::int32_t QFNProxySettings(platform::WindowHandle window);
+// The library's version dialog, modal; its result.
+std::int32_t QFNShowVersion(platform::WindowHandle window);
 std::int32_t QFNRegisterSoundCallback(void* callback);
 std::int32_t QFNAttachSpeech();
 std::int32_t QFNDetachSpeech();

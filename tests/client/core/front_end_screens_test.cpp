@@ -110,7 +110,15 @@ TEST_F(FrontEndScreens, MainMenuSettledAndHovered) {
 
 TEST_F(FrontEndScreens, PlayNowBackToTheMenuWhenTheNetworkDoesNotOpen) {
     view->SetGameMode(kModeMainMenu);
+    // Without a mode word the library's network chooser opens; the player cancels it.
+    ModalScript script;
+    std::string shown;
+    script.Then([&](platform::Window& chooser) {
+        shown = chooser.GetWindowText();
+        chooser.SendMessage(platform::WM_CLOSE);
+    });
     view->OnPlayNow(0, 0);
+    EXPECT_EQ(shown, "Where would you like to play today? (tm)");
     EXPECT_EQ(ViewMode(), kModeMainMenu);
 }
 

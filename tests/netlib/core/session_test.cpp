@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "fake_link.h"
+#include "modal_script.h"
+#include "platform/clock.h"
 #include "platform/ipx_socket.h"
 #include "platform/message_ids.h"
 #include "platform/null_backend.h"
@@ -13,9 +15,9 @@ using netlib_test::LinkFixture;
 
 namespace {
 
-constexpr std::uint32_t kEnterKey = 0x0D;
-
 class SessionTest : public LinkFixture {};
+
+constexpr std::uint32_t kTickStepMs = 1;
 
 TEST_F(SessionTest, ModeWords) {
     struct Case {
@@ -24,9 +26,11 @@ TEST_F(SessionTest, ModeWords) {
         std::int32_t connectMode;
         std::int32_t type;
         const char* address;
-        std::int32_t result;  // only mode-word choices can be carried out without the dialogs; the
-                              // browser that "/kep" opens is closed with Escape
+        std::int32_t result;  // only the TCP choices connect here
     };
+    constexpr int kWindowsToClose = 3;
+    // The windows are closed from a timer, so the clock has to move.
+    platform::clock::SetTickSource([this] { return now_ += kTickStepMs; });
     const Case cases[] = {
         {"/KEP", true, qfnet::kConnectBrowser, kNetworkNone, "", 2},
         {"/kEp", true, qfnet::kConnectBrowser, kNetworkNone, "", 2},
@@ -46,15 +50,17 @@ TEST_F(SessionTest, ModeWords) {
         auto& lib = qfnet::Lib();
         lib.connectMode = qfnet::kConnectNone;
         lib.modeAddress.clear();
-        if (c.connectMode == qfnet::kConnectBrowser) {
-            platform::null_backend::InjectKey(platform::VK_ESCAPE, true);
-            platform::null_backend::InjectKey(platform::VK_ESCAPE, false);
-        } else if (c.type == kNetworkMplayer) {
-            platform::null_backend::InjectKey(kEnterKey, true);
-            platform::null_backend::InjectKey(kEnterKey, false);
-        }
+        // Whatever the failed choice left open (the browser, a box, the chooser) is closed in turn.
+        test_support::ModalScript script;
+        if (c.result != 1)
+            for (int i = 0; i < kWindowsToClose; ++i)
+                script.Then([](platform::Window& active) { active.SendMessage(platform::WM_CLOSE); });
         EXPECT_EQ(QFNOpenNetwork(1, c.mode, nullptr), c.result) << c.mode;
-        EXPECT_EQ(QFNGetNetworkType(), c.result == 1 ? c.type : kNetworkNone) << c.mode;
+        // A failed attempt leaves its type for the caller's close.
+        std::int32_t attempted = !c.given                                  ? kNetworkNone
+                                 : c.connectMode == qfnet::kConnectBrowser ? kNetworkTcp
+                                                                           : c.type;
+        EXPECT_EQ(QFNGetNetworkType(), attempted) << c.mode;
         EXPECT_EQ(lib.modeGiven, c.given) << c.mode;
         EXPECT_EQ(lib.connectMode, c.connectMode) << c.mode;
         if (c.given) {
@@ -77,7 +83,12 @@ TEST_F(SessionTest, OpenResetsTheSessionAndCloseKeepsTheType) {
     ASSERT_EQ(qfnet::Lib().queues.Size(1), 1u);
     qfnet::Lib().storedRules = "old";
 
-    QFNOpenNetwork(1, "", nullptr);
+    {
+        platform::clock::SetTickSource([this] { return now_ += kTickStepMs; });
+        test_support::ModalScript script;  // the chooser, cancelled
+        script.Then([](platform::Window& chooser) { chooser.SendMessage(platform::WM_CLOSE); });
+        QFNOpenNetwork(1, "", nullptr);
+    }
     NetCounters counters{};
     QFNGetNetCounters(&counters);
     EXPECT_EQ(counters.linesReceived, 0);
