@@ -44,9 +44,6 @@ void SetActorFacing(Actor&, int) {}
 void PanCameraToActor(const Actor&) {}
 void TickAllActorConditions() {}
 void SyncHeroToActor(const Hero&, int) {}
-void SetSceneImage(std::string_view) {}
-void SetSceneWeather(int) {}
-void SetSceneFx(int) {}
 void ApplySceneColor(int) {}
 void ShowSceneHtml(std::string_view) {}
 void SetSceneLock(std::string_view) {}

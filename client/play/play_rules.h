@@ -16,6 +16,7 @@
 #include "play/map/quest_tokens.h"
 #include "play/scene/battle_log.h"
 #include "play/scene/scene_actors.h"
+#include "play/scene/scene_pictures.h"
 #include "play/scene/scene_session.h"
 #include "play/vessa_profile.h"
 #include "world/game_tables.h"
@@ -61,9 +62,6 @@ void TickAllActorConditions();
 // stand-in: copies a Hero's points and abilities into its actor (mode 1 or 2).
 void SyncHeroToActor(const Hero& hero, int mode);
 // stand-in: the scene effects of packet 'W' and the slash commands.
-void SetSceneImage(std::string_view nameZoomHorizon);
-void SetSceneWeather(int weather);
-void SetSceneFx(int fx);
 void ApplySceneColor(int colour);
 void ShowSceneHtml(std::string_view text);
 void SetSceneLock(std::string_view text);
