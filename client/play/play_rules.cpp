@@ -41,7 +41,6 @@ void FreeActorSprite(Actor&) {}
 void LoadActorSprite(Actor&, int) {}
 void SetActorPose(Actor&, int, int, int, std::string_view) {}
 void SetActorFacing(Actor&, int) {}
-void PanCameraToActor(const Actor&) {}
 void TickAllActorConditions() {}
 void SyncHeroToActor(const Hero&, int) {}
 void ApplySceneColor(int) {}

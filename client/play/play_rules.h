@@ -16,6 +16,7 @@
 #include "play/map/quest_tokens.h"
 #include "play/scene/battle_log.h"
 #include "play/scene/scene_actors.h"
+#include "play/scene/scene_camera.h"
 #include "play/scene/scene_pictures.h"
 #include "play/scene/scene_session.h"
 #include "play/vessa_profile.h"
@@ -57,7 +58,6 @@ void CopyMonsterTexts(Actor& actor);
 void MarkMonsterSeen(int monsterId);
 // stand-in: the scene's sound theme.
 void SetSoundTheme(int theme);
-void PanCameraToActor(const Actor& actor);
 void TickAllActorConditions();
 // stand-in: copies a Hero's points and abilities into its actor (mode 1 or 2).
 void SyncHeroToActor(const Hero& hero, int mode);
