@@ -40,7 +40,6 @@ void SetSoundTheme(int) {}
 void FreeActorSprite(Actor&) {}
 void LoadActorSprite(Actor&, int) {}
 void SetActorPose(Actor&, int, int, int, std::string_view) {}
-void SetActorFacing(Actor&, int) {}
 void TickAllActorConditions() {}
 void SyncHeroToActor(const Hero&, int) {}
 void ApplySceneColor(int) {}

@@ -51,7 +51,6 @@ void FreeActorSprite(Actor& actor);
 // stand-in: loads the actor's skin or monster bitmap again.
 void LoadActorSprite(Actor& actor, int mode);
 void SetActorPose(Actor& actor, int pose, int c, int d, std::string_view text);
-void SetActorFacing(Actor& actor, int facing);
 // stand-in: the monster texts of the actor from its MonsterRecord.
 void CopyMonsterTexts(Actor& actor);
 // stand-in: marks a monster as seen in the monster book.

@@ -321,6 +321,31 @@ int IsSceneHostSerial(std::uint32_t serial) {
     return IsInScene() && serial >= 1 && local && local->sceneHostSerial == serial ? 1 : 0;
 }
 
+void SetActorFacing(Actor& actor, int mode) {
+    SceneBlock* scene = Block();
+    // Modes 2 and 3 look toward and away from the actor in slot 0.
+    bool towardRight = scene && scene->actors[0].destX >= actor.destX;
+    switch (mode) {
+        case kFaceLeft:
+            actor.facing = 0;
+            break;
+        case kFaceRight:
+            actor.facing = 1;
+            break;
+        case kFaceFirst:
+            actor.facing = towardRight ? 1 : 0;
+            break;
+        case kFaceAwayFromFirst:
+            actor.facing = towardRight ? 0 : 1;
+            break;
+        case kFaceTurn:
+            actor.facing = actor.facing ? 0 : 1;
+            break;
+        default:
+            break;
+    }
+}
+
 int IsCutScene() {
     return TheSceneSession().cutScene ? 1 : 0;
 }
