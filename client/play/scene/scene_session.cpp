@@ -144,7 +144,6 @@ void LeaveSceneSession() {
     s.pkKind = kPkNone;
     s.tacticsBattle = false;
     s.lockValue = 0;
-    s.fullStateCountdown = 0;
     if (Hero* local = LocalHero(); local && local->sceneHostSerial != 0) {
         if (local->sceneHostSerial == local->serial) {
             SendPacket('f');

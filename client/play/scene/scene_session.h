@@ -18,12 +18,12 @@ inline constexpr int kSceneNumberBattle = 2;
 // How long the host's script waits for party members who have not yet got an actor.
 inline constexpr std::uint32_t kJoinerWaitMs = 10000;
 
+// The full-state countdown is the block's resendCountdown, which the packet code sets too.
 struct SceneSession {
     int pkKind = kPkNone;
     bool tacticsBattle = false;
     bool cutScene = false;
     int lockValue = 0;
-    int fullStateCountdown = 0;
     std::uint32_t startTick = 0;
     int rewardShare = 0;
     std::array<std::int32_t, kKillCountMonsters> killCounts{};

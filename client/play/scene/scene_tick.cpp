@@ -4,7 +4,6 @@
 #include "play/play_rules.h"
 #include "play/scene/scene_actors.h"
 #include "play/scene/scene_camera.h"
-#include "play/scene/scene_session.h"
 #include "play/scene_block.h"
 #include "session/packet_scene.h"
 #include "session/send_packet.h"
@@ -39,9 +38,8 @@ void EndShownAction(SceneBlock& scene, std::uint32_t now) {
 }
 
 void CountDownFullState(SceneBlock& scene) {
-    SceneSession& s = TheSceneSession();
-    if (s.fullStateCountdown <= 0) return;
-    if (--s.fullStateCountdown > 0) return;
+    if (scene.resendCountdown <= 0) return;
+    if (--scene.resendCountdown > 0) return;
     for (int i = 0; i < kSceneActors; ++i) {
         if (scene.actors[i].state < 1) continue;
         UpdateActorStatusRow(i);

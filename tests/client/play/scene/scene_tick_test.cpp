@@ -44,7 +44,7 @@ TEST_F(SceneSteps, HostResendsEveryActorWhenTheCountdownEnds) {
     AddActor(kMonsterSerial);
     AddActor(kMonsterSerial);
     Scene().role = kSceneHostRole;
-    TheSceneSession().fullStateCountdown = 2;
+    Scene().resendCountdown = 2;
     SceneTick(1000);
     EXPECT_EQ(SentTypes(), "");
     SceneTick(1100);
