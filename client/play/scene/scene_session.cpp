@@ -99,7 +99,7 @@ bool StartSceneSession(CSceneWnd* scenePane, std::uint32_t hostSerial, int scene
     ResetSceneState();
     SceneBlock* scene = PacketScene();
     if (scenePane) {
-        scenePane->clickMode = SceneClickMode::kNone;
+        scenePane->clickMode = SceneClickMode::kWalk;
         scenePane->weather = 0;
         scenePane->effect = 0;
     }
