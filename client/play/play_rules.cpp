@@ -28,41 +28,24 @@ constexpr double kSkillPointRate = 0.0002;
 
 }  // namespace
 
-int AddActor(int) {
-    return -1;
+bool StartScene(int) {
+    return true;
 }
-void ClearActor(Actor&) {}
+std::string BattleLogServerName() {
+    return {};
+}
 void CopyMonsterTexts(Actor&) {}
 void MarkMonsterSeen(int) {}
 void SetSoundTheme(int) {}
-void AnnounceSceneActors(const Actor&) {}
 void FreeActorSprite(Actor&) {}
 void LoadActorSprite(Actor&, int) {}
 void SetActorPose(Actor&, int, int, int, std::string_view) {}
-void SetActorFacing(Actor&, int) {}
-void PanCameraToActor(const Actor&) {}
-void ResetActorActionStates() {}
 void SyncHeroToActor(const Hero&, int) {}
-void ClearSceneHostRefs(std::uint32_t) {}
-bool StartSceneSession(CSceneWnd*, std::uint32_t, int) {
-    return true;
-}
-void LeaveSceneSession() {}
-void SetSceneImage(std::string_view) {}
-void SetSceneWeather(int) {}
-void SetSceneFx(int) {}
 void ApplySceneColor(int) {}
 void ShowSceneHtml(std::string_view) {}
 void SetSceneLock(std::string_view) {}
 void PlaySceneSound(std::string_view, int) {}
 void SetSceneMessageLine(int, int, std::string_view, std::uint32_t) {}
-int GetPanoramaSpan() {
-    return kPanoramaDegrees;
-}
-void GetFormationSlotPos(int, int& x, int& y, int) {
-    x = 0;
-    y = 0;
-}
 int LoadSceneImageCached(int, int, platform::Window*, CDIB&, std::string_view) {
     return 0;
 }

@@ -15,6 +15,11 @@
 #include "play/map/map_records.h"
 #include "play/map/map_walk.h"
 #include "play/map/quest_tokens.h"
+#include "play/scene/battle_log.h"
+#include "play/scene/scene_actors.h"
+#include "play/scene/scene_camera.h"
+#include "play/scene/scene_pictures.h"
+#include "play/scene/scene_session.h"
 #include "play/vessa_profile.h"
 #include "world/game_tables.h"
 
@@ -31,48 +36,35 @@ class Window;
 
 // --- Actors and the scene ------------------------------------------------------------------
 
-// stand-in: a fresh actor slot (serial -1); negative when none is free (no scene is kept yet).
-int AddActor(int serial);
-// stand-in: frees the actor's sprite and empties the slot.
-void ClearActor(Actor& actor);
-// stand-in: prints the actor's arrival line into the chat pane.
-void AnnounceSceneActors(const Actor& actor);
+// The panorama's width at zoom 100.
+inline constexpr int kPanoramaDegrees = 360;
+// Enters a scene as host or guest (false when it could not start, nothing sent).
+bool StartSceneSession(CSceneWnd* scenePane, std::uint32_t hostSerial, int sceneNumber);
+void LeaveSceneSession();
+// stand-in: resets the script interpreter and starts that scene; false when it cannot start.
+bool StartScene(int sceneNumber);
+// stand-in: the game server's name for the battle log's header; empty while it is not kept.
+std::string BattleLogServerName();
+
 void FreeActorSprite(Actor& actor);
 // stand-in: loads the actor's skin or monster bitmap again.
 void LoadActorSprite(Actor& actor, int mode);
 void SetActorPose(Actor& actor, int pose, int c, int d, std::string_view text);
-void SetActorFacing(Actor& actor, int facing);
 // stand-in: the monster texts of the actor from its MonsterRecord.
 void CopyMonsterTexts(Actor& actor);
 // stand-in: marks a monster as seen in the monster book.
 void MarkMonsterSeen(int monsterId);
 // stand-in: the scene's sound theme.
 void SetSoundTheme(int theme);
-void PanCameraToActor(const Actor& actor);
-// stand-in: every used actor's action status back to "no action pending".
-void ResetActorActionStates();
 // stand-in: copies a Hero's points and abilities into its actor (mode 1 or 2).
 void SyncHeroToActor(const Hero& hero, int mode);
-// stand-in: clears the scene-host serial of every Hero slot that names that serial.
-void ClearSceneHostRefs(std::uint32_t serial);
-// stand-in: enters a scene as host or guest (false when it could not start); leaves the current one.
-bool StartSceneSession(CSceneWnd* scenePane, std::uint32_t hostSerial, int sceneNumber);
-void LeaveSceneSession();
 // stand-in: the scene effects of packet 'W' and the slash commands.
-void SetSceneImage(std::string_view nameZoomHorizon);
-void SetSceneWeather(int weather);
-void SetSceneFx(int fx);
 void ApplySceneColor(int colour);
 void ShowSceneHtml(std::string_view text);
 void SetSceneLock(std::string_view text);
 void PlaySceneSound(std::string_view name, int mode);
 // stand-in: the floating message line of the scene window (nothing without a scene window).
 void SetSceneMessageLine(int line, int lineAgain, std::string_view text, std::uint32_t colour);
-// stand-in: the width of the scene panorama; 360 without a scene.
-inline constexpr int kPanoramaDegrees = 360;
-int GetPanoramaSpan();
-// stand-in: the scene position of a battle formation slot (side 1 = monsters).
-void GetFormationSlotPos(int formation, int& x, int& y, int side);
 // stand-in: loads a picture sized for a window; 0 when it was not loaded.
 int LoadSceneImageCached(int width, int height, platform::Window* window, CDIB& picture,
                          std::string_view path);

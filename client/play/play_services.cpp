@@ -1,7 +1,6 @@
 // stand-in definitions of the Play services the frame and view call.
 #include "play/play_services.h"
 
-void ResetSceneState() {}
 void ClearPendingScriptValues() {}
 void PetTick() {}
 bool IsPetPenAnimating() {

@@ -19,7 +19,7 @@ class DeviceContext;
 // The state of the scene in progress, one separate zeroed block owned by the frame.
 inline constexpr std::size_t kSceneBlockBytes = 254112;
 
-// stand-in: resets the scene in progress.
+// Clears the scene in progress and the session's counts (play/scene/scene_session.cpp).
 void ResetSceneState();
 // stand-in: clears the scene interpreter's two pending script values.
 void ClearPendingScriptValues();

@@ -86,7 +86,18 @@ private:
 };
 
 // The scene window's click modes.
-enum class SceneClickMode : int { kNone = 0, kEquipment = 1, kSpell = 2, kItem = 3, kGive = 4 };
+// kNone, kEquipment and kGive are the older names of walk, attack and give gold.
+enum class SceneClickMode : int {
+    kNone = 0,
+    kWalk = 0,
+    kEquipment = 1,
+    kAttack = 1,
+    kSpell = 2,
+    kItem = 3,
+    kGive = 4,
+    kGiveGold = 4,
+    kGiveTrophies = 5,
+};
 // Written into the remembered button state to force the next tick to refresh the bar.
 inline constexpr int kForceButtonRefresh = -44;
 

@@ -11,6 +11,8 @@
 
 #include "play/play_services.h"
 
+class CDIB;
+
 inline constexpr int kSceneActors = 144;
 inline constexpr int kSceneScriptActors = 64;
 inline constexpr std::size_t kActorBytes = 1760;
@@ -22,8 +24,13 @@ inline constexpr std::size_t kActorShortTextBytes = 80;
 inline constexpr std::size_t kActorLongTextBytes = 257;
 inline constexpr int kActorAbilities = 5;
 inline constexpr int kActorActionExtras = 2;
-inline constexpr int kActorConditionCounters = 35;
+inline constexpr int kActorConditions = 35;  // condition codes 0 to -34
 inline constexpr std::size_t kActorChangeTextBytes = 32;
+inline constexpr std::size_t kActorPetCommandBytes = 257;  // 256 characters and the terminator
+inline constexpr std::size_t kScenePictureNameBytes = 64;
+inline constexpr int kSceneClickFlags = 3;
+inline constexpr int kLastActionValues = 4;  // code, extra, attacker, target
+inline constexpr std::int32_t kSceneHostRole = 9;
 
 // The host's action status of an actor.
 inline constexpr std::int32_t kActorNoAction = 47;
@@ -88,24 +95,45 @@ struct ActorFields {
     char monsterTextA[kActorShortTextBytes];
     char monsterTextB[kActorShortTextBytes];
     char monsterTextC[kActorLongTextBytes];
-    std::int32_t conditions[kActorConditionCounters];  // counter k belongs to condition code -k
-    std::int32_t skillPoints;                          // of the skill the current action uses
-    std::int32_t weapon;                               // item id of the hand weapon, 0 none
-    std::int32_t closeFlag;                            // the target cannot resist this actor's action
-    std::uint32_t lastActionTick;
-    std::uint32_t nextHitTick;  // a monster's last hand attack
-    std::int32_t charmerSerial;
-    std::int32_t foeSerial;
-    std::int32_t partyLeader;
-    std::int32_t leaving;             // 1 once a monster started to leave the scene
-    std::int32_t struckPlayerKiller;  // 1 once it hit a player-killer in this scene
-    std::int32_t tamed;
-    std::int32_t lastChangeValue;  // the last HP change or effect shown over the actor
+    CDIB* sprite;  // owned by the slot, freed when it is cleared
+    std::int32_t speechState;
+    std::int32_t screenX;
+    std::int32_t screenY;
+    std::int32_t facing;  // 1 right, 0 left
+    std::int32_t goldWorth;
+    std::int32_t palette;  // 1 the ally table, 2 the foe table
+    std::int32_t spriteRect[4];
+    std::int32_t lastChange;
     std::uint32_t lastChangeTick;
     std::int32_t lastChangeKind;  // 1 gain or neutral, 2 loss
     char lastChangeText[kActorChangeTextBytes];
-    std::int32_t actionsTaken;   // this battle
-    std::int32_t participation;  // the sum of the levels of its actions this battle
+    std::int32_t unspentPP;
+    std::int32_t weapon;
+    std::int32_t skillPoints;
+    std::int32_t closeFlag;
+    std::int32_t conditions[kActorConditions];
+    std::int32_t actionsTaken;
+    std::uint32_t lastActionTick;
+    std::int32_t spriteEffect;
+    std::int32_t classId;
+    std::uint32_t charmer;
+    std::int32_t participation;
+    std::uint32_t foeSerial;
+    std::uint32_t partyLeader;
+    std::int32_t colour;
+    std::int32_t colourVariant;
+    std::uint32_t nextHitTick;
+    std::int32_t frameCount;
+    std::int32_t skinKey;
+    char petCommand[kActorPetCommandBytes];
+    std::int32_t leaving;
+    std::int32_t layer;
+    std::int32_t bob;
+    std::int32_t formationSlot;
+    std::int32_t mirror;
+    std::int32_t idlePose;
+    std::int32_t struckPlayerKiller;  // 1 once it hit a player-killer in this scene
+    std::int32_t tamed;
 };
 
 // One fighter slot of the scene.
@@ -115,12 +143,42 @@ struct Actor : ActorFields {
 static_assert(sizeof(Actor) == kActorBytes);
 
 struct SceneFields {
-    Actor actors[kSceneActors];
+    std::int32_t nextAllySlot;
+    std::int32_t nextFoeSlot;
+    std::int32_t role;  // kSceneHostRole while this client hosts
     std::uint32_t hostSerial;
-    std::int32_t scriptActors[kSceneScriptActors];  // actor slot by script actor number, 0 none
-    std::int32_t messageLineCounter;                // reset when a scene session starts
-    std::int32_t resendCountdown;                   // at 0 the host resends every living actor
-    std::uint32_t extraMapFlags;                    // added to every map's flags
+    char scenePicture[kScenePictureNameBytes];  // lower case, no zoom, horizon or extension
+    std::int32_t scriptScene;
+    std::int32_t scriptLine;  // -1 while no script runs
+    Actor actors[kSceneActors];
+    std::int32_t scriptActors[kSceneScriptActors];  // actor slot by script actor number, -1 none
+    std::int32_t lastScriptActor;
+    std::int32_t battleGold;
+    std::int32_t battleXp;
+    std::int32_t monstersKilled;
+    std::uint32_t waitStart;
+    std::int32_t waitDuration;
+    std::int32_t hoveredActor;  // -1 none
+    std::int32_t selectedTarget;
+    std::int32_t actionCode;
+    std::int32_t actionExtra;
+    std::int32_t actionAttacker;
+    std::int32_t actionTarget;
+    std::uint32_t actionStartTick;
+    std::int32_t actionDuration;
+    std::int32_t fxCode;
+    std::int32_t weatherCode;
+    std::int32_t pendingEffect;
+    std::int32_t colourCode;
+    std::int32_t lastAction[kLastActionValues];
+    std::int32_t zoom;     // percent, 100 to 400
+    std::int32_t horizon;  // 1/256 of the window height
+    std::int32_t cameraTarget;
+    std::int32_t cameraPosition;
+    std::int32_t clickFlags[kSceneClickFlags];
+    std::int32_t messageLineCounter;  // reset when a scene session starts
+    std::int32_t resendCountdown;     // at 0 the host resends every living actor
+    std::uint32_t extraMapFlags;      // added to every map's flags
     std::uint32_t roundStartTick;
     std::int32_t totalShare;
     std::int32_t rewardWait;

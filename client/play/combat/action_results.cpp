@@ -190,7 +190,7 @@ void ApplyActionResult(int isHost, Actor& target, int value, int extra, int* kin
             if (value < 0) TickConditions(target, true);
             break;
     }
-    target.lastChangeValue = value;
+    target.lastChange = value;
     target.lastChangeTick = platform::clock::TickCount();
     target.lastChangeKind = kind;
     CopyFixedText(target.lastChangeText, text);

@@ -82,7 +82,7 @@ constexpr ConditionDef kConditions[kConditionRows] = {
 };
 
 bool ValidCounter(int k) {
-    return k >= 0 && k < kActorConditionCounters;
+    return k >= 0 && k < kActorConditions;
 }
 
 void Say(const char* format, const Actor& actor, const char* verb) {
@@ -115,7 +115,7 @@ int HasCondition(const Actor& actor, int code) {
 
 ConditionCounts CountConditionKinds(const Actor& actor) {
     ConditionCounts counts;
-    for (int k = 0; k < kActorConditionCounters; ++k) {
+    for (int k = 0; k < kActorConditions; ++k) {
         const int row = FindConditionRow(-k);
         if (actor.conditions[k] <= 0 || row < 0) continue;
         const ConditionDef& def = kConditions[row];
@@ -130,7 +130,7 @@ ConditionCounts CountConditionKinds(const Actor& actor) {
 }
 
 void TickConditions(Actor& actor, bool damage) {
-    for (int k = 1; k < kActorConditionCounters; ++k) {
+    for (int k = 1; k < kActorConditions; ++k) {
         const int row = FindConditionRow(-k);
         if (actor.conditions[k] <= 0 || row < 0) continue;
         const ConditionDef& def = kConditions[row];
@@ -181,5 +181,5 @@ void ApplyConditionCode(Actor& target, int c, const Actor* attacker) {
     }
     // A condition that lasts until cured holds 1, which no tick counts down.
     target.conditions[k] = def.duration < 0 ? 1 : def.duration;
-    if (!cure && k == kCondCharmCounter && attacker != nullptr) target.charmerSerial = attacker->serial;
+    if (!cure && k == kCondCharmCounter && attacker != nullptr) target.charmer = attacker->serial;
 }

@@ -5,12 +5,13 @@
 #include <cstdint>
 #include <string>
 
+#include "play/scene/scene_session.h"
+
 struct Actor;
 
 inline constexpr int kGoldPoolMax = 32767;
 inline constexpr int kXPPoolMax = 60000;
 inline constexpr int kDeathPhraseCount = 86;
-inline constexpr int kSceneTimers = 10;
 inline constexpr int kTopTenths = 1000;
 
 struct FightPools {

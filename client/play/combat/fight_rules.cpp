@@ -39,7 +39,7 @@ bool MapFlag(std::uint32_t flag) {
 int TeamOf(const Actor& actor) {
     if (IsProp(actor)) return kTeamProp;
     if (actor.serial == kMonsterSerial) {
-        if (HasCondition(actor, kCondCharm) > 0 && actor.charmerSerial != 0) return actor.charmerSerial;
+        if (HasCondition(actor, kCondCharm) > 0 && actor.charmer != 0) return actor.charmer;
         return actor.ownerSerial != 0 ? actor.ownerSerial : kTeamMonsters;
     }
     return actor.partyLeader != 0 ? actor.partyLeader : actor.serial;

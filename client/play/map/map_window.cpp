@@ -6,6 +6,7 @@
 #include "hero/hero_table.h"
 #include "hero/vessa_choice.h"
 #include "image/game_palette.h"
+#include "platform/clock.h"
 #include "platform/window_dc.h"
 #include "play/map/map_editing.h"
 #include "play/map/map_links.h"
@@ -14,6 +15,7 @@
 #include "play/map/map_state.h"
 #include "play/map/map_walk.h"
 #include "play/map/placement_images.h"
+#include "play/scene/scene_tick.h"
 #include "sound/sound_tables.h"
 #include "world/game_tables.h"
 #include "world/world_loader.h"
@@ -103,6 +105,7 @@ void CTopView::Tick() {
         RepaintMap();
     else
         TheMapView().mapShown = false;
+    if (sceneShown_) SceneTick(platform::clock::TickCount());
 }
 
 void CTopView::ShowSceneWindow(bool scene) {

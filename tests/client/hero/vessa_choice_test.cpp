@@ -48,7 +48,6 @@ protected:
         HeroFixture::SetUp();
         SetPlayerSerial(kSerial);
         SetVessaAdmissionAnswer(1);
-        RecordedHeroActors().clear();
         Hero& local = HeroTable()[0];
         local.state = kHeroPresent;
         local.serial = kSerial;
@@ -151,7 +150,6 @@ TEST_F(VessaChoiceTest, NewVessaIsMadeFromItsClassAndSaved) {
     EXPECT_EQ(ThePetPen()->pets[0].state, kPetEmpty);
     EXPECT_TRUE(IsIncarnated());
     EXPECT_EQ(view_.incarnations, 1);
-    EXPECT_EQ(RecordedHeroActors(), std::vector<std::uint32_t>{kSerial});
     EXPECT_TRUE(std::filesystem::exists(HerPath("Nell")));
     EXPECT_TRUE(TakeStartFlag(Local()));
     EXPECT_FALSE(TakeStartFlag(Local()));

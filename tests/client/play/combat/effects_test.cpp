@@ -231,7 +231,7 @@ TEST_F(Effects, ConditionsHoldCountAndEnd) {
     CureCondition(t, -2);
     EXPECT_EQ(HasCondition(t, kCondPoison), 0);
     ApplyConditionCode(t, 9, &a);
-    EXPECT_EQ(t.charmerSerial, std::int32_t(kMe));
+    EXPECT_EQ(t.charmer, std::int32_t(kMe));
     ApplyConditionCode(t, 109, &a);
     EXPECT_EQ(HasCondition(t, kCondCharm), 0) << "a cure row clears";
     EXPECT_EQ(FindConditionRow(-132), kConditionRows - 1);

@@ -44,7 +44,7 @@ TEST_F(Fight, SidesAndTeams) {
     me.hitPoints = pet.hitPoints = 0;
     EXPECT_EQ(CountFightSides(), -1);
     wolf.conditions[9] = 3;
-    wolf.charmerSerial = std::int32_t(kMe);
+    wolf.charmer = std::int32_t(kMe);
     EXPECT_EQ(TeamOf(wolf), std::int32_t(kMe)) << "a charmed monster joins its charmer";
     me.hitPoints = 10;
     Actor& caster = Place(4, std::int32_t(kOther), "Brann");
@@ -170,7 +170,6 @@ TEST_F(Fight, TimersRunOutAcrossTheTickWrap) {
     SetSceneTimer(-1, 0);
     EXPECT_EQ(GetSceneTimer(4, duration, remaining), 0);
 }
-
 
 TEST_F(Fight, MonstersFearMuchStrongerPlayers) {
     Actor& wolf = Place(1, kMonsterSerial, "Wolf");

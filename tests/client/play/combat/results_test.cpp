@@ -40,7 +40,7 @@ TEST_F(Results, HostChangesHitPointsAndLogs) {
     EXPECT_EQ(wolf.hitPoints, 20);
     EXPECT_EQ(text, "30");
     EXPECT_EQ(wolf.conditions[7], 0);
-    EXPECT_EQ(wolf.lastChangeValue, -30);
+    EXPECT_EQ(wolf.lastChange, -30);
     EXPECT_EQ(Apply(1, wolf, -500), 2);
     EXPECT_EQ(wolf.hitPoints, 0);
     Apply(1, wolf, 40);
