@@ -59,8 +59,9 @@ bool LoadUsableSheet(CDIB& image, std::string_view skinName, std::uint32_t seria
 std::string DefaultSkinName(const Hero& hero) {
     const int key = hero.titleVariant & (kTitleVariants - 1);
     const ClassRecord* classes = ClassTable();
-    const int classIndex = hero.classNumber - 1;
-    if (classes && classIndex >= 0 && classIndex < kClassCount) {
+    // A peer's record may hold any class number: test it before deriving the index.
+    if (classes && hero.classNumber >= 1 && hero.classNumber <= kClassCount) {
+        const int classIndex = hero.classNumber - 1;
         const char* name = classes[classIndex].defaultSkins[key];
         if (name[0]) return std::string(name, strnlen(name, kSkinNameSize));
     }
