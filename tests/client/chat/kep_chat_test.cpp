@@ -10,6 +10,7 @@
 
 #include "../../server/relay/kep_fixture.h"
 #include "../session/packet_fixture.h"
+#include "../session/raw_peer_lines.h"
 #include "chat/chat_pane.h"
 #include "chat/chat_state.h"
 #include "chat/slash_commands.h"
@@ -36,47 +37,6 @@ constexpr int kBranTladdr = 0x21;
 constexpr int kQuietMs = 400;
 constexpr std::uint32_t kBran = 0x00B0B0B0;
 constexpr std::uint32_t kCora = 0x00C0C0C0;
-
-std::string Hex8(std::uint32_t v) {
-    char t[9];
-    std::snprintf(t, sizeof t, "%08X", unsigned(v));
-    return t;
-}
-
-std::string DataLine(int tladdr, const std::string& payload) {
-    char head[8];
-    std::snprintf(head, sizeof head, ":QF1%02X", tladdr);
-    std::string line = head + payload;
-    unsigned sum = 0;
-    for (std::size_t i = 1; i < line.size(); ++i) sum += std::uint8_t(line[i]);
-    char tail[4];
-    std::snprintf(tail, sizeof tail, "%02X\r", sum & 0xFFu);
-    return line + tail;
-}
-
-std::string Sealed(const std::string& unsealed) {
-    std::vector<char> b(unsealed.begin(), unsealed.end());
-    b.resize(unsealed.size() + kPacketCheckLength + 1);
-    std::int32_t n = SealPacket(b.data(), std::int32_t(unsealed.size()));
-    return std::string(b.data(), std::size_t(n));
-}
-
-std::vector<std::string> Packets(kep_test::TcpPeer& peer) {
-    std::vector<std::string> out;
-    std::string all = peer.Drain(kQuietMs);
-    std::size_t at = 0;
-    while ((at = all.find(":QF1", at)) != std::string::npos) {
-        std::size_t end = all.find('\r', at);
-        if (end == std::string::npos) break;
-        std::string payload = all.substr(at + 6, end - at - 8);
-        std::vector<char> b(payload.begin(), payload.end());
-        b.push_back(0);
-        std::int32_t n = VerifyPacket(b.data(), std::int32_t(payload.size()));
-        if (n > 0) out.emplace_back(b.data(), std::size_t(n));
-        at = end;
-    }
-    return out;
-}
 
 // A chat packet's payload: kind and colour letters, scene host, channel, text.
 std::string Chat(int kind, int colour, std::int32_t channel, const std::string& text) {

@@ -16,6 +16,7 @@
 #include "platform/profile.h"
 #include "platform/socket_async.h"
 #include "play/items/possessions.h"
+#include "raw_peer_lines.h"
 #include "session/packet_codec.h"
 #include "session/packet_dispatcher.h"
 #include "session/peer_packet.h"
@@ -32,51 +33,6 @@ constexpr std::int32_t kNumberingWaitMs = 1500;
 constexpr int kHostTladdr = 0x21;
 constexpr int kForgerTladdr = 0x22;
 constexpr int kQuietMs = 400;
-
-std::string Hex8(std::uint32_t v) {
-    char t[9];
-    std::snprintf(t, sizeof t, "%08X", unsigned(v));
-    return t;
-}
-
-// ":QF1" tladdr payload sum CR, the sum over everything after the colon.
-std::string DataLine(int tladdr, const std::string& payload) {
-    char head[8];
-    std::snprintf(head, sizeof head, ":QF1%02X", tladdr);
-    std::string line = head + payload;
-    unsigned sum = 0;
-    for (std::size_t i = 1; i < line.size(); ++i) sum += std::uint8_t(line[i]);
-    char tail[4];
-    std::snprintf(tail, sizeof tail, "%02X\r", sum & 0xFFu);
-    return line + tail;
-}
-
-// A sealed packet line from a raw peer.
-std::string Sealed(const std::string& unsealed) {
-    std::vector<char> b(unsealed.begin(), unsealed.end());
-    b.resize(unsealed.size() + kPacketCheckLength + 1);
-    std::int32_t n = SealPacket(b.data(), std::int32_t(unsealed.size()));
-    return std::string(b.data(), std::size_t(n));
-}
-
-// The packets a raw peer received from the library, unsealed.
-std::vector<std::string> Packets(kep_test::TcpPeer& peer) {
-    std::vector<std::string> out;
-    std::string all = peer.Drain(kQuietMs);
-    std::size_t at = 0;
-    while ((at = all.find(":QF1", at)) != std::string::npos) {
-        std::size_t end = all.find('\r', at);
-        if (end == std::string::npos) break;
-        // ":QF1" tladdr(2) payload sum(2)
-        std::string payload = all.substr(at + 6, end - at - 8);
-        std::vector<char> b(payload.begin(), payload.end());
-        b.push_back(0);
-        std::int32_t n = VerifyPacket(b.data(), std::int32_t(payload.size()));
-        if (n > 0) out.emplace_back(b.data(), std::size_t(n));
-        at = end;
-    }
-    return out;
-}
 
 std::string TypesOf(const std::vector<std::string>& packets) {
     std::string s;
