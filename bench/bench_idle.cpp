@@ -18,63 +18,21 @@
 #include <vector>
 
 #include "bench_ratio.h"
+#include "child_process.h"
 #include "proc_cpu.h"
 
 namespace {
+
+using bench_child::Child;
+using bench_child::FreeTcpPort;
 
 namespace fs = std::filesystem;
 
 constexpr int kSettleMs = 3000;
 constexpr int kIdleMs = 10000;
-constexpr int kStopWaitRounds = 500;
-constexpr int kStopWaitStepMs = 10;
-
-class Child {
-public:
-    Child(const std::string& exe, const std::vector<std::string>& args, const std::string& folder,
-          const std::string& out) {
-        pid_ = fork();
-        if (pid_ == 0) {
-            if (chdir(folder.c_str()) != 0) _exit(126);
-            int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            dup2(fd, 1);
-            dup2(fd, 2);
-            std::vector<char*> argv{const_cast<char*>(exe.c_str())};
-            for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            execv(exe.c_str(), argv.data());
-            _exit(127);
-        }
-    }
-    ~Child() {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGTERM);
-        int status = 0;
-        for (int i = 0; i < kStopWaitRounds && waitpid(pid_, &status, WNOHANG) != pid_; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(kStopWaitStepMs));
-        kill(pid_, SIGKILL);
-        waitpid(pid_, &status, WNOHANG);
-    }
-    pid_t Pid() const { return pid_; }
-
-private:
-    pid_t pid_ = -1;
-};
 
 fs::path GameFolder() {
     return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "game";
-}
-
-int FreeTcpPort() {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    close(fd);
-    return ntohs(a.sin_port);
 }
 
 double CpuPercent(double before, double after) {
@@ -96,9 +54,9 @@ void BM_IdleCpu(benchmark::State& state) {
         double client = -1, server = -1;
         {
             Child kep((dir / "kep" / "kep").string(), {"/listen=" + std::to_string(FreeTcpPort())},
-                      (dir / "kep").string(), (dir / "kep.txt").string());
-            Child vessas((GameFolder() / "vessas").string(), {}, GameFolder().string(),
-                         (dir / "vessas.txt").string());
+                      (dir / "kep.txt").string(), (dir / "kep").string());
+            Child vessas((GameFolder() / "vessas").string(), {}, (dir / "vessas.txt").string(),
+                         GameFolder().string());
             std::this_thread::sleep_for(std::chrono::milliseconds(kSettleMs));
             const double clientBefore = proc_cpu::ProcessCpuSeconds(vessas.Pid());
             const double serverBefore = proc_cpu::ProcessCpuSeconds(kep.Pid());
