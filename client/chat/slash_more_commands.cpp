@@ -9,6 +9,7 @@
 #include "chat/chat_state.h"
 #include "chat/slash_commands.h"
 #include "chat/slash_match.h"
+#include "minigames/springy.h"
 #include "platform/files.h"
 #include "play/play_rules.h"
 #include "session/peer_session.h"
@@ -71,7 +72,7 @@ int DoMoreSlashCommands(std::string& line) {
         std::string file = m.rest.size() > kSpringyPrefixChars
                                ? std::string(m.rest.substr(kSpringyPrefixChars))
                                : std::string("springy.ini");
-        RunPlayAction("StartSpringy", file);
+        RunSpringyCommand(file);
     } else if (m.WordArg("midi ", arg)) {
         PlayMidi(arg);
     } else if (m.WordArg("wav ", arg)) {

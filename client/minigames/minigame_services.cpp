@@ -1,13 +1,9 @@
 // stand-in definitions of the mini-game services.
 #include "minigames/minigame_services.h"
 
-void StepSpringy(int) {}
-void ClearSpringy() {}
 void ResetTactics() {}
 void ReleaseTacticsMap() {}
 
-void StartSpringy(std::string_view) {}
-void SetSpringyRunning(int) {}
 void AnalyzePieces() {}
 int ConfirmLeaveTacticsScene() {
     return 0;

@@ -2,8 +2,8 @@
 // client/minigames holds the tactics game (tactics/) and one file pair per casino or arcade game.
 //
 // Services of the mini-games that the client's frame, game tick and view call. The single-player
-// games' windows come from their own headers; the definitions marked stand-in wait for the tactics
-// game and the springy toys.
+// games' windows and the springy toys come from their own headers; the definitions marked stand-in
+// wait for the tactics game.
 
 #include <cstdint>
 #include <string_view>
@@ -14,11 +14,9 @@
 #include "minigames/quadris_wnd.h"
 #include "minigames/slots_dlg.h"
 #include "minigames/space_rocks_dlg.h"
+#include "minigames/springy.h"
 #include "minigames/stock_market_dlg.h"
 
-// stand-in: advances the loaded springy toys.
-void StepSpringy(int steps);
-void ClearSpringy();
 // stand-in: the tactics battle game's state and map images.
 void ResetTactics();
 void ReleaseTacticsMap();
@@ -39,9 +37,6 @@ inline constexpr std::uint32_t kTacticsHandleByte = 1;
 inline constexpr std::int32_t kTacticsToSceneClients = -2;
 inline constexpr std::int32_t kTacticsToSceneHost = -1;
 
-// stand-in: the springy toys of an ini file; running advances one step.
-void StartSpringy(std::string_view iniPath);
-void SetSpringyRunning(int running);
 // stand-in: prints each tactics piece type's ranges and kill counts into the chat pane.
 void AnalyzePieces();
 // stand-in: 0 when no tactics battle is in the scene (no battle runs yet); 1 left, -1 declined.

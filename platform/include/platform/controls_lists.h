@@ -130,6 +130,7 @@ private:
     void SelectByUser(int index);
     void Paint();
     Rect ButtonRect() const;
+    void KeepOneLineHigh();
     ListItems items_;
     int sel_ = -1;
     std::unique_ptr<Edit> edit_;  // drop-down kind

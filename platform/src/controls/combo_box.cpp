@@ -165,6 +165,17 @@ void ComboBox::ListChose(int index, bool close) {
     }
 }
 
+// Templates and layouts give the height with the list dropped; the box itself is one line high.
+void ComboBox::KeepOneLineHigh() {
+    MemoryDeviceContext measure;
+    measure.SelectFont(GetFont());
+    const int field = measure.GetTextMetrics().height + kFieldPadding;
+    Rect r = GetWindowRect();
+    if (r.Height() <= field) return;
+    if (Window* parent = GetParent()) r = parent->ScreenToClient(r);
+    MoveWindow(Rect{r.left, r.top, r.right, r.top + field}, false);
+}
+
 Rect ComboBox::ButtonRect() const {
     Rect c = GetClientRect();
     return Rect{c.right - kDropButtonWidth, c.top, c.right, c.bottom};
@@ -172,16 +183,11 @@ Rect ComboBox::ButtonRect() const {
 
 std::intptr_t ComboBox::WindowProc(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
     switch (message) {
+        case WM_SIZE:
+            KeepOneLineHigh();
+            break;
         case WM_CREATE: {
-            // Templates give the height with the list dropped; the box itself is one line high.
-            MemoryDeviceContext measure;
-            measure.SelectFont(GetFont());
-            const int field = measure.GetTextMetrics().height + kFieldPadding;
-            Rect r = GetWindowRect();
-            if (r.Height() > field) {
-                if (Window* parent = GetParent()) r = parent->ScreenToClient(r);
-                MoveWindow(Rect{r.left, r.top, r.right, r.top + field}, false);
-            }
+            KeepOneLineHigh();
             if (Kind() != CBS_DROPDOWNLIST) {
                 edit_ = std::make_unique<Edit>();
                 Rect c = GetClientRect();

@@ -134,8 +134,6 @@ TEST_F(ChatTest, WordsReachTheirServices) {
         {"/stupidTest", "SkinByteSumTest"},
         {"/forums", "OpenWebPage http://www.morvane.example/cgi-bin/ultimatebb.cgi"},
         {"/path red", "ParseColorSpec red"},
-        {"/springy", "StartSpringy springy.ini"},
-        {"/springy hop.ini", "StartSpringy hop.ini"},
         {"/mags", "MagnificentHits 1000000"},
         {"/art", "FilmStrip art 0"},
         {"/reload", "ReloadWorld"},

@@ -7,9 +7,6 @@
 namespace {
 
 TEST(MinigameStandIns, GiveTheNeutralAnswers) {
-    StartSpringy("toys\\a.ini");
-    SetSpringyRunning(1);
-    StepSpringy(1);
     EXPECT_EQ(ConfirmLeaveTacticsScene(), 0);
     OnTacticsMessage(1, 0x01000000u, 0, kTacticsToSceneHost, 0, 0, "", "");
     EXPECT_EQ(TheBookOfTactics(), nullptr);

@@ -211,6 +211,16 @@ TEST_F(BasicControls, ComboBoxDropListPrefixSearchAndDropDown) {
     EXPECT_GE(host.Count(CBN_EDITCHANGE), 1);
 }
 
+TEST_F(BasicControls, ComboBoxStaysOneLineHighWhenMovedWithItsDroppedHeight) {
+    ComboBox combo;
+    Make(combo, CBS_DROPDOWNLIST, Rect{0, 0, 150, 200});
+    const int field = combo.GetWindowRect().Height();
+    ASSERT_LT(field, 200);
+    combo.MoveWindow(Rect{10, 20, 160, 220}, false);
+    EXPECT_EQ(combo.GetWindowRect().Height(), field);
+    EXPECT_EQ(combo.GetWindowRect().Width(), 150);
+}
+
 TEST_F(BasicControls, ComboDropListChosenByClick) {
     ComboBox combo;
     Make(combo, CBS_DROPDOWNLIST, Rect{0, 0, 150, 22});
