@@ -13,6 +13,7 @@
 #include "platform/files.h"
 #include "play/play_rules.h"
 #include "session/peer_session.h"
+#include "session/skin_transfer.h"
 #include "sound/ambience.h"
 #include "sound/music.h"
 #include "sound/sound_tables.h"
@@ -54,7 +55,7 @@ int DoMoreSlashCommands(std::string& line) {
     } else if (m.Word("tacticsBalance")) {
         RunPlayAction("AnalyzePieces", "");
     } else if (m.Word("stupidTest")) {
-        RunPlayAction("SkinByteSumTest", "");
+        ByteSumSelfTest();
     } else if (m.WordArg("path ", arg)) {
         RunPlayAction("ParseColorSpec", arg);
     } else if (m.WordArg("weather ", arg)) {

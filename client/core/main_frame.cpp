@@ -24,6 +24,7 @@
 #include "play/play_services.h"
 #include "session/packet_stats.h"
 #include "session/session_services.h"
+#include "session/udp_file_socket.h"
 #include "sound/sound_services.h"
 #include "world/game_text.h"
 #include "world/options.h"
@@ -195,7 +196,7 @@ const platform::MessageMap& CMainFrame::GetMessageMap() const {
                                     OnMessage(kMsgElementTraining, &F::OnElementTraining),
                                     OnMessage(kMsgHandTraining, &F::OnHandTraining),
                                     OnMessage(kMsgReloadArt, &F::OnReloadArt),
-                                    OnMessage(kMsgReceiveXfer, &F::OnReceiveXfer),
+                                    OnMessage(kMsgReceiveXfer, &F::ReceiveXFER),
                                     OnMessage(kMsgHunt, &F::OnHunt),
                                     OnMessage(kMsgPlayerInfo, &F::OnPostedStandIn),
                                     OnMessage(kMsgFatalError, &F::OnFatalError),
@@ -330,7 +331,8 @@ std::intptr_t CMainFrame::OnFatalError(std::uintptr_t kind, std::intptr_t) {
 }
 
 // The datagram's block is the receiver's to free; its handling comes with the file transfers.
-std::intptr_t CMainFrame::OnReceiveXfer(std::uintptr_t, std::intptr_t block) {
+std::intptr_t CMainFrame::ReceiveXFER(std::uintptr_t, std::intptr_t block) {
+    TakeFileDatagram(reinterpret_cast<const DatagramBlock*>(block));
     std::free(reinterpret_cast<void*>(block));
     return 0;
 }
@@ -404,7 +406,7 @@ void CMainFrame::ApplyIdleLimit() {
     std::snprintf(notice, sizeof notice, GameText(kAfkNoticeText), int(maxAfkMinutes),
                   maxAfkMinutes == 1 ? "" : "s");
     AddAdminMessage(notice);
-    CloseFileSocket();
+    CloseUdpFileSocket();
     QFNCloseNetwork(0);
     sessionOpen = 0;
     sessionField = 0;

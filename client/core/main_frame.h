@@ -84,7 +84,7 @@ protected:
     std::intptr_t OnFatalError(std::uintptr_t kind, std::intptr_t);
     // Posted messages whose handlers belong to later work.
     std::intptr_t OnPostedStandIn(std::uintptr_t, std::intptr_t) { return 0; }
-    std::intptr_t OnReceiveXfer(std::uintptr_t, std::intptr_t block);
+    std::intptr_t ReceiveXFER(std::uintptr_t, std::intptr_t block);
     std::intptr_t OnSendChatLine(std::uintptr_t kind, std::intptr_t text);
     std::intptr_t OnPumpNetwork();
     std::intptr_t OnNothing() { return 0; }

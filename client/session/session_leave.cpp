@@ -22,6 +22,7 @@
 #include "session/server_rules.h"
 #include "session/session_services.h"
 #include "session/session_start.h"
+#include "session/udp_file_socket.h"
 #include "sound/sound_services.h"
 #include "world/fixed_text.h"
 
@@ -135,7 +136,7 @@ int CloseChannels(int silent) {
             break;
     }
     if (link.networkOpen && (close || silent)) {
-        CloseFileSocket();
+        CloseUdpFileSocket();
         QFNCloseNetwork(0);
         link.networkOpen = false;
         if (frame) {

@@ -34,7 +34,6 @@ void ClearLocalPlayerAfk() {
 std::string& AwayMessage() {
     return TheChatState().afkMessage;
 }
-void CloseFileSocket() {}
 void AddAdminMessage(std::string_view text) {
     AdminLog().append(text);
     AdminLog().append("\r\n");

@@ -28,8 +28,6 @@ void SetSessionPhase(int phase);
 int SessionPhase();
 // 1 when this computer is itself the game server.
 int IsMyAddressTheServer();
-// stand-in: closes the UDP file socket.
-void CloseFileSocket();
 // stand-in: adds a line to the server-admin messages window.
 void AddAdminMessage(std::string_view text);
 // stand-in: the admin window's lines, oldest first, and its emptying.

@@ -27,6 +27,7 @@
 #include "session/server_rules.h"
 #include "session/session_leave.h"
 #include "session/session_services.h"
+#include "session/udp_file_socket.h"
 #include "world/fixed_text.h"
 #include "world/options.h"
 
@@ -231,6 +232,7 @@ std::intptr_t CMainFrame::OnOpenNetwork(std::uintptr_t, std::intptr_t) {
                             kNetworkInfoWaitMs);
         sessionOpen = 1;
         pumpIdle = 1;
+        if (link.serverSession) OpenUdpFileSocket(Handle());
         PrintChat(kWelcomeText, ChatColour(kSystemChatColourSlot));
     } else {
         link.serverSession = false;

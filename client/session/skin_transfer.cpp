@@ -205,6 +205,15 @@ void TakeBlock(std::uint32_t sender, std::int32_t c, std::int32_t d, std::string
 
 }  // namespace
 
+void ByteSumSelfTest() {
+    constexpr std::int64_t kSelfTestLimit = 16384;
+    constexpr std::int64_t kSelfTestStep = 64;
+    volatile std::uint32_t sink = 0;
+    for (const char* skin : {"skins\\adventurer.bmp", "skins\\hero2.bmp"})
+        for (std::int64_t n = 0; n < kSelfTestLimit; n += kSelfTestStep)
+            sink = sink + FileByteSumBytewise(InProgramFolder(skin), n);
+}
+
 std::uint32_t& FilesReceived() {
     static std::uint32_t files = 0;
     return files;
@@ -251,8 +260,18 @@ void OnFileTransferPacket(std::uint32_t sender, int operation, std::int32_t b, s
         case kXferAsk2: {
             if ((b != 0 && !toMe) || !Prefs().sendSkins) return;
             std::string_view file = text;
-            if (operation == kXferAsk2) file = file.substr(0, file.find(','));
-            Offer(sender, c, d, file, peer);
+            std::string answerTo = peer;
+            if (operation == kXferAsk2) {
+                // "file,address,port": the asker's file socket, believed only where the server sees it.
+                const std::size_t comma = text.find(',');
+                file = text.substr(0, comma);
+                if (comma != std::string_view::npos) {
+                    const std::string_view at = text.substr(comma + 1);
+                    const std::string_view address = at.substr(0, at.find(','));
+                    if (IsBoundAddressOf(sender, address)) answerTo = std::string(at);
+                }
+            }
+            Offer(sender, c, d, file, answerTo);
             return;
         }
         case kXferInfo:

@@ -131,7 +131,6 @@ TEST_F(ChatTest, WordsReachTheirServices) {
         {"/props -1", "PropertyEditor 2"},
         {"/battle", "ClassBattleReport battle"},
         {"/tacticsBalance", "AnalyzePieces"},
-        {"/stupidTest", "SkinByteSumTest"},
         {"/forums", "OpenWebPage http://www.morvane.example/cgi-bin/ultimatebb.cgi"},
         {"/path red", "ParseColorSpec red"},
         {"/mags", "MagnificentHits 1000000"},
