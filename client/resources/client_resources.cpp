@@ -76,10 +76,14 @@ bool MakeStatusIcons(Surface& out) {
 bool MakeBuddyIcons(Surface& out) {
     return ReadArtPicture("buddyIcons.png", out);
 }
+bool MakeDragSkin(Surface& out) {
+    return ReadArtPicture("dragSkin.png", out);
+}
 
 constexpr BitmapResource kBitmaps[] = {
     {kStatusIconsBitmapId, nullptr, &MakeStatusIcons},
     {kBuddyIconsBitmapId, nullptr, &MakeBuddyIcons},
+    {kDragSkinBitmapId, nullptr, &MakeDragSkin},
 };
 
 constexpr ResourceModule kModule{kClientResourceModuleName, kDialogs, {}, {}, kBitmaps, {}, {}};

@@ -1,5 +1,6 @@
 // The client's icon strips: the status icons (bitmap 166) and the buddy icons (bitmap 185), 16
-// pixels each on the mask colour (0, 128, 128), written as pictures beside the other art.
+// pixels each, and the skin dialog's 32-pixel drag picture (bitmap 217), all on the mask colour
+// (0, 128, 128), written as pictures beside the other art.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -64,11 +65,29 @@ platform::Surface BuddyIcons() {
     return s;
 }
 
+// A sheet of paper with a folded corner: a skin name being carried to a category.
+platform::Surface DragSkinIcon() {
+    constexpr int kDragSide = 32;
+    platform::Surface s(kDragSide, kDragSide, platform::Surface::Format::kRgb32);
+    for (int y = 0; y < kDragSide; ++y)
+        for (int x = 0; x < kDragSide; ++x) {
+            const bool paper = x >= 6 && x < 26 && y >= 3 && y < 29 && !(x >= 19 && y < 3 + (x - 19) + 1);
+            const bool edge = paper && (x == 6 || x == 25 || y == 3 || y == 28 || x - 19 == y - 3);
+            const bool line = paper && !edge && x > 9 && x < 23 && y > 9 && y % 4 == 2;
+            s.Row32(y)[x] = edge   ? platform::ToPixel32(40, 40, 40)
+                            : line  ? platform::ToPixel32(90, 90, 200)
+                            : paper ? platform::ToPixel32(250, 250, 235)
+                                    : platform::ToPixel32(0, 128, 128);
+        }
+    return s;
+}
+
 bool MakeIconArt(const std::string& gameDir) {
     std::string art = gameDir + "/art";
     if (!platform::fs::CreateFolderChain(art)) return false;
     bool ok = platform::WritePng(StatusIcons(), art + "/statusIcons.png") &&
-              platform::WritePng(BuddyIcons(), art + "/buddyIcons.png");
+              platform::WritePng(BuddyIcons(), art + "/buddyIcons.png") &&
+              platform::WritePng(DragSkinIcon(), art + "/dragSkin.png");
     if (!ok) std::fprintf(stderr, "icon_art: could not write the icon strips under %s\n", art.c_str());
     return ok;
 }

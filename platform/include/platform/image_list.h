@@ -26,6 +26,14 @@ public:
     bool Draw(DeviceContext& dc, int index, Point at) const;
     const Surface* Image(int index) const;
 
+    // The drag picture: one image of the list follows the pointer above every window, hotspot
+    // being the pointer's place in it. One drag at a time; the picture is a copy.
+    bool BeginDrag(int index, Point hotspot) const;
+    static bool DragEnter(Point screen);
+    static bool DragMove(Point screen);
+    static void EndDrag();
+    static bool IsDragging();
+
 private:
     int width_ = 0;
     int height_ = 0;
