@@ -8,6 +8,7 @@
 #include "lobby_line.h"
 #include "platform/clock.h"
 #include "trace.h"
+#include "trace_dumps.h"
 
 using qfnet::Lib;
 
@@ -106,6 +107,7 @@ extern "C" std::int32_t QFNReadChannel(std::int32_t channel, std::int32_t* outPl
     std::int32_t index = GetPlayerFromTLADDR(tladdr);
     if (index >= 0) lib.players[index].lastHeard = platform::clock::TickCount();
     if (outPlayerIndex) *outPlayerIndex = index;
+    qfnet::DumpRead(channel, index, std::string_view(buffer, copied));
     return std::int32_t(copied);
 }
 

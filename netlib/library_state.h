@@ -71,7 +71,10 @@ struct LibraryState {
     std::int32_t veritas = 0;
     std::int32_t veritas2 = 0;
     std::string productId;
-    bool unscrambledTrace = false;
+    bool unscrambledTrace = false;  // the trace window's "Decrypt"
+    bool traceIncoming = false;     // "Log Incoming"
+    bool traceOutgoing = false;     // "Log Outgoing"
+    bool traceScroll = false;       // "Scroll"
     WireSettings wire;
 
     // TCP transport settings (read by GetTelnetSettings).

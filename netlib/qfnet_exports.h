@@ -79,6 +79,9 @@ std::int32_t QFNFriendLevel();
 std::int32_t QFNProxySettings(platform::WindowHandle window);
 // The library's version dialog, modal; its result.
 std::int32_t QFNShowVersion(platform::WindowHandle window);
+// Shows (non-zero) or hides the trace window, its check boxes set from the trace switches; 1, or 0
+// when there is no window.
+std::int32_t QFNShowScope(std::int32_t show);
 std::int32_t QFNRegisterSoundCallback(void* callback);
 std::int32_t QFNAttachSpeech();
 std::int32_t QFNDetachSpeech();

@@ -1,9 +1,10 @@
 #pragma once
-// The library's diagnostics: lines for its trace window (kept here, bounded, until the window
-// itself exists) and the client's logging callback.
+// The library's diagnostics: lines for its trace window (also kept here, bounded, for the library's
+// own checks) and the client's logging callback.
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qfnet {
@@ -13,8 +14,11 @@ void Trace(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Through the client's logging callback when one is registered; also traced.
 void Log(std::int32_t level, const std::string& text);
 
-// The most recent trace lines, oldest first.
+// The most recent trace lines, oldest first; and as the trace window shows them.
 std::vector<std::string> RecentTraceLines();
+std::vector<std::string> RecentStampedTraceLines();
+// "%06d.%03d: %s" with the seconds and milliseconds of the tick count.
+std::string StampTraceLine(std::string_view text);
 void ClearTraceLines();
 
 inline constexpr std::size_t kTraceLineMax = 1024;

@@ -2,6 +2,7 @@
 
 #include "library_state.h"
 #include "qfnet_exports.h"
+#include "trace_dumps.h"
 #include "transports/direct_links.h"
 
 namespace qfnet {
@@ -40,11 +41,11 @@ const TransportOps* SetTransport(std::int32_t networkType, const TransportOps* o
 }  // namespace qfnet
 
 extern "C" std::int32_t WriteNetwork(const char* data, std::int32_t length, std::int32_t) {
-    // The trace window's dump of writes comes with that window; the flag only chooses whether the
-    // dump may be shown unscrambled.
     const qfnet::TransportOps* ops = qfnet::TransportFor(qfnet::Lib().networkType);
     if (!ops || !data || length <= 0) return 0;
-    return ops->write(data, length);
+    const std::int32_t result = ops->write(data, length);
+    qfnet::DumpWrite(qfnet::Lib().networkType, result, std::string_view(data, std::size_t(length)));
+    return result;
 }
 
 extern "C" std::int32_t ReadNetwork(char* buffer, std::int32_t size) {

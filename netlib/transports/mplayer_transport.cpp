@@ -12,6 +12,7 @@
 #include "platform/process.h"
 #include "qfnet_exports.h"
 #include "trace.h"
+#include "trace_dumps.h"
 #include "transports/direct_links.h"
 #include "transports/mplayer_api.h"
 
@@ -21,7 +22,6 @@ using qfnet::Lib;
 namespace {
 constexpr GulpHandle kClosedGulp = -1;
 constexpr std::int32_t kLargestPositive = 0x7FFFFFFF;
-constexpr std::size_t kTraceDumpMax = 256;
 
 struct MplayerState {
     void* library = nullptr;
@@ -176,15 +176,18 @@ extern "C" std::int32_t ReadMplayerChannel(std::int32_t channel, std::int32_t* o
     std::int32_t length = size;
     Code code = Entry<ReadGulpFn>(kReadGulp)(gulp, &sender, buffer, &length);
     if (code != 0) {
-        if (code != kNothingWaiting) qfnet::Trace("ReadGULP(ch:%d, hG:%d) err: %d", channel, gulp, code);
+        if (code != kNothingWaiting && qfnet::Lib().traceIncoming)
+            qfnet::Trace("ReadGULP(ch:%d, hG:%d) err: %d", channel, gulp, code);
         return 0;
     }
     // The service must not report more than it was given room for.
     if (length < 0 || length > size) return 0;
     std::int32_t player = GetPlayerFromTLADDR(sender);
     if (outPlayer) *outPlayer = player;
-    qfnet::Trace("ReadGULP(ch:%d, hG:%d, len:%d, MPADDR:%d, player:%d) = %.*s", channel, gulp, length, sender,
-                 player, int(std::min<std::size_t>(std::size_t(length), kTraceDumpMax)), buffer);
+    if (qfnet::Lib().traceIncoming)
+        qfnet::Trace("ReadGULP(ch:%d, hG:%d, len:%d, MPADDR:%d, player:%d) = %s", channel, gulp, length,
+                     sender, player,
+                     qfnet::ReadDumpText(std::string_view(buffer, std::size_t(length))).c_str());
     return length;
 }
 

@@ -13,6 +13,7 @@
 #include "dialogs/net_chooser.h"
 #include "dialogs/net_options.h"
 #include "dialogs/proxy_dialog.h"
+#include "dialogs/scope_dialog.h"
 #include "dialogs/version_dialog.h"
 #include "library_state.h"
 #include "platform/profile.h"
@@ -34,6 +35,7 @@ TEST(DialogTemplates, TheLibrarysDialogsPassTheModuleCheck) {
     dialogs.push_back(std::make_unique<qfnet::CMakeServerDlg>(nullptr));
     dialogs.push_back(std::make_unique<qfnet::CVersionDlg>(nullptr));
     dialogs.push_back(std::make_unique<qfnet::CProxyDlg>(nullptr));
+    dialogs.push_back(std::make_unique<qfnet::CScopeDlg>(nullptr));
     std::vector<platform::DialogTemplate> templates;
     for (auto& dialog : dialogs) {
         ASSERT_NE(dialog->Template(), nullptr);
