@@ -79,6 +79,8 @@ std::int32_t QFNFriendLevel();
 std::int32_t QFNProxySettings(platform::WindowHandle window);
 // The library's version dialog, modal; its result.
 std::int32_t QFNShowVersion(platform::WindowHandle window);
+// stand-in until the trace window exists: shows (1) or hides (0) the packet scope; 0.
+std::int32_t QFNShowScope(std::int32_t show);
 std::int32_t QFNRegisterSoundCallback(void* callback);
 std::int32_t QFNAttachSpeech();
 std::int32_t QFNDetachSpeech();

@@ -161,6 +161,9 @@ public:
     CViewPanel& RosterList() { return rosterList_; }
     CViewPanel& BrowserFrame() { return browserFrame_; }
     CViewPanel& HotKeys() { return hotKeys_; }
+    CViewPanel& WorldEditorWindow() { return worldEditor_; }
+    CViewPanel& BookOfTactics() { return bookOfTactics_; }
+    CQuestEditorDlg& QuestEditorFile() { return questEditorFile_; }
     CWndPickVessa& VessaPicker() { return pickVessa_; }
     CWndCreateVessa& VessaCreation() { return createVessa_; }
     bool HotKeyStripShown() const { return hotKeyStrip_; }
