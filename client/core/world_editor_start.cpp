@@ -103,8 +103,10 @@ int StartWorldEditor(CMainFrame& frame) {
     if (!Chooser()(&frame, choice)) return 0;
     if (choice.newWorld) {
         if (!RunCreateWorldWizard()) return 0;
-    } else if (!LoadWorld(choice.worldName, kFirstMap, kFullLoad)) {
-        return 0;
+    } else {
+        // The load reports its own failures and then leaves the old world current.
+        LoadWorld(choice.worldName, kFirstMap, kFullLoad);
+        if (TheWorldState().worldName != choice.worldName) return 0;
     }
     SetWorldEditorOpen(true);
     MakeWorldEditorVessa();
