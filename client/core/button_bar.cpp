@@ -311,6 +311,12 @@ void CButtonBarWnd::ReleaseButtonBarArt() {
     Invalidate(false);
 }
 
+void CButtonBarWnd::ReleaseButton(int slot) {
+    if (slot < 0 || slot >= kBarSlots || slots_[std::size_t(slot)].state != kBarStatePressed) return;
+    slots_[std::size_t(slot)].state = kBarStateUp;
+    RepaintSlot(slot);
+}
+
 void CButtonBarWnd::RepaintSlot(int slot) {
     if (!IsWindow()) return;
     platform::Rect r = SlotRect(slot);

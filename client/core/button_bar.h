@@ -84,6 +84,8 @@ public:
     void SetBarGameButton(bool on, int game);
     void SetFleeButton(bool fleeing);
     void ReleaseButtonBarArt();
+    // A pressed slot back to up (the haunt button once the haunting is chosen).
+    void ReleaseButton(int slot);
     void ButtonBarTick();
 
     int CurrentSet() const { return set_; }
