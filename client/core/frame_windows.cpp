@@ -82,6 +82,7 @@ std::intptr_t CMainFrame::OnAbilityPoints(std::uintptr_t points, std::intptr_t) 
 std::intptr_t CMainFrame::OnReloadArt(std::uintptr_t, std::intptr_t) {
     if (!View()) return 0;
     ApplyTheme(Prefs().currentThemeName);
+    View()->ButtonBar().ReleaseButtonBarArt();
     RestartSound(this);
     LoadEquipIcons();
     return 0;

@@ -1,5 +1,6 @@
 #include "core/main_frame.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -8,6 +9,7 @@
 #include "core/app_state.h"
 #include "core/chat_sender.h"
 #include "core/font_check.h"
+#include "core/frame_commands.h"
 #include "core/frame_services.h"
 #include "core/game_messages.h"
 #include "core/vessas_app.h"
@@ -22,6 +24,9 @@
 #include "platform/game_random.h"
 #include "play/pets/pet_pen.h"
 #include "play/play_services.h"
+#include "resources/client_menus.h"
+#include "resources/client_resources.h"
+#include "resources/menu_ids.h"
 #include "session/packet_stats.h"
 #include "session/session_services.h"
 #include "session/udp_file_socket.h"
@@ -124,6 +129,42 @@ CVessasView* CMainFrame::View() const {
     return view_.get();
 }
 
+void CMainFrame::CreateMenuBar() {
+    platform::Menu menu;
+    if (!menu.LoadMenu(kMainMenuId, &ClientResources())) return;
+    const platform::Settings& settings = ClientSettings();
+    const std::string item = settings.GetString("Preferences", "makerSiteItem", kMakerSiteItemDefault);
+    menu.ModifyMenu(kCmdMakerSite, platform::MF_BYCOMMAND | platform::MF_STRING, kCmdMakerSite, item);
+    menu.SetStatusText(kCmdMakerSite,
+                       settings.GetString("Preferences", "makerSiteStatus", kMakerSiteStatusDefault));
+    menuBar_.Create(this, std::move(menu));
+}
+
+platform::Rect CMainFrame::ViewRect() const {
+    platform::Rect client = GetClientRect();
+    if (menuBar_.IsWindow()) client.top = std::min(client.bottom, client.top + menuBar_.Height());
+    return client;
+}
+
+void CMainFrame::LayoutChildren() {
+    if (menuBar_.IsWindow()) menuBar_.Reposition();
+    if (View() && View()->IsWindow()) View()->MoveWindow(ViewRect());
+}
+
+bool CMainFrame::OnCmdMsg(int id, std::uint32_t code, std::uintptr_t wParam, std::intptr_t lParam) {
+    if (FrameWindow::OnCmdMsg(id, code, wParam, lParam)) return true;
+    return code <= 1 && RunFrameCommand(*this, id);
+}
+
+std::intptr_t CMainFrame::OnInitMenuPopup(std::uintptr_t menu, std::intptr_t) {
+    if (menu) UpdateMenuItems(*reinterpret_cast<platform::Menu*>(menu), CurrentMenuRuleState());
+    return 0;
+}
+
+std::intptr_t CMainFrame::OnWorldEditorStart(std::uintptr_t, std::intptr_t) {
+    return StartWorldEditor(*this);
+}
+
 void CMainFrame::CloseToolWindows(bool all) {
     for (CToolWindow* window : {&elementTraining_, &handTraining_, &haloPoints_})
         window->ShowWindow(platform::SW_HIDE);
@@ -146,12 +187,12 @@ const platform::MessageMap& CMainFrame::GetMessageMap() const {
                                     OnMessage(WM_QUERYNEWPALETTE, &F::OnPaletteChanged),
                                     OnMessageCall<F>(WM_SIZE,
                                                      [](F& f, std::uintptr_t, std::intptr_t) {
-                                                         if (f.View() && f.View()->IsWindow())
-                                                             f.View()->MoveWindow(f.GetClientRect());
+                                                         f.LayoutChildren();
                                                          return 0;
                                                      }),
-                                    OnMessage(kMsgWorldEditorStart, &F::OnPostedStandIn),
-                                    OnMessage(kMsgWorldEditorStart2, &F::OnPostedStandIn),
+                                    OnMessage(WM_INITMENUPOPUP, &F::OnInitMenuPopup),
+                                    OnMessage(kMsgWorldEditorStart, &F::OnWorldEditorStart),
+                                    OnMessage(kMsgWorldEditorStart2, &F::OnWorldEditorStart),
                                     OnMessage(kMsgObjectEditor, &F::OnObjectEditor),
                                     OnMessage(kMsgLinkEditor, &F::OnLinkEditor),
                                     OnMessage(kMsgOpenMap, &F::OnOpenMap),
@@ -220,9 +261,10 @@ int CMainFrame::OnCreate(platform::CreateStruct* cs) {
         screenPpi_ = dc.LogicalPixelsPerInch();
     }
 
-    // The view fills the client area; the frame's creation fails with it.
+    CreateMenuBar();
+    // The view fills the client area below the menu bar; the frame's creation fails with it.
     view_ = std::make_unique<CVessasView>();
-    platform::Rect client = GetClientRect();
+    platform::Rect client = ViewRect();
     if (!view_->CreateEx(0, "", platform::WS_CHILD | platform::WS_VISIBLE, client, this, kViewPaneId,
                          cs ? cs->createParams : nullptr)) {
         view_.reset();
@@ -350,6 +392,7 @@ std::intptr_t CMainFrame::OnPumpNetwork() {
 }
 
 bool CMainFrame::PreTranslateMessage(platform::Message& message) {
+    if (menuBar_.IsWindow() && menuBar_.PreTranslateFrameKey(message)) return true;
     CVessasView* view = View();
     CBottomView* chat = view ? view->BottomView() : nullptr;
     platform::Window* input = chat ? chat->ChatInput() : nullptr;

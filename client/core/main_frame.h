@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "platform/frame_window.h"
+#include "platform/menu.h"
 #include "qfnet_exports.h"
 #include "sound/sound_window.h"
 #include "sound/volume_dialog.h"
@@ -61,6 +62,7 @@ public:
     void CloseToolWindows(bool all);
     CToolWindow& DebugLog() { return debugLog_; }
     CToolWindow& BattleLog() { return battleLog_; }
+    CToolWindow& GuildWars() { return guildWars_; }
     CSoundWnd& SoundWindow() { return soundWindow_; }
     CVolumeDlg& VolumeDialog() { return volume_; }
     std::uint32_t FirstFrameTickTime() const { return firstFrameTick_; }
@@ -72,6 +74,9 @@ public:
     std::intptr_t OnOpenNetwork(std::uintptr_t = 0, std::intptr_t = 0);
 
     bool PreTranslateMessage(platform::Message& message) override;
+    // Menu commands go to the view, the message map, then the frame's command table.
+    bool OnCmdMsg(int id, std::uint32_t code, std::uintptr_t wParam, std::intptr_t lParam) override;
+    platform::MenuBar& MenuBar() { return menuBar_; }
     const platform::MessageMap& GetMessageMap() const override;
 
 protected:
@@ -88,6 +93,8 @@ protected:
     std::intptr_t OnSendChatLine(std::uintptr_t kind, std::intptr_t text);
     std::intptr_t OnPumpNetwork();
     std::intptr_t OnNothing() { return 0; }
+    std::intptr_t OnInitMenuPopup(std::uintptr_t menu, std::intptr_t);
+    std::intptr_t OnWorldEditorStart(std::uintptr_t, std::intptr_t);
 
     // The play actions of the button bar and the scene navigation (frame_actions.cpp).
     std::intptr_t OnChoose(std::uintptr_t, std::intptr_t) { return ChooseWith(0); }
@@ -149,6 +156,8 @@ public:
     bool ShowVessaDiary(const char* name, std::uint32_t serial);
     void HideElementTraining();
     void HideHandTraining();
+    // The help pages' keyword index.
+    void ShowHelpKeyword(const char* keyword);
 
 protected:
     std::intptr_t ChooseWith(int mode);
@@ -157,12 +166,19 @@ protected:
 
 private:
     void ApplyIdleLimit();
+    void CreateMenuBar();
+    platform::Rect ViewRect() const;
 
+public:
+    void LayoutChildren();
+
+private:
     CToolWindow serverMessages_, lagMeter_, book_, haloPoints_, sceneStepper_, worldSearch_, diary_,
         voiceControl_, elementTraining_, handTraining_, playerInfo_, propertyEditor_, debugLog_, battleLog_,
         guildWars_;
     CSoundWnd soundWindow_;
     CVolumeDlg volume_;
+    platform::MenuBar menuBar_;
     std::unique_ptr<CVessasView> view_;
     std::unique_ptr<GameArena> arena_;
     std::unique_ptr<std::uint8_t[]> sceneBlock_;

@@ -43,6 +43,7 @@ inline constexpr int kModeWebPage = 11;
 inline constexpr std::uint32_t kTitleScreenMs = 13000;
 inline constexpr std::uint32_t kStoryZoomMs = 10000;
 inline constexpr int kRosterListId = 1324;
+inline constexpr int kHauntSlot = 1;  // the vessa page's haunt button
 
 // A long-lived panel or dialog of the view, created hidden (its own work comes with its Part).
 class CViewPanel : public platform::Window {};
@@ -101,8 +102,7 @@ public:
     void ShowMessage(std::string_view text, std::string_view caption) override;
     // stand-in: the roster list keeps no rows yet, so nothing is selected.
     std::optional<std::uint32_t> SelectedRosterSerial() override { return std::nullopt; }
-    // stand-in: the button bar has no haunt button yet.
-    void ReleaseHauntButton() override {}
+    void ReleaseHauntButton() override { buttonBar_.ReleaseButton(kHauntSlot); }
     // Rescans the picker's saved vessas and acts on its selection.
     void RefreshVessaList() override;
     std::optional<NewVessaChoice> RunNewVessaDialog() override;
@@ -161,6 +161,9 @@ public:
     CViewPanel& RosterList() { return rosterList_; }
     CViewPanel& BrowserFrame() { return browserFrame_; }
     CViewPanel& HotKeys() { return hotKeys_; }
+    CViewPanel& WorldEditorWindow() { return worldEditor_; }
+    CViewPanel& BookOfTactics() { return bookOfTactics_; }
+    CQuestEditorDlg& QuestEditorFile() { return questEditorFile_; }
     CWndPickVessa& VessaPicker() { return pickVessa_; }
     CWndCreateVessa& VessaCreation() { return createVessa_; }
     bool HotKeyStripShown() const { return hotKeyStrip_; }

@@ -1,6 +1,7 @@
 // stand-in definitions of the editor's services, and its whole file helpers.
 #include "editor/editor_services.h"
 
+#include "hero/hero.h"
 #include "platform/files.h"
 #include "platform/path.h"
 #include "platform/profile.h"
@@ -28,7 +29,9 @@ void RefreshWorldVersionState() {}
 int WorldVersionState() {
     return 0;
 }
-void MarkVessaFlags(Hero&, int) {}
+void MarkVessaFlags(Hero& hero, int bits) {
+    hero.SetWord(kVessaFlagsWord, hero.Word(kVessaFlagsWord) | bits);
+}
 
 int GetFileTimeAndSize(std::string_view path, std::int64_t& time, std::int64_t& size) {
     const std::int64_t length = platform::fs::FileSize(path);

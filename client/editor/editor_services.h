@@ -29,6 +29,7 @@ inline constexpr int kPropertyEditorTabs = 3;  // monsters, items, spells
 // Flag bits of a vessa that MarkVessaFlags sets.
 inline constexpr int kVessaWorldVersionChanged = 2;
 inline constexpr int kVessaModder = 4;
+inline constexpr int kVessaFlagsWord = 662;
 
 // stand-in: the modal "Book of Colors".
 class CBookOfColorsDlg {};
@@ -95,7 +96,7 @@ int LoadWorldVersion();
 // stand-in: caches the world version state (-1 corrupt or changed, 0 none, 1 official).
 void RefreshWorldVersionState();
 int WorldVersionState();
-// stand-in: ORs the flag bits into the vessa.
+// ORs the flag bits into the vessa's flags word.
 void MarkVessaFlags(Hero& hero, int bits);
 
 // Sets time (seconds since 1970) and size of a file; 0 when it could be read, else 1 (the outputs

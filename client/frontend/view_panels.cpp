@@ -57,6 +57,8 @@ ViewPanelState& ThePanelState() {
 
 bool IsAllowedWebAddress(std::string_view address) {
     if (StartsWithNoCase(address, "http://") || StartsWithNoCase(address, "https://")) return true;
+    const std::string& written = ThePanelState().clientWrittenPage;
+    if (!written.empty() && address == written) return true;
     const std::string own = "file:///" + ProgramFolder() + "\\web\\";
     return StartsWithNoCase(address, "file:///") && address.size() > own.size() &&
            address.substr(0, own.size()) == own && address.find("..") == std::string_view::npos;

@@ -20,6 +20,7 @@ struct ViewPanelState {
     int rememberedMode = 0;
     int webPageUsed = 0;
     std::string lastWebAddress;
+    std::string clientWrittenPage;  // a "file:" page the client wrote itself (the quest diary)
 };
 ViewPanelState& ThePanelState();
 

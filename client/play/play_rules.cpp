@@ -99,9 +99,6 @@ int GetTrophyBagSize(int& columns, int& rows) {
     return 0;
 }
 void AppendTitleVessaInfo(std::string&) {}
-std::string MakeRandomName(std::size_t) {
-    return {};
-}
 std::string MakeRandomVariantName(std::string_view prefix, std::string_view suffix, int n) {
     const int number = n > 0 ? 1 + platform::GameRand().Next() % n : 1;
     std::string name(prefix);

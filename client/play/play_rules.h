@@ -115,7 +115,8 @@ std::string GetElementName(int element);
 int GetTrophyBagSize(int& columns, int& rows);
 // stand-in: appends the incarnated vessa's information; unchanged while none is incarnated.
 void AppendTitleVessaInfo(std::string& title);
-// stand-in: a made-up name of at most maxLength characters (empty while names are not made).
+// A made-up name of at most maxLength characters (random_name.cpp): syllables from the game's
+// generator, the first letter a capital; empty for a length of 0.
 std::string MakeRandomName(std::size_t maxLength);
 // prefix, a random number 1..n and suffix.
 std::string MakeRandomVariantName(std::string_view prefix, std::string_view suffix, int n);

@@ -2,8 +2,10 @@
 #include "resources/client_resources.h"
 
 #include "platform/controls_common.h"
+#include "platform/menu.h"
 #include "platform/path.h"
 #include "platform/png_file.h"
+#include "resources/client_menus.h"
 #include "world/art_path.h"
 
 namespace {
@@ -86,11 +88,11 @@ constexpr BitmapResource kBitmaps[] = {
     {kDragSkinBitmapId, nullptr, &MakeDragSkin},
 };
 
-constexpr ResourceModule kModule{kClientResourceModuleName, kDialogs, {}, {}, kBitmaps, {}, {}};
-
 }  // namespace
 
 const platform::ResourceModule& ClientResources() {
+    static const platform::ResourceModule kModule{
+        kClientResourceModuleName, kDialogs, ClientStrings(), ClientMenus(), kBitmaps, {}, {}};
     static const bool registered = [] {
         platform::RegisterResourceModule(kModule);
         return true;

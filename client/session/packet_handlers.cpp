@@ -160,7 +160,9 @@ bool HandleName(const InPacket& p) {
     std::string skin = SafePeerName(r.Text(kSkinFieldMax));
     std::string world = SafePeerName(r.Text(kWorldFieldMax));
     std::int32_t clock = r.Hex8();
-    if (cls < kFirstClass || cls > kClassCount || state < 0 || state > kStateReturned) return true;
+    // Class 0 is a player still choosing a world: it has no class yet, and its packet names the world.
+    if (cls < 0 || cls > kClassCount || state < 0 || state > kStateReturned) return true;
+    const bool classKnown = cls >= kFirstClass;
 
     h.hostingStartTick = 0;
     bool stateChanged = false;
@@ -168,7 +170,7 @@ bool HandleName(const InPacket& p) {
         stateChanged = h.state != state;
         h.state = state;
     }
-    h.classNumber = cls;
+    if (classKnown) h.classNumber = cls;
     h.sceneHostSerial = host;
     h.partyLeaderSerial = leader;
     h.minutesPlayed = std::int32_t(std::min<std::int64_t>(std::llabs(std::int64_t(minutes)), INT32_MAX));

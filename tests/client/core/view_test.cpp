@@ -123,7 +123,9 @@ TEST_F(ViewModes, EachModeShowsItsWindows) {
         EXPECT_EQ(view->VessaPicker().IsWindowVisible(), c.picker) << c.mode;
         EXPECT_EQ(view->MiniMapShown(), c.miniMap) << c.mode;
         EXPECT_EQ(view->TopView()->IsSceneWindowShown(), c.scene) << c.mode;
-        EXPECT_FALSE(view->RosterList().IsWindowVisible()) << c.mode;
+        // The map and scene press their remembered tab again: tab 4 is the roster.
+        EXPECT_EQ(view->RosterList().IsWindowVisible(), c.mode == kModeWorldMap || c.mode == kModeScene)
+            << c.mode;
         if (c.page >= 0) {
             EXPECT_EQ(view->ButtonBar().Page(), c.page) << c.mode;
         }

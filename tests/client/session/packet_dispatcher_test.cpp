@@ -150,8 +150,6 @@ TEST_F(PacketTest, RangeChecksDropThePacket) {
     };
     std::string sixteen(16, '0');
     const Case cases[] = {
-        {"class 0", NamePayload("Changed", "knight", 'B', 0, 'A'), '3'},
-        {"class 90", NamePayload("Changed", "knight", 'B', 0, '!' + 32), '3'},
         {"map 1000", "P03E8" + H8(5) + H8(6), 'V'},
         {"held item 5120", std::string(8 + 28 + 8 + 12 + 2 + 2, '0') + "1400", 's'},
     };
@@ -162,6 +160,12 @@ TEST_F(PacketTest, RangeChecksDropThePacket) {
         EXPECT_EQ(h->map, before.map) << c.what;
         EXPECT_EQ(h->handInUse, before.handInUse) << c.what;
     }
+
+    // Class 0 is a player who has not incarnated yet (still choosing the world): kept, class unchanged.
+    const int classBefore = h->classNumber;
+    Receive(Line('3', kGuest, NamePayload("Chooser", "knight", 'B', 0, 'A')), peer);
+    EXPECT_EQ(FixedText(h->name), "Chooser");
+    EXPECT_EQ(h->classNumber, classBefore);
 
     // As the scene host's guest: actor slots, monsters and items out of range.
     LocalHero()->sceneHostSerial = kGuest;

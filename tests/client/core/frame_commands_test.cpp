@@ -1,0 +1,346 @@
+// The frame's menus and commands in the running program: the templates of menus 128 and 151, the
+// update rules through the menu bar's popup update, the toggles and their two questions, the guild
+// refusals, the help pages and the world editor's start.
+#include "core/frame_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "chat/chat_pane.h"
+#include "community/browser_services.h"
+#include "core/game_message_box.h"
+#include "core/help_file.h"
+#include "core/main_frame.h"
+#include "core/vessas_view.h"
+#include "editor/world_editor_state.h"
+#include "hero/hero.h"
+#include "hero/hero_table.h"
+#include "hero/vessa_state.h"
+#include "modal_script.h"
+#include "platform/files.h"
+#include "platform/menu.h"
+#include "play/map/map_walk.h"
+#include "resources/client_resources.h"
+#include "resources/menu_ids.h"
+#include "session/send_packet.h"
+#include "spine_fixture.h"
+#include "world/fixed_text.h"
+#include "world/game_text.h"
+#include "world/options.h"
+
+namespace {
+
+using test_support::ModalScript;
+
+// The items of a popup in order: the id (0 a separator, -1 a submenu) and the text.
+std::vector<std::pair<int, std::string>> Items(const platform::Menu& menu) {
+    std::vector<std::pair<int, std::string>> out;
+    for (int i = 0; i < menu.GetMenuItemCount(); ++i)
+        out.emplace_back(menu.GetMenuItemID(i), menu.ItemAt(i)->text);
+    return out;
+}
+
+TEST(ClientMenus, MainMenuPopupsItemsAndSeparators) {
+    platform::Menu menu;
+    ASSERT_TRUE(menu.LoadMenu(kMainMenuId, &ClientResources()));
+    std::vector<std::string> titles;
+    for (int i = 0; i < menu.GetMenuItemCount(); ++i) titles.push_back(menu.ItemAt(i)->text);
+    EXPECT_EQ(titles, (std::vector<std::string>{"&File", "&Sound", "&Books", "&Guilds", "&Web", "&Help"}));
+    using V = std::vector<std::pair<int, std::string>>;
+    EXPECT_EQ(Items(*menu.GetSubMenu(0)), (V{{32777, "&Leave this world"},
+                                             {0, ""},
+                                             {32804, "&Send skins when asked"},
+                                             {32805, "&Ask for new skins"},
+                                             {32806, "Avoid modified &Quest files"},
+                                             {0, ""},
+                                             {32839, "&Check on-line for new worlds"},
+                                             {0, ""},
+                                             {57665, "E&xit"}}));
+    EXPECT_EQ(Items(*menu.GetSubMenu(1)), (V{{32800, "Disable &Sound Effects"},
+                                             {32801, "Disable &Music"},
+                                             {32812, "Disable &Environmental Sounds"},
+                                             {0, ""},
+                                             {32819, "Disable &All Sound"},
+                                             {32836, "&Volume Controls"}}));
+    std::vector<int> books;
+    for (auto& [id, text] : Items(*menu.GetSubMenu(2))) books.push_back(id);
+    EXPECT_EQ(books, (std::vector<int>{32808, 32809, 32827, 32847, 32841, 32818, 32830, 32823, 32825, 32826,
+                                       32848, 0, 32828}));
+    const platform::Menu& guilds = *menu.GetSubMenu(3);
+    EXPECT_EQ(Items(guilds), (V{{32832, "Visit Guild &Hall"},
+                                {32833, "&Create New Guild"},
+                                {0, ""},
+                                {32834, "Pick Guild &Uniform"},
+                                {0, ""},
+                                {-1, "Guild &Wars"}}));
+    EXPECT_EQ(Items(*guilds.GetSubMenu(5)), (V{{32843, "My Wars in This World"},
+                                               {32846, "World's War Ladder"},
+                                               {32844, "World's Open  Wars"},
+                                               {0, ""},
+                                               {32845, "Declare War"}}));
+    std::vector<int> web, help;
+    for (auto& [id, text] : Items(*menu.GetSubMenu(4))) web.push_back(id);
+    for (auto& [id, text] : Items(*menu.GetSubMenu(5))) help.push_back(id);
+    EXPECT_EQ(web, (std::vector<int>{32779, 32817, 32849, 32807, 32788, 0, 32803, 32810}));
+    EXPECT_EQ(help, (std::vector<int>{32772, 32773, 0, 32774, 32838, 32824, 32835, 32840, 32831, 0, 57664}));
+
+    platform::Menu quest;
+    ASSERT_TRUE(quest.LoadMenu(kQuestEditorMenuId, &ClientResources()));
+    ASSERT_EQ(quest.GetMenuItemCount(), 1);
+    EXPECT_EQ(Items(*quest.GetSubMenu(0)),
+              (V{{32784, "&Open..."}, {32785, "&Save"}, {32786, "Save &As..."}, {0, ""}, {32787, "E&xit"}}));
+}
+
+TEST(ClientMenus, StatusTextsAreTheStringsOfTheIds) {
+    struct Case {
+        int id;
+        const char* text;
+    };
+    const Case cases[] = {
+        {32777, "Exit this world and return to the main menu\nLeave"},
+        {32806,
+         "If other players have modified their quest files, don't drop into their scenes.\nAvoid Modified "
+         "Quest "
+         "Files"},
+        {32800, "Stop all the sounds and release the sound card\nDisable All Sound"},
+        {32812, "Stop the background bird, water, and wind sounds\nDisable Environmental Sounds"},
+        {32848, "Define your Mvn Tactics mini-game Army, and host a  battle"},
+        {32849, "Visit the Quill Fen Online Forum\nForum"},
+        {32773, "Search the help file for information on a particular topic\nSearch"},
+        {32771, "World Editor\nWorld Object and Link Editor"},
+        {32776, "Watch the packets which travel between players\nScope"},
+        {32786, "Save this quest file with a new name\nSave As"},
+        {57665, "Quit the application\nExit"},
+    };
+    platform::Menu menu, quest;
+    ASSERT_TRUE(menu.LoadMenu(kMainMenuId, &ClientResources()));
+    ASSERT_TRUE(quest.LoadMenu(kQuestEditorMenuId, &ClientResources()));
+    for (const Case& c : cases) {
+        EXPECT_EQ(platform::LoadStringResource(c.id, &ClientResources()).value_or(""), c.text) << c.id;
+        const platform::Menu::Item* item = menu.FindItem(c.id);
+        if (!item) item = quest.FindItem(c.id);
+        if (item) {
+            EXPECT_EQ(item->statusText, c.text) << c.id;
+        }
+    }
+    EXPECT_EQ(menu.FindItem(32839)->statusText, "") << "items without a status text";
+}
+
+TEST(MenuRules, GreyAndCheckByTheState) {
+    MenuRuleState none;
+    none.soundEffects = false;
+    none.sendSkins = false;
+    MenuRuleState in = none;
+    in.incarnated = in.viewExists = true;
+    struct Case {
+        int id;
+        const MenuRuleState& state;
+        bool enabled, checked;
+    };
+    MenuRuleState browser = in;
+    browser.browserExists = browser.browserVisible = browser.pageShownThisRun = true;
+    MenuRuleState hiddenBrowser = browser;
+    hiddenBrowser.browserVisible = false;
+    const Case cases[] = {
+        {32808, none, false, false},
+        {32808, in, true, false},
+        {32847, none, false, false},
+        {32806, none, false, true},
+        {32806, in, true, true},
+        {32800, none, true, true},
+        {32801, none, true, false},
+        {32804, none, true, false},
+        {32805, none, true, true},
+        {32826, none, true, false},
+        {32777, none, true, false},
+        {32818, in, true, false},
+        {32818, browser, false, false},
+        {32803, browser, false, false},
+        {32803, hiddenBrowser, true, false},
+        {32810, browser, true, false},
+        {32810, hiddenBrowser, false, false},
+        {32829, none, false, false},
+        {32829, hiddenBrowser, true, false},
+        {32832, none, false, false},
+        {32833, in, true, false},
+        {32828, none, true, false},
+        {32838, none, true, false},
+    };
+    for (const Case& c : cases) {
+        const CommandUi ui = CommandUiFor(c.id, c.state);
+        EXPECT_EQ(ui.enabled, c.enabled) << c.id;
+        EXPECT_EQ(ui.checked, c.checked) << c.id;
+    }
+}
+
+class FrameCommands : public SpineTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(StartApp(app));
+        frame = MainFrame();
+        ASSERT_NE(frame, nullptr);
+        Hero& me = *LocalHero();
+        me.state = kHeroPresent;
+        me.serial = 0x00A1B2C3;
+        CopyFixedText(me.name, "Ysolde");
+        PacketSendTap() = [this](const SentPacketView& v) { sent.emplace_back(v.line); };
+    }
+    void TearDown() override {
+        PacketSendTap() = nullptr;
+        SetIncarnated(false);
+        SetHelpOpener(nullptr);
+        SetWorldEditorChooser(nullptr);
+        SetWorldEditorOpen(false);
+    }
+    // Runs the command, answering its boxes in turn; returns the boxes' texts and captions.
+    std::vector<std::string> Command(int id, std::vector<int> answers = {}) {
+        std::vector<std::string> boxes;
+        ModalScript script;
+        for (int answer : answers)
+            script.Then([&boxes, answer](platform::Window& d) {
+                if (auto* b = dynamic_cast<CGameMessageBoxDlg*>(&d))
+                    boxes.push_back(b->Caption() + "|" + b->Text());
+                d.PostMessage(platform::WM_COMMAND, std::uintptr_t(answer));
+            });
+        frame->SendMessage(platform::WM_COMMAND, std::uintptr_t(id), 0);
+        return boxes;
+    }
+    // The menu bar's popup as the platform updates it before showing it.
+    platform::Menu& Popup(int position) {
+        platform::Menu& popup = *frame->MenuBar().GetMenu().GetSubMenu(position);
+        frame->SendMessage(platform::WM_INITMENUPOPUP, reinterpret_cast<std::uintptr_t>(&popup), position);
+        return popup;
+    }
+    TestApp app;
+    CMainFrame* frame = nullptr;
+    std::vector<std::string> sent;
+};
+
+constexpr int kYes = 1091;  // the game box's Yes and No buttons
+constexpr int kNo = 1092;
+
+TEST_F(FrameCommands, BooksGreyUntilIncarnatedAndSoundChecksFollowTheFlags) {
+    SetIncarnated(false);
+    EXPECT_EQ(Popup(2).GetMenuState(kCmdQuestDiary, 0) & platform::MF_GRAYED, platform::MF_GRAYED);
+    EXPECT_EQ(Popup(2).GetMenuState(kCmdBookOfColors, 0) & platform::MF_GRAYED, 0u);
+    SetIncarnated(true);
+    EXPECT_EQ(Popup(2).GetMenuState(kCmdQuestDiary, 0) & platform::MF_GRAYED, 0u);
+
+    Prefs().enableMusic = 1;
+    EXPECT_EQ(Popup(1).GetMenuState(kCmdMusic, 0) & platform::MF_CHECKED, 0u);
+    Command(kCmdMusic);
+    EXPECT_EQ(Prefs().enableMusic, 0);
+    EXPECT_EQ(Popup(1).GetMenuState(kCmdMusic, 0) & platform::MF_CHECKED, platform::MF_CHECKED);
+    Command(kCmdMusic);
+    EXPECT_EQ(Prefs().enableMusic, 1);
+}
+
+TEST_F(FrameCommands, SendSkinsTellsTheOthersAtOnce) {
+    Prefs().sendSkins = 1;
+    Command(kCmdSendSkins);
+    EXPECT_EQ(Prefs().sendSkins, 0);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0][3], 's') << sent[0];
+    Command(kCmdAskSkins);
+    Command(kCmdHowDoYou);
+    EXPECT_EQ(Prefs().askForSkins, 0);
+    EXPECT_EQ(Prefs().enableHowDoYou, 0);
+}
+
+TEST_F(FrameCommands, AvoidModifiedQuestFilesNeedsTwoYeses) {
+    SetIncarnated(true);
+    Prefs().avoidModifiedQuestFiles = 1;
+    std::vector<std::string> boxes = Command(kCmdAvoidModified, {kNo});
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], std::string("|") + kAvoidModifiedQuestion1);
+    EXPECT_EQ(Prefs().avoidModifiedQuestFiles, 1);
+    boxes = Command(kCmdAvoidModified, {kYes, kNo});
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1], std::string("|") + kAvoidModifiedQuestion2);
+    EXPECT_EQ(Prefs().avoidModifiedQuestFiles, 1);
+    EXPECT_EQ(LocalHero()->Word(kModderFlagsWord), 0) << "no mark after a No";
+
+    Command(kCmdAvoidModified, {kYes, kYes});
+    EXPECT_EQ(Prefs().avoidModifiedQuestFiles, 0);
+    EXPECT_EQ(LocalHero()->Word(kModderFlagsWord) & 4, 4);
+    EXPECT_TRUE(Command(kCmdAvoidModified).empty()) << "turning it on asks nothing";
+    EXPECT_EQ(Prefs().avoidModifiedQuestFiles, 1);
+}
+
+TEST_F(FrameCommands, CreateGuildRefusalsThenTheCreatePage) {
+    Hero& me = *LocalHero();
+    me.minutesPlayed = 5999;
+    me.level = 90;
+    EXPECT_EQ(Command(kCmdCreateGuild, {platform::IDOK}),
+              std::vector<std::string>{std::string("Try Again Later|") + GameText(kGuildTooNewText)});
+    me.minutesPlayed = 6000;
+    me.level = 59;
+    EXPECT_EQ(Command(kCmdCreateGuild, {platform::IDOK}),
+              std::vector<std::string>{std::string("Try A Different Vessa|") + GameText(kGuildLowLevelText)});
+    me.level = 60;
+    me.SetWord(kModderFlagsWord, 4);
+    EXPECT_EQ(Command(kCmdCreateGuild, {platform::IDOK}),
+              std::vector<std::string>{std::string("Error|") + GameText(kGuildModderText)});
+    me.SetWord(kModderFlagsWord, 1);
+    EXPECT_TRUE(Command(kCmdCreateGuild).empty());
+    const std::string& address = BrowserLastAddress();
+    EXPECT_NE(address.find("/cgi-bin/myCGI/qf-guilds.cgi/MVN/create/0/00A1B2C3.Ysolde/"), std::string::npos)
+        << address;
+    char extra[16];
+    std::snprintf(extra, sizeof extra, "/%08X", unsigned(0x00A1B2C3u ^ kGuildCheckMaskDefault));
+    EXPECT_EQ(address.substr(address.size() - 9), extra);
+}
+
+std::vector<std::string>& OpenedPages() {
+    static std::vector<std::string> pages;
+    return pages;
+}
+
+TEST_F(FrameCommands, HelpCommandsOpenOurPages) {
+    OpenedPages().clear();
+    SetHelpOpener([](const std::string& path) {
+        OpenedPages().push_back(path.substr(path.rfind('\\') + 1));
+        return true;
+    });
+    Command(kCmdHelpContents);
+    Command(kCmdHelpSearch);
+    Command(kCmdQuickstart);
+    frame->ShowHelpKeyword("spells");
+    EXPECT_EQ(OpenedPages(),
+              (std::vector<std::string>{"contents.htm", "keywords.htm", "quickstart.htm", "keywords.htm"}));
+    for (const char* page : {"contents.htm", "keywords.htm", "quickstart.htm"})
+        EXPECT_TRUE(platform::fs::Exists(test_support::GameDir() + "/help/" + page)) << page;
+}
+
+TEST_F(FrameCommands, WorldEditorStartsOnlyWhenAWorldIsChosen) {
+    Command(kCmdWorldEditor);
+    EXPECT_FALSE(IsWorldEditorOpen()) << "the choice was cancelled";
+    SetWorldEditorChooser([](platform::Window*, WorldEditorChoice& choice) {
+        choice.worldName = "tiny";
+        return true;
+    });
+    ASSERT_TRUE(platform::fs::CreateFolderChain(programDir / "worlds/tiny"));
+    test_support::WriteWholeFile(programDir / "worlds/tiny/quest.txt",
+                                 "+CREDITS\nA small world.\n-CREDITS\n");
+    Command(kCmdWorldEditor);
+    ASSERT_TRUE(IsWorldEditorOpen());
+    const Hero& me = *LocalHero();
+    EXPECT_EQ(std::string(FixedText(me.name)), "TestCharacter");
+    EXPECT_EQ(std::string(FixedText(me.skinName)), "adventurer");
+    EXPECT_EQ(me.level, 100);
+    EXPECT_EQ(me.Word(668), -100);
+    EXPECT_EQ(me.hitPoints, 100);
+    EXPECT_EQ(me.abilities[4], 100);
+    EXPECT_EQ(me.x, 32768);
+    EXPECT_EQ(me.y, 32768);
+    EXPECT_EQ(ViewMode(), kModeWorldMap);
+    const std::string log = MainView()->BottomView()->Log().GetText();
+    EXPECT_NE(log.find("You are now editing the world: tiny"), std::string::npos);
+    EXPECT_NE(log.find("/give Tnn  - give yourself token #nn"), std::string::npos);
+    EXPECT_NE(log.find("To move around the map while the LINK editor is open, click in the mini-map."),
+              std::string::npos);
+}
+
+}  // namespace
