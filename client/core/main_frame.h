@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "community/guild_war_dlg.h"
+#include "community/player_info_dlg.h"
 #include "platform/frame_window.h"
 #include "qfnet_exports.h"
 #include "sound/sound_window.h"
@@ -60,6 +62,8 @@ public:
     // world-search and guild-war windows.
     void CloseToolWindows(bool all);
     CToolWindow& DebugLog() { return debugLog_; }
+    CGuildWarDlg& GuildWars() { return guildWars_; }
+    CPlayerInfoDlg& PlayerInfo() { return playerInfo_; }
     CToolWindow& BattleLog() { return battleLog_; }
     CSoundWnd& SoundWindow() { return soundWindow_; }
     CVolumeDlg& VolumeDialog() { return volume_; }
@@ -159,8 +163,9 @@ private:
     void ApplyIdleLimit();
 
     CToolWindow serverMessages_, lagMeter_, book_, haloPoints_, sceneStepper_, worldSearch_, diary_,
-        voiceControl_, elementTraining_, handTraining_, playerInfo_, propertyEditor_, debugLog_, battleLog_,
-        guildWars_;
+        voiceControl_, elementTraining_, handTraining_, propertyEditor_, debugLog_, battleLog_;
+    CGuildWarDlg guildWars_;
+    CPlayerInfoDlg playerInfo_;
     CSoundWnd soundWindow_;
     CVolumeDlg volume_;
     std::unique_ptr<CVessasView> view_;

@@ -46,15 +46,12 @@ void ClearAdminMessages() {
     AdminLog().clear();
 }
 void CloseAllPrivateChats() {}
-void AdvanceGuildWarPoints() {}
 std::uint32_t LastHelloTick() {
     return HelloTick();
 }
 void SetLastHelloTick(std::uint32_t tick) {
     HelloTick() = tick;
 }
-void ResetGuildRelations() {}
-void RefreshGuildWarWindow() {}
 bool HasGlobePosition() {
     return true;
 }
