@@ -128,12 +128,17 @@ std::intptr_t CFetchFileDlg::WindowProc(std::uint32_t message, std::uintptr_t wP
     return platform::Dialog::WindowProc(message, wParam, lParam);
 }
 
-void CFetchFileDlg::OnFetchProgress(std::int32_t received, std::int32_t total) {
+int FetchProgressPosition(std::int32_t received, std::int32_t total) {
     std::int64_t base = total > 0 ? total : kFetchUnknownLengthScale;
     std::int64_t position = std::int64_t(received) * kPercent / base;
     if (position < 0) position = 0;
     if (position > kFetchBarMaximum) position = kFetchBarMaximum;
-    if (auto* bar = Item<platform::ProgressBar>(kIdcFetchProgress)) bar->SetPos(int(position));
+    return int(position);
+}
+
+void CFetchFileDlg::OnFetchProgress(std::int32_t received, std::int32_t total) {
+    if (auto* bar = Item<platform::ProgressBar>(kIdcFetchProgress))
+        bar->SetPos(FetchProgressPosition(received, total));
 }
 
 void CFetchFileDlg::OnFetchDone(std::int32_t result) {

@@ -40,5 +40,7 @@ int FetchFileWithDialog(platform::Window* parent, std::string_view title, std::s
 // The library's progress callback; runs on the fetch's worker.
 void FetchProgressCallback(std::int32_t code, std::int32_t a, std::int32_t b, std::int32_t token,
                            std::int32_t* cancelFlag);
+// The bar's position 0..100 for bytes received of total (0 or less: unknown).
+int FetchProgressPosition(std::int32_t received, std::int32_t total);
 // Fetches whose reports have not all arrived yet (tests).
 int PendingFetchCount();

@@ -53,9 +53,9 @@ std::string ComposeBioText(std::uint32_t serial, std::string_view name) {
         v("guild").c_str(), characterName.c_str(), ReadBioInt(page, "hLev"),
         ReadBioValue(page, "levelName", "Unknown").c_str(),
         ReadBioValue(page, "className", "Unknown").c_str(), unsigned(ReadBioInt(page, "bV")), born.c_str(),
-        seconds / kHourSeconds, (seconds % kHourSeconds) / kMinuteSeconds,
-        ReadBioInt(page, "rating"), ReadBioInt(page, "nPK"), ReadBioInt(page, "nK"), ReadBioInt(page, "nD"),
-        ReadBioInt(page, "nI"), ReadBioInt(page, "travel"),
+        seconds / kHourSeconds, (seconds % kHourSeconds) / kMinuteSeconds, ReadBioInt(page, "rating"),
+        ReadBioInt(page, "nPK"), ReadBioInt(page, "nK"), ReadBioInt(page, "nD"), ReadBioInt(page, "nI"),
+        ReadBioInt(page, "travel"),
         (mods & kUnofficialModFlag) ? "At least one mod was unofficial." : "All mods official versions.");
 }
 
