@@ -31,7 +31,8 @@ constexpr DialogItemTemplate kFetchItems[] = {
 };
 
 constexpr DialogItemTemplate kPlayerInfoItems[] = {
-    {ControlKind::kStatic, kIdcPlayerInfoFrame, "", 7, 7, 246, 236, WS_VISIBLE | SS_BLACKFRAME},
+    // Only its place is used: the window paints the text there itself.
+    {ControlKind::kStatic, kIdcPlayerInfoFrame, "", 7, 7, 246, 236, SS_BLACKFRAME},
     {ControlKind::kButton, IDOK, "OK", 7, 248, 1, 1, 0},
     {ControlKind::kButton, IDCANCEL, "Cancel", 9, 248, 1, 1, 0},
 };
