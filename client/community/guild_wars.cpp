@@ -86,6 +86,48 @@ std::vector<std::string> SplitCommaFields(std::string_view line) {
     return fields;
 }
 
+bool ParseWarLine(std::string_view line, std::int32_t myGuild, std::int64_t now, GuildWar& w) {
+    std::vector<std::string> f = SplitCommaFields(line);
+    if (int(f.size()) < kWarLineFields) return false;
+    std::size_t dot = f[0].find('.');
+    if (dot == std::string::npos) return false;
+    w = GuildWar{};
+    w.firstGuild = std::atoi(f[0].c_str());
+    w.secondGuild = std::atoi(f[0].c_str() + dot + 1);
+    if (w.firstGuild != myGuild) {
+        w.enemyGuild = w.firstGuild;
+    } else {
+        w.enemyGuild = w.secondGuild;
+        w.iAmFirst = 1;
+    }
+    w.endTime = now + std::atoll(f[1].c_str());
+    w.firstScore = std::atoi(f[2].c_str());
+    w.secondScore = std::atoi(f[3].c_str());
+    w.firstName = Cut(f[4], kWarNameChars);
+    w.secondName = Cut(f[5], kWarNameChars);
+    return true;
+}
+
+WarTarget ParseWarTargetLine(std::string_view rest) {
+    std::string parts[kTargetHeadFields];
+    for (std::string& part : parts) {
+        std::size_t comma = rest.find(',');
+        part = std::string(rest.substr(0, comma));
+        rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+    }
+    WarTarget target;
+    target.guildId = std::atoi(parts[0].c_str());
+    target.uniform = Cut(parts[1], kWarNameChars);
+    target.guildName = Cut(parts[2], kTargetGuildNameChars);
+    std::size_t dot = rest.find('.');
+    if (dot != std::string_view::npos) {
+        target.leaderSerial =
+            std::uint32_t(std::strtoul(std::string(rest.substr(0, dot)).c_str(), nullptr, 16));
+        target.leaderName = Cut(rest.substr(dot + 1), kWarNameChars);
+    }
+    return target;
+}
+
 void LoadWarList() {
     GuildWarTables& t = TheGuildWarTables();
     t.wars.clear();
@@ -97,25 +139,8 @@ void LoadWarList() {
     int n = ReadCount("warNames", file, kMaxGuildWars);
     std::int64_t now = platform::clock::SecondsSince1970();
     for (int i = 0; i < n && int(t.wars.size()) < kMaxGuildWars; ++i) {
-        std::vector<std::string> f = SplitCommaFields(ReadLine("warNames", i, file));
-        if (int(f.size()) < kWarLineFields) continue;
-        std::size_t dot = f[0].find('.');
-        if (dot == std::string::npos) continue;
         GuildWar w;
-        w.firstGuild = std::atoi(f[0].c_str());
-        w.secondGuild = std::atoi(f[0].c_str() + dot + 1);
-        if (w.firstGuild != me.guildId) {
-            w.enemyGuild = w.firstGuild;
-        } else {
-            w.enemyGuild = w.secondGuild;
-            w.iAmFirst = 1;
-        }
-        w.endTime = now + std::atoll(f[1].c_str());
-        w.firstScore = std::atoi(f[2].c_str());
-        w.secondScore = std::atoi(f[3].c_str());
-        w.firstName = Cut(f[4], kWarNameChars);
-        w.secondName = Cut(f[5], kWarNameChars);
-        t.wars.push_back(std::move(w));
+        if (ParseWarLine(ReadLine("warNames", i, file), me.guildId, now, w)) t.wars.push_back(std::move(w));
     }
 }
 
@@ -127,27 +152,7 @@ void LoadWarTargets() {
     std::string file = GuildReplyFile(kWarTargetsReply);
     platform::profile::ForgetCache();
     int n = ReadCount("targets", file, kMaxWarTargets);
-    for (int i = 0; i < n; ++i) {
-        std::string line = ReadLine("targets", i, file);
-        std::string_view rest = line;
-        std::string parts[kTargetHeadFields];
-        for (std::string& part : parts) {
-            std::size_t comma = rest.find(',');
-            part = std::string(rest.substr(0, comma));
-            rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
-        }
-        WarTarget target;
-        target.guildId = std::atoi(parts[0].c_str());
-        target.uniform = Cut(parts[1], kWarNameChars);
-        target.guildName = Cut(parts[2], kTargetGuildNameChars);
-        std::size_t dot = rest.find('.');
-        if (dot != std::string_view::npos) {
-            target.leaderSerial =
-                std::uint32_t(std::strtoul(std::string(rest.substr(0, dot)).c_str(), nullptr, 16));
-            target.leaderName = Cut(rest.substr(dot + 1), kWarNameChars);
-        }
-        t.targets.push_back(std::move(target));
-    }
+    for (int i = 0; i < n; ++i) t.targets.push_back(ParseWarTargetLine(ReadLine("targets", i, file)));
 }
 
 int FindWar(std::int32_t enemyGuild) {

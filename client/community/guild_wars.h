@@ -60,6 +60,9 @@ GuildWarTables& TheGuildWarTables();
 
 // Cuts a line at commas into at most 100 fields of at most 99 characters.
 std::vector<std::string> SplitCommaFields(std::string_view line);
+// One line of the targets reply; one line of the war list (false: the line is skipped).
+WarTarget ParseWarTargetLine(std::string_view line);
+bool ParseWarLine(std::string_view line, std::int32_t myGuild, std::int64_t now, GuildWar& out);
 // Fill the tables from the reply files (a missing file reads as no rows).
 void LoadWarList();
 void LoadWarTargets();
