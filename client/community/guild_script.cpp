@@ -3,8 +3,10 @@
 #include <cstdio>
 
 #include "community/form_post.h"
+#include "community/guild_war_dlg.h"
 #include "community/guild_wars.h"
 #include "core/game_message_box.h"
+#include "core/game_messages.h"
 #include "core/vessas_view.h"
 #include "hero/hero.h"
 #include "hero/hero_table.h"
@@ -136,6 +138,33 @@ void ShowGuildFormResults(platform::Window* parent) {
     // The script's address is outside input: only web pages are opened.
     if (!IsWebAddress(url)) return;
     if (CVessasView* view = MainView()) view->OnShowWebPage(kShowAndLoad, url);
+}
+
+void OpenGuildPage(std::string_view action) {
+    CVessasView* view = MainView();
+    if (view == nullptr) return;
+    std::string url;
+    const bool wars = action == "myWars" || action == "worldWars" || action == "worldWarLadder";
+    if (wars) {
+        GuildIdentity me;
+        if (!GetGuildIdentity(me) || me.excluded) return;
+        MakeMyGuildCgiUrl(url, action, me.guildId, 0);
+        char query[32];
+        std::snprintf(query, sizeof query, "&gid=%d", me.guildId);
+        url += "?world=" + GuildEncode(me.world) + query;
+    } else if (action == "create") {
+        MakeMyGuildCgiUrl(url, action, 0, GuildCreateCheck(PlayerSerial()));
+    } else {
+        MakeMyGuildCgiUrl(url, action, 0, 0);
+    }
+    view->SendMessage(kMsgShowWebPage, 0, reinterpret_cast<std::intptr_t>(url.c_str()));
+}
+
+void ShowGuildWarDialog() {
+    CGuildWarDlg* dialog = GuildWarDialog();
+    if (dialog == nullptr) return;
+    dialog->ShowWindow(platform::SW_SHOW);
+    dialog->RefreshWarInfo();
 }
 
 std::int32_t GuildQuitCheck(std::int32_t guildId, int random, std::uint32_t serial) {

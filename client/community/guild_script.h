@@ -39,6 +39,12 @@ int PostGuildForm(std::string url, std::string body);
 // Shows the script's "MESSAGEBOX" reply; "warOk" refreshes the war dialog.
 void ShowGuildFormResults(platform::Window* parent);
 
+// The frame's guild commands: a page of the script in the in-game browser ("myWars", "worldWars",
+// "worldWarLadder" need a guild identity that is not excluded; "hall" and "create" need none).
+void OpenGuildPage(std::string_view action);
+// Shows the war window and refreshes it.
+void ShowGuildWarDialog();
+
 // The check values shared with the guild script; their keys are settings.
 std::int32_t GuildQuitCheck(std::int32_t guildId, int random, std::uint32_t serial);
 std::uint32_t GuildCreateCheck(std::uint32_t serial);

@@ -775,7 +775,7 @@ int ShouldDeferSkinRequest() {
     std::uint32_t hello = LastHelloTick();
     if (hello && std::uint32_t(platform::clock::TickCount() - hello) < kSkinDeferAfterHelloMs) return 1;
     int threshold = App().preferencesLoaded ? kRosterDeferRowsLoaded : kRosterDeferRowsEarly;
-    return RosterRowCount() > threshold ? 1 : 0;
+    return view->RosterList().GetItemCount() > threshold ? 1 : 0;
 }
 
 platform::DeviceContext* GetOffscreenDC(platform::DeviceContext* paintDc, int left, int top, int right,

@@ -15,18 +15,8 @@ std::uint32_t& HelloTick() {
     static std::uint32_t tick = 0;
     return tick;
 }
-int& RosterRows() {
-    static int rows = 0;
-    return rows;
-}
 }  // namespace
 
-int RosterRowCount() {
-    return RosterRows();
-}
-void SetRosterRowCount(int rows) {
-    RosterRows() = rows;
-}
 
 void ClearLocalPlayerAfk() {
     TheChatState().afk = false;

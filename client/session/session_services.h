@@ -44,9 +44,6 @@ void WriteChatLogDateLine();
 void ClearLocalPlayerAfk();
 // The away message set with the chat command.
 std::string& AwayMessage();
-// stand-in: the number of rows of the roster list.
-int RosterRowCount();
-void SetRosterRowCount(int rows);
 // stand-in: the tick at which this client last sent its hello packet (0: never).
 std::uint32_t LastHelloTick();
 void SetLastHelloTick(std::uint32_t tick);

@@ -33,7 +33,9 @@ CommunityTest::CommunityTest() : config("XDG_CONFIG_HOME", configDir.Path()) {
                           "/tests/client/community/guild_peer.py " + peerDir.Path();
     peer = popen(command.c_str(), "r");
     EXPECT_NE(peer, nullptr);
-    if (peer != nullptr) EXPECT_EQ(std::fscanf(peer, "%d %d", &peerPort, &peerPid), 2);
+    if (peer != nullptr) {
+        EXPECT_EQ(std::fscanf(peer, "%d %d", &peerPort, &peerPid), 2);
+    }
     platform::StartWindowSystem();
     app.SetProgramFolderForTest(programDir.Path());
     app.SetCommandLine("");

@@ -7,6 +7,7 @@
 #include "box_answers.h"
 #include "community/fetch_file_dlg.h"
 #include "community/guild_results.h"
+#include "community/guild_script.h"
 #include "community/guild_uniforms_dlg.h"
 #include "community_fixture.h"
 #include "core/main_frame.h"
@@ -16,7 +17,10 @@
 #include "platform/clock.h"
 #include "platform/controls_list_view.h"
 #include "platform/files.h"
+#include "platform/null_backend.h"
 #include "platform/profile.h"
+#include "play/play_rules.h"
+#include "session/server_rules.h"
 #include "world/fixed_text.h"
 
 namespace community_test {
@@ -153,6 +157,52 @@ TEST_F(UniformsTest, CancelThenASecondFetchAtOnce) {
     for (int i = 0; i < 100 && PendingFetchCount() > 0; ++i) platform::clock::Sleep(50);
     EXPECT_EQ(PendingFetchCount(), 0);
     Pump();
+}
+
+}  // namespace
+}  // namespace community_test
+
+namespace community_test {
+namespace {
+
+TEST_F(UniformsTest, ResultsAfterTwentyMinutesAndLadderScores) {
+    Hero& me = *LocalHero();
+    me.guildNumber = 11;
+    me.kills = 4;
+    TheServerRules().ladder = 3;
+    TheGuildScoreCounters() = {120, 2, 1};
+    SetReply("results", "[MESSAGEBOX]\r\n");
+    SetReply("score", "[MESSAGEBOX]\r\n");
+    GuildResultsDueTick() = platform::clock::TickCount();
+    platform::null_backend::AdvanceTime(kGuildResultsDueMs + 1);
+    me.secondsPlayed = 3725;
+    EXPECT_NE(DescribeHeroForGuild(me).find(" age 1:02 (Sunken Mire)"), std::string::npos)
+        << DescribeHeroForGuild(me);
+    const std::string head = "desc=" + GuildEncode(DescribeHeroForGuild(me)) +
+                             "&stat=" + GuildEncode(DescribeKillStats(me)) + "&name=00A1B2C3.Ysolde";
+    UploadGuildResults();
+    Settle();
+    std::vector<std::string> requests = Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    // The two posts go to different reply files and may arrive in either order.
+    if (RequestLine(requests[0]).find("/MVN/score/") != std::string::npos)
+        std::swap(requests[0], requests[1]);
+    EXPECT_NE(RequestLine(requests[0]).find("/MVN/results/11/00A1B2C3.Ysolde/"), std::string::npos);
+    EXPECT_NE(RequestLine(requests[1]).find("/MVN/score/11/00A1B2C3.Ysolde/"), std::string::npos);
+    EXPECT_EQ(BodyOf(requests[0]), head);
+    EXPECT_EQ(BodyOf(requests[1]), head + "&l=3&m=120&k=2&d=1");
+    EXPECT_EQ(DescribeKillStats(me), "Kills:4, PKs:0, Deaths:0, PKed:0, ");
+    EXPECT_NE(ChatLog().find("Reporting score to ladder."), std::string::npos);
+    EXPECT_EQ(GuildResultsDueTick(), 0u);
+    EXPECT_EQ(TheGuildScoreCounters().points, 0);
+    TheServerRules() = ServerRules{};
+}
+
+TEST_F(UniformsTest, NamesInACommaList) {
+    EXPECT_TRUE(IsNameInCommaList("greens", "Blues,  Greens"));
+    EXPECT_FALSE(IsNameInCommaList("Gree", "Blues, Greens"));
+    EXPECT_FALSE(IsNameInCommaList("", "Blues"));
+    EXPECT_FALSE(IsNameInCommaList("Blues", ""));
 }
 
 }  // namespace
