@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "box_answers.h"
 #include "community/guild_script.h"
@@ -99,8 +101,11 @@ TEST_F(GuildWarsTest, PointsGoOutEveryMinuteAndAFailedPostKeepsThem) {
     Settle();
     std::vector<std::string> requests = Requests();
     ASSERT_EQ(requests.size(), before + 2);
-    EXPECT_EQ(BodyOf(requests[before]), "world=sunken+mire&gid=7&p=35&war=7.101");
-    EXPECT_EQ(BodyOf(requests[before + 1]), "world=sunken+mire&gid=7&p=5&war=102.7");
+    // Posts to one reply file take turns in no fixed order.
+    std::vector<std::string> bodies{BodyOf(requests[before]), BodyOf(requests[before + 1])};
+    std::sort(bodies.begin(), bodies.end());
+    EXPECT_EQ(bodies, (std::vector<std::string>{"world=sunken+mire&gid=7&p=35&war=7.101",
+                                                "world=sunken+mire&gid=7&p=5&war=102.7"}));
     EXPECT_EQ(TheGuildWarTables().wars[0].pendingPoints, 35) << "the script refused: points kept";
 
     SetReply("wp", "[ok]\r\n");
