@@ -152,6 +152,7 @@ TEST_F(UniformsTest, CancelThenASecondFetchAtOnce) {
     std::string file = programDir / "fetched.bin";
     EXPECT_EQ(FetchFileWithDialog(MainFrame(), "Slow", Url("/stall"), file, 1), 0);
     EXPECT_EQ(FetchFileWithDialog(MainFrame(), "Big", Url("/big/b"), file, 1), 1);
+    EXPECT_EQ(FetchFileWithDialog(MainFrame(), "Refused", "ftp://127.0.0.1/x", file, 1), 0) << "never starts";
     EXPECT_EQ(test_support::ReadWholeFile(file), std::string(300000, 'b'));
     // The cancelled fetch ends on its own; its late report finds no window.
     for (int i = 0; i < 100 && PendingFetchCount() > 0; ++i) platform::clock::Sleep(50);
