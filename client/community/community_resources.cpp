@@ -48,12 +48,27 @@ constexpr DialogItemTemplate kGuildWarItems[] = {
     {ControlKind::kButton, IDCANCEL, "Cancel", 343, 178, 50, 14, kPush},
 };
 
+// The texts are drawn by the window over the places of 1217, 1218, 1229 and 1051.
+constexpr DialogItemTemplate kHaloItems[] = {
+    {ControlKind::kStatic, kIdcHaloCount, "You have NO halos.", 7, 7, 236, 14, SS_NOPREFIX},
+    {ControlKind::kStatic, kIdcHaloArea, "", 7, 24, 236, 110, SS_BLACKFRAME},
+    {ControlKind::kStatic, kIdcHaloProgressText, "", 7, 138, 236, 10, SS_NOPREFIX},
+    {ControlKind::kProgressBar, kIdcHaloProgress, "", 7, 150, 236, 10, WS_VISIBLE},
+    {ControlKind::kEdit, kIdcHaloAmount, "1", 7, 166, 50, 12, kTab | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE},
+    {ControlKind::kStatic, kIdcHaloPrice, "Halo Points (at 1000 PP each.)", 62, 168, 120, 10, SS_NOPREFIX},
+    {ControlKind::kButton, kIdcHaloPurchase, "Purchase", 193, 165, 50, 14, kPush},
+    {ControlKind::kButton, IDOK, "OK", 7, 184, 1, 1, 0},
+    {ControlKind::kButton, IDCANCEL, "Cancel", 9, 184, 1, 1, 0},
+};
+
 constexpr DialogTemplate kDialogs[] = {
     {kGuildUniformsDialogId, "Available Guild Uniforms", kModalStyle | DS_CENTER, 0, 0, 350, 167,
      kUniformItems},
     {kFetchFileDialogId, "Fetching File", kModalStyle | DS_CENTER, 0, 0, 200, 61, kFetchItems},
     {kPlayerInfoDialogId, "Player Info (may be out of date)", kModalStyle, 0, 0, 260, 250, kPlayerInfoItems},
     {kGuildWarDialogId, "Guild War Declarations", kModalStyle, 0, 0, 400, 199, kGuildWarItems},
+    {kHaloPointsDialogId, "Halo Points (Halos have no purpose but collectability)", kModalStyle, 0, 0, 250,
+     187, kHaloItems},
 };
 
 constexpr ResourceModule kModule{kCommunityResourceModuleName, kDialogs, {}, {}, {}, {}, {}};

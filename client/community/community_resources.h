@@ -1,5 +1,6 @@
 #pragma once
-// The community windows' own resource module: the guild, fetch and player-info dialog templates.
+// The community windows' own resource module: the guild, fetch, player-info and halo dialog
+// templates.
 
 #include "platform/resources.h"
 
@@ -9,6 +10,7 @@ inline constexpr int kGuildUniformsDialogId = 213;
 inline constexpr int kFetchFileDialogId = 214;
 inline constexpr int kPlayerInfoDialogId = 218;
 inline constexpr int kGuildWarDialogId = 234;
+inline constexpr int kHaloPointsDialogId = 225;
 
 inline constexpr int kIdcUniformList = 1090;
 inline constexpr int kIdcUniformStatus = 1153;
@@ -21,5 +23,12 @@ inline constexpr int kIdcPlayerInfoFrame = 1051;
 inline constexpr int kIdcWarList = 1246;
 inline constexpr int kIdcWarStatus = 1038;
 inline constexpr int kIdcDeclareWar = 1248;
+inline constexpr int kIdcHaloCount = 1217;
+inline constexpr int kIdcHaloProgressText = 1218;
+inline constexpr int kIdcHaloProgress = 1219;
+inline constexpr int kIdcHaloAmount = 1220;
+inline constexpr int kIdcHaloPurchase = 1221;
+inline constexpr int kIdcHaloPrice = 1229;
+inline constexpr int kIdcHaloArea = 1051;
 
 const platform::ResourceModule& CommunityResources();

@@ -1,8 +1,8 @@
 #include "core/main_frame.h"
 
-#include <initializer_list>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <new>
 #include <string>
 
@@ -125,11 +125,12 @@ CVessasView* CMainFrame::View() const {
 }
 
 void CMainFrame::CloseToolWindows(bool all) {
-    for (CToolWindow* window : {&elementTraining_, &handTraining_, &haloPoints_})
+    for (platform::Window* window :
+         std::initializer_list<platform::Window*>{&elementTraining_, &handTraining_, &haloPoints_})
         window->ShowWindow(platform::SW_HIDE);
     if (!all) return;
-    for (platform::Window* window :
-         std::initializer_list<platform::Window*>{&diary_, &playerInfo_, &lagMeter_, &worldSearch_, &guildWars_})
+    for (platform::Window* window : std::initializer_list<platform::Window*>{
+             &diary_, &playerInfo_, &lagMeter_, &worldSearch_, &guildWars_})
         window->ShowWindow(platform::SW_HIDE);
 }
 
@@ -241,8 +242,7 @@ int CMainFrame::OnCreate(platform::CreateStruct* cs) {
     guildWars_.CreateModeless(this);
     lagMeter_.CreateEx(0, "Uncle Brev's Lag-o-Meter", platform::WS_POPUP | platform::WS_CAPTION, {}, this);
     book_.CreateEx(0, "Book of Gaiea", platform::WS_POPUP | platform::WS_CAPTION, {}, this);
-    haloPoints_.CreateEx(0, "Halo Points (Halos have no purpose but collectability)",
-                         platform::WS_POPUP | platform::WS_CAPTION, {}, this);
+    haloPoints_.CreateModeless(this);
     sceneStepper_.CreateEx(0, "Quest Scene Stepper", platform::WS_POPUP | platform::WS_CAPTION, {}, this);
     diary_.CreateEx(0, "Guild Diary", platform::WS_POPUP | platform::WS_CAPTION, {}, this);
     playerInfo_.CreateModeless(this);

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "community/guild_war_dlg.h"
+#include "community/halo_points_dlg.h"
 #include "community/player_info_dlg.h"
 #include "platform/frame_window.h"
 #include "qfnet_exports.h"
@@ -162,10 +163,11 @@ protected:
 private:
     void ApplyIdleLimit();
 
-    CToolWindow serverMessages_, lagMeter_, book_, haloPoints_, sceneStepper_, worldSearch_, diary_,
-        voiceControl_, elementTraining_, handTraining_, propertyEditor_, debugLog_, battleLog_;
+    CToolWindow serverMessages_, lagMeter_, book_, sceneStepper_, worldSearch_, diary_, voiceControl_,
+        elementTraining_, handTraining_, propertyEditor_, debugLog_, battleLog_;
     CGuildWarDlg guildWars_;
     CPlayerInfoDlg playerInfo_;
+    CHaloPointsDlg haloPoints_;
     CSoundWnd soundWindow_;
     CVolumeDlg volume_;
     std::unique_ptr<CVessasView> view_;
