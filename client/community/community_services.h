@@ -1,11 +1,14 @@
 #pragma once
-// Services of the community windows that the packet dispatcher calls: the party, player-killer
-// challenges, guilds, the Book of Gaiea, the halo window and the diary's bio pages.
-// Every definition here is a stand-in until the community's own work replaces it.
+// Services of the community windows that the packet dispatcher and the roster call: the party,
+// player-killer challenges, guilds, the Book of Gaiea, the halo window and the diary's bio pages.
+// The ones marked stand-in wait for their windows.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "community/guild_results.h"
+#include "community/pk_fight.h"
 
 struct Hero;
 
@@ -15,11 +18,6 @@ void JoinParty(std::uint32_t leaderSerial);
 void UpdateActorStatusRow(int actorSlot);
 // stand-in: redraws the party window's halo area.
 void RedrawPartyHalo();
-// stand-in: a player-killer challenge reached this client.
-void OnPKChallenged(std::uint32_t challenger, std::int32_t b, std::int32_t c, std::int32_t d,
-                    std::string_view text);
-// stand-in: recomputes every player's guild relation to mine.
-void UpdateGuildRelations();
 // stand-in: redraws the Book of Gaiea window.
 void RedrawGaieaWindow();
 // stand-in: the language rating 0..7 of a halo block.
@@ -28,3 +26,9 @@ int GetLanguageRating(const Hero& hero);
 void MarkEncountered(std::uint32_t serial);
 // stand-in: the local player's bio as comma-separated key=value pairs.
 std::string BuildMyBioString();
+// stand-in: marks a player on the Book of Gaiea (operation 1 highlights).
+void HighlightOnGaiea(int operation, std::uint32_t serial, std::string_view name, std::uint32_t position);
+// stand-in: the diary notes a player met.
+void DiaryRecordPlayer(std::string_view name, std::uint32_t serial);
+// stand-in: the diary list's own menu entries (1244, 1249).
+void OnDiaryMenuCommand(int id);

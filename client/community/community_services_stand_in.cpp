@@ -4,8 +4,6 @@
 void JoinParty(std::uint32_t) {}
 void UpdateActorStatusRow(int) {}
 void RedrawPartyHalo() {}
-void OnPKChallenged(std::uint32_t, std::int32_t, std::int32_t, std::int32_t, std::string_view) {}
-void UpdateGuildRelations() {}
 void RedrawGaieaWindow() {}
 int GetLanguageRating(const Hero&) {
     return 0;
@@ -14,3 +12,6 @@ void MarkEncountered(std::uint32_t) {}
 std::string BuildMyBioString() {
     return {};
 }
+void HighlightOnGaiea(int, std::uint32_t, std::string_view, std::uint32_t) {}
+void DiaryRecordPlayer(std::string_view, std::uint32_t) {}
+void OnDiaryMenuCommand(int) {}

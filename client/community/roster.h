@@ -2,11 +2,12 @@
 // client/community holds the roster menu, guilds, player info, the diary, the globe, halo points,
 // the web browser, the form post, the party window and the lag-o-meter.
 //
-// The roster list of the main view, one row per player. Stand-in until the roster list is built:
-// the calls are recorded so the hero table's callers can be checked.
+// The roster list of the main view, one row per player heard from, with its nine columns.
 
 #include <cstdint>
 #include <vector>
+
+#include "platform/controls_list_view.h"
 
 enum RosterOperation : int {
     kRosterEmpty = 0,
@@ -15,15 +16,22 @@ enum RosterOperation : int {
     kRosterDeleteRow = 3,
 };
 
+// The list control 1324: owner-drawn rows whose item data is the player's serial.
+class CRosterList : public platform::ListView {
+public:
+    // The nine columns; once, after the control is made.
+    void AddColumns();
+};
+
 struct RosterCall {
     int operation;
     std::uint32_t serial;
     bool operator==(const RosterCall&) const = default;
 };
 
-// stand-in: CVessasView::UpdateRoster.
+// CVessasView::UpdateRoster on the main view.
 void UpdateRoster(int operation, std::uint32_t serial);
-// stand-in: SetRosterRow on the main view; -1 when there is no main view (always, for now).
+// CVessasView::SetRosterRow on the main view: the player's slot, or -1 (also without a view).
 int RefreshRosterRow(std::uint32_t serial);
-// stand-in: every call so far, RefreshRosterRow as operation 2; cleared by tests.
+// Every call so far, RefreshRosterRow as operation 2, so callers can be checked; cleared by tests.
 std::vector<RosterCall>& RecordedRosterCalls();

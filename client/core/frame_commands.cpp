@@ -4,7 +4,9 @@
 #include <string>
 
 #include "chat/slash_commands.h"
-#include "community/guild_cgi.h"
+#include "community/guild_script.h"
+#include "community/guild_uniforms_dlg.h"
+#include "community/guild_wars.h"
 #include "core/game_message_box.h"
 #include "core/game_messages.h"
 #include "core/help_file.h"
@@ -93,7 +95,9 @@ void Toggle(std::int32_t& flag) {
 void ShowGuildPage(const char* action) {
     const Hero* me = LocalHero();
     if (!me) return;
-    ShowInBrowser(0, MakeGuildCgiUrl(action, 0, me->serial, FixedText(me->name), 0));
+    std::string url;
+    MakeGuildCgiUrl(url, action, 0, me->serial, FixedText(me->name), 0);
+    ShowInBrowser(0, url);
 }
 
 void ShowQuestDiary() {

@@ -14,8 +14,6 @@ class Window;
 class CMainFrame;
 
 inline constexpr const char* kMakerSiteDefault = "http://www.morvane.example";
-inline constexpr const char* kGuildCheckMaskKey = "guildCheckMask";
-inline constexpr std::uint32_t kGuildCheckMaskDefault = 0x5EC7A113;
 inline constexpr int kGuildMinMinutes = 6000;
 inline constexpr int kGuildMinLevel = 60;
 inline constexpr int kGuildTooNewText = 35;

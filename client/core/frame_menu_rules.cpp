@@ -2,7 +2,7 @@
 // "Avoid modified Quest files" and Create New Guild.
 #include <string>
 
-#include "community/guild_cgi.h"
+#include "community/guild_script.h"
 #include "core/frame_commands.h"
 #include "core/game_message_box.h"
 #include "core/game_messages.h"
@@ -171,9 +171,8 @@ int CreateNewGuild(platform::Window* parent) {
         GameMessageBox(parent, GameText(kGuildLowLevelText), "Try A Different Vessa", kBoxOk);
         return 0;
     }
-    const std::uint32_t mask = std::uint32_t(
-        ClientSettings().GetInt("Preferences", kGuildCheckMaskKey, std::int32_t(kGuildCheckMaskDefault)));
-    const std::string url = MakeGuildCgiUrl("create", 0, me->serial, FixedText(me->name), me->serial ^ mask);
+    std::string url;
+    MakeGuildCgiUrl(url, "create", 0, me->serial, FixedText(me->name), GuildCreateCheck(me->serial));
     view->SendMessage(kMsgShowWebPage, kGuildCreateWebMode, reinterpret_cast<std::intptr_t>(url.c_str()));
     return 1;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <new>
 #include <string>
 
@@ -166,10 +167,12 @@ std::intptr_t CMainFrame::OnWorldEditorStart(std::uintptr_t, std::intptr_t) {
 }
 
 void CMainFrame::CloseToolWindows(bool all) {
-    for (CToolWindow* window : {&elementTraining_, &handTraining_, &haloPoints_})
+    for (platform::Window* window :
+         std::initializer_list<platform::Window*>{&elementTraining_, &handTraining_, &haloPoints_})
         window->ShowWindow(platform::SW_HIDE);
     if (!all) return;
-    for (CToolWindow* window : {&diary_, &playerInfo_, &lagMeter_, &worldSearch_, &guildWars_})
+    for (platform::Window* window : std::initializer_list<platform::Window*>{
+             &diary_, &playerInfo_, &lagMeter_, &worldSearch_, &guildWars_})
         window->ShowWindow(platform::SW_HIDE);
 }
 
@@ -279,15 +282,13 @@ int CMainFrame::OnCreate(platform::CreateStruct* cs) {
     debugLog_.CreateEx(0, "Uncle Brev's FunPak", platform::WS_POPUP | platform::WS_CAPTION, {}, this);
     battleLog_.CreateEx(0, "Uncle Brev's FunPak", platform::WS_POPUP | platform::WS_CAPTION, {}, this);
     battleLog_.SetWindowText("Battle Log");
-    guildWars_.CreateEx(0, "Guild War Declarations", platform::WS_POPUP | platform::WS_CAPTION, {}, this);
+    guildWars_.CreateModeless(this);
     lagMeter_.CreateEx(0, "Uncle Brev's Lag-o-Meter", platform::WS_POPUP | platform::WS_CAPTION, {}, this);
     book_.CreateEx(0, "Book of Gaiea", platform::WS_POPUP | platform::WS_CAPTION, {}, this);
-    haloPoints_.CreateEx(0, "Halo Points (Halos have no purpose but collectability)",
-                         platform::WS_POPUP | platform::WS_CAPTION, {}, this);
+    haloPoints_.CreateModeless(this);
     sceneStepper_.CreateEx(0, "Quest Scene Stepper", platform::WS_POPUP | platform::WS_CAPTION, {}, this);
     diary_.CreateEx(0, "Guild Diary", platform::WS_POPUP | platform::WS_CAPTION, {}, this);
-    playerInfo_.CreateEx(0, "Player Info (may be out of date)", platform::WS_POPUP | platform::WS_CAPTION, {},
-                         this);
+    playerInfo_.CreateModeless(this);
     propertyEditor_.CreateEx(0, "Generic Property Editor Thingy", platform::WS_POPUP | platform::WS_CAPTION,
                              {}, this);
     serverMessages_.CreateEx(0, "Messages from KEP Server Admin", platform::WS_POPUP | platform::WS_CAPTION,

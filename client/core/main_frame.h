@@ -9,6 +9,9 @@
 #include <cstdint>
 #include <memory>
 
+#include "community/guild_war_dlg.h"
+#include "community/halo_points_dlg.h"
+#include "community/player_info_dlg.h"
 #include "platform/frame_window.h"
 #include "platform/menu.h"
 #include "qfnet_exports.h"
@@ -61,6 +64,8 @@ public:
     // world-search and guild-war windows.
     void CloseToolWindows(bool all);
     CToolWindow& DebugLog() { return debugLog_; }
+    CGuildWarDlg& GuildWars() { return guildWars_; }
+    CPlayerInfoDlg& PlayerInfo() { return playerInfo_; }
     CToolWindow& BattleLog() { return battleLog_; }
     CToolWindow& GuildWars() { return guildWars_; }
     CSoundWnd& SoundWindow() { return soundWindow_; }
@@ -173,9 +178,11 @@ public:
     void LayoutChildren();
 
 private:
-    CToolWindow serverMessages_, lagMeter_, book_, haloPoints_, sceneStepper_, worldSearch_, diary_,
-        voiceControl_, elementTraining_, handTraining_, playerInfo_, propertyEditor_, debugLog_, battleLog_,
-        guildWars_;
+    CToolWindow serverMessages_, lagMeter_, book_, sceneStepper_, worldSearch_, diary_, voiceControl_,
+        elementTraining_, handTraining_, propertyEditor_, debugLog_, battleLog_;
+    CGuildWarDlg guildWars_;
+    CPlayerInfoDlg playerInfo_;
+    CHaloPointsDlg haloPoints_;
     CSoundWnd soundWindow_;
     CVolumeDlg volume_;
     platform::MenuBar menuBar_;

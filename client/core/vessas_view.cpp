@@ -8,6 +8,8 @@
 #include "core/frame_services.h"
 #include "core/game_messages.h"
 #include "core/main_frame.h"
+#include "community/guild_script.h"
+#include "community/roster_menu.h"
 #include "core/trace_log.h"
 #include "frontend/new_vessa_dlg.h"
 #include "frontend/terms_dialog.h"
@@ -194,7 +196,22 @@ const platform::MessageMap& CVessasView::GetMessageMap() const {
                                     OnMessage(WM_MOUSEMOVE, &V::OnMouseMove),
                                     OnMessage(WM_DRAWITEM, &V::OnDrawItem),
                                     OnMessage(kMsgFormPostResult, &V::OnFormPostResult),
-                                    OnMessage(kMsgRosterPlayerMenu, &V::OnMenuStandIn),
+                                    OnMessage(kMsgGuildFormResults, &V::OnFormResults),
+                                    OnMessage(WM_NOTIFY, &V::OnNotify),
+                                    OnCommandRange(kCmdMutePlayer, kCmdMutePlayer, &V::OnPlayerMenuCommand),
+                                    OnCommandRange(kCmdViewDiaryPage, kCmdViewDiaryPage, &V::OnPlayerMenuCommand),
+                                    OnCommandRange(kCmdWhisperTo, kCmdLastBuddyIcon, &V::OnPlayerMenuCommand),
+                                    OnCommandRange(kCmdMenuNothing, kCmdMenuNothing, &V::OnPlayerMenuCommand),
+                                    OnCommandRange(kCmdCensorSkin, kCmdCensorSkin, &V::OnPlayerMenuCommand),
+                                    OnCommandRange(kCmdStartIm, kCmdPkAttack, &V::OnPlayerMenuCommand),
+                                    OnCommandRange(kCmdReadAboutGuild, kCmdPetitionGuild, &V::OnPlayerMenuCommand),
+                                    OnCommandRange(kCmdDiaryDeleteEntry, kCmdDiaryDeleteEntry,
+                                                   &V::OnPlayerMenuCommand),
+                                    OnCommandRange(kCmdDiaryPrune, kCmdDiaryPrune, &V::OnPlayerMenuCommand),
+                                    OnCommandRange(kCmdMakeTacticsPlayerBot, kCmdMakeTacticsPlayerBot,
+                                                   &V::OnPlayerMenuCommand),
+                                    OnCommandRange(kCmdFirstFormationPiece, kCmdLastFormationPiece,
+                                                   &V::OnPlayerMenuCommand),
                                 }};
     return map;
 }
@@ -215,7 +232,10 @@ int CVessasView::OnCreate(platform::CreateStruct*) {
          {&hotKeys_, &worldEditor_, &objectEditor_, &questEditor_, &filmStrip_, &bookOfTactics_, &petPen_})
         dialog->CreateEx(0, "", kHiddenChild, {}, this);
     if (!linkEditor_.CreateEx(0, "", kHiddenChild, {}, this)) PrintToLog("m_linkEdit creation failed");
-    rosterList_.CreateEx(0, "", kHiddenChild, {}, this, kRosterListId);
+    if (rosterList_.CreateEx(0, "",
+                             kHiddenChild | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED,
+                             {}, this, kRosterListId))
+        rosterList_.AddColumns();
     browserFrame_.CreateEx(0, "", kHiddenChild, {}, this, kBrowserFrameId);
     buttonBar_.CreateEx(0, "", kHiddenChild, {}, this, kButtonBarId);
     createVessa_.CreateEx(0, "", kHiddenChild, {}, this, kCreateVessaId);
@@ -755,7 +775,7 @@ int ShouldDeferSkinRequest() {
     std::uint32_t hello = LastHelloTick();
     if (hello && std::uint32_t(platform::clock::TickCount() - hello) < kSkinDeferAfterHelloMs) return 1;
     int threshold = App().preferencesLoaded ? kRosterDeferRowsLoaded : kRosterDeferRowsEarly;
-    return RosterRowCount() > threshold ? 1 : 0;
+    return view->RosterList().GetItemCount() > threshold ? 1 : 0;
 }
 
 platform::DeviceContext* GetOffscreenDC(platform::DeviceContext* paintDc, int left, int top, int right,

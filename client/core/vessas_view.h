@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "community/roster.h"
 #include "core/button_bar.h"
 #include "core/view_layout.h"
 #include "editor/editor_services.h"
@@ -100,8 +101,8 @@ public:
     int ShownSidePanel() override { return panelTab_; }
     void ShowSidePanel(int panel) override { SetPanelTab(panel); }
     void ShowMessage(std::string_view text, std::string_view caption) override;
-    // stand-in: the roster list keeps no rows yet, so nothing is selected.
-    std::optional<std::uint32_t> SelectedRosterSerial() override { return std::nullopt; }
+    // The serial of the roster's selected row.
+    std::optional<std::uint32_t> SelectedRosterSerial() override;
     void ReleaseHauntButton() override { buttonBar_.ReleaseButton(kHauntSlot); }
     // Rescans the picker's saved vessas and acts on its selection.
     void RefreshVessaList() override;
@@ -158,7 +159,7 @@ public:
     CBottomView* BottomView() const { return bottomView_.get(); }
     CFrameSplitter& Splitter() { return splitter_; }
     CButtonBarWnd& ButtonBar() { return buttonBar_; }
-    CViewPanel& RosterList() { return rosterList_; }
+    CRosterList& RosterList() { return rosterList_; }
     CViewPanel& BrowserFrame() { return browserFrame_; }
     CViewPanel& HotKeys() { return hotKeys_; }
     CViewPanel& WorldEditorWindow() { return worldEditor_; }
@@ -193,7 +194,11 @@ protected:
     void OnLButtonDown(std::uint32_t keys, platform::Point p);
     void OnLButtonUp(std::uint32_t keys, platform::Point p);
     std::intptr_t OnFormPostResult() { return 0; }
-    std::intptr_t OnMenuStandIn(std::uintptr_t, std::intptr_t) { return 0; }
+    // 0x4D3: the guild script's answer to a form.
+    std::intptr_t OnFormResults(std::uintptr_t, std::intptr_t);
+    // The roster's notifications, then the framework's.
+    std::intptr_t OnNotify(std::uintptr_t id, std::intptr_t header);
+    void OnPlayerMenuCommand(int id);
 
 public:
     // The front-end items' messages.
@@ -230,7 +235,8 @@ private:
     std::unique_ptr<CTopView> topView_;
     std::unique_ptr<CBottomView> bottomView_;
     CButtonBarWnd buttonBar_;
-    CViewPanel rosterList_, browserFrame_, hotKeys_, worldEditor_, objectEditor_, linkEditor_, questEditor_,
+    CRosterList rosterList_;
+    CViewPanel browserFrame_, hotKeys_, worldEditor_, objectEditor_, linkEditor_, questEditor_,
         filmStrip_, bookOfTactics_, petPen_;
     CViewPanel equip_, magic_, monsterBook_, status_, items_;
     CWndCreateVessa createVessa_;

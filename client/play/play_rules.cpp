@@ -68,10 +68,6 @@ GuildScoreCounters& TheGuildScoreCounters() {
     static GuildScoreCounters counters;
     return counters;
 }
-void AddWarPoints(int, int) {}
-bool IsGuildScoringActive(const Hero&) {
-    return false;
-}
 
 void AddUnspentPoints(Hero&, int) {}
 void LearnSpell(int) {}
@@ -171,10 +167,6 @@ MapNearbyMarks& TheMapNearbyMarks() {
 
 SceneFightState& TheSceneFightState() {
     static SceneFightState state;
-    return state;
-}
-PKFightState& ThePKFightState() {
-    static PKFightState state;
     return state;
 }
 bool& SceneWorldFlag() {

@@ -10,6 +10,9 @@
 #include <string>
 #include <string_view>
 
+#include "community/guild_results.h"
+#include "community/guild_wars.h"
+#include "community/pk_fight.h"
 #include "play/combat/combat.h"
 #include "play/map/map_links.h"
 #include "play/map/map_records.h"
@@ -90,10 +93,6 @@ struct GuildScoreCounters {
     int deaths = 0;
 };
 GuildScoreCounters& TheGuildScoreCounters();
-// stand-in: war points for a guild (0 for every war).
-void AddWarPoints(int guildId, int points);
-// stand-in: whether guild scoring counts the local vessa's fights.
-bool IsGuildScoringActive(const Hero& hero);
 
 // --- Character development and possessions ---------------------------------------------------
 
@@ -213,12 +212,6 @@ struct SceneFightState {
     std::uint32_t lastSpellTick = 0;
 };
 SceneFightState& TheSceneFightState();
-struct PKFightState {
-    std::uint32_t challengerSerial = 0;
-    int mode = 0;  // 3 while the arena step runs
-    std::uint32_t startTick = 0;
-};
-PKFightState& ThePKFightState();
 // Cleared by world loading at every world or map load.
 bool& SceneWorldFlag();
 // The world's damage variance switch.

@@ -42,7 +42,6 @@ public:
     void LoadHeroElements() {}
 };
 class CHandTrainingDlg {};
-class CHaloPointsDlg {};
 
 // stand-in: the Hot Keys dialog.
 class CHotKeysDlg {

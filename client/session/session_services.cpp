@@ -15,18 +15,8 @@ std::uint32_t& HelloTick() {
     static std::uint32_t tick = 0;
     return tick;
 }
-int& RosterRows() {
-    static int rows = 0;
-    return rows;
-}
 }  // namespace
 
-int RosterRowCount() {
-    return RosterRows();
-}
-void SetRosterRowCount(int rows) {
-    RosterRows() = rows;
-}
 
 void ClearLocalPlayerAfk() {
     TheChatState().afk = false;
@@ -45,15 +35,12 @@ void ClearAdminMessages() {
     AdminLog().clear();
 }
 void CloseAllPrivateChats() {}
-void AdvanceGuildWarPoints() {}
 std::uint32_t LastHelloTick() {
     return HelloTick();
 }
 void SetLastHelloTick(std::uint32_t tick) {
     HelloTick() = tick;
 }
-void ResetGuildRelations() {}
-void RefreshGuildWarWindow() {}
 bool HasGlobePosition() {
     return true;
 }

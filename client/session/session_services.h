@@ -11,6 +11,8 @@
 #include <string_view>
 
 #include "chat/chat_colours.h"
+#include "community/guild_results.h"
+#include "community/guild_wars.h"
 #include "chat/chat_pane.h"
 #include "chat/chat_print.h"
 #include "chat/slash_commands.h"
@@ -34,23 +36,15 @@ void AddAdminMessage(std::string_view text);
 const std::string& AdminMessages();
 void ClearAdminMessages();
 void CloseAllPrivateChats();
-// stand-in: the guild-war points' step.
-void AdvanceGuildWarPoints();
 // stand-in: writes the current date and time line to the chat log.
 void WriteChatLogDateLine();
 // Clears the away mark the chat's "/afk" set.
 void ClearLocalPlayerAfk();
 // The away message set with the chat command.
 std::string& AwayMessage();
-// stand-in: the number of rows of the roster list.
-int RosterRowCount();
-void SetRosterRowCount(int rows);
 // stand-in: the tick at which this client last sent its hello packet (0: never).
 std::uint32_t LastHelloTick();
 void SetLastHelloTick(std::uint32_t tick);
-// stand-in: the guild relations of the session back to neutral.
-void ResetGuildRelations();
-void RefreshGuildWarWindow();
 // A value of the known-players store under the player's serial (session/known_players.cpp).
 void WriteSerNumInfo(std::uint32_t serial, std::string_view key, std::string_view value);
 // stand-in: whether the player placed themself on the Book of Gaiea's globe; positions are not

@@ -1,6 +1,7 @@
 // The frame's menus and commands in the running program: the templates of menus 128 and 151, the
 // update rules through the menu bar's popup update, the toggles and their two questions, the guild
 // refusals, the help pages and the world editor's start.
+#include "community/guild_script.h"
 #include "core/frame_commands.h"
 
 #include <gtest/gtest.h>
@@ -289,7 +290,7 @@ TEST_F(FrameCommands, CreateGuildRefusalsThenTheCreatePage) {
     EXPECT_NE(address.find("/cgi-bin/myCGI/qf-guilds.cgi/MVN/create/0/00A1B2C3.Ysolde/"), std::string::npos)
         << address;
     char extra[16];
-    std::snprintf(extra, sizeof extra, "/%08X", unsigned(0x00A1B2C3u ^ kGuildCheckMaskDefault));
+    std::snprintf(extra, sizeof extra, "/%08X", unsigned(GuildCreateCheck(0x00A1B2C3u)));
     EXPECT_EQ(address.substr(address.size() - 9), extra);
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "community/roster.h"
 #include "core/app_state.h"
 #include "core/game_messages.h"
 #include "core/main_frame.h"
@@ -214,16 +215,20 @@ TEST_F(ViewModes, SceneQueries) {
 
 TEST_F(ViewModes, SkinRequestsWaitAfterTheHelloAndForABigRoster) {
     App().preferencesLoaded = true;
-    SetRosterRowCount(0);
+    auto rosterRows = [](int n) {
+        UpdateRoster(kRosterEmpty, 0);
+        for (int i = 1; i <= n; ++i) RefreshRosterRow(std::uint32_t(0x100 + i));
+    };
+    rosterRows(0);
     SetLastHelloTick(platform::clock::TickCount());
     EXPECT_EQ(ShouldDeferSkinRequest(), 1) << "just after the hello, even with an empty roster";
     platform::null_backend::AdvanceTime(20000);
     EXPECT_EQ(ShouldDeferSkinRequest(), 0);
-    SetRosterRowCount(35);
+    rosterRows(35);
     EXPECT_EQ(ShouldDeferSkinRequest(), 0);
-    SetRosterRowCount(36);
+    rosterRows(36);
     EXPECT_EQ(ShouldDeferSkinRequest(), 1);
-    SetRosterRowCount(0);
+    rosterRows(0);
     SetLastHelloTick(0);
 }
 

@@ -1,0 +1,85 @@
+#include "community/community_resources.h"
+
+#include "platform/controls_common.h"
+#include "platform/dialog_template.h"
+
+namespace {
+using namespace platform;
+
+constexpr std::uint32_t kTab = WS_VISIBLE | WS_TABSTOP;
+constexpr std::uint32_t kPush = kTab | BS_PUSHBUTTON;
+constexpr std::uint32_t kList = kTab | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS;
+constexpr std::uint32_t kModalStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+
+constexpr DialogItemTemplate kUniformItems[] = {
+    {ControlKind::kStatic, kIdcUniformStatus,
+     "You belong to the following guilds, pick the one you would like to champion for now:", 7, 7, 336, 18,
+     WS_VISIBLE | SS_NOPREFIX},
+    {ControlKind::kListView, kIdcUniformList, "", 7, 28, 336, 110, kList, WS_EX_CLIENTEDGE},
+    {ControlKind::kButton, kIdcPutOnUniform, "Put On Uniform", 7, 146, 70, 14, kPush},
+    {ControlKind::kButton, kIdcRemoveUniform, "Remove Uniform", 83, 146, 70, 14, kPush},
+    {ControlKind::kButton, kIdcQuitGuild, "Quit Guild", 159, 146, 60, 14, kPush},
+    {ControlKind::kButton, IDCANCEL, "Cancel", 293, 146, 50, 14, kPush},
+    {ControlKind::kButton, IDOK, "OK", 7, 146, 1, 1, 0},  // hidden: Enter must not close it
+};
+
+constexpr DialogItemTemplate kFetchItems[] = {
+    {ControlKind::kStatic, kIdcFetchText, "Downloading file from web site...", 7, 7, 186, 10, WS_VISIBLE},
+    {ControlKind::kProgressBar, kIdcFetchProgress, "", 7, 22, 186, 12, WS_VISIBLE},
+    {ControlKind::kButton, IDCANCEL, "Cancel", 143, 40, 50, 14, kPush},
+    {ControlKind::kButton, IDOK, "OK", 7, 40, 1, 1, 0},
+};
+
+constexpr DialogItemTemplate kPlayerInfoItems[] = {
+    // Only its place is used: the window paints the text there itself.
+    {ControlKind::kStatic, kIdcPlayerInfoFrame, "", 7, 7, 246, 236, SS_BLACKFRAME},
+    {ControlKind::kButton, IDOK, "OK", 7, 248, 1, 1, 0},
+    {ControlKind::kButton, IDCANCEL, "Cancel", 9, 248, 1, 1, 0},
+};
+
+constexpr DialogItemTemplate kGuildWarItems[] = {
+    {ControlKind::kStatic, IDC_STATIC,
+     "You can declare war on one of these WAR GUILDS which are above you on this world's WAR LADDER", 7, 7,
+     386, 18, WS_VISIBLE | SS_NOPREFIX},
+    {ControlKind::kListView, kIdcWarList, "", 7, 28, 386, 130, kList, WS_EX_CLIENTEDGE},
+    {ControlKind::kStatic, kIdcWarStatus, "", 7, 164, 240, 10, WS_VISIBLE | SS_NOPREFIX},
+    {ControlKind::kButton, kIdcDeclareWar, "Declare War!", 7, 178, 70, 14, kPush},
+    {ControlKind::kButton, IDOK, "OK", 289, 178, 50, 14, kTab | BS_DEFPUSHBUTTON},
+    {ControlKind::kButton, IDCANCEL, "Cancel", 343, 178, 50, 14, kPush},
+};
+
+// The texts are drawn by the window over the places of 1217, 1218, 1229 and 1051.
+constexpr DialogItemTemplate kHaloItems[] = {
+    {ControlKind::kStatic, kIdcHaloCount, "You have NO halos.", 7, 7, 236, 14, SS_NOPREFIX},
+    {ControlKind::kStatic, kIdcHaloArea, "", 7, 24, 236, 110, SS_BLACKFRAME},
+    {ControlKind::kStatic, kIdcHaloProgressText, "", 7, 138, 236, 10, SS_NOPREFIX},
+    {ControlKind::kProgressBar, kIdcHaloProgress, "", 7, 150, 236, 10, WS_VISIBLE},
+    {ControlKind::kEdit, kIdcHaloAmount, "1", 7, 166, 50, 12, kTab | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE},
+    {ControlKind::kStatic, kIdcHaloPrice, "Halo Points (at 1000 PP each.)", 62, 168, 120, 10, SS_NOPREFIX},
+    {ControlKind::kButton, kIdcHaloPurchase, "Purchase", 193, 165, 50, 14, kPush},
+    {ControlKind::kButton, IDOK, "OK", 7, 184, 1, 1, 0},
+    {ControlKind::kButton, IDCANCEL, "Cancel", 9, 184, 1, 1, 0},
+};
+
+constexpr DialogTemplate kDialogs[] = {
+    {kGuildUniformsDialogId, "Available Guild Uniforms", kModalStyle | DS_CENTER, 0, 0, 350, 167,
+     kUniformItems},
+    {kFetchFileDialogId, "Fetching File", kModalStyle | DS_CENTER, 0, 0, 200, 61, kFetchItems},
+    {kPlayerInfoDialogId, "Player Info (may be out of date)", kModalStyle, 0, 0, 260, 250, kPlayerInfoItems},
+    {kGuildWarDialogId, "Guild War Declarations", kModalStyle, 0, 0, 400, 199, kGuildWarItems},
+    {kHaloPointsDialogId, "Halo Points (Halos have no purpose but collectability)", kModalStyle, 0, 0, 250,
+     187, kHaloItems},
+};
+
+constexpr ResourceModule kModule{kCommunityResourceModuleName, kDialogs, {}, {}, {}, {}, {}};
+
+}  // namespace
+
+const platform::ResourceModule& CommunityResources() {
+    static const bool registered = [] {
+        platform::RegisterResourceModule(kModule);
+        return true;
+    }();
+    (void)registered;
+    return kModule;
+}

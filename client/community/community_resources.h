@@ -1,0 +1,34 @@
+#pragma once
+// The community windows' own resource module: the guild, fetch, player-info and halo dialog
+// templates.
+
+#include "platform/resources.h"
+
+inline constexpr const char* kCommunityResourceModuleName = "community";
+
+inline constexpr int kGuildUniformsDialogId = 213;
+inline constexpr int kFetchFileDialogId = 214;
+inline constexpr int kPlayerInfoDialogId = 218;
+inline constexpr int kGuildWarDialogId = 234;
+inline constexpr int kHaloPointsDialogId = 225;
+
+inline constexpr int kIdcUniformList = 1090;
+inline constexpr int kIdcUniformStatus = 1153;
+inline constexpr int kIdcPutOnUniform = 1182;
+inline constexpr int kIdcRemoveUniform = 1014;
+inline constexpr int kIdcQuitGuild = 1181;
+inline constexpr int kIdcFetchProgress = 1112;
+inline constexpr int kIdcFetchText = 1116;
+inline constexpr int kIdcPlayerInfoFrame = 1051;
+inline constexpr int kIdcWarList = 1246;
+inline constexpr int kIdcWarStatus = 1038;
+inline constexpr int kIdcDeclareWar = 1248;
+inline constexpr int kIdcHaloCount = 1217;
+inline constexpr int kIdcHaloProgressText = 1218;
+inline constexpr int kIdcHaloProgress = 1219;
+inline constexpr int kIdcHaloAmount = 1220;
+inline constexpr int kIdcHaloPurchase = 1221;
+inline constexpr int kIdcHaloPrice = 1229;
+inline constexpr int kIdcHaloArea = 1051;
+
+const platform::ResourceModule& CommunityResources();

@@ -1,0 +1,59 @@
+#pragma once
+// The client program built headless with the local vessa incarnated on a game-server session, and
+// a scripted stand-in for the guild web script on loopback whose requests the test can read.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/vessas_app.h"
+#include "hero/hero.h"
+#include "test_support.h"
+
+namespace community_test {
+
+inline constexpr std::uint32_t kMe = 0x00A1B2C3;
+inline constexpr std::uint32_t kBran = 0x00B0B0B0;
+inline constexpr std::uint32_t kCora = 0x00C0C0C0;
+
+class HeadlessApp : public CVessasApp {};
+
+class CommunityTest : public ::testing::Test {
+protected:
+    CommunityTest();
+    ~CommunityTest() override;
+
+    // A present player in the first free slot.
+    Hero& AddPlayer(std::uint32_t serial, const char* name, int map = 0);
+    // Waits for every form post, then delivers what is queued.
+    void Settle();
+    void Pump();
+    std::string Url(const std::string& path) const;
+    // The peer's reply file for an action.
+    void SetReply(const std::string& action, const std::string& text);
+    std::string LastRequest() const;
+    // Every request so far, oldest first.
+    std::vector<std::string> Requests() const;
+    // The payloads of the packets of that type sent so far.
+    std::vector<std::string> SentOf(char type) const;
+    std::string ChatLog() const;
+    // The body of a request (after the blank line).
+    static std::string BodyOf(const std::string& request);
+    static std::string RequestLine(const std::string& request);
+
+    test_support::TempDir programDir;
+    test_support::TempDir configDir;
+    test_support::TempDir peerDir;
+    test_support::ScopedEnv backend{"PLATFORM_BACKEND", "null"};
+    test_support::ScopedEnv config;
+    HeadlessApp app;
+    FILE* peer = nullptr;
+    int peerPort = 0;
+    int peerPid = 0;
+    std::vector<std::string> sent;
+};
+
+}  // namespace community_test

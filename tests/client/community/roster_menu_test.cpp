@@ -1,0 +1,199 @@
+// The roster list's sorting, its player menu for the cases that change it, the PK challenge with
+// its weariness and distance rules, and the menu commands a player uses most.
+#include "community/roster_menu.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "community/pk_fight.h"
+#include "community/roster.h"
+#include "community_fixture.h"
+#include "core/vessas_view.h"
+#include "hero/hero_table.h"
+#include "platform/clock.h"
+#include "platform/controls_common.h"
+#include "platform/menu.h"
+#include "platform/null_backend.h"
+#include "session/known_players.h"
+#include "session/peer_session.h"
+#include "world/fixed_text.h"
+#include "world/game_tables.h"
+#include "world/options.h"
+
+namespace community_test {
+namespace {
+
+constexpr std::uint32_t kDangerous = 4;
+
+class RosterTest : public CommunityTest {
+protected:
+    void SetUp() override {
+        ThePlayerMenu() = PlayerMenuState{};
+        ThePKWeariness() = PKWeariness{};
+        ThePKFightState() = PKFightState{};
+        ThePeerSession().phase = kPhaseOnline;
+        SmallTables().maps[0].flags = 0;
+    }
+    CRosterList& List() { return MainView()->RosterList(); }
+    std::vector<std::uint32_t> Order() {
+        std::vector<std::uint32_t> out;
+        for (int i = 0; i < List().GetItemCount(); ++i) out.push_back(std::uint32_t(List().GetItemData(i)));
+        return out;
+    }
+    void ClickColumn(int column) {
+        platform::NmListView nm;
+        nm.hdr.code = platform::LVN_COLUMNCLICK;
+        nm.iSubItem = column;
+        OnRosterListNotify(*MainView(), nm);
+    }
+    // The menu's items as "text" with "(grey)" and "(check)" marks; popups as "> text".
+    std::vector<std::string> MenuOf(std::uint32_t serial, const char* name, platform::Menu menu = {}) {
+        BuildPlayerMenuItems(serial, name, menu);
+        std::vector<std::string> out;
+        for (int i = 0; i < menu.GetMenuItemCount(); ++i) {
+            const platform::Menu::Item* item = menu.ItemAt(i);
+            if (item->flags & platform::MF_SEPARATOR) {
+                out.push_back("-");
+                continue;
+            }
+            std::string text = (item->submenu ? "> " : "") + item->text;
+            if (item->flags & platform::MF_GRAYED) text += " (grey)";
+            if (item->flags & platform::MF_CHECKED) text += " (check)";
+            out.push_back(text);
+        }
+        return out;
+    }
+    Hero& Rival() {
+        Hero& r = AddPlayer(kBran, "Bran");
+        LocalHero()->x = r.x = 100 * 256;
+        LocalHero()->y = r.y = 100 * 256;
+        return r;
+    }
+};
+
+TEST_F(RosterTest, ColumnClicksSortUpDownUpWithMissingPlayersLast) {
+    AddPlayer(0x7FFFFFFF, "Top");
+    AddPlayer(0x80000000, "Over");
+    AddPlayer(5, "Five");
+    UpdateRoster(kRosterRebuild, 0);
+    RefreshRosterRow(0x1234);  // a row whose player is not in the table
+    ASSERT_EQ(List().GetItemCount(), 5);
+    const std::vector<std::uint32_t> up{5, kMe, 0x7FFFFFFF, 0x80000000, 0x1234};
+    const std::vector<std::uint32_t> down{0x80000000, 0x7FFFFFFF, kMe, 5, 0x1234};
+    ClickColumn(5);
+    EXPECT_EQ(Order(), up);
+    ClickColumn(5);
+    EXPECT_EQ(Order(), down);
+    ClickColumn(5);
+    EXPECT_EQ(Order(), up);
+    ClickColumn(0);
+    EXPECT_EQ(List().GetItemText(0, 0), "Five") << "names compare without case";
+    EXPECT_EQ(List().GetItemText(3, 0), "Ysolde");
+}
+
+TEST_F(RosterTest, TheMenuFitsThePlayer) {
+    EXPECT_EQ(MenuOf(kMe, ""), (std::vector<std::string>{
+                                   "PK ATTACK Ysolde (grey)", "MUTE Ysolde (grey)", "CENSOR Ysolde's skin",
+                                   "-", "Whisper to Ysolde (grey)", "-", "Update my own Vessa Diary page."}));
+
+    Hero& bran = Rival();
+    bran.playerKiller = 1;
+    CopyFixedText(bran.skinName, "nobodyhasthis");
+    bran.guildNumber = 12;
+    CopyFixedText(bran.guildName, "Blues");
+    SmallTables().maps[0].flags = kDangerous;
+    EXPECT_EQ(MenuOf(kBran, ""),
+              (std::vector<std::string>{"PK ATTACK Bran", "MUTE Bran", "CENSOR Bran's skin", "-",
+                                        "Whisper to Bran", "Start IM with Bran", "-", "> Make Bran a Buddy",
+                                        "View Vessa Diary Page for Bran", "Read About Guild Blues",
+                                        "Petition to Join Guild Blues", "Fetch a copy of Bran's skin"}));
+    bran.sceneHostSerial = kBran;
+    EXPECT_EQ(MenuOf(kBran, "")[0], "PK ATTACK Bran (grey)") << "nobody fights out of a scene";
+
+    platform::Menu diary;
+    diary.AppendMenu(platform::MF_STRING, 1244, "Delete this entry");
+    diary.AppendMenu(platform::MF_STRING, 1249, "Prune ALL but newest entries...");
+    EXPECT_EQ(MenuOf(0x00FEFEFE, "Wanderer", std::move(diary)),
+              (std::vector<std::string>{"Delete this entry", "Prune ALL but newest entries...",
+                                        "> Make Wanderer a Buddy"}));
+}
+
+TEST_F(RosterTest, WearinessBetweenAttacks) {
+    PKWeariness& w = ThePKWeariness();
+    std::uint32_t now = platform::clock::TickCount();
+    w.lastAttack = now - 46000;
+    EXPECT_EQ(CheckPKWeariness(), 0);
+    EXPECT_NE(ChatLog().find("While still weary from your last attack, you attack anyway."),
+              std::string::npos);
+    EXPECT_EQ(CheckPKWeariness(), 1);
+    EXPECT_NE(ChatLog().find("You are too weary from your last attack."), std::string::npos);
+    platform::null_backend::AdvanceTime(91000);
+    EXPECT_EQ(CheckPKWeariness(), 0);
+    EXPECT_NE(ChatLog().find("You attack the enemy with glee!"), std::string::npos);
+    EXPECT_EQ(w.period, kPkWearinessStartMs) << "four fifths would fall below the floor";
+}
+
+TEST_F(RosterTest, AnAttackNeedsTheVictimCloseAndStill) {
+    Hero& bran = Rival();
+    SmallTables().maps[0].flags = kDangerous;
+    platform::null_backend::AdvanceTime(100000);
+    bran.x += 25 * 256;
+    std::int32_t before = HeroAggressiveness(*LocalHero());
+    OnPKAttack(kBran);
+    EXPECT_NE(ChatLog().find("Your victim is too far away!"), std::string::npos);
+    EXPECT_TRUE(SentOf('k').empty());
+    EXPECT_EQ(HeroAggressiveness(*LocalHero()), before + 1);
+    EXPECT_EQ(ThePKFightState().mode, 0);
+
+    bran.x -= 1 * 256;
+    OnPKAttack(kBran);
+    ASSERT_EQ(SentOf('k').size(), 1u);
+    EXPECT_EQ(ThePKFightState().mode, kPkModeChallenger);
+    EXPECT_EQ(ThePKFightState().victimSerial, kBran);
+    EXPECT_NE(HeroLastPkChallenge(*LocalHero()), 0);
+}
+
+TEST_F(RosterTest, AGreatLevelAdvantageOnlyRaisesAggressiveness) {
+    Hero& bran = Rival();
+    SmallTables().maps[0].flags = kDangerous;
+    LocalHero()->level = 200;
+    OnPKAttack(kBran);
+    EXPECT_EQ(HeroAggressiveness(*LocalHero()), 195);
+    EXPECT_TRUE(SentOf('k').empty());
+    EXPECT_EQ(ChatLog().find("victim"), std::string::npos);
+    (void)bran;
+}
+
+TEST_F(RosterTest, AChallengeReceivedIsAnnounced) {
+    Hero& bran = Rival();
+    bran.level = 9;
+    OnPKChallenged(kBran, 0, 0, 0, "");
+    EXPECT_NE(ChatLog().find("Bran has challenged you to a PK Fight!"), std::string::npos);
+    EXPECT_EQ(ThePKFightState().mode, kPkModeChallenged);
+    EXPECT_EQ(ThePKFightState().challengerSerial, kBran);
+    EXPECT_EQ(HeroAggressiveness(*LocalHero()), -4);
+}
+
+TEST_F(RosterTest, MuteWhisperAndDiaryCommands) {
+    AddPlayer(kBran, "Bran");
+    UpdateRoster(kRosterRebuild, 0);
+    ThePlayerMenu().serial = kBran;
+    MainView()->SendMessage(platform::WM_COMMAND, kCmdMutePlayer);
+    EXPECT_EQ(FindHeroBySerNum(kBran) >= 0 && HeroTable()[FindHeroBySerNum(kBran)].muted, 1);
+    EXPECT_EQ(ReadSerNumInfo(kBran, "muted"), "1");
+    MainView()->SendMessage(platform::WM_COMMAND, kCmdWhisperTo);
+    EXPECT_EQ(Prefs().whisperSerNum, std::int32_t(kBran));
+    MainView()->SendMessage(platform::WM_COMMAND, kCmdWhisperTo);
+    EXPECT_EQ(Prefs().whisperSerNum, 0) << "the same target again clears it";
+    EXPECT_EQ(ClientSettings().GetInt("COMM", "whisperSerNum", -1), 0);
+    MainView()->SendMessage(platform::WM_COMMAND, kCmdFirstBuddyIcon + 3);
+    EXPECT_EQ(ReadSerNumInfo(kBran, "buddyID"), "3");
+    MainView()->SendMessage(platform::WM_COMMAND, kCmdViewDiaryPage);
+    EXPECT_EQ(SentOf('b').size(), 1u);
+    EXPECT_EQ(DiaryWaitsForBio(), kBran);
+}
+
+}  // namespace
+}  // namespace community_test
