@@ -7,7 +7,10 @@
 #include "play/play_rules.h"
 #include "play/play_services.h"
 #include "play/play_windows.h"
+#include "play/combat/particles.h"
 #include "play/scene/battle_log.h"
+#include "play/scene/scene_lines.h"
+#include "play/scene/scene_paint.h"
 #include "play/scene/scene_actors.h"
 #include "play/scene_block.h"
 #include "session/packet_scene.h"
@@ -98,10 +101,14 @@ bool StartSceneSession(CSceneWnd* scenePane, std::uint32_t hostSerial, int scene
     if (sceneNumber == -1) sceneNumber = kSceneNumberFirst;
     ResetSceneState();
     SceneBlock* scene = PacketScene();
+    ClearSceneLines();
+    ResetSnow();
     if (scenePane) {
         scenePane->clickMode = SceneClickMode::kWalk;
         scenePane->weather = 0;
         scenePane->effect = 0;
+        scenePane->startTick = platform::clock::TickCount();
+        scenePane->UpdateCursor();
     }
     // Without its scene or its host the start is undone and the player stays where they were.
     if (!scene || !StartScene(sceneNumber)) {
@@ -144,6 +151,8 @@ void LeaveSceneSession() {
     s.pkKind = kPkNone;
     s.tacticsBattle = false;
     s.lockValue = 0;
+    ClearCursorPools();
+    if (CSceneWnd* wnd = TheSceneFightState().sceneWindow) wnd->battle = false;
     if (Hero* local = LocalHero(); local && local->sceneHostSerial != 0) {
         if (local->sceneHostSerial == local->serial) {
             SendPacket('f');
