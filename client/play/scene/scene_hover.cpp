@@ -42,6 +42,10 @@ int& SpeechHoveredActor() {
 void UpdateSceneHover(std::uint32_t, int x, int y) {
     const int mode = ViewMode();
     if (mode != kHoverViewModeScene && mode != kHoverViewModeSceneAlt) return;
+    FindSceneHover(x, y);
+}
+
+void FindSceneHover(int x, int y) {
     SceneBlock* scene = PacketScene();
     if (!scene) return;
     long long best = kFarAway, bestSpeech = kFarAway;

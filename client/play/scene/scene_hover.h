@@ -15,6 +15,8 @@ inline constexpr int kHoverViewModeSceneAlt = 7;
 // The speech-hovered actor, -1 none (the hovered actor is the block's).
 int& SpeechHoveredActor();
 void UpdateSceneHover(std::uint32_t flags, int x, int y);
+// The hover under a client point, whatever the view shows.
+void FindSceneHover(int x, int y);
 void SetTrophyGiveMode(int trophySlot, int trophyId, int count);
 void CancelTrophyGive();
 int IsFightInProgress(const CSceneWnd* window);

@@ -2,6 +2,7 @@
 // The scene's painting helpers: where an actor stands on screen, its labels, last change, speech
 // bubble and idle bob, the weapon's reach ring, the weather and the fighter list.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/types.h"
@@ -30,6 +31,8 @@ void DrawReachRing(CDIB& image, int x, int y, int rx, int ry, std::uint32_t now)
 int StepActorBob(Actor& actor);
 void DrawLastChange(CSceneWnd& window, CDIB& image, Actor& actor, std::uint32_t now);
 void DrawActorLabel(CSceneWnd& window, CDIB& image, const Actor& actor);
+// Characters of the speech shown by now (30 a second).
+std::size_t RevealedSpeech(const Actor& actor, std::uint32_t now);
 void DrawSpeechBubble(CDIB& image, Actor& actor, std::uint32_t now);
 void DrawWeather(CDIB& image, CDIB* background, int code, int colour);
 // Forgets every snow flake.

@@ -260,9 +260,15 @@ void DrawActorLabel(CSceneWnd&, CDIB& image, const Actor& actor) {
         std::snprintf(buf, sizeof buf, "%s's %s '%s'%s", ownerName.c_str(), name.c_str(), nick.c_str(), index.c_str());
         line = buf;
     }
-    const platform::Rect nr{r[0] - kNameWiden, r[1] - kNameAbove - kLevelAbove, r[2] + kNameWiden, r[1] - kNameAbove};
+    const platform::Rect nr{r[0] - kNameWiden, r[1] - kNameAbove, r[2] + kNameWiden, r[3] - kNameAbove};
     TextAt(*dc, nr, line, kBlack, actor.playerKiller ? kRed : kNameColour, -2, -2, kLabelFontSize,
-           platform::kDtCenter | platform::kDtBottom | platform::kDtSingleLine | platform::kDtNoClip);
+           platform::kDtCenter | platform::kDtSingleLine | platform::kDtNoClip);
+}
+
+std::size_t RevealedSpeech(const Actor& actor, std::uint32_t now) {
+    const std::size_t length = strnlen(actor.bubbleText, sizeof actor.bubbleText);
+    const std::uint64_t typed = std::uint64_t(now - actor.bubbleStartTick) * kTypingCharsPerSecond / 1000;
+    return std::size_t(std::min<std::uint64_t>(length, typed));
 }
 
 void DrawSpeechBubble(CDIB& image, Actor& actor, std::uint32_t now) {
@@ -271,8 +277,7 @@ void DrawSpeechBubble(CDIB& image, Actor& actor, std::uint32_t now) {
     if (!dc || cw < 1 || ch < 1) return;
     const int W = std::min(cw / 3, kBubbleMaxWidth), H = std::min(ch / 4, kBubbleMaxHeight);
     const std::string all(actor.bubbleText, strnlen(actor.bubbleText, sizeof actor.bubbleText));
-    const std::size_t revealed =
-        std::min<std::size_t>(all.size(), std::size_t((now - actor.bubbleStartTick) * kTypingCharsPerSecond / 1000));
+    const std::size_t revealed = RevealedSpeech(actor, now);
     static std::uint32_t lastClick = 0;
     if (revealed < all.size() && now - lastClick >= kTypingClickMs) {
         lastClick = now;
