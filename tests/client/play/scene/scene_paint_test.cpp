@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "platform/device_context.h"
 #include "platform/files.h"
+#include "platform/game_random.h"
 #include "platform/message_ids.h"
 #include "platform/null_backend.h"
 #include "play/play_rules.h"
@@ -56,6 +57,9 @@ protected:
         TheCameraState() = CameraState{};
         Scene().cameraPosition = 180;
         wnd.OnSize(0, platform::MakeLParam(kW, kH));
+        // Rain, bobs and idle poses draw from the game's generator: the same sequence every run.
+        platform::GameRand().Seed(11);
+        ResetSnow();
     }
     ~ScenePaint() override {
         ScenePicture().Free();
