@@ -225,7 +225,10 @@ ClickResult ActAttackOrSpell(Own& o, SceneClickMode mode) {
 
 // Gifts to another: refused by the class, by a prop not taking them now, or by the world.
 bool GiftRefused(const Actor& other, bool gold) {
-    if (IsPlayerActor(&other) && gold && TheWorldConfig().noGivingGP) {
+    const ClassRecord* classes = ClassTable();
+    const bool classRefuses = IsPlayerActor(&other) && classes && other.classId >= 1 && other.classId <= kClassCount &&
+                              classes[other.classId - 1].noGifts;
+    if (classRefuses || (IsPlayerActor(&other) && gold && TheWorldConfig().noGivingGP)) {
         ShowGameMessage(kMsgRefusesGifts);
         return true;
     }
