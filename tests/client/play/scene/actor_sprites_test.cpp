@@ -12,6 +12,7 @@
 #include "play/scene/scene_actors.h"
 #include "play/scene_block.h"
 #include "play/script/quest_args.h"
+#include "world/quest_parse_util.h"
 #include "scene_fixture.h"
 #include "world/fixed_text.h"
 
@@ -104,15 +105,18 @@ TEST_F(ActorSprites, AMissingOrUnsafeMonsterImageFallsBackToTheLostSoul) {
 }
 
 TEST(AttackPaths, FieldsDurationsAndTheMissileSheet) {
-    AttackPath p = UnpackAttackPath(ParseColorSpec("2.15.1.0.0"));
+    AttackPath p = UnpackAttackPath(ParseAttackPath("2.15.1.0.0"));
     EXPECT_EQ(p.a, 2);
     EXPECT_EQ(p.b, 15);
     EXPECT_EQ(p.c, 1);
     EXPECT_EQ(p.duration, 1500);
     EXPECT_EQ(p.b / 10, 1);
     EXPECT_EQ(p.b % 10, 5);
-    EXPECT_EQ(UnpackAttackPath(ParseColorSpec("6.0.3")).duration, 4500);
-    EXPECT_GE(UnpackAttackPath(ParseColorSpec("30.?")).b, kNoMissileFrom);
+    EXPECT_EQ(UnpackAttackPath(ParseAttackPath("6.0.3")).duration, 4500);
+    EXPECT_GE(UnpackAttackPath(ParseAttackPath("30.?")).b, kNoMissileFrom);
+    // Only the text -1 asks the quest reader for a random path.
+    EXPECT_EQ(QuestAttackPath("63"), 63u << 26);
+    for (int i = 0; i < 10; ++i) EXPECT_LT(QuestAttackPath("-1") >> 26, 8u);
 }
 
 TEST_F(ActorSprites, MotionFiveStrikesTwiceInsideTheWindow) {
@@ -124,7 +128,7 @@ TEST_F(ActorSprites, MotionFiveStrikesTwiceInsideTheWindow) {
     Scene().actionTarget = wolf;
     TheSceneFightState().sceneWindow = nullptr;
     CSceneWnd wnd;
-    wnd.testPathColour = ParseColorSpec("5.0.0");  // 1,000 ms
+    wnd.testPathColour = ParseAttackPath("5.0.0");  // 1,000 ms
     TheSceneFightState().sceneWindow = &wnd;
     int strikes = 0, last = 1;
     for (std::uint32_t t = 0; t < 1000; t += 5) {
