@@ -12,6 +12,7 @@
 #include "platform/game_random.h"
 #include "platform/window_dc.h"
 #include "play/combat/combat_drawing.h"
+#include "play/combat/fight_rules.h"
 #include "play/map/map_paint.h"
 #include "play/play_rules.h"
 #include "play/scene/actor_sprites.h"
@@ -44,6 +45,10 @@ constexpr int kWeatherColour = 255;
 constexpr int kFighterListTopDivisor = 4;
 constexpr int kFighterListLeft = 20;
 constexpr int kPlayerOwned = 2147483647;
+constexpr std::uint32_t kPromptBarMs = 2000;
+constexpr int kPromptBarInset = 5;
+constexpr int kPromptBarHeight = 10;
+constexpr platform::Colour kPromptBarColour = 0x000080;
 
 bool Drawn(const Actor& a) {
     return a.state == 1 || (a.state == kGhostState && Prefs().seanceInProgress);
@@ -60,6 +65,20 @@ void DrawBackground(CSceneWnd& w, CDIB& image) {
         view->WaveEffect(image, kWaveModes[fx][0], kWaveModes[fx][1]);
     }
     // FX 6 (melty) and the others leave the last frame under the new sprites.
+}
+
+// The time left to choose an action, shrinking to the right after the prompt.
+void DrawPromptBar(CSceneWnd& w, CDIB& image, std::uint32_t now) {
+    const SceneBlock* scene = PacketScene();
+    const int mine = FindSceneActor(PlayerSerial());
+    if (!w.showFrameRate || !scene || mine < 0 || CountFightSides() != 0) return;
+    if (scene->actors[mine].actionStatus != kActorAwaitingChoice) return;
+    const std::uint32_t elapsed = now - w.promptTick;
+    platform::DeviceContext* dc = image.Dc();
+    if (elapsed >= kPromptBarMs || !dc) return;
+    const int width = image.GetWidth(), bottom = image.GetHeight() - kPromptBarInset;
+    const int left = int(std::int64_t(width) * elapsed / kPromptBarMs);
+    dc->FillSolidRect({left, bottom - kPromptBarHeight, width, bottom}, kPromptBarColour);
 }
 
 }  // namespace
@@ -158,6 +177,7 @@ bool CSceneWnd::PaintScene(std::uint32_t now) {
             const platform::Rect r{kFighterListLeft, height_ / kFighterListTopDivisor, width_, height_};
             DumpFighters(*image.Dc(), r);
         }
+        DrawPromptBar(*this, image, now);
     }
     DrawPaneOverlay(image, {0, 0, width_, height_}, false, battleState);
     ++frameCounter;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/frame_services.h"
 #include "hero/hero_table.h"
 #include "platform/clock.h"
 #include "play/play_rules.h"
@@ -16,7 +17,10 @@
 #include "session/packet_scene.h"
 #include "session/player_identity.h"
 #include "session/send_packet.h"
+#include "play/scene/scene_pictures.h"
 #include "world/fixed_text.h"
+#include "world/game_tables.h"
+#include "world/world_state.h"
 
 namespace {
 
@@ -46,6 +50,14 @@ void WriteStartLog(int sceneNumber, const Hero& host) {
     if (!pattern) return;
     WriteBattleLog(kLogBattleBegins, "");
     WriteBattleLog(0, HostLine(pattern, host));
+}
+
+// The effect cell of the selected spell for the casting cursor, 0 without one.
+int SelectedSpellCell() {
+    const int id = SelectedSpellSlot();
+    const SpellRecord* spells = SpellTable();
+    if (!spells || id < 1 || id >= kSpellCount || !spells[id].inUse) return 0;
+    return spells[id].fxRow;
 }
 
 }  // namespace
@@ -121,10 +133,12 @@ bool StartSceneSession(CSceneWnd* scenePane, std::uint32_t hostSerial, int scene
         ResetSceneState();
         return false;
     }
+    if (scene->scenePicture[0]) LoadSceneBackground(CurrentWorldName(), FixedText(scene->scenePicture, sizeof scene->scenePicture));
     if (scenePane) {
         scenePane->weather = scene->weatherCode;
         scenePane->effect = scene->fxCode;
     }
+    InitCursorPools(SelectedSpellCell());
     SceneSession& s = TheSceneSession();
     s.startTick = platform::clock::TickCount();
     const Hero& host = HeroTable()[hostSlot];

@@ -5,7 +5,11 @@
 #include <memory>
 #include <string>
 
+#include "golden_image.h"
 #include "image/cdib.h"
+#include "platform/device_context.h"
+#include "platform/game_random.h"
+#include "world/game_tables.h"
 #include "platform/files.h"
 #include "play/play_rules.h"
 #include "play/scene/attack_path.h"
@@ -143,6 +147,43 @@ TEST_F(ActorSprites, MotionFiveStrikesTwiceInsideTheWindow) {
     }
     EXPECT_EQ(strikes, 2);
     TheSceneFightState().sceneWindow = nullptr;
+}
+
+}  // namespace
+}  // namespace scene_test
+
+namespace scene_test {
+namespace {
+
+TEST_F(ActorSprites, EachDeathEffectAfterTenPaints) {
+    constexpr int kSide = 48;
+    constexpr int kSpell = 9;
+    SpellRecord& spell = SpellTable()[kSpell];
+    spell.inUse = 1;
+    LastSpellShown() = kSpell;
+    platform::GameRand().Seed(3);
+    platform::MemoryDeviceContext strip(8 * kSide, kSide, platform::Surface::Format::kRgb32);
+    for (int effect = 0; effect < 8; ++effect) {
+        spell.randomSeed = effect;
+        Actor& a = Scene().actors[AddActor(kMonsterSerial)];
+        a.sprite = Sheet(kSide, 5).release();
+        for (int y = 10; y < 30; ++y)
+            for (int x = 3 * kSide + 10; x < 3 * kSide + 38; ++x) a.sprite->Row(y)[x] = std::uint8_t(60 + (x + y) % 90);
+        CDIB image;
+        for (int paint = 0; paint < 10; ++paint) EXPECT_EQ(ApplyDeathEffect(image, a), 0) << effect;
+        const platform::Rect frame{3 * kSide, 0, 4 * kSide, kSide};
+        const platform::Rect cell{effect * kSide, 0, (effect + 1) * kSide, kSide};
+        a.sprite->Draw(strip, &cell, &frame);
+        ClearActor(a);
+    }
+    spell.randomSeed = -3;
+    Actor& a = Scene().actors[AddActor(kMonsterSerial)];
+    a.sprite = Sheet(kSide, 5).release();
+    EXPECT_EQ(ApplyDeathEffect(*a.sprite, a), 2) << "a negative value draws the fallen frame plainly";
+    ClearActor(a);
+    spell = SpellRecord{};
+    LastSpellShown() = 0;
+    EXPECT_EQ(test_support::CompareSurfaceWithGolden("data/scene/death_effects.png", strip.OwnSurface()), 0);
 }
 
 }  // namespace
