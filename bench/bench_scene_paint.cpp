@@ -75,7 +75,8 @@ void FillScene() {
         a.y = a.destY = 100 + (i * 13) % 150;
         a.hitPoints = i < kDying ? 0 : 50;
         a.lastChange = -7;
-        if (i >= 100) CopyFixedText(a.bubbleText, "A long speech that wraps over several lines of the bubble.");
+        if (i >= 100)
+            CopyFixedText(a.bubbleText, "A long speech that wraps over several lines of the bubble.");
     }
     Scene().hoveredActor = 30;
     LastSpellShown() = 3;
@@ -118,10 +119,18 @@ void PresentAt(benchmark::State& state, int w, int h, const char* name) {
     timer.Stop(std::int64_t(state.iterations()));
 }
 
-void BM_ScenePaint640(benchmark::State& s) { PaintAt(s, 640, 480, "paint640"); }
-void BM_Present640(benchmark::State& s) { PresentAt(s, 640, 480, "present640"); }
-void BM_ScenePaint1280(benchmark::State& s) { PaintAt(s, 1280, 960, "paint1280"); }
-void BM_Present1280(benchmark::State& s) { PresentAt(s, 1280, 960, "present1280"); }
+void BM_ScenePaint640(benchmark::State& s) {
+    PaintAt(s, 640, 480, "paint640");
+}
+void BM_Present640(benchmark::State& s) {
+    PresentAt(s, 640, 480, "present640");
+}
+void BM_ScenePaint1280(benchmark::State& s) {
+    PaintAt(s, 1280, 960, "paint1280");
+}
+void BM_Present1280(benchmark::State& s) {
+    PresentAt(s, 1280, 960, "present1280");
+}
 BENCHMARK(BM_ScenePaint640)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Present640)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScenePaint1280)->Unit(benchmark::kMillisecond);

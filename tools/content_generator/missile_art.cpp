@@ -34,8 +34,8 @@ bool MakeMissileSheet(const std::string& path, int sheetIndex) {
                     const double width = u > 0 ? 8 - u / 2.5 : 8 + u / 8;
                     if (width <= 0 || std::abs(v) > width || u < -20) continue;
                     const int glow = int(255 * (1.0 - std::abs(v) / width));
-                    sheet.Row(cy + y)[cx + x] = content::Index(r * glow / 255 + 60, g * glow / 255 + 60,
-                                                               b * glow / 255 + 60);
+                    sheet.Row(cy + y)[cx + x] =
+                        content::Index(r * glow / 255 + 60, g * glow / 255 + 60, b * glow / 255 + 60);
                 }
         }
     }

@@ -8,7 +8,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include <jpeglib.h>
+// clang-format off
+#include <jpeglib.h>  // after <cstdio> and <cstddef>: it uses FILE and size_t without declaring them
+// clang-format on
 
 namespace {
 
@@ -47,7 +49,8 @@ bool Read(const char* path, Picture& p) {
     jpeg_read_header(&info, TRUE);
     info.out_color_space = JCS_RGB;
     jpeg_start_decompress(&info);
-    if (int(info.output_width) > kMaxSide || int(info.output_height) > kMaxSide || info.output_components != kChannels) {
+    if (int(info.output_width) > kMaxSide || int(info.output_height) > kMaxSide ||
+        info.output_components != kChannels) {
         jpeg_destroy_decompress(&info);
         std::fclose(f);
         return false;
@@ -87,7 +90,8 @@ bool Write(const char* path, const Picture& p) {
     jpeg_set_quality(&info, kQuality, TRUE);
     jpeg_start_compress(&info, TRUE);
     while (info.next_scanline < info.image_height) {
-        JSAMPROW row = const_cast<unsigned char*>(p.rgb.data()) + std::size_t(info.next_scanline) * p.width * kChannels;
+        JSAMPROW row =
+            const_cast<unsigned char*>(p.rgb.data()) + std::size_t(info.next_scanline) * p.width * kChannels;
         jpeg_write_scanlines(&info, &row, 1);
     }
     jpeg_finish_compress(&info);
@@ -119,7 +123,8 @@ Picture Resize(const Picture& s, int w, int h) {
                 }
             }
             unsigned char* out = &d.rgb[(std::size_t(y) * w + x) * kChannels];
-            for (int c = 0; c < kChannels; ++c) out[c] = (unsigned char)std::clamp(int(sum[c] / area + 0.5), 0, 255);
+            for (int c = 0; c < kChannels; ++c)
+                out[c] = (unsigned char)std::clamp(int(sum[c] / area + 0.5), 0, 255);
         }
     }
     return d;

@@ -37,9 +37,9 @@ std::string Text(const char* field, std::size_t size) {
 }
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
            });
 }
 
@@ -85,7 +85,8 @@ std::string GetSpritePath(std::string_view name, int& mirror) {
     if (!platform::path::IsSafeComponent(name)) return {};
     const std::string world = CurrentWorldName();
     if (!world.empty() && platform::path::IsSafeComponent(world)) {
-        const std::string own = ProgramFolder() + "\\worlds\\" + world + "\\monsters\\" + std::string(name) + ".bmp";
+        const std::string own =
+            ProgramFolder() + "\\worlds\\" + world + "\\monsters\\" + std::string(name) + ".bmp";
         if (platform::fs::Exists(own)) return own;
     }
     return ProgramFolder() + "\\monsters\\" + std::string(name) + ".bmp";

@@ -99,30 +99,36 @@ void AttackMotion(int k, std::uint32_t t, AttackPose& p) {
     const bool firstHalf = int(t) < T / 2;
     const double tt = double(t) / T;
     switch (path.a) {
-    case 2:
-    case 3:
-        if (firstHalf) p.lift += int(std::sin(2 * kPi * tt) * (path.a == 2 ? kMotionLift2 : kMotionLift3));
-        else p.mirror ^= 1;
-        break;
-    case 4:
-        p.pose = int(t) > T / 3 && int(t) < T / 2 ? kAttackPose : kStandingPose;
-        break;
-    case 5: {
-        const int a = T / 3, b = T / 2;
-        const bool strike = int(t) > a && int(t) < b && std::abs(int(t) - (a + b) / 2) > (b - a) / 4;
-        p.pose = strike ? kAttackPose : kStandingPose;
-        break;
-    }
-    case 6:
-        if (firstHalf) p.lift += std::abs(int(std::sin(4 * kPi * tt) * (250 * tt + 50)));
-        else p.mirror ^= 1;
-        break;
-    case 7:
-        if (firstHalf) p.lift += std::abs(int(std::sin(6 * kPi * tt) * (150 * tt + 50)));
-        else p.mirror ^= 1;
-        break;
-    default:
-        break;
+        case 2:
+        case 3:
+            if (firstHalf)
+                p.lift += int(std::sin(2 * kPi * tt) * (path.a == 2 ? kMotionLift2 : kMotionLift3));
+            else
+                p.mirror ^= 1;
+            break;
+        case 4:
+            p.pose = int(t) > T / 3 && int(t) < T / 2 ? kAttackPose : kStandingPose;
+            break;
+        case 5: {
+            const int a = T / 3, b = T / 2;
+            const bool strike = int(t) > a && int(t) < b && std::abs(int(t) - (a + b) / 2) > (b - a) / 4;
+            p.pose = strike ? kAttackPose : kStandingPose;
+            break;
+        }
+        case 6:
+            if (firstHalf)
+                p.lift += std::abs(int(std::sin(4 * kPi * tt) * (250 * tt + 50)));
+            else
+                p.mirror ^= 1;
+            break;
+        case 7:
+            if (firstHalf)
+                p.lift += std::abs(int(std::sin(6 * kPi * tt) * (150 * tt + 50)));
+            else
+                p.mirror ^= 1;
+            break;
+        default:
+            break;
     }
 }
 
@@ -145,23 +151,23 @@ void DrawAttackMissile(CDIB& image, int k, std::uint32_t t, int lift, int client
     int y = me.screenY + int((target.screenY - me.screenY) * P) - lift - kMissileCell / 2;
     if (target.sprite) y -= target.sprite->GetHeight() / 3;
     switch (path.a) {
-    case 30:
-        break;
-    case 31:
-        y -= int(std::sin(kPi * P) * kMotionLift2);
-        break;
-    case 32:
-        y -= int(std::sin(kPi * P) * kMotionLift3);
-        break;
-    case 33:
-        x = target.screenX < me.screenX ? clientWidth - int(clientWidth * P) : int(clientWidth * P);
-        y += int(std::sin(kPi * P) * clientHeight / 2 - clientHeight / 2);
-        break;
-    default:
-        return;
+        case 30:
+            break;
+        case 31:
+            y -= int(std::sin(kPi * P) * kMotionLift2);
+            break;
+        case 32:
+            y -= int(std::sin(kPi * P) * kMotionLift3);
+            break;
+        case 33:
+            x = target.screenX < me.screenX ? clientWidth - int(clientWidth * P) : int(clientWidth * P);
+            y += int(std::sin(kPi * P) * clientHeight / 2 - clientHeight / 2);
+            break;
+        default:
+            return;
     }
-    const platform::Rect cell{column * kMissileCell + 1, row * kMissileCell + 1, column * kMissileCell + kMissileCell,
-                              row * kMissileCell + kMissileCell};
+    const platform::Rect cell{column * kMissileCell + 1, row * kMissileCell + 1,
+                              column * kMissileCell + kMissileCell, row * kMissileCell + kMissileCell};
     if (cell.right > sheet->GetWidth()) return;
     const int mirror = !(path.c & kFlagNeverMirror) && target.screenX > me.screenX ? 1 : 0;
     image.DrawSprite(*sheet, x, y, &cell, sheet->Pixel(0, 0), 0, mirror);

@@ -126,14 +126,30 @@ int ApplyDeathEffect(CDIB&, Actor& actor) {
     if (a.left + a.width > sheet->GetWidth() || a.width < 3 || a.height < 3) return kDrawSilhouette;
     const std::uint8_t bg = sheet->Pixel(0, 0);
     switch (value) {
-    case 0: Holes(*sheet, a, bg); break;
-    case 1: Smear(*sheet, a); break;
-    case 2: Sink(*sheet, a, actor); break;
-    case 3: ShiftRows(*sheet, a, bg); break;
-    case 4: Squeeze(*sheet, a, bg); break;
-    case 5: Spiral(*sheet, a, bg); break;
-    case 6: Blur(*sheet, a, bg, false); break;
-    default: Blur(*sheet, a, bg, true); break;
+        case 0:
+            Holes(*sheet, a, bg);
+            break;
+        case 1:
+            Smear(*sheet, a);
+            break;
+        case 2:
+            Sink(*sheet, a, actor);
+            break;
+        case 3:
+            ShiftRows(*sheet, a, bg);
+            break;
+        case 4:
+            Squeeze(*sheet, a, bg);
+            break;
+        case 5:
+            Spiral(*sheet, a, bg);
+            break;
+        case 6:
+            Blur(*sheet, a, bg, false);
+            break;
+        default:
+            Blur(*sheet, a, bg, true);
+            break;
     }
     return kDrawAfterEffect;
 }

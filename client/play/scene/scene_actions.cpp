@@ -193,8 +193,8 @@ ClickResult ActAttackOrSpell(Own& o, SceneClickMode mode) {
     }
     if (!TakeTrophyCost(consumed, consumedCount)) return ClickResult::kRefused;
     if (!friendly && !summon && IsEnemyForPoints(me, other)) {
-        AddUnspentPoints(*o.hero, std::min(me.abilities[1], kAbilityMax) * kWisdomScale / kAbilityMax +
-                                      kPointsBase);
+        AddUnspentPoints(*o.hero,
+                         std::min(me.abilities[1], kAbilityMax) * kWisdomScale / kAbilityMax + kPointsBase);
         ++me.actionsTaken;
         if (made >= 1 && made < kTrophyCount) AddToTrophyBag(made, std::max(1, madeCount));
     }
@@ -226,8 +226,8 @@ ClickResult ActAttackOrSpell(Own& o, SceneClickMode mode) {
 // Gifts to another: refused by the class, by a prop not taking them now, or by the world.
 bool GiftRefused(const Actor& other, bool gold) {
     const ClassRecord* classes = ClassTable();
-    const bool classRefuses = IsPlayerActor(&other) && classes && other.classId >= 1 && other.classId <= kClassCount &&
-                              classes[other.classId - 1].noGifts;
+    const bool classRefuses = IsPlayerActor(&other) && classes && other.classId >= 1 &&
+                              other.classId <= kClassCount && classes[other.classId - 1].noGifts;
     if (classRefuses || (IsPlayerActor(&other) && gold && TheWorldConfig().noGivingGP)) {
         ShowGameMessage(kMsgRefusesGifts);
         return true;
@@ -246,7 +246,8 @@ ClickResult ActItem(Own& o) {
     const int target = scene.selectedTarget;
     const int id = SelectedItemSlot();
     const ItemRecord* item = Item(id);
-    if (target < 0 || target >= kSceneActors || !item || GetItemCount(o.hero, id) < 1) return ClickResult::kNothing;
+    if (target < 0 || target >= kSceneActors || !item || GetItemCount(o.hero, id) < 1)
+        return ClickResult::kNothing;
     if (GetCurrentMapFlags(kMapFlagNoItems)) return ClickResult::kNothing;
     if (me.hitPoints <= 0 && (item->hpRestored > 0 || item->mpRestored > 0)) return ClickResult::kNothing;
     if (item->price <= 0 && item->kind != kItemKindTicket && item->kind != kItemKindWebLink)
@@ -288,7 +289,8 @@ ClickResult ActGiveGold(Own& o, CSceneWnd& wnd) {
     SceneBlock& scene = *o.scene;
     const int amount = wnd.giveAmount;
     const int target = scene.selectedTarget;
-    if (amount < 1 || amount > o.hero->gold || target < 0 || target >= kSceneActors) return ClickResult::kNothing;
+    if (amount < 1 || amount > o.hero->gold || target < 0 || target >= kSceneActors)
+        return ClickResult::kNothing;
     if (target == o.slot) return ClickResult::kNothing;
     if (GiftRefused(scene.actors[target], true)) return ClickResult::kRefused;
     me.action = kActionGiveGold;
@@ -328,14 +330,14 @@ ClickResult Walk(int x, int y) {
     const CSceneWnd* wnd = Window();
     const int w = wnd ? wnd->ClientWidth() : 0, h = wnd ? wnd->ClientHeight() : 0;
     switch (SceneWalkClick(x, y, w, h)) {
-    case WalkClick::kWalked:
-        return ClickResult::kWalked;
-    case WalkClick::kBubbleCleared:
-        return ClickResult::kBubbleCleared;
-    case WalkClick::kParalyzed:
-        return ClickResult::kRefused;
-    default:
-        return ClickResult::kNothing;
+        case WalkClick::kWalked:
+            return ClickResult::kWalked;
+        case WalkClick::kBubbleCleared:
+            return ClickResult::kBubbleCleared;
+        case WalkClick::kParalyzed:
+            return ClickResult::kRefused;
+        default:
+            return ClickResult::kNothing;
     }
 }
 
@@ -345,7 +347,8 @@ bool OwnActorAwaitsAction() {
     Own o = OwnActor();
     if (!o.actor || o.actor->actionStatus != kActorAwaitingChoice) return false;
     const CSceneWnd* wnd = Window();
-    if (wnd && wnd->prompted && platform::clock::TickCount() - wnd->promptTick < kPromptSettleMs) return false;
+    if (wnd && wnd->prompted && platform::clock::TickCount() - wnd->promptTick < kPromptSettleMs)
+        return false;
     return true;
 }
 
@@ -361,21 +364,21 @@ ClickResult SceneClick(int x, int y) {
     if (!o.actor) return ClickResult::kNothing;
     ClickResult result = ClickResult::kNothing;
     switch (mode) {
-    case SceneClickMode::kAttack:
-    case SceneClickMode::kSpell:
-        result = ActAttackOrSpell(o, mode);
-        break;
-    case SceneClickMode::kItem:
-        result = ActItem(o);
-        break;
-    case SceneClickMode::kGiveGold:
-        result = ActGiveGold(o, *wnd);
-        break;
-    case SceneClickMode::kGiveTrophies:
-        result = ActGiveTrophies(o, *wnd);
-        break;
-    default:
-        break;
+        case SceneClickMode::kAttack:
+        case SceneClickMode::kSpell:
+            result = ActAttackOrSpell(o, mode);
+            break;
+        case SceneClickMode::kItem:
+            result = ActItem(o);
+            break;
+        case SceneClickMode::kGiveGold:
+            result = ActGiveGold(o, *wnd);
+            break;
+        case SceneClickMode::kGiveTrophies:
+            result = ActGiveTrophies(o, *wnd);
+            break;
+        default:
+            break;
     }
     if (mode >= SceneClickMode::kItem) wnd->UpdateCursor();
     SetSceneMessageLine(kFloatingLine, kFloatingLine, "", 0);

@@ -38,7 +38,8 @@ std::string& PicfitProgram() {
 std::string SceneCachePath(int size, std::string_view path) {
     if (path.find(".jpg") == std::string_view::npos) return {};
     std::string flat(path);
-    std::replace_if(flat.begin(), flat.end(), [](char c) { return c == '\\' || c == '/' || c == ':'; }, '_');
+    std::replace_if(
+        flat.begin(), flat.end(), [](char c) { return c == '\\' || c == '/' || c == ':'; }, '_');
     if (flat.size() > kMaxCacheNameBytes)
         flat = platform::crypto::HexText(platform::crypto::Pbkdf2Sha256(flat, kCacheSalt, 1)) + ".jpg";
     char prefix[32];
@@ -80,7 +81,8 @@ int RunPicfit(platform::Window*, int size, std::string_view source, std::string_
     return 1;
 }
 
-int LoadSceneImageCached(int width, int height, platform::Window* window, CDIB& image, std::string_view path) {
+int LoadSceneImageCached(int width, int height, platform::Window* window, CDIB& image,
+                         std::string_view path) {
     if (!GetOption(kSceneCacheOption)) return LoadPlain(image, path);
     const int size = std::max(width, height);
     const std::string copy = SceneCachePath(size, path);

@@ -18,16 +18,16 @@ constexpr std::uint8_t kEdge = 2;
 bool Inked(int mode, int x, int y) {
     const int cx = x - kCursorSide / 2, cy = y - kCursorSide / 2;
     switch (mode) {
-    case 1:  // a blade from the hot spot
-        return std::abs(x - y) <= 1 || (x + y >= 17 && x + y <= 19 && x > 8);
-    case 2:  // a star
-        return std::abs(cx) <= 1 || std::abs(cy) <= 1 || std::abs(std::abs(cx) - std::abs(cy)) <= 0;
-    case 3:  // a flask
-        return (cx * cx + (cy - 2) * (cy - 2) <= 25) || (std::abs(cx) <= 1 && cy < 0);
-    case 4:  // a coin
-        return cx * cx + cy * cy <= 36 && cx * cx + cy * cy >= 9;
-    default:  // a gift box
-        return std::abs(cx) <= 6 && cy >= -3 && cy <= 6;
+        case 1:  // a blade from the hot spot
+            return std::abs(x - y) <= 1 || (x + y >= 17 && x + y <= 19 && x > 8);
+        case 2:  // a star
+            return std::abs(cx) <= 1 || std::abs(cy) <= 1 || std::abs(std::abs(cx) - std::abs(cy)) <= 0;
+        case 3:  // a flask
+            return (cx * cx + (cy - 2) * (cy - 2) <= 25) || (std::abs(cx) <= 1 && cy < 0);
+        case 4:  // a coin
+            return cx * cx + cy * cy <= 36 && cx * cx + cy * cy >= 9;
+        default:  // a gift box
+            return std::abs(cx) <= 6 && cy >= -3 && cy <= 6;
     }
 }
 

@@ -69,8 +69,7 @@ std::string SceneHtmlAddress(std::string_view text) {
     if (!platform::path::IsSafeComponent(world) || text.empty()) return {};
     std::string resolved;
     const std::string base = ProgramFolder() + "\\worlds\\" + world + "\\HTML";
-    if (!platform::path::ResolveUnder(base, text, resolved) || !platform::fs::Exists(resolved))
-        return {};
+    if (!platform::path::ResolveUnder(base, text, resolved) || !platform::fs::Exists(resolved)) return {};
     return "file:///" + resolved;
 }
 

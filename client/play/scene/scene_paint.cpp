@@ -120,7 +120,8 @@ bool CSceneWnd::PaintScene(std::uint32_t now) {
             Actor& a = scene->actors[k];
             if (!Drawn(a) || !a.sprite) continue;
             if (cut && a.serial >= 1) continue;
-            int mirror = ((a.serial == kMonsterSerial || a.serial == kScriptActorSerial) ? 1 : 0) ^ a.facing ^ a.mirror;
+            int mirror = ((a.serial == kMonsterSerial || a.serial == kScriptActorSerial) ? 1 : 0) ^ a.facing ^
+                         a.mirror;
             if (bobs) StepActorBob(a);
             a.screenX = ActorScreenX(a.x, width_);
             a.screenY = height_ * a.y / 256;
@@ -146,8 +147,8 @@ bool CSceneWnd::PaintScene(std::uint32_t now) {
                 mode = scene->pendingEffect < 0 ? kDrawStruckLoss : kDrawStruckGain;
             }
             platform::Rect drawn{};
-            DrawActorSprite(image, pose.x, pose.y, *a.sprite, pose.pose + kStripFrameBase, palette, pose.lift, &drawn,
-                            mode, pose.mirror);
+            DrawActorSprite(image, pose.x, pose.y, *a.sprite, pose.pose + kStripFrameBase, palette, pose.lift,
+                            &drawn, mode, pose.mirror);
             a.spriteRect[0] = drawn.left, a.spriteRect[1] = drawn.top;
             a.spriteRect[2] = drawn.right, a.spriteRect[3] = drawn.bottom;
             if (living) DrawAttackMissile(image, k, now - scene->actionStartTick, pose.lift, width_, height_);
@@ -162,7 +163,8 @@ bool CSceneWnd::PaintScene(std::uint32_t now) {
         if (OwnActorAwaitsAction()) {
             const int mode = int(clickMode);
             if ((mode == int(SceneClickMode::kSpell) && IsSpellCastable(SelectedSpellSlot())) ||
-                (mode == int(SceneClickMode::kItem) && SelectedItemSlot() > 0) || mode == int(SceneClickMode::kAttack))
+                (mode == int(SceneClickMode::kItem) && SelectedItemSlot() > 0) ||
+                mode == int(SceneClickMode::kAttack))
                 DrawCursorPool(image, mode);
         }
         const int code = scene->actionCode;

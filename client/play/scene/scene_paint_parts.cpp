@@ -151,7 +151,8 @@ void DrawReachRing(CDIB& image, int x, int y, int rx, int ry, std::uint32_t now)
 void DrawWeaponReach(CSceneWnd& window, CDIB& image, Actor& actor, int) {
     window.meleeRect = {};
     if (actor.serial < 1 || std::uint32_t(actor.serial) != PlayerSerial()) return;
-    if (CountFightSides() != 0 || window.clickMode != SceneClickMode::kAttack || !OwnActorAwaitsAction()) return;
+    if (CountFightSides() != 0 || window.clickMode != SceneClickMode::kAttack || !OwnActorAwaitsAction())
+        return;
     const ItemRecord* items = ItemTable();
     const HandRecord* hands = SmallTables().hands;
     if (!items || actor.weapon < 1 || actor.weapon >= kItemCount) return;
@@ -181,15 +182,25 @@ void DrawLastChange(CSceneWnd&, CDIB& image, Actor& actor, std::uint32_t now) {
     std::string text;
     char buf[64];
     switch (v) {
-    case kTrophyGiven: text = "Got Trophy"; break;
-    case kGoldGiven:
-        std::snprintf(buf, sizeof buf, "Got %s", TheWorldConfig().goldName.c_str());
-        text = buf;
-        break;
-    case kItemGiven: text = "Got Item"; break;
-    case kItemUsed: text = "Used Item"; break;
-    case kMiss: text = "MISS!"; break;
-    default: text = std::to_string(std::abs(v)); break;
+        case kTrophyGiven:
+            text = "Got Trophy";
+            break;
+        case kGoldGiven:
+            std::snprintf(buf, sizeof buf, "Got %s", TheWorldConfig().goldName.c_str());
+            text = buf;
+            break;
+        case kItemGiven:
+            text = "Got Item";
+            break;
+        case kItemUsed:
+            text = "Used Item";
+            break;
+        case kMiss:
+            text = "MISS!";
+            break;
+        default:
+            text = std::to_string(std::abs(v));
+            break;
     }
     platform::Colour colour = v >= 0 ? kGreen : kRed;
     if (actor.lastChangeKind == 1) colour = kGreen;
@@ -204,7 +215,8 @@ void DrawLastChange(CSceneWnd&, CDIB& image, Actor& actor, std::uint32_t now) {
         const int rise = int(std::sin(3.14159265358979 * t / (1.1 * life)) * kChangeRise);
         const platform::Rect r{actor.spriteRect[0] - kChangeWiden, actor.spriteRect[1] - rise,
                                actor.spriteRect[2] + kChangeWiden, actor.spriteRect[3] - rise};
-        TextAt(*dc, r, text, kBlack, colour, -1, -1, kLabelFontSize, platform::kDtCenter | platform::kDtSingleLine);
+        TextAt(*dc, r, text, kBlack, colour, -1, -1, kLabelFontSize,
+               platform::kDtCenter | platform::kDtSingleLine);
         return;
     }
     actor.lastChange = 0;
@@ -221,9 +233,11 @@ void DrawActorLabel(CSceneWnd&, CDIB& image, const Actor& actor) {
     if ((IsMonster(&actor) || IsPlayerActor(&actor)) && actor.maxHitPoints > 0) {
         const platform::Rect bar{r[0], r[1] - kBarAbove, r[2], r[1] - kBarAbove + kBarHeight};
         dc->FillSolidRect({bar.left - 1, bar.top - 1, bar.right + 1, bar.bottom + 1}, kBlack);
-        int fill = int(std::int64_t(width) * std::clamp(actor.hitPoints, 0, actor.maxHitPoints) / actor.maxHitPoints);
+        int fill = int(std::int64_t(width) * std::clamp(actor.hitPoints, 0, actor.maxHitPoints) /
+                       actor.maxHitPoints);
         if (actor.hitPoints > 0) fill = std::max(fill, 1);
-        if (fill > 0) dc->FillSolidRect({bar.left, bar.top, bar.left + fill, bar.bottom}, platform::Rgb(255, 0, 0));
+        if (fill > 0)
+            dc->FillSolidRect({bar.left, bar.top, bar.left + fill, bar.bottom}, platform::Rgb(255, 0, 0));
     }
     std::string level;
     char buf[160];
@@ -236,7 +250,8 @@ void DrawActorLabel(CSceneWnd&, CDIB& image, const Actor& actor) {
         const int slot = FindHeroBySerNum(std::uint32_t(actor.serial));
         const std::string title =
             slot >= 0 && HeroTable() ? GetHeroLevelTitle(HeroTable()[slot], actor.level) : std::string();
-        std::snprintf(buf, sizeof buf, "%s%s %d%s", hosts ? "* " : "", title.c_str(), actor.level, hosts ? " *" : "");
+        std::snprintf(buf, sizeof buf, "%s%s %d%s", hosts ? "* " : "", title.c_str(), actor.level,
+                      hosts ? " *" : "");
         level = buf;
     }
     if (!level.empty()) {
@@ -252,12 +267,14 @@ void DrawActorLabel(CSceneWnd&, CDIB& image, const Actor& actor) {
     std::string line = name + index;
     if (IsMonster(&actor) && actor.ownerSerial != 0 && actor.ownerSerial != kPlayerOwned) {
         const int owner = FindHeroBySerNum(std::uint32_t(actor.ownerSerial));
-        const std::string ownerName = owner >= 0 && HeroTable()
-                                          ? std::string(HeroTable()[owner].name, strnlen(HeroTable()[owner].name,
-                                                                                        sizeof HeroTable()[owner].name))
-                                          : std::string("Someone");
+        const std::string ownerName =
+            owner >= 0 && HeroTable()
+                ? std::string(HeroTable()[owner].name,
+                              strnlen(HeroTable()[owner].name, sizeof HeroTable()[owner].name))
+                : std::string("Someone");
         const std::string nick(actor.petNickname, strnlen(actor.petNickname, sizeof actor.petNickname));
-        std::snprintf(buf, sizeof buf, "%s's %s '%s'%s", ownerName.c_str(), name.c_str(), nick.c_str(), index.c_str());
+        std::snprintf(buf, sizeof buf, "%s's %s '%s'%s", ownerName.c_str(), name.c_str(), nick.c_str(),
+                      index.c_str());
         line = buf;
     }
     const platform::Rect nr{r[0] - kNameWiden, r[1] - kNameAbove, r[2] + kNameWiden, r[3] - kNameAbove};
@@ -296,10 +313,10 @@ void DrawSpeechBubble(CDIB& image, Actor& actor, std::uint32_t now) {
     left = std::max(left, kBubbleEdge);
     bottom = std::min(bottom, ch);
     platform::Rect textBox{left, bottom - bh, left + bw, bottom};
-    const platform::Rect bubble{textBox.left - kBubblePad, textBox.top - kBubblePad, textBox.right + kBubblePad,
-                                textBox.bottom + kBubblePad};
-    const platform::Rect rim{bubble.left - kBubbleRim / 2, bubble.top - kBubbleRim / 2, bubble.right + kBubbleRim / 2,
-                             bubble.bottom + kBubbleRim / 2};
+    const platform::Rect bubble{textBox.left - kBubblePad, textBox.top - kBubblePad,
+                                textBox.right + kBubblePad, textBox.bottom + kBubblePad};
+    const platform::Rect rim{bubble.left - kBubbleRim / 2, bubble.top - kBubbleRim / 2,
+                             bubble.right + kBubbleRim / 2, bubble.bottom + kBubbleRim / 2};
     platform::Pen oldPen = dc->SelectPen(platform::Pen{platform::PenStyle::kSolid, 1, kBlack});
     platform::Brush oldBrush = dc->SelectBrush(platform::Brush::Solid(kWhite));
     const int corner = std::max(1, rim.Width() / 4);
@@ -313,7 +330,8 @@ void DrawSpeechBubble(CDIB& image, Actor& actor, std::uint32_t now) {
     dc->SelectBrush(oldBrush);
     dc->SelectPen(oldPen);
     dc->SelectFont(old);
-    DrawShadowText(*dc, tab, name, kBlack, kArial, kSmallFontSize, 0, platform::kDtCenter | platform::kDtSingleLine);
+    DrawShadowText(*dc, tab, name, kBlack, kArial, kSmallFontSize, 0,
+                   platform::kDtCenter | platform::kDtSingleLine);
     DrawShadowText(*dc, textBox, text, kBlack, kArial, kLabelFontSize, 0, platform::kDtWordBreak);
     actor.speechRect[0] = bubble.left;
     actor.speechRect[1] = bubble.top;
@@ -403,15 +421,17 @@ int DumpFighters(platform::DeviceContext& dc, const platform::Rect& rect) {
     for (int i = 0; i < kSceneActors; ++i) {
         const Actor& a = scene->actors[i];
         if (a.state <= 0) continue;
-        std::snprintf(line, sizeof line,
-                      "%2d: %s (0x%08X), hp:%d/%d, mp:%d/%d, A:%d, D:%d Str:%d, Sta:%d, Agi:%d, Dex:%d, Wis:%d, "
-                      "M.Rat:%d%% H.Rat:%d%%\r\n",
-                      i, std::string(a.name, strnlen(a.name, sizeof a.name)).c_str(), unsigned(a.serial), a.hitPoints,
-                      a.maxHitPoints, a.magicPoints, a.maxMagicPoints, a.attack, a.defence, a.abilities[0],
-                      a.abilities[2], a.abilities[3], a.abilities[4], a.abilities[1], a.magicRatio, a.handRatio);
+        std::snprintf(
+            line, sizeof line,
+            "%2d: %s (0x%08X), hp:%d/%d, mp:%d/%d, A:%d, D:%d Str:%d, Sta:%d, Agi:%d, Dex:%d, Wis:%d, "
+            "M.Rat:%d%% H.Rat:%d%%\r\n",
+            i, std::string(a.name, strnlen(a.name, sizeof a.name)).c_str(), unsigned(a.serial), a.hitPoints,
+            a.maxHitPoints, a.magicPoints, a.maxMagicPoints, a.attack, a.defence, a.abilities[0],
+            a.abilities[2], a.abilities[3], a.abilities[4], a.abilities[1], a.magicRatio, a.handRatio);
         text += line;
         ++lines;
     }
-    TextAt(dc, rect, text, kBlack, kYellow, -1, -1, kLabelFontSize, platform::kDtWordBreak | platform::kDtLeft);
+    TextAt(dc, rect, text, kBlack, kYellow, -1, -1, kLabelFontSize,
+           platform::kDtWordBreak | platform::kDtLeft);
     return lines;
 }

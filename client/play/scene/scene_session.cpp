@@ -5,19 +5,19 @@
 #include "core/frame_services.h"
 #include "hero/hero_table.h"
 #include "platform/clock.h"
+#include "play/combat/particles.h"
 #include "play/play_rules.h"
 #include "play/play_services.h"
 #include "play/play_windows.h"
-#include "play/combat/particles.h"
 #include "play/scene/battle_log.h"
+#include "play/scene/scene_actors.h"
 #include "play/scene/scene_lines.h"
 #include "play/scene/scene_paint.h"
-#include "play/scene/scene_actors.h"
+#include "play/scene/scene_pictures.h"
 #include "play/scene_block.h"
 #include "session/packet_scene.h"
 #include "session/player_identity.h"
 #include "session/send_packet.h"
-#include "play/scene/scene_pictures.h"
 #include "world/fixed_text.h"
 #include "world/game_tables.h"
 #include "world/world_state.h"
@@ -133,7 +133,8 @@ bool StartSceneSession(CSceneWnd* scenePane, std::uint32_t hostSerial, int scene
         ResetSceneState();
         return false;
     }
-    if (scene->scenePicture[0]) LoadSceneBackground(CurrentWorldName(), FixedText(scene->scenePicture, sizeof scene->scenePicture));
+    if (scene->scenePicture[0])
+        LoadSceneBackground(CurrentWorldName(), FixedText(scene->scenePicture, sizeof scene->scenePicture));
     if (scenePane) {
         scenePane->weather = scene->weatherCode;
         scenePane->effect = scene->fxCode;

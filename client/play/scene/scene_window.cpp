@@ -41,21 +41,21 @@ CSceneWnd::~CSceneWnd() {
 const platform::MessageMap& CSceneWnd::GetMessageMap() const {
     using namespace platform;
     using V = CSceneWnd;
-    static const MessageMap map{&Window::GetMessageMap(),
-                                {
-                                    OnMessage(WM_CREATE, &V::OnCreate),
-                                    OnMessage(WM_DESTROY, &V::OnDestroy),
-                                    OnMessage(WM_ERASEBKGND, &V::OnEraseBkgnd),
-                                    OnMessage(WM_PAINT, &V::OnPaint),
-                                    OnMessage(WM_SIZE, &V::OnSize),
-                                    OnMessage(WM_LBUTTONDOWN, &V::OnLButtonDown),
-                                    OnMessage(WM_LBUTTONUP, &V::OnLButtonUp),
-                                    OnMessage(WM_RBUTTONDOWN, &V::OnRButtonDown),
-                                    OnMessage(WM_RBUTTONUP, &V::OnRButtonUp),
-                                    OnMessage(WM_MOUSEMOVE, &V::OnMouseMove),
-                                    OnCommandRange(kSceneMenuFirstCommand, kSceneMenuLastCommand,
-                                                   &V::OnMenuChoice),
-                                }};
+    static const MessageMap map{
+        &Window::GetMessageMap(),
+        {
+            OnMessage(WM_CREATE, &V::OnCreate),
+            OnMessage(WM_DESTROY, &V::OnDestroy),
+            OnMessage(WM_ERASEBKGND, &V::OnEraseBkgnd),
+            OnMessage(WM_PAINT, &V::OnPaint),
+            OnMessage(WM_SIZE, &V::OnSize),
+            OnMessage(WM_LBUTTONDOWN, &V::OnLButtonDown),
+            OnMessage(WM_LBUTTONUP, &V::OnLButtonUp),
+            OnMessage(WM_RBUTTONDOWN, &V::OnRButtonDown),
+            OnMessage(WM_RBUTTONUP, &V::OnRButtonUp),
+            OnMessage(WM_MOUSEMOVE, &V::OnMouseMove),
+            OnCommandRange(kSceneMenuFirstCommand, kSceneMenuLastCommand, &V::OnMenuChoice),
+        }};
     return map;
 }
 

@@ -96,8 +96,8 @@ public:
     std::uint32_t wonTick = 0;
     int fightResult = 0;
     std::uint32_t promptTick = 0;
-    platform::Rect meleeRect{};   // the weapon's reach ellipse's box, for the close flag
-    int mouseX = 0, mouseY = 0;   // client point of the last mouse move
+    platform::Rect meleeRect{};  // the weapon's reach ellipse's box, for the close flag
+    int mouseX = 0, mouseY = 0;  // client point of the last mouse move
     std::uint32_t lastBobStep = 0;
     std::uint32_t frameCounter = 0;
 

@@ -168,6 +168,7 @@ std::uint32_t RandomAttackPath() {
     // A motion 0..7 and one of the four speeds; no missile, weather or effect.
     const int r = platform::GameRand().Next();
     const std::uint32_t motion = std::uint32_t((r < 0 ? -(-r % kRandomMotions) : r % kRandomMotions) & 7);
-    const std::uint32_t speed = std::uint32_t((platform::GameRand().Next() & kRandomSpeedBits) >> kRandomSpeedShift);
+    const std::uint32_t speed =
+        std::uint32_t((platform::GameRand().Next() & kRandomSpeedBits) >> kRandomSpeedShift);
     return (motion << 26) | (speed << 12);
 }

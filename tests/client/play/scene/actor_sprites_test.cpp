@@ -8,17 +8,17 @@
 #include "golden_image.h"
 #include "image/cdib.h"
 #include "platform/device_context.h"
-#include "platform/game_random.h"
-#include "world/game_tables.h"
 #include "platform/files.h"
+#include "platform/game_random.h"
 #include "play/play_rules.h"
 #include "play/scene/attack_path.h"
 #include "play/scene/scene_actors.h"
 #include "play/scene_block.h"
 #include "play/script/quest_args.h"
-#include "world/quest_parse_util.h"
 #include "scene_fixture.h"
 #include "world/fixed_text.h"
+#include "world/game_tables.h"
+#include "world/quest_parse_util.h"
 
 namespace scene_test {
 namespace {
@@ -44,11 +44,11 @@ TEST(SkinSheets, BlankTestsTheHeightTheWidthAndTheInk) {
         int serial;
         int blank;
     } cases[] = {
-        {48, 8, true, 5, 0},   // a full skin
-        {35, 8, true, 5, 1},   // too short for the frames a player needs
-        {48, 3, true, 5, 1},   // narrower than five frames: never read past the edge
-        {48, 8, false, 5, 1},  // nothing drawn
-        {48, 8, false, -1, 0}, // monsters are never blank
+        {48, 8, true, 5, 0},    // a full skin
+        {35, 8, true, 5, 1},    // too short for the frames a player needs
+        {48, 3, true, 5, 1},    // narrower than five frames: never read past the edge
+        {48, 8, false, 5, 1},   // nothing drawn
+        {48, 8, false, -1, 0},  // monsters are never blank
     };
     for (const Case& c : cases) {
         auto sheet = Sheet(c.h, c.n, c.inked);
@@ -62,11 +62,11 @@ TEST(SkinSheets, GuidesBecomeTransparentAndStopAtTheEdge) {
     auto sheet = Sheet(48, 7);
     for (int x = 0; x < sheet->GetWidth(); ++x) sheet->Row(40)[x] = kInk;  // the ground guide row
     MaskSpriteGuides(*sheet, 5);
-    EXPECT_EQ(sheet->Pixel(48, 10), kBg);                // first column of frame 1
-    EXPECT_EQ(sheet->Pixel(60, 40), kBg);                // guide in frame 1
-    EXPECT_EQ(sheet->Pixel(5 * 48 + 10, 40), kInk);      // frame 5 keeps its guide
-    EXPECT_EQ(sheet->Pixel(6 * 48 + 10, 40), kBg);       // frame 6 of a seven-frame skin loses it
-    EXPECT_EQ(sheet->Pixel(20, 47), kBg);                // last row
+    EXPECT_EQ(sheet->Pixel(48, 10), kBg);            // first column of frame 1
+    EXPECT_EQ(sheet->Pixel(60, 40), kBg);            // guide in frame 1
+    EXPECT_EQ(sheet->Pixel(5 * 48 + 10, 40), kInk);  // frame 5 keeps its guide
+    EXPECT_EQ(sheet->Pixel(6 * 48 + 10, 40), kBg);   // frame 6 of a seven-frame skin loses it
+    EXPECT_EQ(sheet->Pixel(20, 47), kBg);            // last row
     // A sheet narrower than its guide ranges is cleaned without writing past it.
     auto narrow = Sheet(40, 2);
     narrow->Row(40 - 40 / 6)[50] = kInk;
@@ -168,7 +168,8 @@ TEST_F(ActorSprites, EachDeathEffectAfterTenPaints) {
         Actor& a = Scene().actors[AddActor(kMonsterSerial)];
         a.sprite = Sheet(kSide, 5).release();
         for (int y = 10; y < 30; ++y)
-            for (int x = 3 * kSide + 10; x < 3 * kSide + 38; ++x) a.sprite->Row(y)[x] = std::uint8_t(60 + (x + y) % 90);
+            for (int x = 3 * kSide + 10; x < 3 * kSide + 38; ++x)
+                a.sprite->Row(y)[x] = std::uint8_t(60 + (x + y) % 90);
         CDIB image;
         for (int paint = 0; paint < 10; ++paint) EXPECT_EQ(ApplyDeathEffect(image, a), 0) << effect;
         const platform::Rect frame{3 * kSide, 0, 4 * kSide, kSide};

@@ -71,14 +71,14 @@ TEST_F(SceneActions, RefusalsSendNothing) {
              t.My().magicPoints = 9;
          },
          ClickResult::kRefused},
-        {"not asked yet", SceneClickMode::kAttack, [](SceneActions& t) { t.My().actionStatus = kActorNoAction; },
-         ClickResult::kNothing},
+        {"not asked yet", SceneClickMode::kAttack,
+         [](SceneActions& t) { t.My().actionStatus = kActorNoAction; }, ClickResult::kNothing},
         {"no target", SceneClickMode::kAttack, [](SceneActions& t) { t.Scene().selectedTarget = -1; },
          ClickResult::kNothing},
         {"dead target", SceneClickMode::kAttack,
          [](SceneActions& t) { t.Scene().actors[t.wolf].hitPoints = 0; }, ClickResult::kNothing},
-        {"attack on oneself", SceneClickMode::kAttack, [](SceneActions& t) { t.Scene().selectedTarget = t.mine; },
-         ClickResult::kNothing},
+        {"attack on oneself", SceneClickMode::kAttack,
+         [](SceneActions& t) { t.Scene().selectedTarget = t.mine; }, ClickResult::kNothing},
         {"more gold than owned", SceneClickMode::kGiveGold,
          [](SceneActions& t) {
              t.wnd.giveAmount = 50;

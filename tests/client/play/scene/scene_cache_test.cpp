@@ -65,8 +65,8 @@ TEST_F(SceneCache, AFailingOrSlowResizerLeavesNoCopyAndThePictureIsUsed) {
     const std::string copy = SceneCachePath(200, source);
     const char* fakes[] = {
         "head -c 300 \"$2\" > \"$3\"; exit 1",  // half a file and a failure
-        "echo garbage > \"$3\"; exit 0",         // claims success with a broken picture
-        "sleep 6; cp \"$2\" \"$3\"",             // past the time limit
+        "echo garbage > \"$3\"; exit 0",        // claims success with a broken picture
+        "sleep 6; cp \"$2\" \"$3\"",            // past the time limit
     };
     for (const char* body : fakes) {
         UseFake(body);

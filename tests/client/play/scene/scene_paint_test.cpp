@@ -37,7 +37,8 @@ void WriteSheet(const std::string& path, int h, int n, int colour) {
     ASSERT_EQ(dib.Create(h * n, h, 0, nullptr), 1);
     for (int f = 0; f < n; ++f)
         for (int y = h / 4; y < h * 5 / 6 - 2; ++y)
-            for (int x = f * h + h / 3; x < f * h + h * 2 / 3; ++x) dib.Row(y)[x] = std::uint8_t(colour + (y & 3));
+            for (int x = f * h + h / 3; x < f * h + h * 2 / 3; ++x)
+                dib.Row(y)[x] = std::uint8_t(colour + (y & 3));
     ASSERT_EQ(dib.Save(path, kDibFormatBmp), 1);
 }
 
@@ -53,7 +54,8 @@ protected:
         CDIB& picture = ScenePicture();
         picture.Create(kW * 2, kH, 0, nullptr);
         for (int y = 0; y < kH; ++y)
-            for (int x = 0; x < kW * 2; ++x) picture.Row(y)[x] = std::uint8_t(y < kH / 2 ? 100 + x / 64 : 30 + y / 40);
+            for (int x = 0; x < kW * 2; ++x)
+                picture.Row(y)[x] = std::uint8_t(y < kH / 2 ? 100 + x / 64 : 30 + y / 40);
         TheCameraState() = CameraState{};
         Scene().cameraPosition = 180;
         wnd.OnSize(0, platform::MakeLParam(kW, kH));
