@@ -33,5 +33,7 @@ void MaskSpriteGuides(CDIB& sheet, int mode);
 int IsSkinBlank(const CDIB& sheet, int serial);
 // Deforms frame 3 of a dead monster by the last spell's death effect; the draw mode.
 int ApplyDeathEffect(CDIB& image, Actor& actor);
+// Death effect 0..7 on the actor's sheet; 2 (plain) for a negative one or a sheet without room.
+int DeformFallenFrame(Actor& actor, int effect);
 // The spell whose death effect applies (the last spell shown), 0 none.
 int& LastSpellShown();

@@ -113,19 +113,15 @@ void Blur(CDIB& s, const Area& a, std::uint8_t bg, bool weighted) {
 
 }  // namespace
 
-int ApplyDeathEffect(CDIB&, Actor& actor) {
-    const int spell = LastSpellShown();
-    const SpellRecord* spells = SpellTable();
+int DeformFallenFrame(Actor& actor, int effect) {
     CDIB* sheet = actor.sprite;
-    if (spell < 1 || spell >= kSpellCount || !spells || !sheet || !sheet->IsLoaded()) return kDrawSilhouette;
-    const int value = spells[spell].randomSeed % kEffects;
-    if (value < 0) return kDrawSilhouette;
+    if (!sheet || !sheet->IsLoaded() || effect < 0) return kDrawSilhouette;
     const int h = sheet->GetHeight();
     Area a{kFallenFrame * h + 1, 1, h - 2, h * 5 / 6 - 1};
     // A sheet without a fallen frame, or too small to deform, is shown as it is.
     if (a.left + a.width > sheet->GetWidth() || a.width < 3 || a.height < 3) return kDrawSilhouette;
     const std::uint8_t bg = sheet->Pixel(0, 0);
-    switch (value) {
+    switch (effect % kEffects) {
         case 0:
             Holes(*sheet, a, bg);
             break;
@@ -152,4 +148,11 @@ int ApplyDeathEffect(CDIB&, Actor& actor) {
             break;
     }
     return kDrawAfterEffect;
+}
+
+int ApplyDeathEffect(CDIB&, Actor& actor) {
+    const int spell = LastSpellShown();
+    const SpellRecord* spells = SpellTable();
+    if (spell < 1 || spell >= kSpellCount || !spells) return kDrawSilhouette;
+    return DeformFallenFrame(actor, spells[spell].randomSeed % kEffects);
 }

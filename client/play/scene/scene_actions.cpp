@@ -223,17 +223,13 @@ ClickResult ActAttackOrSpell(Own& o, SceneClickMode mode) {
     return ClickResult::kActed;
 }
 
-// Gifts to another: refused by the class, by a prop not taking them now, or by the world.
+// Gifts to another: refused by the class or by the world.
 bool GiftRefused(const Actor& other, bool gold) {
     const ClassRecord* classes = ClassTable();
     const bool classRefuses = IsPlayerActor(&other) && classes && other.classId >= 1 &&
                               other.classId <= kClassCount && classes[other.classId - 1].noGifts;
     if (classRefuses || (IsPlayerActor(&other) && gold && TheWorldConfig().noGivingGP)) {
         ShowGameMessage(kMsgRefusesGifts);
-        return true;
-    }
-    if (IsProp(&other) && other.pose != kPropPose) {
-        ShowGameMessage(kMsgTryLater);
         return true;
     }
     return false;

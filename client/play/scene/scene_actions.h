@@ -27,7 +27,6 @@ inline constexpr int kMsgNoFightHere = 8;
 inline constexpr int kMsgSelfOnly = 9;
 inline constexpr int kMsgLevelTooLow = 18;
 inline constexpr int kMsgRefusesGifts = 22;
-inline constexpr int kMsgTryLater = 23;
 inline constexpr int kMsgPersonalUse = 25;
 // An actor just prompted may act only this long after the prompt.
 inline constexpr std::uint32_t kPromptSettleMs = 500;
