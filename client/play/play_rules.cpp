@@ -37,33 +37,26 @@ std::string BattleLogServerName() {
 void CopyMonsterTexts(Actor&) {}
 void MarkMonsterSeen(int) {}
 void SetSoundTheme(int) {}
-void FreeActorSprite(Actor&) {}
-void LoadActorSprite(Actor&, int) {}
 void SetActorPose(Actor&, int, int, int, std::string_view) {}
 void SyncHeroToActor(const Hero&, int) {}
-void ApplySceneColor(int) {}
-void ShowSceneHtml(std::string_view) {}
-void SetSceneLock(std::string_view) {}
 void PlaySceneSound(std::string_view, int) {}
-void SetSceneMessageLine(int, int, std::string_view, std::uint32_t) {}
-int LoadSceneImageCached(int, int, platform::Window*, CDIB&, std::string_view) {
-    return 0;
-}
-int LoadSceneImageToFit(platform::Window*, CDIB&, std::string_view) {
-    return 0;
-}
 void LoadEffectSheets() {}
 void LoadEquipIcons() {}
-void MaskSpriteGuides(CDIB&, std::uint32_t) {}
-int IsSkinBlank(const CDIB&, std::uint32_t) {
-    return 0;
-}
 
 void PerformAction(int, int, int, int, int) {}
 void SetSceneScriptNumber(std::string_view, int) {}
 void RunSceneEvent(std::string_view) {}
+int FindSceneLabel(int, std::string_view) {
+    return -1;
+}
+int FindMyPetActor(int) {
+    return -1;
+}
+std::int32_t& SelectedItemSlot() {
+    static std::int32_t slot = -1;
+    return slot;
+}
 void EnforcePartyConditions(std::string_view, int) {}
-void NotifyActionPrompt(int) {}
 GuildScoreCounters& TheGuildScoreCounters() {
     static GuildScoreCounters counters;
     return counters;
@@ -146,7 +139,6 @@ bool CountdownOver() {
 int HandlePetChatCommand(std::string_view) {
     return 0;
 }
-void StorePetCommand(int, std::string_view) {}
 int IsPetUntameable(const PetRecord&) {
     return 0;
 }

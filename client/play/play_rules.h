@@ -18,9 +18,14 @@
 #include "play/map/map_records.h"
 #include "play/map/map_walk.h"
 #include "play/map/quest_tokens.h"
+#include "play/scene/actor_sprites.h"
 #include "play/scene/battle_log.h"
 #include "play/scene/scene_actors.h"
+#include "play/scene/scene_cache.h"
 #include "play/scene/scene_camera.h"
+#include "play/scene/scene_effects.h"
+#include "play/scene/scene_hover.h"
+#include "play/scene/scene_lines.h"
 #include "play/scene/scene_pictures.h"
 #include "play/scene/scene_session.h"
 #include "play/vessa_profile.h"
@@ -49,9 +54,6 @@ bool StartScene(int sceneNumber);
 // stand-in: the game server's name for the battle log's header; empty while it is not kept.
 std::string BattleLogServerName();
 
-void FreeActorSprite(Actor& actor);
-// stand-in: loads the actor's skin or monster bitmap again.
-void LoadActorSprite(Actor& actor, int mode);
 void SetActorPose(Actor& actor, int pose, int c, int d, std::string_view text);
 // stand-in: the monster texts of the actor from its MonsterRecord.
 void CopyMonsterTexts(Actor& actor);
@@ -62,30 +64,15 @@ void SetSoundTheme(int theme);
 // stand-in: copies a Hero's points and abilities into its actor (mode 1 or 2).
 void SyncHeroToActor(const Hero& hero, int mode);
 // stand-in: the scene effects of packet 'W' and the slash commands.
-void ApplySceneColor(int colour);
-void ShowSceneHtml(std::string_view text);
-void SetSceneLock(std::string_view text);
 void PlaySceneSound(std::string_view name, int mode);
-// stand-in: the floating message line of the scene window (nothing without a scene window).
-void SetSceneMessageLine(int line, int lineAgain, std::string_view text, std::uint32_t colour);
-// stand-in: loads a picture sized for a window; 0 when it was not loaded.
-int LoadSceneImageCached(int width, int height, platform::Window* window, CDIB& picture,
-                         std::string_view path);
-int LoadSceneImageToFit(platform::Window* window, CDIB& picture, std::string_view path);
 void LoadEffectSheets();
 void LoadEquipIcons();
-// stand-in: repaints the frame separators of a skin sheet in its transparent colour.
-void MaskSpriteGuides(CDIB& sprite, std::uint32_t serial);
-// stand-in: 1 when the skin sheet is blank; 0 (usable) while skins are not checked.
-int IsSkinBlank(const CDIB& skin, std::uint32_t serial);
 
 // --- Fights --------------------------------------------------------------------------------
 
 // stand-in: performs one fight action of the actor in that slot.
 void PerformAction(int slot, int action, int target, int detail, int code);
 void EnforcePartyConditions(std::string_view text, int code);
-// stand-in: shows the action prompt.
-void NotifyActionPrompt(int zero);
 // What guild scoring counts of the local vessa's fights.
 struct GuildScoreCounters {
     int points = 0;
@@ -154,6 +141,13 @@ void AcquirePet(const Actor& monster, std::uint32_t owner);
 // battle are not built.
 void SummonMonsterIntoFight(int monsterId, int owner);
 
+// stand-in: the line of a label in a scene's script, -1 when it has none (no script is read yet).
+int FindSceneLabel(int scene, std::string_view label);
+// stand-in: the slot of the pet actor of that Hero slot in the scene, -1 none.
+int FindMyPetActor(int heroSlot);
+// The item selected in the items window, -1 none.
+std::int32_t& SelectedItemSlot();
+
 // stand-in: runs a scene event at its label (for example "@eventTimer3"); nothing while the scene
 // script is not built.
 void RunSceneEvent(std::string_view label);
@@ -165,7 +159,6 @@ void SetSceneScriptNumber(std::string_view name, int value);
 
 // stand-in: nonzero when the line was a command to one of the vessa's pets.
 int HandlePetChatCommand(std::string_view line);
-void StorePetCommand(int heroSlot, std::string_view text);
 // stand-in: 1 when the pet's monster cannot be tamed.
 int IsPetUntameable(const PetRecord& pet);
 // stand-in: summons (0) or recalls (1) a pet; its actor slot, negative when it did not come.

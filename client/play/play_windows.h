@@ -84,52 +84,7 @@ private:
     bool open_ = false;
 };
 
-// The scene window's click modes.
-// kNone, kEquipment and kGive are the older names of walk, attack and give gold.
-enum class SceneClickMode : int {
-    kNone = 0,
-    kWalk = 0,
-    kEquipment = 1,
-    kAttack = 1,
-    kSpell = 2,
-    kItem = 3,
-    kGive = 4,
-    kGiveGold = 4,
-    kGiveTrophies = 5,
-};
-// Written into the remembered button state to force the next tick to refresh the bar.
-inline constexpr int kForceButtonRefresh = -44;
-
-// stand-in: the scene window; holds the values the frame, view and slash commands set and read.
-class CSceneWnd {
-public:
-    // An amount of 1 or more switches to giving it; below 1 back to walking.
-    void SetGiveMode(int amount) {
-        if (amount >= 1) {
-            giveAmount = amount;
-            clickMode = SceneClickMode::kGive;
-        } else {
-            clickMode = SceneClickMode::kNone;
-        }
-    }
-    void UpdateCursor() {}
-
-    int buttonState = 0;
-    SceneClickMode clickMode = SceneClickMode::kNone;
-    int giveAmount = 0;
-    std::int32_t weather = 0;
-    std::int32_t effect = 0;
-    std::int32_t battleState = 0;  // 4 for /fight, 5 after a monster was added
-    bool battle = false;
-    bool showFrameRate = false;
-    bool peekMode = false;
-    bool terrainOverlay = false;
-    bool showMonsters = false;
-    bool showCoordinates = false;
-    bool spritePaletteOverride = false;
-    std::uint32_t testPathColour = 0;
-    std::string shareLine;
-};
+#include "play/scene/scene_window.h"
 
 class CShopDlg {
 public:

@@ -27,6 +27,7 @@ inline constexpr int kActorActionExtras = 2;
 inline constexpr int kActorConditions = 35;  // condition codes 0 to -34
 inline constexpr std::size_t kActorChangeTextBytes = 32;
 inline constexpr std::size_t kActorPetCommandBytes = 257;  // 256 characters and the terminator
+inline constexpr std::size_t kActorPetNicknameBytes = 31;  // 30 characters and the terminator
 inline constexpr std::size_t kScenePictureNameBytes = 64;
 inline constexpr int kSceneClickFlags = 3;
 inline constexpr int kLastActionValues = 4;  // code, extra, attacker, target
@@ -134,6 +135,10 @@ struct ActorFields {
     std::int32_t idlePose;
     std::int32_t struckPlayerKiller;  // 1 once it hit a player-killer in this scene
     std::int32_t tamed;
+    std::int32_t speechRect[4];  // where the bubble was last drawn, 1 x 1 when none
+    std::int32_t slotIndex;      // its own slot, refreshed on every paint
+    std::int32_t bobDirection;
+    char petNickname[kActorPetNicknameBytes];
 };
 
 // One fighter slot of the scene.

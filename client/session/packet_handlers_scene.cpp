@@ -1,6 +1,7 @@
 // The dispatcher's handlers of scenes and battles: what a host takes from its guests and what a
 // guest takes from its host. Every slot, monster, item, map and level read is range-checked; an
 // out-of-range value drops the packet.
+#include <algorithm>
 #include <cstdlib>
 #include <span>
 #include <string>
@@ -386,6 +387,8 @@ bool HandleEffect(const InPacket& p) {
     }
 }
 
+constexpr int kSceneHeightUnits = 256;
+
 bool HandleMoveInScene(const InPacket& p) {
     PacketReader r = Payload(p);
     std::uint32_t host = std::uint32_t(r.Hex8());
@@ -394,8 +397,9 @@ bool HandleMoveInScene(const InPacket& p) {
     int slot = FindSceneActor(p.sender);
     Actor* actor = SceneActor(slot);
     if (!actor) return true;
-    actor->destX = x;
-    actor->destY = y;
+    // A guest's walk stays on the panorama and inside the window's height.
+    actor->destX = std::clamp(x, 0, GetPanoramaSpan());
+    actor->destY = std::clamp(y, 0, kSceneHeightUnits - 1);
     SendPacket('m', slot);
     return true;
 }

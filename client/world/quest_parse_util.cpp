@@ -10,8 +10,8 @@ void MadeUpSoundName(char* field, std::size_t size, const char* prefix, int choi
 }
 
 std::uint32_t QuestAttackPath(const char* text) {
-    std::uint32_t path = ParseColorSpec(text);
-    return (path & 0xFF000000u) == kRandomPathMarker ? RandomColorSpec() : path;
+    // Only the text -1 asks for a random path; "63" is motion 63 itself.
+    return QuestNumber(text) == -1 ? RandomAttackPath() : ParseAttackPath(text);
 }
 
 bool IsQuestKeyword(const char* text, const char* keyword) {

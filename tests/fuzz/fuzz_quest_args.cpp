@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int i = 0; i < count; ++i) {
         QuestNumber(args.arg[i]);
         ParseDottedInts(args.arg[i], numbers, kMaxDottedInts);
-        ParseColorSpec(args.arg[i]);
+        ParseAttackPath(args.arg[i]);
     }
     return 0;
 }

@@ -111,6 +111,8 @@ bool MakeSpriteSheets(const std::string& gameDir) {
     };
     for (const auto& m : monsters)
         if (!MakeMonster(gameDir + "/worlds/evergreen/monsters/", m)) return false;
+    // The program's own fallback for any monster or prop whose image cannot be used.
+    if (!MakeMonster(gameDir + "/monsters/", {"lostsoul", 170, 170, 210})) return false;
     const Look skins[] = {
         {"adventurer", 60, 90, 160}, {"hero2", 170, 60, 60},    {"greenwarden", 50, 130, 60},
         {"mossmaid", 120, 160, 90},  {"warden_m", 70, 120, 50}, {"warden_f", 90, 140, 70},

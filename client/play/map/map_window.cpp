@@ -105,7 +105,7 @@ void CTopView::Tick() {
         RepaintMap();
     else
         TheMapView().mapShown = false;
-    if (sceneShown_) SceneTick(platform::clock::TickCount());
+    if (sceneShown_) scene_.OnTick(platform::clock::TickCount());
 }
 
 void CTopView::ShowSceneWindow(bool scene) {

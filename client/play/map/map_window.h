@@ -6,6 +6,7 @@
 
 #include "image/cdib.h"
 #include "platform/window.h"
+#include "play/scene/scene_window.h"
 
 inline constexpr int kMapWindowId = 1330;
 inline constexpr int kSceneWindowId = 1331;
@@ -59,6 +60,7 @@ public:
     void SetSceneButtonState(int state) { sceneButtonState_ = state; }
     int SceneButtonState() const { return sceneButtonState_; }
     CMapWnd& MapWindow() { return map_; }
+    CSceneWnd& SceneWindow() { return scene_; }
 
     int OnCreate(platform::CreateStruct* cs);
     void OnSize(std::uintptr_t type, std::intptr_t size);
@@ -67,7 +69,7 @@ public:
 
 private:
     CMapWnd map_;
-    platform::Window scene_;  // the scene window's place until the scene window is built
+    CSceneWnd scene_;
     bool sceneShown_ = false;
     int sceneButtonState_ = 0;
 };

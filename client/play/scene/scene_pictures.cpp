@@ -76,7 +76,13 @@ bool LoadSceneBackground(std::string_view world, std::string_view name) {
     // A missing picture leaves the old one.
     if (!path.empty()) {
         picture.SetPixelBudget(kScenePixelBudget);
-        picture.Load(path, nullptr);
+        CSceneWnd* wnd = TheSceneFightState().sceneWindow;
+        // Without a window (headless tools) the picture is read as it is.
+        if (wnd && wnd->IsWindow())
+            LoadSceneImageToFit(wnd, picture, path);
+        else
+            picture.Load(path, nullptr);
+        if (wnd) wnd->FreeViewImages();
     }
     return picture.IsLoaded() && picture.GetWidth() > 0 && picture.GetHeight() > 0;
 }

@@ -2,18 +2,25 @@
 
 #include <cstring>
 
+#include "core/frame_services.h"
 #include "hero/hero_table.h"
 #include "platform/clock.h"
+#include "play/combat/particles.h"
 #include "play/play_rules.h"
 #include "play/play_services.h"
 #include "play/play_windows.h"
 #include "play/scene/battle_log.h"
 #include "play/scene/scene_actors.h"
+#include "play/scene/scene_lines.h"
+#include "play/scene/scene_paint.h"
+#include "play/scene/scene_pictures.h"
 #include "play/scene_block.h"
 #include "session/packet_scene.h"
 #include "session/player_identity.h"
 #include "session/send_packet.h"
 #include "world/fixed_text.h"
+#include "world/game_tables.h"
+#include "world/world_state.h"
 
 namespace {
 
@@ -43,6 +50,14 @@ void WriteStartLog(int sceneNumber, const Hero& host) {
     if (!pattern) return;
     WriteBattleLog(kLogBattleBegins, "");
     WriteBattleLog(0, HostLine(pattern, host));
+}
+
+// The effect cell of the selected spell for the casting cursor, 0 without one.
+int SelectedSpellCell() {
+    const int id = SelectedSpellSlot();
+    const SpellRecord* spells = SpellTable();
+    if (!spells || id < 1 || id >= kSpellCount || !spells[id].inUse) return 0;
+    return spells[id].fxRow;
 }
 
 }  // namespace
@@ -98,10 +113,14 @@ bool StartSceneSession(CSceneWnd* scenePane, std::uint32_t hostSerial, int scene
     if (sceneNumber == -1) sceneNumber = kSceneNumberFirst;
     ResetSceneState();
     SceneBlock* scene = PacketScene();
+    ClearSceneLines();
+    ResetSnow();
     if (scenePane) {
         scenePane->clickMode = SceneClickMode::kWalk;
         scenePane->weather = 0;
         scenePane->effect = 0;
+        scenePane->startTick = platform::clock::TickCount();
+        scenePane->UpdateCursor();
     }
     // Without its scene or its host the start is undone and the player stays where they were.
     if (!scene || !StartScene(sceneNumber)) {
@@ -114,10 +133,13 @@ bool StartSceneSession(CSceneWnd* scenePane, std::uint32_t hostSerial, int scene
         ResetSceneState();
         return false;
     }
+    if (scene->scenePicture[0])
+        LoadSceneBackground(CurrentWorldName(), FixedText(scene->scenePicture, sizeof scene->scenePicture));
     if (scenePane) {
         scenePane->weather = scene->weatherCode;
         scenePane->effect = scene->fxCode;
     }
+    InitCursorPools(SelectedSpellCell());
     SceneSession& s = TheSceneSession();
     s.startTick = platform::clock::TickCount();
     const Hero& host = HeroTable()[hostSlot];
@@ -144,6 +166,8 @@ void LeaveSceneSession() {
     s.pkKind = kPkNone;
     s.tacticsBattle = false;
     s.lockValue = 0;
+    ClearCursorPools();
+    if (CSceneWnd* wnd = TheSceneFightState().sceneWindow) wnd->battle = false;
     if (Hero* local = LocalHero(); local && local->sceneHostSerial != 0) {
         if (local->sceneHostSerial == local->serial) {
             SendPacket('f');

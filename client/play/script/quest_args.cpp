@@ -11,9 +11,9 @@ constexpr std::size_t kDottedTextLimit = 999;
 constexpr int kPathFieldMax = 63;
 constexpr int kPathSecondFieldMax = 199;
 constexpr int kPathWildcard = 255;
-constexpr int kRandomPathStyles = 8;
-constexpr int kRandomPathShades = 4;
-constexpr int kRandomPathShadeStep = 16;
+constexpr int kRandomMotions = 8;
+constexpr int kRandomSpeedBits = 48;
+constexpr int kRandomSpeedShift = 4;
 
 }  // namespace
 
@@ -135,7 +135,7 @@ int ParseDottedInts(const char* text, int* out, int n) {
     return count;
 }
 
-std::uint32_t ParseColorSpec(const char* text) {
+std::uint32_t ParseAttackPath(const char* text) {
     if (QuestNumber(text) == -1) return kRandomPathMarker;
     constexpr int kParts = 5;
     int values[kParts] = {};
@@ -164,9 +164,11 @@ std::uint32_t ParseColorSpec(const char* text) {
            std::uint32_t(values[4] & 0x3F);
 }
 
-std::uint32_t RandomColorSpec() {
-    std::uint32_t style = std::uint32_t(platform::GameRand().Next() % kRandomPathStyles);
-    std::uint32_t shade =
-        std::uint32_t(platform::GameRand().Next() % kRandomPathShades) * kRandomPathShadeStep;
-    return (style << 26) | (shade << 8);
+std::uint32_t RandomAttackPath() {
+    // A motion 0..7 and one of the four speeds; no missile, weather or effect.
+    const int r = platform::GameRand().Next();
+    const std::uint32_t motion = std::uint32_t((r < 0 ? -(-r % kRandomMotions) : r % kRandomMotions) & 7);
+    const std::uint32_t speed =
+        std::uint32_t((platform::GameRand().Next() & kRandomSpeedBits) >> kRandomSpeedShift);
+    return (motion << 26) | (speed << 12);
 }

@@ -25,7 +25,7 @@ int QuestNumber(const char* text);
 // Reads up to n '.'-separated decimal numbers into out (the rest 0); returns how many were read.
 int ParseDottedInts(const char* text, int* out, int n);
 
-// The attack-path marker ParseColorSpec gives for "-1": a random path is wanted.
+// The attack-path marker ParseAttackPath gives for "-1": a random path is wanted.
 inline constexpr std::uint32_t kRandomPathMarker = 0xFC000000u;
-std::uint32_t ParseColorSpec(const char* text);
-std::uint32_t RandomColorSpec();
+std::uint32_t ParseAttackPath(const char* text);
+std::uint32_t RandomAttackPath();

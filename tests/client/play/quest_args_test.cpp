@@ -60,16 +60,15 @@ TEST(QuestNumbers, LeadingNumbersAndDottedParts) {
 }
 
 TEST(ColorSpec, PacksAndClamps) {
-    EXPECT_EQ(ParseColorSpec("1.2.3.4.5"), (1u << 26) | (2u << 18) | (3u << 12) | (4u << 6) | 5u);
-    EXPECT_EQ(ParseColorSpec("99.300"), (63u << 26) | (199u << 18));
-    EXPECT_EQ(ParseColorSpec("?.?"), (63u << 26) | (255u << 18));
-    EXPECT_EQ(ParseColorSpec("-1"), kRandomPathMarker);
-    EXPECT_EQ(ParseColorSpec(""), 0u);
+    EXPECT_EQ(ParseAttackPath("1.2.3.4.5"), (1u << 26) | (2u << 18) | (3u << 12) | (4u << 6) | 5u);
+    EXPECT_EQ(ParseAttackPath("99.300"), (63u << 26) | (199u << 18));
+    EXPECT_EQ(ParseAttackPath("?.?"), (63u << 26) | (255u << 18));
+    EXPECT_EQ(ParseAttackPath("-1"), kRandomPathMarker);
+    EXPECT_EQ(ParseAttackPath(""), 0u);
     for (int i = 0; i < 20; ++i) {
-        std::uint32_t path = RandomColorSpec();
+        std::uint32_t path = RandomAttackPath();
         EXPECT_LT(path >> 26, 8u);
-        EXPECT_EQ(path & ~((63u << 26) | (0xFFu << 8)), 0u);
-        EXPECT_EQ(((path >> 8) & 0xFF) % 16, 0u);
+        EXPECT_EQ(path & ~((63u << 26) | (3u << 12)), 0u) << "only the motion and the speed bits";
     }
 }
 

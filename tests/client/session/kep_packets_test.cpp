@@ -16,9 +16,13 @@
 #include "platform/profile.h"
 #include "platform/socket_async.h"
 #include "play/items/possessions.h"
+#include "play/play_rules.h"
+#include "play/scene/scene_actors.h"
+#include "play/scene_block.h"
 #include "raw_peer_lines.h"
 #include "session/packet_codec.h"
 #include "session/packet_dispatcher.h"
+#include "session/packet_scene.h"
 #include "session/peer_packet.h"
 #include "session/player_identity.h"
 #include "session/send_packet.h"
@@ -170,6 +174,54 @@ TEST_F(KepPacketsTest, AudiencesAndForgedSenders) {
     host->Send(DataLine(kHostTladdr, Sealed(PacketTest::Line('f', kHost, ""))));
     for (int i = 0; i < kRounds && LocalHero()->sceneHostSerial != 0; ++i) Pump(1);
     EXPECT_EQ(LocalHero()->sceneHostSerial, 0u);
+}
+
+// This client hosts a scene; a raw guest joins it, walks, and sees the host's state and its end.
+TEST_F(KepPacketsTest, AGuestJoinsMySceneWalksAndIsSentBack) {
+    ASSERT_TRUE(Connect());
+    constexpr int kGuestTladdr = 0x23;
+    auto guest = kep_test::Join(kep, "127.0.0.3");
+    guest->Send(kep_test::KepLine('1', kMe));  // the guest listens on my scene's key
+    guest->Send(DataLine(kGuestTladdr, Sealed(PacketTest::Line('0', kGuest, ""))));
+    ASSERT_TRUE(PumpUntilSlot(kGuest));
+    ASSERT_TRUE(StartSceneSession(nullptr, kMe, 1));
+    ASSERT_GE(FindSceneActor(kMe), 0);
+    Pump(20);
+    guest->Drain(kQuietMs);
+
+    const std::string points =
+        "000C"
+        "0010"
+        "0010"
+        "0064"
+        "0064"
+        "0000"
+        "0000"
+        "00000000"
+        "1010101010"
+        "0000";
+    guest->Send(DataLine(kGuestTladdr, Sealed(PacketTest::Line('J', kGuest,
+                                                               Hex8(kMe) + points +
+                                                                   "0000"
+                                                                   "0000"))));
+    for (int i = 0; i < kRounds && FindSceneActor(kGuest) < 0; ++i) Pump(1);
+    const int slot = FindSceneActor(kGuest);
+    ASSERT_GE(slot, 0) << "the joiner has an actor on the host";
+    EXPECT_EQ(Scene().actors[slot].level, 12);
+
+    guest->Send(DataLine(kGuestTladdr, Sealed(PacketTest::Line('X', kGuest,
+                                                               Hex8(kMe) + "0064"
+                                                                           "0080"))));
+    for (int i = 0; i < kRounds && Scene().actors[slot].destX != 0x64; ++i) Pump(1);
+    EXPECT_EQ(Scene().actors[slot].destY, 0x80);
+    Pump(20);
+    std::string types = TypesOf(Packets(*guest));
+    EXPECT_NE(types.find('m'), std::string::npos) << "the walk returns as the actor's state: " << types;
+
+    LeaveSceneSession();
+    Pump(20);
+    types = TypesOf(Packets(*guest));
+    EXPECT_NE(types.find('f'), std::string::npos) << types;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "hero/hero_table.h"
 #include "packet_fixture.h"
 #include "play/items/possessions.h"
+#include "play/scene/scene_actors.h"
 #include "session/packet_codec.h"
 #include "session/packet_stats.h"
 #include "session/peer_packet.h"
@@ -308,6 +309,9 @@ TEST_F(PacketTest, HostTakesGuestActions) {
     Receive(Line('X', kGuest, H8(kMe) + "0040" + "0050"), guest);
     EXPECT_EQ(g.destX, 0x40);
     EXPECT_EQ(Types(sent).back(), 'm') << "the move is announced to the scene";
+    Receive(Line('X', kGuest, H8(kMe) + "7000" + "0900"), guest);
+    EXPECT_EQ(g.destX, GetPanoramaSpan()) << "a walk past the panorama stops at its end";
+    EXPECT_EQ(g.destY, 255);
 }
 
 }  // namespace

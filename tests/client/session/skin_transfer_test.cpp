@@ -137,6 +137,9 @@ TEST_F(SkinTransferTest, AMissingSkinComesOverInBlocksAndIsWornAtOnce) {
 TEST_F(SkinTransferTest, TheWearerOfAReceivedSkinShowsItAtOnce) {
     CDIB sheet;
     ASSERT_EQ(sheet.Create(7 * 40, 40, 3, nullptr), 1);
+    // A figure in every frame: a sheet with nothing drawn counts as blank and is replaced.
+    for (int y = 4; y < 28; ++y)
+        for (int x = 0; x < 7 * 40; ++x) sheet.Row(y)[x] = x % 40 < 4 ? 3 : 9;
     std::string bmp;
     ASSERT_EQ(sheet.WriteBmp(bmp), 1);
     ASSERT_LT(bmp.size(), 50000u);

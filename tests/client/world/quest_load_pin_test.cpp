@@ -95,8 +95,9 @@ protected:
 TEST_F(QuestLoadPinTest, EvergreenGivesTheSameTablesAndCrcs) {
     const std::string path = test_support::TestDataDir() + "/quest_pin/evergreen/quest.txt";
     const int lines = LoadQuestFile(path);
-    // Without a maps folder the world CRC adds nothing to the quest CRC.
-    ExpectPinned({193, 0xC499F6F6u, 0xC499F6F6u, 0xB9DC942971D5CCF0ull, 0x44C10C3DBEC9C3BCull}, lines);
+    // Without a maps folder the world CRC adds nothing to the quest CRC. The tables' pin moved once
+    // when random attack paths became a motion and a speed only.
+    ExpectPinned({193, 0xC499F6F6u, 0xC499F6F6u, 0xB9DC942971D5CCF0ull, 0xB366BA6B6FCE70CCull}, lines);
 }
 
 TEST_F(QuestLoadPinTest, AnAwkwardWorldGivesTheSameTablesAndCrcs) {

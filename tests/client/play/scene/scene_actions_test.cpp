@@ -1,0 +1,148 @@
+#include "play/scene/scene_actions.h"
+
+#include <gtest/gtest.h>
+
+#include "core/frame_services.h"
+#include "play/play_rules.h"
+#include "play/scene/scene_actors.h"
+#include "play/scene/scene_window.h"
+#include "play/scene_block.h"
+#include "scene_fixture.h"
+#include "world/fixed_text.h"
+#include "world/game_tables.h"
+#include "world/world_config.h"
+
+namespace scene_test {
+namespace {
+
+constexpr int kNumbed = 6;
+constexpr int kGagged = 5;
+constexpr int kFireball = 7;
+
+class SceneActions : public SceneTest {
+public:
+    using SceneTest::Me;
+    using SceneTest::Scene;
+    SceneActions() {
+        TheSceneFightState().sceneWindow = &wnd;
+        mine = AddActor(int(kMe));
+        wolf = AddActor(kMonsterSerial);
+        Scene().actors[wolf].hitPoints = 30;
+        Scene().actors[mine].actionStatus = kActorAwaitingChoice;
+        Scene().hostSerial = kOther;
+        Scene().selectedTarget = wolf;
+        SpellRecord& s = SpellTable()[kFireball];
+        s = SpellRecord{};
+        s.inUse = 1;
+        s.element = 2;
+        s.mpCost = 10;
+        SelectedSpellSlot() = -1;
+    }
+    ~SceneActions() override {
+        TheSceneFightState().sceneWindow = nullptr;
+        SpellTable()[kFireball] = SpellRecord{};
+        SelectedSpellSlot() = -1;
+        TheWorldConfig().noGivingGP = 0;
+    }
+    Actor& My() { return Scene().actors[mine]; }
+    ClickResult Click(SceneClickMode mode) {
+        wnd.clickMode = mode;
+        return SceneClick(100, 100);
+    }
+    CSceneWnd wnd;
+    int mine = -1, wolf = -1;
+};
+
+TEST_F(SceneActions, RefusalsSendNothing) {
+    struct Case {
+        const char* what;
+        SceneClickMode mode;
+        void (*setup)(SceneActions&);
+        ClickResult result;
+    } cases[] = {
+        {"numb hand", SceneClickMode::kAttack, [](SceneActions& t) { t.My().conditions[kNumbed] = 2; },
+         ClickResult::kRefused},
+        {"gagged", SceneClickMode::kSpell, [](SceneActions& t) { t.My().conditions[kGagged] = 2; },
+         ClickResult::kRefused},
+        {"no spell chosen", SceneClickMode::kSpell, [](SceneActions&) {}, ClickResult::kRefused},
+        {"too little MP", SceneClickMode::kSpell,
+         [](SceneActions& t) {
+             SelectedSpellSlot() = kFireball;
+             t.My().magicPoints = 9;
+         },
+         ClickResult::kRefused},
+        {"not asked yet", SceneClickMode::kAttack,
+         [](SceneActions& t) { t.My().actionStatus = kActorNoAction; }, ClickResult::kNothing},
+        {"no target", SceneClickMode::kAttack, [](SceneActions& t) { t.Scene().selectedTarget = -1; },
+         ClickResult::kNothing},
+        {"dead target", SceneClickMode::kAttack,
+         [](SceneActions& t) { t.Scene().actors[t.wolf].hitPoints = 0; }, ClickResult::kNothing},
+        {"attack on oneself", SceneClickMode::kAttack,
+         [](SceneActions& t) { t.Scene().selectedTarget = t.mine; }, ClickResult::kNothing},
+        {"more gold than owned", SceneClickMode::kGiveGold,
+         [](SceneActions& t) {
+             t.wnd.giveAmount = 50;
+             t.Me().gold = 20;
+         },
+         ClickResult::kNothing},
+    };
+    for (const Case& c : cases) {
+        ResetSceneState();
+        mine = AddActor(int(kMe));
+        wolf = AddActor(kMonsterSerial);
+        Scene().actors[wolf].hitPoints = 30;
+        My().actionStatus = kActorAwaitingChoice;
+        Scene().hostSerial = kOther;
+        Scene().selectedTarget = wolf;
+        SelectedSpellSlot() = -1;
+        sent.clear();
+        c.setup(*this);
+        EXPECT_EQ(Click(c.mode), c.result) << c.what;
+        EXPECT_EQ(SentTypes(), "") << c.what;
+        EXPECT_NE(My().actionStatus, kActorTurnTaken) << c.what;
+    }
+}
+
+TEST_F(SceneActions, AGuestsAttackAndSpellGoOutAsTheActionPacket) {
+    EXPECT_EQ(Click(SceneClickMode::kAttack), ClickResult::kActed);
+    EXPECT_EQ(SentTypes(), "S");
+    EXPECT_EQ(My().action, 0);
+    EXPECT_EQ(My().actionTarget, wolf);
+    EXPECT_EQ(My().actionStatus, kActorNoAction);
+    sent.clear();
+    My().actionStatus = kActorAwaitingChoice;
+    SelectedSpellSlot() = kFireball;
+    My().magicPoints = 50;
+    EXPECT_EQ(Click(SceneClickMode::kSpell), ClickResult::kActed);
+    EXPECT_EQ(My().action, kFireball);
+    EXPECT_EQ(SentTypes(), "S");
+}
+
+TEST_F(SceneActions, TheHostTakesItsTurnWithoutAPacket) {
+    Scene().role = kSceneHostRole;
+    Scene().hostSerial = kMe;
+    EXPECT_EQ(Click(SceneClickMode::kAttack), ClickResult::kActed);
+    EXPECT_EQ(My().actionStatus, kActorTurnTaken);
+    EXPECT_EQ(SentTypes(), "");
+}
+
+TEST_F(SceneActions, GoldGoesToAnotherPlayerUnlessTheWorldForbidsIt) {
+    AddPlayer(kOther, "Brannoc");
+    const int other = AddActor(int(kOther));
+    Scene().selectedTarget = other;
+    Me().gold = 100;
+    wnd.giveAmount = 30;
+    TheWorldConfig().noGivingGP = 1;
+    EXPECT_EQ(Click(SceneClickMode::kGiveGold), ClickResult::kRefused);
+    EXPECT_EQ(Me().gold, 100);
+    TheWorldConfig().noGivingGP = 0;
+    EXPECT_EQ(Click(SceneClickMode::kGiveGold), ClickResult::kActed);
+    EXPECT_EQ(Me().gold, 70);
+    EXPECT_EQ(My().action, -4);
+    EXPECT_EQ(My().actionDetail, 30);
+    EXPECT_EQ(SentTypes(), "I");
+    EXPECT_EQ(wnd.clickMode, SceneClickMode::kWalk);
+}
+
+}  // namespace
+}  // namespace scene_test
