@@ -1,0 +1,37 @@
+#pragma once
+// The battle's drawing: the effect sheets, the particle pools, the flying gift and the condition
+// icons, called by the scene painting.
+
+namespace platform {
+class DeviceContext;
+}
+class CDIB;
+struct Actor;
+struct ParticlePool;
+
+inline constexpr int kEffectCellPixels = 16;
+inline constexpr int kGiftLift = 64;
+inline constexpr int kTrophyAbove = 48;
+inline constexpr int kPictureAbove = 32;
+inline constexpr int kGoldPictureCell = 28;
+inline constexpr int kConditionIconStepX = 8;
+inline constexpr int kConditionIconStepY = 2;
+inline constexpr int kOptionPetIcons = 6;
+inline constexpr int kPetIconCode = 10;
+inline constexpr int kPetOwnerTextTenths = 90;
+
+// (Re)loads the 20 attack and 20 effects sheets and the condition icon strip, world art first.
+void LoadEffectSheets();
+// An effects sheet 0..19, or null when it is not loaded.
+const CDIB* EffectSheet(int number);
+// The condition icon strip ("disease.bmp"), or null.
+const CDIB* ConditionIconStrip();
+
+// The number of particles drawn; ages the drawn ones and retires those past their frames.
+int DrawParticlePool(platform::DeviceContext& dc, ParticlePool& pool);
+// The cursor trail of click mode 1 (attack), 2 (cast) or 3 (use item).
+void DrawCursorPool(platform::DeviceContext& dc, int clickMode);
+void DrawActionEffect(platform::DeviceContext& dc);
+// The gift of the action being shown, on its arc from the giver to the receiver.
+void DrawThrownGift(platform::DeviceContext& dc);
+void DrawConditionIcons(platform::DeviceContext& dc, const Actor& actor);
