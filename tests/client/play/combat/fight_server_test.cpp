@@ -253,6 +253,34 @@ TEST_F(FightServer, PetCommands) {
     EXPECT_EQ(pet.petCommand[0], '\0') << "a spell list is said once";
 }
 
+TEST_F(FightServer, APlayersDeathIsSentencedToEverybody) {
+    Actor& wolf = PlaceWolf(1);
+    wolf.attack = 200;
+    wolf.nextHitTick = platform::clock::TickCount() - 10000;
+    Actor& me = Scene().actors[0];
+    me.hitPoints = 1;
+    FightServerState& fs = TheFightServer();
+    fs.turnAttacker = 1;
+    fs.turnAction = kActionHand;
+    fs.turnTarget = 0;
+    fs.turnExtra = -1;
+    fs.pendingCode = -1;
+    EXPECT_EQ(ResolveShownAction(), kFightAwaitActions);
+    EXPECT_EQ(me.hitPoints, 0);
+    EXPECT_EQ(Count("A2"), 1);
+    EXPECT_EQ(Count("A3"), 1);
+    EXPECT_EQ(Count("C"), 1) << "the death sentence goes to everybody";
+    EXPECT_EQ(Me().deaths, 1);
+
+    sent.clear();
+    fs.pendingCode = 0;
+    me.hitPoints = 50;
+    EXPECT_EQ(ResolveShownAction(), kFightAwaitActions);
+    EXPECT_EQ(me.hitPoints, 50) << "a resisted action is a miss";
+    EXPECT_EQ(Count("A2"), 1);
+    EXPECT_EQ(Count("A3"), 0);
+}
+
 TEST_F(FightServer, ScriptTimersLiveInTheSceneSession) {
     SetSceneTimer(3, 100);
     EXPECT_NE(TheSceneSession().timers[3].start, 0u);
