@@ -15,7 +15,6 @@
 #include "image/cdib.h"
 #include "platform/device_context.h"
 #include "platform/files.h"
-#include "platform/surface.h"
 #include "play/combat/combat.h"
 #include "play/combat/combat_drawing.h"
 #include "play/combat/particles.h"
@@ -142,8 +141,9 @@ void BM_PaintFullEffect(benchmark::State& state) {
         state.SkipWithError("the effects sheet did not load");
         return;
     }
-    platform::Surface target{640, 480, platform::Surface::Format::kRgb32};
-    platform::DeviceContext dc{target};
+    CDIB image;
+    image.Create(640, 480, 0, nullptr);
+    platform::DeviceContext& dc = *image.Dc();
     ParticlePool& pool = ThePool(PoolId::kActionEffect);
     CDIB& source = const_cast<CDIB&>(*loaded);
     double real = 0, plain = 0;
@@ -151,7 +151,7 @@ void BM_PaintFullEffect(benchmark::State& state) {
     for (auto _ : state) {
         InitParticlePool(pool, kParticles, 3, kSheetFrames, 3, false, 0);
         for (int i = 0; i < kParticles; ++i) SpawnParticle(pool, 20 + i % 600, 20 + i % 440, 0);
-        real += Seconds([&] { drawn += DrawParticlePool(dc, pool); });
+        real += Seconds([&] { drawn += DrawParticlePool(image, pool); });
         plain += Seconds([&] {
             for (int i = 0; i < kParticles; ++i)
                 dc.TransparentBlt(12 + i % 600, 12 + i % 440, kCell, kCell, *source.Dc(), 0, 3 * kCell, kCell,

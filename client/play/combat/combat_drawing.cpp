@@ -88,8 +88,9 @@ const CDIB* ConditionIconStrip() {
     return strip && strip->IsLoaded() && strip->GetHeight() > 0 ? strip : nullptr;
 }
 
-int DrawParticlePool(platform::DeviceContext& dc, ParticlePool& pool) {
-    if (pool.hidden) return 0;
+int DrawParticlePool(CDIB& image, ParticlePool& pool) {
+    if (pool.hidden || !image.Dc()) return 0;
+    platform::DeviceContext& dc = *image.Dc();
     const std::uint32_t now = platform::clock::TickCount();
     int drawn = 0;
     const int used = std::clamp(pool.capacity, 0, kParticleSlots);
@@ -117,19 +118,20 @@ int DrawParticlePool(platform::DeviceContext& dc, ParticlePool& pool) {
     return drawn;
 }
 
-void DrawCursorPool(platform::DeviceContext& dc, int clickMode) {
+int DrawCursorPool(CDIB& image, int clickMode) {
     static constexpr PoolId kByMode[] = {PoolId::kAttackCursor, PoolId::kCastCursor, PoolId::kItemCursor};
-    if (clickMode < 1 || clickMode > 3) return;
-    DrawParticlePool(dc, ThePool(kByMode[clickMode - 1]));
+    if (clickMode < 1 || clickMode > 3) return 0;
+    return DrawParticlePool(image, ThePool(kByMode[clickMode - 1]));
 }
 
-void DrawActionEffect(platform::DeviceContext& dc) {
-    DrawParticlePool(dc, ThePool(PoolId::kActionEffect));
+void DrawActionEffect(CDIB& image) {
+    DrawParticlePool(image, ThePool(PoolId::kActionEffect));
 }
 
-void DrawThrownGift(platform::DeviceContext& dc) {
+void DrawThrownGift(CDIB& image) {
     const SceneBlock* scene = PacketScene();
-    if (!scene || !IsGiftAction(scene->actionCode)) return;
+    if (!scene || !IsGiftAction(scene->actionCode) || !image.Dc()) return;
+    platform::DeviceContext& dc = *image.Dc();
     const Actor* from = SceneActor(scene->actionAttacker);
     const Actor* to = SceneActor(scene->actionTarget);
     const int extra = scene->actionExtra;
@@ -148,9 +150,10 @@ void DrawThrownGift(platform::DeviceContext& dc) {
     }
 }
 
-void DrawConditionIcons(platform::DeviceContext& dc, const Actor& actor) {
+void DrawConditionIcons(CDIB& image, const Actor& actor) {
     const CDIB* strip = ConditionIconStrip();
-    if (!strip) return;
+    if (!strip || !image.Dc()) return;
+    platform::DeviceContext& dc = *image.Dc();
     const int cell = strip->GetHeight();
     const ConditionDef* rows = ConditionTable();
     int x = actor.spriteRect[0], y = actor.spriteRect[1];

@@ -1,10 +1,7 @@
 #pragma once
-// The battle's drawing: the effect sheets, the particle pools, the flying gift and the condition
-// icons, called by the scene painting.
+// The battle's drawing over the scene image: the effect sheets, the particle pools, the action's
+// effect, the flying gift and the condition icons over each actor.
 
-namespace platform {
-class DeviceContext;
-}
 class CDIB;
 struct Actor;
 struct ParticlePool;
@@ -28,10 +25,10 @@ const CDIB* EffectSheet(int number);
 const CDIB* ConditionIconStrip();
 
 // The number of particles drawn; ages the drawn ones and retires those past their frames.
-int DrawParticlePool(platform::DeviceContext& dc, ParticlePool& pool);
-// The cursor trail of click mode 1 (attack), 2 (cast) or 3 (use item).
-void DrawCursorPool(platform::DeviceContext& dc, int clickMode);
-void DrawActionEffect(platform::DeviceContext& dc);
+int DrawParticlePool(CDIB& image, ParticlePool& pool);
+// The cursor trail of click mode 1 (attack), 2 (cast) or 3 (use item); the number drawn.
+int DrawCursorPool(CDIB& image, int clickMode);
+void DrawActionEffect(CDIB& image);
 // The gift of the action being shown, on its arc from the giver to the receiver.
-void DrawThrownGift(platform::DeviceContext& dc);
-void DrawConditionIcons(platform::DeviceContext& dc, const Actor& actor);
+void DrawThrownGift(CDIB& image);
+void DrawConditionIcons(CDIB& image, const Actor& actor);

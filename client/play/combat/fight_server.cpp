@@ -106,7 +106,7 @@ int Prompt(SceneBlock& scene) {
 }
 
 int AfterFight(SceneBlock& scene) {
-    TheFightServer().encounter = false;
+    SetFightEncounter(false);
     for (int i = 0; i < kSceneActors; ++i) {
         Actor& a = scene.actors[i];
         if (a.state <= 0 || a.hitPoints < 1 || a.serial != kMonsterSerial) continue;
@@ -200,6 +200,15 @@ void ResetFightServer() {
     TheFightServer() = FightServerState{};
 }
 
+bool IsFightEncounter() {
+    const CSceneWnd* wnd = TheSceneFightState().sceneWindow;
+    return wnd && wnd->battle;
+}
+
+void SetFightEncounter(bool on) {
+    if (CSceneWnd* wnd = TheSceneFightState().sceneWindow) wnd->battle = on;
+}
+
 int RunFightServer(CSceneWnd* wnd) {
     if (!wnd || wnd->battleState <= 0) return wnd ? wnd->battleState : 0;
     SceneBlock* scene = PacketScene();
@@ -220,13 +229,13 @@ int RunFightServer(CSceneWnd* wnd) {
                     next = kFightRunScript;
                 break;
             case kFightNewRound:
-                fs.encounter = false;
+                SetFightEncounter(false);
                 next = kFightPrompt;
                 break;
             case kFightEncounter:
                 PickRandomMonster();
                 scene->resendCountdown = 1;
-                fs.encounter = true;
+                SetFightEncounter(true);
                 next = kFightPrompt;
                 break;
             case kFightPrompt:
@@ -284,7 +293,8 @@ int RunFightTurn() {
     const int sides = CountFightSides();
     if (slot < 0) {
         if (quiet || sides != 0) {
-            if (fs.encounter && sides != 0 && scene->resendCountdown <= 0) return FightOver(*scene, sides);
+            if (IsFightEncounter() && sides != 0 && scene->resendCountdown <= 0)
+                return FightOver(*scene, sides);
             if (quiet) return kFightPrompt;
         }
         return kFightAwaitActions;

@@ -38,10 +38,9 @@ inline constexpr int kSummonChancePerMille = 250;
 inline constexpr int kFightLost = -1;
 inline constexpr int kFightWon = 0;
 
-// What the fight server keeps beside the block and the window's state value.
+// What the fight server keeps beside the block, the window's state value and its encounter flag.
 struct FightServerState {
     bool promptFlag = false;
-    bool encounter = false;  // an encounter is under way
     bool localPrompted = false;
     int result = kFightWon;
     std::uint32_t wonTick = 0;
@@ -59,6 +58,10 @@ struct FightServerState {
 };
 FightServerState& TheFightServer();
 void ResetFightServer();
+
+// The scene window's encounter flag (false without a window).
+bool IsFightEncounter();
+void SetFightEncounter(bool on);
 
 // One step on every client; returns the new state (also stored in the window).
 int RunFightServer(CSceneWnd* wnd);

@@ -33,7 +33,7 @@ protected:
         for (int i = 0; i < 256; ++i)
             colours[std::size_t(i)] = {std::uint8_t(i * 5), std::uint8_t(255 - i), std::uint8_t(64 + i / 2),
                                        0};
-        const auto palette = platform::LogicalPalette::FromPalette(colours);
+        palette = platform::LogicalPalette::FromPalette(colours);
         CDIB sheet;
         EXPECT_EQ(sheet.Create(kFrames * kEffectCellPixels, kEffectRows * kEffectCellPixels, 0, &palette), 1);
         for (int r = 0; r < kEffectRows; ++r)
@@ -47,39 +47,46 @@ protected:
         LoadEffectSheets();
     }
 
-    platform::Surface target{96, 64, platform::Surface::Format::kRgb32};
-    platform::DeviceContext dc{target};
+    // The scene image as 32-bit pixels, for a golden picture.
+    platform::Surface Pixels() {
+        platform::Surface out{image.GetWidth(), image.GetHeight(), platform::Surface::Format::kRgb32};
+        platform::DeviceContext dc{out};
+        const platform::Rect all{0, 0, image.GetWidth(), image.GetHeight()};
+        image.Draw(dc, &all, &all);
+        return out;
+    }
+
+    platform::LogicalPalette palette;
+    CDIB image;
 };
 
 TEST_F(Drawing, PoolsDrawTheirCellsAgeAndRetire) {
     ASSERT_NE(EffectSheet(0), nullptr);
     EXPECT_EQ(EffectSheet(1), nullptr);
-    dc.FillSolidRect(platform::Rect{0, 0, 96, 64}, platform::Rgb(255, 255, 255));
+    ASSERT_EQ(image.Create(96, 64, 255, &palette), 1);
     ParticlePool pool;
     InitParticlePool(pool, 0, 3, kFrames, 0, false, 100);
     EXPECT_EQ(SpawnParticle(pool, 10, 10, 0), -1) << "capacity 0 spawns nothing";
 
     InitParticlePool(pool, 4, 203, kFrames, 3, false, 100);  // sheet 20 draws sheet 0, row 3
     ASSERT_EQ(SpawnParticle(pool, 20, 20, 0), 0);
-    EXPECT_EQ(DrawParticlePool(dc, pool), 1);
-    const platform::Colour frame0 = target.Row32(20)[20] & 0xFFFFFF;
-    const platform::PaletteEntry& e = EffectSheet(0)->Colours()[16 + 8 * 3];
-    EXPECT_EQ(frame0, platform::ToPixel32(e.red, e.green, e.blue));
-    EXPECT_EQ(target.Row32(12)[12] & 0xFFFFFF, 0xFFFFFFu) << "the sheet's bottom-left colour is not drawn";
+    EXPECT_EQ(DrawParticlePool(image, pool), 1);
+    EXPECT_EQ(image.Pixel(20, 20), 16 + 8 * 3) << "frame 0 of row 3";
+    EXPECT_EQ(image.Pixel(12, 12), 255) << "the sheet's bottom-left colour is not drawn";
 
     platform::null_backend::AdvanceTime(250);
-    EXPECT_EQ(DrawParticlePool(dc, pool), 1);
+    EXPECT_EQ(DrawParticlePool(image, pool), 1);
     EXPECT_EQ(pool.slots[0].y, 22) << "motion 3 drifts by the frame";
     platform::null_backend::AdvanceTime(600);
-    EXPECT_EQ(DrawParticlePool(dc, pool), 0) << "past its frames it retires";
+    EXPECT_EQ(DrawParticlePool(image, pool), 0) << "past its frames it retires";
     EXPECT_FALSE(pool.slots[0].active);
 
     InitParticlePool(pool, 4, -1, kFrames, 0, false, 100);
     SpawnParticle(pool, 20, 20, 0);
-    EXPECT_EQ(DrawParticlePool(dc, pool), 0) << "negative cells draw nothing";
+    EXPECT_EQ(DrawParticlePool(image, pool), 0) << "negative cells draw nothing";
     InitParticlePool(pool, 4, 3, kFrames, 0, true, 100);
     SpawnParticle(pool, 20, 20, 0);
-    EXPECT_EQ(DrawParticlePool(dc, pool), 0) << "a hidden pool draws nothing";
+    EXPECT_EQ(DrawParticlePool(image, pool), 0) << "a hidden pool draws nothing";
 }
 
 TEST_F(Drawing, ASpellInFlight) {
@@ -115,10 +122,9 @@ TEST_F(Drawing, ASpellInFlight) {
     for (const Particle& p : ThePool(PoolId::kActionEffect).slots) active += p.active;
     EXPECT_GT(active, 5) << "the last frames' particles are still alive";
     // Half way through the flight, between 128 above the caster and 32 above the target.
-    platform::Surface picture{160, 160, platform::Surface::Format::kRgb32};
-    platform::DeviceContext pictureDc{picture};
-    DrawActionEffect(pictureDc);
-    EXPECT_EQ(test_support::CompareSurfaceWithGolden("data/client/play/combat/spell_in_flight.png", picture),
+    ASSERT_EQ(image.Create(160, 160, 0, &palette), 1);
+    DrawActionEffect(image);
+    EXPECT_EQ(test_support::CompareSurfaceWithGolden("data/client/play/combat/spell_in_flight.png", Pixels()),
               0);
     platform::null_backend::AdvanceTime(kActionShowMs);
     StepActionEffect(platform::clock::TickCount());

@@ -108,7 +108,7 @@ protected:
 
 TEST_F(FightServer, AnEncounterRunsFromPromptToRewards) {
     PlaceWolf(1);
-    TheFightServer().encounter = true;  // as the FIGHT line leaves it
+    wnd.battle = true;  // as the FIGHT line leaves it
     wnd.battleState = kFightPrompt;
     StoreOption(kOptionBattleLogFile, 1);
     TheSceneSession().loggingOn = true;
