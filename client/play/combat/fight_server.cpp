@@ -198,6 +198,8 @@ FightServerState& TheFightServer() {
 
 void ResetFightServer() {
     TheFightServer() = FightServerState{};
+    // Guests fill the pools too but never hand them out; a new scene starts them empty.
+    TheFightPools() = FightPools{};
 }
 
 bool IsFightEncounter() {

@@ -57,6 +57,7 @@ struct FightServerState {
     bool waitingForServerVariable = false;
 };
 FightServerState& TheFightServer();
+// At each scene start: the fight server's values and the battle's pools.
 void ResetFightServer();
 
 // The scene window's encounter flag (false without a window).
