@@ -242,7 +242,9 @@ TEST_F(FightServer, PetCommands) {
         ExecutePetCommand(pet, mayAttack, targetChosen, actionChosen);
         EXPECT_EQ(mayAttack, c.mayAttack) << c.text;
         EXPECT_EQ(targetChosen, c.targetChosen) << c.text;
-        if (c.target >= 0) EXPECT_EQ(pet.actionTarget, c.target) << c.text;
+        if (c.target >= 0) {
+            EXPECT_EQ(pet.actionTarget, c.target) << c.text;
+        }
     }
     CopyFixedText(pet.petCommand, "heel");
     bool mayAttack = true, targetChosen = false, actionChosen = false;
