@@ -160,8 +160,8 @@ void DrawConditionIcons(CDIB& image, const Actor& actor) {
     CDIB& source = const_cast<CDIB&>(*strip);
     auto drawIcon = [&](int icon) {
         if (icon < 0 || (icon + 1) * cell > strip->GetWidth() || cell <= 2) return false;
-        dc.TransparentBlt(x + 1, y + 1, cell - 2, cell - 2, *source.Dc(), icon * cell + 1, 1, cell - 2,
-                          cell - 2, BottomLeftKey(*strip));
+        dc.TransparentBlt(x, y, cell - 2, cell - 2, *source.Dc(), icon * cell + 1, 1, cell - 2, cell - 2,
+                          BottomLeftKey(*strip));
         return true;
     };
     for (int k = kIconsFirst; k <= kIconsLast; ++k) {

@@ -89,6 +89,30 @@ TEST_F(Drawing, PoolsDrawTheirCellsAgeAndRetire) {
     EXPECT_EQ(DrawParticlePool(image, pool), 0) << "a hidden pool draws nothing";
 }
 
+TEST_F(Drawing, ConditionIconsStepAcrossTheSprite) {
+    constexpr int kSide = 10;
+    CDIB strip;
+    ASSERT_EQ(strip.Create(12 * kSide, kSide, 0, &palette), 1);
+    for (int icon = 0; icon < 12; ++icon)
+        for (int y = 1; y < kSide - 1; ++y)
+            for (int x = 1; x < kSide - 1; ++x) strip.Row(y)[icon * kSide + x] = std::uint8_t(100 + icon);
+    ASSERT_EQ(strip.Save("art\\disease.bmp", kDibFormatBmp), 1);
+    LoadEffectSheets();
+    ASSERT_EQ(image.Create(96, 64, 255, &palette), 1);
+    Actor a{};
+    a.spriteRect[0] = 20;
+    a.spriteRect[1] = 20;
+    a.conditions[2] = 3;   // poisoned: icon 1
+    a.conditions[4] = 2;   // stunned: icon 4
+    a.conditions[20] = 1;  // a lowering has no icon of its own
+    DrawConditionIcons(image, a);
+    EXPECT_EQ(image.Pixel(20, 20), 101) << "the cell less its border, at the sprite's corner";
+    EXPECT_EQ(image.Pixel(27, 27), 101);
+    EXPECT_EQ(image.Pixel(28, 22), 104) << "the next icon 8 right and 2 down";
+    EXPECT_EQ(image.Pixel(36, 24), 255) << "nothing more";
+    EXPECT_EQ(image.Pixel(19, 20), 255);
+}
+
 TEST_F(Drawing, ASpellInFlight) {
     SpellRecord& s = SpellTable()[kSpell];
     s = SpellRecord{};
