@@ -1,8 +1,9 @@
 // measures: vessas_lib
 // A fight's hot paths with 144 actors: every monster choosing its spell (the heal search walks 767
-// spells over 144 slots, then the damage walk), and every action's effect computed; and spawning a
-// full 1,024-particle effect ring. Each is timed against a plain pass over the same records in the
-// same run; the counters "x_plain" say how many times longer the real path takes.
+// spells over 144 slots, then the damage walk), and every action's effect computed; the fight
+// server's turns over all of them; and spawning a
+// full 1,024-particle effect ring and painting it. Each is timed against a plain pass over the same records
+// in the same run; the counters "x_plain" say how many times longer the real path takes.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -12,7 +13,12 @@
 
 #include "core/main_frame.h"
 #include "core/trace_log.h"
+#include "image/cdib.h"
+#include "platform/clock.h"
+#include "platform/device_context.h"
+#include "platform/files.h"
 #include "play/combat/combat.h"
+#include "play/combat/combat_drawing.h"
 #include "play/combat/particles.h"
 #include "play/play_rules.h"
 #include "play/scene_block.h"
@@ -102,6 +108,46 @@ void BM_MonstersChooseAndStrike(benchmark::State& state) {
 }
 BENCHMARK(BM_MonstersChooseAndStrike)->Unit(benchmark::kMillisecond);
 
+// The fight server's turns on the host: every one of the 144 monsters is asked, picked, chooses
+// and starts its action; against a plain pass over the same slots.
+void BM_FightServerTurns(benchmark::State& state) {
+    TheSetup();
+    SceneBlock& scene = Scene();
+    scene.role = kSceneHostRole;
+    // A quarter of the slots are players, so that every monster has somebody to fight.
+    for (int i = 0; i < kMonsters; i += 4) scene.actors[i].serial = 0x100 + i;
+    double real = 0, plain = 0;
+    int turns = 0;
+    std::int64_t sink = 0;
+    for (auto _ : state) {
+        const std::uint32_t now = platform::clock::TickCount();
+        for (Actor& a : scene.actors) {
+            a.actionStatus = kActorAwaitingChoice;
+            a.lastActionTick = now - 2 * kMonsterRestMs;
+            a.x = a.destX = 100 + (&a - scene.actors) % 200;
+            a.y = a.destY = 200;
+        }
+        real += Seconds([&] {
+            for (int i = 0; i < kMonsters; ++i) {
+                turns += RunFightTurn() == kFightResolve;
+                scene.actionCode = -1;
+            }
+        });
+        plain += Seconds([&] {
+            for (int i = 0; i < kMonsters; ++i)
+                for (const Actor& a : scene.actors) sink += a.actionStatus + a.hitPoints;
+        });
+        for (Actor& a : scene.actors) a.hitPoints = 90;
+    }
+    for (int i = 0; i < kMonsters; i += 4) scene.actors[i].serial = kMonsterSerial;
+    scene.role = 0;
+    benchmark::DoNotOptimize(sink);
+    state.counters["turns"] = double(turns) / double(state.iterations());
+    state.counters["x_plain"] = plain > 0 ? real / plain : 0;
+    state.SetItemsProcessed(state.iterations() * kMonsters);
+}
+BENCHMARK(BM_FightServerTurns)->Unit(benchmark::kMillisecond);
+
 void BM_FullParticleRing(benchmark::State& state) {
     TheSetup();
     ParticlePool& pool = ThePool(PoolId::kActionEffect);
@@ -121,5 +167,43 @@ void BM_FullParticleRing(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kParticles);
 }
 BENCHMARK(BM_FullParticleRing);
+
+// A full ring painted from its effects sheet, against the same number of plain keyed blits.
+void BM_PaintFullEffect(benchmark::State& state) {
+    TheSetup();
+    constexpr int kCell = 16;
+    constexpr int kSheetFrames = 8;
+    CDIB sheet;
+    sheet.Create(kSheetFrames * kCell, kEffectRows * kCell, 7, nullptr);
+    platform::fs::CreateFolderChain("art");
+    sheet.Save("art\\effects00.bmp", kDibFormatBmp);
+    LoadEffectSheets();
+    const CDIB* loaded = EffectSheet(0);
+    if (!loaded) {
+        state.SkipWithError("the effects sheet did not load");
+        return;
+    }
+    CDIB image;
+    image.Create(640, 480, 0, nullptr);
+    platform::DeviceContext& dc = *image.Dc();
+    ParticlePool& pool = ThePool(PoolId::kActionEffect);
+    CDIB& source = const_cast<CDIB&>(*loaded);
+    double real = 0, plain = 0;
+    int drawn = 0;
+    for (auto _ : state) {
+        InitParticlePool(pool, kParticles, 3, kSheetFrames, 3, false, 0);
+        for (int i = 0; i < kParticles; ++i) SpawnParticle(pool, 20 + i % 600, 20 + i % 440, 0);
+        real += Seconds([&] { drawn += DrawParticlePool(image, pool); });
+        plain += Seconds([&] {
+            for (int i = 0; i < kParticles; ++i)
+                dc.TransparentBlt(12 + i % 600, 12 + i % 440, kCell, kCell, *source.Dc(), 0, 3 * kCell, kCell,
+                                  kCell, platform::ColourKey::Index(0));
+        });
+    }
+    benchmark::DoNotOptimize(drawn);
+    state.counters["x_plain"] = plain > 0 ? real / plain : 0;
+    state.SetItemsProcessed(state.iterations() * kParticles);
+}
+BENCHMARK(BM_PaintFullEffect)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -67,7 +67,6 @@ public:
     CGuildWarDlg& GuildWars() { return guildWars_; }
     CPlayerInfoDlg& PlayerInfo() { return playerInfo_; }
     CToolWindow& BattleLog() { return battleLog_; }
-    CToolWindow& GuildWars() { return guildWars_; }
     CSoundWnd& SoundWindow() { return soundWindow_; }
     CVolumeDlg& VolumeDialog() { return volume_; }
     std::uint32_t FirstFrameTickTime() const { return firstFrameTick_; }

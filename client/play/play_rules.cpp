@@ -9,6 +9,9 @@
 #include "platform/files.h"
 #include "platform/game_random.h"
 #include "play/play_windows.h"
+#include "play/scene_block.h"
+#include "session/packet_scene.h"
+#include "world/fixed_text.h"
 
 namespace {
 
@@ -40,10 +43,57 @@ void SetSoundTheme(int) {}
 void SetActorPose(Actor&, int, int, int, std::string_view) {}
 void SyncHeroToActor(const Hero&, int) {}
 void PlaySceneSound(std::string_view, int) {}
-void LoadEffectSheets() {}
 void LoadEquipIcons() {}
 
-void PerformAction(int, int, int, int, int) {}
+void DrawArtStripCell(platform::DeviceContext&, int, int, int, int) {}
+void DrawTrophyPicture(platform::DeviceContext&, int, int, int) {}
+bool RunSceneScriptLine() {
+    return false;
+}
+bool SceneStepperHoldsScript() {
+    return false;
+}
+bool IsWebPageShowing() {
+    return false;
+}
+void ScrollSceneMessageLines() {}
+int SpawnMonster(int monsterId, int side, int, int, int, int flip) {
+    const MonsterRecord* monsters = MonsterTable();
+    if (!monsters || monsterId < 1 || monsterId >= kMonsterCount || !monsters[monsterId].inUse) return -1;
+    const int slot = AddActor(kMonsterSerial);
+    SceneBlock* scene = PacketScene();
+    if (slot < 0 || !scene) return -1;
+    const MonsterRecord& m = monsters[monsterId];
+    Actor& a = scene->actors[slot];
+    CopyFixedText(a.name, FixedText(m.name, sizeof m.name));
+    CopyFixedText(a.skinName, FixedText(m.skin, sizeof m.skin));
+    CopyFixedText(a.painSound, FixedText(m.painSound, sizeof m.painSound));
+    CopyFixedText(a.growlSound, FixedText(m.growlSound, sizeof m.growlSound));
+    a.monsterId = monsterId;
+    a.level = m.level;
+    a.element = m.element;
+    a.hitPoints = a.maxHitPoints = m.maxHP;
+    a.magicPoints = a.maxMagicPoints = m.maxMP;
+    a.attack = m.attackPoints;
+    a.defence = m.defensePoints;
+    a.gold = a.goldWorth = m.gold;
+    a.experience = m.xp;
+    a.abilities[0] = m.strength;
+    a.abilities[1] = m.wisdom;
+    a.abilities[2] = m.stamina;
+    a.abilities[3] = m.agility;
+    a.abilities[4] = m.dexterity;
+    a.scale = m.scale;
+    a.colourTable = m.colorTable;
+    a.transparency = m.transparency;
+    if (side == 1) a.ownerSerial = kOwnerScriptPlayers;
+    if (side == 2) a.ownerSerial = kOwnerOwnSide;
+    if (flip) a.facing = 1 - a.facing;
+    CopyMonsterTexts(a);
+    LoadActorSprite(a, 0);
+    AnnounceSceneActors(a);
+    return slot;
+}
 void SetSceneScriptNumber(std::string_view, int) {}
 void RunSceneEvent(std::string_view) {}
 int FindSceneLabel(int, std::string_view) {

@@ -40,7 +40,8 @@ class CPetPenDlg;
 class CSceneWnd;
 namespace platform {
 class Window;
-}
+class DeviceContext;
+}  // namespace platform
 
 // --- Actors and the scene ------------------------------------------------------------------
 
@@ -65,13 +66,26 @@ void SetSoundTheme(int theme);
 void SyncHeroToActor(const Hero& hero, int mode);
 // stand-in: the scene effects of packet 'W' and the slash commands.
 void PlaySceneSound(std::string_view name, int mode);
-void LoadEffectSheets();
 void LoadEquipIcons();
 
 // --- Fights --------------------------------------------------------------------------------
 
-// stand-in: performs one fight action of the actor in that slot.
-void PerformAction(int slot, int action, int target, int detail, int code);
+// stand-in: draws cell `cell` of item art strip `strip` centred on the point, the strip's bottom-left
+// pixel transparent; nothing while the strips are not kept.
+void DrawArtStripCell(platform::DeviceContext& dc, int strip, int cell, int x, int y);
+// stand-in: draws the trophy's picture centred on the point.
+void DrawTrophyPicture(platform::DeviceContext& dc, int trophy, int x, int y);
+// stand-in: runs one line of the scene script; false when none ran or it has to wait.
+bool RunSceneScriptLine();
+// stand-in: true while the Quest Scene Stepper holds the script.
+bool SceneStepperHoldsScript();
+// stand-in: true while the in-game web page shows.
+bool IsWebPageShowing();
+// stand-in: scrolls the scene window's story lines by one.
+void ScrollSceneMessageLines();
+// stand-in: puts a monster of the table into the scene (side 0 the monsters', 1 the players', 2 a
+// side of its own; x and y percent, 0 and 0 the formation place); the slot or -1.
+int SpawnMonster(int monsterId, int side, int one, int x, int y, int flip);
 void EnforcePartyConditions(std::string_view text, int code);
 // What guild scoring counts of the local vessa's fights.
 struct GuildScoreCounters {

@@ -11,9 +11,6 @@ int FreeArtStrips() {
     return 0;
 }
 void FreeMissionTable() {}
-int FreeEffectSheets() {
-    return 0;
-}
 int DrawSceneText(platform::DeviceContext&, int, int, int, int, std::uint32_t) {
     return 0;
 }

@@ -32,7 +32,7 @@ void ClearArtStrips();
 int FreeArtStrips();
 // stand-in: the 100 mission slots.
 void FreeMissionTable();
-// stand-in: the spell-effect sheets.
+// The spell-effect sheets (play/combat/combat_drawing.cpp); freeing keeps them.
 int FreeEffectSheets();
 // stand-in: draws the world's story over the rectangle; 1 while a line is still inside it.
 int DrawSceneText(platform::DeviceContext& dc, int left, int top, int right, int bottom,

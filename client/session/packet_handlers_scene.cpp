@@ -314,11 +314,12 @@ bool HandleReward(const InPacket& p) {
     p.hero->campfire = 0;
     if (!FromMyHost(p)) return true;
     PacketReader r = Payload(p);
-    int won = r.Hex4(), gold = r.UHex4(), xp = r.UHex4();
+    // The host sends the sides' count; only more players than monsters left is a win.
+    int sides = r.Hex4(), gold = r.UHex4(), xp = r.UHex4();
     SceneBlock* scene = Scene();
     if (!scene) return true;
     if (PayloadLength(p) >= kShareFrom) scene->totalShare = r.Hex8();
-    BattleOver(won != 0, gold, xp, scene->totalShare);
+    BattleOver(sides > 0, gold, xp, scene->totalShare);
     scene->rewardWait = 0;
     return true;
 }
@@ -340,6 +341,8 @@ bool HandleBattleAction(const InPacket& p) {
     actor->actionTarget = target;
     actor->actionExtras[0] = extra0;
     actor->actionExtras[1] = extra1;
+    actor->skillPoints = extra0;
+    actor->closeFlag = extra1;
     actor->actionDetail = kActionDetailBattle;
     return true;
 }

@@ -1,15 +1,34 @@
 #pragma once
-// The battle's drawing over the scene image: particle pools, the action's effect, the flying gift
-// and the condition icons over each actor.
+// The battle's drawing over the scene image: the effect sheets, the particle pools, the action's
+// effect, the flying gift and the condition icons over each actor.
 
 class CDIB;
 struct Actor;
 struct ParticlePool;
 
-// The number of particles drawn.
+inline constexpr int kEffectCellPixels = 16;
+inline constexpr int kGiftLift = 64;
+inline constexpr int kTrophyAbove = 48;
+inline constexpr int kPictureAbove = 32;
+inline constexpr int kGoldPictureCell = 28;
+inline constexpr int kConditionIconStepX = 8;
+inline constexpr int kConditionIconStepY = 2;
+inline constexpr int kOptionPetIcons = 6;
+inline constexpr int kPetIconCode = 10;
+inline constexpr int kPetOwnerTextTenths = 90;
+
+// (Re)loads the 20 attack and 20 effects sheets and the condition icon strip, world art first.
+void LoadEffectSheets();
+// An effects sheet 0..19, or null when it is not loaded.
+const CDIB* EffectSheet(int number);
+// The condition icon strip ("disease.bmp"), or null.
+const CDIB* ConditionIconStrip();
+
+// The number of particles drawn; ages the drawn ones and retires those past their frames.
 int DrawParticlePool(CDIB& image, ParticlePool& pool);
-// The cursor trail of that click mode (1 to 3).
+// The cursor trail of click mode 1 (attack), 2 (cast) or 3 (use item); the number drawn.
 int DrawCursorPool(CDIB& image, int clickMode);
 void DrawActionEffect(CDIB& image);
+// The gift of the action being shown, on its arc from the giver to the receiver.
 void DrawThrownGift(CDIB& image);
 void DrawConditionIcons(CDIB& image, const Actor& actor);

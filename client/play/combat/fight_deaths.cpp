@@ -121,8 +121,7 @@ constexpr const char* kDeathPhrases[kDeathPhraseCount] = {
 };
 
 std::array<SceneTimer, kSceneTimers>& Timers() {
-    static std::array<SceneTimer, kSceneTimers> timers{};
-    return timers;
+    return TheSceneSession().timers;
 }
 
 void DeathPenalty(Hero& me, Actor& actor) {

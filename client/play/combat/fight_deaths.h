@@ -1,6 +1,6 @@
 #pragma once
 // Deaths in a fight: the battle's gold and experience pools, the death penalty, the death
-// sentence the host writes, and the ten scene timers.
+// sentence the host writes, and the ten scene timers (kept in the scene session).
 
 #include <cstdint>
 #include <string>
@@ -30,11 +30,6 @@ const char* DeathPhrase(int index);
 // The chat line of a player's death; the phrase is drawn at random.
 std::string DeathSentence(const Actor& victim, const Actor& killer);
 
-struct SceneTimer {
-    int id = 0;
-    std::uint32_t start = 0;  // 0 off
-    std::uint32_t duration = 0;
-};
 void ClearSceneTimers();
 // An id below 0 clears all; 0 ms switches the timer off.
 void SetSceneTimer(int id, int ms);

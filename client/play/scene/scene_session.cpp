@@ -5,6 +5,7 @@
 #include "core/frame_services.h"
 #include "hero/hero_table.h"
 #include "platform/clock.h"
+#include "play/combat/fight_server.h"
 #include "play/combat/particles.h"
 #include "play/play_rules.h"
 #include "play/play_services.h"
@@ -78,7 +79,7 @@ void ResetSceneState() {
     SceneBlock* scene = PacketScene();
     SceneSession& s = TheSceneSession();
     s.killCounts.fill(0);
-    s.timers.fill(0);
+    s.timers.fill(SceneTimer{});
     if (!scene) return;
     for (Actor& a : scene->actors) FreeActorSprite(a);
     std::memset(static_cast<void*>(scene), 0, sizeof *scene);
@@ -112,6 +113,7 @@ bool IsWaitingForJoiners(std::uint32_t now) {
 bool StartSceneSession(CSceneWnd* scenePane, std::uint32_t hostSerial, int sceneNumber) {
     if (sceneNumber == -1) sceneNumber = kSceneNumberFirst;
     ResetSceneState();
+    ResetFightServer();
     SceneBlock* scene = PacketScene();
     ClearSceneLines();
     ResetSnow();
@@ -150,12 +152,14 @@ bool StartSceneSession(CSceneWnd* scenePane, std::uint32_t hostSerial, int scene
     if (hostSerial != local->serial) {
         SendPacket('J', std::int32_t(hostSerial));
         TheSceneFightState().fightMode = kFightGuest;
+        if (scenePane) scenePane->battleState = kFightGuest;
         // The kind of the host's 'F' message is kept in its campfire field.
         s.tacticsBattle = host.campfire == kKindTactics;
         return true;
     }
     AddHeroActor(*local);
     TheSceneFightState().fightMode = kFightHost;
+    if (scenePane) scenePane->battleState = kFightHost;
     scene->role = kSceneHostRole;
     SendPacket('F', SceneKindForStart(sceneNumber, s.pkKind, s.tacticsBattle));
     return true;
@@ -186,4 +190,5 @@ void LeaveSceneSession() {
         scene->role = 0;
     }
     TheSceneFightState().fightMode = 0;
+    if (CSceneWnd* wnd = TheSceneFightState().sceneWindow) wnd->battleState = 0;
 }

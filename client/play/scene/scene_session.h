@@ -18,6 +18,13 @@ inline constexpr int kSceneNumberBattle = 2;
 // How long the host's script waits for party members who have not yet got an actor.
 inline constexpr std::uint32_t kJoinerWaitMs = 10000;
 
+// One of the scene script's timers; a start tick of 0 means off.
+struct SceneTimer {
+    int id = 0;
+    std::uint32_t start = 0;
+    std::uint32_t duration = 0;
+};
+
 // The full-state countdown is the block's resendCountdown, which the packet code sets too.
 struct SceneSession {
     int pkKind = kPkNone;
@@ -27,7 +34,7 @@ struct SceneSession {
     std::uint32_t startTick = 0;
     int rewardShare = 0;
     std::array<std::int32_t, kKillCountMonsters> killCounts{};
-    std::array<std::uint32_t, kSceneTimers> timers{};
+    std::array<SceneTimer, kSceneTimers> timers{};
     bool loggingOn = false;
 };
 SceneSession& TheSceneSession();

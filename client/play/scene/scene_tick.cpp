@@ -1,7 +1,10 @@
 #include "play/scene/scene_tick.h"
 
 #include "community/community_services.h"
+#include "play/combat/effect_step.h"
+#include "play/combat/fight_server.h"
 #include "play/play_rules.h"
+#include "play/play_windows.h"
 #include "play/scene/scene_actors.h"
 #include "play/scene/scene_camera.h"
 #include "play/scene_block.h"
@@ -60,9 +63,14 @@ bool SceneTick(std::uint32_t now) {
     clock.last = now;
     SceneBlock* scene = PacketScene();
     if (!scene) return true;
-    // Until the fight server runs here, every client moves the actors itself.
-    for (Actor& a : scene->actors) StepActorMovement(a);
+    // The fight server moves the actors while a session runs; without one they still walk.
+    CSceneWnd* wnd = TheSceneFightState().sceneWindow;
+    if (wnd && wnd->battleState > 0)
+        RunFightServer(wnd);
+    else
+        for (Actor& a : scene->actors) StepActorMovement(a);
     CameraStep();
+    StepActionEffect(now);
     EndShownAction(*scene, now);
     CountDownFullState(*scene);
     return true;

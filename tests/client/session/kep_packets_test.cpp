@@ -13,11 +13,15 @@
 #include "packet_fixture.h"
 #include "platform/clock.h"
 #include "platform/event_loop.h"
+#include "platform/game_random.h"
 #include "platform/profile.h"
 #include "platform/socket_async.h"
+#include "play/combat/combat.h"
 #include "play/items/possessions.h"
 #include "play/play_rules.h"
+#include "play/play_windows.h"
 #include "play/scene/scene_actors.h"
+#include "play/scene/scene_tick.h"
 #include "play/scene_block.h"
 #include "raw_peer_lines.h"
 #include "session/packet_codec.h"
@@ -53,7 +57,11 @@ protected:
         std::ofstream(folder + "/QFNET.ini") << "[Network Settings]\r\nTelnet Port=0\r\nUDP Port=0\r\n";
         platform::profile::ForgetCache();
     }
-    ~KepPacketsTest() override { QFNCloseNetwork(0); }
+    // The library must not keep the fixture's peer table past the test.
+    ~KepPacketsTest() override {
+        QFNCloseNetwork(0);
+        QFNInit(0, nullptr, 0);
+    }
 
     bool Connect() {
         QFNInit(1, peers, 64);
@@ -222,6 +230,107 @@ TEST_F(KepPacketsTest, AGuestJoinsMySceneWalksAndIsSentBack) {
     Pump(20);
     types = TypesOf(Packets(*guest));
     EXPECT_NE(types.find('f'), std::string::npos) << types;
+}
+
+// The verified packets in what a raw peer has read so far (lines cut in two wait for the next read).
+void TakePackets(std::string& pending, std::vector<std::string>& out) {
+    std::size_t at = 0, end = 0;
+    while ((at = pending.find(":QF1", end)) != std::string::npos &&
+           (end = pending.find('\r', at)) != std::string::npos) {
+        std::string payload = pending.substr(at + 6, end - at - 8);
+        std::vector<char> b(payload.begin(), payload.end());
+        b.push_back(0);
+        std::int32_t n = VerifyPacket(b.data(), std::int32_t(payload.size()));
+        if (n > 0) out.emplace_back(b.data(), std::size_t(n));
+    }
+    pending.erase(0, end == std::string::npos ? at : end);
+}
+
+std::string ActionTypes(const std::vector<std::string>& packets) {
+    std::string s;
+    for (const std::string& p : packets) {
+        s += p[kPacketTypeIndex];
+        if (p[kPacketTypeIndex] == 'A') s += char('0' + p[kPacketHeaderLength] - 'A');
+    }
+    return s;
+}
+
+// This client hosts an encounter through kep; a raw guest in the scene answers each prompt with a
+// hand attack. The guest sees every turn, result, the death and the battle's end as a win.
+TEST_F(KepPacketsTest, AHostedFightReachesItsGuest) {
+    ASSERT_TRUE(Connect());
+    auto guest = kep_test::Join(kep, "127.0.0.3");
+    guest->Send(kep_test::KepLine('1', kMe));
+    guest->Send(DataLine(kHostTladdr, Sealed(PacketTest::Line('0', kGuest, ""))));
+    ASSERT_TRUE(PumpUntilSlot(kGuest));
+    Hero& me = *LocalHero();
+    me.sceneHostSerial = kMe;
+    me.hitPoints = me.maxHitPoints = 300;
+    me.level = 10;
+    Slot(kGuest)->sceneHostSerial = kMe;
+    CSceneWnd wnd;
+    TheSceneFightState().sceneWindow = &wnd;
+    SceneBlock& scene = Scene();
+    scene.role = kSceneHostRole;
+    scene.actionCode = -1;
+    Actor& mine = PlaceActor(0, std::int32_t(kMe));
+    Actor& wolf = PlaceActor(1, kMonsterSerial);
+    Actor& theirs = PlaceActor(2, std::int32_t(kGuest));
+    for (Actor* a : {&mine, &wolf, &theirs}) {
+        a->level = 10;
+        a->hitPoints = a->maxHitPoints = 300;
+        a->handRatio = 100;
+        a->abilities[0] = 50;
+        a->y = a->destY = 200;
+    }
+    mine.x = mine.destX = 300;
+    theirs.x = theirs.destX = 320;
+    wolf.x = wolf.destX = 100;
+    wolf.level = 1;
+    wolf.hitPoints = wolf.maxHitPoints = 6;
+    wolf.lastActionTick = platform::clock::TickCount();  // it rests through the first turns
+    CopyFixedText(wolf.name, "Wolf");
+    wnd.battle = true;
+    wnd.battleState = kFightPrompt;
+    platform::GameRand().Seed(5);
+    BattleLost() = false;
+
+    std::vector<std::string> received;
+    std::string pending;
+    std::size_t answered = 0;
+    const std::string attack = PacketTest::Line('S', kGuest, "00000001" + Hex8(0) + "0000");
+    for (int i = 0; i < 3000 && ActionTypes(received).find('R') == std::string::npos; ++i) {
+        Pump(1);
+        if (mine.actionStatus == kActorAwaitingChoice) {
+            mine.actionStatus = kActorTurnTaken;
+            mine.action = kActionHand;
+            mine.actionTarget = 1;
+            mine.actionDetail = -1;
+        }
+        SceneTick(platform::clock::TickCount());
+        pending += guest->Drain(1);
+        TakePackets(pending, received);
+        for (; answered < received.size(); ++answered)
+            if (ActionTypes({received[answered]}) == "A0") guest->Send(DataLine(kHostTladdr, Sealed(attack)));
+    }
+    TheSceneFightState().sceneWindow = nullptr;
+    const std::string types = ActionTypes(received);
+    EXPECT_NE(types.find("A0"), std::string::npos) << types;
+    EXPECT_NE(types.find("A1"), std::string::npos) << types;
+    EXPECT_NE(types.find("A2"), std::string::npos) << types;
+    EXPECT_NE(types.find("A3"), std::string::npos) << types;
+    ASSERT_NE(types.find('R'), std::string::npos) << types;
+    EXPECT_LE(wolf.hitPoints, 0);
+    EXPECT_GE(theirs.actionsTaken, 1) << "the guest's answers were taken";
+    for (const std::string& p : received) {
+        if (p[kPacketTypeIndex] != 'R') continue;
+        EXPECT_EQ(p.substr(kPacketHeaderLength, 4), "0002") << "two players won";
+    }
+
+    // A guest cannot end the host's battle.
+    guest->Send(DataLine(kHostTladdr, Sealed(PacketTest::Line('R', kGuest, "FFFF00000000"))));
+    Pump(30);
+    EXPECT_FALSE(BattleLost());
 }
 
 }  // namespace

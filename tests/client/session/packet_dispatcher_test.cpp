@@ -9,6 +9,7 @@
 #include "community/roster.h"
 #include "hero/hero_table.h"
 #include "packet_fixture.h"
+#include "play/combat/battle_rewards.h"
 #include "play/items/possessions.h"
 #include "play/scene/scene_actors.h"
 #include "session/packet_codec.h"
@@ -302,6 +303,8 @@ TEST_F(PacketTest, HostTakesGuestActions) {
     EXPECT_EQ(g.action, 2);
     EXPECT_EQ(g.actionTarget, 7);
     EXPECT_EQ(g.actionExtras[1], 3);
+    EXPECT_EQ(g.skillPoints, 9) << "the skill points the effect reads";
+    EXPECT_EQ(g.closeFlag, 3);
     EXPECT_EQ(g.actionDetail, -1);
     Receive(Line('S', kGuest, "0009000100000000"), guest);
     EXPECT_EQ(g.action, 2) << "one action per turn";
@@ -312,6 +315,21 @@ TEST_F(PacketTest, HostTakesGuestActions) {
     Receive(Line('X', kGuest, H8(kMe) + "7000" + "0900"), guest);
     EXPECT_EQ(g.destX, GetPanoramaSpan()) << "a walk past the panorama stops at its end";
     EXPECT_EQ(g.destY, 255);
+}
+
+TEST_F(PacketTest, RewardsReadTheHostsSides) {
+    int host = Peer(3), other = Peer(4);
+    Receive(Line('0', kHost, ""), host);
+    Receive(Line('0', kGuest, ""), other);
+    LocalHero()->sceneHostSerial = kHost;
+    Slot(kHost)->sceneHostSerial = kHost;
+    BattleLost() = false;
+    Receive(Line('R', kHost, "FFFF00000000"), host);
+    EXPECT_TRUE(BattleLost()) << "more monsters than players left is a loss";
+    Receive(Line('R', kHost, "000200000000"), host);
+    EXPECT_FALSE(BattleLost());
+    Receive(Line('R', kGuest, "FFFF00000000"), other);
+    EXPECT_FALSE(BattleLost()) << "only the scene's host ends its battle";
 }
 
 }  // namespace

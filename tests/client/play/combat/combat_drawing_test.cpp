@@ -1,0 +1,159 @@
+#include "play/combat/combat_drawing.h"
+
+#include <gtest/gtest.h>
+
+#include "combat_fixture.h"
+#include "golden_image.h"
+#include "image/cdib.h"
+#include "platform/clock.h"
+#include "platform/device_context.h"
+#include "platform/files.h"
+#include "platform/game_random.h"
+#include "platform/null_backend.h"
+#include "platform/surface.h"
+#include "play/combat/effect_step.h"
+#include "play/combat/particles.h"
+#include "play/combat/perform_action.h"
+#include "play/play_rules.h"
+#include "world/fixed_text.h"
+#include "world/game_tables.h"
+
+namespace combat_test {
+namespace {
+
+constexpr int kFrames = 8;
+constexpr int kSpell = 9;
+
+// An effects sheet 0 whose cell of frame f, row r is filled with index 16 + 8 r + f on index 0,
+// its transparent colour, with one transparent pixel left in each corner.
+class Drawing : public CombatTest {
+protected:
+    Drawing() {
+        platform::Palette colours{};
+        for (int i = 0; i < 256; ++i)
+            colours[std::size_t(i)] = {std::uint8_t(i * 5), std::uint8_t(255 - i), std::uint8_t(64 + i / 2),
+                                       0};
+        palette = platform::LogicalPalette::FromPalette(colours);
+        CDIB sheet;
+        EXPECT_EQ(sheet.Create(kFrames * kEffectCellPixels, kEffectRows * kEffectCellPixels, 0, &palette), 1);
+        for (int r = 0; r < kEffectRows; ++r)
+            for (int f = 0; f < kFrames; ++f)
+                for (int y = 1; y < kEffectCellPixels - 1; ++y)
+                    for (int x = 1; x < kEffectCellPixels - 1; ++x)
+                        sheet.Row(r * kEffectCellPixels + y)[f * kEffectCellPixels + x] =
+                            std::uint8_t(16 + 8 * r + f);
+        EXPECT_TRUE(platform::fs::CreateFolderChain("art"));
+        EXPECT_EQ(sheet.Save("art\\effects00.bmp", kDibFormatBmp), 1);
+        LoadEffectSheets();
+    }
+
+    // The scene image as 32-bit pixels, for a golden picture.
+    platform::Surface Pixels() {
+        platform::Surface out{image.GetWidth(), image.GetHeight(), platform::Surface::Format::kRgb32};
+        platform::DeviceContext dc{out};
+        const platform::Rect all{0, 0, image.GetWidth(), image.GetHeight()};
+        image.Draw(dc, &all, &all);
+        return out;
+    }
+
+    platform::LogicalPalette palette;
+    CDIB image;
+};
+
+TEST_F(Drawing, PoolsDrawTheirCellsAgeAndRetire) {
+    ASSERT_NE(EffectSheet(0), nullptr);
+    EXPECT_EQ(EffectSheet(1), nullptr);
+    ASSERT_EQ(image.Create(96, 64, 255, &palette), 1);
+    ParticlePool pool;
+    InitParticlePool(pool, 0, 3, kFrames, 0, false, 100);
+    EXPECT_EQ(SpawnParticle(pool, 10, 10, 0), -1) << "capacity 0 spawns nothing";
+
+    InitParticlePool(pool, 4, 203, kFrames, 3, false, 100);  // sheet 20 draws sheet 0, row 3
+    ASSERT_EQ(SpawnParticle(pool, 20, 20, 0), 0);
+    EXPECT_EQ(DrawParticlePool(image, pool), 1);
+    EXPECT_EQ(image.Pixel(20, 20), 16 + 8 * 3) << "frame 0 of row 3";
+    EXPECT_EQ(image.Pixel(12, 12), 255) << "the sheet's bottom-left colour is not drawn";
+
+    platform::null_backend::AdvanceTime(250);
+    EXPECT_EQ(DrawParticlePool(image, pool), 1);
+    EXPECT_EQ(pool.slots[0].y, 22) << "motion 3 drifts by the frame";
+    platform::null_backend::AdvanceTime(600);
+    EXPECT_EQ(DrawParticlePool(image, pool), 0) << "past its frames it retires";
+    EXPECT_FALSE(pool.slots[0].active);
+
+    InitParticlePool(pool, 4, -1, kFrames, 0, false, 100);
+    SpawnParticle(pool, 20, 20, 0);
+    EXPECT_EQ(DrawParticlePool(image, pool), 0) << "negative cells draw nothing";
+    InitParticlePool(pool, 4, 3, kFrames, 0, true, 100);
+    SpawnParticle(pool, 20, 20, 0);
+    EXPECT_EQ(DrawParticlePool(image, pool), 0) << "a hidden pool draws nothing";
+}
+
+TEST_F(Drawing, ConditionIconsStepAcrossTheSprite) {
+    constexpr int kSide = 10;
+    CDIB strip;
+    ASSERT_EQ(strip.Create(12 * kSide, kSide, 0, &palette), 1);
+    for (int icon = 0; icon < 12; ++icon)
+        for (int y = 1; y < kSide - 1; ++y)
+            for (int x = 1; x < kSide - 1; ++x) strip.Row(y)[icon * kSide + x] = std::uint8_t(100 + icon);
+    ASSERT_EQ(strip.Save("art\\disease.bmp", kDibFormatBmp), 1);
+    LoadEffectSheets();
+    ASSERT_EQ(image.Create(96, 64, 255, &palette), 1);
+    Actor a{};
+    a.spriteRect[0] = 20;
+    a.spriteRect[1] = 20;
+    a.conditions[2] = 3;   // poisoned: icon 1
+    a.conditions[4] = 2;   // stunned: icon 4
+    a.conditions[20] = 1;  // a lowering has no icon of its own
+    DrawConditionIcons(image, a);
+    EXPECT_EQ(image.Pixel(20, 20), 101) << "the cell less its border, at the sprite's corner";
+    EXPECT_EQ(image.Pixel(27, 27), 101);
+    EXPECT_EQ(image.Pixel(28, 22), 104) << "the next icon 8 right and 2 down";
+    EXPECT_EQ(image.Pixel(36, 24), 255) << "nothing more";
+    EXPECT_EQ(image.Pixel(19, 20), 255);
+}
+
+TEST_F(Drawing, ASpellInFlight) {
+    SpellRecord& s = SpellTable()[kSpell];
+    s = SpellRecord{};
+    s.inUse = 1;
+    s.element = 2;
+    s.damage = 10;
+    s.mpCost = 3;
+    s.sparkleCount = 64;
+    s.fxRow = 2;
+    s.fxColumns = kFrames;
+    s.frameMs = 120;
+    s.gravity = 5;
+    s.pathStyle = 0;
+    CopyFixedText(s.name, "Spark");
+    for (int slot : {0, 1}) {
+        Actor& a = Scene().actors[slot];
+        a.state = 1;
+        a.serial = slot == 0 ? std::int32_t(kMe) : kMonsterSerial;
+        a.screenX = slot == 0 ? 140 : 20;
+        a.screenY = 150;
+        a.magicPoints = 20;
+    }
+    platform::GameRand().Seed(7);
+    PerformAction(0, kSpell, 1, -1, -10);
+    for (int t = 0; t < 2000; t += 50) {
+        StepActionEffect(platform::clock::TickCount());
+        platform::null_backend::AdvanceTime(50);
+    }
+    EXPECT_EQ(Scene().actors[0].magicPoints, 20 - s.mpCost);
+    int active = 0;
+    for (const Particle& p : ThePool(PoolId::kActionEffect).slots) active += p.active;
+    EXPECT_GT(active, 5) << "the last frames' particles are still alive";
+    // Half way through the flight, between 128 above the caster and 32 above the target.
+    ASSERT_EQ(image.Create(160, 160, 0, &palette), 1);
+    DrawActionEffect(image);
+    EXPECT_EQ(test_support::CompareSurfaceWithGolden("data/client/play/combat/spell_in_flight.png", Pixels()),
+              0);
+    platform::null_backend::AdvanceTime(kActionShowMs);
+    StepActionEffect(platform::clock::TickCount());
+    EXPECT_EQ(ThePool(PoolId::kActionEffect).capacity, 0) << "the effect ends with its action";
+}
+
+}  // namespace
+}  // namespace combat_test

@@ -1,0 +1,295 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "combat_fixture.h"
+#include "platform/clock.h"
+#include "platform/game_random.h"
+#include "platform/null_backend.h"
+#include "play/combat/combat.h"
+#include "play/map/map_records.h"
+#include "play/map/map_state.h"
+#include "play/play_rules.h"
+#include "play/play_windows.h"
+#include "play/scene/scene_tick.h"
+#include "session/peer_packet.h"
+#include "session/send_packet.h"
+#include "world/fixed_text.h"
+#include "world/game_tables.h"
+#include "world/options.h"
+
+namespace combat_test {
+namespace {
+
+constexpr int kWolf = 3;
+constexpr std::uint32_t kStepMs = 50;
+
+// A host with its own actor in slot 0, a scene window and every sent packet noted as its type and,
+// for 'A', its sub-code ("A0" .. "A5").
+class FightServer : public CombatTest {
+protected:
+    FightServer() {
+        TheSceneFightState().sceneWindow = &wnd;
+        ResetFightServer();
+        ResetSceneTickClock();
+        Scene().role = kSceneHostRole;
+        Scene().actionCode = -1;
+        Me().attackTotal = 40;
+        Me().defenceTotal = 10;
+        Me().hitPoints = Me().maxHitPoints = 300;
+        Me().level = 10;
+        Actor& me = PlaceActor(0, Me(), 0);
+        me.x = 300;
+        me.y = me.destY = 200;
+        me.destX = 300;
+        me.handRatio = 100;
+        me.abilities[0] = 50;
+        MonsterRecord& m = MonsterTable()[kWolf];
+        m.inUse = 1;
+        m.level = 1;
+        m.xp = 40;
+        m.gold = 10;
+        m.maxHP = 3;
+        CopyFixedText(m.name, "Wolf");
+        PacketSendTap() = [this](const SentPacketView& v) {
+            std::string type(1, v.line[kPacketTypeIndex]);
+            if (type == "A" && v.line.size() > kPacketHeaderLength)
+                type += char('0' + (v.line[kPacketHeaderLength] - 'A'));
+            sent.push_back(type);
+        };
+    }
+    ~FightServer() override {
+        PacketSendTap() = nullptr;
+        TheSceneFightState().sceneWindow = nullptr;
+    }
+
+    Actor& PlaceWolf(int slot) {
+        Actor& w = Scene().actors[slot];
+        w = Actor{};
+        w.state = 1;
+        w.serial = kMonsterSerial;
+        w.monsterId = kWolf;
+        w.level = 1;
+        w.hitPoints = w.maxHitPoints = 3;
+        w.gold = 10;
+        w.x = w.destX = 100;
+        w.y = w.destY = 200;
+        w.actionStatus = kActorNoAction;
+        CopyFixedText(w.name, "Wolf");
+        return w;
+    }
+
+    // Steps the scene tick for ms of virtual time; the local player answers every prompt with a
+    // hand attack on the target slot.
+    void Run(std::uint32_t ms, int target) {
+        for (std::uint32_t t = 0; t < ms; t += kStepMs) {
+            Actor& me = Scene().actors[0];
+            if (me.actionStatus == kActorAwaitingChoice && target >= 0) {
+                me.actionStatus = kActorTurnTaken;
+                me.action = kActionHand;
+                me.actionTarget = target;
+                me.actionDetail = -1;
+            }
+            platform::null_backend::AdvanceTime(kStepMs);
+            SceneTick(platform::clock::TickCount());
+            states.push_back(wnd.battleState);
+        }
+    }
+
+    int Count(const std::string& type) const { return int(std::count(sent.begin(), sent.end(), type)); }
+    bool Visited(int state) const { return std::find(states.begin(), states.end(), state) != states.end(); }
+
+    CSceneWnd wnd;
+    std::vector<std::string> sent;
+    std::vector<int> states;
+};
+
+TEST_F(FightServer, AnEncounterRunsFromPromptToRewards) {
+    PlaceWolf(1);
+    wnd.battle = true;  // as the FIGHT line leaves it
+    wnd.battleState = kFightPrompt;
+    StoreOption(kOptionBattleLogFile, 1);
+    TheSceneSession().loggingOn = true;
+    const int xpBefore = Me().experience;
+    Run(30000, 1);
+
+    EXPECT_LE(Scene().actors[1].hitPoints, 0);
+    EXPECT_GE(Count("A0"), 1);
+    EXPECT_GE(Count("A1"), 1);
+    EXPECT_GE(Count("A2"), 1);
+    EXPECT_EQ(Count("A3"), 1) << "one death";
+    EXPECT_EQ(Count("R"), 1) << "the battle ends once";
+    EXPECT_TRUE(Visited(kFightResolve));
+    EXPECT_TRUE(Visited(kFightAfter));
+    EXPECT_EQ(TheFightServer().result, kFightWon);
+    EXPECT_GT(Me().experience, xpBefore) << "the win hands out the XP pool";
+    EXPECT_EQ(TheFightPools().gold, 0) << "pools are emptied once handed out";
+    EXPECT_EQ(wnd.battleState, kFightRunScript) << "after the fight the script runs on";
+    const std::string log = BattleLogText();
+    EXPECT_NE(log.find("Ysolde attacks Wolf"), std::string::npos) << log;
+    EXPECT_NE(log.find("Wolf has been killed."), std::string::npos) << log;
+}
+
+TEST_F(FightServer, AfterEndNoBattleResultIsReported) {
+    PlaceWolf(1).hitPoints = 0;  // nothing left to fight, but no encounter runs
+    wnd.battleState = kFightNewRound;
+    Run(9000, -1);
+    EXPECT_EQ(Count("R"), 0);
+    EXPECT_GE(Count("A0"), 3) << "the prompt keeps coming every quiet 2,000 ms";
+    EXPECT_TRUE(wnd.battleState == kFightPrompt || wnd.battleState == kFightAwaitActions);
+}
+
+TEST_F(FightServer, MonstersRestAndLevelSixAlwaysActs) {
+    Actor& rested = PlaceWolf(1);
+    rested.level = 6;
+    rested.actionStatus = kActorAwaitingChoice;
+    rested.lastActionTick = platform::clock::TickCount() - kMonsterRestMs;
+    Actor& tired = PlaceWolf(2);
+    tired.level = 6;
+    tired.actionStatus = kActorAwaitingChoice;
+    tired.lastActionTick = platform::clock::TickCount() - (kMonsterRestMs - 1);
+    for (std::uint32_t seed = 1; seed <= 20; ++seed) {
+        platform::GameRand().Seed(seed);
+        rested.actionStatus = tired.actionStatus = kActorAwaitingChoice;
+        TheFightServer().searchStart = 0;  // the search begins at slot 1
+        const int slot = PickNextActor();
+        EXPECT_TRUE(slot == 1 || rested.actionStatus == kActorNoAction) << "seed " << seed;
+        EXPECT_NE(slot, 2) << "seed " << seed;
+        EXPECT_EQ(tired.actionStatus, kActorAwaitingChoice) << "under 2,000 ms it waits";
+    }
+}
+
+TEST_F(FightServer, AGuestsAnswerActsBeforeAnyMonster) {
+    Actor& wolf = PlaceWolf(1);
+    wolf.actionStatus = kActorAwaitingChoice;
+    wolf.lastActionTick = platform::clock::TickCount();  // it has just acted
+    Actor& me = Scene().actors[0];
+    me.actionStatus = kActorTurnTaken;
+    TheFightServer().searchStart = 0;
+    EXPECT_EQ(PickNextActor(), 0) << "the search wraps to the answered player";
+}
+
+TEST_F(FightServer, ADeadTargetIsReplacedOrTheTurnPasses) {
+    Actor& me = Scene().actors[0];
+    PlaceWolf(1).hitPoints = 0;
+    me.action = kActionHand;
+    me.actionTarget = 1;
+    EXPECT_FALSE(RetargetIfNeeded(0)) << "no living enemy is left";
+    PlaceWolf(2);
+    me.actionTarget = 1;
+    EXPECT_TRUE(RetargetIfNeeded(0));
+    EXPECT_EQ(me.actionTarget, 2);
+}
+
+TEST_F(FightServer, LeavingMonstersGoAfterTheFight) {
+    Actor& w = PlaceWolf(1);
+    Actor& pet = PlaceWolf(2);
+    pet.ownerSerial = std::int32_t(kMe);
+    wnd.battleState = kFightAfter;
+    Run(kStepMs, -1);
+    EXPECT_EQ(w.leaving, 1);
+    EXPECT_EQ(w.destX, kLeaveTargetX);
+    EXPECT_EQ(pet.leaving, 0) << "pets stay with their owner";
+    EXPECT_GE(Count("m"), 1);
+}
+
+TEST_F(FightServer, EncounterOfTheLinkUnderfoot) {
+    SmallTables().groups[7] = MonsterGroupRecord{1, 3, {kWolf, kWolf, kWolf}};
+    MapLink& link = TheMapLinks()[4];
+    link.inUse = 1;
+    link.monsterGroup = 7;
+    link.distance = 0;  // a chance of 20 %
+    TheLinkState().linkUnderfoot = 4;
+    auto monsters = [&] {
+        int n = 0;
+        for (const Actor& a : Scene().actors) n += a.state > 0 && a.serial == kMonsterSerial;
+        return n;
+    };
+    platform::GameRand().Seed(1);  // draws 41, 67, 34: none under 20
+    EXPECT_EQ(PickRandomMonster(), 1) << "one monster is forced in";
+    EXPECT_EQ(monsters(), 1);
+    SmallTables().wholeGroupSwitch = 1;
+    EXPECT_EQ(PickRandomMonster(), 3);
+    EXPECT_EQ(monsters(), 4);
+    SmallTables().wholeGroupSwitch = 0;
+    SmallTables().groups[7] = MonsterGroupRecord{};
+    TheLinkState().linkUnderfoot = -1;
+}
+
+TEST_F(FightServer, PetCommands) {
+    Actor& pet = PlaceWolf(2);
+    pet.ownerSerial = std::int32_t(kMe);
+    pet.x = 20;
+    PlaceWolf(1);
+    Actor& me = Scene().actors[0];
+    struct Case {
+        const char* text;
+        bool mayAttack;
+        bool targetChosen;
+        int target;
+    };
+    const Case cases[] = {
+        {"heel", false, false, 0},      {"HEEL TO me", false, true, 0},   {"bite #1", true, true, 1},
+        {"  hit on #1", true, true, 1}, {"attack #999", true, false, -1}, {"attack #-3", true, false, -1},
+        {"bite #0", true, false, -1},   {"sing", true, false, -1},
+    };
+    for (const Case& c : cases) {
+        CopyFixedText(pet.petCommand, c.text);
+        pet.actionTarget = -1;
+        bool mayAttack = true, targetChosen = false, actionChosen = false;
+        ExecutePetCommand(pet, mayAttack, targetChosen, actionChosen);
+        EXPECT_EQ(mayAttack, c.mayAttack) << c.text;
+        EXPECT_EQ(targetChosen, c.targetChosen) << c.text;
+        if (c.target >= 0) {
+            EXPECT_EQ(pet.actionTarget, c.target) << c.text;
+        }
+    }
+    CopyFixedText(pet.petCommand, "heel");
+    bool mayAttack = true, targetChosen = false, actionChosen = false;
+    ExecutePetCommand(pet, mayAttack, targetChosen, actionChosen);
+    EXPECT_EQ(pet.destX, me.x) << "heel walks to the owner";
+    CopyFixedText(pet.petCommand, "dump");
+    ExecutePetCommand(pet, mayAttack, targetChosen, actionChosen);
+    EXPECT_EQ(pet.petCommand[0], '\0') << "a spell list is said once";
+}
+
+TEST_F(FightServer, APlayersDeathIsSentencedToEverybody) {
+    Actor& wolf = PlaceWolf(1);
+    wolf.attack = 200;
+    wolf.nextHitTick = platform::clock::TickCount() - 10000;
+    Actor& me = Scene().actors[0];
+    me.hitPoints = 1;
+    FightServerState& fs = TheFightServer();
+    fs.turnAttacker = 1;
+    fs.turnAction = kActionHand;
+    fs.turnTarget = 0;
+    fs.turnExtra = -1;
+    fs.pendingCode = -1;
+    EXPECT_EQ(ResolveShownAction(), kFightAwaitActions);
+    EXPECT_EQ(me.hitPoints, 0);
+    EXPECT_EQ(Count("A2"), 1);
+    EXPECT_EQ(Count("A3"), 1);
+    EXPECT_EQ(Count("C"), 1) << "the death sentence goes to everybody";
+    EXPECT_EQ(Me().deaths, 1);
+
+    sent.clear();
+    fs.pendingCode = 0;
+    me.hitPoints = 50;
+    EXPECT_EQ(ResolveShownAction(), kFightAwaitActions);
+    EXPECT_EQ(me.hitPoints, 50) << "a resisted action is a miss";
+    EXPECT_EQ(Count("A2"), 1);
+    EXPECT_EQ(Count("A3"), 0);
+}
+
+TEST_F(FightServer, ScriptTimersLiveInTheSceneSession) {
+    SetSceneTimer(3, 100);
+    EXPECT_NE(TheSceneSession().timers[3].start, 0u);
+    ResetSceneState();
+    int duration = 0, remaining = 0;
+    EXPECT_EQ(GetSceneTimer(3, duration, remaining), 0) << "a new scene starts without timers";
+}
+
+}  // namespace
+}  // namespace combat_test
