@@ -53,10 +53,6 @@ bool RunSceneScriptLine() {
 bool SceneStepperHoldsScript() {
     return false;
 }
-bool IsWebPageShowing() {
-    return false;
-}
-void ScrollSceneMessageLines() {}
 int SpawnMonster(int monsterId, int side, int, int, int, int flip) {
     const MonsterRecord* monsters = MonsterTable();
     if (!monsters || monsterId < 1 || monsterId >= kMonsterCount || !monsters[monsterId].inUse) return -1;

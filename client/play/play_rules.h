@@ -79,10 +79,6 @@ void DrawTrophyPicture(platform::DeviceContext& dc, int trophy, int x, int y);
 bool RunSceneScriptLine();
 // stand-in: true while the Quest Scene Stepper holds the script.
 bool SceneStepperHoldsScript();
-// stand-in: true while the in-game web page shows.
-bool IsWebPageShowing();
-// stand-in: scrolls the scene window's story lines by one.
-void ScrollSceneMessageLines();
 // stand-in: puts a monster of the table into the scene (side 0 the monsters', 1 the players', 2 a
 // side of its own; x and y percent, 0 and 0 the formation place); the slot or -1.
 int SpawnMonster(int monsterId, int side, int one, int x, int y, int flip);

@@ -1,5 +1,8 @@
 #include "play/combat/fight_server.h"
 
+#include "core/frame_commands.h"
+#include "play/scene/scene_lines.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -279,7 +282,7 @@ int RunFightServer(CSceneWnd* wnd) {
     if (scene->resendCountdown > 0) fs.promptFlag = false;
     if (std::uint32_t(now - fs.lastScroll) >= kMessageScrollMs) {
         fs.lastScroll = now;
-        ScrollSceneMessageLines();
+        ScrollSceneLines(wnd);
     }
     for (Actor& a : scene->actors) StepActorMovement(a);
     return wnd->battleState;

@@ -28,7 +28,6 @@ constexpr int kMotionLift3 = 200;
 constexpr int kMissileRows = 10;
 constexpr int kMinMissileMs = 100;
 constexpr int kActionHand = 0;
-constexpr int kAttackPose = 2;
 
 struct Sheets {
     std::array<std::unique_ptr<CDIB>, kMissileSheets> dib;
