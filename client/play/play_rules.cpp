@@ -28,9 +28,6 @@ constexpr double kSkillPointRate = 0.0002;
 
 }  // namespace
 
-bool StartScene(int) {
-    return true;
-}
 std::string BattleLogServerName() {
     return {};
 }
@@ -39,12 +36,10 @@ void MarkMonsterSeen(int) {}
 void SetSoundTheme(int) {}
 void FreeActorSprite(Actor&) {}
 void LoadActorSprite(Actor&, int) {}
-void SetActorPose(Actor&, int, int, int, std::string_view) {}
 void SyncHeroToActor(const Hero&, int) {}
 void ApplySceneColor(int) {}
 void ShowSceneHtml(std::string_view) {}
 void SetSceneLock(std::string_view) {}
-void PlaySceneSound(std::string_view, int) {}
 void SetSceneMessageLine(int, int, std::string_view, std::uint32_t) {}
 int LoadSceneImageCached(int, int, platform::Window*, CDIB&, std::string_view) {
     return 0;
@@ -60,9 +55,6 @@ int IsSkinBlank(const CDIB&, std::uint32_t) {
 }
 
 void PerformAction(int, int, int, int, int) {}
-void SetSceneScriptNumber(std::string_view, int) {}
-void RunSceneEvent(std::string_view) {}
-void EnforcePartyConditions(std::string_view, int) {}
 void NotifyActionPrompt(int) {}
 GuildScoreCounters& TheGuildScoreCounters() {
     static GuildScoreCounters counters;
@@ -87,9 +79,6 @@ int SkillLevelFromPoints(int points, int maximum) {
     return std::max(0, int(std::trunc(level)));
 }
 void LogHandTrainingCosts() {}
-std::string GetClassTitle(int, int) {
-    return std::string(kFallbackSkinName);
-}
 std::string GetElementName(int) {
     return std::string(kFallbackElementName);
 }
@@ -97,10 +86,6 @@ int GetTrophyBagSize(int& columns, int& rows) {
     columns = 0;
     rows = 0;
     return 0;
-}
-void AppendTitleVessaInfo(std::string&) {}
-std::string MakeRandomName(std::size_t) {
-    return {};
 }
 std::string MakeRandomVariantName(std::string_view prefix, std::string_view suffix, int n) {
     const int number = n > 0 ? 1 + platform::GameRand().Next() % n : 1;
@@ -133,11 +118,6 @@ void AddToTrophyBag(int, int) {}
 int CountTrophies(int) {
     return 0;
 }
-void AddToCookie(std::string_view, int) {}
-void OfferMission(int) {}
-int MissionTermHolds(char, int) {
-    return 0;
-}
 void GivePetOfMonster(int) {}
 void AcquirePet(const Actor&, std::uint32_t) {}
 void SummonMonsterIntoFight(int, int) {}
@@ -145,9 +125,6 @@ void GivePetsBattleExperience(int) {}
 std::string& LastAskAnswer() {
     static std::string answer;
     return answer;
-}
-bool CountdownOver() {
-    return true;
 }
 
 int HandlePetChatCommand(std::string_view) {
@@ -193,10 +170,6 @@ int& LastSpeakingActor() {
     return slot;
 }
 
-void LoadSceneIntoStepper(int, int) {}
-void RefreshSceneStepper() {}
-void CloseSceneStepper() {}
-void OnServerVariableReply(const ServerVariableReply&) {}
 
 void RefreshItemsWindow(int) {}
 void InvalidateEquipWindow() {}

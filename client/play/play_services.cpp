@@ -1,7 +1,6 @@
 // stand-in definitions of the Play services the frame and view call.
 #include "play/play_services.h"
 
-void ClearPendingScriptValues() {}
 void PetTick() {}
 bool IsPetPenAnimating() {
     return false;
@@ -10,10 +9,6 @@ void ClearArtStrips() {}
 int FreeArtStrips() {
     return 0;
 }
-void FreeMissionTable() {}
 int FreeEffectSheets() {
-    return 0;
-}
-int DrawSceneText(platform::DeviceContext&, int, int, int, int, std::uint32_t) {
     return 0;
 }
