@@ -3,8 +3,10 @@
 
 #include <string>
 
+#include "golden_image.h"
 #include "image/cdib.h"
 #include "platform/device_context.h"
+#include "platform/surface.h"
 #include "play/script/dev_tables.h"
 #include "play/script/scene_script.h"
 #include "play/script/scene_stepper.h"
@@ -101,6 +103,19 @@ TEST_F(Story, RisesAndStopsWhenTheLastLineLeaves) {
     EXPECT_EQ(DrawStoryText(*work.Dc(), platform::Rect{0, 0, 0, 240}, 100), 0) << "no room, nothing drawn";
     EXPECT_EQ(DrawStoryText(*work.Dc(), rect, 35 * 100), 1);
     EXPECT_EQ(DrawStoryText(*work.Dc(), rect, 35 * 5000), 0) << "every line has risen out";
+}
+
+TEST_F(Story, GoldenScrollWithColourFaceSizeAndCentring) {
+    LoadScenes({"SCENE 1", "END"}, {":C 255,200,40", "|Long ago", ":F Verdana", ":S 30",
+                                    "a single seed fell into the vale and it did not die.", ":S 0", ":F x",
+                                    ":C 90,160,255", "|The forest grew a memory."});
+    platform::Surface surface(320, 240, platform::Surface::Format::kRgb32);
+    platform::DeviceContext dc(surface);
+    platform::Rect all{0, 0, 320, 240};
+    dc.FillSolidRect(all, platform::Rgb(20, 30, 20));
+    ASSERT_EQ(DrawStoryText(dc, all, 35 * 200), 1);
+    EXPECT_EQ(test_support::CompareSurfaceWithGolden("client/play/script/golden/story_scroll.png", surface),
+              0);
 }
 
 }  // namespace
