@@ -1,4 +1,5 @@
 // The pseudo-variables of the scene script, read in a fixed order (first match wins).
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -11,6 +12,7 @@
 #include "play/gender_words.h"
 #include "play/items/possessions.h"
 #include "play/map/map_records.h"
+#include "play/pets/pet_pen.h"
 #include "play/play_rules.h"
 #include "play/scene/scene_session.h"
 #include "play/scene_block.h"
@@ -104,6 +106,26 @@ bool ReadHost(std::string_view name, std::string& out) {
         const int points = k.hand ? h.handPP[n] : h.elementPP[n];
         out = k.scale == 0 ? Num(RoundedXP(h, points)) : Num(SkillLevelFromPoints(points, k.scale));
         return true;
+    }
+    if (const PetPen* pen = ThePetPen(); pen && (HasPrefixNoCase(s, "Pet") || HasPrefixNoCase(s, "HasPet"))) {
+        int count = 0, best = 0, summoned = 0, ofMonster = 0;
+        const int wanted = HasPrefixNoCase(s, "HasPet") ? Suffix(s, std::strlen("HasPet")) : -1;
+        for (const PetRecord& pet : pen->pets) {
+            if (pet.state == kPetEmpty) continue;
+            ++count;
+            best = std::max(best, pet.level);
+            if (pet.state == kPetSummoned) summoned = pet.monster;
+            if (pet.monster == wanted) ++ofMonster;
+        }
+        if (Is(s, "Pets"))
+            out = Num(count);
+        else if (Is(s, "PetLevel"))
+            out = Num(best);
+        else if (Is(s, "PetID"))
+            out = Num(summoned);
+        else if (wanted >= 0)
+            out = Num(ofMonster);
+        if (!out.empty()) return true;
     }
     if (HasPrefixNoCase(s, "EquipID")) {
         const int n = Suffix(s, std::strlen("EquipID"));

@@ -7,11 +7,13 @@
 #include "hero/hero_file.h"
 #include "platform/game_random.h"
 #include "platform/profile.h"
+#include "play/pets/pet_pen.h"
 #include "play/script/script_variables.h"
 #include "play/script/text_expansion.h"
 #include "play/script/text_helpers.h"
 #include "play/vessa_profile.h"
 #include "script_fixture.h"
+#include "world/game_tables.h"
 #include "world/world_config.h"
 
 namespace script_test {
@@ -76,6 +78,16 @@ TEST_F(Pseudo, SelectionsGenderAndHostValues) {
     EXPECT_EQ(Var("scene.unknown"), "");
     EXPECT_EQ(Var("num.countDown"), "0");
     EXPECT_EQ(Var("str.mapName"), "Unknown Map");
+    ThePetPen()->pets[2].state = 2;  // summoned
+    ThePetPen()->pets[2].monster = 14;
+    ThePetPen()->pets[2].level = 6;
+    ThePetPen()->pets[5].state = 1;
+    ThePetPen()->pets[5].monster = 14;
+    EXPECT_EQ(Var("num.hostPets"), "2");
+    EXPECT_EQ(Var("num.hostPetLevel"), "6");
+    EXPECT_EQ(Var("num.hostPetID"), "14");
+    EXPECT_EQ(Var("num.hostHasPet14"), "2");
+    EXPECT_EQ(Var("num.hostHasPet15"), "0");
     SetVariable("item.custom", "kept");
     EXPECT_EQ(Var("item.custom"), "kept") << "other item names are cookies";
 }
