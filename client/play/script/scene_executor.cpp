@@ -294,7 +294,7 @@ void RunPresentation(ScriptLine& l, int code) {
         case kKwNarration: {
             const std::string text = SpeechText(l.raw, true);
             PrintChatAndSceneLine(text, ChatColour(kNarrationSlot), 1);
-            SendPacket('C', kChatNarration, 0, kNarrationSlot, 0, text);
+            SendPacket('C', kChatNarration, kNarrationSlot, 0, 0, text);
             return;
         }
         default:
