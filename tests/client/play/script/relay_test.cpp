@@ -70,5 +70,29 @@ TEST_F(Relay, GiftsComeOnlyFromTheGuestsOwnHost) {
     EXPECT_EQ(Me().gold, 5);
 }
 
+TEST_F(Relay, APartyGiftReachesOnlyThatParty) {
+    constexpr std::uint32_t kLeader = 0x00D0D0D0;
+    Me().partyLeaderSerial = kLeader;
+    LoadScenes({"SCENE 1", "PARTY_GIVE G4", "END"});
+    RunScene(1);
+    std::string gift;
+    for (const std::string& line : sent)
+        if (line[kPacketTypeIndex] == 'G') gift = line;
+    ASSERT_FALSE(gift.empty());
+    Hero* host = FindOrAddHero(kOther, nullptr, nullptr);
+    host->state = kHeroPresent;
+    host->serial = kOther;
+    Me().sceneHostSerial = kOther;
+    Scene().hostSerial = kOther;
+    Scene().role = 0;
+    Me().gold = 0;
+    Me().partyLeaderSerial = kStranger;
+    Deliver(gift, kOther, 0);
+    EXPECT_EQ(Me().gold, 0) << "another party's gift";
+    Me().partyLeaderSerial = kLeader;
+    Deliver(gift, kOther, 0);
+    EXPECT_EQ(Me().gold, 4);
+}
+
 }  // namespace
 }  // namespace script_test
