@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "platform/game_random.h"
 #include "play/play_rules.h"
+#include "play/script/scene_script.h"
 #include "session/send_packet.h"
 #include "session/server_rules.h"
 #include "world/options.h"
@@ -141,12 +142,15 @@ void SendChatLine(int kind, const char* text) {
     // The cut works on a copy: the caller's block stays as it was handed over.
     std::string line(text, strnlen(text, kChatLineMaxChars));
     LastChatLine() = line.substr(0, kLastChatLineChars);
+    // The line is also the answer a waiting ASK reads; a mode-1 ASK keeps it out of the chat.
+    const bool answerOnly = OfferAskAnswer(line.c_str());
 
     // Only open lines go to the scene: whispers and private lines stay with their listeners.
     const SceneFightState& scene = TheSceneFightState();
     if (target == kChatTargetEveryone && scene.showsScene && scene.sceneMode == kSceneChatMode)
         target = scene.scriptStopsChat ? kChatTargetNothing : kChatTargetScene;
     if (HandlePetChatCommand(line)) target = kChatTargetPet;
+    if (answerOnly) target = kChatTargetNothing;
 
     bool bleeped = false;
     if (TheServerRules().noBleep && BleepText(line, kBleepCopyLimit) != line) {

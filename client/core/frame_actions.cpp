@@ -48,7 +48,7 @@ constexpr int kFleeFailText = 78;
 constexpr int kFleeSound = 76;
 constexpr std::size_t kCurseFloodLength = 40;
 constexpr std::int32_t kGiveGoldCap = 10000;
-constexpr int kMissionsMode = 1;
+constexpr int kMissionsMode = 2;  // the offer of the mission button
 
 constexpr const char* kSelectFirstCaption = "Select your Vessa first";
 constexpr const char* kNoPocketsText =

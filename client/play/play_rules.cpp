@@ -31,18 +31,13 @@ constexpr double kSkillPointRate = 0.0002;
 
 }  // namespace
 
-bool StartScene(int) {
-    return true;
-}
 std::string BattleLogServerName() {
     return {};
 }
 void CopyMonsterTexts(Actor&) {}
 void MarkMonsterSeen(int) {}
 void SetSoundTheme(int) {}
-void SetActorPose(Actor&, int, int, int, std::string_view) {}
 void SyncHeroToActor(const Hero&, int) {}
-void PlaySceneSound(std::string_view, int) {}
 void LoadEquipIcons() {}
 
 void DrawArtStripCell(platform::DeviceContext&, int, int, int, int) {}
@@ -90,11 +85,6 @@ int SpawnMonster(int monsterId, int side, int, int, int, int flip) {
     AnnounceSceneActors(a);
     return slot;
 }
-void SetSceneScriptNumber(std::string_view, int) {}
-void RunSceneEvent(std::string_view) {}
-int FindSceneLabel(int, std::string_view) {
-    return -1;
-}
 int FindMyPetActor(int) {
     return -1;
 }
@@ -102,7 +92,6 @@ std::int32_t& SelectedItemSlot() {
     static std::int32_t slot = -1;
     return slot;
 }
-void EnforcePartyConditions(std::string_view, int) {}
 GuildScoreCounters& TheGuildScoreCounters() {
     static GuildScoreCounters counters;
     return counters;
@@ -122,9 +111,6 @@ int SkillLevelFromPoints(int points, int maximum) {
     return std::max(0, int(std::trunc(level)));
 }
 void LogHandTrainingCosts() {}
-std::string GetClassTitle(int, int) {
-    return std::string(kFallbackSkinName);
-}
 std::string GetElementName(int) {
     return std::string(kFallbackElementName);
 }
@@ -133,7 +119,6 @@ int GetTrophyBagSize(int& columns, int& rows) {
     rows = 0;
     return 0;
 }
-void AppendTitleVessaInfo(std::string&) {}
 std::string MakeRandomVariantName(std::string_view prefix, std::string_view suffix, int n) {
     const int number = n > 0 ? 1 + platform::GameRand().Next() % n : 1;
     std::string name(prefix);
@@ -165,11 +150,6 @@ void AddToTrophyBag(int, int) {}
 int CountTrophies(int) {
     return 0;
 }
-void AddToCookie(std::string_view, int) {}
-void OfferMission(int) {}
-int MissionTermHolds(char, int) {
-    return 0;
-}
 void GivePetOfMonster(int) {}
 void AcquirePet(const Actor&, std::uint32_t) {}
 void SummonMonsterIntoFight(int, int) {}
@@ -177,9 +157,6 @@ void GivePetsBattleExperience(int) {}
 std::string& LastAskAnswer() {
     static std::string answer;
     return answer;
-}
-bool CountdownOver() {
-    return true;
 }
 
 int HandlePetChatCommand(std::string_view) {
@@ -220,10 +197,6 @@ int& LastSpeakingActor() {
     return slot;
 }
 
-void LoadSceneIntoStepper(int, int) {}
-void RefreshSceneStepper() {}
-void CloseSceneStepper() {}
-void OnServerVariableReply(const ServerVariableReply&) {}
 
 void RefreshItemsWindow(int) {}
 void InvalidateEquipWindow() {}

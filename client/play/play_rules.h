@@ -28,6 +28,12 @@
 #include "play/scene/scene_lines.h"
 #include "play/scene/scene_pictures.h"
 #include "play/scene/scene_session.h"
+#include "play/script/actor_poses.h"
+#include "play/script/scene_script.h"
+#include "play/script/scene_stepper.h"
+#include "play/script/script_hooks.h"
+#include "play/script/server_variables.h"
+#include "play/script/text_helpers.h"
 #include "play/vessa_profile.h"
 #include "world/game_tables.h"
 
@@ -50,12 +56,9 @@ inline constexpr int kPanoramaDegrees = 360;
 // Enters a scene as host or guest (false when it could not start, nothing sent).
 bool StartSceneSession(CSceneWnd* scenePane, std::uint32_t hostSerial, int sceneNumber);
 void LeaveSceneSession();
-// stand-in: resets the script interpreter and starts that scene; false when it cannot start.
-bool StartScene(int sceneNumber);
 // stand-in: the game server's name for the battle log's header; empty while it is not kept.
 std::string BattleLogServerName();
 
-void SetActorPose(Actor& actor, int pose, int c, int d, std::string_view text);
 // stand-in: the monster texts of the actor from its MonsterRecord.
 void CopyMonsterTexts(Actor& actor);
 // stand-in: marks a monster as seen in the monster book.
@@ -65,7 +68,6 @@ void SetSoundTheme(int theme);
 // stand-in: copies a Hero's points and abilities into its actor (mode 1 or 2).
 void SyncHeroToActor(const Hero& hero, int mode);
 // stand-in: the scene effects of packet 'W' and the slash commands.
-void PlaySceneSound(std::string_view name, int mode);
 void LoadEquipIcons();
 
 // --- Fights --------------------------------------------------------------------------------
@@ -82,7 +84,6 @@ bool SceneStepperHoldsScript();
 // stand-in: puts a monster of the table into the scene (side 0 the monsters', 1 the players', 2 a
 // side of its own; x and y percent, 0 and 0 the formation place); the slot or -1.
 int SpawnMonster(int monsterId, int side, int one, int x, int y, int flip);
-void EnforcePartyConditions(std::string_view text, int code);
 // What guild scoring counts of the local vessa's fights.
 struct GuildScoreCounters {
     int points = 0;
@@ -103,17 +104,11 @@ int SkillLevelFromPoints(int points, int maximum);
 void LogHandTrainingCosts();
 // stand-in: the fallback skin name of a class.
 inline constexpr std::string_view kFallbackSkinName = "adventurer";
-std::string GetClassTitle(int skinKey, int classIndex);
 // stand-in: the name of an element; "Chaos" while the names are not known.
 inline constexpr std::string_view kFallbackElementName = "Chaos";
 std::string GetElementName(int element);
 // stand-in: the trophy bag's cells; 0 without a bag.
 int GetTrophyBagSize(int& columns, int& rows);
-// stand-in: appends the incarnated vessa's information; unchanged while none is incarnated.
-void AppendTitleVessaInfo(std::string& title);
-// A made-up name of at most maxLength characters (random_name.cpp): syllables from the game's
-// generator, the first letter a capital; empty for a length of 0.
-std::string MakeRandomName(std::size_t maxLength);
 // prefix, a random number 1..n and suffix.
 std::string MakeRandomVariantName(std::string_view prefix, std::string_view suffix, int n);
 inline constexpr std::size_t kDottedStringBytes = 128;
@@ -130,20 +125,16 @@ int ParseDottedStrings(const char* text, char (*out)[kDottedStringBytes], int n)
 void AddToTrophyBag(int trophy, int amount);
 // stand-in: how many of the trophy the bag holds (0 while the bag is not kept).
 int CountTrophies(int trophy);
-// stand-in: adds to a numeric script cookie of the local vessa.
-void AddToCookie(std::string_view name, int amount);
-// stand-in: offers the mission through the local vessa's missions window.
+// Accepts the mission through the local vessa's missions window (play/script/missions.cpp).
 void OfferMission(int mission);
-// stand-in: the mission term ('J' with kind 0, 'F', 'Q' or 'A'); 0 while missions are not kept.
+// The mission term ('J' with kind 0, 'F', 'Q' or 'A').
 int MissionTermHolds(char kind, int mission);
 // stand-in: gives the local vessa the pet of that monster.
 void GivePetOfMonster(int monsterId);
 // stand-in: the experience each pet in the fight receives after a won battle.
 void GivePetsBattleExperience(int experience);
-// The last answer typed for a script's ASK.
+// The last answer typed for a script's ASK (the script keeps it current).
 std::string& LastAskAnswer();
-// stand-in: true when no COUNTDOWN runs or it ran out (none runs while the script is not built).
-bool CountdownOver();
 
 // stand-in: makes a pet record of a tamed monster for its new owner.
 void AcquirePet(const Actor& monster, std::uint32_t owner);
@@ -151,19 +142,10 @@ void AcquirePet(const Actor& monster, std::uint32_t owner);
 // battle are not built.
 void SummonMonsterIntoFight(int monsterId, int owner);
 
-// stand-in: the line of a label in a scene's script, -1 when it has none (no script is read yet).
-int FindSceneLabel(int scene, std::string_view label);
 // stand-in: the slot of the pet actor of that Hero slot in the scene, -1 none.
 int FindMyPetActor(int heroSlot);
 // The item selected in the items window, -1 none.
 std::int32_t& SelectedItemSlot();
-
-// stand-in: runs a scene event at its label (for example "@eventTimer3"); nothing while the scene
-// script is not built.
-void RunSceneEvent(std::string_view label);
-
-// stand-in: sets a numeric scene-script variable such as "event.actor".
-void SetSceneScriptNumber(std::string_view name, int value);
 
 // --- Pets ----------------------------------------------------------------------------------
 
@@ -224,11 +206,6 @@ int& LastSpeakingActor();
 
 // --- Scene stepper and the script ------------------------------------------------------------
 
-void LoadSceneIntoStepper(int scene, int line);
-void RefreshSceneStepper();
-void CloseSceneStepper();
-// stand-in: takes the server's shared-variable reply for the scene script.
-void OnServerVariableReply(const ServerVariableReply& reply);
 
 // --- The vessa's own settings ----------------------------------------------------------------
 

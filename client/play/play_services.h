@@ -21,7 +21,7 @@ inline constexpr std::size_t kSceneBlockBytes = 254112;
 
 // Clears the scene in progress and the session's counts (play/scene/scene_session.cpp).
 void ResetSceneState();
-// stand-in: clears the scene interpreter's two pending script values.
+// Clears the scene script's pending server-variable request and its record selections.
 void ClearPendingScriptValues();
 // stand-in: one step of the pets.
 void PetTick();
@@ -30,10 +30,10 @@ bool IsPetPenAnimating();
 // stand-in: the art-strip cache.
 void ClearArtStrips();
 int FreeArtStrips();
-// stand-in: the 100 mission slots.
+// Frees the world's 100 data-table slots (play/script/missions.cpp).
 void FreeMissionTable();
 // The spell-effect sheets (play/combat/combat_drawing.cpp); freeing keeps them.
 int FreeEffectSheets();
-// stand-in: draws the world's story over the rectangle; 1 while a line is still inside it.
+// Draws the world's story over the rectangle (play/script/story_scroll.h); 1 while a line is still inside it.
 int DrawSceneText(platform::DeviceContext& dc, int left, int top, int right, int bottom,
                   std::uint32_t elapsedMs);

@@ -8,6 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "play/script/missions.h"
+#include "play/script/scene_stepper.h"
+
 // Dialog templates and child window ids of Play's windows.
 inline constexpr int kElementTrainingTemplate = 174;
 inline constexpr int kHandTrainingTemplate = 175;
@@ -53,13 +56,6 @@ public:
     }
 };
 
-class CMissionsDlg {
-public:
-    void FillList(int mode, std::string_view text) {
-        (void)mode;
-        (void)text;
-    }
-};
 
 class CMonsterBookWnd {
 public:
@@ -73,16 +69,6 @@ public:
     void StopAnimation() {}
 };
 
-// stand-in: the scene stepper window; Open resets it and marks it open.
-class CSceneStepperDlg {
-public:
-    void Open() { open_ = true; }
-    void Close() { open_ = false; }
-    bool IsOpen() const { return open_; }
-
-private:
-    bool open_ = false;
-};
 
 #include "play/scene/scene_window.h"
 

@@ -28,6 +28,7 @@
 #include "session/session_leave.h"
 #include "session/session_services.h"
 #include "session/udp_file_socket.h"
+#include "play/script/text_helpers.h"
 #include "world/fixed_text.h"
 #include "world/options.h"
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <new>
 
-#include "play/script/scene_map_flags.h"
+#include "play/script/script_state.h"
 #include "session/server_rules.h"
 
 namespace {
@@ -151,7 +151,7 @@ std::uint32_t ApplyMapRules(std::uint32_t flags, std::uint32_t sceneOverride, co
 
 std::uint32_t GetMapFlags(int map, std::uint32_t mask) {
     if (map < 0 || map >= kMapCount) return 0;
-    return ApplyMapRules(SmallTables().maps[map].flags, SceneMapFlagOverride(), ServerPkRules()) & mask;
+    return ApplyMapRules(SmallTables().maps[map].flags, SceneMapFlags(), ServerPkRules()) & mask;
 }
 
 std::uint32_t GetCurrentMapFlags(std::uint32_t mask) {

@@ -288,6 +288,12 @@ std::vector<Effect> ProgramEffects() {
     add("haunt.wav", [] { return Mix(Tone(2.0, 300, 260, 0.8, 1, 0.5), Tone(2.0, 305, 250, 0.8, 1, 0.6)); });
     add("mag.wav", [] { return Tone(0.6, 1000, 2000, 3, 3); });
     add("petDead.wav", [] { return Tone(1.0, 500, 200, 2, 3); });
+    add("ask.wav", [] { return Tone(0.35, 440, 660, 6, 2); });
+    add("chime.wav", [] { return Bell(1.2, 1047); });
+    add("missionAccepted.wav", [] { return Mix(Bell(0.6, 659), Bell(0.8, 988), 0.6); });
+    add("missionAbandoned.wav", [] { return Tone(0.6, 500, 250, 3, 3); });
+    add("missionTrophy.wav", [] { return Bell(0.5, 1319); });
+    add("missionComplete.wav", [] { return Mix(Bell(0.9, 784), Bell(1.1, 1568), 0.6); });
     add("petLevel.wav", [] { return Mix(Tone(0.6, 523, 523, 4), Tone(0.6, 659, 659, 4), 0.8); });
     add("petSwallow.wav", [] { return Tone(0.3, 300, 120, 8, 2); });
     add("wisely.wav", [] { return Bell(1.0, 587); });

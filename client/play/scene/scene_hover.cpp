@@ -1,5 +1,7 @@
 #include "play/scene/scene_hover.h"
 
+#include "play/script/scene_script.h"
+
 #include <cstring>
 
 #include "core/vessas_view.h"
@@ -107,7 +109,7 @@ int JumpToSceneLabel(CSceneWnd* window, std::string_view label) {
     SceneBlock* scene = PacketScene();
     if (!window || !scene || scene->scriptScene <= 0) return 0;
     if (!EventState(window->battleState, true) || window->battleState == kStateWait) return 0;
-    const int line = FindSceneLabel(scene->scriptScene, label);
+    const int line = FindSceneLabel(FindSceneStartLine(scene->scriptScene), label, nullptr, nullptr);
     if (line < 0) return 0;
     scene->scriptLine = line + 1;
     window->battleState = kStateRunScript;

@@ -22,6 +22,7 @@
 #include "play/scene/scene_hover.h"
 #include "play/scene/scene_lines.h"
 #include "play/scene/scene_session.h"
+#include "minigames/springy.h"
 #include "play/scene/scene_window.h"
 #include "play/scene_block.h"
 #include "session/packet_scene.h"
@@ -175,6 +176,7 @@ bool CSceneWnd::PaintScene(std::uint32_t now) {
         }
         if (weather > 0) DrawWeather(image, viewImage_.get(), weather, kWeatherColour);
         DrawSceneLines(image, now);
+        if (image.Dc()) DrawSpringy(*image.Dc(), platform::Rect{0, 0, width_, height_});
         if (showFighters && image.Dc()) {
             const platform::Rect r{kFighterListLeft, height_ / kFighterListTopDivisor, width_, height_};
             DumpFighters(*image.Dc(), r);

@@ -16,6 +16,8 @@
 #include "play/scene/scene_paint.h"
 #include "play/scene/scene_pictures.h"
 #include "play/scene_block.h"
+#include "play/script/scene_script.h"
+#include "play/script/script_state.h"
 #include "session/packet_scene.h"
 #include "session/player_identity.h"
 #include "session/send_packet.h"
@@ -125,7 +127,8 @@ bool StartSceneSession(CSceneWnd* scenePane, std::uint32_t hostSerial, int scene
         scenePane->UpdateCursor();
     }
     // Without its scene or its host the start is undone and the player stays where they were.
-    if (!scene || !StartScene(sceneNumber)) {
+    EmptyScriptStacks();
+    if (!scene || StartScene(sceneNumber, 0) < 0) {
         ResetSceneState();
         return false;
     }

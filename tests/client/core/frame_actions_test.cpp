@@ -56,6 +56,7 @@ protected:
         me.serial = 0x00A1B2C3;
         CopyFixedText(me.name, "Ysolde");
         PacketSendTap() = [this](const SentPacketView& v) { sent.emplace_back(v.line); };
+        LoadTwoScenes();
     }
     void TearDown() override {
         PacketSendTap() = nullptr;

@@ -9,6 +9,8 @@
 #include "platform/null_backend.h"
 #include "platform/settings.h"
 #include "world/options.h"
+#include "world/quest_reader.h"
+#include "test_support.h"
 
 SpineTest::SpineTest() : config("XDG_CONFIG_HOME", configDir.Path()) {
     platform::null_backend::UseVirtualClock();
@@ -53,4 +55,10 @@ void SpineTest::Pump() {
 
 void SpineTest::WriteSetting(const std::string& section, const std::string& key, const std::string& value) {
     platform::Settings("Quill Fen", "vessas").WriteString(section, key, value);
+}
+
+void SpineTest::LoadTwoScenes() {
+    const std::string path = programDir.Path() + "/scenes.txt";
+    test_support::WriteWholeFile(path, "+SCENES\r\nSCENE 1\r\nEND\r\nSCENE 2\r\nEND\r\n-SCENES\r\n");
+    BuildQuestLines(path);
 }

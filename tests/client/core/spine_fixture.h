@@ -39,6 +39,8 @@ protected:
     // Delivers everything queued and due now, then paints.
     void Pump();
     void WriteSetting(const std::string& section, const std::string& key, const std::string& value);
+    // Quest lines holding scenes 1 and 2, which a scene session needs to start.
+    void LoadTwoScenes();
 
     test_support::TempDir programDir;
     test_support::TempDir configDir;

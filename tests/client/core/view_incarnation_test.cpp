@@ -19,6 +19,7 @@ protected:
         view = MainView();
         ASSERT_NE(view, nullptr);
         ASSERT_NE(LocalHero(), nullptr);
+        LoadTwoScenes();
     }
     TestApp app;
     CVessasView* view = nullptr;

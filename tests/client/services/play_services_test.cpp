@@ -44,9 +44,6 @@ TEST(PlayWindows, SelectNothingAndKeepGiveMode) {
     EXPECT_EQ(scene.giveAmount, 3);
     scene.SetGiveMode(0);
     EXPECT_EQ(scene.clickMode, SceneClickMode::kNone);
-    CSceneStepperDlg stepper;
-    stepper.Open();
-    EXPECT_TRUE(stepper.IsOpen());
 }
 
 TEST(SkillPoints, FollowTheTrainingCurve) {

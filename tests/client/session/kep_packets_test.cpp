@@ -31,6 +31,7 @@
 #include "session/player_identity.h"
 #include "session/send_packet.h"
 #include "world/fixed_text.h"
+#include "world/quest_reader.h"
 
 namespace packet_test {
 namespace {
@@ -192,6 +193,9 @@ TEST_F(KepPacketsTest, AGuestJoinsMySceneWalksAndIsSentBack) {
     guest->Send(kep_test::KepLine('1', kMe));  // the guest listens on my scene's key
     guest->Send(DataLine(kGuestTladdr, Sealed(PacketTest::Line('0', kGuest, ""))));
     ASSERT_TRUE(PumpUntilSlot(kGuest));
+    // A session starts only in a scene the quest file holds.
+    test_support::WriteWholeFile(programDir.Path() + "/scenes.txt", "+SCENES\r\nSCENE 1\r\nEND\r\n-SCENES\r\n");
+    BuildQuestLines(programDir.Path() + "/scenes.txt");
     ASSERT_TRUE(StartSceneSession(nullptr, kMe, 1));
     ASSERT_GE(FindSceneActor(kMe), 0);
     Pump(20);

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/game_random.h"
-#include "play/play_rules.h"
+#include "play/script/text_helpers.h"
 #include "session/session_start.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "play/script/scene_map_flags.h"
+#include "play/script/script_state.h"
 #include "quest_fixture.h"
 #include "session/server_rules.h"
 

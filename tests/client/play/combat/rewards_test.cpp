@@ -176,7 +176,7 @@ TEST_F(Rewards, KillsAreCountedInTheProfile) {
     for (auto it = std::sregex_iterator(profile.begin(), profile.end(), section);
          it != std::sregex_iterator(); ++it)
         ++sections;
-    EXPECT_EQ(sections, 4) << profile;
+    EXPECT_EQ(sections, 5) << "the four kill sections and the alignment's kill cookie: " << profile;
 }
 
 TEST_F(Rewards, LogsWriteOnlyWhileTheirOptionsAreOn) {

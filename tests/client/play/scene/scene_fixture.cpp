@@ -12,6 +12,7 @@
 #include "session/send_packet.h"
 #include "session/session_services.h"
 #include "world/fixed_text.h"
+#include "world/quest_reader.h"
 
 namespace scene_test {
 
@@ -20,6 +21,10 @@ SceneTest::SceneTest() : config("XDG_CONFIG_HOME", configDir.Path()) {
     platform::fs::SetCurrentFolder(programDir.Path());
     platform::GameRand().Seed(7);
     frame = std::make_unique<CMainFrame>();
+    // A session starts only in a scene the quest file holds.
+    test_support::WriteWholeFile(programDir.Path() + "/scenes.txt",
+                                 "+SCENES\r\nSCENE 1\r\nEND\r\nSCENE 2\r\nEND\r\n-SCENES\r\n");
+    BuildQuestLines(programDir.Path() + "/scenes.txt");
     SetPlayerSerial(kMe);
     Hero& me = *LocalHero();
     me.state = kHeroPresent;

@@ -1,0 +1,20 @@
+// The scene window's services to the scene script, on the window's own popup and the fight's spawn.
+#include "play/scene/scene_menu.h"
+
+#include "play/play_rules.h"
+#include "play/scene/scene_window.h"
+
+// stand-in: the scene window's popup is modal and wants a player; until the script's MENU waits for
+// it as a state of its own, the menu counts as cancelled.
+int ShowSceneMenu(const std::vector<SceneMenuItem>&) {
+    return -1;
+}
+
+// stand-in: the scene window shows pages through the desktop's browser, so none stays up in the scene.
+bool IsSceneHtmlShown() {
+    return false;
+}
+
+int SpawnMonster(int monsterId, bool ally, int x, int y, bool flip, bool) {
+    return SpawnMonster(monsterId, ally ? 1 : 0, 1, x, y, flip ? 1 : 0);
+}

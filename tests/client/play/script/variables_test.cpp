@@ -1,0 +1,166 @@
+// Cookies with their seal, pseudo-variables and the two text expansions.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <string>
+
+#include "hero/hero_file.h"
+#include "platform/game_random.h"
+#include "platform/profile.h"
+#include "play/pets/pet_pen.h"
+#include "play/script/script_variables.h"
+#include "play/script/text_expansion.h"
+#include "play/script/text_helpers.h"
+#include "play/vessa_profile.h"
+#include "script_fixture.h"
+#include "world/game_tables.h"
+#include "world/world_config.h"
+
+namespace script_test {
+namespace {
+
+using Cookies = ScriptTest;
+
+TEST_F(Cookies, ProtectionOneSealsSecureNamesOnly) {
+    TheWorldConfig().cookieProtection = 1;
+    SetVariable("secretGold", "5");
+    SetVariable("SecureGold", "100");
+    const std::string path = VessaProfilePath();
+    EXPECT_EQ(platform::profile::GetString("hashes", "secretGold", "", path), "");
+    const std::string seal = platform::profile::GetString("hashes", "SecureGold", "", path);
+    EXPECT_EQ(seal.size(), 8u);
+    EXPECT_EQ(seal, CookieSeal(kWorld, "Ysolde", "100", "SecureGold"));
+    EXPECT_EQ(Var("SecureGold"), "100");
+    EXPECT_EQ(Var("num.cookieFailures"), "0");
+    // A hand edit of the value no longer matches its seal: each read counts one failure.
+    platform::profile::WriteString("cookies", "SecureGold", "99999", path);
+    EXPECT_EQ(Var("SecureGold"), "99999");
+    EXPECT_EQ(Var("SecureGold"), "99999");
+    EXPECT_EQ(GetCookieFailures(&Me()), 2);
+    EXPECT_EQ(Var("secretGold"), "5");
+    EXPECT_EQ(GetCookieFailures(&Me()), 2);
+}
+
+TEST_F(Cookies, AnEmptyValueRemovesTheCookieAndItsSeal) {
+    TheWorldConfig().cookieProtection = 2;
+    SetVariable("door", "open");
+    ASSERT_NE(ProfileText().find("door=open"), std::string::npos);
+    SetVariable("door", "");
+    EXPECT_EQ(ProfileText().find("door"), std::string::npos) << ProfileText();
+}
+
+TEST_F(Cookies, NothingWithoutAVessaInTheWorld) {
+    Me().state = kHeroGhost;
+    SetVariable("door", "open");
+    EXPECT_EQ(Var("door"), "");
+    Me().state = kHeroPresent;
+    EXPECT_EQ(Var("door"), "");
+}
+
+using Pseudo = ScriptTest;
+
+TEST_F(Pseudo, SelectionsGenderAndHostValues) {
+    SetVariable("g.num", "6");
+    EXPECT_EQ(Var("g.num"), "2");
+    SetVariable("g.num", "-5");
+    EXPECT_EQ(Var("g.num"), "-1");
+    EXPECT_EQ(Var("g.hero"), "hero") << "a negative gender key reads the words of key 0";
+    SetVariable("spell.id", "900");
+    EXPECT_EQ(Var("spell.id"), "900");
+    EXPECT_EQ(Var("spell.name"), "");
+    EXPECT_EQ(Var("num.hostXP"), "1230") << "level 7 rounds down to a multiple of 10";
+    EXPECT_EQ(Var("num.hostLevel"), "7");
+    EXPECT_EQ(Var("num.mvnVersion"), "2711");
+    EXPECT_EQ(Var("str.worldName"), kWorld);
+    EXPECT_EQ(Var("str.actorName99"), "");
+    EXPECT_EQ(Var("num.timerLeft12"), "");
+    EXPECT_EQ(Var("num.hostNothing"), "");
+    EXPECT_EQ(Var("scene.unknown"), "");
+    EXPECT_EQ(Var("num.countDown"), "0");
+    EXPECT_EQ(Var("str.mapName"), "Unknown Map");
+    ThePetPen()->pets[2].state = 2;  // summoned
+    ThePetPen()->pets[2].monster = 14;
+    ThePetPen()->pets[2].level = 6;
+    ThePetPen()->pets[5].state = 1;
+    ThePetPen()->pets[5].monster = 14;
+    EXPECT_EQ(Var("num.hostPets"), "2");
+    EXPECT_EQ(Var("num.hostPetLevel"), "6");
+    EXPECT_EQ(Var("num.hostPetID"), "14");
+    EXPECT_EQ(Var("num.hostHasPet14"), "2");
+    EXPECT_EQ(Var("num.hostHasPet15"), "0");
+    SetVariable("item.custom", "kept");
+    EXPECT_EQ(Var("item.custom"), "kept") << "other item names are cookies";
+}
+
+TEST_F(Pseudo, ClassChangeRefusedAcrossNoGifts) {
+    ClassTable()[1] = ClassTable()[0];
+    ClassTable()[1].noGifts = 1;
+    SetVariable("num.hostClass", "2");
+    EXPECT_EQ(Me().classNumber, 1);
+    ClassTable()[1].noGifts = 0;
+    SetVariable("num.hostClass", "2");
+    EXPECT_EQ(Me().classNumber, 2);
+    EXPECT_EQ(Me().hitPoints, 20 + 10 * 7);
+    SetVariable("num.hostClass", "90");
+    EXPECT_EQ(Me().classNumber, 2);
+}
+
+using Expansion = ScriptTest;
+
+std::string Refs(const std::string& text, std::size_t size = 260) {
+    std::string buffer(size, '\0');
+    text.copy(buffer.data(), text.size());
+    ExpandVariableRefs(buffer.data(), buffer.size());
+    return buffer.c_str();
+}
+
+TEST_F(Expansion, ReferencesDirectIndirectAndOpen) {
+    SetVariable("gold", "100");
+    SetVariable("which", "gold");
+    EXPECT_EQ(Refs("You have #<gold> coins"), "You have 100 coins");
+    EXPECT_EQ(Refs("*#<which>"), "100");
+    EXPECT_EQ(Refs("#gold and 100#"), "#gold and 100#");
+    EXPECT_EQ(Refs("a *b #<gold"), "a *b ");
+    SetVariable("g6", "123456");
+    const std::string cut = Refs("#<g6>#<g6>#<g6>", 18);
+    EXPECT_LT(cut.size(), 17u) << "values are copied only while the result fits";
+    EXPECT_EQ(cut.substr(0, 12), "123456123456");
+    const std::string tooLong(3100, 'x');
+    EXPECT_EQ(Refs(tooLong + "#<gold>", 4000), tooLong + "#<gold>") << "long texts stay unchanged";
+}
+
+TEST_F(Expansion, PercentCodes) {
+    platform::GameRand().Seed(3);
+    const std::string r = ExpandPercentCodes(std::string("%R6"), 259);
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_GE(r[0], '1');
+    EXPECT_LE(r[0], '6');
+    EXPECT_EQ(ExpandPercentCodes(std::string("%%R6"), 259), "%R6");
+    EXPECT_EQ(ExpandPercentCodes(std::string("%q"), 259), "%Q");
+    EXPECT_EQ(ExpandPercentCodes(std::string("[%M-5]"), 259), "[]");
+    EXPECT_EQ(ExpandPercentCodes(std::string("  %2!"), 259), "Ysolde!");
+    EXPECT_EQ(ExpandPercentCodes(std::string("%22"), 259), "Ysolde2");
+    EXPECT_EQ(ExpandPercentCodes(std::string("%L-1/%L0"), 259), "7/Title7");
+    EXPECT_EQ(ExpandPercentCodes(std::string("abc %2"), 5), "abc ") << "a code that does not fit is left out";
+    EXPECT_EQ(RandomInsult(1).empty(), false);
+}
+
+TEST(TextHelpers, NamesInsultsAndSuffixes) {
+    platform::GameRand().Seed(11);
+    for (int i = 0; i < 50; ++i) {
+        const std::string name = MakeRandomName(8);
+        ASSERT_FALSE(name.empty());
+        EXPECT_LE(name.size(), 8u);
+        EXPECT_TRUE(std::isupper(static_cast<unsigned char>(name[0]))) << name;
+        for (std::size_t k = 1; k < name.size(); ++k)
+            EXPECT_TRUE(std::islower(static_cast<unsigned char>(name[k])));
+    }
+    const std::string insult = RandomInsult(3);
+    EXPECT_FALSE(insult.empty());
+    EXPECT_EQ(GetEquipClassSuffix(10), " (Crosses All)");
+    EXPECT_EQ(GetEquipClassSuffix(12), " (Doubles Speed)");
+    EXPECT_EQ(GetEquipClassSuffix(42), "");
+}
+
+}  // namespace
+}  // namespace script_test
