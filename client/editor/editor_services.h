@@ -10,6 +10,10 @@
 #include <string>
 #include <string_view>
 
+#include "editor/vessa_admission.h"
+#include "editor/world_files.h"
+#include "editor/world_version.h"
+
 struct Hero;
 
 // Dialog templates of the editor's windows.
@@ -25,10 +29,6 @@ inline constexpr int kQuestEditorTemplate = 150;
 inline constexpr int kFilmStripTemplate = 163;
 inline constexpr int kQuestEditorSections = 11;
 inline constexpr int kPropertyEditorTabs = 3;  // monsters, items, spells
-
-// Flag bits of a vessa that MarkVessaFlags sets.
-inline constexpr int kVessaWorldVersionChanged = 2;
-inline constexpr int kVessaModder = 4;
 
 // stand-in: the modal "Book of Colors".
 class CBookOfColorsDlg {};
@@ -90,21 +90,5 @@ int LinkEditorSelectLink(int link);
 void FetchWorldList(CSearchWorldsDlg& dialog);
 // stand-in: the new-world wizard; 0 when no world was created.
 int RunCreateWorldWizard();
-// stand-in: reads "world.ver"; 1 read, 0 missing, -1 corrupt (0 until versions are read).
-int LoadWorldVersion();
-// stand-in: caches the world version state (-1 corrupt or changed, 0 none, 1 official).
-void RefreshWorldVersionState();
-int WorldVersionState();
-// stand-in: ORs the flag bits into the vessa.
-void MarkVessaFlags(Hero& hero, int bits);
-
-// Sets time (seconds since 1970) and size of a file; 0 when it could be read, else 1 (the outputs
-// then keep what the file's status gave, 0 when even that failed).
-int GetFileTimeAndSize(std::string_view path, std::int64_t& time, std::int64_t& size);
 // Reads up to count bytes of the file into the buffer and stores how many; always 0.
 int QuestEditorReadCallback(std::FILE* file, char* buffer, long count, long* read);
-// Reads a key of an ini-style file in the folder "worlds\<world>": -1 when the folder is missing,
-// -2 when the file is, else the length of the value (empty when absent). Names that would leave
-// the world folder count as missing.
-int ReadWorldFileKey(std::string_view world, std::string_view fileName, std::string_view section,
-                     std::string_view key, std::string& value);
