@@ -13,7 +13,6 @@ CWorldEditorDlg*& TheWorldEditor() {
 int LinkEditorSelectLink(int) {
     return -1;
 }
-void FetchWorldList(CSearchWorldsDlg&) {}
 int RunCreateWorldWizard() {
     return 0;
 }

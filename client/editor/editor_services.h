@@ -79,15 +79,12 @@ class CPropertyEditorDlg {
 public:
     void SelectFile(int tab) { (void)tab; }
 };
-class CSearchWorldsDlg {};
 
 // The open link and world editors; null while closed (stand-in: they never open yet).
 CLinkEditorDlg*& TheLinkEditor();
 CWorldEditorDlg*& TheWorldEditor();
 // stand-in: selects a link's row in the link editor; the row, or -1.
 int LinkEditorSelectLink(int link);
-// stand-in: downloads the world list into the temp folder and fills the dialog.
-void FetchWorldList(CSearchWorldsDlg& dialog);
 // stand-in: the new-world wizard; 0 when no world was created.
 int RunCreateWorldWizard();
 // Reads up to count bytes of the file into the buffer and stores how many; always 0.
