@@ -179,7 +179,11 @@ int FindZipArchiver(std::string& out, bool forceBrowse) {
         return 1;
     }
     std::string found = FindOnSearchPath(kArchiverName);
-    if (found.empty()) {
+    if (!found.empty()) {
+        out = found;
+        return 1;
+    }
+    {
         std::string site = settings.GetString(kZipSection, kArchiverSiteKey, kDefaultArchiverSite);
         EditorAsk("This feature needs the archiver program \"zip\" installed.  You can find it on line at " +
                       site + "\r\n\r\nPlease show me where your copy of the zip program is.",
