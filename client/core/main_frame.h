@@ -159,7 +159,7 @@ private:
     void ApplyIdleLimit();
 
     CToolWindow serverMessages_, lagMeter_, book_, haloPoints_, sceneStepper_, worldSearch_, diary_,
-        voiceControl_, elementTraining_, handTraining_, playerInfo_, propertyEditor_, debugLog_, battleLog_,
+        voiceControl_, elementTraining_, handTraining_, playerInfo_, debugLog_, battleLog_,
         guildWars_;
     CSoundWnd soundWindow_;
     CVolumeDlg volume_;

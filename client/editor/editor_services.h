@@ -10,9 +10,12 @@
 #include <string>
 #include <string_view>
 
+#include "editor/property_editor_dialog.h"
+#include "editor/search_worlds_dialog.h"
 #include "editor/vessa_admission.h"
 #include "editor/world_files.h"
 #include "editor/world_version.h"
+#include "editor/world_version_dialog.h"
 
 struct Hero;
 
@@ -38,8 +41,6 @@ public:
     bool newWorld = false;
     std::string worldName;
 };
-// stand-in: the modal "World Version Info".
-class CWorldVersionDlg {};
 
 class CWorldEditorDlg {
 public:
@@ -74,10 +75,6 @@ public:
 class CFilmStripDlg {
 public:
     void LoadFolder(std::string_view folder) { (void)folder; }
-};
-class CPropertyEditorDlg {
-public:
-    void SelectFile(int tab) { (void)tab; }
 };
 
 // The open link and world editors; null while closed (stand-in: they never open yet).

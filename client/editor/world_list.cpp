@@ -91,7 +91,7 @@ std::vector<WorldRow> ReadWorldList(const std::string& listPath) {
     const int count = platform::profile::GetInt(kDirectorySection, "num_worlds", 0, listPath);
     for (int n = 1; n <= count; ++n) {
         std::string name = WorldListKey(listPath, n, "name");
-        if (name.size() > kWorldNameChars) name.resize(kWorldNameChars);
+        if (name.size() > kListedWorldNameChars) name.resize(kListedWorldNameChars);
         if (name.empty() || !platform::path::IsSafeComponent(name)) continue;
         WorldRow row;
         row.number = n;

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-inline constexpr std::size_t kWorldNameChars = 31;
+inline constexpr std::size_t kListedWorldNameChars = 31;
 inline constexpr std::size_t kPatchUrlChars = 499;
 inline constexpr std::size_t kStatusChars = 31;
 inline constexpr char kWorldListFile[] = "MvnWorlds.ini";
