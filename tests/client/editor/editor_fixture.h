@@ -23,7 +23,15 @@ class EditorFixture : public ::testing::Test {
 protected:
     static constexpr const char* kWorld = "green";
 
+    // The client's settings of this test program, apart from every other program's (tests run in
+    // parallel and some write settings).
+    static void PrivateSettings() {
+        static test_support::TempDir dir;
+        static test_support::ScopedEnv env{"XDG_CONFIG_HOME", dir.Path()};
+    }
+
     void SetUp() override {
+        PrivateSettings();
         oldFolder_ = std::filesystem::current_path();
         std::filesystem::current_path(folder_.Path());
         platform::path::ForgetCachedListings();
