@@ -21,7 +21,7 @@ constexpr std::size_t kShortestArchiverPath = 5;
 constexpr char kArchiverName[] = "zip";
 constexpr char kArchiverFilter[] = "Executable|*||";
 constexpr char kArchiverSiteKey[] = "archiverSite";
-constexpr char kDefaultArchiverSite[] = "https://infozip.sourceforge.net/";
+constexpr char kDefaultArchiverSite[] = "your system's package collection";
 constexpr char kMissingProgramCaption[] = "Missing Program";
 
 // Profile-safe, as QFNMakeIniSafe makes section names.
@@ -185,8 +185,8 @@ int FindZipArchiver(std::string& out, bool forceBrowse) {
     }
     {
         std::string site = settings.GetString(kZipSection, kArchiverSiteKey, kDefaultArchiverSite);
-        EditorAsk("This feature needs the archiver program \"zip\" installed.  You can find it on line at " +
-                      site + "\r\n\r\nPlease show me where your copy of the zip program is.",
+        EditorAsk("This feature needs the archiver program \"zip\" installed.  You can find it in " + site +
+                      ".\r\n\r\nPlease show me where your copy of the zip program is.",
                   kMissingProgramCaption, kBoxOk);
         std::string chosen = EditorChooseFile(kArchiverFilter, "", kArchiverName);
         std::string name(platform::path::FileName(chosen));
