@@ -9,6 +9,7 @@
 #include "core/main_frame.h"
 #include "core/vessas_view.h"
 #include "editor/editor_services.h"
+#include "editor/vessa_admission.h"
 #include "frontend/view_panels.h"
 #include "hero/hero.h"
 #include "hero/hero_table.h"

@@ -4,9 +4,11 @@
 #include "core/main_frame.h"
 #include "core/vessas_view.h"
 #include "editor/editor_services.h"
+#include "editor/search_worlds_dialog.h"
 #include "hero/hero_file.h"
 #include "hero/hero_table.h"
 #include "play/play_rules.h"
+#include "session/chat_rules.h"
 #include "session/send_packet.h"
 #include "sound/sound_switches.h"
 #include "sound/sound_tables.h"
@@ -60,10 +62,17 @@ std::intptr_t CMainFrame::OnWorldSearch(std::uintptr_t, std::intptr_t kind) {
     DebugTrace("Searching for new worlds on line.");
     worldSearchRunning = true;
     worldSearchKind = std::int32_t(kind);
-    worldSearch_.CenterWindow();
-    worldSearch_.ShowWindow(platform::SW_SHOW);
-    static CSearchWorldsDlg search;
-    FetchWorldList(search);
+    TheSearchWorldsDlg().Open(this, [this] {
+        // Opened from the front end: back where the player came from.
+        if (worldSearchKind == 0 && View()) {
+            if (SessionNetworkType() == kGameServerSessionKind)
+                View()->ShowWorldChoice();
+            else
+                View()->ShowMainMenu();
+        }
+        worldSearchRunning = false;
+        worldSearchKind = 0;
+    });
     return 0;
 }
 

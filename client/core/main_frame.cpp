@@ -16,6 +16,7 @@
 #include "core/vessas_app.h"
 #include "core/vessas_view.h"
 #include "core/window_positions.h"
+#include "editor/property_editor_dialog.h"
 #include "frontend/colour_table.h"
 #include "image/game_palette.h"
 #include "minigames/minigame_services.h"
@@ -289,8 +290,7 @@ int CMainFrame::OnCreate(platform::CreateStruct* cs) {
     sceneStepper_.CreateEx(0, "Quest Scene Stepper", platform::WS_POPUP | platform::WS_CAPTION, {}, this);
     diary_.CreateEx(0, "Guild Diary", platform::WS_POPUP | platform::WS_CAPTION, {}, this);
     playerInfo_.CreateModeless(this);
-    propertyEditor_.CreateEx(0, "Generic Property Editor Thingy", platform::WS_POPUP | platform::WS_CAPTION,
-                             {}, this);
+    ThePropertyEditor().CreateModeless(this);
     serverMessages_.CreateEx(0, "Messages from KEP Server Admin", platform::WS_POPUP | platform::WS_CAPTION,
                              {}, this);
     serverMessages_.CenterWindow();

@@ -178,7 +178,7 @@ public:
 
 private:
     CToolWindow serverMessages_, lagMeter_, book_, sceneStepper_, worldSearch_, diary_, voiceControl_,
-        elementTraining_, handTraining_, propertyEditor_, debugLog_, battleLog_;
+        elementTraining_, handTraining_, debugLog_, battleLog_;
     CGuildWarDlg guildWars_;
     CPlayerInfoDlg playerInfo_;
     CHaloPointsDlg haloPoints_;

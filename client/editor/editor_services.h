@@ -10,6 +10,13 @@
 #include <string>
 #include <string_view>
 
+#include "editor/property_editor_dialog.h"
+#include "editor/search_worlds_dialog.h"
+#include "editor/vessa_admission.h"
+#include "editor/world_files.h"
+#include "editor/world_version.h"
+#include "editor/world_version_dialog.h"
+
 struct Hero;
 
 // Dialog templates of the editor's windows.
@@ -39,8 +46,6 @@ public:
     bool newWorld = false;
     std::string worldName;
 };
-// stand-in: the modal "World Version Info".
-class CWorldVersionDlg {};
 
 class CWorldEditorDlg {
 public:
@@ -76,36 +81,13 @@ class CFilmStripDlg {
 public:
     void LoadFolder(std::string_view folder) { (void)folder; }
 };
-class CPropertyEditorDlg {
-public:
-    void SelectFile(int tab) { (void)tab; }
-};
-class CSearchWorldsDlg {};
 
 // The open link and world editors; null while closed (stand-in: they never open yet).
 CLinkEditorDlg*& TheLinkEditor();
 CWorldEditorDlg*& TheWorldEditor();
 // stand-in: selects a link's row in the link editor; the row, or -1.
 int LinkEditorSelectLink(int link);
-// stand-in: downloads the world list into the temp folder and fills the dialog.
-void FetchWorldList(CSearchWorldsDlg& dialog);
 // stand-in: the new-world wizard; 0 when no world was created.
 int RunCreateWorldWizard();
-// stand-in: reads "world.ver"; 1 read, 0 missing, -1 corrupt (0 until versions are read).
-int LoadWorldVersion();
-// stand-in: caches the world version state (-1 corrupt or changed, 0 none, 1 official).
-void RefreshWorldVersionState();
-int WorldVersionState();
-// ORs the flag bits into the vessa's flags word.
-void MarkVessaFlags(Hero& hero, int bits);
-
-// Sets time (seconds since 1970) and size of a file; 0 when it could be read, else 1 (the outputs
-// then keep what the file's status gave, 0 when even that failed).
-int GetFileTimeAndSize(std::string_view path, std::int64_t& time, std::int64_t& size);
 // Reads up to count bytes of the file into the buffer and stores how many; always 0.
 int QuestEditorReadCallback(std::FILE* file, char* buffer, long count, long* read);
-// Reads a key of an ini-style file in the folder "worlds\<world>": -1 when the folder is missing,
-// -2 when the file is, else the length of the value (empty when absent). Names that would leave
-// the world folder count as missing.
-int ReadWorldFileKey(std::string_view world, std::string_view fileName, std::string_view section,
-                     std::string_view key, std::string& value);

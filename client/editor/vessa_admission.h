@@ -1,7 +1,19 @@
 #pragma once
-// Whether the loaded world admits the local vessa. Stand-in until the world's admission rules are
-// built: the answer is set by the caller (1 admits).
+// Whether the loaded world and the game server admit the local vessa: permanent marks for vessas
+// that met changed worlds, and refusals for what the world or the server does not take.
 
-// stand-in: 1 when the world admits the vessa; otherwise 0 after showing its own message.
-int CheckVessaAdmission();
-void SetVessaAdmissionAnswer(int answer);
+struct Hero;
+
+// Admission marks, bits of the vessa's flags word.
+inline constexpr int kMarkAdmittedOfficial = 1;
+inline constexpr int kMarkAcceptedChange = 2;
+inline constexpr int kMarkModifiedQuests = 4;
+
+// The sound played before each question, by game text number.
+inline constexpr int kAdmissionSoundText = 92;
+
+// ORs admission marks into the vessa.
+void MarkVessaFlags(Hero& hero, int bits);
+// 1 admitted, 0 refused. Questions are asked only with mayAsk; without it a step that would ask
+// refuses.
+int CheckVessaAdmission(Hero& hero, bool mayAsk);

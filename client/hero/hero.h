@@ -196,7 +196,8 @@ struct Hero {
     std::int32_t highestExperience;
     std::int32_t totalExperience;
     std::uint32_t lastPlayerKillTime;  // seconds since 1970
-    std::int32_t reserved969[489];
+    std::uint32_t worldCreatorSerial;  // of the versioned world last admitted to; 0 none
+    std::int32_t reserved970[488];
     std::uint32_t checksum;
 
     // Word n of the record (byte offset 4n), for code that numbers the record in words; a word
@@ -264,5 +265,5 @@ static_assert(offsetof(Hero, trophySlots) == 3296);
 static_assert(offsetof(Hero, refusesModified) == 3816);
 static_assert(offsetof(Hero, cookieFailures13) == 3832);
 static_assert(offsetof(Hero, kills) == 3848);
-static_assert(offsetof(Hero, reserved969) == 3876);
+static_assert(offsetof(Hero, worldCreatorSerial) == 3876);
 static_assert(offsetof(Hero, checksum) == kHeroChecksummedBytes);

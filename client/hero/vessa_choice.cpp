@@ -112,7 +112,7 @@ void Haunt(VessaViewHost& host, Hero& hero) {
     if (*selected == hero.serial) return host.ShowMessage(kHauntYourselfText, kSageCaption);
     int slot = FindHeroBySerNum(*selected);
     if (slot >= 0 && IsGhostHero(&HeroTable()[slot])) return host.ShowMessage(kHauntGhostText, kSageCaption);
-    if (!CheckVessaAdmission()) return;
+    if (!CheckVessaAdmission(hero, true)) return;
     hero.state = kHeroGhost;
     hero.worldCrc = WorldCrc();
     hero.lastIncarnationVersion = kProgramVersion;
@@ -133,7 +133,7 @@ int ChooseVessa(VessaViewHost& host, int mode) {
         case kChooseIncarnate:
             if (!IsIncarnated()) {
                 host.ShowMessage(kChooseBeforeShellText, kSageCaption);
-            } else if (CheckVessaAdmission()) {
+            } else if (CheckVessaAdmission(hero, true)) {
                 hero.state = kHeroPresent;
                 hero.serial = PlayerSerial();
                 hero.worldCrc = WorldCrc();

@@ -3,12 +3,14 @@
 #include <filesystem>
 #include <memory>
 
+#include "editor/editor_prompt.h"
 #include "editor/vessa_admission.h"
 #include "hero/hero_table.h"
 #include "hero_fixture.h"
 #include "play/scene/scene_actors.h"
 #include "session/player_identity.h"
 #include "world/fixed_text.h"
+#include "world/game_tables.h"
 #include "world/quest_reader.h"
 
 namespace {
@@ -47,10 +49,20 @@ protected:
     void SetUp() override {
         HeroFixture::SetUp();
         SetPlayerSerial(kSerial);
-        SetVessaAdmissionAnswer(1);
+        // A class with a level table, so the world admits the vessa.
+        ClassRecord& cls = ClassTable()[0];
+        cls.index = 1;
+        cls.levelColumns[kColXpNeeded][99] = 1000000;
         Hero& local = HeroTable()[0];
         local.state = kHeroPresent;
         local.serial = kSerial;
+        local.classNumber = 1;
+        local.lastIncarnationVersion = kProgramVersion;
+        TheEditorPrompts().ask = [](std::string_view, std::string_view, int) { return kAnswerOk; };
+    }
+    void TearDown() override {
+        TheEditorPrompts().ask = {};
+        HeroFixture::TearDown();
     }
     Hero& Local() { return HeroTable()[0]; }
     FakeView view_;
@@ -63,10 +75,10 @@ TEST_F(VessaChoiceTest, ChoosingNeedsAVessa) {
     EXPECT_EQ(view_.incarnations, 0);
 
     SetIncarnated(true);
-    SetVessaAdmissionAnswer(0);
+    Local().classNumber = 2;
     ChooseVessa(view_, kChooseIncarnate);
-    EXPECT_EQ(view_.incarnations, 0) << "the world refused the vessa";
-    SetVessaAdmissionAnswer(1);
+    EXPECT_EQ(view_.incarnations, 0) << "the world has no levels for that class";
+    Local().classNumber = 1;
     ChooseVessa(view_, kChooseIncarnate);
     EXPECT_EQ(view_.incarnations, 1);
     EXPECT_EQ(Local().lastIncarnationVersion, kProgramVersion);
@@ -119,6 +131,8 @@ TEST_F(VessaChoiceTest, NewVessaIsMadeFromItsClassAndSaved) {
     cls.startLocation[0] = 12;
     cls.startLocation[1] = 3;
     cls.startLocation[2] = 1;
+    cls.levelColumns[kColXpNeeded][99] = 1000000;
+    cls.levelColumns[kColMaxHp][1] = 40;
     SetWorldStartingGold(150);
     TheQuestFile().worldCrc = 0xBEEF;
     ThePetPen()->pets[0].state = kPetInPen;  // from the vessa before

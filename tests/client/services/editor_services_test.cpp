@@ -13,9 +13,6 @@ namespace {
 TEST(EditorStandIns, GiveTheNeutralAnswers) {
     EXPECT_EQ(LinkEditorSelectLink(3), -1);
     EXPECT_EQ(RunCreateWorldWizard(), 0);
-    EXPECT_EQ(LoadWorldVersion(), 0);
-    RefreshWorldVersionState();
-    EXPECT_EQ(WorldVersionState(), 0);
     CLinkEditorDlg links;
     EXPECT_EQ(links.QuerySaveLinks(), 1);
 }

@@ -1,0 +1,354 @@
+#include "editor/property_editor_dialog.h"
+
+#include <cstdio>
+
+#include "editor/editor_prompt.h"
+#include "platform/controls_buttons.h"
+#include "platform/controls_common.h"
+#include "platform/controls_edit.h"
+#include "platform/controls_list_view.h"
+#include "platform/controls_lists.h"
+#include "platform/controls_rich_edit.h"
+#include "platform/message_map.h"
+
+namespace {
+
+using platform::ControlKind;
+constexpr std::uint32_t kTab = platform::WS_VISIBLE | platform::WS_TABSTOP;
+constexpr std::uint32_t kText = platform::WS_VISIBLE | platform::SS_NOPREFIX;
+constexpr std::uint32_t kList =
+    kTab | platform::LVS_REPORT | platform::LVS_SINGLESEL | platform::LVS_SHOWSELALWAYS;
+constexpr int kIdcFiles = 1501, kIdcObjects = 1502, kIdcProperties = 1503, kIdcHeader = 1504,
+              kIdcPrompt = 1505, kIdcValue = 1506, kIdcValueList = 1507, kIdcNew = 1508, kIdcCopy = 1509,
+              kIdcDelete = 1510, kIdcSync = 1511, kIdcStatus = 1512, kIdcText = 1513;
+constexpr int kTextLimit = 3000000;
+constexpr int kIdColumnWidth = 35;
+constexpr int kPropertyColumnWidth = 150;
+
+constexpr platform::DialogItemTemplate kItems[] = {
+    {ControlKind::kComboBox, kIdcFiles, "", 7, 7, 100, 80, kTab | platform::CBS_DROPDOWNLIST},
+    {ControlKind::kListView, kIdcObjects, "", 7, 24, 130, 130, kList, platform::WS_EX_CLIENTEDGE},
+    {ControlKind::kStatic, kIdcHeader, "Properties for object #blah blah blah", 145, 7, 250, 10, kText},
+    {ControlKind::kListView, kIdcProperties, "", 145, 20, 250, 120, kList, platform::WS_EX_CLIENTEDGE},
+    {ControlKind::kButton, kIdcNew, "New", 145, 144, 40, 12, kTab},
+    {ControlKind::kButton, kIdcCopy, "Copy", 189, 144, 40, 12, kTab},
+    {ControlKind::kButton, kIdcDelete, "Delete Object", 233, 144, 60, 12, kTab},
+    {ControlKind::kButton, kIdcSync, "Sync To (Edited) Text", 297, 144, 98, 12, kTab},
+    {ControlKind::kStatic, kIdcPrompt, "", 7, 160, 388, 10, kText},
+    {ControlKind::kEdit, kIdcValue, "", 7, 172, 388, 12, kTab | platform::ES_AUTOHSCROLL,
+     platform::WS_EX_CLIENTEDGE},
+    {ControlKind::kComboBox, kIdcValueList, "", 7, 172, 388, 120, kTab | platform::CBS_DROPDOWNLIST},
+    {ControlKind::kStatic, kIdcStatus, "", 7, 190, 388, 10, kText},
+    {ControlKind::kRichEdit, kIdcText, "", 7, 202, 388, 120,
+     kTab | platform::ES_MULTILINE | platform::ES_AUTOHSCROLL | platform::ES_AUTOVSCROLL |
+         platform::ES_WANTRETURN,
+     platform::WS_EX_CLIENTEDGE},
+};
+constexpr platform::DialogTemplate kTemplate{
+    222,
+    "Generic Property Editor Thingy",
+    platform::WS_POPUP | platform::WS_CAPTION | platform::WS_SYSMENU | platform::WS_THICKFRAME,
+    0,
+    0,
+    402,
+    328,
+    kItems};
+
+constexpr char kSaveQuestion[] =
+    "This editor is a relatively new program feature.  Please make sure you have\r\n backed up your work "
+    "before "
+    "trusting this editor to write to disk...\r\n\r\nSave changes before exiting?";
+constexpr char kNotYetText[] =
+    "This button doesn't do anything yet.  Edit the text window directly, and then press SYNC button before "
+    "editing properties.";
+
+}  // namespace
+
+CPropertyEditorDlg& ThePropertyEditor() {
+    static CPropertyEditorDlg dialog;
+    return dialog;
+}
+
+void ShowPropertyEditor(platform::Window* parent, int file) {
+    CPropertyEditorDlg& editor = ThePropertyEditor();
+    if (!editor.IsWindow() && !editor.CreateModeless(parent)) return;
+    editor.ShowWindow(platform::SW_SHOW);
+    editor.SelectFile(file);
+}
+
+CPropertyEditorDlg::CPropertyEditorDlg() : platform::Dialog(kTemplate) {}
+
+const platform::MessageMap& CPropertyEditorDlg::GetMessageMap() const {
+    using namespace platform;
+    using D = CPropertyEditorDlg;
+    static const MessageMap map{&Dialog::GetMessageMap(),
+                                {
+                                    OnControl(CBN_SELCHANGE, kIdcFiles, &D::OnFileList),
+                                    OnControl(EN_CHANGE, kIdcValue, &D::OnEditChange),
+                                    OnControl(CBN_SELCHANGE, kIdcValueList, &D::OnComboChange),
+                                    OnCommand(kIdcSync, &D::OnSync),
+                                    OnCommand(kIdcNew, &D::OnNotYet),
+                                    OnCommand(kIdcCopy, &D::OnNotYet),
+                                    OnCommand(kIdcDelete, &D::OnNotYet),
+                                    OnNotify(NM_CLICK, kIdcObjects, &D::OnListNotify),
+                                    OnNotify(NM_CLICK, kIdcProperties, &D::OnListNotify),
+                                    OnNotify(LVN_COLUMNCLICK, kIdcObjects, &D::OnListNotify),
+                                }};
+    return map;
+}
+
+bool CPropertyEditorDlg::OnInitDialog() {
+    if (auto* files = Item<platform::ComboBox>(kIdcFiles))
+        for (int i = 0; i < kRecordFileCount; ++i) files->AddString(RecordFileAt(i).entry);
+    if (auto* objects = Item<platform::ListView>(kIdcObjects)) {
+        objects->InsertColumn(0, "ID#", platform::LVCFMT_LEFT, kIdColumnWidth);
+        objects->InsertColumn(1, "Object", platform::LVCFMT_LEFT,
+                              objects->GetClientRect().right - kIdColumnWidth);
+        objects->SetExtendedStyle(objects->GetExtendedStyle() | platform::LVS_EX_FULLROWSELECT);
+    }
+    if (auto* props = Item<platform::ListView>(kIdcProperties)) {
+        props->InsertColumn(0, "Property", platform::LVCFMT_LEFT, kPropertyColumnWidth);
+        props->InsertColumn(1, "Value", platform::LVCFMT_LEFT,
+                            props->GetClientRect().right - kPropertyColumnWidth);
+        props->SetExtendedStyle(props->GetExtendedStyle() | platform::LVS_EX_FULLROWSELECT);
+    }
+    if (auto* text = Item<platform::RichEdit>(kIdcText)) text->LimitText(kTextLimit);
+    if (platform::Window* w = GetDlgItem(kIdcValueList)) w->ShowWindow(platform::SW_HIDE);
+    if (platform::Window* w = GetDlgItem(kIdcValue)) w->ShowWindow(platform::SW_HIDE);
+    return platform::Dialog::OnInitDialog();
+}
+
+void CPropertyEditorDlg::SetState0() {
+    descriptor_ = propertyRow_ = -1;
+    SetDlgItemText(kIdcPrompt, "Select an object to edit");
+    SetDlgItemText(kIdcHeader, "No Object Selected");
+    if (auto* props = Item<platform::ListView>(kIdcProperties)) props->DeleteAllItems();
+    if (platform::Window* w = GetDlgItem(kIdcValueList)) w->ShowWindow(platform::SW_HIDE);
+    if (platform::Window* w = GetDlgItem(kIdcValue)) w->ShowWindow(platform::SW_HIDE);
+}
+
+void CPropertyEditorDlg::SelectFile(int file) {
+    file = std::clamp(file, 0, kRecordFileCount - 1);
+    SetState0();
+    if (LoadDataFile(file) > 0 || model_.FileIndex() == file) FillObjects();
+    if (auto* files = Item<platform::ComboBox>(kIdcFiles)) files->SetCurSel(model_.FileIndex());
+}
+
+int CPropertyEditorDlg::LoadDataFile(int file) {
+    if (!QuerySaveText()) return -1;
+    const int read = model_.LoadFile(file);
+    if (read < 0) {
+        SetDlgItemText(kIdcStatus,
+                       "Cannot read " + PropertyEditorModel::PathOf(file) + "; the file was not changed.");
+        return 0;
+    }
+    SetDlgItemText(kIdcStatus,
+                   std::string("File: ") + model_.File().fileName +
+                       " - (If you manually edit the text window, press SYNC before editing properties "
+                       "again.)");
+    SetEditorText();
+    if (auto* text = Item<platform::RichEdit>(kIdcText)) text->SetModify(false);
+    model_.SetModified(false);
+    return read;
+}
+
+void CPropertyEditorDlg::SetEditorText() {
+    if (auto* text = Item<platform::RichEdit>(kIdcText)) {
+        bool modified = text->GetModify();
+        text->SetSel(0, -1);
+        text->ReplaceSel(model_.Text());
+        text->SetModify(modified);
+        text->SetSel(0, 0);
+    }
+}
+
+int CPropertyEditorDlg::QuerySaveText() {
+    auto* text = Item<platform::RichEdit>(kIdcText);
+    const bool handEdited = text != nullptr && text->GetModify();
+    if (!handEdited && !model_.Modified()) return 1;
+    if (handEdited) model_.SetText(text->GetText());
+    const std::string caption = "File (" + model_.Path() + ") Has Changed";
+    switch (EditorAsk(kSaveQuestion, caption, kBoxYesNoCancel)) {
+        case kAnswerYes:
+            if (!model_.Save()) {
+                EditorAsk("The file could not be written:\r\n\r\n" + model_.Path() +
+                              "\r\n\r\nYour changes are still "
+                              "in the text window.",
+                          "Not Saved", kBoxOk);
+                return 0;
+            }
+            break;
+        case kAnswerNo:
+            model_.SetModified(false);
+            break;
+        default:
+            return 0;
+    }
+    if (text != nullptr) text->SetModify(false);
+    return 1;
+}
+
+void CPropertyEditorDlg::FillObjects() {
+    auto* list = Item<platform::ListView>(kIdcObjects);
+    if (list == nullptr) return;
+    list->DeleteAllItems();
+    if (model_.Objects().empty()) model_.BuildObjectList();
+    for (const ObjectRow& row : model_.Objects()) {
+        int item = list->InsertItem(list->GetItemCount(), row.id);
+        list->SetItemText(item, 1, row.name);
+        list->SetItemData(item, std::uintptr_t(row.line));
+    }
+}
+
+void CPropertyEditorDlg::OnObjectChosen(int row) {
+    auto* list = Item<platform::ListView>(kIdcObjects);
+    if (list == nullptr || row < 0 || row >= list->GetItemCount()) return;
+    if (!model_.SelectObject(int(list->GetItemData(row)))) return;
+    descriptor_ = propertyRow_ = -1;
+    FillProperties();
+    SetDlgItemText(kIdcPrompt, "Select property to be changed");
+}
+
+void CPropertyEditorDlg::FillProperties() {
+    SetDlgItemText(kIdcHeader, model_.Header());
+    auto* props = Item<platform::ListView>(kIdcProperties);
+    if (props == nullptr) return;
+    props->DeleteAllItems();
+    for (const PropertyRow& row : model_.Properties()) {
+        int item = props->InsertItem(props->GetItemCount(), row.label);
+        props->SetItemText(item, 1, row.value);
+        props->SetItemData(item, std::uintptr_t(row.descriptor));
+    }
+}
+
+void CPropertyEditorDlg::OnPropertyChosen(int row) {
+    auto* props = Item<platform::ListView>(kIdcProperties);
+    if (props == nullptr || row < 0 || row >= props->GetItemCount() || row == propertyRow_) return;
+    propertyRow_ = row;
+    descriptor_ = int(props->GetItemData(row));
+    ShowValueEditor();
+}
+
+void CPropertyEditorDlg::ShowValueEditor() {
+    const PropertyDescriptor& d = model_.File().properties[descriptor_];
+    const std::string value = model_.ValueText(descriptor_);
+    SetDlgItemText(kIdcPrompt, KindPrompt(d));
+    platform::Window* edit = GetDlgItem(kIdcValue);
+    auto* combo = Item<platform::ComboBox>(kIdcValueList);
+    if (edit) edit->ShowWindow(platform::SW_HIDE);
+    if (combo) combo->ShowWindow(platform::SW_HIDE);
+    if (d.kind == kKindLabelled && combo != nullptr) {
+        combo->ResetContent();
+        const int number = PropertyNumber(value);
+        for (int n = d.minimum; n <= d.maximum; ++n) {
+            std::string label = ChoiceLabel(d.choices, n);
+            if (label.empty()) continue;
+            int index = combo->AddString(label);
+            combo->SetItemData(index, std::uintptr_t(std::intptr_t(n)));
+            if (n == number && !value.empty()) combo->SetCurSel(index);
+        }
+        combo->ShowWindow(platform::SW_SHOW);
+        return;
+    }
+    // The choice lists of the other kinds are typed here as their values.
+    if (edit != nullptr) {
+        ignoreEdit_ = true;
+        SetDlgItemText(kIdcValue, value);
+        ignoreEdit_ = false;
+        edit->ShowWindow(platform::SW_SHOW);
+    }
+}
+
+void CPropertyEditorDlg::ApplyToText(const std::string& text) {
+    if (descriptor_ < 0) return;
+    switch (model_.ApplyValue(descriptor_, text)) {
+        case ApplyResult::kReadOnly:
+            EditorAsk(kReadOnlyText, kReadOnlyCaption, kBoxOk);
+            return;
+        case ApplyResult::kRefused:
+            EditorAsk("A value may not hold a double quote (\").", "Not Written", kBoxOk);
+            return;
+        case ApplyResult::kNoObject:
+            return;
+        case ApplyResult::kApplied:
+            break;
+    }
+    const PropertyDescriptor& d = model_.File().properties[descriptor_];
+    if (auto* props = Item<platform::ListView>(kIdcProperties))
+        props->SetItemText(propertyRow_, 1, DisplayValue(d, model_.ValueText(descriptor_)));
+    if (d.role == kRoleName)
+        if (auto* objects = Item<platform::ListView>(kIdcObjects)) {
+            int row = objects->FindItemByData(std::uintptr_t(model_.SelectedLine()));
+            if (row >= 0) objects->SetItemText(row, 1, model_.ValueText(descriptor_));
+        }
+    SetEditorText();
+    if (auto* edit = Item<platform::RichEdit>(kIdcText)) {
+        int start = int(model_.LineStart(model_.SelectedLine()));
+        edit->SetSel(start, start);
+    }
+}
+
+void CPropertyEditorDlg::OnValueTyped(const std::string& text) {
+    ApplyToText(text);
+}
+
+void CPropertyEditorDlg::OnEditChange() {
+    if (ignoreEdit_) return;
+    OnValueTyped(GetDlgItemText(kIdcValue).substr(0, 999));
+}
+
+void CPropertyEditorDlg::OnValuePicked(int index) {
+    auto* combo = Item<platform::ComboBox>(kIdcValueList);
+    if (combo == nullptr || index < 0) return;
+    ApplyToText(std::to_string(std::intptr_t(combo->GetItemData(index))));
+}
+
+void CPropertyEditorDlg::OnComboChange() {
+    if (auto* combo = Item<platform::ComboBox>(kIdcValueList)) OnValuePicked(combo->GetCurSel());
+}
+
+void CPropertyEditorDlg::OnFileList() {
+    auto* files = Item<platform::ComboBox>(kIdcFiles);
+    if (files == nullptr) return;
+    const int wanted = files->GetCurSel();
+    if (wanted != model_.FileIndex()) SelectFile(wanted);
+}
+
+void CPropertyEditorDlg::OnSync() {
+    std::optional<int> id;
+    if (model_.SelectedLine() >= 0 && !model_.Args().empty()) id = PropertyNumber(model_.Args()[0]);
+    if (auto* text = Item<platform::RichEdit>(kIdcText)) {
+        bool modified = text->GetModify() || model_.Modified();
+        model_.SetText(text->GetText());
+        model_.SetModified(modified);
+        text->SetModify(false);
+    }
+    SetState0();
+    model_.Sync(id);
+    FillObjects();
+    if (model_.SelectedLine() >= 0) FillProperties();
+}
+
+void CPropertyEditorDlg::OnNotYet() {
+    EditorAsk(kNotYetText, "Not Yet Implemented", kBoxOk);
+}
+
+void CPropertyEditorDlg::OnListNotify(platform::NotifyHeader* header, std::intptr_t*) {
+    if (header == nullptr) return;
+    auto* info = reinterpret_cast<platform::NmListView*>(header);
+    if (header->code == platform::LVN_COLUMNCLICK) {
+        model_.SortObjects(info->iSubItem);
+        if (auto* list = Item<platform::ListView>(kIdcObjects)) list->DeleteAllItems();
+        FillObjects();
+        return;
+    }
+    if (header->idFrom == std::uintptr_t(kIdcObjects))
+        OnObjectChosen(info->iItem);
+    else
+        OnPropertyChosen(info->iItem);
+}
+
+void CPropertyEditorDlg::Close() {
+    if (!QuerySaveText()) return;
+    ShowWindow(platform::SW_HIDE);
+}
