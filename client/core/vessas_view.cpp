@@ -220,7 +220,7 @@ int CVessasView::OnCreate(platform::CreateStruct*) {
     buttonBar_.CreateEx(0, "", kHiddenChild, {}, this, kButtonBarId);
     createVessa_.CreateEx(0, "", kHiddenChild, {}, this, kCreateVessaId);
     pickVessa_.CreateEx(0, "", kHiddenChild, {}, this, kPickVessaId);
-    equip_.CreateEx(0, "", kHiddenChild, {}, this, kEquipId);
+    equipList_.CreateEx(0, "", kHiddenChild, {}, this, kEquipId);
     magic_.CreateEx(0, "", kHiddenChild, {}, this, kMagicId);
     monsterBook_.CreateEx(0, "", kHiddenChild, {}, this, kMonsterBookId);
     status_.CreateEx(0, "", kHiddenChild, {}, this, kStatusId);
@@ -260,7 +260,7 @@ void CVessasView::LayoutPanes() {
     }
     if (rosterList_.IsWindow()) rosterList_.MoveWindow(layout_.listArea);
     for (platform::Window* panel : std::initializer_list<platform::Window*>{
-             &createVessa_, &pickVessa_, &equip_, &magic_, &monsterBook_, &status_, &items_})
+             &createVessa_, &pickVessa_, &equipList_, &magic_, &monsterBook_, &status_, &items_})
         if (panel->IsWindow()) panel->MoveWindow(layout_.sidePanel);
 }
 

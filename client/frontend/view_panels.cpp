@@ -78,7 +78,7 @@ int CVessasView::SetPanelTab(int tab) {
     }
     rosterList_.ShowWindow(platform::SW_HIDE);
     for (platform::Window* panel : std::initializer_list<platform::Window*>{
-             &createVessa_, &pickVessa_, &equip_, &magic_, &monsterBook_, &status_, &items_})
+             &createVessa_, &pickVessa_, &equipList_, &magic_, &monsterBook_, &status_, &items_})
         panel->ShowWindow(platform::SW_HIDE);
     const bool miniMapBefore = miniMapShown_;
     miniMapShown_ = false;
@@ -99,8 +99,8 @@ int CVessasView::SetPanelTab(int tab) {
             RefreshNewVessaPanel();
             break;
         case 5:
-            equip_.ShowWindow(platform::SW_SHOW);
             equipList_.FillItemList();
+            equipList_.ShowWindow(platform::SW_SHOW);
             clickMode(SceneClickMode::kEquipment);
             break;
         case 6:

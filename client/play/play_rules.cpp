@@ -23,8 +23,6 @@ int LoadRawRecords(std::string_view path, std::span<Record> table) {
     return int(count);
 }
 
-constexpr double kSkillPointScale = 5000.0;
-constexpr double kSkillPointRate = 0.0002;
 
 }  // namespace
 
@@ -40,7 +38,6 @@ void SetSoundTheme(int) {}
 void FreeActorSprite(Actor&) {}
 void LoadActorSprite(Actor&, int) {}
 void SetActorPose(Actor&, int, int, int, std::string_view) {}
-void SyncHeroToActor(const Hero&, int) {}
 void ApplySceneColor(int) {}
 void ShowSceneHtml(std::string_view) {}
 void SetSceneLock(std::string_view) {}
@@ -53,7 +50,6 @@ int LoadSceneImageToFit(platform::Window*, CDIB&, std::string_view) {
     return 0;
 }
 void LoadEffectSheets() {}
-void LoadEquipIcons() {}
 void MaskSpriteGuides(CDIB&, std::uint32_t) {}
 int IsSkinBlank(const CDIB&, std::uint32_t) {
     return 0;
@@ -73,30 +69,8 @@ bool IsGuildScoringActive(const Hero&) {
     return false;
 }
 
-void AddUnspentPoints(Hero&, int) {}
-void LearnSpell(int) {}
-int PointsForSkillLevel(int level, int maximum) {
-    if (level >= maximum) return 0;
-    const double ratio = double(maximum) / double(maximum - level);
-    return int(std::trunc((ratio - 1.0) * kSkillPointScale));
-}
-int SkillLevelFromPoints(int points, int maximum) {
-    // Below -5,000 points the curve turns back above the maximum.
-    if (points <= 0) return 0;
-    const double level = (1.0 - 1.0 / (1.0 + kSkillPointRate * points)) * maximum;
-    return std::max(0, int(std::trunc(level)));
-}
-void LogHandTrainingCosts() {}
 std::string GetClassTitle(int, int) {
     return std::string(kFallbackSkinName);
-}
-std::string GetElementName(int) {
-    return std::string(kFallbackElementName);
-}
-int GetTrophyBagSize(int& columns, int& rows) {
-    columns = 0;
-    rows = 0;
-    return 0;
 }
 void AppendTitleVessaInfo(std::string&) {}
 std::string MakeRandomName(std::size_t) {
@@ -129,10 +103,6 @@ int ParseDottedStrings(const char* text, char (*out)[kDottedStringBytes], int n)
     return count;
 }
 
-void AddToTrophyBag(int, int) {}
-int CountTrophies(int) {
-    return 0;
-}
 void AddToCookie(std::string_view, int) {}
 void OfferMission(int) {}
 int MissionTermHolds(char, int) {
@@ -198,8 +168,6 @@ void RefreshSceneStepper() {}
 void CloseSceneStepper() {}
 void OnServerVariableReply(const ServerVariableReply&) {}
 
-void RefreshItemsWindow(int) {}
-void InvalidateEquipWindow() {}
 
 void MarkLinkUnderVessaTaken() {}
 

@@ -11,6 +11,11 @@
 #include <string_view>
 
 #include "play/combat/combat.h"
+#include "play/items/ability_points.h"
+#include "play/items/panel_refresh.h"
+#include "play/items/skill_training.h"
+#include "play/items/spell_book.h"
+#include "play/items/trophy_bag.h"
 #include "play/map/map_links.h"
 #include "play/map/map_records.h"
 #include "play/map/map_walk.h"
@@ -56,8 +61,6 @@ void CopyMonsterTexts(Actor& actor);
 void MarkMonsterSeen(int monsterId);
 // stand-in: the scene's sound theme.
 void SetSoundTheme(int theme);
-// stand-in: copies a Hero's points and abilities into its actor (mode 1 or 2).
-void SyncHeroToActor(const Hero& hero, int mode);
 // stand-in: the scene effects of packet 'W' and the slash commands.
 void ApplySceneColor(int colour);
 void ShowSceneHtml(std::string_view text);
@@ -70,7 +73,6 @@ int LoadSceneImageCached(int width, int height, platform::Window* window, CDIB& 
                          std::string_view path);
 int LoadSceneImageToFit(platform::Window* window, CDIB& picture, std::string_view path);
 void LoadEffectSheets();
-void LoadEquipIcons();
 // stand-in: repaints the frame separators of a skin sheet in its transparent colour.
 void MaskSpriteGuides(CDIB& sprite, std::uint32_t serial);
 // stand-in: 1 when the skin sheet is blank; 0 (usable) while skins are not checked.
@@ -97,22 +99,9 @@ bool IsGuildScoringActive(const Hero& hero);
 
 // --- Character development and possessions ---------------------------------------------------
 
-// stand-in: adds unspent training points to the vessa.
-void AddUnspentPoints(Hero& hero, int points);
-// stand-in: marks the spell known for the local Hero.
-void LearnSpell(int spellId);
-// The training points that reach a skill level, and the level that points reach.
-int PointsForSkillLevel(int level, int maximum);
-int SkillLevelFromPoints(int points, int maximum);
-void LogHandTrainingCosts();
 // stand-in: the fallback skin name of a class.
 inline constexpr std::string_view kFallbackSkinName = "adventurer";
 std::string GetClassTitle(int skinKey, int classIndex);
-// stand-in: the name of an element; "Chaos" while the names are not known.
-inline constexpr std::string_view kFallbackElementName = "Chaos";
-std::string GetElementName(int element);
-// stand-in: the trophy bag's cells; 0 without a bag.
-int GetTrophyBagSize(int& columns, int& rows);
 // stand-in: appends the incarnated vessa's information; unchanged while none is incarnated.
 void AppendTitleVessaInfo(std::string& title);
 // stand-in: a made-up name of at most maxLength characters (empty while names are not made).
@@ -128,11 +117,6 @@ int ParseDottedStrings(const char* text, char (*out)[kDottedStringBytes], int n)
 
 // --- What rewards, gifts and condition terms ask of their neighbours -------------------------
 
-// stand-in: adds (or takes, when negative) trophies to the local vessa's trophy bag; nothing while
-// the bag is not kept.
-void AddToTrophyBag(int trophy, int amount);
-// stand-in: how many of the trophy the bag holds (0 while the bag is not kept).
-int CountTrophies(int trophy);
 // stand-in: adds to a numeric script cookie of the local vessa.
 void AddToCookie(std::string_view name, int amount);
 // stand-in: offers the mission through the local vessa's missions window.

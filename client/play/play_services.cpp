@@ -6,10 +6,6 @@ void PetTick() {}
 bool IsPetPenAnimating() {
     return false;
 }
-void ClearArtStrips() {}
-int FreeArtStrips() {
-    return 0;
-}
 void FreeMissionTable() {}
 int FreeEffectSheets() {
     return 0;

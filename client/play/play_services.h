@@ -11,6 +11,7 @@
 #include "play/map/map_walk.h"
 #include "play/map/map_window.h"
 #include "play/map/placement_images.h"
+#include "play/items/art_strips.h"
 
 namespace platform {
 class DeviceContext;
@@ -27,9 +28,6 @@ void ClearPendingScriptValues();
 void PetTick();
 // stand-in: whether the pet pen's animation runs.
 bool IsPetPenAnimating();
-// stand-in: the art-strip cache.
-void ClearArtStrips();
-int FreeArtStrips();
 // stand-in: the 100 mission slots.
 void FreeMissionTable();
 // stand-in: the spell-effect sheets.

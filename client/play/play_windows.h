@@ -143,10 +143,6 @@ public:
     void Refresh() {}
 };
 
-class CWndEquip {
-public:
-    void FillItemList() {}
-};
 
 class CWndItems {
 public:
@@ -172,7 +168,5 @@ public:
 // stand-in: the Sysop Commands dialog ("Do It!" sends packet 'y').
 class CSysopCommandsDlg {};
 
-// stand-in: refreshes one item (or all, -1) of the items window and the spell book.
-void RefreshItemsWindow(int item);
-// stand-in: repaints the equipment window when it exists.
-void InvalidateEquipWindow();
+#include "play/items/equip_window.h"
+#include "play/items/panel_refresh.h"

@@ -1,5 +1,6 @@
 // The client's dialog templates and bitmaps.
 #include "resources/client_resources.h"
+#include "play/items/item_icons.h"
 
 #include "platform/controls_common.h"
 #include "platform/path.h"
@@ -80,6 +81,9 @@ bool MakeBuddyIcons(Surface& out) {
 constexpr BitmapResource kBitmaps[] = {
     {kStatusIconsBitmapId, nullptr, &MakeStatusIcons},
     {kBuddyIconsBitmapId, nullptr, &MakeBuddyIcons},
+    {kEquipSlotIconsBitmapId, nullptr, &MakeEquipSlotIcons},
+    {kEquipStateIconsBitmapId, nullptr, &MakeEquipStateIcons},
+    {kSpellIconsBitmapId, nullptr, &MakeSpellCastIcons},
 };
 
 constexpr ResourceModule kModule{kClientResourceModuleName, kDialogs, {}, {}, kBitmaps, {}, {}};
