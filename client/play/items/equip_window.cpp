@@ -583,7 +583,10 @@ void CWndEquip::DrawButtons() {
     for (const Button& b : buttons) {
         const platform::Rect& r = ButtonRect(b.hover);
         DrawOutlineRect(dc, r, b.colour, 1);
-        DrawShadowText(dc, r, b.label, b.colour, kFace, -110, 1, kTextFlags | platform::kDtVCenter);
+        const bool twoLines = b.hover == kHoverShowAll;
+        DrawShadowText(dc, r, b.label, b.colour, kFace, -110, 1,
+                       platform::kDtNoPrefix | platform::kDtVCenter |
+                           (twoLines ? platform::kDtWordBreak : platform::kDtSingleLine));
     }
 }
 

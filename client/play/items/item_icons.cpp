@@ -8,7 +8,7 @@ namespace {
 
 constexpr int kSide = kIconStripSide;
 constexpr int kSlotIcons = 15;
-constexpr int kStateIcons = 6;
+constexpr int kStateIcons = 5;
 constexpr int kSpellIcons = 2;
 
 struct Painter {
@@ -56,14 +56,14 @@ bool MakeEquipSlotIcons(platform::Surface& out) {
 bool MakeEquipStateIcons(platform::Surface& out) {
     Painter p{out};
     p.Start(kStateIcons);
-    p.Box(1, 5, 5, 11, 11, Rgb(160, 160, 160));  // usable
-    p.Box(2, 3, 3, 13, 13, Rgb(255, 255, 0));    // equipped
-    p.Box(3, 7, 2, 9, 14, Rgb(0, 220, 0));       // an upgrade: a plus
-    p.Box(3, 2, 7, 14, 9, Rgb(0, 220, 0));
-    p.Box(4, 2, 7, 14, 9, Rgb(220, 0, 0));  // not usable: a minus
-    p.Box(5, 2, 7, 14, 9, Rgb(220, 0, 0));  // not yet usable, but an upgrade
-    p.Box(5, 7, 2, 9, 6, Rgb(0, 220, 0));
-    p.Box(5, 7, 10, 9, 14, Rgb(0, 220, 0));
+    p.Box(0, 5, 5, 11, 11, Rgb(160, 160, 160));  // usable
+    p.Box(1, 3, 3, 13, 13, Rgb(255, 255, 0));    // equipped
+    p.Box(2, 7, 2, 9, 14, Rgb(0, 220, 0));       // an upgrade: a plus
+    p.Box(2, 2, 7, 14, 9, Rgb(0, 220, 0));
+    p.Box(3, 2, 7, 14, 9, Rgb(220, 0, 0));  // not usable: a minus
+    p.Box(4, 2, 7, 14, 9, Rgb(220, 0, 0));  // not yet usable, but an upgrade
+    p.Box(4, 7, 2, 9, 6, Rgb(0, 220, 0));
+    p.Box(4, 7, 10, 9, 14, Rgb(0, 220, 0));
     return true;
 }
 

@@ -11,7 +11,7 @@ inline constexpr int kSpellIconsBitmapId = 176;
 
 // 15 icons: none, then slots 0..13.
 bool MakeEquipSlotIcons(platform::Surface& out);
-// 6 icons: none, then states 0..4.
+// 5 icons: states 0..4 (a list draws state image n as icon n - 1).
 bool MakeEquipStateIcons(platform::Surface& out);
 // 2 icons: not castable yet, castable.
 bool MakeSpellCastIcons(platform::Surface& out);

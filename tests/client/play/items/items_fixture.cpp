@@ -1,18 +1,23 @@
 #include "items_fixture.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "core/game_message_box.h"
 #include "hero/hero_table.h"
 #include "hero/vessa_state.h"
+#include "image/game_palette.h"
 #include "platform/files.h"
+#include "platform/font.h"
 #include "platform/game_random.h"
+#include "platform/message_loop.h"
 #include "platform/null_backend.h"
 #include "platform/profile.h"
 #include "resources/client_resources.h"
 #include "session/peer_session.h"
 #include "session/player_identity.h"
 #include "world/fixed_text.h"
+#include "world/item_art.h"
 #include "world/options.h"
 #include "world/world_config.h"
 #include "world/world_state.h"
@@ -61,6 +66,14 @@ ItemsTest::ItemsTest() : config("XDG_CONFIG_HOME", configDir.Path()) {
     Define(Item(kPotion), "Potion", 0, 10, 0, 0, 0);
     Define(Item(kCheap), "Tin Ring", 22, 1, 0, 1, 0);
     Define(Item(kCrown), "Crown", 10, 500, 1, 9, 0);
+    const std::pair<int, const char*> slots[] = {{0, "Helmet"},  {1, "Armor"}, {10, "Boots"},
+                                                 {11, "Shield"}, {12, "Ring"}, {13, "Amulet"}};
+    for (const auto& [slot, name] : slots) CopyFixedText(SmallTables().equipTypes[slot].name, name);
+    const char* hands[] = {"Sword", "Axe", "Staff", "Bow", "Lute", "Fist", "Sling", "Whip"};
+    for (int h = 0; h < kHandCount; ++h) {
+        SmallTables().hands[h].inUse = 1;
+        CopyFixedText(SmallTables().hands[h].name, hands[h]);
+    }
     for (int id = 0; id < kOptionIdCount; ++id) StoreOption(id, 0);
     platform::GameRand().Seed(1);
 }
@@ -68,6 +81,7 @@ ItemsTest::ItemsTest() : config("XDG_CONFIG_HOME", configDir.Path()) {
 ItemsTest::~ItemsTest() {
     SetIncarnated(false);
     GoOnline(false);
+    FreeItemArtSets();
     frame.reset();
     SetPlayerSerial(0);
     platform::profile::ForgetCache();
@@ -79,6 +93,49 @@ Hero& ItemsTest::Me() {
 
 ItemRecord& ItemsTest::Item(int id) {
     return ItemTable()[id];
+}
+
+void ItemsTest::CopyArt() {
+    platform::fs::CreateFolder(programDir / "art");
+    for (const char* art : {"vessas.pal",
+                            "bkEquip.jpg",
+                            "itemTable.jpg",
+                            "bkSpell.jpg",
+                            "bkDemon.jpg",
+                            "shopBorder256.bmp",
+                            "shopSquareBorder256.bmp",
+                            "misc32.bmp",
+                            "disease.bmp",
+                            "items.bmp",
+                            "darts.bmp",
+                            "helmets.bmp",
+                            "armor.bmp",
+                            "swords.bmp",
+                            "staffs.bmp",
+                            "bows.bmp",
+                            "music.bmp",
+                            "right5.bmp",
+                            "right6.bmp",
+                            "right7.bmp",
+                            "right8.bmp",
+                            "boots.bmp",
+                            "rings.bmp",
+                            "amulets.bmp",
+                            "shields.bmp",
+                            "spells.bmp"})
+        platform::fs::Copy(test_support::GameDir() + "/art/" + art, programDir / "art/" + art, false);
+    platform::ClearAddedFonts();
+    platform::AddFontFile(test_support::GameDir() + "/tempsitc.ttf", "Tempus Sans ITC");
+    LoadGamePalette(programDir.Path());
+    LoadItemArtSets(kWorld);
+}
+
+void ItemsTest::Pump() {
+    platform::Message m;
+    while (platform::PeekMessage(m)) {
+        platform::TranslateMessage(m);
+        platform::DispatchMessage(m);
+    }
 }
 
 void ItemsTest::GoOnline(bool on) {

@@ -43,6 +43,10 @@ protected:
     void Answer(int button);
     // A session in the online phase (tokens, training prices and hot keys read it).
     void GoOnline(bool on);
+    // The game folder's palette, panel art, item art sets and the panels' font, for pictures.
+    void CopyArt();
+    // Delivers everything queued, then paints.
+    void Pump();
     std::vector<Box> boxes;
 
     test_support::TempDir programDir;
