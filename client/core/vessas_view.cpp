@@ -224,7 +224,7 @@ int CVessasView::OnCreate(platform::CreateStruct*) {
     magic_.CreateEx(0, "", kHiddenChild, {}, this, kMagicId);
     monsterBook_.CreateEx(0, "", kHiddenChild, {}, this, kMonsterBookId);
     status_.CreateEx(0, "", kHiddenChild, {}, this, kStatusId);
-    items_.CreateEx(0, "", kHiddenChild, {}, this, kItemsId);
+    itemList_.CreateEx(0, "", kHiddenChild, {}, this, kItemsId);
     SetNoBackground();
     LayoutPanes();
     miniMapImage_.Create(kMiniMapSide, kMiniMapSide, 0, GamePalettePointer());
@@ -260,7 +260,7 @@ void CVessasView::LayoutPanes() {
     }
     if (rosterList_.IsWindow()) rosterList_.MoveWindow(layout_.listArea);
     for (platform::Window* panel : std::initializer_list<platform::Window*>{
-             &createVessa_, &pickVessa_, &equipList_, &magic_, &monsterBook_, &status_, &items_})
+             &createVessa_, &pickVessa_, &equipList_, &magic_, &monsterBook_, &status_, &itemList_})
         if (panel->IsWindow()) panel->MoveWindow(layout_.sidePanel);
 }
 

@@ -78,7 +78,7 @@ int CVessasView::SetPanelTab(int tab) {
     }
     rosterList_.ShowWindow(platform::SW_HIDE);
     for (platform::Window* panel : std::initializer_list<platform::Window*>{
-             &createVessa_, &pickVessa_, &equipList_, &magic_, &monsterBook_, &status_, &items_})
+             &createVessa_, &pickVessa_, &equipList_, &magic_, &monsterBook_, &status_, &itemList_})
         panel->ShowWindow(platform::SW_HIDE);
     const bool miniMapBefore = miniMapShown_;
     miniMapShown_ = false;
@@ -113,8 +113,8 @@ int CVessasView::SetPanelTab(int tab) {
             RebuildPartyList();
             break;
         case 8:
-            items_.ShowWindow(platform::SW_SHOW);
             itemList_.FillList();
+            itemList_.ShowWindow(platform::SW_SHOW);
             clickMode(SceneClickMode::kItem);
             break;
         case 9:

@@ -144,15 +144,6 @@ public:
 };
 
 
-class CWndItems {
-public:
-    void FillList() {}
-    // The selected item number, or kNoSelection.
-    int SelectItem(int item) {
-        (void)item;
-        return kNoSelection;
-    }
-};
 
 class CWndMagic {
 public:
@@ -169,4 +160,5 @@ public:
 class CSysopCommandsDlg {};
 
 #include "play/items/equip_window.h"
+#include "play/items/items_window.h"
 #include "play/items/panel_refresh.h"

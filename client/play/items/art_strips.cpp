@@ -71,7 +71,7 @@ int LoadArtStrip(std::string_view name, int frameWidth) {
         std::string path;
         WorldFilePath(path, CurrentWorldName(), "art\\" + cut + ".bmp");
         auto image = std::make_unique<CDIB>();
-        if (image->Load(path, GamePalettePointer()) == 0 && image->IsLoaded() && image->GetHeight() > 0) {
+        if (image->Load(path, GamePalettePointer()) && image->IsLoaded() && image->GetHeight() > 0) {
             s.height = image->GetHeight();
             s.width = image->GetWidth();
             s.frameWidth = frameWidth > 0 ? frameWidth : s.height;
