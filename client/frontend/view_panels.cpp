@@ -191,13 +191,18 @@ int CVessasView::ShowTrophyBag(bool show) {
     if (show) {
         int columns = 0, rows = 0;
         if (GetTrophyBagSize(columns, rows) < 1) return 0;
+        if (!trophyBag_.IsWindow()) {
+            trophyBag_.CreateModeless(this);
+            trophyBag_.CenterWindow(this);
+        }
         trophyBag_.FitToBag();
-        trophyBag_.Refresh();
+        trophyBag_.ShowWindow(platform::SW_SHOW);
         trophyBagShown_ = true;
         state.trophyBagOpen = 1;
     } else {
         state.trophyBagOpen = 0;
         trophyBagShown_ = false;
+        if (trophyBag_.IsWindow()) trophyBag_.ShowWindow(platform::SW_HIDE);
     }
     return 0;
 }

@@ -137,11 +137,6 @@ public:
     void FillItemList(std::span<const int> itemIds) { (void)itemIds; }
 };
 
-class CTrophyBagWnd {
-public:
-    void FitToBag() {}
-    void Refresh() {}
-};
 
 
 
@@ -161,4 +156,5 @@ class CSysopCommandsDlg {};
 
 #include "play/items/equip_window.h"
 #include "play/items/items_window.h"
+#include "play/items/trophy_bag_window.h"
 #include "play/items/panel_refresh.h"

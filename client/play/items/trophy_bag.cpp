@@ -10,6 +10,7 @@
 #include "hero/hero.h"
 #include "hero/hero_table.h"
 #include "platform/game_random.h"
+#include "play/combat/progression.h"
 #include "play/map/quest_tokens.h"
 #include "sound/sound_tables.h"
 #include "world/game_tables.h"
@@ -21,6 +22,7 @@ constexpr int kCountMax = 255;
 constexpr int kPercent = 100;
 constexpr int kRollShift = 8;
 constexpr int kFoundChatSlot = 5;
+constexpr int kSoundRefusedId = 64;
 
 const TrophyRecord* Record(int trophy) {
     const TrophyRecord* t = TrophyTable();
@@ -339,4 +341,51 @@ int AwardTrophyDrops(int monster) {
         PrintChat(line, ChatColour(kFoundChatSlot));
     }
     return added;
+}
+
+bool MoveTrophyStack(int from, int to, bool single) {
+    int columns = 0, rows = 0;
+    const int size = GetTrophyBagSize(columns, rows);
+    if (from < 0 || to < 0 || from >= size || to >= size || from == to) return false;
+    int t = 0, n = 0, u = 0, m = 0;
+    GetTrophySlot(from, t, n);
+    GetTrophySlot(to, u, m);
+    if (t == 0 || n == 0) return false;
+    std::int32_t* s = Cells();
+    const int stack = GetTrophyStackSize(t);
+    if (IsCellEmpty(to)) {
+        if (!single) {
+            s[to] = s[from];
+            s[from] = 0;
+        } else if (stack >= 1) {
+            SetTrophySlot(to, t, 1);
+            SetTrophySlot(from, t, n - 1);
+        }
+    } else if (u != t) {
+        std::swap(s[to], s[from]);
+    } else if (!single) {
+        const int moved = std::min(n, std::max(0, stack - m));
+        SetTrophySlot(to, t, m + moved);
+        SetTrophySlot(from, t, n - moved);
+    } else if (m < stack) {
+        SetTrophySlot(to, t, m + 1);
+        SetTrophySlot(from, t, n - 1);
+    }
+    Repaint(from);
+    Repaint(to);
+    return true;
+}
+
+bool SellTrophySlot(int cell) {
+    Hero* me = LocalHero();
+    if (me == nullptr || IsCellEmpty(cell)) return false;
+    const int value = GetSlotValue(cell);
+    if (value < 0 && -value > me->gold) {
+        PlaySoundId(kSoundRefusedId, 1, 0);
+        return false;
+    }
+    ClearTrophySlot(cell);
+    PlaySoundByName("trophySold.wav");
+    AddGold(*me, value);
+    return true;
 }

@@ -64,3 +64,10 @@ struct TrophyBagHooks {
     void (*trophyFound)(int trophy) = nullptr;
 };
 TrophyBagHooks& TheTrophyBagHooks();
+
+// A drag in the bag window from one cell onto another (single: Shift held, one item moves).
+// True when the cells were valid and held something to move (the sound plays either way).
+bool MoveTrophyStack(int from, int to, bool single);
+// Sells (or pays to be rid of) the stack in a cell; false (the refusal sound) when the vessa cannot
+// pay the charge.
+bool SellTrophySlot(int cell);
