@@ -175,5 +175,6 @@ void CVessasView::ShowMessage(std::string_view text, std::string_view caption) {
 void CVessasView::RunAbilityPointsDialog(int points) {
     ModalDialogOpen() = true;
     abilityPoints_.SetPointsToSpend(points);
+    abilityPoints_.DoModal();
     ModalDialogOpen() = false;
 }

@@ -26,15 +26,6 @@ inline constexpr int kMonsterBookWindowId = 294;
 
 inline constexpr int kNoSelection = -1;
 
-// stand-in: the modal ability-points dialog.
-class CAbilityPointsDlg {
-public:
-    void SetPointsToSpend(int points) { pointsToSpend_ = points; }
-    int PointsToSpend() const { return pointsToSpend_; }
-
-private:
-    int pointsToSpend_ = 0;
-};
 
 // stand-in: the modeless element training window.
 class CElementTrainingDlg {
@@ -154,6 +145,7 @@ public:
 // stand-in: the Sysop Commands dialog ("Do It!" sends packet 'y').
 class CSysopCommandsDlg {};
 
+#include "play/items/ability_points_dlg.h"
 #include "play/items/equip_window.h"
 #include "play/items/items_window.h"
 #include "play/items/trophy_bag_window.h"
