@@ -212,8 +212,9 @@ int CVessasView::OnCreate(platform::CreateStruct*) {
         splitter_.AttachPane(1, *bottomView_);
     }
     for (CViewPanel* dialog :
-         {&hotKeys_, &worldEditor_, &objectEditor_, &questEditor_, &filmStrip_, &bookOfTactics_, &petPen_})
+         {&worldEditor_, &objectEditor_, &questEditor_, &filmStrip_, &bookOfTactics_, &petPen_})
         dialog->CreateEx(0, "", kHiddenChild, {}, this);
+    hotKeyEntries_.CreateModeless(this);
     if (!linkEditor_.CreateEx(0, "", kHiddenChild, {}, this)) PrintToLog("m_linkEdit creation failed");
     rosterList_.CreateEx(0, "", kHiddenChild, {}, this, kRosterListId);
     browserFrame_.CreateEx(0, "", kHiddenChild, {}, this, kBrowserFrameId);
@@ -349,7 +350,7 @@ int CVessasView::SetGameMode(int mode) {
     buttonBar_.ShowHuntButton(false);
     CancelHunt();
     if (mode != kModeScene) {
-        hotKeys_.ShowWindow(SW_HIDE);
+        hotKeyEntries_.ShowWindow(SW_HIDE);
         ShowHotKeyStrip(false);
     }
     SetPanelTab(0);

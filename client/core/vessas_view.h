@@ -160,7 +160,7 @@ public:
     CButtonBarWnd& ButtonBar() { return buttonBar_; }
     CViewPanel& RosterList() { return rosterList_; }
     CViewPanel& BrowserFrame() { return browserFrame_; }
-    CViewPanel& HotKeys() { return hotKeys_; }
+    platform::Window& HotKeys() { return hotKeyEntries_; }
     CWndPickVessa& VessaPicker() { return pickVessa_; }
     CWndCreateVessa& VessaCreation() { return createVessa_; }
     bool HotKeyStripShown() const { return hotKeyStrip_; }
@@ -227,7 +227,7 @@ private:
     std::unique_ptr<CTopView> topView_;
     std::unique_ptr<CBottomView> bottomView_;
     CButtonBarWnd buttonBar_;
-    CViewPanel rosterList_, browserFrame_, hotKeys_, worldEditor_, objectEditor_, linkEditor_, questEditor_,
+    CViewPanel rosterList_, browserFrame_, worldEditor_, objectEditor_, linkEditor_, questEditor_,
         filmStrip_, bookOfTactics_, petPen_;
     CViewPanel magic_, monsterBook_, status_;
     CWndCreateVessa createVessa_;

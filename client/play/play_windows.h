@@ -35,15 +35,6 @@ public:
 class CHandTrainingDlg {};
 class CHaloPointsDlg {};
 
-// stand-in: the Hot Keys dialog.
-class CHotKeysDlg {
-public:
-    void UpdateKeyEntry(int fKey, int kind, int value) {
-        (void)fKey;
-        (void)kind;
-        (void)value;
-    }
-};
 
 class CMissionsDlg {
 public:
@@ -147,6 +138,7 @@ class CSysopCommandsDlg {};
 
 #include "play/items/ability_points_dlg.h"
 #include "play/items/equip_window.h"
+#include "play/items/hot_keys_dlg.h"
 #include "play/items/items_window.h"
 #include "play/items/trophy_bag_window.h"
 #include "play/items/panel_refresh.h"
