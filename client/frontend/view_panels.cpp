@@ -1,6 +1,7 @@
 // The main view's side panels, the shop, mission, trophy-bag and mini-game offers, the pop-ups'
 // per-tick steps, the web-page screen and the editors' entry and exit.
 #include "frontend/view_panels.h"
+#include "core/window_positions.h"
 
 #include <cctype>
 #include <cstdio>
@@ -159,12 +160,19 @@ void SetShopItems(std::string_view text) {
 int CVessasView::ShowShop(bool show) {
     ViewPanelState& state = ThePanelState();
     if (show) {
+        if (!shop_.IsWindow()) {
+            shop_.CreateModeless(this);
+            shop_.CenterWindow(this);
+            RestoreWindowPosition(shop_, "Shop");
+        }
         shop_.FillItemList(std::span<const int>(state.shopItems.data(), std::size_t(state.shopCount)));
+        shop_.ShowWindow(platform::SW_SHOW);
         shopShown_ = true;
         state.shopOpen = 1;
     } else {
         state.shopOpen = 0;
         shopShown_ = false;
+        if (shop_.IsWindow()) shop_.ShowWindow(platform::SW_HIDE);
     }
     return 0;
 }

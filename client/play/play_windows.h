@@ -114,10 +114,6 @@ public:
     std::string shareLine;
 };
 
-class CShopDlg {
-public:
-    void FillItemList(std::span<const int> itemIds) { (void)itemIds; }
-};
 
 
 
@@ -140,5 +136,6 @@ class CSysopCommandsDlg {};
 #include "play/items/equip_window.h"
 #include "play/items/hot_keys_dlg.h"
 #include "play/items/items_window.h"
+#include "play/items/shop_dlg.h"
 #include "play/items/trophy_bag_window.h"
 #include "play/items/panel_refresh.h"
