@@ -124,7 +124,7 @@ CVessasView* CMainFrame::View() const {
 }
 
 void CMainFrame::CloseToolWindows(bool all) {
-    for (CToolWindow* window : {&elementTraining_, &handTraining_, &haloPoints_})
+    for (platform::Window* window : std::initializer_list<platform::Window*>{&elementTraining_, &handTraining_, &haloPoints_})
         window->ShowWindow(platform::SW_HIDE);
     if (!all) return;
     for (CToolWindow* window : {&diary_, &playerInfo_, &lagMeter_, &worldSearch_, &guildWars_})
@@ -250,6 +250,7 @@ int CMainFrame::OnCreate(platform::CreateStruct* cs) {
     serverMessages_.CreateEx(0, "Messages from KEP Server Admin", platform::WS_POPUP | platform::WS_CAPTION,
                              {}, this);
     serverMessages_.CenterWindow();
+    handTraining_.CreateModeless(this);
     soundWindow_.Create(this);
     SetFrameSoundWindow(&soundWindow_);
     voiceControl_.CreateEx(0, "Voice Control", platform::WS_POPUP | platform::WS_CAPTION, {}, this);

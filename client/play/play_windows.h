@@ -32,7 +32,6 @@ class CElementTrainingDlg {
 public:
     void LoadHeroElements() {}
 };
-class CHandTrainingDlg {};
 class CHaloPointsDlg {};
 
 
@@ -134,6 +133,7 @@ class CSysopCommandsDlg {};
 
 #include "play/items/ability_points_dlg.h"
 #include "play/items/equip_window.h"
+#include "play/items/hand_training_dlg.h"
 #include "play/items/hot_keys_dlg.h"
 #include "play/items/items_window.h"
 #include "play/items/shop_dlg.h"
