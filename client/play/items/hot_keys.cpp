@@ -40,7 +40,11 @@ bool IsHotKeyBound(int key) {
     if (key >= kFirstFixedKey && key <= kLastFixedKey) return true;
     if (key < kFirstBoundKey || key > kLastKey || !IsPlayingOnline()) return false;
     const HeroHotKey* p = Pair(key);
-    return p != nullptr && p->kind >= 1 && p->value >= 1;
+    if (p == nullptr || p->kind < 1 || p->value < 1) return false;
+    // A record from elsewhere may name ids no table holds: such a key is unbound.
+    if (p->kind == kHotKeySpell) return p->value < kSpellCount;
+    if (p->kind == kHotKeyItem) return p->value < kItemCount;
+    return true;
 }
 
 bool GetHotKeyRect(int key, platform::Rect& rect) {

@@ -88,6 +88,10 @@ TEST_F(SpellsAndKeys, TooltipsAndBindings) {
     EXPECT_EQ(r.top, 3);
     Me().hotKeys[7] = {kHotKeyItem, 0};  // F8 without an id stays unbound
     EXPECT_FALSE(IsHotKeyBound(8));
+    Me().hotKeys[8] = {kHotKeyItem, 5120};  // F9 naming no item
+    Me().hotKeys[9] = {kHotKeySpell, 768};
+    EXPECT_FALSE(IsHotKeyBound(9));
+    EXPECT_FALSE(IsHotKeyBound(10));
 }
 
 TEST_F(SpellsAndKeys, AbilityPointsStayUnderTheCaps) {
