@@ -223,7 +223,7 @@ int CVessasView::OnCreate(platform::CreateStruct*) {
     pickVessa_.CreateEx(0, "", kHiddenChild, {}, this, kPickVessaId);
     equipList_.CreateEx(0, "", kHiddenChild, {}, this, kEquipId);
     magic_.CreateEx(0, "", kHiddenChild, {}, this, kMagicId);
-    monsterBook_.CreateEx(0, "", kHiddenChild, {}, this, kMonsterBookId);
+    monsterList_.CreateEx(0, "", kHiddenChild, {}, this, kMonsterBookId);
     status_.CreateEx(0, "", kHiddenChild, {}, this, kStatusId);
     itemList_.CreateEx(0, "", kHiddenChild, {}, this, kItemsId);
     SetNoBackground();
@@ -261,7 +261,7 @@ void CVessasView::LayoutPanes() {
     }
     if (rosterList_.IsWindow()) rosterList_.MoveWindow(layout_.listArea);
     for (platform::Window* panel : std::initializer_list<platform::Window*>{
-             &createVessa_, &pickVessa_, &equipList_, &magic_, &monsterBook_, &status_, &itemList_})
+             &createVessa_, &pickVessa_, &equipList_, &magic_, &monsterList_, &status_, &itemList_})
         if (panel->IsWindow()) panel->MoveWindow(layout_.sidePanel);
 }
 

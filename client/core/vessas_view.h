@@ -229,7 +229,7 @@ private:
     CButtonBarWnd buttonBar_;
     CViewPanel rosterList_, browserFrame_, worldEditor_, objectEditor_, linkEditor_, questEditor_,
         filmStrip_, bookOfTactics_, petPen_;
-    CViewPanel magic_, monsterBook_, status_;
+    CViewPanel magic_, status_;
     CWndCreateVessa createVessa_;
     CWndPickVessa pickVessa_;
     ViewLayout layout_;

@@ -79,7 +79,7 @@ int CVessasView::SetPanelTab(int tab) {
     }
     rosterList_.ShowWindow(platform::SW_HIDE);
     for (platform::Window* panel : std::initializer_list<platform::Window*>{
-             &createVessa_, &pickVessa_, &equipList_, &magic_, &monsterBook_, &status_, &itemList_})
+             &createVessa_, &pickVessa_, &equipList_, &magic_, &monsterList_, &status_, &itemList_})
         panel->ShowWindow(platform::SW_HIDE);
     const bool miniMapBefore = miniMapShown_;
     miniMapShown_ = false;
@@ -119,7 +119,7 @@ int CVessasView::SetPanelTab(int tab) {
             clickMode(SceneClickMode::kItem);
             break;
         case 9:
-            monsterBook_.ShowWindow(platform::SW_SHOW);
+            monsterList_.ShowWindow(platform::SW_SHOW);
             monsterList_.FillList();
             break;
         default:
@@ -249,6 +249,7 @@ void SetGameButton(int n) {
 
 void CVessasView::TickPopups() {
     miniGames_.Tick();
+    monsterList_.TickRedraw();
     SampleLagCounters();
     VessaDiaryTick();
     BookOfGaieaTick();

@@ -43,11 +43,6 @@ public:
     }
 };
 
-class CMonsterBookWnd {
-public:
-    void TickRedraw() {}
-    void FillList() {}
-};
 
 class CPetPenDlg {
 public:
@@ -136,6 +131,7 @@ class CSysopCommandsDlg {};
 #include "play/items/hand_training_dlg.h"
 #include "play/items/hot_keys_dlg.h"
 #include "play/items/items_window.h"
+#include "play/items/monster_book_wnd.h"
 #include "play/items/shop_dlg.h"
 #include "play/items/trophy_bag_window.h"
 #include "play/items/panel_refresh.h"
