@@ -1,7 +1,8 @@
 #pragma once
-// Play's windows and dialogs that the frame and the main view own, create and call. Every
-// definition here is a stand-in until Play's own work replaces it: each constructor only builds
-// the object, each operation does nothing and answers "nothing selected".
+// Play's windows and dialogs that the frame and the main view own, create and call. The possession
+// windows come from play/items; every class defined here is a stand-in until Play's own work
+// replaces it: each constructor only builds the object, each operation does nothing and answers
+// "nothing selected".
 
 #include <cstdint>
 #include <span>
