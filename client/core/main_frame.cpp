@@ -251,6 +251,7 @@ int CMainFrame::OnCreate(platform::CreateStruct* cs) {
                              {}, this);
     serverMessages_.CenterWindow();
     handTraining_.CreateModeless(this);
+    elementTraining_.CreateModeless(this);
     soundWindow_.Create(this);
     SetFrameSoundWindow(&soundWindow_);
     voiceControl_.CreateEx(0, "Voice Control", platform::WS_POPUP | platform::WS_CAPTION, {}, this);

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "platform/frame_window.h"
+#include "play/items/element_training_dlg.h"
 #include "play/items/hand_training_dlg.h"
 #include "qfnet_exports.h"
 #include "sound/sound_window.h"
@@ -160,9 +161,10 @@ private:
     void ApplyIdleLimit();
 
     CToolWindow serverMessages_, lagMeter_, book_, haloPoints_, sceneStepper_, worldSearch_, diary_,
-        voiceControl_, elementTraining_, playerInfo_, propertyEditor_, debugLog_, battleLog_,
+        voiceControl_, playerInfo_, propertyEditor_, debugLog_, battleLog_,
         guildWars_;
     CHandTrainingDlg handTraining_;
+    CElementTrainingDlg elementTraining_;
     CSoundWnd soundWindow_;
     CVolumeDlg volume_;
     std::unique_ptr<CVessasView> view_;

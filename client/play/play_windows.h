@@ -28,11 +28,6 @@ inline constexpr int kMonsterBookWindowId = 294;
 inline constexpr int kNoSelection = -1;
 
 
-// stand-in: the modeless element training window.
-class CElementTrainingDlg {
-public:
-    void LoadHeroElements() {}
-};
 class CHaloPointsDlg {};
 
 
@@ -128,6 +123,7 @@ public:
 class CSysopCommandsDlg {};
 
 #include "play/items/ability_points_dlg.h"
+#include "play/items/element_training_dlg.h"
 #include "play/items/equip_window.h"
 #include "play/items/hand_training_dlg.h"
 #include "play/items/hot_keys_dlg.h"
