@@ -39,6 +39,7 @@ std::intptr_t CMainFrame::OnDiary(std::uintptr_t name, std::intptr_t serial) {
 
 std::intptr_t CMainFrame::OnElementTraining(std::uintptr_t, std::intptr_t) {
     PlaySoundByName(kOpenDialogSound);
+    elementTraining_.LoadHeroElements();
     elementTraining_.ShowWindow(platform::SW_SHOW);
     return 0;
 }

@@ -294,6 +294,8 @@ int CMainFrame::OnCreate(platform::CreateStruct* cs) {
     serverMessages_.CreateEx(0, "Messages from KEP Server Admin", platform::WS_POPUP | platform::WS_CAPTION,
                              {}, this);
     serverMessages_.CenterWindow();
+    handTraining_.CreateModeless(this);
+    elementTraining_.CreateModeless(this);
     soundWindow_.Create(this);
     SetFrameSoundWindow(&soundWindow_);
     voiceControl_.CreateEx(0, "Voice Control", platform::WS_POPUP | platform::WS_CAPTION, {}, this);

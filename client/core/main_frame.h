@@ -14,6 +14,8 @@
 #include "community/player_info_dlg.h"
 #include "platform/frame_window.h"
 #include "platform/menu.h"
+#include "play/items/element_training_dlg.h"
+#include "play/items/hand_training_dlg.h"
 #include "qfnet_exports.h"
 #include "sound/sound_window.h"
 #include "sound/volume_dialog.h"
@@ -178,10 +180,12 @@ public:
 
 private:
     CToolWindow serverMessages_, lagMeter_, book_, sceneStepper_, worldSearch_, diary_, voiceControl_,
-        elementTraining_, handTraining_, debugLog_, battleLog_;
+        debugLog_, battleLog_;
     CGuildWarDlg guildWars_;
     CPlayerInfoDlg playerInfo_;
     CHaloPointsDlg haloPoints_;
+    CHandTrainingDlg handTraining_;
+    CElementTrainingDlg elementTraining_;
     CSoundWnd soundWindow_;
     CVolumeDlg volume_;
     platform::MenuBar menuBar_;

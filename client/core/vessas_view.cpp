@@ -229,8 +229,9 @@ int CVessasView::OnCreate(platform::CreateStruct*) {
         splitter_.AttachPane(1, *bottomView_);
     }
     for (CViewPanel* dialog :
-         {&hotKeys_, &worldEditor_, &objectEditor_, &questEditor_, &filmStrip_, &bookOfTactics_, &petPen_})
+         {&worldEditor_, &objectEditor_, &questEditor_, &filmStrip_, &bookOfTactics_, &petPen_})
         dialog->CreateEx(0, "", kHiddenChild, {}, this);
+    hotKeyEntries_.CreateModeless(this);
     if (!linkEditor_.CreateEx(0, "", kHiddenChild, {}, this)) PrintToLog("m_linkEdit creation failed");
     if (rosterList_.CreateEx(0, "",
                              kHiddenChild | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED,
@@ -240,11 +241,11 @@ int CVessasView::OnCreate(platform::CreateStruct*) {
     buttonBar_.CreateEx(0, "", kHiddenChild, {}, this, kButtonBarId);
     createVessa_.CreateEx(0, "", kHiddenChild, {}, this, kCreateVessaId);
     pickVessa_.CreateEx(0, "", kHiddenChild, {}, this, kPickVessaId);
-    equip_.CreateEx(0, "", kHiddenChild, {}, this, kEquipId);
+    equipList_.CreateEx(0, "", kHiddenChild, {}, this, kEquipId);
     magic_.CreateEx(0, "", kHiddenChild, {}, this, kMagicId);
-    monsterBook_.CreateEx(0, "", kHiddenChild, {}, this, kMonsterBookId);
+    monsterList_.CreateEx(0, "", kHiddenChild, {}, this, kMonsterBookId);
     status_.CreateEx(0, "", kHiddenChild, {}, this, kStatusId);
-    items_.CreateEx(0, "", kHiddenChild, {}, this, kItemsId);
+    itemList_.CreateEx(0, "", kHiddenChild, {}, this, kItemsId);
     SetNoBackground();
     LayoutPanes();
     miniMapImage_.Create(kMiniMapSide, kMiniMapSide, 0, GamePalettePointer());
@@ -280,7 +281,7 @@ void CVessasView::LayoutPanes() {
     }
     if (rosterList_.IsWindow()) rosterList_.MoveWindow(layout_.listArea);
     for (platform::Window* panel : std::initializer_list<platform::Window*>{
-             &createVessa_, &pickVessa_, &equip_, &magic_, &monsterBook_, &status_, &items_})
+             &createVessa_, &pickVessa_, &equipList_, &magic_, &monsterList_, &status_, &itemList_})
         if (panel->IsWindow()) panel->MoveWindow(layout_.sidePanel);
 }
 
@@ -369,7 +370,7 @@ int CVessasView::SetGameMode(int mode) {
     buttonBar_.ShowHuntButton(false);
     CancelHunt();
     if (mode != kModeScene) {
-        hotKeys_.ShowWindow(SW_HIDE);
+        hotKeyEntries_.ShowWindow(SW_HIDE);
         ShowHotKeyStrip(false);
     }
     SetPanelTab(0);

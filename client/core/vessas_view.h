@@ -161,7 +161,7 @@ public:
     CButtonBarWnd& ButtonBar() { return buttonBar_; }
     CRosterList& RosterList() { return rosterList_; }
     CViewPanel& BrowserFrame() { return browserFrame_; }
-    CViewPanel& HotKeys() { return hotKeys_; }
+    platform::Window& HotKeys() { return hotKeyEntries_; }
     CViewPanel& WorldEditorWindow() { return worldEditor_; }
     CViewPanel& BookOfTactics() { return bookOfTactics_; }
     CQuestEditorDlg& QuestEditorFile() { return questEditorFile_; }
@@ -236,9 +236,9 @@ private:
     std::unique_ptr<CBottomView> bottomView_;
     CButtonBarWnd buttonBar_;
     CRosterList rosterList_;
-    CViewPanel browserFrame_, hotKeys_, worldEditor_, objectEditor_, linkEditor_, questEditor_,
+    CViewPanel browserFrame_, worldEditor_, objectEditor_, linkEditor_, questEditor_,
         filmStrip_, bookOfTactics_, petPen_;
-    CViewPanel equip_, magic_, monsterBook_, status_, items_;
+    CViewPanel magic_, status_;
     CWndCreateVessa createVessa_;
     CWndPickVessa pickVessa_;
     ViewLayout layout_;

@@ -135,7 +135,7 @@ bool CVessasView::EnterSceneMode(std::uint32_t hostSerial, int sceneNumber) {
     }
     SetGameMode(kModeScene);
     if (IsIncarnated()) {
-        if (GetOption(kOptionHotKeyPopup)) hotKeys_.ShowWindow(platform::SW_SHOW);
+        if (GetOption(kOptionHotKeyPopup)) hotKeyEntries_.ShowWindow(platform::SW_SHOW);
         ShowHotKeyStrip(GetOption(kOptionHotKeyStrip) != 0);
     }
     return true;
@@ -144,7 +144,7 @@ bool CVessasView::EnterSceneMode(std::uint32_t hostSerial, int sceneNumber) {
 void CVessasView::LeaveScene(bool backToMap) {
     CloseAllPanels(false);
     LeaveSceneSession();
-    hotKeys_.ShowWindow(platform::SW_HIDE);
+    hotKeyEntries_.ShowWindow(platform::SW_HIDE);
     ShowHotKeyStrip(false);
     if (!backToMap) return;
     SetGameMode(kModeWorldMap);
@@ -165,7 +165,7 @@ void CVessasView::CloseAllPanels(bool all) {
     if (CMainFrame* frame = MainFrame()) frame->CloseToolWindows(all);
     if (all) ClearSpringy();
     CloseSceneStepper();
-    hotKeys_.ShowWindow(platform::SW_HIDE);
+    hotKeyEntries_.ShowWindow(platform::SW_HIDE);
 }
 
 void CVessasView::ShowMessage(std::string_view text, std::string_view caption) {
@@ -175,5 +175,6 @@ void CVessasView::ShowMessage(std::string_view text, std::string_view caption) {
 void CVessasView::RunAbilityPointsDialog(int points) {
     ModalDialogOpen() = true;
     abilityPoints_.SetPointsToSpend(points);
+    abilityPoints_.DoModal();
     ModalDialogOpen() = false;
 }

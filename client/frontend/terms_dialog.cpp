@@ -6,6 +6,7 @@
 
 #include "core/main_frame.h"
 #include "editor/editor_services.h"
+#include "editor/world_files.h"
 #include "platform/controls_common.h"
 #include "platform/files.h"
 #include "platform/message_ids.h"

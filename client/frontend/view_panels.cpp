@@ -1,6 +1,7 @@
 // The main view's side panels, the shop, mission, trophy-bag and mini-game offers, the pop-ups'
 // per-tick steps, the web-page screen and the editors' entry and exit.
 #include "frontend/view_panels.h"
+#include "core/window_positions.h"
 
 #include <cctype>
 #include <cstdio>
@@ -80,7 +81,7 @@ int CVessasView::SetPanelTab(int tab) {
     }
     rosterList_.ShowWindow(platform::SW_HIDE);
     for (platform::Window* panel : std::initializer_list<platform::Window*>{
-             &createVessa_, &pickVessa_, &equip_, &magic_, &monsterBook_, &status_, &items_})
+             &createVessa_, &pickVessa_, &equipList_, &magic_, &monsterList_, &status_, &itemList_})
         panel->ShowWindow(platform::SW_HIDE);
     const bool miniMapBefore = miniMapShown_;
     miniMapShown_ = false;
@@ -101,8 +102,8 @@ int CVessasView::SetPanelTab(int tab) {
             RefreshNewVessaPanel();
             break;
         case 5:
-            equip_.ShowWindow(platform::SW_SHOW);
             equipList_.FillItemList();
+            equipList_.ShowWindow(platform::SW_SHOW);
             clickMode(SceneClickMode::kEquipment);
             break;
         case 6:
@@ -115,12 +116,12 @@ int CVessasView::SetPanelTab(int tab) {
             RebuildPartyList();
             break;
         case 8:
-            items_.ShowWindow(platform::SW_SHOW);
             itemList_.FillList();
+            itemList_.ShowWindow(platform::SW_SHOW);
             clickMode(SceneClickMode::kItem);
             break;
         case 9:
-            monsterBook_.ShowWindow(platform::SW_SHOW);
+            monsterList_.ShowWindow(platform::SW_SHOW);
             monsterList_.FillList();
             break;
         default:
@@ -161,12 +162,19 @@ void SetShopItems(std::string_view text) {
 int CVessasView::ShowShop(bool show) {
     ViewPanelState& state = ThePanelState();
     if (show) {
+        if (!shop_.IsWindow()) {
+            shop_.CreateModeless(this);
+            shop_.CenterWindow(this);
+            RestoreWindowPosition(shop_, "Shop");
+        }
         shop_.FillItemList(std::span<const int>(state.shopItems.data(), std::size_t(state.shopCount)));
+        shop_.ShowWindow(platform::SW_SHOW);
         shopShown_ = true;
         state.shopOpen = 1;
     } else {
         state.shopOpen = 0;
         shopShown_ = false;
+        if (shop_.IsWindow()) shop_.ShowWindow(platform::SW_HIDE);
     }
     return 0;
 }
@@ -193,13 +201,18 @@ int CVessasView::ShowTrophyBag(bool show) {
     if (show) {
         int columns = 0, rows = 0;
         if (GetTrophyBagSize(columns, rows) < 1) return 0;
+        if (!trophyBag_.IsWindow()) {
+            trophyBag_.CreateModeless(this);
+            trophyBag_.CenterWindow(this);
+        }
         trophyBag_.FitToBag();
-        trophyBag_.Refresh();
+        trophyBag_.ShowWindow(platform::SW_SHOW);
         trophyBagShown_ = true;
         state.trophyBagOpen = 1;
     } else {
         state.trophyBagOpen = 0;
         trophyBagShown_ = false;
+        if (trophyBag_.IsWindow()) trophyBag_.ShowWindow(platform::SW_HIDE);
     }
     return 0;
 }
@@ -238,6 +251,7 @@ void SetGameButton(int n) {
 
 void CVessasView::TickPopups() {
     miniGames_.Tick();
+    monsterList_.TickRedraw();
     SampleLagCounters();
     VessaDiaryTick();
     BookOfGaieaTick();

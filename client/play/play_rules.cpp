@@ -26,8 +26,6 @@ int LoadRawRecords(std::string_view path, std::span<Record> table) {
     return int(count);
 }
 
-constexpr double kSkillPointScale = 5000.0;
-constexpr double kSkillPointRate = 0.0002;
 
 }  // namespace
 
@@ -37,8 +35,6 @@ std::string BattleLogServerName() {
 void CopyMonsterTexts(Actor&) {}
 void MarkMonsterSeen(int) {}
 void SetSoundTheme(int) {}
-void SyncHeroToActor(const Hero&, int) {}
-void LoadEquipIcons() {}
 
 void DrawArtStripCell(platform::DeviceContext&, int, int, int, int) {}
 void DrawTrophyPicture(platform::DeviceContext&, int, int, int) {}
@@ -97,28 +93,6 @@ GuildScoreCounters& TheGuildScoreCounters() {
     return counters;
 }
 
-void AddUnspentPoints(Hero&, int) {}
-void LearnSpell(int) {}
-int PointsForSkillLevel(int level, int maximum) {
-    if (level >= maximum) return 0;
-    const double ratio = double(maximum) / double(maximum - level);
-    return int(std::trunc((ratio - 1.0) * kSkillPointScale));
-}
-int SkillLevelFromPoints(int points, int maximum) {
-    // Below -5,000 points the curve turns back above the maximum.
-    if (points <= 0) return 0;
-    const double level = (1.0 - 1.0 / (1.0 + kSkillPointRate * points)) * maximum;
-    return std::max(0, int(std::trunc(level)));
-}
-void LogHandTrainingCosts() {}
-std::string GetElementName(int) {
-    return std::string(kFallbackElementName);
-}
-int GetTrophyBagSize(int& columns, int& rows) {
-    columns = 0;
-    rows = 0;
-    return 0;
-}
 std::string MakeRandomVariantName(std::string_view prefix, std::string_view suffix, int n) {
     const int number = n > 0 ? 1 + platform::GameRand().Next() % n : 1;
     std::string name(prefix);
@@ -146,10 +120,6 @@ int ParseDottedStrings(const char* text, char (*out)[kDottedStringBytes], int n)
     return count;
 }
 
-void AddToTrophyBag(int, int) {}
-int CountTrophies(int) {
-    return 0;
-}
 void GivePetOfMonster(int) {}
 void AcquirePet(const Actor&, std::uint32_t) {}
 void SummonMonsterIntoFight(int, int) {}
@@ -198,8 +168,6 @@ int& LastSpeakingActor() {
 }
 
 
-void RefreshItemsWindow(int) {}
-void InvalidateEquipWindow() {}
 
 void MarkLinkUnderVessaTaken() {}
 

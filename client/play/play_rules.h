@@ -14,6 +14,11 @@
 #include "community/guild_wars.h"
 #include "community/pk_fight.h"
 #include "play/combat/combat.h"
+#include "play/items/ability_points.h"
+#include "play/items/panel_refresh.h"
+#include "play/items/skill_training.h"
+#include "play/items/spell_book.h"
+#include "play/items/trophy_bag.h"
 #include "play/map/map_links.h"
 #include "play/map/map_records.h"
 #include "play/map/map_walk.h"
@@ -65,10 +70,7 @@ void CopyMonsterTexts(Actor& actor);
 void MarkMonsterSeen(int monsterId);
 // stand-in: the scene's sound theme.
 void SetSoundTheme(int theme);
-// stand-in: copies a Hero's points and abilities into its actor (mode 1 or 2).
-void SyncHeroToActor(const Hero& hero, int mode);
 // stand-in: the scene effects of packet 'W' and the slash commands.
-void LoadEquipIcons();
 
 // --- Fights --------------------------------------------------------------------------------
 
@@ -94,21 +96,8 @@ GuildScoreCounters& TheGuildScoreCounters();
 
 // --- Character development and possessions ---------------------------------------------------
 
-// stand-in: adds unspent training points to the vessa.
-void AddUnspentPoints(Hero& hero, int points);
-// stand-in: marks the spell known for the local Hero.
-void LearnSpell(int spellId);
-// The training points that reach a skill level, and the level that points reach.
-int PointsForSkillLevel(int level, int maximum);
-int SkillLevelFromPoints(int points, int maximum);
-void LogHandTrainingCosts();
 // stand-in: the fallback skin name of a class.
 inline constexpr std::string_view kFallbackSkinName = "adventurer";
-// stand-in: the name of an element; "Chaos" while the names are not known.
-inline constexpr std::string_view kFallbackElementName = "Chaos";
-std::string GetElementName(int element);
-// stand-in: the trophy bag's cells; 0 without a bag.
-int GetTrophyBagSize(int& columns, int& rows);
 // prefix, a random number 1..n and suffix.
 std::string MakeRandomVariantName(std::string_view prefix, std::string_view suffix, int n);
 inline constexpr std::size_t kDottedStringBytes = 128;
@@ -120,11 +109,6 @@ int ParseDottedStrings(const char* text, char (*out)[kDottedStringBytes], int n)
 
 // --- What rewards, gifts and condition terms ask of their neighbours -------------------------
 
-// stand-in: adds (or takes, when negative) trophies to the local vessa's trophy bag; nothing while
-// the bag is not kept.
-void AddToTrophyBag(int trophy, int amount);
-// stand-in: how many of the trophy the bag holds (0 while the bag is not kept).
-int CountTrophies(int trophy);
 // Accepts the mission through the local vessa's missions window (play/script/missions.cpp).
 void OfferMission(int mission);
 // The mission term ('J' with kind 0, 'F', 'Q' or 'A').

@@ -5,7 +5,3 @@ void PetTick() {}
 bool IsPetPenAnimating() {
     return false;
 }
-void ClearArtStrips() {}
-int FreeArtStrips() {
-    return 0;
-}

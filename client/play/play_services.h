@@ -11,6 +11,7 @@
 #include "play/map/map_walk.h"
 #include "play/map/map_window.h"
 #include "play/map/placement_images.h"
+#include "play/items/art_strips.h"
 
 namespace platform {
 class DeviceContext;
@@ -27,9 +28,6 @@ void ClearPendingScriptValues();
 void PetTick();
 // stand-in: whether the pet pen's animation runs.
 bool IsPetPenAnimating();
-// stand-in: the art-strip cache.
-void ClearArtStrips();
-int FreeArtStrips();
 // Frees the world's 100 data-table slots (play/script/missions.cpp).
 void FreeMissionTable();
 // The spell-effect sheets (play/combat/combat_drawing.cpp); freeing keeps them.

@@ -1,7 +1,8 @@
 #pragma once
-// Play's windows and dialogs that the frame and the main view own, create and call. Every
-// definition here is a stand-in until Play's own work replaces it: each constructor only builds
-// the object, each operation does nothing and answers "nothing selected".
+// Play's windows and dialogs that the frame and the main view own, create and call. The possession
+// windows come from play/items; every class defined here is a stand-in until Play's own work
+// replaces it: each constructor only builds the object, each operation does nothing and answers
+// "nothing selected".
 
 #include <cstdint>
 #include <span>
@@ -29,39 +30,10 @@ inline constexpr int kMonsterBookWindowId = 294;
 
 inline constexpr int kNoSelection = -1;
 
-// stand-in: the modal ability-points dialog.
-class CAbilityPointsDlg {
-public:
-    void SetPointsToSpend(int points) { pointsToSpend_ = points; }
-    int PointsToSpend() const { return pointsToSpend_; }
-
-private:
-    int pointsToSpend_ = 0;
-};
-
-// stand-in: the modeless element training window.
-class CElementTrainingDlg {
-public:
-    void LoadHeroElements() {}
-};
-class CHandTrainingDlg {};
-
-// stand-in: the Hot Keys dialog.
-class CHotKeysDlg {
-public:
-    void UpdateKeyEntry(int fKey, int kind, int value) {
-        (void)fKey;
-        (void)kind;
-        (void)value;
-    }
-};
 
 
-class CMonsterBookWnd {
-public:
-    void TickRedraw() {}
-    void FillList() {}
-};
+
+
 
 class CPetPenDlg {
 public:
@@ -72,31 +44,9 @@ public:
 
 #include "play/scene/scene_window.h"
 
-class CShopDlg {
-public:
-    void FillItemList(std::span<const int> itemIds) { (void)itemIds; }
-};
 
-class CTrophyBagWnd {
-public:
-    void FitToBag() {}
-    void Refresh() {}
-};
 
-class CWndEquip {
-public:
-    void FillItemList() {}
-};
 
-class CWndItems {
-public:
-    void FillList() {}
-    // The selected item number, or kNoSelection.
-    int SelectItem(int item) {
-        (void)item;
-        return kNoSelection;
-    }
-};
 
 class CWndMagic {
 public:
@@ -112,7 +62,13 @@ public:
 // stand-in: the Sysop Commands dialog ("Do It!" sends packet 'y').
 class CSysopCommandsDlg {};
 
-// stand-in: refreshes one item (or all, -1) of the items window and the spell book.
-void RefreshItemsWindow(int item);
-// stand-in: repaints the equipment window when it exists.
-void InvalidateEquipWindow();
+#include "play/items/ability_points_dlg.h"
+#include "play/items/element_training_dlg.h"
+#include "play/items/equip_window.h"
+#include "play/items/hand_training_dlg.h"
+#include "play/items/hot_keys_dlg.h"
+#include "play/items/items_window.h"
+#include "play/items/monster_book_wnd.h"
+#include "play/items/shop_dlg.h"
+#include "play/items/trophy_bag_window.h"
+#include "play/items/panel_refresh.h"

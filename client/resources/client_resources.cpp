@@ -1,5 +1,6 @@
 // The client's dialog templates and bitmaps.
 #include "resources/client_resources.h"
+#include "play/items/item_icons.h"
 
 #include "platform/controls_common.h"
 #include "platform/menu.h"
@@ -86,6 +87,9 @@ constexpr BitmapResource kBitmaps[] = {
     {kStatusIconsBitmapId, nullptr, &MakeStatusIcons},
     {kBuddyIconsBitmapId, nullptr, &MakeBuddyIcons},
     {kDragSkinBitmapId, nullptr, &MakeDragSkin},
+    {kEquipSlotIconsBitmapId, nullptr, &MakeEquipSlotIcons},
+    {kEquipStateIconsBitmapId, nullptr, &MakeEquipStateIcons},
+    {kSpellIconsBitmapId, nullptr, &MakeSpellCastIcons},
 };
 
 }  // namespace

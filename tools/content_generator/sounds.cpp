@@ -257,6 +257,11 @@ std::vector<Effect> ProgramEffects() {
     add("CloseDialog.wav", [] { return Tone(0.15, 900, 500, 10, 2); });
     add("MainMenu.wav", [] { return Mix(Bell(0.7, 523), Bell(0.7, 784), 0.6); });
     add("ListClick.wav", [] { return Tone(0.05, 1500, 1400, 40); });
+    add("trophyFound.wav", [] { return Mix(Bell(0.6, 988), Bell(0.6, 1319), 0.6); });
+    add("trophyBagFull.wav", [] { return Tone(0.4, 300, 150, 8, 2); });
+    add("trophySlotMoved.wav", [] { return Tone(0.06, 700, 600, 40); });
+    add("trophySold.wav", [] { return Mix(Bell(0.5, 1568), Bell(0.5, 2093), 0.5); });
+    add("travel6.wav", [] { return Tone(0.5, 400, 1200, 3, 3); });
     add("ButtonClick.wav", [] { return Tone(0.06, 1100, 900, 40); });
     add("MessageBox.wav", [] { return Tone(0.3, 700, 700, 6, 3); });
     add("PKAttack.wav", [] { return Mix(Growl(0.5, 110, 5), Bell(0.5, 1700), 0.5); });

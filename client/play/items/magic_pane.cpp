@@ -13,7 +13,6 @@ RememberedSpells& Spells() {
 
 }  // namespace
 
-// stand-in
 RememberedSpells GetMagicPaneRememberedSpells() {
     return Spells();
 }
@@ -30,7 +29,6 @@ bool& RefillMark() {
 
 }  // namespace
 
-// stand-in
 void SetSpellBookRefillMark() {
     RefillMark() = true;
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The magic pane's remembered spell per element tab, which the vessa file carries. Stand-in until the
-// magic pane is built: it only holds the nine values.
+// The spell book's remembered spell per element filter 0..8, which the vessa file carries, and its
+// mark that the list must be rebuilt.
 
 #include <array>
 #include <cstdint>
@@ -8,11 +8,11 @@
 inline constexpr int kMagicPaneTabs = 9;
 using RememberedSpells = std::array<std::int32_t, kMagicPaneTabs>;
 
-// stand-in: -1 or a spell number per tab.
+// -1 or a spell number per filter.
 RememberedSpells GetMagicPaneRememberedSpells();
 void SetMagicPaneRememberedSpells(const RememberedSpells& spells);
 
-// stand-in: asks the spell book window to rebuild its list with the art of a new theme.
+// Asks the spell book to rebuild its list (new spells, new skill levels, a new theme's art).
 void SetSpellBookRefillMark();
-// stand-in: whether a rebuild was asked for; reading clears it.
+// Whether a rebuild was asked for; reading clears it.
 bool TakeSpellBookRefillMark();

@@ -5,8 +5,8 @@
 #include "hero/hero.h"
 #include "hero/hero_table.h"
 #include "hero/vessa_state.h"
+#include "play/items/panel_refresh.h"
 #include "play/play_rules.h"
-#include "play/play_windows.h"
 #include "session/player_identity.h"
 #include "sound/sound_tables.h"
 #include "world/bit_array.h"
@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr char kUnequipSound[] = "sword1.wav";
+constexpr int kUnequipSound = 39;
 
 bool ValidItem(int item) {
     return item >= 0 && item < kItemCount;
@@ -27,11 +27,10 @@ void UnequipIfGone(Hero& hero, int item) {
     if (items == nullptr) return;
     const int slot = items[item].kind - kItemKindFirstEquip;
     if (slot < 0 || slot >= kHeroEquipSlots || hero.equipped[slot] != item) return;
-    hero.equipped[slot] = 0;
-    RecalcEquipTotals(hero);
-    SyncHeroToActor(hero, 2);
-    PlaySoundByName(kUnequipSound);
-    InvalidateEquipWindow();
+    EquipItem(&hero, slot, 0);
+    PlaySoundId(kUnequipSound, 1, 0);
+    RefreshEquipList();
+    RefreshShopIcons();
 }
 
 }  // namespace
@@ -73,6 +72,3 @@ int AddItemCount(Hero& hero, int item, int delta) {
     const int count = int(std::clamp<long long>(wanted, 0, GetMaxCarry(item)));
     return SetItemCount(&hero, item, count);
 }
-
-// stand-in
-void RecalcEquipTotals(Hero&) {}

@@ -2,6 +2,8 @@
 // What a vessa carries: counts of items 0..1,023 and ownership of items 1,024..5,119, changed
 // only through these functions.
 
+#include "play/items/equipment_rules.h"
+
 struct Hero;
 
 inline constexpr int kFirstOwnedItem = 1024;
@@ -16,5 +18,3 @@ int SetItemCount(Hero* hero, int item, int n);
 int GetMaxCarry(int item);
 // The count plus delta, capped at GetMaxCarry and floored at 0.
 int AddItemCount(Hero& hero, int item, int delta);
-// stand-in: recomputes the attack and defence totals of the equipped items (left as they are).
-void RecalcEquipTotals(Hero& hero);

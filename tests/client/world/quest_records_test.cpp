@@ -1,6 +1,7 @@
 // Spells, monsters, items and trophies from small quest files.
 #include <regex>
 
+#include "play/items/art_strips.h"
 #include "quest_fixture.h"
 #include "test_support.h"
 #include "world/game_tables.h"
@@ -261,7 +262,8 @@ TEST_F(TrophiesTest, FieldsAndDrops) {
     EXPECT_EQ(t.stackSize, 99);
     EXPECT_EQ(t.dropChance, 15);
     EXPECT_EQ(t.tokenRequired, 0);
-    EXPECT_EQ(t.artSlot, -1);
+    ASSERT_GE(t.artSlot, 0);  // the name keeps its slot though "art\fangs.bmp" is missing
+    EXPECT_EQ(ArtStripFrames(t.artSlot), 0);
     EXPECT_STREQ(t.droppedBy[1], "10-20");
     struct Drop {
         int monster;

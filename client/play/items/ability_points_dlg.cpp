@@ -1,0 +1,225 @@
+#include "play/items/ability_points_dlg.h"
+
+#include <cstdio>
+#include <string>
+
+#include "core/game_message_box.h"
+#include "frontend/shadow_text.h"
+#include "hero/hero.h"
+#include "hero/hero_table.h"
+#include "image/game_palette.h"
+#include "platform/clock.h"
+#include "platform/controls_common.h"
+#include "platform/device_context.h"
+#include "platform/message_ids.h"
+#include "platform/window_dc.h"
+#include "sound/sound_tables.h"
+#include "world/art_path.h"
+
+namespace {
+
+constexpr int kMargin = 20;
+constexpr int kTextShift = 10;
+constexpr int kRowGap = 8;
+constexpr int kDescriptionHeight = 32;
+constexpr int kSoundAdd = 63;
+constexpr int kSoundRefused = 64;
+constexpr int kSoundHurry = 39;
+constexpr int kMessageBoxYesNo = 4;
+constexpr int kAnswerYes = 6;
+constexpr char kFace[] = "Tempus Sans ITC";
+constexpr platform::Colour kYellow = platform::Rgb(255, 255, 0);
+constexpr platform::Colour kWhite = platform::Rgb(255, 255, 255);
+constexpr platform::Colour kOrange = platform::Rgb(255, 204, 0);
+constexpr platform::Colour kGrey = platform::Rgb(128, 128, 128);
+constexpr platform::Colour kGreen = platform::Rgb(0, 255, 0);
+constexpr unsigned kFlags = platform::kDtWordBreak | platform::kDtNoPrefix;
+constexpr const char* kNames[kAbilities] = {"Strength", "Wisdom", "Stamina", "Agility", "Dexterity"};
+constexpr const char* kDescriptions[kAbilities] = {
+    "Strength makes your attacks stronger.", "Wisdom makes your spells stronger.",
+    "Stamina helps you get hurt less.", "Agility helps you evade attack.", "Dexterity makes you miss less."};
+
+constexpr platform::DialogItemTemplate kItems[] = {
+    {platform::ControlKind::kButton, kAbilityPointsOk, "OK", 100, 150, 50, 16,
+     platform::WS_VISIBLE | platform::WS_TABSTOP | platform::BS_PUSHBUTTON},
+};
+const platform::DialogTemplate kTemplate{kAbilityPointsTemplate,
+                                         "Ability Points",
+                                         platform::WS_POPUP | platform::WS_CAPTION,
+                                         0,
+                                         0,
+                                         250,
+                                         175,
+                                         kItems};
+
+std::string Fmt(const char* fmt, auto... args) {
+    char text[200];
+    std::snprintf(text, sizeof text, fmt, args...);
+    return text;
+}
+
+}  // namespace
+
+const platform::DialogTemplate& AbilityPointsDialogTemplate() {
+    return kTemplate;
+}
+
+CAbilityPointsDlg::CAbilityPointsDlg() : Dialog(kTemplate) {}
+
+bool CAbilityPointsDlg::OnInitDialog() {
+    Dialog::OnInitDialog();
+    hurry_ = false;
+    hover_ = -1;
+    lastClick_ = platform::clock::TickCount();
+    background_.Load(ArtPath("shopSquareBorder256.bmp"), GamePalettePointer());
+    const Hero* me = LocalHero();
+    if (me == nullptr || !spending_.Open(*me, pointsToSpend_)) {
+        EndDialog(platform::IDOK);
+        return false;
+    }
+    pointsToSpend_ = spending_.Left();
+    const platform::Rect c = GetClientRect();
+    const platform::Rect inner{c.left + kMargin, c.top + kMargin, c.right - kMargin, c.bottom - kMargin};
+    text_ = {inner.left + kTextShift, inner.top + kTextShift, inner.left + inner.Width() / 3 + kTextShift,
+             inner.bottom + kTextShift};
+    hint_ = {text_.left, text_.top + text_.Height() / 2, text_.right, text_.bottom};
+    description_ = {c.left, c.bottom - kDescriptionHeight, c.right, c.bottom};
+    const int rowHeight = inner.Height() / kAbilities;
+    for (int i = 0; i < kAbilities; ++i)
+        rows_[std::size_t(i)] = {text_.right + kRowGap, inner.top + i * rowHeight, inner.right,
+                                 inner.top + (i + 1) * rowHeight};
+    canvas_.Create(c.Width(), c.Height(), 0, GamePalettePointer());
+    if (!timerOn_) timerOn_ = SetTimer(kAbilityTimerId, kAbilityTimerMs) != 0;
+    return false;
+}
+
+int CAbilityPointsDlg::RowAt(platform::Point p) const {
+    for (int i = 0; i < kAbilities; ++i)
+        if (rows_[std::size_t(i)].Contains(p)) return i;
+    return -1;
+}
+
+void CAbilityPointsDlg::ClickRow(int row, bool remove) {
+    hurry_ = false;
+    lastClick_ = platform::clock::TickCount();
+    if (row < 0 || row >= kAbilities) return;
+    const bool done = remove ? spending_.Remove(row) : spending_.Add(row);
+    PlaySoundId(done ? kSoundAdd : kSoundRefused, 1, 0);
+    pointsToSpend_ = spending_.Left();
+    InvalidateRect(nullptr, false);
+}
+
+void CAbilityPointsDlg::OnTimerTick() {
+    const std::uint32_t quiet = platform::clock::TickCount() - lastClick_;
+    if (quiet >= kHurryAfterMs && !hurry_) {
+        hurry_ = true;
+        PlaySoundId(kSoundHurry, 1, 0);
+        InvalidateRect(nullptr, false);
+    }
+    if (quiet > kApplyAfterMs) ApplyAbilityPoints();
+}
+
+void CAbilityPointsDlg::ApplyAbilityPoints() {
+    if (Hero* me = LocalHero()) spending_.Apply(*me);
+    pointsToSpend_ = spending_.Left();
+    PlaySoundByName("CloseDialog.wav");
+    if (timerOn_) KillTimer(kAbilityTimerId);
+    timerOn_ = false;
+    EndDialog(platform::IDOK);
+}
+
+void CAbilityPointsDlg::OnOkButton() {
+    if (spending_.Left() > 0 &&
+        GameMessageBox(
+            this,
+            "You have not applied all your ability points.  Do you want to apply the rest randomly? \r\n",
+            "Ability Points Not Used", kMessageBoxYesNo) != kAnswerYes)
+        return;
+    ApplyAbilityPoints();
+}
+
+void CAbilityPointsDlg::Paint() {
+    if (!canvas_.IsLoaded()) return;
+    canvas_.Fill(0);
+    if (background_.IsLoaded()) {
+        const platform::Rect all{0, 0, canvas_.GetWidth(), canvas_.GetHeight()};
+        background_.StretchDraw(canvas_, &all, nullptr);
+    }
+    platform::DeviceContext& dc = *canvas_.Dc();
+    std::string head = Fmt("You have %d ability points left to apply.", spending_.Left());
+    if (hurry_) head += "  Please hurry!";
+    DrawShadowText(dc, text_, head, kYellow, kFace, 130, 1, kFlags);
+    for (int i = 0; i < kAbilities; ++i) {
+        const platform::Rect& r0 = rows_[std::size_t(i)];
+        const platform::Rect r{r0.left + 6, r0.top + 2, r0.right - 6, r0.bottom - 2};
+        const bool hot = hover_ == i;
+        DrawShadowText(dc, r, Fmt("%s:", kNames[i]), hot ? kOrange : kWhite, kFace, hot ? 180 : 160, 1,
+                       kFlags);
+        DrawShadowText(dc, {r.right - 100, r.top, r.right, r.bottom}, Fmt("%d", spending_.ValueOf(i)), kGrey,
+                       kFace, 160, 1, kFlags);
+        DrawShadowText(dc, {r.right - 60, r.top, r.right, r.bottom}, Fmt("+ %d", spending_.Added(i)), kGreen,
+                       kFace, 160, 1, kFlags);
+    }
+    DrawShadowText(dc, hint_,
+                   spending_.Left() == 0 ? "All ability points have been applied.  Press OK to continue."
+                                         : "Click on an ability to add points, right-click to remove points.",
+                   kGrey, kFace, 100, 1, kFlags);
+    if (hover_ >= 0)
+        DrawShadowText(dc, description_, kDescriptions[hover_], kWhite, "Arial", -100, 1,
+                       kFlags | platform::kDtVCenter);
+}
+
+std::intptr_t CAbilityPointsDlg::WindowProc(std::uint32_t message, std::uintptr_t wParam,
+                                            std::intptr_t lParam) {
+    using namespace platform;
+    const Point p{LowSigned(lParam), HighSigned(lParam)};
+    switch (message) {
+        case WM_TIMER:
+            if (wParam == kAbilityTimerId) {
+                OnTimerTick();
+                return 0;
+            }
+            break;
+        case WM_DESTROY:
+            if (timerOn_) KillTimer(kAbilityTimerId);
+            timerOn_ = false;
+            break;
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_PAINT: {
+            PaintDc dc(*this);
+            Paint();
+            if (canvas_.Dc()) {
+                dc.SelectPalette(GamePalette());
+                dc.BitBlt(0, 0, canvas_.GetWidth(), canvas_.GetHeight(), canvas_.Dc(), 0, 0);
+            }
+            return 0;
+        }
+        case WM_LBUTTONUP:
+            ClickRow(RowAt(p), false);
+            return 0;
+        case WM_RBUTTONUP:
+            ClickRow(RowAt(p), true);
+            return 0;
+        case WM_MOUSEMOVE:
+            if (RowAt(p) != hover_) {
+                hover_ = RowAt(p);
+                InvalidateRect(nullptr, false);
+            }
+            return 0;
+        case WM_NCHITTEST:
+            if (RowAt(ScreenToClient(Point{LowSigned(lParam), HighSigned(lParam)})) < 0) return HTCAPTION;
+            break;
+        case WM_CLOSE:
+            return 0;  // only OK or the timeout end it, so no point is lost
+        case WM_COMMAND:
+            if (LowWord(wParam) == kAbilityPointsOk) {
+                OnOkButton();
+                return 0;
+            }
+            break;
+        default:
+            break;
+    }
+    return Dialog::WindowProc(message, wParam, lParam);
+}

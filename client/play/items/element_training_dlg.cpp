@@ -1,0 +1,254 @@
+#include "play/items/element_training_dlg.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "core/window_positions.h"
+#include "frontend/shadow_text.h"
+#include "hero/hero.h"
+#include "hero/hero_table.h"
+#include "image/game_palette.h"
+#include "platform/controls_common.h"
+#include "platform/device_context.h"
+#include "platform/message_ids.h"
+#include "platform/window_dc.h"
+#include "play/combat/progression.h"
+#include "play/items/skill_training.h"
+#include "play/items/spell_book.h"
+#include "sound/sound_tables.h"
+#include "world/art_path.h"
+#include "world/game_tables.h"
+
+namespace {
+
+constexpr int kRingShrink = 60;
+constexpr int kRingDrop = 10;
+constexpr int kCircleSide = 40;
+constexpr int kLabelWiden = 60;
+constexpr int kHintHeight = 40;
+constexpr int kButtonRoom = 30;  // the Done and Cancel buttons below the hint
+constexpr int kStartPoints = 20;
+constexpr int kHoverSound = 11;
+constexpr int kThousandths = 10000;
+constexpr double kRingTopAngle = 1.570795;
+constexpr double kStep = 0.7853975;
+constexpr char kFace[] = "Tempus Sans ITC";
+constexpr char kPositionKey[] = "ElementTraining";
+constexpr platform::Colour kOrange = 0x00CCFF;
+constexpr platform::Colour kWhite = platform::Rgb(255, 255, 255);
+constexpr unsigned kFlags = platform::kDtWordBreak | platform::kDtNoPrefix;
+
+constexpr platform::DialogItemTemplate kItems[] = {
+    {platform::ControlKind::kButton, platform::IDOK, "Done", 80, 254, 46, 14,
+     platform::WS_VISIBLE | platform::WS_TABSTOP | platform::BS_DEFPUSHBUTTON},
+    {platform::ControlKind::kButton, platform::IDCANCEL, "Cancel", 130, 254, 46, 14,
+     platform::WS_VISIBLE | platform::WS_TABSTOP | platform::BS_PUSHBUTTON},
+};
+const platform::DialogTemplate kTemplate{174,
+                                         "Element Training",
+                                         platform::WS_POPUP | platform::WS_CAPTION | platform::WS_SYSMENU,
+                                         0,
+                                         0,
+                                         255,
+                                         274,
+                                         kItems};
+
+std::string Fmt(const char* fmt, auto... args) {
+    char text[200];
+    std::snprintf(text, sizeof text, fmt, args...);
+    return text;
+}
+
+}  // namespace
+
+const platform::DialogTemplate& ElementTrainingDialogTemplate() {
+    return kTemplate;
+}
+
+CElementTrainingDlg::CElementTrainingDlg() : Dialog(kTemplate) {
+    opened_.fill(kStartPoints);
+}
+
+CElementTrainingDlg::~CElementTrainingDlg() {
+    if (ElementTrainingWindow() == this) ElementTrainingWindow() = nullptr;
+    if (IsWindow()) DestroyWindow();
+}
+
+void CElementTrainingDlg::LoadHeroElements() {
+    if (const Hero* me = LocalHero())
+        for (int e = 0; e < kElementCircles; ++e) opened_[std::size_t(e)] = me->elementPP[e];
+}
+
+bool CElementTrainingDlg::OnInitDialog() {
+    Dialog::OnInitDialog();
+    ElementTrainingWindow() = this;
+    RestoreWindowPosition(*this, kPositionKey);
+    background_.Load(ArtPath("shopSquareBorder256.bmp"), GamePalettePointer());
+    Layout();
+    return false;
+}
+
+void CElementTrainingDlg::Layout() {
+    const platform::Rect c = GetClientRect();
+    const int side = std::max(0, c.Width() - 2 * kRingShrink);
+    ring_ = {c.left + kRingShrink, c.top + kRingShrink + kRingDrop, c.left + kRingShrink + side,
+             c.top + kRingShrink + kRingDrop + side};
+    for (int i = 0; i < kRingRadii; ++i) radii_[std::size_t(i)] = i * side / 20;
+    const int cx = (ring_.left + ring_.right) / 2, cy = (ring_.top + ring_.bottom) / 2;
+    for (int e = 0; e < kElementCircles; ++e) {
+        const double a = kRingTopAngle - e * kStep;
+        const int x = cx + int(std::trunc(std::cos(a) * side / 2)),
+                  y = cy - int(std::trunc(std::sin(a) * side / 2));
+        circles_[std::size_t(e)] = {x - kCircleSide / 2, y - kCircleSide / 2, x + kCircleSide / 2,
+                                    y + kCircleSide / 2};
+    }
+    const platform::Rect inner{c.left + 30 + 5, c.top + 20 + 5, c.right - 30 + 5, c.bottom - 20 + 5};
+    title_ = {inner.left, inner.top, inner.right, inner.top + 30};
+    hint_ = {inner.left, inner.bottom - kHintHeight - kButtonRoom, inner.right, inner.bottom - kButtonRoom};
+    canvas_.Create(std::max(1, c.Width()), std::max(1, c.Height()), 0, GamePalettePointer());
+}
+
+int CElementTrainingDlg::CircleAt(platform::Point p) const {
+    for (int e = 0; e < kElementCircles; ++e)
+        if (circles_[std::size_t(e)].Contains(p)) return e;
+    return -1;
+}
+
+platform::Point CElementTrainingDlg::Vertex(int element, int points) const {
+    const int side = ring_.Width();
+    const int r = std::max(SkillLevelFromPoints(points, side / 2), side / 30);
+    const double a = kRingTopAngle - element * kStep;
+    const int cx = (ring_.left + ring_.right) / 2, cy = (ring_.top + ring_.bottom) / 2;
+    return {cx + int(std::trunc(std::cos(a) * r)), cy - int(std::trunc(std::sin(a) * r))};
+}
+
+void CElementTrainingDlg::Paint() {
+    if (!canvas_.IsLoaded()) return;
+    canvas_.Fill(0);
+    if (background_.IsLoaded()) {
+        const platform::Rect all{0, 0, canvas_.GetWidth(), canvas_.GetHeight()};
+        background_.StretchDraw(canvas_, &all, nullptr);
+    }
+    platform::DeviceContext& dc = *canvas_.Dc();
+    DrawShadowText(dc, title_, "Element Skills:", kOrange, kFace, -190, 1, kFlags);
+    const Hero* me = LocalHero();
+    if (me == nullptr) return;
+    const int cx = (ring_.left + ring_.right) / 2, cy = (ring_.top + ring_.bottom) / 2;
+    platform::Pen oldPen =
+        dc.SelectPen(platform::Pen{platform::PenStyle::kSolid, 1, platform::Rgb(90, 70, 40)});
+    platform::Brush oldBrush = dc.SelectBrush(platform::Brush::Solid(platform::Rgb(30, 20, 10)));
+    dc.Ellipse(ring_);
+    dc.SelectBrush(platform::Brush::Null());
+    for (int r : radii_) dc.Ellipse({cx - r, cy - r, cx + r, cy + r});
+    for (int e = 0; e < kElementCircles / 2; ++e) {
+        const platform::Rect& a = circles_[std::size_t(e)];
+        const platform::Rect& b = circles_[std::size_t(e + 4)];
+        dc.MoveTo({(a.left + a.right) / 2, (a.top + a.bottom) / 2});
+        dc.LineTo({(b.left + b.right) / 2, (b.top + b.bottom) / 2});
+    }
+    std::array<platform::Point, kElementCircles> before{}, now{};
+    for (int e = 0; e < kElementCircles; ++e) {
+        before[std::size_t(e)] = Vertex(e, opened_[std::size_t(e)]);
+        now[std::size_t(e)] = Vertex(e, me->elementPP[e]);
+    }
+    dc.SelectPen(platform::Pen{platform::PenStyle::kSolid, 1, platform::Rgb(128, 128, 128)});
+    dc.Polygon(before);
+    dc.SelectPen(platform::Pen{platform::PenStyle::kSolid, 2, platform::Rgb(255, 255, 0)});
+    dc.Polygon(now);
+    for (int e = 0; e < kElementCircles; ++e) {
+        const platform::Rect& r = circles_[std::size_t(e)];
+        dc.SelectPen(platform::Pen{platform::PenStyle::kSolid, 1, platform::Rgb(0, 0, 0)});
+        dc.SelectBrush(
+            platform::Brush::Solid(hover_ == e ? platform::Rgb(200, 60, 60) : platform::Rgb(100, 30, 30)));
+        dc.Ellipse(r);
+        const std::string name = GetElementName(e);
+        const int level = SkillLevelFromPoints(me->elementPP[e], kTrainingScale);
+        DrawShadowText(dc, {r.left - kLabelWiden, r.top + 10, r.right + kLabelWiden, r.bottom + 10},
+                       Fmt("%c-%d", name.empty() ? '?' : name[0], level), kWhite, kFace, -120, 1, kFlags);
+        if (hover_ == e) {
+            const int fine = SkillLevelFromPoints(me->elementPP[e], kThousandths);
+            DrawShadowText(dc, {r.left - kLabelWiden, r.top + 28, r.right + kLabelWiden, r.bottom + 40},
+                           Fmt("%s\r\n%d.%03d", name.c_str(), fine / 1000, fine % 1000), kWhite, kFace, -140,
+                           1, kFlags);
+        }
+    }
+    dc.SelectPen(oldPen);
+    dc.SelectBrush(oldBrush);
+    if (hover_ >= 0) {
+        const ClassRecord* cls = ClassAt(ClassIndexOf(*me));
+        const int max = cls ? cls->maxElementPP[hover_] : kSkillPointsMax;
+        const std::string name = GetElementName(hover_);
+        const std::string text = me->elementPP[hover_] < max
+                                     ? Fmt("Click to improve element: %s.\r\n[ %d PP needed for next level ]",
+                                           name.c_str(), ElementPointsToNextLevel(hover_))
+                                     : Fmt("You can train no more in element: %s.\r\n", name.c_str());
+        DrawShadowText(dc, hint_, text, kOrange, kFace, -120, 1, kFlags);
+    }
+}
+
+void CElementTrainingDlg::OnOK() {
+    PlaySoundByName("CloseDialog.wav");
+    ShowWindow(platform::SW_HIDE);
+}
+
+void CElementTrainingDlg::OnCancel() {
+    ShowWindow(platform::SW_HIDE);
+}
+
+std::intptr_t CElementTrainingDlg::WindowProc(std::uint32_t message, std::uintptr_t wParam,
+                                              std::intptr_t lParam) {
+    using namespace platform;
+    const Point p{LowSigned(lParam), HighSigned(lParam)};
+    switch (message) {
+        case WM_SIZE:
+            Layout();
+            break;
+        case WM_SHOWWINDOW:
+            if (wParam) background_.Load(ArtPath("shopSquareBorder256.bmp"), GamePalettePointer());
+            break;
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_PAINT: {
+            PaintDc dc(*this);
+            Paint();
+            if (canvas_.Dc()) {
+                dc.SelectPalette(GamePalette());
+                dc.BitBlt(0, 0, canvas_.GetWidth(), canvas_.GetHeight(), canvas_.Dc(), 0, 0);
+            }
+            return 0;
+        }
+        case WM_MOUSEMOVE:
+            if (CircleAt(p) != hover_) {
+                hover_ = CircleAt(p);
+                if (hover_ >= 0) PlaySoundId(kHoverSound, 1, 0);
+                InvalidateRect(nullptr, false);
+            }
+            return 0;
+        case WM_LBUTTONUP:
+        case WM_RBUTTONUP:
+            // Every circle under the point takes the click.
+            for (int e = 0; e < kElementCircles; ++e)
+                if (circles_[std::size_t(e)].Contains(p))
+                    ClickElementTraining(this, e, message == WM_RBUTTONUP);
+            InvalidateRect(nullptr, false);
+            return 0;
+        case WM_NCHITTEST:
+            if (CircleAt(ScreenToClient(p)) < 0) {
+                const std::intptr_t hit = Dialog::WindowProc(message, wParam, lParam);
+                return hit == HTCLIENT ? HTCAPTION : hit;
+            }
+            break;
+        case WM_CLOSE:
+            OnOK();
+            return 0;
+        case WM_DESTROY:
+            SaveWindowPosition(*this, kPositionKey);
+            if (ElementTrainingWindow() == this) ElementTrainingWindow() = nullptr;
+            break;
+        default:
+            break;
+    }
+    return Dialog::WindowProc(message, wParam, lParam);
+}

@@ -1,0 +1,101 @@
+// The trophy bag window: dragging stacks, its menu and its picture.
+#include "play/items/trophy_bag_window.h"
+
+#include <gtest/gtest.h>
+
+#include "frontend/view_panels.h"
+#include "golden_image.h"
+#include "items_fixture.h"
+#include "play/items/art_strips.h"
+#include "play/items/trophy_bag.h"
+#include "world/fixed_text.h"
+
+namespace items_test {
+namespace {
+
+class TrophyBagWindow : public ItemsTest {
+protected:
+    TrophyBagWindow() {
+        CopyArt();
+        for (int id : {7, 8}) {
+            TrophyRecord& t = TrophyTable()[id];
+            t.inUse = 1;
+            CopyFixedText(t.name, id == 7 ? "Fang" : "Pelt");
+            t.stackSize = 5;
+            t.stackGold = id == 7 ? 100 : -100;
+            t.imageIndex = id;
+            t.artSlot = LoadArtStrip("misc32", 0);
+        }
+        SetTrophyBagSize(5, 2);
+        window.CreateModeless(nullptr);
+        window.ShowWindow(platform::SW_SHOW);
+    }
+    ~TrophyBagWindow() override {
+        window.DestroyWindow();
+        SetShopItems("");
+    }
+    int Count(int cell) {
+        int t = 0, n = 0;
+        GetTrophySlot(cell, t, n);
+        return n;
+    }
+    CTrophyBagWnd window;
+};
+
+TEST_F(TrophyBagWindow, DragsMoveSplitSwapAndMerge) {
+    SetTrophySlot(0, 7, 4);
+    SetTrophySlot(1, 7, 5);
+    SetTrophySlot(2, 8, 1);
+    EXPECT_TRUE(MoveTrophyStack(0, 1, true));  // onto a full stack: nothing moves
+    EXPECT_EQ(Count(0), 4);
+    EXPECT_TRUE(MoveTrophyStack(0, 3, true));  // one into an empty cell
+    EXPECT_EQ(Count(0), 3);
+    EXPECT_EQ(Count(3), 1);
+    EXPECT_TRUE(MoveTrophyStack(0, 3, false));  // merge fills up to the stack size
+    EXPECT_EQ(Count(0), 0);
+    EXPECT_EQ(Count(3), 4);
+    EXPECT_TRUE(MoveTrophyStack(2, 3, false));  // another trophy: swap
+    int t = 0, n = 0;
+    GetTrophySlot(3, t, n);
+    EXPECT_EQ(t, 8);
+    EXPECT_FALSE(MoveTrophyStack(0, 4, false));  // nothing to move
+    EXPECT_EQ(window.CellAt({45, 41}), 6);
+    EXPECT_EQ(window.CellAt({45, 81}), -1);  // the status line
+}
+
+TEST_F(TrophyBagWindow, MenuSellsOrChargesAndFlagsRefuse) {
+    SetTrophySlot(0, 7, 3);
+    SetTrophySlot(1, 8, 3);
+    platform::Menu menu = window.BuildCellMenu(0);
+    EXPECT_EQ(menu.GetMenuString(0, platform::MF_BYPOSITION), "Visit shop to sell trophies.");
+    Item(20) = Item(kPotion);
+    SetShopItems("0014");
+    menu = window.BuildCellMenu(0);
+    EXPECT_EQ(menu.GetMenuString(0, platform::MF_BYPOSITION), "Sell for 60 GP?");
+    EXPECT_EQ(menu.GetMenuString(1, platform::MF_BYPOSITION), "Throw away?");
+    menu = window.BuildCellMenu(1);
+    ASSERT_EQ(menu.GetMenuItemCount(), 1);
+    EXPECT_EQ(menu.GetMenuString(0, platform::MF_BYPOSITION), "Pay 60 GP to be rid of this?");
+    Me().gold = 59;
+    EXPECT_FALSE(SellTrophySlot(1));
+    EXPECT_EQ(Count(1), 3);
+    EXPECT_TRUE(SellTrophySlot(0));
+    EXPECT_EQ(Me().gold, 119);
+    TrophyTable()[8].flags = kTrophyNoSell;
+    menu = window.BuildCellMenu(1);
+    EXPECT_EQ(menu.GetMenuString(0, platform::MF_BYPOSITION), "Cannot be sold");
+}
+
+TEST_F(TrophyBagWindow, GoldenBag) {
+    SetTrophySlot(0, 7, 3);
+    SetTrophySlot(6, 8, 1);
+    window.FitToBag();
+    window.SetHovered(0);
+    Pump();
+    EXPECT_EQ(window.GetClientRect().Width(), 200);
+    EXPECT_EQ(window.GetClientRect().Height(), 96);
+    EXPECT_EQ(test_support::CompareWithGolden("data/items/trophy_bag.png", window.GetWindowRect()), 0);
+}
+
+}  // namespace
+}  // namespace items_test
