@@ -1,5 +1,7 @@
 #include "community/guild_script.h"
 
+#include "chat/chat_pane.h"
+
 #include <cstdio>
 
 #include "community/form_post.h"
@@ -44,13 +46,6 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
         if (x != y) return false;
     }
     return true;
-}
-
-bool IsWebAddress(std::string_view url) {
-    auto starts = [&](std::string_view p) {
-        return url.size() >= p.size() && EqualsNoCase(url.substr(0, p.size()), p);
-    };
-    return starts("http://") || starts("https://");
 }
 
 }  // namespace
@@ -136,7 +131,7 @@ void ShowGuildFormResults(platform::Window* parent) {
     }
     if (GameMessageBox(parent, msg, title, kYesNoBox) != kYes) return;
     // The script's address is outside input: only web pages are opened.
-    if (!IsWebAddress(url)) return;
+    if (!IsWebLink(url)) return;
     if (CVessasView* view = MainView()) view->OnShowWebPage(kShowAndLoad, url);
 }
 

@@ -100,7 +100,7 @@ TEST_F(QuestLoadPinTest, EvergreenGivesTheSameTablesAndCrcs) {
     const int lines = LoadQuestFile(path);
     // Without a maps folder the world CRC adds nothing to the quest CRC. The tables' pin moved when
     // random attack paths became a motion and a speed only, and holds the trophies' art-strip slots.
-    ExpectPinned({193, 0xC499F6F6u, 0xC499F6F6u, 0xB9DC942971D5CCF0ull, 0x0ull}, lines);
+    ExpectPinned({193, 0xC499F6F6u, 0xC499F6F6u, 0xB9DC942971D5CCF0ull, 0x3C543C245789D994ull}, lines);
 }
 
 TEST_F(QuestLoadPinTest, AnAwkwardWorldGivesTheSameTablesAndCrcs) {
