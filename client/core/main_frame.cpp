@@ -5,6 +5,8 @@
 #include <new>
 #include <string>
 
+#include "chat/chat_options.h"
+#include "chat/private_chats.h"
 #include "core/app_state.h"
 #include "core/chat_sender.h"
 #include "core/font_check.h"
@@ -83,6 +85,7 @@ bool& ModalDialogOpen() {
 
 CMainFrame::CMainFrame() {
     FrameSlot() = this;
+    ClearPrivateChatTable();
     sessionOpen = 0;
     sessionField = 0;
     SeedFromClock();
@@ -109,6 +112,9 @@ CMainFrame::CMainFrame() {
 
 CMainFrame::~CMainFrame() {
     if (IsWindow()) DestroyWindow();
+    // A frame that never became a window still owns the chat windows opened on it.
+    CloseAllPrivateChats();
+    DestroyChatWindows();
     soundWindow_.Shutdown();
     SetFrameSoundWindow(nullptr);
     view_.reset();
@@ -200,8 +206,14 @@ const platform::MessageMap& CMainFrame::GetMessageMap() const {
                                     OnMessage(kMsgPlayerInfo, &F::OnPostedStandIn),
                                     OnMessage(kMsgFatalError, &F::OnFatalError),
                                     OnMessage(kMsgShowBattleLog, &F::OnShowBattleLog),
+                                    OnCommandRange(kChatOptionFirstCommand, kChatOptionLastCommand,
+                                                   &F::OnChatOption),
                                 }};
     return map;
+}
+
+void CMainFrame::OnChatOption(int id) {
+    RunChatOptionCommand(id);
 }
 
 int CMainFrame::OnCreate(platform::CreateStruct* cs) {
@@ -247,12 +259,9 @@ int CMainFrame::OnCreate(platform::CreateStruct* cs) {
                          this);
     propertyEditor_.CreateEx(0, "Generic Property Editor Thingy", platform::WS_POPUP | platform::WS_CAPTION,
                              {}, this);
-    serverMessages_.CreateEx(0, "Messages from KEP Server Admin", platform::WS_POPUP | platform::WS_CAPTION,
-                             {}, this);
-    serverMessages_.CenterWindow();
+    CreateChatWindows(this);
     soundWindow_.Create(this);
     SetFrameSoundWindow(&soundWindow_);
-    voiceControl_.CreateEx(0, "Voice Control", platform::WS_POPUP | platform::WS_CAPTION, {}, this);
 
     ClearAmbient();
     if (Prefs().enableSoundCard) soundWindow_.InitDirectSound(this);
@@ -283,6 +292,7 @@ void CMainFrame::OnDestroy() {
         mainTimerId = 0;
     }
     CloseAllPrivateChats();
+    DestroyChatWindows();
     ShutdownPetPen();
     SoundAtProgramEnd();
     ResetSessionState();

@@ -114,6 +114,8 @@ protected:
     std::intptr_t OnLeaveScene(std::uintptr_t, std::intptr_t);
     std::intptr_t OnBackToVessaSelection(std::uintptr_t, std::intptr_t);
     std::intptr_t OnShowBattleLog(std::uintptr_t, std::intptr_t);
+    // The chat options popup's commands 1181..1284.
+    void OnChatOption(int id);
     // Navigation (frame_navigation.cpp).
     std::intptr_t OnGoToLink(std::uintptr_t link, std::intptr_t map);
     std::intptr_t OnOpenMap(std::uintptr_t world, std::intptr_t map);
@@ -158,9 +160,8 @@ protected:
 private:
     void ApplyIdleLimit();
 
-    CToolWindow serverMessages_, lagMeter_, book_, haloPoints_, sceneStepper_, worldSearch_, diary_,
-        voiceControl_, elementTraining_, handTraining_, playerInfo_, propertyEditor_, debugLog_, battleLog_,
-        guildWars_;
+    CToolWindow lagMeter_, book_, haloPoints_, sceneStepper_, worldSearch_, diary_, elementTraining_,
+        handTraining_, playerInfo_, propertyEditor_, debugLog_, battleLog_, guildWars_;
     CSoundWnd soundWindow_;
     CVolumeDlg volume_;
     std::unique_ptr<CVessasView> view_;

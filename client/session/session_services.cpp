@@ -7,10 +7,6 @@
 #include "session/peer_session.h"
 
 namespace {
-std::string& AdminLog() {
-    static std::string log;
-    return log;
-}
 std::uint32_t& HelloTick() {
     static std::uint32_t tick = 0;
     return tick;
@@ -35,17 +31,6 @@ std::string& AwayMessage() {
     return TheChatState().afkMessage;
 }
 void CloseFileSocket() {}
-void AddAdminMessage(std::string_view text) {
-    AdminLog().append(text);
-    AdminLog().append("\r\n");
-}
-const std::string& AdminMessages() {
-    return AdminLog();
-}
-void ClearAdminMessages() {
-    AdminLog().clear();
-}
-void CloseAllPrivateChats() {}
 void AdvanceGuildWarPoints() {}
 std::uint32_t LastHelloTick() {
     return HelloTick();
@@ -58,7 +43,6 @@ void RefreshGuildWarWindow() {}
 bool HasGlobePosition() {
     return true;
 }
-void WriteChatLogDateLine() {}
 
 void SendSceneChatLine(std::string_view, std::uint32_t) {}
 void AddBattleLogWindowLine(std::string_view) {}

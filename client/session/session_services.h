@@ -13,6 +13,7 @@
 #include "chat/chat_colours.h"
 #include "chat/chat_pane.h"
 #include "chat/chat_print.h"
+#include "chat/private_chats.h"
 #include "chat/slash_commands.h"
 #include "platform/window.h"
 #include "session/send_packet.h"
@@ -30,16 +31,8 @@ int SessionPhase();
 int IsMyAddressTheServer();
 // stand-in: closes the UDP file socket.
 void CloseFileSocket();
-// stand-in: adds a line to the server-admin messages window.
-void AddAdminMessage(std::string_view text);
-// stand-in: the admin window's lines, oldest first, and its emptying.
-const std::string& AdminMessages();
-void ClearAdminMessages();
-void CloseAllPrivateChats();
 // stand-in: the guild-war points' step.
 void AdvanceGuildWarPoints();
-// stand-in: writes the current date and time line to the chat log.
-void WriteChatLogDateLine();
 // Clears the away mark the chat's "/afk" set.
 void ClearLocalPlayerAfk();
 // The away message set with the chat command.
