@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "chat/chat_colours.h"
+#include "chat/chat_pane.h"
 #include "chat/chat_print.h"
 #include "chat/chat_text_util.h"
 #include "chat/private_chats.h"
@@ -202,6 +203,7 @@ void CServerMessagesDlg::OnOK() {
         AddLine(LocalDisplayName(), line, ChatColour(kMyTextSlot));
         SetPrivateChatChannel(channel);
         std::string text = "'" + line;
+        if (ChatPostTap()) ChatPostTap()(kChatKindPrivateWindow, text);
         if (CMainFrame* frame = MainFrame())
             frame->SendMessage(kMsgSendChatLine, std::uintptr_t(kChatKindPrivateWindow),
                                reinterpret_cast<std::intptr_t>(text.c_str()));
