@@ -69,7 +69,7 @@ std::intptr_t CChatEdit::WindowProc(std::uint32_t message, std::uintptr_t wParam
     if (message == platform::WM_RBUTTONUP) {
         platform::Point at =
             ClientToScreen(platform::Point{platform::LowSigned(lParam), platform::HighSigned(lParam)});
-        ShowChatOptionsMenu(at.x, at.y);
+        ShowChatOptionsMenu(at.x, at.y, this);
     }
     return platform::Edit::WindowProc(message, wParam, lParam);
 }

@@ -9,43 +9,20 @@
 #include <string_view>
 #include <vector>
 
+#include "chat/aliases.h"
+#include "chat/chat_options.h"
+#include "chat/private_chats.h"
+
 // The calls the stand-ins saw, as "name arg", oldest first; tests read and clear them.
 std::vector<std::string>& RecordedChatServices();
 void RecordChatService(std::string_view name, std::string_view arg = {});
 
-// --- Chat options and cheat confirmation --------------------------------------------------------
-// stand-in: asks before a cheat; true to go on. Answers what SetCheatAnswer set (default yes).
-bool ConfirmCheat();
-void SetCheatAnswer(bool yes);
-// stand-in: the chat options popup menu at a point of the screen.
-void ShowChatOptionsMenu(int x, int y);
-// stand-in: the local vessa's cheater mark 0..255.
-int CheaterMark();
-void SetCheaterMark(int mark);
-
 // --- Aliases, reports and calendar -------------------------------------------------------------
-inline constexpr int kAliasNotCommand = 0;
-inline constexpr int kAliasExpanded = 1;
-inline constexpr int kAliasConsumed = 2;
-// stand-in: expands the line's alias in place (the buffer's capacity is the limit); 2 for every
-// word until aliases are built.
-int ExpandAlias(std::string& line, std::size_t capacity);
-// Leaves the away-from-keyboard state.
-void ClearAfk();
-// stand-in: the reports and the calendar print into the chat pane.
+// The reports and the calendar print into the chat pane (chat_reports.cpp).
 void RunChatReport(std::string_view report, std::string_view argument);
 // stand-in: the skin dialog (forced 1) and the world's reload.
 void ChangeSkin(int forced);
 void ReloadWorld();
-
-// --- Private chats and voice ---------------------------------------------------------------------
-// stand-in: opens or raises the private chat window of a player, or the comm channel window.
-void OpenPrivateChat(std::uint32_t serial);
-void OpenChannelChat(int channel);
-// stand-in: the channel number of the private chat that sends its lines as kind 5; 0 for none.
-int PrivateChatChannel();
-// stand-in: a received line for an open private chat or channel window.
-void AddPrivateChatLine(std::uint32_t sender, int channel, int whisper, std::string_view text);
 
 // --- Windows, pages and the help of the client --------------------------------------------------
 // stand-in: opens a page with the desktop's browser (http and https only).

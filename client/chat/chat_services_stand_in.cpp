@@ -2,17 +2,6 @@
 #include "chat/chat_services.h"
 #include "chat/chat_state.h"
 
-namespace {
-bool& CheatAnswer() {
-    static bool yes = true;
-    return yes;
-}
-int& Mark() {
-    static int mark = 0;
-    return mark;
-}
-}  // namespace
-
 std::vector<std::string>& RecordedChatServices() {
     static std::vector<std::string> calls;
     return calls;
@@ -23,52 +12,11 @@ void RecordChatService(std::string_view name, std::string_view arg) {
     RecordedChatServices().push_back(call);
 }
 
-bool ConfirmCheat() {
-    RecordChatService("ConfirmCheat");
-    return CheatAnswer();
-}
-void SetCheatAnswer(bool yes) {
-    CheatAnswer() = yes;
-}
-void ShowChatOptionsMenu(int, int) {
-    RecordChatService("ShowChatOptionsMenu");
-}
-int CheaterMark() {
-    return Mark();
-}
-void SetCheaterMark(int mark) {
-    Mark() = mark;
-}
-
-int ExpandAlias(std::string& line, std::size_t) {
-    RecordChatService("ExpandAlias", line);
-    return kAliasConsumed;
-}
-void ClearAfk() {
-    TheChatState().afk = false;
-}
-void RunChatReport(std::string_view report, std::string_view argument) {
-    RecordChatService(report, argument);
-}
 void ChangeSkin(int forced) {
     RecordChatService("ChangeSkin", std::to_string(forced));
 }
 void ReloadWorld() {
     RecordChatService("ReloadWorld");
-}
-
-void OpenPrivateChat(std::uint32_t serial) {
-    RecordChatService("OpenPrivateChat", std::to_string(serial));
-}
-void OpenChannelChat(int channel) {
-    RecordChatService("OpenChannelChat", std::to_string(channel));
-}
-int PrivateChatChannel() {
-    return 0;
-}
-void AddPrivateChatLine(std::uint32_t sender, int channel, int whisper, std::string_view text) {
-    RecordChatService("AddPrivateChatLine", std::to_string(sender) + " " + std::to_string(channel) + " " +
-                                                std::to_string(whisper) + " " + std::string(text));
 }
 
 void OpenWebPage(std::string_view url) {

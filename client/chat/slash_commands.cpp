@@ -11,6 +11,7 @@
 #include "chat/chat_services.h"
 #include "chat/chat_state.h"
 #include "chat/chat_text_util.h"
+#include "chat/server_messages_dlg.h"
 #include "chat/slash_match.h"
 #include "chat/slash_open_files.h"
 #include "community/community_services.h"
@@ -250,7 +251,8 @@ void OpenWithSound(std::string_view window, int number = 0) {
 int SecondHalf(std::string& line, SlashMatch m) {
     std::string_view arg;
     if (m.Word("kep") || m.Word("admin")) {
-        if (GameWindowExists("ServerMessages")) OpenGameWindow("ServerMessages");
+        if (CServerMessagesDlg* admin = AdminWindow(); admin && admin->IsWindow())
+            admin->ShowWindow(platform::SW_RESTORE);
         return 1;
     }
     if (m.Word("fail")) {
@@ -417,9 +419,9 @@ int SecondHalf(std::string& line, SlashMatch m) {
     if (m.WordArg("im ", arg)) {
         int slot = FindHeroByName(arg);
         if (slot >= 0)
-            OpenPrivateChat(HeroTable()[slot].serial);
+            OpenPrivateChat(std::int32_t(HeroTable()[slot].serial));
         else
-            OpenChannelChat(int(ParseNumber(arg).value_or(0)));
+            OpenPrivateChat(-1, int(ParseNumber(arg).value_or(0)));
         return 1;
     }
     if (m.Word("g")) {
@@ -468,12 +470,12 @@ int SecondHalf(std::string& line, SlashMatch m) {
         return 1;
     }
     if (m.Word("mic")) {
-        OpenGameWindow("VoiceControl");
+        ShowVoiceControl(true);
         RunPlayAction("StartRecording", "");
         return 1;
     }
     if (m.Word("nomic")) {
-        RunPlayAction("HideVoiceControl", "");
+        ShowVoiceControl(false);
         RunPlayAction("StopRecording", "");
         return 1;
     }

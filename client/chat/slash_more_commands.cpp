@@ -106,7 +106,7 @@ int DoMoreSlashCommands(std::string& line) {
         long long n = ParseNumber(m.rest.substr(kPropsPrefixChars)).value_or(0);
         OpenGameWindow("PropertyEditor", int(((n % kPropertyTabs) + kPropertyTabs) % kPropertyTabs));
     } else if (m.Word("clear")) {
-        if (CChatTextWnd* log = ChatLog()) log->ClearLog();
+        if (CChatTextWnd* log = ChatLog()) log->Clear();
     } else if (m.Word("coord")) {
         TheChatState().coordinateDisplay = !TheChatState().coordinateDisplay;
     } else {

@@ -153,7 +153,8 @@ void SendChatLine(int kind, const char* text) {
     if (answerOnly) target = kChatTargetNothing;
 
     bool bleeped = false;
-    if (TheServerRules().noBleep && BleepText(line, kBleepCopyLimit) != line) {
+    std::string bleepedCopy;
+    if (TheServerRules().noBleep && BleepText(bleepedCopy, line, kBleepCopyLimit) > 0) {
         BleepResponse();
         bleeped = true;
     }

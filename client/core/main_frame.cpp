@@ -7,6 +7,8 @@
 #include <new>
 #include <string>
 
+#include "chat/chat_options.h"
+#include "chat/private_chats.h"
 #include "core/app_state.h"
 #include "core/chat_sender.h"
 #include "core/font_check.h"
@@ -91,6 +93,7 @@ bool& ModalDialogOpen() {
 
 CMainFrame::CMainFrame() {
     FrameSlot() = this;
+    ClearPrivateChatTable();
     sessionOpen = 0;
     sessionField = 0;
     SeedFromClock();
@@ -117,6 +120,9 @@ CMainFrame::CMainFrame() {
 
 CMainFrame::~CMainFrame() {
     if (IsWindow()) DestroyWindow();
+    // A frame that never became a window still owns the chat windows opened on it.
+    CloseAllPrivateChats();
+    DestroyChatWindows();
     soundWindow_.Shutdown();
     SetFrameSoundWindow(nullptr);
     view_.reset();
@@ -246,8 +252,14 @@ const platform::MessageMap& CMainFrame::GetMessageMap() const {
                                     OnMessage(kMsgPlayerInfo, &F::OnPostedStandIn),
                                     OnMessage(kMsgFatalError, &F::OnFatalError),
                                     OnMessage(kMsgShowBattleLog, &F::OnShowBattleLog),
+                                    OnCommandRange(kChatOptionFirstCommand, kChatOptionLastCommand,
+                                                   &F::OnChatOption),
                                 }};
     return map;
+}
+
+void CMainFrame::OnChatOption(int id) {
+    RunChatOptionCommand(id);
 }
 
 int CMainFrame::OnCreate(platform::CreateStruct* cs) {
@@ -291,14 +303,11 @@ int CMainFrame::OnCreate(platform::CreateStruct* cs) {
     diary_.CreateEx(0, "Guild Diary", platform::WS_POPUP | platform::WS_CAPTION, {}, this);
     playerInfo_.CreateModeless(this);
     ThePropertyEditor().CreateModeless(this);
-    serverMessages_.CreateEx(0, "Messages from KEP Server Admin", platform::WS_POPUP | platform::WS_CAPTION,
-                             {}, this);
-    serverMessages_.CenterWindow();
     handTraining_.CreateModeless(this);
     elementTraining_.CreateModeless(this);
+    CreateChatWindows(this);
     soundWindow_.Create(this);
     SetFrameSoundWindow(&soundWindow_);
-    voiceControl_.CreateEx(0, "Voice Control", platform::WS_POPUP | platform::WS_CAPTION, {}, this);
 
     ClearAmbient();
     if (Prefs().enableSoundCard) soundWindow_.InitDirectSound(this);
@@ -329,6 +338,7 @@ void CMainFrame::OnDestroy() {
         mainTimerId = 0;
     }
     CloseAllPrivateChats();
+    DestroyChatWindows();
     ShutdownPetPen();
     SoundAtProgramEnd();
     ResetSessionState();

@@ -127,6 +127,8 @@ protected:
     std::intptr_t OnLeaveScene(std::uintptr_t, std::intptr_t);
     std::intptr_t OnBackToVessaSelection(std::uintptr_t, std::intptr_t);
     std::intptr_t OnShowBattleLog(std::uintptr_t, std::intptr_t);
+    // The chat options popup's commands 1181..1284.
+    void OnChatOption(int id);
     // Navigation (frame_navigation.cpp).
     std::intptr_t OnGoToLink(std::uintptr_t link, std::intptr_t map);
     std::intptr_t OnOpenMap(std::uintptr_t world, std::intptr_t map);
@@ -179,8 +181,7 @@ public:
     void LayoutChildren();
 
 private:
-    CToolWindow serverMessages_, lagMeter_, book_, sceneStepper_, worldSearch_, diary_, voiceControl_,
-        debugLog_, battleLog_;
+    CToolWindow lagMeter_, book_, sceneStepper_, worldSearch_, diary_, debugLog_, battleLog_;
     CGuildWarDlg guildWars_;
     CPlayerInfoDlg playerInfo_;
     CHaloPointsDlg haloPoints_;

@@ -73,7 +73,7 @@ int ValidateVessaName(std::string& text) {
     if (letters < kMinLetters) return Refuse(text, "Too Few Letters!");
     if (int(text.size()) - letters > letters + kPunctuationAllowance)
         return Refuse(text, "Too Much Punctuation!");
-    if (FindBleepWord(text) >= 0) return Refuse(text, "Too Naughty!");
+    if (FindBleepWord(text) > 0) return Refuse(text, "Too Naughty!");
     const Hero* local = LocalHero();
     const bool gameMaster = gameMasterSerial != 0 && local && local->serial == gameMasterSerial;
     for (std::string_view reserved : kReservedNames)

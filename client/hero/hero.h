@@ -145,7 +145,7 @@ struct Hero {
     std::int32_t fleeScore;
     std::int32_t roster655[4];
     std::uint32_t creatorSerial;
-    std::int32_t reserved660;
+    std::int32_t cheaterMark;  // 0 honest, else the reason code; never lowered
     std::int32_t check661;
     std::int32_t flags;  // bit 1: a modder, for the roster
     std::int32_t sanctions663;

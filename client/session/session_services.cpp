@@ -7,10 +7,6 @@
 #include "session/peer_session.h"
 
 namespace {
-std::string& AdminLog() {
-    static std::string log;
-    return log;
-}
 std::uint32_t& HelloTick() {
     static std::uint32_t tick = 0;
     return tick;
@@ -24,17 +20,6 @@ void ClearLocalPlayerAfk() {
 std::string& AwayMessage() {
     return TheChatState().afkMessage;
 }
-void AddAdminMessage(std::string_view text) {
-    AdminLog().append(text);
-    AdminLog().append("\r\n");
-}
-const std::string& AdminMessages() {
-    return AdminLog();
-}
-void ClearAdminMessages() {
-    AdminLog().clear();
-}
-void CloseAllPrivateChats() {}
 std::uint32_t LastHelloTick() {
     return HelloTick();
 }
@@ -44,7 +29,6 @@ void SetLastHelloTick(std::uint32_t tick) {
 bool HasGlobePosition() {
     return true;
 }
-void WriteChatLogDateLine() {}
 
 void SendSceneChatLine(std::string_view, std::uint32_t) {}
 void AddBattleLogWindowLine(std::string_view) {}

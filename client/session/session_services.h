@@ -15,6 +15,7 @@
 #include "community/guild_wars.h"
 #include "chat/chat_pane.h"
 #include "chat/chat_print.h"
+#include "chat/private_chats.h"
 #include "chat/slash_commands.h"
 #include "platform/window.h"
 #include "session/send_packet.h"
@@ -30,14 +31,6 @@ void SetSessionPhase(int phase);
 int SessionPhase();
 // 1 when this computer is itself the game server.
 int IsMyAddressTheServer();
-// stand-in: adds a line to the server-admin messages window.
-void AddAdminMessage(std::string_view text);
-// stand-in: the admin window's lines, oldest first, and its emptying.
-const std::string& AdminMessages();
-void ClearAdminMessages();
-void CloseAllPrivateChats();
-// stand-in: writes the current date and time line to the chat log.
-void WriteChatLogDateLine();
 // Clears the away mark the chat's "/afk" set.
 void ClearLocalPlayerAfk();
 // The away message set with the chat command.

@@ -47,8 +47,6 @@ constexpr std::size_t kSecondNameReserve = 7;
 constexpr int kFatalKindTimeBan = 1;
 constexpr int kLogLevelFailure = 1;
 constexpr std::uint32_t kSerialHighBit = 0x40000000u;
-constexpr std::int32_t kKepMessageForServer = 5;
-constexpr char kPasswordVariable[] = "MORVANE_SERVER_PASSWORD";
 
 bool StartsNoCase(std::string_view text, std::string_view prefix) {
     if (text.size() < prefix.size()) return false;
@@ -87,8 +85,8 @@ void ShowServerMessage(std::string_view message) {
     AddAdminMessage(message);
     SessionLink& link = TheSessionLink();
     if (message.find(kPasswordPromptMark) != std::string_view::npos) {
+        // The player answers in the administrator's window, which the message has raised.
         link.passwordPending = true;
-        AnswerServerPassword();
     } else if (link.passwordPending && message.find("Correct password, welcome.") == 0) {
         // The numbering run before the welcome saw no peers; a second one finds the real host.
         link.passwordPending = false;
@@ -368,16 +366,6 @@ void OpenDownloadPage() {
         frame->PostMessage(kMsgLeave, 1);
         frame->PostMessage(platform::WM_CLOSE);
     }
-}
-
-// stand-in: until the server-admin window lets the player type it.
-void AnswerServerPassword() {
-    std::optional<std::string> password = platform::fs::GetEnv(kPasswordVariable);
-    if (!password || password->empty()) return;
-    const Hero* me = LocalHero();
-    std::string text = std::string(me ? FixedText(me->name) : std::string_view()) + ": " + *password;
-    QFNSendKEP(kKepMessageForServer, std::int32_t(PlayerSerial()), text.c_str(),
-               std::int32_t(text.size() + 1));
 }
 
 SessionStartFields& TheSessionStart() {

@@ -47,6 +47,3 @@ int IsMyAddressTheServer();
 int IsServerSession();
 int CanChooseWorld();
 void OpenDownloadPage();
-// The server-admin window answers a server's password prompt; until it exists, this stand-in sends
-// the password given in MORVANE_SERVER_PASSWORD (nothing without it) as a message for the server.
-void AnswerServerPassword();

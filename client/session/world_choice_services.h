@@ -14,7 +14,6 @@ const std::string& SessionWorldName();
 void SetSessionWorldName(std::string_view name);
 // Tells the server the game-info string ("world=<name>").
 void SendGameInfoString(std::string_view text);
-// stand-in: the vessa's cheater mark (0 honest); the mark's place in the record comes with the
-// cheat confirmation.
+// The vessa's cheater mark (0 honest).
 struct Hero;
 int HeroCheaterMark(const Hero& hero);

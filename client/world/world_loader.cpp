@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "chat/daily_log.h"
 #include "core/debug_log.h"
 #include "core/main_frame.h"
 #include "core/trace_log.h"

@@ -42,8 +42,7 @@ ChatTest::ChatTest() : config("XDG_CONFIG_HOME", configDir.Path()) {
     TheChatState() = ChatState{};
     ResetCustomColors();
     SetChatRules("", true);
-    SetCheatAnswer(true);
-    SetCheaterMark(0);
+    SetCheaterMark(1);  // marked already: cheats go on without asking
     SetSceneWindowExists(false);
     EXPECT_TRUE(host.CreateEx(0, "host", platform::WS_POPUP, platform::Rect{0, 0, 640, 200}, nullptr));
     pane = std::make_unique<CBottomView>();

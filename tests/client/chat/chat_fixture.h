@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -36,7 +37,12 @@ protected:
     Hero& AddPlayer(std::uint32_t serial, const char* name, int map = 0);
     // Types the line and presses Enter.
     int Type(const std::string& line);
-    std::string LogText() { return pane->Log().GetText(); }
+    // The log with its line ends as "\n".
+    std::string LogText() {
+        std::string text = pane->Log().GetText();
+        std::erase(text, '\r');
+        return text;
+    }
     // The payloads of the packets of that type sent so far.
     std::vector<std::string> SentOf(char type) const;
     SceneBlock& Scene();

@@ -9,6 +9,8 @@
 #include "chat/chat_state.h"
 #include "chat_fixture.h"
 #include "hero/hero_table.h"
+#include "modal_script.h"
+#include "platform/menu.h"
 #include "platform/null_backend.h"
 #include "session/chat_rules.h"
 #include "world/options.h"
@@ -37,7 +39,7 @@ TEST_F(ChatTest, TypedLinesGoOutByTheirFirstCharacter) {
     };
     for (const Case& c : cases) {
         posts.clear();
-        pane->Log().ClearLog();
+        pane->Log().Clear();
         TheChatState().gossipMode = c.gossip;
         Type(c.typed);
         EXPECT_EQ(posts, c.posts) << c.typed;
@@ -202,11 +204,10 @@ TEST_F(ChatTest, HomeButtonsOpenOnlyWebPages) {
     TheWorldConfig().worldHomeUrl.clear();
 }
 
-TEST_F(ChatTest, TheInputSwallowsTheRightPressAndOffersTheOptionsOnRelease) {
+TEST_F(ChatTest, TheInputSwallowsTheRightPress) {
     pane->Input().SendMessage(platform::WM_RBUTTONDOWN, 0, platform::MakeLParam(5, 5));
     EXPECT_TRUE(RecordedChatServices().empty());
-    pane->Input().SendMessage(platform::WM_RBUTTONUP, 0, platform::MakeLParam(5, 5));
-    EXPECT_TRUE(Called("ShowChatOptionsMenu"));
+    // The release opens the chat options popup (chat_options_test chooses from it).
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include "chat/chat_filters.h"
 #include "chat/chat_state.h"
+#include "chat/private_chats.h"
+#include "chat/server_messages_dlg.h"
 #include "chat_fixture.h"
 #include "frontend/colour_table.h"
 #include "hero/hero_table.h"
@@ -83,7 +85,7 @@ protected:
     }
     // What the pane shows after the dispatcher hands over a line from Bran.
     std::string Receive(int kind, const std::string& text, std::int32_t channel = 0, int actor = -1) {
-        pane->Log().ClearLog();
+        pane->Log().Clear();
         ReceivedChat c;
         c.sender = kBran;
         c.heroSlot = FindHeroBySerNum(kBran);
@@ -162,8 +164,13 @@ TEST_F(ReceivedTest, MutesSuppressPlainLinesButNotAnnouncements) {
 
 TEST_F(ReceivedTest, ChannelLinesReachTheirWindowAndThePaneOnlyWhenTuned) {
     SetCurrentChannel(5);
+    EXPECT_EQ(Receive(2, "'before the window", 3), "");
+    OpenPrivateChat(-1, 3);
+    int window = FindPrivateChat(-2, 3, nullptr);
+    ASSERT_GE(window, 0);
     EXPECT_EQ(Receive(2, "'on three", 3), "");
-    EXPECT_TRUE(Called("AddPrivateChatLine 11579568 3 0 on three"));
+    std::string shown = PrivateChats()[std::size_t(window)]->Log().GetText();
+    EXPECT_EQ(shown, "Bran:  on three\r\n") << "only lines after the window opened";
     SetCurrentChannel(3);
     EXPECT_EQ(Receive(2, "'on three", 3), "Bran gossips: on three\n");
 }
@@ -194,7 +201,7 @@ TEST_F(ReceivedTest, FiltersChangeOnlyReceivedLines) {
     Prefs().allCaps = 1;
     TheChatState().pigLatin = 1;
     EXPECT_EQ(Receive(4, "HELLO THERE EVERYONE"), "Bran:  ello-hay ere-thay everyone-yay\n");
-    pane->Log().ClearLog();
+    pane->Log().Clear();
     Type("HELLO THERE EVERYONE");
     EXPECT_EQ(LogText(), "Ysolde:  HELLO THERE EVERYONE\n");
 }
@@ -203,14 +210,15 @@ TEST_F(ReceivedTest, WhispersToMePrintOnceAndNoticesNot) {
     OnWhisperReceived(kBran, 0, kMe, 0, 0, "meet me");
     EXPECT_EQ(LogText(), "Bran:  (whispers to you: meet me)\n");
     EXPECT_EQ(pane->Log().Runs().back().colour, ChatColour(6));
-    pane->Log().ClearLog();
+    pane->Log().Clear();
     OnWhisperReceived(kBran, 1, kMe, 0, 0, "notice");
     OnWhisperReceived(kBran, 0, kCora, 0, 0, "not mine");
     OnWhisperReceived(kCora, 0, kMe, 0, 0, "stranger");
     EXPECT_EQ(LogText(), "");
+    EXPECT_LT(FindPrivateChat(std::int32_t(kBran), -1, nullptr), 0);
     StoreOption(14, 1);
     OnWhisperReceived(kBran, 1, kMe, 0, 0, "notice");
-    EXPECT_TRUE(Called("OpenPrivateChat 11579568"));
+    EXPECT_GE(FindPrivateChat(std::int32_t(kBran), -1, nullptr), 0) << "option 14 opens the window";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // server's filters let through.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -102,10 +103,12 @@ protected:
 
     // Bran says a chat packet; pumps until the log changes or the rounds run out.
     std::string BranSays(kep_test::TcpPeer& bran, const std::string& payload) {
-        pane->Log().ClearLog();
+        pane->Log().Clear();
         bran.Send(DataLine(kBranTladdr, Sealed(PacketTest::Line('C', kBran, payload))));
         for (int i = 0; i < kRounds / 10 && pane->Log().GetText().empty(); ++i) Pump(1);
-        return pane->Log().GetText();
+        std::string text = pane->Log().GetText();
+        std::erase(text, '\r');
+        return text;
     }
 
     kep_test::KepProcess kep{{"/listen=0"}};

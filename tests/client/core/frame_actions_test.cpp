@@ -124,7 +124,7 @@ TEST_F(FrameActions, DrumBeatsAnnounceNewHuntingLevels) {
                           {8, nullptr}};
     for (const Case& c : cases) {
         me.SetWord(kHuntCountWord, c.count);
-        MainView()->BottomView()->Log().ClearLog();
+        MainView()->BottomView()->Log().Clear();
         int drums = TheMapTickFlags().huntDrums;
         Send(kMsgHunt);
         EXPECT_EQ(me.Word(kHuntCountWord), c.count + 1);
@@ -259,7 +259,7 @@ TEST_F(FrameActions, ABlockedFleeStaysInTheSceneUnlessForced) {
     SceneFightState& fight = TheSceneFightState();
     fight.fightMode = 1;
     fight.fightStartTick = platform::clock::TickCount();
-    MainView()->BottomView()->Log().ClearLog();
+    MainView()->BottomView()->Log().Clear();
 
     Send(kMsgFlee);
     EXPECT_EQ(ViewMode(), kModeScene);

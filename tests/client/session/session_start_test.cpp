@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "../../server/relay/kep_fixture.h"
+#include "chat/private_chats.h"
+#include "chat/server_messages_dlg.h"
 #include "core/app_state.h"
 #include "packet_fixture.h"
 #include "platform/clock.h"
@@ -154,13 +156,20 @@ protected:
         }
         EXPECT_TRUE(answered) << "the ping is answered";
     }
-    test_support::ScopedEnv password{"MORVANE_SERVER_PASSWORD", kPassword};
 };
 
-TEST_F(GatedPlayNowTest, TheAnswerIsSentAndNumberingRunsAfterTheWelcome) {
+TEST_F(GatedPlayNowTest, ThePlayerAnswersInTheAdministratorsWindowAndNumberingRunsAfterTheWelcome) {
+    CreateChatWindows(frame.get());
+    CServerMessagesDlg* admin = AdminWindow();
+    ASSERT_TRUE(admin && admin->IsWindow());
     EXPECT_EQ(frame->OnOpenNetwork(), 1);
     ASSERT_TRUE(PumpUntil([&] { return TheSessionLink().passwordPending; }))
         << "the prompt arrives: " << AdminMessages() << kep.Output();
+    EXPECT_TRUE(admin->IsWindowVisible()) << "the prompt raises the window";
+    EXPECT_NE(admin->Log().GetText().find("Admin:  "), std::string::npos);
+    admin->Input()->SetWindowText(kPassword);
+    admin->OnOK();
+    EXPECT_EQ(admin->Input()->GetWindowText(), "");
     ASSERT_TRUE(PumpUntil([&] { return frame->nameState == kNameHelloSent; }));
     EXPECT_FALSE(TheSessionLink().passwordPending);
     EXPECT_NE(AdminMessages().find("Correct password, welcome."), std::string::npos);
