@@ -357,7 +357,7 @@ int SecondHalf(std::string& line, SlashMatch m) {
         return 1;
     }
     if (m.Word("lag")) {
-        OpenWithSound("LagOMeter");
+        ShowLagOMeter();
         return 1;
     }
     if (m.Word("share")) {
@@ -374,7 +374,7 @@ int SecondHalf(std::string& line, SlashMatch m) {
         return 1;
     }
     if (m.Word("halo")) {
-        if (IsPlayingOnline()) OpenWithSound("Halo");
+        if (IsPlayingOnline()) ShowHaloPoints();
         return 1;
     }
     if (m.Prefix("stepper")) {
@@ -557,7 +557,7 @@ int DoSlashCommand(std::string& line) {
     std::string rest = line.substr(1);
     SlashMatch m{rest};
     if (m.Word("ouvrir")) TheChatState().hiddenCommands = 1;
-    if (m.Word("funpak")) OpenGameWindow("FunPak");
+    if (m.Word("funpak")) ShowFunPak();
     if (m.Word("battleLog")) {
         OpenGameWindow("BattleLog");
         return 1;

@@ -61,6 +61,25 @@ constexpr DialogItemTemplate kHaloItems[] = {
     {ControlKind::kButton, IDCANCEL, "Cancel", 9, 184, 1, 1, 0},
 };
 
+constexpr DialogItemTemplate kLagItems[] = {
+    {ControlKind::kStatic, kIdcLagGraph, "", 7, 7, 269, 80, SS_BLACKFRAME},
+    {ControlKind::kStatic, IDC_STATIC, "Skin transfers in progress (green is bits sent, red is bits rec'd):", 7,
+     90, 269, 9, WS_VISIBLE | SS_NOPREFIX},
+    {ControlKind::kListView, kIdcLagTransfers, "", 7, 100, 269, 44, kList, WS_EX_CLIENTEDGE},
+    {ControlKind::kButton, kIdcLagAllData, "Graph ALL Data (white is in, blue is out)", 7, 150, 150, 10,
+     kTab | BS_AUTOCHECKBOX},
+    {ControlKind::kButton, kIdcLagSmooth, "Smooth Chart", 160, 150, 60, 10, kTab | BS_AUTOCHECKBOX},
+    {ControlKind::kComboBox, kIdcLagScale, "", 7, 162, 70, 60, kTab | CBS_DROPDOWNLIST | WS_VSCROLL},
+    {ControlKind::kStatic, kIdcLagIncoming, "#in: 0", 226, 150, 50, 9, WS_VISIBLE | SS_NOPREFIX},
+};
+
+constexpr DialogItemTemplate kFunPakItems[] = {
+    {ControlKind::kListBox, kIdcFunPakList, "", 4, 4, 178, 86,
+     WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | LBS_NOINTEGRALHEIGHT, WS_EX_CLIENTEDGE},
+};
+
+constexpr std::uint32_t kToolStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
+
 constexpr DialogTemplate kDialogs[] = {
     {kGuildUniformsDialogId, "Available Guild Uniforms", kModalStyle | DS_CENTER, 0, 0, 350, 167,
      kUniformItems},
@@ -69,6 +88,8 @@ constexpr DialogTemplate kDialogs[] = {
     {kGuildWarDialogId, "Guild War Declarations", kModalStyle, 0, 0, 400, 199, kGuildWarItems},
     {kHaloPointsDialogId, "Halo Points (Halos have no purpose but collectability)", kModalStyle, 0, 0, 250,
      187, kHaloItems},
+    {kLagOMeterDialogId, "Uncle Brev's Lag-o-Meter", kToolStyle, 0, 0, 283, 178, kLagItems},
+    {kFunPakDialogId, "Uncle Brev's FunPak", kToolStyle | WS_THICKFRAME, 0, 0, 186, 94, kFunPakItems},
 };
 
 constexpr ResourceModule kModule{kCommunityResourceModuleName, kDialogs, {}, {}, {}, {}, {}};

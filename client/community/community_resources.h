@@ -1,6 +1,6 @@
 #pragma once
 // The community windows' own resource module: the guild, fetch, player-info and halo dialog
-// templates.
+// templates, and the diagnostics windows.
 
 #include "platform/resources.h"
 
@@ -11,6 +11,8 @@ inline constexpr int kFetchFileDialogId = 214;
 inline constexpr int kPlayerInfoDialogId = 218;
 inline constexpr int kGuildWarDialogId = 234;
 inline constexpr int kHaloPointsDialogId = 225;
+inline constexpr int kLagOMeterDialogId = 207;
+inline constexpr int kFunPakDialogId = 135;
 
 inline constexpr int kIdcUniformList = 1090;
 inline constexpr int kIdcUniformStatus = 1153;
@@ -30,5 +32,12 @@ inline constexpr int kIdcHaloAmount = 1220;
 inline constexpr int kIdcHaloPurchase = 1221;
 inline constexpr int kIdcHaloPrice = 1229;
 inline constexpr int kIdcHaloArea = 1051;
+inline constexpr int kIdcLagGraph = 1051;
+inline constexpr int kIdcLagTransfers = 1171;
+inline constexpr int kIdcLagAllData = 1173;
+inline constexpr int kIdcLagSmooth = 1117;
+inline constexpr int kIdcLagScale = 1175;
+inline constexpr int kIdcLagIncoming = 1176;
+inline constexpr int kIdcFunPakList = 1030;
 
 const platform::ResourceModule& CommunityResources();

@@ -12,11 +12,12 @@
 
 struct Hero;
 
-// stand-in: follows that party leader (0 leaves the party).
+// Joins that player's party (0 leaves the party); community/party_window.cpp.
 void JoinParty(std::uint32_t leaderSerial);
-// stand-in: refreshes the party window's row of an actor.
-void UpdateActorStatusRow(int actorSlot);
-// stand-in: redraws the party window's halo area.
+// Inserts, updates (show 1) or deletes (show 0) the party window's row of a scene actor; the row,
+// or -1 for monsters and without the window.
+int UpdateActorStatusRow(int actorSlot, int show = 1);
+// Redraws the party window's halo area.
 void RedrawPartyHalo();
 // stand-in: redraws the Book of Gaiea window.
 void RedrawGaieaWindow();

@@ -1,9 +1,6 @@
 // stand-in definitions of the community services.
 #include "community/community_services.h"
 
-void JoinParty(std::uint32_t) {}
-void UpdateActorStatusRow(int) {}
-void RedrawPartyHalo() {}
 void RedrawGaieaWindow() {}
 int GetLanguageRating(const Hero&) {
     return 0;

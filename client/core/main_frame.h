@@ -10,7 +10,9 @@
 #include <memory>
 
 #include "community/guild_war_dlg.h"
+#include "community/fun_pak_dlg.h"
 #include "community/halo_points_dlg.h"
+#include "community/lag_o_meter_dlg.h"
 #include "community/player_info_dlg.h"
 #include "platform/frame_window.h"
 #include "qfnet_exports.h"
@@ -62,10 +64,10 @@ public:
     // Hides the training and halo windows; with all also the diary, player-info, lag-meter,
     // world-search and guild-war windows.
     void CloseToolWindows(bool all);
-    CToolWindow& DebugLog() { return debugLog_; }
+    CFunPakDlg& DebugLog() { return debugLog_; }
     CGuildWarDlg& GuildWars() { return guildWars_; }
     CPlayerInfoDlg& PlayerInfo() { return playerInfo_; }
-    CToolWindow& BattleLog() { return battleLog_; }
+    CFunPakDlg& BattleLog() { return battleLog_; }
     CSoundWnd& SoundWindow() { return soundWindow_; }
     CVolumeDlg& VolumeDialog() { return volume_; }
     std::uint32_t FirstFrameTickTime() const { return firstFrameTick_; }
@@ -163,8 +165,11 @@ protected:
 private:
     void ApplyIdleLimit();
 
-    CToolWindow serverMessages_, lagMeter_, book_, sceneStepper_, worldSearch_, diary_, voiceControl_,
-        elementTraining_, handTraining_, propertyEditor_, debugLog_, battleLog_;
+    CToolWindow serverMessages_, book_, sceneStepper_, worldSearch_, diary_, voiceControl_, elementTraining_,
+        handTraining_, propertyEditor_;
+    CLagOMeterDlg lagMeter_;
+    CFunPakDlg debugLog_;
+    CFunPakDlg battleLog_{"BattleLog"};
     CGuildWarDlg guildWars_;
     CPlayerInfoDlg playerInfo_;
     CHaloPointsDlg haloPoints_;

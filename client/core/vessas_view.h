@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "community/party_window.h"
 #include "community/roster.h"
 #include "core/button_bar.h"
 #include "core/view_layout.h"
@@ -235,7 +236,8 @@ private:
     CRosterList rosterList_;
     CViewPanel browserFrame_, hotKeys_, worldEditor_, objectEditor_, linkEditor_, questEditor_,
         filmStrip_, bookOfTactics_, petPen_;
-    CViewPanel equip_, magic_, monsterBook_, status_, items_;
+    CViewPanel equip_, magic_, monsterBook_, items_;
+    CWndStatus status_;
     CWndCreateVessa createVessa_;
     CWndPickVessa pickVessa_;
     ViewLayout layout_;

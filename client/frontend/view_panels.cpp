@@ -8,6 +8,7 @@
 #include <initializer_list>
 
 #include "community/browser_services.h"
+#include "community/party_window.h"
 #include "community/popup_ticks.h"
 #include "core/trace_log.h"
 #include "core/vessas_view.h"
@@ -237,6 +238,7 @@ void SetGameButton(int n) {
 void CVessasView::TickPopups() {
     miniGames_.Tick();
     SampleLagCounters();
+    if (CWndStatus* status = StatusWindow()) status->Tick();
     VessaDiaryTick();
     BookOfGaieaTick();
     RefreshSceneStepper();

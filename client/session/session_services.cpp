@@ -48,7 +48,6 @@ bool HasGlobePosition() {
 void WriteChatLogDateLine() {}
 
 void SendSceneChatLine(std::string_view, std::uint32_t) {}
-void AddBattleLogWindowLine(std::string_view) {}
 bool IsPKSanctioned() {
     return false;
 }

@@ -74,7 +74,7 @@ void AnnounceAway(const Hero& speaker, std::string_view text);
 void SendSceneChatLine(std::string_view text, std::uint32_t colour);
 // stand-in: whether an administrator's PK sanction holds the local player (none are kept yet).
 bool IsPKSanctioned();
-// stand-in: adds a line to the battle-log window when it is open.
+// Adds a line to the battle-log window (community/fun_pak_dlg.cpp).
 void AddBattleLogWindowLine(std::string_view text);
 // A received chat packet, handed to the received-chat flow.
 struct ReceivedChat {

@@ -105,7 +105,6 @@ TEST_F(ChatTest, WordsReachTheirServices) {
         {"/tactics", "BookOfTactics 0"},
         {"/volume", "Volume 0"},
         {"/gaiea", "BookOfGaiea 0"},
-        {"/lag", "LagOMeter 0"},
         {"/password", "SetVessaPassword 0"},
         {"/element", "ElementTraining 0"},
         {"/homework", "Homework"},
@@ -141,7 +140,6 @@ TEST_F(ChatTest, WordsReachTheirServices) {
         {"/reload", "ReloadWorld"},
         {"/nomic", "StopRecording"},
         {"/speech", "StartSpeechPlay"},
-        {"/funpak", "FunPak 0"},
     };
 
     AddPlayer(kBran, "Bran");
@@ -219,7 +217,6 @@ TEST_F(ChatTest, OutputWordsPrint) {
 
 TEST_F(ChatTest, FallThroughWordsAndHiddenCommands) {
     EXPECT_EQ(Slash("/funpak").handled, 1);
-    EXPECT_TRUE(Called("FunPak 0"));
     EXPECT_TRUE(Called("ExpandAlias /funpak")) << "the alias lookup gets it next";
     Slash("/peek");
     EXPECT_FALSE(TheChatState().peekMode) << "hidden until /ouvrir";
