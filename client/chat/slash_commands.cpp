@@ -370,7 +370,7 @@ int SecondHalf(std::string& line, SlashMatch m) {
         return 1;
     }
     if (m.Word("earth") || m.Word("gaiea")) {
-        OpenWithSound("BookOfGaiea");
+        ShowBookOfGaiea();
         return 1;
     }
     if (m.Word("halo")) {

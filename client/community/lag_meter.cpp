@@ -61,7 +61,8 @@ void SampleLagCounters() {
                                                     stats.bytesOut};
     for (int i = 0; i < kLagCounterCount; ++i) {
         LagRing& ring = c.rings[std::size_t(i)];
-        ring.samples[std::size_t(ring.next)] = c.pending[std::size_t(i)] + Growth(totals[i], c.totalsSeen[std::size_t(i)]);
+        ring.samples[std::size_t(ring.next)] =
+            c.pending[std::size_t(i)] + Growth(totals[i], c.totalsSeen[std::size_t(i)]);
         ring.next = (ring.next + 1) % kLagRingSize;
         c.pending[std::size_t(i)] = 0;
     }
@@ -77,7 +78,9 @@ std::vector<platform::Point> LagGraphPoints(const platform::Rect& r, const LagRi
     const std::int64_t w = r.Width() - kGraphMargin;
     // An empty auto-scale would divide by zero: the graph's own height keeps the lines on the floor.
     const std::int64_t scale = fullScale < 1 ? std::max<std::int64_t>(r.Height(), 1) : fullScale;
-    auto at = [&](int i) { return std::int64_t(ring.samples[std::size_t(((i % kLagRingSize) + kLagRingSize) % kLagRingSize)]); };
+    auto at = [&](int i) {
+        return std::int64_t(ring.samples[std::size_t(((i % kLagRingSize) + kLagRingSize) % kLagRingSize)]);
+    };
     std::vector<platform::Point> points;
     points.reserve(kPointsDrawn);
     for (int k = 0; k < kPointsDrawn; ++k) {

@@ -24,7 +24,8 @@ struct Column {
     const char* heading;
     int width;
 };
-constexpr Column kColumns[] = {{"#", 40}, {"Skin", 120}, {"Hndl", 35}, {"SerNum", 65}, {"Len", 55}, {"%", 65}};
+constexpr Column kColumns[] = {{"#", 40},      {"Skin", 120}, {"Hndl", 35},
+                               {"SerNum", 65}, {"Len", 55},   {"%", 65}};
 
 CLagOMeterDlg*& DialogSlot() {
     static CLagOMeterDlg* dialog = nullptr;
@@ -41,7 +42,8 @@ int RowOf(platform::ListView& list, std::uintptr_t data, bool insert) {
 }
 
 void ShowRow(platform::ListView& list, int row, const std::string& label, const std::string& file,
-             long long handle, std::uint32_t serial, long long length, long long done, const char* direction) {
+             long long handle, std::uint32_t serial, long long length, long long done,
+             const char* direction) {
     char text[64];
     list.SetItemText(row, 0, label);
     list.SetItemText(row, 1, file);

@@ -7,9 +7,9 @@
 #include "chat/slash_commands.h"
 #include "community/community_services.h"
 #include "core/debug_log.h"
-#include "core/trace_log.h"
 #include "core/frame_services.h"
 #include "core/game_message_box.h"
+#include "core/trace_log.h"
 #include "frontend/colour_table.h"
 #include "hero/hero.h"
 #include "hero/hero_table.h"
@@ -180,21 +180,24 @@ void JoinParty(std::uint32_t serial) {
             if (Hero* up = HeroOf(t->partyLeaderSerial); up && up != me) t = up;
         }
         if (PartyLocked(*t)) {
-            GameMessageBox(nullptr, GameText(kMsgPartyLocked), GameTextCaption(kMsgPartyLockedCaption), kOkBox);
+            GameMessageBox(nullptr, GameText(kMsgPartyLocked), GameTextCaption(kMsgPartyLockedCaption),
+                           kOkBox);
             return;
         }
         if (Prefs().avoidModifiedQuestFiles && t->worldCrc != WorldCrc()) {
             if (t->worldCrc != 0)
-                GameMessageBox(nullptr,
-                               "This vessa marches to the beat of a different quest file, and you have indicated "
-                               "you wish to avoid treading in such waters.\r\nYou do not join the party.",
-                               "Modified Quest File Detected", kOkBox);
+                GameMessageBox(
+                    nullptr,
+                    "This vessa marches to the beat of a different quest file, and you have indicated "
+                    "you wish to avoid treading in such waters.\r\nYou do not join the party.",
+                    "Modified Quest File Detected", kOkBox);
             else
-                GameMessageBox(nullptr,
-                               "This vessa has not made camp in your presence and you are not sure whether or "
-                               "not their quest file is compatible with yours...\r\nAsk them to camp again in "
-                               "front of you.",
-                               "You are Cautious", kOkBox);
+                GameMessageBox(
+                    nullptr,
+                    "This vessa has not made camp in your presence and you are not sure whether or "
+                    "not their quest file is compatible with yours...\r\nAsk them to camp again in "
+                    "front of you.",
+                    "You are Cautious", kOkBox);
             return;
         }
         target = t->serial;
@@ -223,8 +226,9 @@ void BuildPartyMenuItems(std::uint32_t serial, platform::Menu& menu) {
     Hero* h = HeroOf(serial);
     if (me == nullptr || h == nullptr) return;
     bool otherScene = h->sceneHostSerial != 0 && h->sceneHostSerial != me->sceneHostSerial;
-    bool grey = (me->partyLeaderSerial != 0 && me->partyLeaderSerial == h->serial) ||
-                (otherScene && (h->sceneLocked != 0 || (h->refusesModified != 0 && HeroCheaterMark(*me) != 0)));
+    bool grey =
+        (me->partyLeaderSerial != 0 && me->partyLeaderSerial == h->serial) ||
+        (otherScene && (h->sceneLocked != 0 || (h->refusesModified != 0 && HeroCheaterMark(*me) != 0)));
     menu.AppendMenu(MF_STRING | (grey ? MF_GRAYED : 0), kCmdJoinParty, "Join Party");
     menu.AppendMenu(MF_STRING, kCmdLeaveParty, "Leave Party");
     menu.AppendMenu(MF_SEPARATOR);
@@ -334,8 +338,9 @@ std::intptr_t CWndStatus::WindowProc(std::uint32_t message, std::uintptr_t wPara
 
 void CWndStatus::OnCreateChildren() {
     using namespace platform;
-    list_.CreateEx(0, "", WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS |
-                              LVS_SORTASCENDING | LVS_NOSORTHEADER,
+    list_.CreateEx(0, "",
+                   WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS |
+                       LVS_SORTASCENDING | LVS_NOSORTHEADER,
                    {}, this, kIdcPartyList);
     int i = 0;
     for (const Column& c : kColumns) list_.InsertColumn(i++, c.heading, LVCFMT_LEFT, c.width);
@@ -355,7 +360,8 @@ void CWndStatus::Layout() {
     if (!list_.IsWindow()) return;
     platform::Rect c = GetClientRect();
     card_.MoveWindow({0, 0, c.Width(), kPartyCardHeight});
-    list_.MoveWindow({0, kPartyCardHeight, c.Width(), c.bottom > kPartyCardHeight ? c.bottom : kPartyCardHeight});
+    list_.MoveWindow(
+        {0, kPartyCardHeight, c.Width(), c.bottom > kPartyCardHeight ? c.bottom : kPartyCardHeight});
 }
 
 std::uint32_t CWndStatus::SelectedSerial() const {
@@ -475,6 +481,6 @@ void CWndStatus::OnListRightClick() {
     if (me == nullptr || me->state == kHeroGhost || HeroOf(serial) == nullptr) return;
     platform::Menu menu;
     BuildPartyMenuItems(serial, menu);
-    platform::TrackPopupMenu(menu, platform::TPM_LEFTALIGN | platform::TPM_RIGHTBUTTON, platform::GetCursorPos(),
-                             this);
+    platform::TrackPopupMenu(menu, platform::TPM_LEFTALIGN | platform::TPM_RIGHTBUTTON,
+                             platform::GetCursorPos(), this);
 }

@@ -241,10 +241,9 @@ int CMainFrame::OnCreate(platform::CreateStruct* cs) {
     battleLog_.SetWindowText("Battle Log");
     guildWars_.CreateModeless(this);
     lagMeter_.CreateModeless(this);
-    book_.CreateEx(0, "Book of Gaiea", platform::WS_POPUP | platform::WS_CAPTION, {}, this);
+    book_.CreateModeless(this);
     haloPoints_.CreateModeless(this);
     sceneStepper_.CreateEx(0, "Quest Scene Stepper", platform::WS_POPUP | platform::WS_CAPTION, {}, this);
-    diary_.CreateEx(0, "Guild Diary", platform::WS_POPUP | platform::WS_CAPTION, {}, this);
     playerInfo_.CreateModeless(this);
     propertyEditor_.CreateEx(0, "Generic Property Editor Thingy", platform::WS_POPUP | platform::WS_CAPTION,
                              {}, this);

@@ -9,11 +9,13 @@
 #include <cstdint>
 #include <memory>
 
-#include "community/guild_war_dlg.h"
+#include "community/book_of_gaiea.h"
 #include "community/fun_pak_dlg.h"
+#include "community/guild_war_dlg.h"
 #include "community/halo_points_dlg.h"
 #include "community/lag_o_meter_dlg.h"
 #include "community/player_info_dlg.h"
+#include "community/vessa_diary_dlg.h"
 #include "platform/frame_window.h"
 #include "qfnet_exports.h"
 #include "sound/sound_window.h"
@@ -165,8 +167,10 @@ protected:
 private:
     void ApplyIdleLimit();
 
-    CToolWindow serverMessages_, book_, sceneStepper_, worldSearch_, diary_, voiceControl_, elementTraining_,
-        handTraining_, propertyEditor_;
+    CToolWindow serverMessages_, sceneStepper_, worldSearch_, voiceControl_, elementTraining_, handTraining_,
+        propertyEditor_;
+    CVessaDiaryDlg diary_;
+    CBookOfGaieaDlg book_;
     CLagOMeterDlg lagMeter_;
     CFunPakDlg debugLog_;
     CFunPakDlg battleLog_{"BattleLog"};

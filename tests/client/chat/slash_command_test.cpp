@@ -104,7 +104,6 @@ TEST_F(ChatTest, WordsReachTheirServices) {
         {"/colors", "BookOfColors 0"},
         {"/tactics", "BookOfTactics 0"},
         {"/volume", "Volume 0"},
-        {"/gaiea", "BookOfGaiea 0"},
         {"/password", "SetVessaPassword 0"},
         {"/element", "ElementTraining 0"},
         {"/homework", "Homework"},

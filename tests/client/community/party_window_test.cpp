@@ -1,12 +1,13 @@
 // The party window: who is in the own party, joining through a follower, locked and cautious
 // refusals, leaving, the list's menu, and the scene's fighters as rows.
+#include "community/party_window.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "box_answers.h"
 #include "community/community_services.h"
-#include "community/party_window.h"
 #include "community_fixture.h"
 #include "hero/hero_table.h"
 #include "platform/menu.h"
@@ -131,9 +132,9 @@ TEST_F(PartyTest, TheMenuOffersBootAndLockAndGreysJoiningMyLeader) {
     AddPlayer(kBran, "Bran").partyLeaderSerial = kMe;
     Hero& cora = AddPlayer(kCora, "Cora");
     cora.partyPreference = 1;
-    EXPECT_EQ(MenuTexts(kBran), (std::vector<std::string>{"Join Party", "Leave Party", "",
-                                                           "Is willing to lead party.", "Boot Bran from Party",
-                                                           "", "Buy Halo Points"}));
+    EXPECT_EQ(MenuTexts(kBran),
+              (std::vector<std::string>{"Join Party", "Leave Party", "", "Is willing to lead party.",
+                                        "Boot Bran from Party", "", "Buy Halo Points"}));
     EXPECT_EQ(MenuTexts(kMe)[3], "Lock Party (No New Followers)");
     LocalHero()->partyLeaderSerial = kCora;
     std::vector<std::uint32_t> states;
