@@ -12,6 +12,7 @@
 #include "community/guild_script.h"
 #include "community/popup_ticks.h"
 #include "core/game_message_box.h"
+#include "core/main_frame.h"
 #include "core/window_positions.h"
 #include "frontend/hero_skin.h"
 #include "frontend/level_titles.h"
@@ -130,6 +131,10 @@ CVessaDiaryDlg* VessaDiaryDialog() {
 
 void VessaDiaryTick() {
     if (CVessaDiaryDlg* diary = VessaDiaryDialog()) diary->Tick();
+}
+
+void ShowVessaDiaryAgain(std::string_view name, std::uint32_t serial) {
+    if (CMainFrame* frame = MainFrame()) frame->ShowVessaDiary(std::string(name).c_str(), serial);
 }
 
 void OnDiaryMenuCommand(int id) {

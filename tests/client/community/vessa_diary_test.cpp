@@ -16,6 +16,7 @@
 #include "platform/controls_list_view.h"
 #include "platform/files.h"
 #include "qfnet_exports.h"
+#include "session/known_players.h"
 #include "resources/client_resources.h"
 #include "world/fixed_text.h"
 #include "world/options.h"
@@ -84,6 +85,17 @@ TEST_F(DiaryTest, AFirstViewStampsTheEncounterAndNotesAreSavedByTheirSerial) {
     diary.SendMessage(platform::WM_CLOSE, 0, 0);
     EXPECT_EQ(test_support::ReadWholeFile(programDir / "bio/" + "00C0C0C0.txt"),
               std::string("trades fairly\0", 14));
+}
+
+TEST_F(DiaryTest, ABioTheDiaryWaitsForShowsThePageAgain) {
+    AddPlayer(kBran, "Bran");
+    CVessaDiaryDlg& diary = Show("Bran", kBran);
+    AddNewBio(kBran, "name=Bran the Bold");
+    EXPECT_EQ(diary.GetDlgItemText(kIdcDiaryName), "") << "nobody waits for it";
+    DiaryWaitsForBio() = kBran;
+    AddNewBio(kBran, "name=Bran the Bold");
+    DiaryWaitsForBio() = 0;
+    EXPECT_EQ(diary.GetDlgItemText(kIdcDiaryName), "Bran the Bold");
 }
 
 TEST_F(DiaryTest, APeerNameThatLeavesTheFolderWritesNothing) {
