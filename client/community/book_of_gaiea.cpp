@@ -357,6 +357,10 @@ void BookOfGaieaTick() {
     if (CBookOfGaieaDlg* d = BookOfGaieaDialog()) d->Tick();
 }
 
+bool HasGlobePosition() {
+    return Prefs().worldLocation != 0;
+}
+
 void ShowBookOfGaiea() {
     CBookOfGaieaDlg* d = BookOfGaieaDialog();
     if (d == nullptr) return;

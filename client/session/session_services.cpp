@@ -42,9 +42,6 @@ std::uint32_t LastHelloTick() {
 void SetLastHelloTick(std::uint32_t tick) {
     HelloTick() = tick;
 }
-bool HasGlobePosition() {
-    return true;
-}
 void WriteChatLogDateLine() {}
 
 void SendSceneChatLine(std::string_view, std::uint32_t) {}

@@ -49,8 +49,7 @@ std::uint32_t LastHelloTick();
 void SetLastHelloTick(std::uint32_t tick);
 // A value of the known-players store under the player's serial (session/known_players.cpp).
 void WriteSerNumInfo(std::uint32_t serial, std::string_view key, std::string_view value);
-// stand-in: whether the player placed themself on the Book of Gaiea's globe; positions are not
-// kept yet, so the answer is yes and the prompt stays away.
+// Whether the player placed themself on the Book of Gaiea's globe (community/book_of_gaiea.cpp).
 bool HasGlobePosition();
 
 // --- Session start: what the packets change of it -------------------------------------------

@@ -10,6 +10,7 @@
 #include "hero/hero_table.h"
 #include "platform/message_ids.h"
 #include "platform/null_backend.h"
+#include "session/session_services.h"
 #include "world/options.h"
 
 namespace community_test {
@@ -59,8 +60,10 @@ TEST_F(GaieaTest, TwoShiftClicksWithinFiveSecondsPlaceOnce) {
     ASSERT_NE(BookOfGaieaDialog(), nullptr);
     ShowBookOfGaiea();
     Prefs().worldLocation = 0;
+    EXPECT_FALSE(HasGlobePosition());
     Book().OnLeftClick(10, 10, true);
     std::int32_t first = Prefs().worldLocation;
+    EXPECT_TRUE(HasGlobePosition());
     Book().SetViewCentre(100, 200);
     Book().OnLeftClick(20, 20, true);
     EXPECT_EQ(Prefs().worldLocation, first);

@@ -19,6 +19,7 @@ protected:
         view = MainView();
         ASSERT_NE(view, nullptr);
         ASSERT_NE(LocalHero(), nullptr);
+        Prefs().worldLocation = 1;  // placed on the globe: incarnating asks nothing
     }
     TestApp app;
     CVessasView* view = nullptr;
