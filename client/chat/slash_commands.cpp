@@ -359,7 +359,7 @@ int SecondHalf(std::string& line, SlashMatch m) {
         return 1;
     }
     if (m.Word("lag")) {
-        OpenWithSound("LagOMeter");
+        ShowLagOMeter();
         return 1;
     }
     if (m.Word("share")) {
@@ -372,11 +372,11 @@ int SecondHalf(std::string& line, SlashMatch m) {
         return 1;
     }
     if (m.Word("earth") || m.Word("gaiea")) {
-        OpenWithSound("BookOfGaiea");
+        ShowBookOfGaiea();
         return 1;
     }
     if (m.Word("halo")) {
-        if (IsPlayingOnline()) OpenWithSound("Halo");
+        if (IsPlayingOnline()) ShowHaloPoints();
         return 1;
     }
     if (m.Prefix("stepper")) {
@@ -559,7 +559,7 @@ int DoSlashCommand(std::string& line) {
     std::string rest = line.substr(1);
     SlashMatch m{rest};
     if (m.Word("ouvrir")) TheChatState().hiddenCommands = 1;
-    if (m.Word("funpak")) OpenGameWindow("FunPak");
+    if (m.Word("funpak")) ShowFunPak();
     if (m.Word("battleLog")) {
         OpenGameWindow("BattleLog");
         return 1;

@@ -1,6 +1,7 @@
 // stand-in definitions of the browser frame's services.
 #include "community/browser_services.h"
 
+#include "community/browser_history.h"
 #include "world/options.h"
 
 namespace {
@@ -12,11 +13,11 @@ std::string& LastSlot() {
 }  // namespace
 
 void BrowserNavigate(std::string_view address) {
-    LastSlot() = std::string(address);
+    if (BeforeNavigate(address) == NavigateVerdict::kAllow) LastSlot() = std::string(address);
 }
 void BrowserReload() {}
 void BrowserNavigateAndWait(std::string_view address) {
-    LastSlot() = std::string(address);
+    if (BeforeNavigate(address) == NavigateVerdict::kAllow) LastSlot() = std::string(address);
 }
 const std::string& BrowserLastAddress() {
     return LastSlot();

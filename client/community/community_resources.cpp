@@ -61,6 +61,58 @@ constexpr DialogItemTemplate kHaloItems[] = {
     {ControlKind::kButton, IDCANCEL, "Cancel", 9, 184, 1, 1, 0},
 };
 
+constexpr DialogItemTemplate kLagItems[] = {
+    {ControlKind::kStatic, kIdcLagGraph, "", 7, 7, 269, 80, SS_BLACKFRAME},
+    {ControlKind::kStatic, IDC_STATIC, "Skin transfers in progress (green is bits sent, red is bits rec'd):",
+     7, 90, 269, 9, WS_VISIBLE | SS_NOPREFIX},
+    {ControlKind::kListView, kIdcLagTransfers, "", 7, 100, 269, 44, kList, WS_EX_CLIENTEDGE},
+    {ControlKind::kButton, kIdcLagAllData, "Graph ALL Data (white is in, blue is out)", 7, 150, 150, 10,
+     kTab | BS_AUTOCHECKBOX},
+    {ControlKind::kButton, kIdcLagSmooth, "Smooth Chart", 160, 150, 60, 10, kTab | BS_AUTOCHECKBOX},
+    {ControlKind::kComboBox, kIdcLagScale, "", 7, 162, 70, 60, kTab | CBS_DROPDOWNLIST | WS_VSCROLL},
+    {ControlKind::kStatic, kIdcLagIncoming, "#in: 0", 226, 150, 50, 9, WS_VISIBLE | SS_NOPREFIX},
+};
+
+constexpr DialogItemTemplate kFunPakItems[] = {
+    {ControlKind::kListBox, kIdcFunPakList, "", 4, 4, 178, 86,
+     WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | LBS_NOINTEGRALHEIGHT, WS_EX_CLIENTEDGE},
+};
+
+constexpr std::uint32_t kEditStyle = kTab | ES_AUTOHSCROLL;
+constexpr DialogItemTemplate kDiaryItems[] = {
+    {ControlKind::kListView, kIdcDiaryList, "", 7, 7, 150, 246, kList | LVS_SORTASCENDING, WS_EX_CLIENTEDGE},
+    {ControlKind::kStatic, kIdcDiaryTitle, "", 165, 7, 228, 16, SS_NOPREFIX},
+    {ControlKind::kStatic, kIdcDiaryPicture, "", 165, 26, 64, 64, SS_BLACKFRAME},
+    {ControlKind::kStatic, kIdcDiaryBioBlock, "", 235, 26, 158, 64, SS_NOPREFIX},
+    {ControlKind::kEdit, kIdcDiaryName, "", 235, 26, 1, 1, ES_AUTOHSCROLL},
+    {ControlKind::kEdit, kIdcDiaryAlias, "", 235, 28, 1, 1, ES_AUTOHSCROLL},
+    {ControlKind::kEdit, kIdcDiaryEmail, "", 235, 30, 1, 1, ES_AUTOHSCROLL},
+    {ControlKind::kEdit, kIdcDiaryLoc, "", 235, 32, 1, 1, ES_AUTOHSCROLL},
+    {ControlKind::kEdit, kIdcDiaryStats, "", 165, 94, 228, 60,
+     WS_VISIBLE | ES_MULTILINE | ES_READONLY | WS_VSCROLL, WS_EX_CLIENTEDGE},
+    {ControlKind::kButton, kIdcDiaryHomeButton, "Home:", 165, 158, 30, 12, kPush},
+    {ControlKind::kEdit, kIdcDiaryHome, "", 198, 158, 160, 12, kEditStyle, WS_EX_CLIENTEDGE},
+    {ControlKind::kButton, kIdcDiaryGuild, "Guild", 363, 158, 30, 12, kPush},
+    {ControlKind::kStatic, kIdcDiaryCommentLabel, "Public Comment:", 165, 174, 228, 9,
+     WS_VISIBLE | SS_NOPREFIX},
+    {ControlKind::kEdit, kIdcDiaryComment, "", 165, 184, 228, 12, kEditStyle, WS_EX_CLIENTEDGE},
+    {ControlKind::kStatic, IDC_STATIC, "My private notes about this vessa:", 165, 200, 228, 9,
+     WS_VISIBLE | SS_NOPREFIX},
+    {ControlKind::kEdit, kIdcDiaryNotes, "", 165, 210, 228, 43,
+     kTab | ES_MULTILINE | ES_WANTRETURN | WS_VSCROLL, WS_EX_CLIENTEDGE},
+    {ControlKind::kButton, kIdcDiaryDelete, "Delete Entry", 7, 256, 1, 1, 0},
+    {ControlKind::kButton, kIdcDiaryBySerial, "By Sernum", 9, 256, 1, 1, 0},
+    {ControlKind::kButton, IDOK, "OK", 11, 256, 1, 1, 0},
+    {ControlKind::kButton, IDCANCEL, "Cancel", 13, 256, 1, 1, 0},
+};
+
+constexpr DialogItemTemplate kGaieaItems[] = {
+    {ControlKind::kButton, IDOK, "OK", 0, 0, 1, 1, 0},
+    {ControlKind::kButton, IDCANCEL, "Cancel", 2, 0, 1, 1, 0},
+};
+
+constexpr std::uint32_t kToolStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
+
 constexpr DialogTemplate kDialogs[] = {
     {kGuildUniformsDialogId, "Available Guild Uniforms", kModalStyle | DS_CENTER, 0, 0, 350, 167,
      kUniformItems},
@@ -69,6 +121,10 @@ constexpr DialogTemplate kDialogs[] = {
     {kGuildWarDialogId, "Guild War Declarations", kModalStyle, 0, 0, 400, 199, kGuildWarItems},
     {kHaloPointsDialogId, "Halo Points (Halos have no purpose but collectability)", kModalStyle, 0, 0, 250,
      187, kHaloItems},
+    {kLagOMeterDialogId, "Uncle Brev's Lag-o-Meter", kToolStyle, 0, 0, 283, 178, kLagItems},
+    {kVessaDiaryDialogId, "Vessa Diary", kToolStyle, 0, 0, 400, 260, kDiaryItems},
+    {kBookOfGaieaDialogId, "Book of Gaiea", kToolStyle | WS_THICKFRAME, 0, 0, 320, 180, kGaieaItems},
+    {kFunPakDialogId, "Uncle Brev's FunPak", kToolStyle | WS_THICKFRAME, 0, 0, 186, 94, kFunPakItems},
 };
 
 constexpr ResourceModule kModule{kCommunityResourceModuleName, kDialogs, {}, {}, {}, {}, {}};

@@ -1,12 +1,12 @@
 #pragma once
 // The per-tick steps of the community's pop-up windows that the view runs every tick, and the party
-// window's list. Stand-ins until those windows are built: each step does nothing.
+// window's list.
 
-// stand-in: samples the lag-o-meter's counters.
+// Samples the lag-o-meter's counters (community/lag_meter.h).
 void SampleLagCounters();
-// stand-in: the vessa diary's step.
+// The vessa diary's step (community/vessa_diary_dlg.cpp).
 void VessaDiaryTick();
-// stand-in: the Book of Gaiea's step.
+// The Book of Gaiea's step (community/book_of_gaiea.cpp).
 void BookOfGaieaTick();
-// stand-in: rebuilds the party window's list.
+// Rebuilds the party window's list (community/party_window.cpp).
 void RebuildPartyList();

@@ -68,9 +68,9 @@ int ScaleFont(int points) {
 
 int PrintToLog(std::string_view text) {
     if (!MainFrame()) return int(text.size());
-    CToolWindow& log = MainFrame()->DebugLog();
+    CFunPakDlg& log = MainFrame()->DebugLog();
     std::string line(text);
-    if (log.IsWindow()) log.SetWindowText(line);
+    if (log.IsWindow()) log.AddLogLine(line);
     return TraceLog(kTraceDebugLog, line.c_str());
 }
 

@@ -26,8 +26,10 @@ std::intptr_t CMainFrame::OnSelectItem(std::uintptr_t zero, std::intptr_t item) 
     return 0;
 }
 
-bool CMainFrame::ShowVessaDiary(const char*, std::uint32_t) {
-    if (!diary_.IsWindow()) return false;
+bool CMainFrame::ShowVessaDiary(const char* name, std::uint32_t serial) {
+    if (!diary_.IsWindow() && !diary_.CreateModeless(this)) return false;
+    diary_.LoadList();
+    diary_.SelectName(name ? name : "", serial);
     PlaySoundByName(kOpenDialogSound);
     diary_.ShowWindow(platform::SW_SHOW);
     return true;

@@ -292,15 +292,14 @@ int CMainFrame::OnCreate(platform::CreateStruct* cs) {
     if (GetOption(kOptionRestorePlacement)) RestoreWindowPosition(*this, kPlacementKey);
 
     // The tool windows stay hidden until shown on demand.
-    debugLog_.CreateEx(0, "Uncle Brev's FunPak", platform::WS_POPUP | platform::WS_CAPTION, {}, this);
-    battleLog_.CreateEx(0, "Uncle Brev's FunPak", platform::WS_POPUP | platform::WS_CAPTION, {}, this);
+    debugLog_.CreateModeless(this);
+    battleLog_.CreateModeless(this);
     battleLog_.SetWindowText("Battle Log");
     guildWars_.CreateModeless(this);
-    lagMeter_.CreateEx(0, "Uncle Brev's Lag-o-Meter", platform::WS_POPUP | platform::WS_CAPTION, {}, this);
-    book_.CreateEx(0, "Book of Gaiea", platform::WS_POPUP | platform::WS_CAPTION, {}, this);
+    lagMeter_.CreateModeless(this);
+    book_.CreateModeless(this);
     haloPoints_.CreateModeless(this);
     sceneStepper_.CreateEx(0, "Quest Scene Stepper", platform::WS_POPUP | platform::WS_CAPTION, {}, this);
-    diary_.CreateEx(0, "Guild Diary", platform::WS_POPUP | platform::WS_CAPTION, {}, this);
     playerInfo_.CreateModeless(this);
     ThePropertyEditor().CreateModeless(this);
     handTraining_.CreateModeless(this);

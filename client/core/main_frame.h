@@ -9,9 +9,13 @@
 #include <cstdint>
 #include <memory>
 
+#include "community/book_of_gaiea.h"
+#include "community/fun_pak_dlg.h"
 #include "community/guild_war_dlg.h"
 #include "community/halo_points_dlg.h"
+#include "community/lag_o_meter_dlg.h"
 #include "community/player_info_dlg.h"
+#include "community/vessa_diary_dlg.h"
 #include "platform/frame_window.h"
 #include "platform/menu.h"
 #include "play/items/element_training_dlg.h"
@@ -65,10 +69,10 @@ public:
     // Hides the training and halo windows; with all also the diary, player-info, lag-meter,
     // world-search and guild-war windows.
     void CloseToolWindows(bool all);
-    CToolWindow& DebugLog() { return debugLog_; }
+    CFunPakDlg& DebugLog() { return debugLog_; }
     CGuildWarDlg& GuildWars() { return guildWars_; }
     CPlayerInfoDlg& PlayerInfo() { return playerInfo_; }
-    CToolWindow& BattleLog() { return battleLog_; }
+    CFunPakDlg& BattleLog() { return battleLog_; }
     CSoundWnd& SoundWindow() { return soundWindow_; }
     CVolumeDlg& VolumeDialog() { return volume_; }
     std::uint32_t FirstFrameTickTime() const { return firstFrameTick_; }
@@ -181,7 +185,12 @@ public:
     void LayoutChildren();
 
 private:
-    CToolWindow lagMeter_, book_, sceneStepper_, worldSearch_, diary_, debugLog_, battleLog_;
+    CToolWindow sceneStepper_, worldSearch_;
+    CVessaDiaryDlg diary_;
+    CBookOfGaieaDlg book_;
+    CLagOMeterDlg lagMeter_;
+    CFunPakDlg debugLog_;
+    CFunPakDlg battleLog_{"BattleLog"};
     CGuildWarDlg guildWars_;
     CPlayerInfoDlg playerInfo_;
     CHaloPointsDlg haloPoints_;

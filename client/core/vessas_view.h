@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "community/party_window.h"
 #include "community/roster.h"
 #include "core/button_bar.h"
 #include "core/view_layout.h"
@@ -238,7 +239,8 @@ private:
     CRosterList rosterList_;
     CViewPanel browserFrame_, worldEditor_, objectEditor_, linkEditor_, questEditor_,
         filmStrip_, bookOfTactics_, petPen_;
-    CViewPanel magic_, status_;
+    CViewPanel magic_;
+    CWndStatus status_;
     CWndCreateVessa createVessa_;
     CWndPickVessa pickVessa_;
     ViewLayout layout_;

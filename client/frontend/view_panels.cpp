@@ -9,6 +9,7 @@
 #include <initializer_list>
 
 #include "community/browser_services.h"
+#include "community/party_window.h"
 #include "community/popup_ticks.h"
 #include "core/trace_log.h"
 #include "core/vessas_view.h"
@@ -253,6 +254,7 @@ void CVessasView::TickPopups() {
     miniGames_.Tick();
     monsterList_.TickRedraw();
     SampleLagCounters();
+    if (CWndStatus* status = StatusWindow()) status->Tick();
     VessaDiaryTick();
     BookOfGaieaTick();
     RefreshSceneStepper();

@@ -23,7 +23,5 @@ std::string BioFilePath(std::uint32_t serial, std::string_view vessaName);
 void AddNewBio(std::uint32_t serial, std::string_view text);
 // The serial whose bio the diary waits for (0 none), and what is run when it arrives.
 std::uint32_t& DiaryWaitsForBio();
-// stand-in: CMainFrame::ShowVessaDiary showing that player's page again; the calls are counted
-// until the diary is built.
+// CMainFrame::ShowVessaDiary showing that player's page again (community/vessa_diary_dlg.cpp).
 void ShowVessaDiaryAgain(std::string_view name, std::uint32_t serial);
-int& DiaryShownAgainCount();

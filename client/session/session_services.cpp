@@ -26,12 +26,8 @@ std::uint32_t LastHelloTick() {
 void SetLastHelloTick(std::uint32_t tick) {
     HelloTick() = tick;
 }
-bool HasGlobePosition() {
-    return true;
-}
 
 void SendSceneChatLine(std::string_view, std::uint32_t) {}
-void AddBattleLogWindowLine(std::string_view) {}
 bool IsPKSanctioned() {
     return false;
 }

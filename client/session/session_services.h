@@ -40,8 +40,7 @@ std::uint32_t LastHelloTick();
 void SetLastHelloTick(std::uint32_t tick);
 // A value of the known-players store under the player's serial (session/known_players.cpp).
 void WriteSerNumInfo(std::uint32_t serial, std::string_view key, std::string_view value);
-// stand-in: whether the player placed themself on the Book of Gaiea's globe; positions are not
-// kept yet, so the answer is yes and the prompt stays away.
+// Whether the player placed themself on the Book of Gaiea's globe (community/book_of_gaiea.cpp).
 bool HasGlobePosition();
 
 // --- Session start: what the packets change of it -------------------------------------------
@@ -65,7 +64,7 @@ void AnnounceAway(const Hero& speaker, std::string_view text);
 void SendSceneChatLine(std::string_view text, std::uint32_t colour);
 // stand-in: whether an administrator's PK sanction holds the local player (none are kept yet).
 bool IsPKSanctioned();
-// stand-in: adds a line to the battle-log window when it is open.
+// Adds a line to the battle-log window (community/fun_pak_dlg.cpp).
 void AddBattleLogWindowLine(std::string_view text);
 // A received chat packet, handed to the received-chat flow.
 struct ReceivedChat {

@@ -103,8 +103,6 @@ TEST_F(ChatTest, WordsReachTheirServices) {
         {"/colors", "BookOfColors 0"},
         {"/tactics", "BookOfTactics 0"},
         {"/volume", "Volume 0"},
-        {"/gaiea", "BookOfGaiea 0"},
-        {"/lag", "LagOMeter 0"},
         {"/password", "SetVessaPassword 0"},
         {"/element", "ElementTraining 0"},
         {"/help spells", "ShowHelpKeyword spells"},
@@ -130,7 +128,6 @@ TEST_F(ChatTest, WordsReachTheirServices) {
         {"/reload", "ReloadWorld"},
         {"/nomic", "StopRecording"},
         {"/speech", "StartSpeechPlay"},
-        {"/funpak", "FunPak 0"},
     };
 
     AddPlayer(kBran, "Bran");
@@ -207,7 +204,7 @@ TEST_F(ChatTest, OutputWordsPrint) {
 
 TEST_F(ChatTest, FallThroughWordsAndHiddenCommands) {
     EXPECT_EQ(Slash("/funpak").handled, 1);
-    EXPECT_TRUE(Called("FunPak 0"));
+    EXPECT_TRUE(Called("ExpandAlias /funpak")) << "the alias lookup gets it next";
     Slash("/peek");
     EXPECT_FALSE(TheChatState().peekMode) << "hidden until /ouvrir";
     Slash("/ouvrir");

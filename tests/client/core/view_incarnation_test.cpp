@@ -20,6 +20,7 @@ protected:
         ASSERT_NE(view, nullptr);
         ASSERT_NE(LocalHero(), nullptr);
         LoadTwoScenes();
+        Prefs().worldLocation = 1;  // placed on the globe: incarnating asks nothing
     }
     TestApp app;
     CVessasView* view = nullptr;

@@ -82,16 +82,5 @@ TEST_F(BioTest, UnsafeOrMissingNamesStoreNothing) {
     EXPECT_TRUE(platform::path::List("*.ini").empty()) << "nothing outside the folder";
 }
 
-TEST_F(BioTest, TheWaitingDiaryIsShownAgain) {
-    Met(kGuest, "Ann");
-    int before = DiaryShownAgainCount();
-    AddNewBio(kGuest, "name=Ann");
-    EXPECT_EQ(DiaryShownAgainCount(), before);
-    DiaryWaitsForBio() = kGuest;
-    AddNewBio(kGuest, "name=Ann");
-    EXPECT_EQ(DiaryShownAgainCount(), before + 1);
-    DiaryWaitsForBio() = 0;
-}
-
 }  // namespace
 }  // namespace packet_test

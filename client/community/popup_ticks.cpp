@@ -1,7 +1,0 @@
-// stand-in definitions of the community pop-ups' steps.
-#include "community/popup_ticks.h"
-
-void SampleLagCounters() {}
-void VessaDiaryTick() {}
-void BookOfGaieaTick() {}
-void RebuildPartyList() {}

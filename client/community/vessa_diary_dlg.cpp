@@ -1,0 +1,620 @@
+#include "community/vessa_diary_dlg.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "chat/chat_services.h"
+#include "community/bio_file.h"
+#include "community/community_resources.h"
+#include "community/community_services.h"
+#include "community/diary_pages.h"
+#include "community/guild_script.h"
+#include "community/popup_ticks.h"
+#include "core/game_message_box.h"
+#include "core/main_frame.h"
+#include "core/window_positions.h"
+#include "frontend/hero_skin.h"
+#include "frontend/level_titles.h"
+#include "frontend/shadow_text.h"
+#include "frontend/skin_categories.h"
+#include "frontend/vessa_names.h"
+#include "frontend/view_icons.h"
+#include "hero/hero.h"
+#include "hero/hero_table.h"
+#include "platform/clock.h"
+#include "platform/controls_edit.h"
+#include "platform/controls_list_view.h"
+#include "platform/files.h"
+#include "platform/profile.h"
+#include "platform/window_dc.h"
+#include "play/combat/kill_records.h"
+#include "qfnet_exports.h"
+#include "session/known_players.h"
+#include "sound/sound_tables.h"
+#include "world/book_of_options.h"
+#include "world/fixed_text.h"
+#include "world/options.h"
+
+namespace {
+constexpr char kPlacementKey[] = "VessaDiary";
+constexpr int kYesNoBox = 4;
+constexpr int kYes = 6;
+constexpr int kOkBox = 0;
+constexpr int kVessaIdWidth = 80;
+constexpr int kNameColumnMargin = 96;
+constexpr int kMinutesPerHour = 60;
+constexpr int kSecondsPerMinute = 60;
+constexpr int kModsUnofficialFlag = 2;
+constexpr int kLowWordMask = 0xFFFF;
+constexpr int kDefaultBuddyDate = 2000;
+constexpr int kOtherDefaultDate = 1000;
+constexpr std::uint32_t kOldSerialLimit = 1000000;
+constexpr int kEditChars = 80;
+constexpr int kAliasChars = 32;
+constexpr int kBioShownChars = 499;
+constexpr int kBuddyInset = 3;
+constexpr int kTitleSize = 140;
+constexpr int kBioBlockSize = 85;
+constexpr platform::Colour kTitleColour = platform::Rgb(255, 204, 0);
+constexpr platform::Colour kBioColour = 0x99FF99;
+constexpr char kOwnNotes[] =
+    "Use the BIO button on the 'Where would you like to play' screen to set your personal BIO info.";
+
+CVessaDiaryDlg*& DialogSlot() {
+    static CVessaDiaryDlg* dialog = nullptr;
+    return dialog;
+}
+
+std::string VessaIdText(std::uint32_t serial) {
+    char text[32];
+    if (serial & kSerialHexBit)
+        std::snprintf(text, sizeof text, "%08X", serial);
+    else
+        std::snprintf(text, sizeof text, "Vessa %d", int(serial));
+    return text;
+}
+
+std::string DateText(std::int64_t t, const char* none) {
+    if (t == 0) return none;
+    std::string text = FormatTimeOrDefault(t);
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    return text;
+}
+
+bool SameName(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+std::string Now() {
+    return std::to_string(std::int32_t(platform::clock::SecondsSince1970()));
+}
+}  // namespace
+
+bool PruneKeepList::Holds(std::uint32_t serial, std::string_view name) const {
+    for (int i = 0; i < count; ++i)
+        if (entries[std::size_t(i)].serial == serial && entries[std::size_t(i)].name == name) return true;
+    return false;
+}
+
+void InsertPruneEntry(PruneKeepList& list, std::int32_t date, std::uint32_t serial, std::string_view name) {
+    int at = 0;
+    while (at < list.count && list.entries[std::size_t(at)].date >= date) ++at;
+    if (at >= kPruneKeep) return;
+    int last = std::min(list.count, kPruneKeep - 1);
+    for (int i = last; i > at; --i)
+        list.entries[std::size_t(i)] = std::move(list.entries[std::size_t(i - 1)]);
+    list.entries[std::size_t(at)] = PruneEntry{date, serial, std::string(name.substr(0, kPruneNameChars))};
+    if (list.count < kPruneKeep) ++list.count;
+}
+
+void BuildPruneKeepList(PruneKeepList& list) {
+    list.count = 0;
+    const std::int32_t now = std::int32_t(platform::clock::SecondsSince1970());
+    for (const DiaryPage& page : ListDiaryPages()) {
+        std::int32_t date = ReadBioInt(page.file, "lastEncountered");
+        if (date == 0) date = page.serial < kOldSerialLimit ? kDefaultBuddyDate : kOtherDefaultDate;
+        if (ReadBioInt(page.file, "buddyID") != 0)
+            date = now;
+        else if (platform::fs::Exists(NotesFilePath(page.serial)))
+            date = now - 1;
+        InsertPruneEntry(list, date, page.serial, page.name);
+    }
+}
+
+CVessaDiaryDlg* VessaDiaryDialog() {
+    return DialogSlot();
+}
+
+void VessaDiaryTick() {
+    if (CVessaDiaryDlg* diary = VessaDiaryDialog()) diary->Tick();
+}
+
+void ShowVessaDiaryAgain(std::string_view name, std::uint32_t serial) {
+    if (CMainFrame* frame = MainFrame()) frame->ShowVessaDiary(std::string(name).c_str(), serial);
+}
+
+void OnDiaryMenuCommand(int id) {
+    if (CVessaDiaryDlg* diary = VessaDiaryDialog()) diary->OnMenuCommand(id);
+}
+
+CVessaDiaryDlg::CVessaDiaryDlg() : platform::Dialog(kVessaDiaryDialogId, nullptr, &CommunityResources()) {}
+
+CVessaDiaryDlg::~CVessaDiaryDlg() {
+    if (DialogSlot() == this) DialogSlot() = nullptr;
+}
+
+bool CVessaDiaryDlg::OnInitDialog() {
+    DialogSlot() = this;
+    if (auto* list = Item<platform::ListView>(kIdcDiaryList)) {
+        list->SetTextColour(platform::Rgb(255, 255, 255));
+        list->SetTextBkColour(platform::Rgb(64, 64, 64));
+        list->SetBkColour(platform::Rgb(64, 64, 64));
+        int width = list->GetClientRect().Width() - kNameColumnMargin;
+        list->InsertColumn(0, "Name", platform::LVCFMT_LEFT, width < 1 ? 1 : width);
+        list->InsertColumn(1, "Vessa ID", platform::LVCFMT_LEFT, kVessaIdWidth);
+    }
+    const std::pair<int, int> limits[] = {{kIdcDiaryName, kEditChars},
+                                          {kIdcDiaryAlias, kAliasChars},
+                                          {kIdcDiaryEmail, kEditChars},
+                                          {kIdcDiaryLoc, kEditChars},
+                                          {kIdcDiaryHome, kEditChars},
+                                          {kIdcDiaryComment, kEditChars},
+                                          {kIdcDiaryNotes, int(kDiaryNotesMaxBytes)}};
+    for (auto [id, chars] : limits)
+        if (auto* edit = Item<platform::Edit>(id)) edit->LimitText(chars);
+    RestoreWindowPosition(*this, kPlacementKey, 0);
+    return true;
+}
+
+std::intptr_t CVessaDiaryDlg::WindowProc(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
+    switch (message) {
+        case platform::WM_PAINT:
+            OnPaint();
+            return 0;
+        case platform::WM_CLOSE:
+            SaveAsNeeded();
+            SaveWindowPosition(*this, kPlacementKey);
+            ShowWindow(platform::SW_HIDE);
+            PlaySoundByName("CloseDialog.wav");
+            return 0;
+        case platform::WM_DESTROY:
+            if (DialogSlot() == this) DialogSlot() = nullptr;
+            break;
+        case platform::WM_COMMAND: {
+            int id = int(platform::LowWord(wParam));
+            std::uint32_t code = platform::HighWord(wParam);
+            if (code == platform::EN_CHANGE && !loading_ &&
+                (id == kIdcDiaryName || id == kIdcDiaryAlias || id == kIdcDiaryEmail || id == kIdcDiaryLoc ||
+                 id == kIdcDiaryComment || id == kIdcDiaryHome || id == kIdcDiaryNotes))
+                edited_ = true;
+            if (code != platform::BN_CLICKED) break;
+            if (id == kIdcDiaryDelete || id == kCmdDiaryDelete || id == kCmdDiaryPruneAll) {
+                OnMenuCommand(id == kIdcDiaryDelete ? kCmdDiaryDelete : id);
+                return 0;
+            }
+            if (id == kIdcDiaryGuild && guildId_ >= 1) {
+                std::string url;
+                MakeGuildCgiUrl(url, "guild", guildId_, serial_, name_, 0);
+                ShowWebPage(url, 0);
+                return 0;
+            }
+            if (id == kIdcDiaryHomeButton) {
+                ShowWebPage(GetDlgItemText(kIdcDiaryHome).substr(0, 259), 0);
+                return 0;
+            }
+            break;
+        }
+        case platform::WM_NOTIFY: {
+            auto* n = reinterpret_cast<const platform::NmListView*>(lParam);
+            if (n == nullptr || int(n->hdr.idFrom) != kIdcDiaryList) break;
+            auto* list = Item<platform::ListView>(kIdcDiaryList);
+            if (n->hdr.code == platform::NM_CLICK && list && n->iItem >= 0)
+                SelectName(list->GetItemText(n->iItem, 0), std::uint32_t(list->GetItemData(n->iItem)));
+            if (n->hdr.code == platform::LVN_COLUMNCLICK) {
+                sortColumn_ = n->iSubItem;
+                RefreshDiaryList();
+            }
+            return 0;
+        }
+        default:
+            break;
+    }
+    return platform::Dialog::WindowProc(message, wParam, lParam);
+}
+
+int CVessaDiaryDlg::InsertRow(std::string_view name, std::uint32_t serial, int at) {
+    auto* list = Item<platform::ListView>(kIdcDiaryList);
+    if (list == nullptr) return -1;
+    int row = list->InsertItem(at < 0 ? list->GetItemCount() : at, name, 0);
+    if (row < 0) return row;
+    list->SetItemData(row, serial);
+    list->SetItemText(row, 1, VessaIdText(serial));
+    return row;
+}
+
+int CVessaDiaryDlg::LoadList() {
+    auto* list = Item<platform::ListView>(kIdcDiaryList);
+    if (list == nullptr) return 0;
+    if (!rescan_) {
+        list->SetItemState(-1, 0, platform::LVIS_SELECTED);
+        return list->GetItemCount();
+    }
+    rescan_ = false;
+    sortColumn_ = 0;
+    list->DeleteAllItems();
+    std::vector<DiaryPage> pages = ListDiaryPages();
+    for (const DiaryPage& p : pages) InsertRow(p.name, p.serial, -1);
+    return int(pages.size());
+}
+
+void CVessaDiaryDlg::SelectName(std::string_view name, std::uint32_t serial) {
+    // The skin the player wears now stands in when the page names none that loads.
+    int slot = FindHeroByName(name);
+    std::string fallbackSkin = slot >= 0 ? std::string(FixedText(HeroTable()[slot].skinName)) : std::string();
+    const Hero* me = LocalHero();
+    SaveAsNeeded();
+    loading_ = true;
+    own_ = me != nullptr && serial == me->serial;
+    name_ = std::string(name);
+    serial_ = serial;
+    skin_.clear();
+    buddy_ = muted_ = 0;
+    SetDlgItemText(kIdcDiaryTitle, name_);
+    if (!own_) {
+        std::string page = BioFilePath(serial, name);
+        // A name that could leave the folder keeps its page in memory only.
+        if (!page.empty()) {
+            if (!platform::fs::Exists(page)) {
+                if (!platform::fs::IsFolder(kBioFolder)) platform::fs::CreateFolder(kBioFolder);
+                platform::profile::WriteString(kBioPageSection, "lastEncountered", Now(), page);
+            }
+            RecordDiaryFlags(serial, name);
+            buddy_ = ReadBioInt(page, "buddyID");
+            muted_ = ReadBioInt(page, "isMuted");
+            std::string skin = ReadBioValue(page, "skin");
+            if (skin.size() > 1) skin_ = skin;
+            SetDlgItemText(kIdcDiaryName, ReadBioValue(page, "name"));
+            SetDlgItemText(kIdcDiaryAlias, ReadBioValue(page, "alias"));
+            SetDlgItemText(kIdcDiaryEmail, ReadBioValue(page, "email"));
+            SetDlgItemText(kIdcDiaryLoc, ReadBioValue(page, "loc"));
+            SetDlgItemText(kIdcDiaryComment, ReadBioValue(page, "guild"));
+            SetDlgItemText(kIdcDiaryHome, ReadBioValue(page, "home"));
+            ShowDiaryStats(page);
+            if (serial_ == 0)
+                serial_ = std::uint32_t(std::strtoul(ReadBioValue(page, "serNum").c_str(), nullptr, 16));
+            HighlightOnGaiea(0, serial_, name_, std::uint32_t(ReadBioInt(page, "worldLocation")));
+        } else {
+            for (int id : {kIdcDiaryName, kIdcDiaryAlias, kIdcDiaryEmail, kIdcDiaryLoc, kIdcDiaryComment,
+                           kIdcDiaryHome})
+                SetDlgItemText(id, "");
+            ShowDiaryStats({});
+        }
+        SetDlgItemText(kIdcDiaryNotes, ReadDiaryNotes(serial_, name_));
+    } else {
+        const PlayerBio* bio = QFNGetPlayerBio();
+        SetDlgItemText(kIdcDiaryName, bio ? std::string(FixedText(bio->fullName)) : "");
+        SetDlgItemText(kIdcDiaryAlias, bio ? std::string(FixedText(bio->alias)) : "");
+        SetDlgItemText(kIdcDiaryEmail, bio ? std::string(FixedText(bio->email)) : "");
+        SetDlgItemText(kIdcDiaryLoc, bio ? std::string(FixedText(bio->location)) : "");
+        SetDlgItemText(kIdcDiaryComment, ClientSettings().GetString("Bio", "guildURL", ""));
+        SetDlgItemText(kIdcDiaryHome, ClientSettings().GetString("Bio", "homeURL", ""));
+        SetDlgItemText(kIdcDiaryNotes, kOwnNotes);
+        ShowOwnStats();
+        skin_ = std::string(FixedText(me->skinName));
+    }
+    SetDlgItemText(kIdcDiaryCommentLabel,
+                   own_ ? std::string("My Public Comment:") : name_ + "'s Public Comment:");
+    LoadPicture(fallbackSkin);
+
+    auto* list = Item<platform::ListView>(kIdcDiaryList);
+    int found = -1;
+    sharing_ = 0;
+    if (list) {
+        for (int row = 0; row < list->GetItemCount(); ++row) {
+            bool same = std::uint32_t(list->GetItemData(row)) == serial_;
+            list->SetItemImage(row, same ? 1 : 0);
+            if (!same) continue;
+            ++sharing_;
+            if (SameName(list->GetItemText(row, 0), name_)) found = row;
+        }
+        if (found < 0) {
+            int at = -1;
+            if (sortColumn_ == 1) {
+                at = 0;
+                for (int row = 0; row < list->GetItemCount(); ++row)
+                    if (std::uint32_t(list->GetItemData(row)) < serial_) at = row + 1;
+            }
+            found = InsertRow(name_, serial_, at);
+            if (found >= 0) list->SetItemImage(found, 1);
+            ++sharing_;
+        }
+        list->SetItemState(found, platform::LVIS_SELECTED | platform::LVIS_FOCUSED,
+                           platform::LVIS_SELECTED | platform::LVIS_FOCUSED);
+        list->EnsureVisible(found);
+    }
+    char title[256];
+    if ((serial_ & kSerialHexBit) == 0) {
+        std::snprintf(title, sizeof title, "Vessa Diary - Vessa %d: %s", int(serial_), name_.c_str());
+    } else {
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "%08X", serial_);
+        std::string id = own_ ? std::string(hex) : ReadBioValue(BioFilePath(serial_, name_), "serNum", hex);
+        std::snprintf(title, sizeof title, "Vessa Diary - %s: %s", id.c_str(), name_.c_str());
+    }
+    std::string text = title;
+    if (sharing_ >= 2) text += "  (" + std::to_string(sharing_) + " names in list)";
+    SetWindowText(text);
+    EnableEdits();
+    edited_ = false;
+    loading_ = false;
+    Invalidate(false);
+}
+
+void CVessaDiaryDlg::EnableEdits() {
+    for (int id : {kIdcDiaryComment, kIdcDiaryHome})
+        if (platform::Window* w = GetDlgItem(id)) w->EnableWindow(true);
+    for (int id : {kIdcDiaryNotes, kIdcDiaryName, kIdcDiaryAlias, kIdcDiaryEmail, kIdcDiaryLoc})
+        if (platform::Window* w = GetDlgItem(id)) w->EnableWindow(!own_);
+}
+
+void CVessaDiaryDlg::ShowDiaryStats(const std::string& page) {
+    auto get = [&](const char* key) { return page.empty() ? 0 : ReadBioInt(page, key); };
+    auto text = [&](const char* key) {
+        return page.empty() ? std::string("Unknown") : ReadBioValue(page, key, "Unknown");
+    };
+    int nSec = get("nSec");
+    int minutes = nSec / kSecondsPerMinute;
+    char line[2048];
+    std::snprintf(line, sizeof line,
+                  "Level: %d, %s (%s), Age: %d:%02d\r\nKills: %d, PKs: %d, Deaths:%d, Incarnations:%d\r\n"
+                  "Born in %X mod %X on %s\r\nHas traveled through %d mods (last mod: %X)\r\n%s\r\n"
+                  "Last Encountered: %s\r\n",
+                  get("hLev"), text("levelName").c_str(), text("className").c_str(),
+                  minutes / kMinutesPerHour, minutes % kMinutesPerHour, get("nK"), get("nPK"), get("nD"),
+                  get("nI"), unsigned(get("bV")), unsigned(get("bCRC") & kLowWordMask),
+                  DateText(get("bSec"), "<unknown birthdate>").c_str(), get("travel"),
+                  unsigned(get("lCRC") & kLowWordMask),
+                  (get("mods") & kModsUnofficialFlag) ? "At least one mod was unofficial."
+                                                      : "All mods official versions.",
+                  DateText(get("lastEncountered"), "<unknown>").c_str());
+    std::string stats = line;
+    KillStats k = ReadKillStats(name_, serial_, -1);
+    if (k.killed != 0 || k.killedBy != 0) {
+        std::snprintf(line, sizeof line, "Times killed by you: %d. Killed you %d times.\r\n", k.killed,
+                      k.killedBy);
+        stats += line;
+    }
+    stats += "Rating: " + std::to_string(get("rating")) + "\r\n";
+    auto bio = [&](int id) { return GetDlgItemText(id).substr(0, kBioShownChars); };
+    stats += "\r\n--- BIO ---\r\nName: " + bio(kIdcDiaryName) + "\r\nAlias: " + bio(kIdcDiaryAlias) +
+             "\r\nEmail: " + bio(kIdcDiaryEmail) + "\r\nLoc: " + bio(kIdcDiaryLoc) + "\r\n";
+    int slot = FindHeroBySerNum(serial_);
+    if (slot >= 0) {
+        const Hero& h = HeroTable()[slot];
+        std::int64_t ratio = 0;
+        int tier = 0;
+        stats += std::string("\r\n--- KARMA ---\r\nLanguage: ") + GetLanguageRating(h, ratio, tier) +
+                 "\r\nBirth Vessa ID: " + FormatBirthVessaId(std::int32_t(h.creatorSerial)) + "\r\n";
+    }
+    SetDlgItemText(kIdcDiaryStats, stats);
+    guildId_ = get("gID");
+    if (platform::Window* w = GetDlgItem(kIdcDiaryGuild)) w->EnableWindow(guildId_ >= 1);
+}
+
+void CVessaDiaryDlg::ShowOwnStats() {
+    const Hero& me = *LocalHero();
+    int minutes = GetPlayTimeSeconds() / kSecondsPerMinute;
+    char line[2048];
+    std::snprintf(
+        line, sizeof line,
+        "Level: %d, %s, Age: %d:%02d\r\nKills: %d, PKs: %d, Deaths:%d, Incarnations:%d\r\n"
+        "Born in %X mod %X on %s\r\nHas traveled through %d mods (last mod: %X)\r\n%s\r\n"
+        "Rating: %d\r\n",
+        me.level, GetHeroLevelTitle(me, me.level).c_str(), minutes / kMinutesPerHour,
+        minutes % kMinutesPerHour, me.kills, me.playerKills, me.deaths, me.incarnations,
+        unsigned(me.creationVersion), unsigned(me.worldCrc & kLowWordMask),
+        DateText(me.birthTime, "<unknown birthdate>").c_str(), me.worldChanges,
+        unsigned(me.lastWorldCrc & kLowWordMask),
+        (me.flags & kModsUnofficialFlag) ? "At least one mod was unofficial." : "All mods official versions.",
+        GetRating(me) / 1000);
+    SetDlgItemText(kIdcDiaryStats, line);
+    guildId_ = me.guildNumber;
+    if (platform::Window* w = GetDlgItem(kIdcDiaryGuild)) w->EnableWindow(guildId_ >= 1);
+}
+
+std::string CVessaDiaryDlg::StatsText() const {
+    return GetDlgItemText(kIdcDiaryStats);
+}
+
+void CVessaDiaryDlg::LoadPicture(const std::string& fallback) {
+    pictureLoaded_ = false;
+    if (skin_.size() <= 1) return;
+    std::string skin = IsSkinCensored(skin_, kCensorQuery) ? std::string("adventurer") : skin_;
+    for (const std::string& name : {skin, fallback, std::string("adventurer")}) {
+        if (name.empty()) continue;
+        if (picture_.Load(SkinFilePath(name), nullptr) != 0) {
+            pictureLoaded_ = true;
+            return;
+        }
+    }
+}
+
+void CVessaDiaryDlg::SaveAsNeeded() {
+    if (!edited_) return;
+    edited_ = false;
+    if (own_) {
+        std::string comment = GetDlgItemText(kIdcDiaryComment);
+        TrimName(comment);
+        ClientSettings().WriteString("Bio", "guildURL", comment);
+        ClientSettings().WriteString("Bio", "homeURL", GetDlgItemText(kIdcDiaryHome));
+        return;
+    }
+    if (serial_ == 0) return;
+    WriteDiaryNotes(serial_, GetDlgItemText(kIdcDiaryNotes));
+    for (const char* ext : {".ini", ".txt"}) {
+        std::string legacy = LegacyPagePath(name_, ext);
+        if (!legacy.empty() && platform::fs::Exists(legacy)) platform::fs::Delete(legacy);
+    }
+}
+
+void CVessaDiaryDlg::RefreshDiaryList() {
+    auto* list = Item<platform::ListView>(kIdcDiaryList);
+    if (list == nullptr) return;
+    if (sortColumn_ == 1) {
+        list->SortItems([](std::uintptr_t a, std::uintptr_t b, std::uintptr_t) {
+            std::uint32_t x = std::uint32_t(a), y = std::uint32_t(b);
+            return x < y ? -1 : x > y ? 1 : 0;
+        });
+    } else {
+        rescan_ = true;
+        LoadList();
+        sortColumn_ = 0;
+        int shown = 0;
+        for (int row = 0; row < list->GetItemCount(); ++row) {
+            bool same = std::uint32_t(list->GetItemData(row)) == serial_;
+            list->SetItemImage(row, same ? 1 : 0);
+            if (same && SameName(list->GetItemText(row, 0), name_)) shown = row;
+        }
+        if (list->GetItemCount() > 0)
+            list->SetItemState(shown, platform::LVIS_SELECTED, platform::LVIS_SELECTED);
+    }
+    int selected = list->GetNextItem(-1, platform::LVNI_SELECTED);
+    if (selected >= 0) list->EnsureVisible(selected);
+}
+
+void CVessaDiaryDlg::DeleteDiaryEntry(bool confirm) {
+    SaveAsNeeded();
+    auto* list = Item<platform::ListView>(kIdcDiaryList);
+    if (list == nullptr) return;
+    int row = list->GetNextItem(-1, platform::LVNI_SELECTED);
+    if (row < 0) return;
+    std::string name = list->GetItemText(row, 0);
+    std::uint32_t serial = std::uint32_t(list->GetItemData(row));
+    if (confirm || name.empty()) {
+        std::string question = "You really want to delete " + name + "'s page from your Vessa Diary?";
+        if (GameMessageBox(this, question, "Are You Sure?", kYesNoBox) != kYes) return;
+    }
+    int sharing = 0;
+    for (int r = 0; r < list->GetItemCount(); ++r)
+        if (std::uint32_t(list->GetItemData(r)) == serial) ++sharing;
+    list->DeleteItem(row);
+    std::string page = BioFilePath(serial, name);
+    if (!page.empty() && platform::fs::Exists(page)) platform::fs::Delete(page);
+    if (sharing < 2) WriteDiaryNotes(serial, "");
+    int count = list->GetItemCount();
+    if (count == 0) return;
+    int next = row < count ? row : count - 1;
+    edited_ = false;
+    serial_ = 0;
+    SelectName(list->GetItemText(next, 0), std::uint32_t(list->GetItemData(next)));
+}
+
+void CVessaDiaryDlg::OnPrune() {
+    auto* list = Item<platform::ListView>(kIdcDiaryList);
+    int n = list ? list->GetItemCount() : 0;
+    char text[512];
+    if (n <= kPruneKeep) {
+        std::snprintf(text, sizeof text,
+                      "Your vessa diary has only %d entries.  There is no need of pruning at this time.", n);
+        GameMessageBox(this, text, "Diary Not Gargantuan!", kOkBox);
+        return;
+    }
+    std::snprintf(
+        text, sizeof text,
+        "Your vessa diary contains %d entries.  If you proceed, you will PERMANENTLY DELETE all but the "
+        "%d most recent characters you have encountered.\r\n\r\nCharacters to whom you have given a "
+        "buddy hat, will not be deleted.",
+        n, kPruneKeep);
+    if (GameMessageBox(this, text, "Prune Vessa Diary?", kYesNoBox) != kYes) return;
+    auto keep = std::make_unique<PruneKeepList>();
+    BuildPruneKeepList(*keep);
+    std::snprintf(
+        text, sizeof text,
+        "If you continue, the %d oldest non-buddy pages will be PERMANENTLY DELETED.\r\n\r\nIs this "
+        "what you want?",
+        n - kPruneKeep);
+    if (GameMessageBox(this, text, "Prune Vessa Diary?", kYesNoBox) != kYes) return;
+    DeleteUnkeptEntries(*keep);
+    GameMessageBox(this, "All done.  Your disk drive thanks you!", "Vessa Diary Pruned", kOkBox);
+}
+
+void CVessaDiaryDlg::DeleteUnkeptEntries(const PruneKeepList& keep) {
+    auto* list = Item<platform::ListView>(kIdcDiaryList);
+    if (list == nullptr) return;
+    for (int row = list->GetItemCount() - 1; row >= 0; --row) {
+        if (row >= list->GetItemCount()) continue;
+        std::string name = list->GetItemText(row, 0);
+        std::uint32_t serial = std::uint32_t(list->GetItemData(row));
+        if (keep.Holds(serial, name.substr(0, kPruneNameChars))) continue;
+        // Shown first so that the delete takes exactly this row.
+        list->SetItemState(-1, 0, platform::LVIS_SELECTED);
+        list->SetItemState(row, platform::LVIS_SELECTED, platform::LVIS_SELECTED);
+        edited_ = false;
+        int sharing = 0;
+        for (int r = 0; r < list->GetItemCount(); ++r)
+            if (std::uint32_t(list->GetItemData(r)) == serial) ++sharing;
+        list->DeleteItem(row);
+        std::string page = BioFilePath(serial, name);
+        if (!page.empty() && platform::fs::Exists(page)) platform::fs::Delete(page);
+        if (sharing < 2) WriteDiaryNotes(serial, "");
+    }
+    if (list->GetItemCount() > 0) SelectName(list->GetItemText(0, 0), std::uint32_t(list->GetItemData(0)));
+}
+
+void CVessaDiaryDlg::Tick() {
+    if (!IsWindow() || !IsWindowVisible()) return;
+    int frame = int(platform::clock::TickCount() / kDiaryFrameMs) % kDiaryFrames;
+    if (frame != frame_) {
+        frame_ = frame;
+        if (platform::Window* w = GetDlgItem(kIdcDiaryPicture)) {
+            platform::Rect r = ScreenToClient(w->GetWindowRect());
+            InvalidateRect(&r, false);
+        }
+    }
+    auto* list = Item<platform::ListView>(kIdcDiaryList);
+    int row = list ? list->GetNextItem(-1, platform::LVNI_SELECTED) : -1;
+    if (row < 0) return;
+    std::uint32_t serial = std::uint32_t(list->GetItemData(row));
+    std::string name = list->GetItemText(row, 0);
+    if (serial != serial_ || !SameName(name, name_)) SelectName(name, serial);
+}
+
+void CVessaDiaryDlg::OnBuddyChanged(std::uint32_t serial, int buddy) {
+    if (serial != serial_) return;
+    buddy_ = buddy;
+    Invalidate(false);
+}
+
+void CVessaDiaryDlg::OnMenuCommand(int id) {
+    if (id == kCmdDiaryDelete) DeleteDiaryEntry(true);
+    if (id == kCmdDiaryPruneAll) OnPrune();
+}
+
+void CVessaDiaryDlg::OnPaint() {
+    platform::PaintDc dc(*this);
+    PaintBookBackground(dc, GetClientRect());
+    auto rectOf = [&](int id) {
+        platform::Window* w = GetDlgItem(id);
+        return w ? ScreenToClient(w->GetWindowRect()) : platform::Rect{};
+    };
+    platform::Rect frame = rectOf(kIdcDiaryPicture);
+    if (pictureLoaded_ && picture_.GetHeight() > 1) {
+        int cell = picture_.GetHeight();
+        platform::Rect from{1 + (frame_ + 1) * cell, 1, (frame_ + 2) * cell, cell};
+        picture_.Draw(dc, &frame, &from);
+    } else {
+        dc.FillSolidRect(frame, platform::Rgb(0, 0, 0));
+    }
+    if (buddy_ != 0) DrawBuddyIcon(&dc, buddy_, frame.left + kBuddyInset, frame.top + kBuddyInset);
+    DrawShadowText(dc, rectOf(kIdcDiaryTitle), name_, kTitleColour, "Tempus Sans ITC", -kTitleSize, 1,
+                   platform::kDtNoPrefix);
+    std::string block =
+        "Name: " + GetDlgItemText(kIdcDiaryName) + "\r\nAlias: " + GetDlgItemText(kIdcDiaryAlias) +
+        "\r\nEmail: " + GetDlgItemText(kIdcDiaryEmail) + "\r\nLoc: " + GetDlgItemText(kIdcDiaryLoc) + "\r\n";
+    DrawShadowText(dc, rectOf(kIdcDiaryBioBlock), block, kBioColour, "Verdana", -kBioBlockSize, 1,
+                   platform::kDtNoPrefix);
+}

@@ -1,0 +1,201 @@
+// The vessa diary: pages from the BIO folder, shared notes of one serial, the first-view stamp,
+// pruning to the newest pages, unsafe peer names, and the bio and rating helpers.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "box_answers.h"
+#include "community/bio_file.h"
+#include "community/community_resources.h"
+#include "community/community_services.h"
+#include "community/diary_pages.h"
+#include "community/vessa_diary_dlg.h"
+#include "community_fixture.h"
+#include "core/main_frame.h"
+#include "hero/hero_table.h"
+#include "platform/controls_list_view.h"
+#include "platform/files.h"
+#include "qfnet_exports.h"
+#include "session/known_players.h"
+#include "resources/client_resources.h"
+#include "world/fixed_text.h"
+#include "world/options.h"
+
+namespace community_test {
+namespace {
+
+class DiaryTest : public CommunityTest {
+protected:
+    DiaryTest() { platform::fs::CreateFolder(programDir / "bio"); }
+    void Page(std::uint32_t serial, const std::string& name, const std::string& extra = "") {
+        char file[64];
+        std::snprintf(file, sizeof file, "%08X-", serial);
+        test_support::WriteWholeFile(programDir / "bio/" + (file + name + ".ini"),
+                                     "[BIO]\nname=Real " + name + "\nhLev=3\nclassName=Druid\n" + extra);
+    }
+    std::string PagePath(std::uint32_t serial, const std::string& name) {
+        char file[64];
+        std::snprintf(file, sizeof file, "%08X-", serial);
+        return programDir / "bio/" + (file + name + ".ini");
+    }
+    CVessaDiaryDlg& Show(const char* name, std::uint32_t serial) {
+        EXPECT_TRUE(MainFrame()->ShowVessaDiary(name, serial));
+        return *VessaDiaryDialog();
+    }
+    platform::ListView& List() { return *VessaDiaryDialog()->Item<platform::ListView>(kIdcDiaryList); }
+};
+
+TEST_F(DiaryTest, TwoNamesOfOneSerialShareTheirNotes) {
+    Page(kBran, "Bran");
+    Page(kBran, "Brannock");
+    Page(kCora, "Cora");
+    test_support::WriteWholeFile(programDir / "bio/" + "00B0B0B0.txt", std::string("likes owls\0", 11));
+    CVessaDiaryDlg& diary = Show("Bran", kBran);
+    ASSERT_EQ(List().GetItemCount(), 3);
+    int images = 0;
+    for (int r = 0; r < 3; ++r) images += List().GetItemImage(r);
+    EXPECT_EQ(images, 2);
+    EXPECT_EQ(diary.GetWindowText(), "Vessa Diary - Vessa 11579568: Bran  (2 names in list)");
+    EXPECT_EQ(diary.GetDlgItemText(kIdcDiaryNotes), "likes owls");
+    EXPECT_NE(diary.StatsText().find("Level: 3, Unknown (Druid)"), std::string::npos) << diary.StatsText();
+    EXPECT_NE(diary.StatsText().find("Name: Real Bran"), std::string::npos);
+    {
+        BoxAnswers boxes({kIdcYes});
+        diary.OnMenuCommand(kCmdDiaryDelete);
+        ASSERT_EQ(boxes.seen.size(), 1u);
+        EXPECT_EQ(boxes.seen[0].caption, "Are You Sure?");
+    }
+    EXPECT_FALSE(platform::fs::Exists(PagePath(kBran, "Bran")));
+    EXPECT_TRUE(platform::fs::Exists(programDir / "bio/" + "00B0B0B0.txt"))
+        << "the other name keeps the notes";
+    EXPECT_EQ(List().GetItemCount(), 2);
+}
+
+TEST_F(DiaryTest, AFirstViewStampsTheEncounterAndNotesAreSavedByTheirSerial) {
+    Hero& cora = AddPlayer(kCora, "Cora");
+    cora.languageCounters[0] = 1000;
+    cora.languageCounters[1] = 250;
+    CVessaDiaryDlg& diary = Show("Cora", kCora);
+    ASSERT_TRUE(platform::fs::Exists(PagePath(kCora, "Cora")));
+    EXPECT_GT(ReadBioInt(PagePath(kCora, "Cora"), "lastEncountered"), 0);
+    EXPECT_NE(diary.StatsText().find("Language: PG-13\r\n"), std::string::npos) << diary.StatsText();
+    diary.SetDlgItemText(kIdcDiaryNotes, "trades fairly");
+    diary.SendMessage(platform::WM_COMMAND,
+                      std::uintptr_t(kIdcDiaryNotes) | (std::uintptr_t(platform::EN_CHANGE) << 16));
+    diary.SendMessage(platform::WM_CLOSE, 0, 0);
+    EXPECT_EQ(test_support::ReadWholeFile(programDir / "bio/" + "00C0C0C0.txt"),
+              std::string("trades fairly\0", 14));
+}
+
+TEST_F(DiaryTest, ABioTheDiaryWaitsForShowsThePageAgain) {
+    AddPlayer(kBran, "Bran");
+    CVessaDiaryDlg& diary = Show("Bran", kBran);
+    AddNewBio(kBran, "name=Bran the Bold");
+    EXPECT_EQ(diary.GetDlgItemText(kIdcDiaryName), "") << "nobody waits for it";
+    DiaryWaitsForBio() = kBran;
+    AddNewBio(kBran, "name=Bran the Bold");
+    DiaryWaitsForBio() = 0;
+    EXPECT_EQ(diary.GetDlgItemText(kIdcDiaryName), "Bran the Bold");
+}
+
+TEST_F(DiaryTest, APeerNameThatLeavesTheFolderWritesNothing) {
+    platform::fs::CreateFolderChain(programDir / "worlds/evergreen");
+    test_support::WriteWholeFile(programDir / "worlds/evergreen/quest.txt", "+CREDITS\n-CREDITS\n");
+    test_support::WriteWholeFile(programDir / "worlds/evergreen/quest.ini", "[x]\n");
+    const char* evil = "..\\worlds\\evergreen\\quest";
+    AddPlayer(0x00D0D0D0u, evil);
+    CVessaDiaryDlg& diary = Show(evil, 0x00D0D0D0u);
+    diary.SetDlgItemText(kIdcDiaryNotes, "x");
+    diary.SendMessage(platform::WM_COMMAND,
+                      std::uintptr_t(kIdcDiaryNotes) | (std::uintptr_t(platform::EN_CHANGE) << 16));
+    diary.SaveAsNeeded();
+    EXPECT_EQ(test_support::ReadWholeFile(programDir / "worlds/evergreen/quest.txt"), "+CREDITS\n-CREDITS\n");
+    EXPECT_TRUE(platform::fs::Exists(programDir / "worlds/evergreen/quest.ini"));
+    {
+        BoxAnswers boxes({kIdcYes});
+        diary.DeleteDiaryEntry(true);
+    }
+    EXPECT_TRUE(platform::fs::Exists(programDir / "worlds/evergreen/quest.ini"));
+    EXPECT_TRUE(platform::fs::Exists(programDir / "worlds/evergreen/quest.txt"));
+}
+
+TEST_F(DiaryTest, PruningKeepsBuddiesAndNotesAndDropsTheOldest) {
+    const int pages = kPruneKeep + 100;
+    for (int i = 1; i <= pages; ++i) {
+        std::string extra = "lastEncountered=" + std::to_string(100000 + i) + "\n";
+        if (i <= 30) extra += "buddyID=2\n";
+        Page(0x01000000u + std::uint32_t(i), "V" + std::to_string(i), extra);
+    }
+    for (int i = 31; i <= 50; ++i) {
+        char notes[32];
+        std::snprintf(notes, sizeof notes, "%08X.txt", 0x01000000u + std::uint32_t(i));
+        test_support::WriteWholeFile(programDir / "bio/" + notes, "n");
+    }
+    CVessaDiaryDlg& diary = Show("V4100", 0x01000000u + 4100);
+    {
+        BoxAnswers boxes({kIdcYes, kIdcYes, platform::IDOK});
+        diary.OnMenuCommand(kCmdDiaryPruneAll);
+        ASSERT_EQ(boxes.seen.size(), 3u);
+        EXPECT_EQ(boxes.seen[2].caption, "Vessa Diary Pruned");
+    }
+    EXPECT_EQ(List().GetItemCount(), kPruneKeep);
+    for (int i : {1, 30, 31, 50, 151, pages})
+        EXPECT_TRUE(platform::fs::Exists(PagePath(0x01000000u + i, "V" + std::to_string(i)))) << i;
+    for (int i : {51, 100, 150})
+        EXPECT_FALSE(platform::fs::Exists(PagePath(0x01000000u + i, "V" + std::to_string(i)))) << i;
+}
+
+TEST_F(DiaryTest, TheKeepListHoldsTheNewestInAnyOrder) {
+    auto list = std::make_unique<PruneKeepList>();
+    for (int i = 0; i < kPruneKeep + 50; ++i) {
+        int date = (i * 7919) % (kPruneKeep + 50);
+        InsertPruneEntry(*list, date, std::uint32_t(date + 1), std::string(40, 'a'));
+    }
+    EXPECT_EQ(list->count, kPruneKeep);
+    EXPECT_EQ(list->entries[0].date, kPruneKeep + 49);
+    EXPECT_EQ(list->entries[kPruneKeep - 1].date, 50);
+    EXPECT_EQ(list->entries[0].name.size(), kPruneNameChars);
+}
+
+TEST(DiaryHelpers, BirthIdsAndLanguageTiers) {
+    EXPECT_EQ(FormatBirthVessaId(0), "unknown");
+    EXPECT_EQ(FormatBirthVessaId(-5), "unknown");
+    EXPECT_EQ(FormatBirthVessaId(1234), "Vessa 1234");
+    EXPECT_EQ(FormatBirthVessaId(0x40000ABC), "40000ABC");
+    struct Case {
+        int chars, bad;
+        const char* tier;
+    };
+    for (const Case& c : {Case{100, 50, "~"}, Case{1000, 0, "G"}, Case{1000, 100, "PG"},
+                          Case{100000, 10, "G"}, Case{1000, 1000, "R"}, Case{1000, 4000, "XXX"},
+                          Case{0, 20000, "XXX"}, Case{100000000, 2000000, "G"}, Case{20000, 500000, "XXX"}}) {
+        Hero h{};
+        h.languageCounters[0] = c.chars;
+        h.languageCounters[1] = c.bad;
+        std::int64_t ratio = 0;
+        int tier = 0;
+        EXPECT_STREQ(GetLanguageRating(h, ratio, tier), c.tier)
+            << c.chars << " " << c.bad << " ratio " << ratio;
+    }
+    EXPECT_EQ(GetLanguageRatio(2000000, 100000000), 2000000 / 1000);
+}
+
+TEST_F(DiaryTest, MyBioTextCarriesNoCommasInValues) {
+    PlayerBio* bio = QFNGetPlayerBio();
+    ASSERT_NE(bio, nullptr);
+    CopyFixedText(bio->fullName, "Ann, Queen");
+    CopyFixedText(bio->location, "Fen");
+    QFNSetPlayerBio();
+    ClientSettings().WriteString("Bio", "guildURL", "  a,b  ");
+    LocalHero()->level = 9;
+    LocalHero()->classNumber = 4;
+    std::string text = BuildMyBioString();
+    EXPECT_EQ(text.rfind("name=Ann_ Queen,alias=", 0), 0u) << text;
+    EXPECT_NE(text.find(",loc=Fen,"), std::string::npos);
+    EXPECT_NE(text.find(",guild=a_b,"), std::string::npos);
+    EXPECT_NE(text.find(",hLev=9,"), std::string::npos);
+    EXPECT_EQ(text.substr(text.size() - 5), ",cc=4");
+}
+
+}  // namespace
+}  // namespace community_test
