@@ -1,10 +1,6 @@
 // stand-in definitions of the mini-game services.
 #include "minigames/minigame_services.h"
 
-void ResetTactics() {}
-void ReleaseTacticsMap() {}
-
-void AnalyzePieces() {}
 int ConfirmLeaveTacticsScene() {
     return 0;
 }

@@ -16,10 +16,9 @@
 #include "minigames/space_rocks_dlg.h"
 #include "minigames/springy.h"
 #include "minigames/stock_market_dlg.h"
+#include "minigames/tactics/tactics_data.h"
+#include "minigames/tactics/tactics_rules.h"
 
-// stand-in: the tactics battle game's state and map images.
-void ResetTactics();
-void ReleaseTacticsMap();
 // 1 while the falling-block game's window is open.
 bool IsFallingBlockOpen();
 void SetFallingBlockOpen(bool open);
@@ -37,8 +36,6 @@ inline constexpr std::uint32_t kTacticsHandleByte = 1;
 inline constexpr std::int32_t kTacticsToSceneClients = -2;
 inline constexpr std::int32_t kTacticsToSceneHost = -1;
 
-// stand-in: prints each tactics piece type's ranges and kill counts into the chat pane.
-void AnalyzePieces();
 // stand-in: 0 when no tactics battle is in the scene (no battle runs yet); 1 left, -1 declined.
 int ConfirmLeaveTacticsScene();
 // stand-in: view command 1341 on the menu's player.
