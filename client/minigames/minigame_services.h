@@ -36,18 +36,19 @@ inline constexpr std::uint32_t kTacticsHandleByte = 1;
 inline constexpr std::int32_t kTacticsToSceneClients = -2;
 inline constexpr std::int32_t kTacticsToSceneHost = -1;
 
-// stand-in: 0 when no tactics battle is in the scene (no battle runs yet); 1 left, -1 declined.
+// Before leaving a scene: 0 when no tactics battle of ours is in it, 1 when the player agreed to
+// leave, -1 when the player stays.
 int ConfirmLeaveTacticsScene();
-// stand-in: view command 1341 on the menu's player.
+// View command 1341 on the player of the status page's menu.
 void MakeTacticsPlayerBot();
 // The piece of view commands 1424-1680: command - 1424, or 0 from 1680 on.
 int FormationPieceForCommand(int command);
 // stand-in: sets the right-clicked formation tile's piece and submits the formation.
 void OnPickFormationPiece(int command);
-// stand-in: a tactics message of packet 'd'.
+// A tactics message of packet 'd' (handle, target, arg1, arg2, the two texts).
 void OnTacticsMessage(std::uint32_t senderSerial, std::uint32_t handle, std::int32_t a, std::int32_t b,
                       std::int32_t c, std::int32_t d, std::string_view text, std::string_view rest);
-// stand-in: sends a player who joined the scene the battle's state.
+// The host sends a player who entered the tactics scene the map, the state and every army.
 void WelcomeTacticsJoiner(const Hero& joiner);
 void ShowBookOfTactics();
 
@@ -55,6 +56,7 @@ void ShowBookOfTactics();
 class CBookOfTacticsDlg {
 public:
     void RefreshMaps() {}
+    void SelectMapInBook(int, int) {}
 };
 // The Book of Tactics while the view lives; null otherwise.
 CBookOfTacticsDlg*& TheBookOfTactics();
