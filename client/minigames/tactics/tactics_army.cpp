@@ -106,6 +106,7 @@ std::string SerialName(std::uint32_t serial) {
     if (serial == 0) return {};
     if (IsBotSerial(serial)) return kBotNames[std::int32_t(serial) - kFirstBotSerial];
     if (std::int32_t(serial) < 0) return {};
+    if (const Hero* me = LocalHero(); me && me->serial == serial) return me->name;
     int i = FindHeroBySerNum(serial);
     if (i < 0) return {};
     return HeroTable()[i].name;

@@ -376,7 +376,8 @@ void LaunchTacticsBattle() {
     TacticsBattle& b = Battle();
     b.turnSlot = RandomSlot(false);
     b.phase = kPhaseBeginning;
-    b.movableMask = 511;
+    // Attacks open with moves: a first turn without them would leave its pieces unable to strike.
+    b.movableMask = b.attackMask = (1 << kArmyPieces) - 1;
     b.startTick = Now();
     b.endTick = b.startTick + kBattleLengthMs;
     BeginTurn();

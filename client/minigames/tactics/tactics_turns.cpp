@@ -215,7 +215,9 @@ void BotAttack() {
     int slot = b.turnSlot;
     TacticsPiece* p = SlotPiece(slot, l.botPiece);
     if (!p) {
-        l.botPiece = -1;
+        // Nothing left to strike with in this attack phase: the turn would never end otherwise.
+        SendTacticsRequest(kMsgEndTurn, b.slots[slot].serial, 0, 0, 0, 0, 0, 0, 0, 0);
+        b.movableMask = b.attackMask = 0;
         return;
     }
     int attack = 0;
