@@ -38,8 +38,9 @@ struct FileSocket {
     std::thread reader;
 };
 
+// Never destroyed: a reader still running when the program ends must not find it gone.
 FileSocket& Socket() {
-    static FileSocket s;
+    static FileSocket& s = *new FileSocket;
     return s;
 }
 

@@ -12,7 +12,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz_support::Choices choices(data, size);
     int slot = choices.Byte() % kTacticsSlots;
-    std::uint32_t handle = 0x01000000u | (std::uint32_t(choices.Byte() % 10) << 16) | (choices.Word() & 0xFFFF);
+    std::uint32_t handle =
+        0x01000000u | (std::uint32_t(choices.Byte() % 10) << 16) | (choices.Word() & 0xFFFF);
     std::uint32_t arg1 = choices.Word(), arg2 = choices.Word();
     std::string_view text = fuzz_support::AsText(data, size);
     ResetBattle(kPhaseGathering);

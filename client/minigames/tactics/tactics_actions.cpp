@@ -148,25 +148,38 @@ int ConfirmLeaveTacticsScene() {
     bool several = UsedSlots() > 1;
     const char* text;
     if (host && started && several)
-        text = "You are hosting this battle, if you leave the scene the battle will be terminated prematurely. The "
-               "other players will probably be sad.\r\n\r\nDo you REALLY want to kill the battle?";
+        text =
+            "You are hosting this battle, if you leave the scene the battle will be terminated prematurely. "
+            "The "
+            "other players will probably be sad.\r\n\r\nDo you REALLY want to kill the battle?";
     else if (!host && started && several)
-        text = "If you leave the battle now, it will be reported as a loss.  Which is OK with me, but I want to keep "
-               "you in the loop.\r\n\r\nDo you want to forfeit the battle?";
+        text =
+            "If you leave the battle now, it will be reported as a loss.  Which is OK with me, but I want to "
+            "keep "
+            "you in the loop.\r\n\r\nDo you want to forfeit the battle?";
     else if (host && several)
-        text = "While there is no battle in progress right this second, you ARE the host of this battle. And leaving "
-               "this battle scene will cause it to be destroyed, ending all hope of a battle beginning.. unless you "
-               "host again, of course, in which case it will all be fine.\r\n\r\nDo you want to cancel this battle "
-               "scene?";
+        text =
+            "While there is no battle in progress right this second, you ARE the host of this battle. And "
+            "leaving "
+            "this battle scene will cause it to be destroyed, ending all hope of a battle beginning.. unless "
+            "you "
+            "host again, of course, in which case it will all be fine.\r\n\r\nDo you want to cancel this "
+            "battle "
+            "scene?";
     else if (host)
-        text = "If you exit this scene, you will delete this MVN Tactics Battle.. It won't be here when you get back. "
-               "This is a one way trip.  Everyone will be booted from the scene.  There will be no going "
-               "back.\r\n\r\nDo you want to cancel this battle scene?";
+        text =
+            "If you exit this scene, you will delete this MVN Tactics Battle.. It won't be here when you get "
+            "back. "
+            "This is a one way trip.  Everyone will be booted from the scene.  There will be no going "
+            "back.\r\n\r\nDo you want to cancel this battle scene?";
     else
-        text = "If you leave now, since you are NOT the host, there is some small chance, but no guarantee, that you "
-               "might be able to re-enter the battle later and maybe pick up where you left off.  Maybe. Or maybe "
-               "you will just instantly be marked a loser or something.  Maybe.\r\n\r\nDo you want to exit this "
-               "battle scene?";
+        text =
+            "If you leave now, since you are NOT the host, there is some small chance, but no guarantee, "
+            "that you "
+            "might be able to re-enter the battle later and maybe pick up where you left off.  Maybe. Or "
+            "maybe "
+            "you will just instantly be marked a loser or something.  Maybe.\r\n\r\nDo you want to exit this "
+            "battle scene?";
     if (GameMessageBox(MainFrame(), text, "Abandon this MVN Tactics Battle?", kMessageBoxYesNo) != kAnswerYes)
         return -1;
     PlayTacticsSound(kSoundLeave);

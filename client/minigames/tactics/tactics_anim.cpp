@@ -15,8 +15,8 @@ void QueueAnimation(std::uint32_t handle, std::uint32_t arg1, std::uint32_t arg2
                     std::string_view text2) {
     AnimationRing& r = TheAnimationRing();
     char line[120];
-    std::snprintf(line, sizeof line, "Queued Anim hndl: %08X arg1: %08X arg2:%08X", unsigned(handle), unsigned(arg1),
-                  unsigned(arg2));
+    std::snprintf(line, sizeof line, "Queued Anim hndl: %08X arg1: %08X arg2:%08X", unsigned(handle),
+                  unsigned(arg1), unsigned(arg2));
     PrintToLog(line);
     if (r.Full()) return;
     TacticsAnimation& a = r.records[r.head];

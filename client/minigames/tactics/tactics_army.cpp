@@ -10,10 +10,11 @@
 
 const std::uint8_t kSlotNameColour[kTacticsSlots] = {71, 84, 229, 218};
 const std::uint8_t kRecolourFrom[3] = {43, 83, 89};
-const std::uint8_t kRecolourTo[3][kTacticsSlots] = {{1, 45, 55, 161}, {31, 51, 229, 200}, {106, 57, 251, 211}};
+const std::uint8_t kRecolourTo[3][kTacticsSlots] = {
+    {1, 45, 55, 161}, {31, 51, 229, 200}, {106, 57, 251, 211}};
 const char* const kBotNames[kTacticsSlots] = {"Bot Red", "Bot Green", "Bot Yeller", "Bot Blue"};
-const std::int8_t kFormationOffsets[kArmyPieces][2] = {{0, 0},  {0, 1},  {0, -1}, {1, 0}, {-1, 0},
-                                                       {1, 1},  {-1, -1}, {-1, 1}, {1, -1}};
+const std::int8_t kFormationOffsets[kArmyPieces][2] = {{0, 0}, {0, 1},   {0, -1}, {1, 0}, {-1, 0},
+                                                       {1, 1}, {-1, -1}, {-1, 1}, {1, -1}};
 
 namespace {
 
@@ -200,8 +201,8 @@ std::string ArmyText(int slot) {
     std::string text;
     if (slot < 0 || slot >= kTacticsSlots) return text;
     for (const TacticsPiece& p : Battle().slots[slot].pieces) {
-        const int fields[kArmyBlockFields] = {p.inUse, p.type, p.x,         p.y,         p.level, p.hp,
-                                              p.mp,    p.reserved1, p.reserved2, p.rest,  p.xp};
+        const int fields[kArmyBlockFields] = {p.inUse, p.type,      p.x,         p.y,    p.level, p.hp,
+                                              p.mp,    p.reserved1, p.reserved2, p.rest, p.xp};
         char block[kArmyBlockLength + 1];
         for (int k = 0; k < kArmyBlockFields; ++k)
             std::snprintf(block + 2 * k, 3, "%02X", unsigned(fields[k]) & 0xFF);

@@ -3,8 +3,8 @@
 
 #include <atomic>
 #include <cctype>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 #include "chat/chat_print.h"
@@ -121,10 +121,11 @@ void Finish(bool all) {
     double now = double(std::time(nullptr));
     WriteTacticsSetting("general", "lastDownload", now);
     if (all) WriteTacticsSetting("general", "lastDownloadAll", now);
-    GameMessageBox(Parent(),
-                   "You have just downloaded new MVN Tactics resources for this world, you will need to re-enter or "
-                   "re-create the battle scene.",
-                   kFinishedText, kMessageBoxOk);
+    GameMessageBox(
+        Parent(),
+        "You have just downloaded new MVN Tactics resources for this world, you will need to re-enter or "
+        "re-create the battle scene.",
+        kFinishedText, kMessageBoxOk);
     if (CMainFrame* frame = MainFrame()) frame->PostMessage(kMsgFlee, 1, 0);
     ResetTactics();
     if (CBookOfTacticsDlg* book = TheBookOfTactics()) book->RefreshMaps();
@@ -257,21 +258,23 @@ double BuildAssetList(const std::string& ini) {
 void StartTacticsDownload() {
     if (TacticsLocked()) {
         char text[kTextSize];
-        std::snprintf(text, sizeof text,
-                      "You (or someone) have locked your MVN Tactics assets for this world, so they cannot be "
-                      "overwritten.  To undo this lock, remove the 'locked = 1' setting from the "
-                      "mvnTacticsSettings.ini file in this world's save folder.\r\n\r\nThat would be in:\r\n  "
-                      "%s\\Save\\%s\\mvnTacticsSettings.ini",
-                      ProgramFolder().c_str(), CurrentWorldName().c_str());
+        std::snprintf(
+            text, sizeof text,
+            "You (or someone) have locked your MVN Tactics assets for this world, so they cannot be "
+            "overwritten.  To undo this lock, remove the 'locked = 1' setting from the "
+            "mvnTacticsSettings.ini file in this world's save folder.\r\n\r\nThat would be in:\r\n  "
+            "%s\\Save\\%s\\mvnTacticsSettings.ini",
+            ProgramFolder().c_str(), CurrentWorldName().c_str());
         GameMessageBox(Parent(), text, "MVN Tactics Assets are LOCKED", kMessageBoxOk);
         return;
     }
     if (TacticsSourceBase().empty() || CurrentWorldName().empty()) return;
-    if (GameMessageBox(Parent(),
-                       "If you continue, you will download MVN Tactics resources from the web site designated by "
-                       "the World Developer.  I only mention this because it will overwrite whatever Tactics assets "
-                       "you might already have for this world.",
-                       "Download Mvn Tactics Resources?", kMessageBoxYesNo) != kAnswerYes)
+    if (GameMessageBox(
+            Parent(),
+            "If you continue, you will download MVN Tactics resources from the web site designated by "
+            "the World Developer.  I only mention this because it will overwrite whatever Tactics assets "
+            "you might already have for this world.",
+            "Download Mvn Tactics Resources?", kMessageBoxYesNo) != kAnswerYes)
         return;
     DownloadState& s = State();
     s.names.clear();
@@ -305,11 +308,12 @@ void PollTacticsDownload() {
         s.fetchAll = true;
         if (ReadTacticsSetting("general", "version", 0) == s.fileVersion) {
             char text[kTextSize];
-            std::snprintf(text, sizeof text,
-                          "The world developer has not indicated a newer version since your last download (version "
-                          "%0.4f). Would you like to re-fetch ALL %d assets anyway, or just check for missing files? "
-                          "\r\n\r\nYES means 'get all', and NO means 'just files I do not have'",
-                          s.fileVersion, int(s.names.size()));
+            std::snprintf(
+                text, sizeof text,
+                "The world developer has not indicated a newer version since your last download (version "
+                "%0.4f). Would you like to re-fetch ALL %d assets anyway, or just check for missing files? "
+                "\r\n\r\nYES means 'get all', and NO means 'just files I do not have'",
+                s.fileVersion, int(s.names.size()));
             s.fetchAll = GameMessageBox(Parent(), text, "Re-Fetch ALL Tactics Assets for this world?",
                                         kMessageBoxYesNo) == kAnswerYes;
         }
@@ -337,7 +341,8 @@ DownloadTexts DownloadProgressText() {
     }
     double received = Numbers().received.load(), total = Numbers().total.load();
     double percent = total <= 0 ? received * kPercent / kUnknownLength : received * kPercent / total;
-    std::snprintf(text, sizeof text, "%d%% (%3.1fK of %3.1fK)", int(percent), received / kKilo, total / kKilo);
+    std::snprintf(text, sizeof text, "%d%% (%3.1fK of %3.1fK)", int(percent), received / kKilo,
+                  total / kKilo);
     t.progress = text;
     return t;
 }

@@ -97,8 +97,9 @@ int AttackXp(const TacticsPiece& a, const TacticsPiece& d) {
     return std::clamp(d.level - a.level + 3, 0, kMaxXp);
 }
 
-AttackOutcome ResolveTacticsAttack(const TacticsPiece& a, const TacticsPiece& d, const std::string& attackerOwner,
-                                   const std::string& defenderOwner, int mode) {
+AttackOutcome ResolveTacticsAttack(const TacticsPiece& a, const TacticsPiece& d,
+                                   const std::string& attackerOwner, const std::string& defenderOwner,
+                                   int mode) {
     AttackOutcome o;
     if (mode != 1) return o;
     const TacticsPieceType* at = TypeOf(a);
@@ -114,13 +115,14 @@ AttackOutcome ResolveTacticsAttack(const TacticsPiece& a, const TacticsPiece& d,
     const char* an = at ? at->name : "";
     const char* dn = dt ? dt->name : "";
     char line[400];
-    std::snprintf(line, sizeof line, "%s's %s attacks %s's %s", attackerOwner.c_str(), an, defenderOwner.c_str(), dn);
+    std::snprintf(line, sizeof line, "%s's %s attacks %s's %s", attackerOwner.c_str(), an,
+                  defenderOwner.c_str(), dn);
     o.attackLine = line;
     if (miss)
         std::snprintf(line, sizeof line, "   %s misses!", an);
     else
-        std::snprintf(line, sizeof line, "   %s's %s loses %d hit point%s", defenderOwner.c_str(), dn, o.damage,
-                      o.damage == 1 ? "" : "s");
+        std::snprintf(line, sizeof line, "   %s's %s loses %d hit point%s", defenderOwner.c_str(), dn,
+                      o.damage, o.damage == 1 ? "" : "s");
     o.resultLine = line;
     return o;
 }
@@ -170,8 +172,8 @@ void AnalyzePieces() {
         PrintChat(line, platform::Rgb(255, 0, 0));
         std::snprintf(line, sizeof line, " -- killed by %d pieces in less than 2 hits", killedBy[id]);
         PrintChat(line, platform::Rgb(255, 0, 0));
-        std::snprintf(line, sizeof line, " -- total range %d (move %d, attack %d)", t->move + t->range, t->move,
-                      t->range);
+        std::snprintf(line, sizeof line, " -- total range %d (move %d, attack %d)", t->move + t->range,
+                      t->move, t->range);
         PrintChat(line, platform::Rgb(0, 255, 0));
     }
 }

@@ -102,8 +102,8 @@ int MovesPerTurn();
 int RestThreshold();
 
 // Sending.
-void SendTacticsRequest(std::uint32_t message, std::uint32_t serial, int a, int b, int c, int d, int e, int f, int g,
-                        int h, std::string_view text1 = {}, std::string_view text2 = {});
+void SendTacticsRequest(std::uint32_t message, std::uint32_t serial, int a, int b, int c, int d, int e, int f,
+                        int g, int h, std::string_view text1 = {}, std::string_view text2 = {});
 void SendAnim(std::int32_t target, int kind, int a, int b, int c, int d, int e, int f, int g, std::uint32_t h,
               std::string_view text1 = {}, std::string_view text2 = {});
 void SendAnimToAll(int kind, int a, int b, int c, int d, int e, int f, int g, std::uint32_t h,

@@ -20,9 +20,9 @@
 namespace prof = platform::profile;
 
 const char* const kInterfacePictureNames[kInterfacePictures] = {
-    "buttons\\buttonMain",       "buttons\\buttonSkipMove",    "buttons\\buttonSkipAttack",
-    "buttons\\buttonEndTurn",    "buttons\\buttonRotateLeft",  "buttons\\buttonRotateRight",
-    "misc\\expressions",         "misc\\standard64",
+    "buttons\\buttonMain",    "buttons\\buttonSkipMove",   "buttons\\buttonSkipAttack",
+    "buttons\\buttonEndTurn", "buttons\\buttonRotateLeft", "buttons\\buttonRotateRight",
+    "misc\\expressions",      "misc\\standard64",
 };
 
 namespace {
@@ -192,7 +192,8 @@ int ParseSoundLine(int id, std::string_view line) {
     TacticsSound& s = Tactics().sounds[std::size_t(id)];
     s = TacticsSound{};
     CopyQuestField(s.wave, v.Text(1));
-    if (!platform::path::IsSafeComponent(platform::path::FileName(s.wave)) || Tactics().folder.empty()) return 1;
+    if (!platform::path::IsSafeComponent(platform::path::FileName(s.wave)) || Tactics().folder.empty())
+        return 1;
     std::snprintf(s.fileName, sizeof s.fileName, "%s\\%s.wav", Tactics().folder.c_str(), s.wave);
     s.id = id;
     return 1;
@@ -290,7 +291,8 @@ int LoadTacticsMap(int mapNumber) {
     std::string elevationBitmap = prof::GetString(section, "elevationBitmap", "", ini);
     CopyQuestField(m.name, name.c_str());
     CopyQuestField(m.bitmap, bitmap.c_str());
-    std::snprintf(line, sizeof line, "Got Map info for tactics map%d (%s)(bmp: %s)", mapNumber, m.name, m.bitmap);
+    std::snprintf(line, sizeof line, "Got Map info for tactics map%d (%s)(bmp: %s)", mapNumber, m.name,
+                  m.bitmap);
     PrintToLog(line);
 
     if (!LoadTacticsPicture(m.picture, bitmap, false)) return 0;
@@ -300,8 +302,9 @@ int LoadTacticsMap(int mapNumber) {
     for (CDIB* d : {&m.overlay, &m.attackPreview, &m.occupancy})
         if (!d->Create(m.side, m.side, 0, palette)) return 0;
 
-    std::snprintf(line, sizeof line, "Loading tiles, piece, sounds, soundsets, etc for tactics map%d (%s)(bmp: %s)",
-                  mapNumber, m.name, m.bitmap);
+    std::snprintf(line, sizeof line,
+                  "Loading tiles, piece, sounds, soundsets, etc for tactics map%d (%s)(bmp: %s)", mapNumber,
+                  m.name, m.bitmap);
     PrintToLog(line);
     int seed = ((prof::GetInt(section, "seed", 0, ini) % 65536) + 65536) % 65536;
     int roughness = ((prof::GetInt(section, "roughness", 0, ini) % 256) + 256) % 256;

@@ -247,7 +247,9 @@ void StepAttack(CurrentAnimation& a) {
                 defender->pose = strike ? kPoseStruck : kPoseHurt;
                 const TacticsWeapon* w = at ? Weapon(at->weapon) : nullptr;
                 if (strike && w) {
-                    int set = (a.f & kAttackFlagMiss) ? w->missSet : (a.f & kAttackFlagCritical) ? w->critSet : w->hitSet;
+                    int set = (a.f & kAttackFlagMiss)       ? w->missSet
+                              : (a.f & kAttackFlagCritical) ? w->critSet
+                                                            : w->hitSet;
                     PlayPieceSet(*attacker, set);
                 }
             }
@@ -304,9 +306,9 @@ void StepAttack(CurrentAnimation& a) {
                 char text[200];
                 std::snprintf(text, sizeof text, "%s's %s is now level %d", SlotName(int(a.h)).c_str(),
                               at ? at->name : "", attacker->level);
-                for (const char* line : {static_cast<const char*>(text), "   Agility increases by 1",
-                                         "   Attack increases by 1", "   Defense increases by 2",
-                                         "   Max HP increases by 2", "   Max MP increases by 2"})
+                for (const char* line :
+                     {static_cast<const char*>(text), "   Agility increases by 1", "   Attack increases by 1",
+                      "   Defense increases by 2", "   Max HP increases by 2", "   Max MP increases by 2"})
                     ChatAndLog(line, kLevelColour);
                 std::snprintf(text, sizeof text, "Level %d", attacker->level);
                 SetSpeech(*attacker, text);
@@ -389,9 +391,11 @@ void StartAnimation(const TacticsAnimation& r) {
     // Pieces and slots beyond the board's counts end the animation at once.
     bool valid = a.kind >= kAnimMove && a.kind <= kAnimBattleOver && a.c < kTacticsSlots + kArmyPieces;
     if (a.kind == kAnimMove) valid = a.a < kArmyPieces && a.c < kTacticsSlots;
-    if (a.kind == kAnimAttack) valid = a.a < kTacticsSlots && a.b < kArmyPieces && a.c < kArmyPieces && a.h < kTacticsSlots;
+    if (a.kind == kAnimAttack)
+        valid = a.a < kTacticsSlots && a.b < kArmyPieces && a.c < kArmyPieces && a.h < kTacticsSlots;
     if (a.kind == kAnimNextTurn) valid = a.a < kTacticsSlots;
-    if (a.kind == kAnimBattleOver) valid = a.a < kTacticsSlots && a.b < kTacticsSlots && a.c < kTacticsSlots && a.d < kTacticsSlots;
+    if (a.kind == kAnimBattleOver)
+        valid = a.a < kTacticsSlots && a.b < kTacticsSlots && a.c < kTacticsSlots && a.d < kTacticsSlots;
     if (!valid) EndAnimation(a);
 }
 
@@ -406,11 +410,21 @@ void StepAnimation() {
     CurrentAnimation& a = TheTacticsLocal().anim;
     if (a.activeTick == 0) return;
     switch (a.kind) {
-        case kAnimMove: StepMove(a); break;
-        case kAnimAttack: StepAttack(a); break;
-        case kAnimNextTurn: StepNextTurn(a); break;
-        case kAnimBattleOver: StepBattleOver(a); break;
-        default: EndAnimation(a); break;
+        case kAnimMove:
+            StepMove(a);
+            break;
+        case kAnimAttack:
+            StepAttack(a);
+            break;
+        case kAnimNextTurn:
+            StepNextTurn(a);
+            break;
+        case kAnimBattleOver:
+            StepBattleOver(a);
+            break;
+        default:
+            EndAnimation(a);
+            break;
     }
     if (a.activeTick != 0 && std::int32_t(Now() - a.endTick) >= 0) {
         if (a.kind == kAnimNextTurn) FinishNextTurn(a);

@@ -36,8 +36,8 @@ void Log(const char* format, std::uint32_t serial, std::string_view text) {
     PrintToLog(line);
 }
 
-void Send(std::uint32_t handle, std::int32_t target, std::uint32_t arg1, std::uint32_t arg2, std::string_view t1,
-          std::string_view t2) {
+void Send(std::uint32_t handle, std::int32_t target, std::uint32_t arg1, std::uint32_t arg2,
+          std::string_view t1, std::string_view t2) {
     PacketArgs p;
     p.a = std::int32_t(handle);
     p.b = target;
@@ -49,7 +49,8 @@ void Send(std::uint32_t handle, std::int32_t target, std::uint32_t arg1, std::ui
 }
 
 void ShowMapInBook() {
-    if (CBookOfTacticsDlg* book = TheBookOfTactics()) book->SelectMapInBook(Tactics().map.number, Battle().option & 15);
+    if (CBookOfTacticsDlg* book = TheBookOfTactics())
+        book->SelectMapInBook(Tactics().map.number, Battle().option & 15);
 }
 
 void ReceiveState(std::uint32_t arg1, std::uint32_t arg2, std::string_view text) {
@@ -92,7 +93,8 @@ void ReceiveJoin(std::uint32_t sender, std::uint32_t arg1, std::uint32_t arg2, s
     slot = RandomSlot(true);
     if (slot < 0) return;
     PlayTacticsSound(kSoundJoin);
-    SetArmy(slot, sender, formation, std::uint16_t(arg1), std::uint16_t(std::min<std::uint32_t>(arg2, kRatingMax)));
+    SetArmy(slot, sender, formation, std::uint16_t(arg1),
+            std::uint16_t(std::min<std::uint32_t>(arg2, kRatingMax)));
     SendMapChoice(std::int32_t(sender));
     SendFullState(kTacticsToSceneClients, kAllSlots);
 }
@@ -153,7 +155,8 @@ bool CanChangeMap() {
 }
 
 bool CanAddBot() {
-    return IsTacticsHost() && Tactics().map.loaded && Battle().phase == kPhaseGathering && FirstEmptySlot() >= 0;
+    return IsTacticsHost() && Tactics().map.loaded && Battle().phase == kPhaseGathering &&
+           FirstEmptySlot() >= 0;
 }
 
 bool CanLaunch() {
@@ -193,8 +196,8 @@ std::uint32_t PackChecksumRating(std::uint16_t checksum, int rating) {
     return (std::uint32_t(checksum) << 16) | r;
 }
 
-void SendTacticsRequest(std::uint32_t message, std::uint32_t serial, int a, int b, int c, int d, int e, int f, int g,
-                        int h, std::string_view text1, std::string_view text2) {
+void SendTacticsRequest(std::uint32_t message, std::uint32_t serial, int a, int b, int c, int d, int e, int f,
+                        int g, int h, std::string_view text1, std::string_view text2) {
     std::uint32_t low = std::uint32_t(((a & 15) << 12) | ((b & 15) << 8) | ((c & 15) << 4) | (d & 15));
     std::uint32_t arg2 = (std::uint32_t(e & 255) << 24) | (std::uint32_t(f & 255) << 16) |
                          (std::uint32_t(g & 255) << 8) | std::uint32_t(h & 255);
@@ -220,8 +223,8 @@ void SendAnim(std::int32_t target, int kind, int a, int b, int c, int d, int e, 
     Send(handle, target, arg1, h, text1, text2);
 }
 
-void SendAnimToAll(int kind, int a, int b, int c, int d, int e, int f, int g, std::uint32_t h, std::string_view text1,
-                   std::string_view text2) {
+void SendAnimToAll(int kind, int a, int b, int c, int d, int e, int f, int g, std::uint32_t h,
+                   std::string_view text1, std::string_view text2) {
     SendAnim(kTacticsToSceneClients, kind, a, b, c, d, e, f, g, h, text1, text2);
 }
 
@@ -231,7 +234,8 @@ void SendMapChoice(std::int32_t target) {
 }
 
 void SendArmy(std::int32_t target, int slot) {
-    if (!IsTacticsHost() || std::uint32_t(target) == LocalSerial() || slot < 0 || slot >= kTacticsSlots) return;
+    if (!IsTacticsHost() || std::uint32_t(target) == LocalSerial() || slot < 0 || slot >= kTacticsSlots)
+        return;
     const ArmySlot& a = Battle().slots[slot];
     Send(Handle(kMsgArmy, std::uint32_t(slot)), target, a.serial, PackChecksumRating(a.checksum, a.rating),
          ArmyText(slot), {});
@@ -256,8 +260,8 @@ void SendFullState(std::int32_t target, int slotMask) {
     }
 }
 
-void OnTacticsMessage(std::uint32_t sender, std::uint32_t handle, std::int32_t, std::int32_t, std::int32_t arg1,
-                      std::int32_t arg2, std::string_view text1, std::string_view text2) {
+void OnTacticsMessage(std::uint32_t sender, std::uint32_t handle, std::int32_t, std::int32_t,
+                      std::int32_t arg1, std::int32_t arg2, std::string_view text1, std::string_view text2) {
     if ((handle >> 24) != kTacticsHandleByte) return;
     std::uint32_t message = handle >> 16;
     bool host = IsTacticsHost();
@@ -318,7 +322,8 @@ void HostTacticsBattle(int map, int option, std::string_view formation) {
     Battle().option = option & 15;
     int slot = RandomSlot(true);
     std::uint32_t me = LocalSerial();
-    SetArmy(slot, me, formation, TacticsFileChecksum(), std::uint16_t(std::clamp(GetTacticsRating(me), 0, 65535)));
+    SetArmy(slot, me, formation, TacticsFileChecksum(),
+            std::uint16_t(std::clamp(GetTacticsRating(me), 0, 65535)));
     CentreOnArmy(slot);
 }
 
@@ -367,7 +372,8 @@ void ResetTacticsBattle(std::string_view formation) {
     Battle().option = option;
     std::uint32_t me = LocalSerial();
     int slot = RandomSlot(true);
-    SetArmy(slot, me, formation, TacticsFileChecksum(), std::uint16_t(std::clamp(GetTacticsRating(me), 0, 65535)));
+    SetArmy(slot, me, formation, TacticsFileChecksum(),
+            std::uint16_t(std::clamp(GetTacticsRating(me), 0, 65535)));
     SendFullState(kTacticsToSceneClients, kAllSlots);
 }
 

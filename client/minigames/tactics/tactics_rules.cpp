@@ -139,8 +139,9 @@ void MakeRandomElevationMap(int seed, int roughness) {
     if (!m.picture.IsLoaded() || !m.elevation.IsLoaded()) return;
     int rows = m.elevation.GetHeight(), columns = m.elevation.GetWidth();
     char line[160];
-    std::snprintf(line, sizeof line, "MVN Tactics making random elevation map from seed %d, roughness %d (%d x %d)",
-                  seed, roughness, columns, rows);
+    std::snprintf(line, sizeof line,
+                  "MVN Tactics making random elevation map from seed %d, roughness %d (%d x %d)", seed,
+                  roughness, columns, rows);
     PrintToLog(line);
     platform::GameRandom& rng = platform::GameRand();
     int saved = rng.Next();
@@ -153,10 +154,18 @@ void MakeRandomElevationMap(int seed, int roughness) {
         std::uint8_t& v = m.elevation.Row(x)[y];
         if (v != 255) ++v;
         switch ((rng.Next() >> 5) & 3) {
-            case 0: x = (x + 1) % rows; break;
-            case 1: y = (y + 1) % columns; break;
-            case 2: x = (x + rows - 1) % rows; break;
-            default: y = (y + columns - 1) % columns; break;
+            case 0:
+                x = (x + 1) % rows;
+                break;
+            case 1:
+                y = (y + 1) % columns;
+                break;
+            case 2:
+                x = (x + rows - 1) % rows;
+                break;
+            default:
+                y = (y + columns - 1) % columns;
+                break;
         }
     }
     std::uint8_t grey[256];
@@ -253,7 +262,8 @@ void MarkAttacks(const TacticsPiece& p, const TacticsPieceType& t, int x, int y,
             if (!OnBoard(tx, ty)) continue;
             if (std::max(std::abs(dx), std::abs(dy)) < t.minRange) continue;
             int d = w.At(tx, ty);
-            if (d >= 1 && CanStandOnTile(p, AttackMask(t), tx, ty, true, true)) target.Row(tx)[ty] = kOverlayAttack;
+            if (d >= 1 && CanStandOnTile(p, AttackMask(t), tx, ty, true, true))
+                target.Row(tx)[ty] = kOverlayAttack;
         }
 }
 
@@ -277,7 +287,8 @@ void MarkReachableTiles(int slot, int index, bool attack) {
                 int tx = p.x + dx, ty = p.y + dy;
                 if (!OnBoard(tx, ty)) continue;
                 int d = w.At(tx, ty);
-                if (d > 0 && CanStandOnTile(p, t->moveMask, tx, ty, false, true)) overlay.Row(tx)[ty] = kOverlayMove;
+                if (d > 0 && CanStandOnTile(p, t->moveMask, tx, ty, false, true))
+                    overlay.Row(tx)[ty] = kOverlayMove;
             }
     }
     overlay.Row(p.x)[p.y] = kOverlayOwnTile;

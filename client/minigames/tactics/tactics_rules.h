@@ -70,8 +70,9 @@ struct AttackOutcome {
 };
 inline constexpr int kAttackFlagMiss = 1;
 inline constexpr int kAttackFlagCritical = 2;
-AttackOutcome ResolveTacticsAttack(const TacticsPiece& a, const TacticsPiece& d, const std::string& attackerOwner,
-                                   const std::string& defenderOwner, int mode);
+AttackOutcome ResolveTacticsAttack(const TacticsPiece& a, const TacticsPiece& d,
+                                   const std::string& attackerOwner, const std::string& defenderOwner,
+                                   int mode);
 void LevelUpHeal(TacticsPiece& p);
 void AddRest(TacticsPiece& p, int delta);
 void AnalyzePieces();

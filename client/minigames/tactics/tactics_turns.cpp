@@ -80,7 +80,8 @@ void SetPhase(int phase) {
     }
 }
 
-void HandleTacticsRequest(std::uint32_t sender, std::uint32_t handle, std::uint32_t requester, std::uint32_t arg2) {
+void HandleTacticsRequest(std::uint32_t sender, std::uint32_t handle, std::uint32_t requester,
+                          std::uint32_t arg2) {
     if (!IsTacticsStarted()) return;
     // The host sends its bots' requests to itself.
     bool bot = sender == LocalSerial() && IsBotSerial(requester);
@@ -88,12 +89,17 @@ void HandleTacticsRequest(std::uint32_t sender, std::uint32_t handle, std::uint3
     int slot = SlotOfSerial(requester);
     if (slot < 0 || slot != Battle().turnSlot) return;
     switch (handle >> 16) {
-        case kMsgMove: HandleMove(slot, handle, arg2); break;
-        case kMsgAttack: HandleAttack(slot, handle, arg2); break;
+        case kMsgMove:
+            HandleMove(slot, handle, arg2);
+            break;
+        case kMsgAttack:
+            HandleAttack(slot, handle, arg2);
+            break;
         case kMsgEndTurn:
             if (!NextTurn() && Battle().phase != kPhaseOver) EndBattle();
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -160,7 +166,8 @@ void BotMove() {
     ArmySlot& army = b.slots[slot];
     int candidates[kArmyPieces], count = 0;
     for (const TacticsPiece& p : army.pieces)
-        if ((b.movableMask & p.mask) && p.inUse && p.hp > 0 && p.rest >= RestThreshold()) candidates[count++] = p.index;
+        if ((b.movableMask & p.mask) && p.inUse && p.hp > 0 && p.rest >= RestThreshold())
+            candidates[count++] = p.index;
     if (count == 0) {
         SendTacticsRequest(kMsgEndTurn, army.serial, 0, 0, 0, 0, 0, 0, 0, 0);
         b.movableMask = b.attackMask = 0;
@@ -205,7 +212,8 @@ void BotMove() {
     p.botTargetFound = target >= 0;
     p.botTargetSlot = targetSlot;
     p.botTargetIndex = target;
-    SendTacticsRequest(kMsgMove, army.serial, p.index, 0, moved, 0, moved ? bestX : 0, moved ? bestY : 0, 0, 0);
+    SendTacticsRequest(kMsgMove, army.serial, p.index, 0, moved, 0, moved ? bestX : 0, moved ? bestY : 0, 0,
+                       0);
     b.movableMask &= ~p.mask;
 }
 

@@ -65,12 +65,12 @@ TEST_F(TacticsTest, TwoBotsPlayAHostedBattleToTheEnd) {
             moves += a.kind == kAnimMove && a.b == 1;
         }
     }
-    ASSERT_EQ(Battle().phase, kPhaseOver) << attacks << " attacks, " << moves << " moves, live " << LivePieces(0)
-                                          << " " << LivePieces(1) << " " << LivePieces(2) << " " << LivePieces(3)
-                                          << " turn " << Battle().turnSlot << " masks " << Battle().movableMask << " "
-                                          << Battle().attackMask << " anim " << TheTacticsLocal().anim.kind << "/"
-                                          << TheTacticsLocal().anim.stage << " active " << TheTacticsLocal().anim.activeTick
-                                          << " bot " << TheTacticsLocal().botPiece << " moves left " << Battle().movesLeft;
+    ASSERT_EQ(Battle().phase, kPhaseOver)
+        << attacks << " attacks, " << moves << " moves, live " << LivePieces(0) << " " << LivePieces(1) << " "
+        << LivePieces(2) << " " << LivePieces(3) << " turn " << Battle().turnSlot << " masks "
+        << Battle().movableMask << " " << Battle().attackMask << " anim " << TheTacticsLocal().anim.kind
+        << "/" << TheTacticsLocal().anim.stage << " active " << TheTacticsLocal().anim.activeTick << " bot "
+        << TheTacticsLocal().botPiece << " moves left " << Battle().movesLeft;
     EXPECT_GT(attacks, 0);
     EXPECT_GT(moves, 0);
     // Let the battle-over animation run out.

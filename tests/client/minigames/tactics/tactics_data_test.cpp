@@ -1,7 +1,8 @@
 // Loading a tactics map, placing armies, and the army and formation texts.
+#include "minigames/tactics/tactics_data.h"
+
 #include <gtest/gtest.h>
 
-#include "minigames/tactics/tactics_data.h"
 #include "minigames/tactics/tactics_files.h"
 #include "minigames/tactics/tactics_rules.h"
 #include "tactics_fixture.h"

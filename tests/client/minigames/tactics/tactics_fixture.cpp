@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "resources/client_resources.h"
 #include "hero/hero.h"
 #include "hero/hero_table.h"
 #include "image/cdib.h"
@@ -14,12 +13,13 @@
 #include "platform/desktop.h"
 #include "platform/event_loop.h"
 #include "platform/files.h"
-#include "platform/path.h"
 #include "platform/game_random.h"
 #include "platform/message_loop.h"
 #include "platform/null_backend.h"
+#include "platform/path.h"
 #include "play/play_rules.h"
 #include "play/scene/scene_session.h"
+#include "resources/client_resources.h"
 #include "world/world_config.h"
 #include "world/world_state.h"
 
@@ -60,7 +60,8 @@ Hero& TacticsTest::Me() {
     return *LocalHero();
 }
 
-void TacticsTest::WritePicture(const std::string& stem, int width, int height, const std::vector<std::uint8_t>& pixels,
+void TacticsTest::WritePicture(const std::string& stem, int width, int height,
+                               const std::vector<std::uint8_t>& pixels,
                                const std::vector<std::pair<int, int>>& reds) {
     platform::Palette colours = GamePalette().Entries();
     for (auto [index, red] : reds) colours[std::size_t(index)] = {std::uint8_t(red), 0, 0, 0};
@@ -88,19 +89,20 @@ void TacticsTest::WriteStandardWorld(const std::string& mapLines) {
     WritePicture("maps\\meadow", kSide, kSide, board);
     WritePicture("tiles\\grass", 4, 4, {});
     WritePicture("pieces\\knight", 8, 2, {});
-    WriteIni("[General]\nnumMaps=1\nversion=1.5\n"
-             "[map1]\nname=Meadow\nbitmap=maps\\meadow\nauthor=Tester\n" +
-             mapLines +
-             "[Tiles]\ntile1=Grass,tiles\\grass,1,0\ntile2=Lake,tiles\\grass,8,0\n"
-             "tile249=Start,tiles\\grass,15,0\ntile250=Start,tiles\\grass,15,0\n"
-             "tile251=Start,tiles\\grass,15,0\ntile252=Start,tiles\\grass,15,0\n"
-             "[Pieces]\n"
-             "piece1=Knight,pieces\\knight,9,12,0,6,3,2,0,1,3,1,1,0,0,0,0,0,1,0,0,\"\"\n"
-             "piece2=Flyer,pieces\\knight,9,8,0,4,2,5,0,3,2,2,1\n"
-             "piece3=Ghost,pieces\\missing,9,8,0,4,2,5,0,1,2,2,1\n"
-             "piece4=Short,pieces\\knight,9,8\n"
-             "piece5=Giant,pieces\\knight,2,300,400,4,2,5,0,1,2,2,1\n"
-             "[Weapons]\nweapon1=Sword,1,0,3,15,0,0,0\n");
+    WriteIni(
+        "[General]\nnumMaps=1\nversion=1.5\n"
+        "[map1]\nname=Meadow\nbitmap=maps\\meadow\nauthor=Tester\n" +
+        mapLines +
+        "[Tiles]\ntile1=Grass,tiles\\grass,1,0\ntile2=Lake,tiles\\grass,8,0\n"
+        "tile249=Start,tiles\\grass,15,0\ntile250=Start,tiles\\grass,15,0\n"
+        "tile251=Start,tiles\\grass,15,0\ntile252=Start,tiles\\grass,15,0\n"
+        "[Pieces]\n"
+        "piece1=Knight,pieces\\knight,9,12,0,6,3,2,0,1,3,1,1,0,0,0,0,0,1,0,0,\"\"\n"
+        "piece2=Flyer,pieces\\knight,9,8,0,4,2,5,0,3,2,2,1\n"
+        "piece3=Ghost,pieces\\missing,9,8,0,4,2,5,0,1,2,2,1\n"
+        "piece4=Short,pieces\\knight,9,8\n"
+        "piece5=Giant,pieces\\knight,2,300,400,4,2,5,0,1,2,2,1\n"
+        "[Weapons]\nweapon1=Sword,1,0,3,15,0,0,0\n");
 }
 
 void TacticsTest::BecomeHost() {

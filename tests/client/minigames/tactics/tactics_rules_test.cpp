@@ -1,10 +1,11 @@
 // The board rules: standing, path tie-breaks, elevation limits, reach, the generator and formulas.
+#include "minigames/tactics/tactics_rules.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "minigames/tactics/tactics_data.h"
-#include "minigames/tactics/tactics_rules.h"
 #include "platform/game_random.h"
 #include "tactics_fixture.h"
 
@@ -41,8 +42,8 @@ protected:
         RebuildOccupancy();
         return p;
     }
-    int Path(const TacticsPiece& p, int tx, int ty, std::vector<int>& codes, bool attack = false, int mask = 1,
-             int depth = 6) {
+    int Path(const TacticsPiece& p, int tx, int ty, std::vector<int>& codes, bool attack = false,
+             int mask = 1, int depth = 6) {
         std::uint8_t buffer[kPathBufferSize];
         int n = FindTacticsPath(p, p.x, p.y, tx, ty, depth, buffer, attack, mask);
         codes.assign(buffer, buffer + (n > 0 ? n : 0));
