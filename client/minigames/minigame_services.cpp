@@ -4,7 +4,6 @@
 int FormationPieceForCommand(int command) {
     return command >= kCmdLastFormationPiece ? 0 : command - kCmdFirstFormationPiece;
 }
-void OnPickFormationPiece(int) {}
 void ShowBookOfTactics() {}
 CBookOfTacticsDlg*& TheBookOfTactics() {
     static CBookOfTacticsDlg* book = nullptr;

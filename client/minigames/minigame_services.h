@@ -43,7 +43,7 @@ int ConfirmLeaveTacticsScene();
 void MakeTacticsPlayerBot();
 // The piece of view commands 1424-1680: command - 1424, or 0 from 1680 on.
 int FormationPieceForCommand(int command);
-// stand-in: sets the right-clicked formation tile's piece and submits the formation.
+// Sets the right-clicked formation cell's piece in box 0 of the army file and submits the formation.
 void OnPickFormationPiece(int command);
 // A tactics message of packet 'd' (handle, target, arg1, arg2, the two texts).
 void OnTacticsMessage(std::uint32_t senderSerial, std::uint32_t handle, std::int32_t a, std::int32_t b,

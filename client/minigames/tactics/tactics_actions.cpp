@@ -4,6 +4,7 @@
 #include "core/game_message_box.h"
 #include "core/main_frame.h"
 #include "minigames/minigame_services.h"
+#include "minigames/tactics/tactics_files.h"
 #include "minigames/tactics/tactics_game.h"
 #include "minigames/tactics/tactics_rules.h"
 
@@ -184,4 +185,11 @@ int ConfirmLeaveTacticsScene() {
         return -1;
     PlayTacticsSound(kSoundLeave);
     return 1;
+}
+
+void OnPickFormationPiece(int command) {
+    int cell = TheTacticsLocal().menuCell;
+    if (cell < 0 || cell >= kArmyPieces) return;
+    WriteFormationEntry(0, cell, FormationPieceForCommand(command));
+    SubmitFormation(ReadFormationBox(0));
 }

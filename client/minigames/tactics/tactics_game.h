@@ -78,6 +78,7 @@ struct TacticsLocal {
     std::uint32_t outTick = 0;
     std::uint32_t lastAnimEnd = 0;
     int menuSlot = -1;
+    int menuCell = -1;  // the army-editor cell the piece pick menu is for
     CurrentAnimation anim;
 };
 TacticsLocal& TheTacticsLocal();

@@ -55,7 +55,9 @@ void ShowMapInBook() {
 
 void ReceiveState(std::uint32_t arg1, std::uint32_t arg2, std::string_view text) {
     TacticsBattle& b = Battle();
-    b.phase = int((arg1 >> 23) & 31);
+    int phase = int((arg1 >> 23) & 31);
+    if (phase > kPhaseOver) return;
+    b.phase = phase;
     b.turnSlot = int((arg1 >> 18) & 31) % kTacticsSlots;
     b.movableMask = int((arg1 >> 9) & 511);
     b.attackMask = int(arg1 & 511);

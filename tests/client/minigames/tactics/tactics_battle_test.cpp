@@ -189,6 +189,21 @@ TEST_F(TacticsTest, ResultsMoveStatisticsAndRatingOnRatedMaps) {
     EXPECT_EQ(PackChecksumRating(3, -5), 0x00030000u);
 }
 
+TEST_F(TacticsTest, APickedPieceGoesToTheArmyFileAndTheHostsOwnArmy) {
+    WriteStandardWorld();
+    ASSERT_EQ(LoadTacticsMap(1), 1);
+    BecomeHost();
+    ResetBattle(kPhaseGathering);
+    SetArmy(0, kMySerial, ReadFormationBox(0), 0, 800);
+    TheTacticsLocal().menuCell = 3;
+    OnPickFormationPiece(kCmdFirstFormationPiece + 2);
+    EXPECT_EQ(ReadFormationBox(0), "010203020506070809");
+    EXPECT_EQ(Battle().slots[0].formation[3], 2);
+    EXPECT_EQ(Battle().slots[0].pieces[3].type, 2);
+    OnPickFormationPiece(kCmdLastFormationPiece);
+    EXPECT_EQ(Battle().slots[0].pieces[3].inUse, 0) << "SET TO EMPTY";
+}
+
 TEST_F(TacticsTest, LeavingABattleAsks) {
     EXPECT_EQ(ConfirmLeaveTacticsScene(), 0) << "no tactics scene";
     WriteStandardWorld();
