@@ -190,7 +190,8 @@ bool AddDownloadName(std::string_view name, std::string_view extension) {
         return false;
     std::string full(name);
     if (!EndsWithIgnoringCase(full, extension)) full += extension;
-    if (full.size() >= kDownloadNameSize) return false;
+    // "." with its extension would make "..": the test holds for the whole name too.
+    if (full.size() >= kDownloadNameSize || full.find("..") != std::string::npos) return false;
     // Every component must be a plain name: the list comes from a downloaded file.
     std::string_view rest = full;
     while (!rest.empty()) {

@@ -30,6 +30,7 @@ TEST_F(TacticsTest, AssetNamesAreCheckedBeforeTheyAreListed) {
         {"x\\..\\y", ".bmp", false},    {"c:evil", ".bmp", false},
         {"tiles\\grass", ".bmp", true}, {"/etc/passwd", ".txt", false},
         {"readme", ".txt", true},       {"", ".bmp", false},
+        {".", ".bmp", false},
     };
     for (const Case& c : cases) EXPECT_EQ(AddDownloadName(c.name, c.extension), c.added) << c.name;
     EXPECT_EQ(DownloadNames()[0], "maps\\a.BMP");
