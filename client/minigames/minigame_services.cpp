@@ -1,4 +1,4 @@
-// stand-in definitions of the mini-game services.
+// The command numbers of the tactics menus, and the stand-ins of the Book of Tactics window.
 #include "minigames/minigame_services.h"
 
 int FormationPieceForCommand(int command) {

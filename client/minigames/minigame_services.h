@@ -2,8 +2,8 @@
 // client/minigames holds the tactics game (tactics/) and one file pair per casino or arcade game.
 //
 // Services of the mini-games that the client's frame, game tick and view call. The single-player
-// games' windows and the springy toys come from their own headers; the definitions marked stand-in
-// wait for the tactics game.
+// games' windows and the springy toys come from their own headers, the tactics game from tactics/;
+// the definitions marked stand-in wait for the Book of Tactics window.
 
 #include <cstdint>
 #include <string_view>
@@ -50,9 +50,10 @@ void OnTacticsMessage(std::uint32_t senderSerial, std::uint32_t handle, std::int
                       std::int32_t c, std::int32_t d, std::string_view text, std::string_view rest);
 // The host sends a player who entered the tactics scene the map, the state and every army.
 void WelcomeTacticsJoiner(const Hero& joiner);
+// stand-in: shows the Book of Tactics window (chat command "tactics").
 void ShowBookOfTactics();
 
-// stand-in: the Book of Tactics window; it does nothing until the tactics game is built.
+// stand-in: the Book of Tactics window; it does nothing until its dialog is built.
 class CBookOfTacticsDlg {
 public:
     void RefreshMaps() {}
