@@ -1,21 +1,9 @@
-// stand-in definitions of the mini-game services.
+// The command numbers of the tactics menus, and the stand-ins of the Book of Tactics window.
 #include "minigames/minigame_services.h"
 
-void ResetTactics() {}
-void ReleaseTacticsMap() {}
-
-void AnalyzePieces() {}
-int ConfirmLeaveTacticsScene() {
-    return 0;
-}
-void MakeTacticsPlayerBot() {}
 int FormationPieceForCommand(int command) {
     return command >= kCmdLastFormationPiece ? 0 : command - kCmdFirstFormationPiece;
 }
-void OnPickFormationPiece(int) {}
-void OnTacticsMessage(std::uint32_t, std::uint32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
-                      std::string_view, std::string_view) {}
-void WelcomeTacticsJoiner(const Hero&) {}
 void ShowBookOfTactics() {}
 CBookOfTacticsDlg*& TheBookOfTactics() {
     static CBookOfTacticsDlg* book = nullptr;

@@ -2,8 +2,8 @@
 // client/minigames holds the tactics game (tactics/) and one file pair per casino or arcade game.
 //
 // Services of the mini-games that the client's frame, game tick and view call. The single-player
-// games' windows and the springy toys come from their own headers; the definitions marked stand-in
-// wait for the tactics game.
+// games' windows and the springy toys come from their own headers, the tactics game from tactics/;
+// the definitions marked stand-in wait for the Book of Tactics window.
 
 #include <cstdint>
 #include <string_view>
@@ -16,10 +16,9 @@
 #include "minigames/space_rocks_dlg.h"
 #include "minigames/springy.h"
 #include "minigames/stock_market_dlg.h"
+#include "minigames/tactics/tactics_data.h"
+#include "minigames/tactics/tactics_rules.h"
 
-// stand-in: the tactics battle game's state and map images.
-void ResetTactics();
-void ReleaseTacticsMap();
 // 1 while the falling-block game's window is open.
 bool IsFallingBlockOpen();
 void SetFallingBlockOpen(bool open);
@@ -37,27 +36,28 @@ inline constexpr std::uint32_t kTacticsHandleByte = 1;
 inline constexpr std::int32_t kTacticsToSceneClients = -2;
 inline constexpr std::int32_t kTacticsToSceneHost = -1;
 
-// stand-in: prints each tactics piece type's ranges and kill counts into the chat pane.
-void AnalyzePieces();
-// stand-in: 0 when no tactics battle is in the scene (no battle runs yet); 1 left, -1 declined.
+// Before leaving a scene: 0 when no tactics battle of ours is in it, 1 when the player agreed to
+// leave, -1 when the player stays.
 int ConfirmLeaveTacticsScene();
-// stand-in: view command 1341 on the menu's player.
+// View command 1341 on the player of the status page's menu.
 void MakeTacticsPlayerBot();
 // The piece of view commands 1424-1680: command - 1424, or 0 from 1680 on.
 int FormationPieceForCommand(int command);
-// stand-in: sets the right-clicked formation tile's piece and submits the formation.
+// Sets the right-clicked formation cell's piece in box 0 of the army file and submits the formation.
 void OnPickFormationPiece(int command);
-// stand-in: a tactics message of packet 'd'.
+// A tactics message of packet 'd' (handle, target, arg1, arg2, the two texts).
 void OnTacticsMessage(std::uint32_t senderSerial, std::uint32_t handle, std::int32_t a, std::int32_t b,
                       std::int32_t c, std::int32_t d, std::string_view text, std::string_view rest);
-// stand-in: sends a player who joined the scene the battle's state.
+// The host sends a player who entered the tactics scene the map, the state and every army.
 void WelcomeTacticsJoiner(const Hero& joiner);
+// stand-in: shows the Book of Tactics window (chat command "tactics").
 void ShowBookOfTactics();
 
-// stand-in: the Book of Tactics window; it does nothing until the tactics game is built.
+// stand-in: the Book of Tactics window; it does nothing until its dialog is built.
 class CBookOfTacticsDlg {
 public:
     void RefreshMaps() {}
+    void SelectMapInBook(int, int) {}
 };
 // The Book of Tactics while the view lives; null otherwise.
 CBookOfTacticsDlg*& TheBookOfTactics();

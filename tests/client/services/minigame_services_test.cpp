@@ -6,12 +6,6 @@
 
 namespace {
 
-TEST(MinigameStandIns, GiveTheNeutralAnswers) {
-    EXPECT_EQ(ConfirmLeaveTacticsScene(), 0);
-    OnTacticsMessage(1, 0x01000000u, 0, kTacticsToSceneHost, 0, 0, "", "");
-    EXPECT_EQ(TheBookOfTactics(), nullptr);
-}
-
 TEST(FormationPieceForCommand, MapsTheCommandRange) {
     EXPECT_EQ(FormationPieceForCommand(kCmdFirstFormationPiece), 0);
     EXPECT_EQ(FormationPieceForCommand(kCmdFirstFormationPiece + 7), 7);

@@ -1,0 +1,219 @@
+// Battles: a hosted battle of two bots played to the end, the messages a guest follows and the
+// forged ones it and the host ignore, the results and the leave question.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "hero/hero.h"
+#include "minigames/minigame_services.h"
+#include "minigames/tactics/tactics_files.h"
+#include "minigames/tactics/tactics_game.h"
+#include "minigames/tactics/tactics_rules.h"
+#include "platform/null_backend.h"
+#include "play/scene/scene_session.h"
+#include "resources/client_resources.h"
+#include "tactics_fixture.h"
+
+namespace {
+
+constexpr std::uint32_t kHost = 0x22222222;
+constexpr std::uint32_t kForger = 0x33333333;
+
+void Deliver(std::uint32_t sender, std::uint32_t handle, std::uint32_t arg1, std::uint32_t arg2,
+             std::string_view t1 = {}, std::string_view t2 = {}) {
+    OnTacticsMessage(sender, handle, std::int32_t(handle), kTacticsToSceneClients, std::int32_t(arg1),
+                     std::int32_t(arg2), t1, t2);
+}
+
+TEST_F(TacticsTest, TwoBotsPlayAHostedBattleToTheEnd) {
+    WriteStandardWorld();
+    ASSERT_EQ(LoadTacticsMap(1), 1);
+    BecomeHost();
+    ResetBattle(kPhaseGathering);
+    ASSERT_TRUE(CanAddBot());
+    EXPECT_FALSE(CanReset());
+    AddTacticsBot();
+    AddTacticsBot();
+    ASSERT_EQ(UsedSlots(), 2);
+    for (int s = 0; s < kTacticsSlots; ++s)
+        if (Battle().slots[s].serial != 0) {
+            EXPECT_TRUE(IsBotSerial(Battle().slots[s].serial));
+            EXPECT_EQ(Battle().slots[s].serial, BotSerial(s));
+        }
+    // Fallen pieces keep their tiles and bots only ever walk toward the nearest enemy, so large armies
+    // can wall themselves in; three flyers each (strikes over two steps) always meet.
+    for (ArmySlot& a : Battle().slots) {
+        if (a.serial == 0) continue;
+        ASSERT_EQ(BotFormation().size(), 18u);
+        for (int i = 0; i < kArmyPieces; ++i) a.formation[i] = i < 3 ? 2 : 0;
+    }
+    for (int s = 0; s < kTacticsSlots; ++s) PlaceArmy(s);
+    ASSERT_EQ(LivePieces(0) + LivePieces(1) + LivePieces(2) + LivePieces(3), 6);
+    LaunchTacticsBattle();
+    ASSERT_TRUE(IsTacticsStarted());
+    EXPECT_EQ(Battle().phase, kPhaseMove);
+    EXPECT_EQ(Battle().endTick - Battle().startTick, kBattleLengthMs);
+
+    int attacks = 0, moves = 0;
+    for (int i = 0; i < 200000 && Battle().phase != kPhaseOver; ++i) {
+        platform::null_backend::AdvanceTime(50);
+        const CurrentAnimation& a = TheTacticsLocal().anim;
+        bool wasActive = a.activeTick != 0;
+        RunTacticsTurn();
+        if (!wasActive && a.activeTick != 0) {
+            attacks += a.kind == kAnimAttack && a.d == 1;
+            moves += a.kind == kAnimMove && a.b == 1;
+        }
+    }
+    ASSERT_EQ(Battle().phase, kPhaseOver)
+        << attacks << " attacks, " << moves << " moves, live " << LivePieces(0) << " " << LivePieces(1) << " "
+        << LivePieces(2) << " " << LivePieces(3) << " turn " << Battle().turnSlot << " masks "
+        << Battle().movableMask << " " << Battle().attackMask << " anim " << TheTacticsLocal().anim.kind
+        << "/" << TheTacticsLocal().anim.stage << " active " << TheTacticsLocal().anim.activeTick << " bot "
+        << TheTacticsLocal().botPiece << " moves left " << Battle().movesLeft;
+    EXPECT_GT(attacks, 0);
+    EXPECT_GT(moves, 0);
+    // Let the battle-over animation run out.
+    for (int i = 0; i < 400; ++i) {
+        platform::null_backend::AdvanceTime(50);
+        RunTacticsTurn();
+    }
+    int winner = TheTacticsLocal().winners[0];
+    ASSERT_GE(winner, 0);
+    EXPECT_GT(LivePieces(winner), 0);
+    for (int s = 0; s < kTacticsSlots; ++s) {
+        if (s != winner) {
+            EXPECT_EQ(LivePieces(s), 0) << s;
+        }
+    }
+    EXPECT_TRUE(CanReset());
+}
+
+TEST_F(TacticsTest, GuestsFollowOnlyTheirHost) {
+    WriteStandardWorld();
+    Me().sceneHostSerial = kHost;
+    TheSceneSession().tacticsBattle = true;
+    ResetBattle(kPhaseNone);
+
+    Deliver(kForger, Handle(kMsgMapChoice), 1, 0);
+    EXPECT_FALSE(Tactics().map.loaded);
+    Deliver(kHost, Handle(kMsgMapChoice), 1, 0);
+    ASSERT_TRUE(Tactics().map.loaded);
+
+    std::string army = "01010101010A0000000200.";
+    Deliver(kForger, Handle(kMsgArmy, 2), 0x44, 0x00070320, army);
+    EXPECT_EQ(Battle().slots[2].serial, 0u);
+    Deliver(kHost, Handle(kMsgArmy, 2), 0x44, 0x00070320, army);
+    EXPECT_EQ(Battle().slots[2].serial, 0x44u);
+    EXPECT_EQ(Battle().slots[2].checksum, 7);
+    EXPECT_EQ(Battle().slots[2].rating, 0x320);
+    EXPECT_EQ(Battle().slots[2].pieces[0].x, 1);
+
+    // A state message that begins the battle.
+    std::uint32_t word = (std::uint32_t(kPhaseBeginning) << 23) | (2u << 18) | (511u << 9) | 511u;
+    Deliver(kForger, Handle(kMsgState), word, 0, "0000000000001000");
+    EXPECT_EQ(Battle().phase, kPhaseNone);
+    Deliver(kHost, Handle(kMsgState), word, 2, "0000000000001000");
+    EXPECT_EQ(Battle().phase, kPhaseMove);
+    EXPECT_EQ(Battle().turnSlot, 2);
+    EXPECT_EQ(Battle().movesLeft, 2);
+
+    // Animations: forged ones and ones naming pieces past 8 change nothing.
+    Deliver(kForger, Handle(kMsgAnimation, (kAnimMove << 12) | (0 << 8) | (1 << 4) | 2), 0x02020000, 0);
+    EXPECT_TRUE(TheAnimationRing().Empty());
+    Deliver(kHost, Handle(kMsgAnimation, (kAnimMove << 12) | (12 << 8) | (1 << 4) | 2), 0x02020000, 0);
+    EXPECT_FALSE(TheAnimationRing().Empty());
+    for (int i = 0; i < 10; ++i) {
+        platform::null_backend::AdvanceTime(50);
+        RunTacticsTurn();
+    }
+    EXPECT_EQ(Battle().slots[2].pieces[0].x, 1);
+    Deliver(kHost, Handle(kMsgAnimation, (kAnimMove << 12) | (0 << 8) | (1 << 4) | 2), 0x02010000, 0);
+    for (int i = 0; i < 100; ++i) {
+        platform::null_backend::AdvanceTime(50);
+        RunTacticsTurn();
+    }
+    EXPECT_EQ(Battle().slots[2].pieces[0].x, 2);
+    EXPECT_EQ(Battle().slots[2].pieces[0].y, 1);
+    EXPECT_EQ(Battle().slots[2].pieces[0].rest, 1);
+    EXPECT_EQ(Battle().phase, kPhaseAttack);
+}
+
+TEST_F(TacticsTest, TheHostIgnoresRequestsOfOthersAndOutOfRange) {
+    WriteStandardWorld();
+    ASSERT_EQ(LoadTacticsMap(1), 1);
+    BecomeHost();
+    ResetBattle(kPhaseGathering);
+    constexpr std::uint32_t kGuest = 0x44444444;
+    Deliver(kGuest, Handle(kMsgJoin), 5, 900, "010101010101010101");
+    int guestSlot = SlotOfSerial(kGuest);
+    ASSERT_GE(guestSlot, 0);
+    EXPECT_EQ(Battle().slots[guestSlot].rating, 900);
+    Deliver(kGuest, Handle(kMsgNewArmy), 5, 0, "020202");
+    EXPECT_EQ(Battle().slots[guestSlot].formation[0], 2);
+    AddTacticsBot();
+    LaunchTacticsBattle();
+    ASSERT_TRUE(IsTacticsStarted());
+    Battle().turnSlot = guestSlot;
+    Battle().movableMask = 511;
+    // Another peer names the guest as requester; then a piece past 8; then the guest itself.
+    Deliver(kForger, Handle(kMsgMove, (0 << 12) | (1 << 4)), kGuest, 0x01010000);
+    Deliver(kGuest, Handle(kMsgMove, (12 << 12) | (1 << 4)), kGuest, 0x01010000);
+    EXPECT_TRUE(TheAnimationRing().Empty());
+    EXPECT_EQ(Battle().movableMask, 511);
+    Deliver(kGuest, Handle(kMsgAttack, (0 << 12) | (9 << 8) | (15 << 4)), kGuest, 0x01000000);
+    EXPECT_FALSE(TheAnimationRing().Empty()) << "an attack on a slot past 3 is a skip";
+    const TacticsAnimation& skip = TheAnimationRing().records[0];
+    EXPECT_EQ(skip.arg1 >> 24, 0u);
+}
+
+TEST_F(TacticsTest, ResultsMoveStatisticsAndRatingOnRatedMaps) {
+    EXPECT_EQ(RatingChange(800, 800, true), 50000);
+    EXPECT_EQ(RatingChange(800, 800, false), -50000);
+    EXPECT_LT(RatingChange(800, 1200, false), 0);
+    WriteStandardWorld();
+    ASSERT_EQ(LoadTacticsMap(1), 1);
+    BecomeHost();
+    ResetBattle(kPhaseGathering);
+    Battle().slots[0].serial = kMySerial;
+    Battle().slots[1].serial = kHost;
+    Battle().slots[2].serial = BotSerial(2);
+    const int places[kTacticsSlots] = {1, 0, 2, 3};
+    BookTacticsResults(places);
+    EXPECT_EQ(GetStat(kHost, "l"), 1) << "the other player beat me";
+    EXPECT_EQ(GetStat(BotSerial(2), "w"), 1);
+    EXPECT_EQ(GetStat(kMySerial, "w"), 1);
+    EXPECT_EQ(GetStat(kMySerial, "l"), 1);
+    EXPECT_EQ(GetStat(kMySerial, "r"), 0) << "no rating change without map flag 16";
+    EXPECT_EQ(PackChecksumRating(3, 90000), 0x0003FFFFu);
+    EXPECT_EQ(PackChecksumRating(3, -5), 0x00030000u);
+}
+
+TEST_F(TacticsTest, APickedPieceGoesToTheArmyFileAndTheHostsOwnArmy) {
+    WriteStandardWorld();
+    ASSERT_EQ(LoadTacticsMap(1), 1);
+    BecomeHost();
+    ResetBattle(kPhaseGathering);
+    SetArmy(0, kMySerial, ReadFormationBox(0), 0, 800);
+    TheTacticsLocal().menuCell = 3;
+    OnPickFormationPiece(kCmdFirstFormationPiece + 2);
+    EXPECT_EQ(ReadFormationBox(0), "010203020506070809");
+    EXPECT_EQ(Battle().slots[0].formation[3], 2);
+    EXPECT_EQ(Battle().slots[0].pieces[3].type, 2);
+    OnPickFormationPiece(kCmdLastFormationPiece);
+    EXPECT_EQ(Battle().slots[0].pieces[3].inUse, 0) << "SET TO EMPTY";
+}
+
+TEST_F(TacticsTest, LeavingABattleAsks) {
+    EXPECT_EQ(ConfirmLeaveTacticsScene(), 0) << "no tactics scene";
+    WriteStandardWorld();
+    ASSERT_EQ(LoadTacticsMap(1), 1);
+    BecomeHost();
+    ResetBattle(kPhaseGathering);
+    AnswerNextBox(kIdcNo);
+    EXPECT_EQ(ConfirmLeaveTacticsScene(), -1);
+    AnswerNextBox(kIdcYes);
+    EXPECT_EQ(ConfirmLeaveTacticsScene(), 1);
+}
+
+}  // namespace
