@@ -1,9 +1,8 @@
 #include "community/guild_script.h"
 
-#include "chat/chat_pane.h"
-
 #include <cstdio>
 
+#include "chat/chat_pane.h"
 #include "community/form_post.h"
 #include "community/guild_war_dlg.h"
 #include "community/guild_wars.h"

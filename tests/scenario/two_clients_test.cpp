@@ -52,10 +52,10 @@ struct Client {
     platform::process::Child child;
 };
 
-// Title, main menu, "Play now"; the world list comes once the name states settle.
+// Title, main menu, "Play now" at playAt; the world list comes once the name states settle.
 // The chooser types its line on the world list, then picks the first world.
-std::string PlayNowScript(bool chooser, const std::string& typed, int quitAt) {
-    std::string s = "at 1500 click 400 300\nat 5000 click 250 185\n";
+std::string PlayNowScript(bool chooser, const std::string& typed, int playAt, int quitAt) {
+    std::string s = "at 1500 click 400 300\nat " + std::to_string(playAt) + " click 250 185\n";
     if (!typed.empty()) s += "at 14000 text \"" + typed + "\"\nat 14200 key enter\n";
     if (chooser) s += "at 15000 click 280 198\n";
     s += "at " + std::to_string(quitAt) + " quit\n";
@@ -115,11 +115,12 @@ Relayed Watch(kep_test::TcpPeer& peer, std::string& all) {
     return r;
 }
 
-// Both clients press "Play now" on kep; the lower serial chooses the world and types a line.
+// Both clients press "Play now" on kep; the first chooses the world and types a line, the second
+// comes in once the world is chosen and is greeted with it.
 void PlayTogether(kep_test::KepProcess& kep, kep_test::TcpPeer& watcher) {
     Client a, b;
-    Launch(a, kSerialA, PlayNowScript(true, "well met, wanderer", 23000), kep.Port());
-    Launch(b, kSerialB, PlayNowScript(false, "", 23000), kep.Port());
+    Launch(a, kSerialA, PlayNowScript(true, "well met, wanderer", 5000, 30000), kep.Port());
+    Launch(b, kSerialB, PlayNowScript(false, "", 17000, 30000), kep.Port());
     ASSERT_TRUE(a.child.Valid());
     ASSERT_TRUE(b.child.Valid());
 

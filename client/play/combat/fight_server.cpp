@@ -1,12 +1,10 @@
 #include "play/combat/fight_server.h"
 
-#include "core/frame_commands.h"
-#include "play/scene/scene_lines.h"
-
 #include <algorithm>
 #include <cstdio>
 
 #include "chat/chat_print.h"
+#include "core/frame_commands.h"
 #include "hero/hero.h"
 #include "hero/hero_table.h"
 #include "platform/clock.h"
@@ -25,6 +23,7 @@
 #include "play/play_rules.h"
 #include "play/play_windows.h"
 #include "play/scene/scene_actors.h"
+#include "play/scene/scene_lines.h"
 #include "play/scene/scene_session.h"
 #include "play/scene_block.h"
 #include "session/packet_scene.h"

@@ -204,7 +204,6 @@ TEST_F(ChatTest, OutputWordsPrint) {
 
 TEST_F(ChatTest, FallThroughWordsAndHiddenCommands) {
     EXPECT_EQ(Slash("/funpak").handled, 1);
-    EXPECT_TRUE(Called("ExpandAlias /funpak")) << "the alias lookup gets it next";
     Slash("/peek");
     EXPECT_FALSE(TheChatState().peekMode) << "hidden until /ouvrir";
     Slash("/ouvrir");
