@@ -38,12 +38,6 @@ void SetSoundTheme(int) {}
 
 void DrawArtStripCell(platform::DeviceContext&, int, int, int, int) {}
 void DrawTrophyPicture(platform::DeviceContext&, int, int, int) {}
-bool RunSceneScriptLine() {
-    return false;
-}
-bool SceneStepperHoldsScript() {
-    return false;
-}
 int SpawnMonster(int monsterId, int side, int, int, int, int flip) {
     const MonsterRecord* monsters = MonsterTable();
     if (!monsters || monsterId < 1 || monsterId >= kMonsterCount || !monsters[monsterId].inUse) return -1;

@@ -79,10 +79,6 @@ void SetSoundTheme(int theme);
 void DrawArtStripCell(platform::DeviceContext& dc, int strip, int cell, int x, int y);
 // stand-in: draws the trophy's picture centred on the point.
 void DrawTrophyPicture(platform::DeviceContext& dc, int trophy, int x, int y);
-// stand-in: runs one line of the scene script; false when none ran or it has to wait.
-bool RunSceneScriptLine();
-// stand-in: true while the Quest Scene Stepper holds the script.
-bool SceneStepperHoldsScript();
 // stand-in: puts a monster of the table into the scene (side 0 the monsters', 1 the players', 2 a
 // side of its own; x and y percent, 0 and 0 the formation place); the slot or -1.
 int SpawnMonster(int monsterId, int side, int one, int x, int y, int flip);

@@ -24,6 +24,8 @@
 #include "play/play_windows.h"
 #include "play/scene/scene_actors.h"
 #include "play/scene/scene_lines.h"
+#include "play/script/scene_script.h"
+#include "play/script/scene_stepper.h"
 #include "play/scene/scene_session.h"
 #include "play/scene_block.h"
 #include "session/packet_scene.h"
@@ -77,13 +79,12 @@ int RunScriptLines() {
     if (!scene) return kFightRunScript;
     if (IsWaitingForJoiners(Now()) || scene->resendCountdown > 0) return kFightRunScript;
     CSceneWnd* wnd = TheSceneFightState().sceneWindow;
-    for (int i = 0; i < kScriptLinesPerStep; ++i) {
-        if (SceneStepperHoldsScript()) break;
-        if (!RunSceneScriptLine()) break;
-        // A line that changed the state (WAIT, ASK, FIGHT, END) hands the step on.
-        if (wnd && wnd->battleState != kFightRunScript) return wnd->battleState;
-    }
-    return wnd ? wnd->battleState : kFightRunScript;
+    int state = wnd ? wnd->battleState : kFightRunScript;
+    // The stepper holds the script while the author steps it by hand.
+    if (ShouldHoldScript()) return state;
+    // Up to the tick's lines; a line that changes the state (WAIT, ASK, FIGHT, END) hands the step on.
+    RunSceneScriptTick(state);
+    return state;
 }
 
 int Prompt(SceneBlock& scene) {
@@ -229,8 +230,7 @@ int RunFightServer(CSceneWnd* wnd) {
                 next = RunScriptLines();
                 break;
             case kFightWait:
-                if (std::uint32_t(scene->waitDuration) < std::uint32_t(now - scene->waitStart))
-                    next = kFightRunScript;
+                AdvanceScriptWait(next, now);
                 break;
             case kFightNewRound:
                 SetFightEncounter(false);
@@ -256,22 +256,13 @@ int RunFightServer(CSceneWnd* wnd) {
                 next = AfterFight(*scene);
                 break;
             case kFightAwaitAnswer:
-                if (!fs.askAnswer.empty() ||
-                    std::uint32_t(now - scene->waitStart) >= std::uint32_t(scene->waitDuration)) {
-                    LastAskAnswer() = fs.askAnswer;
-                    fs.askAnswer.clear();
-                    next = kFightRunScript;
-                }
+                AdvanceScriptWait(next, now);
                 break;
             case kFightAwaitWebPage:
                 if (!IsWebPageShowing()) next = kFightRunScript;
                 break;
             case kFightAwaitServerVariable:
-                if (!fs.waitingForServerVariable ||
-                    std::uint32_t(now - scene->waitStart) >= std::uint32_t(scene->waitDuration)) {
-                    fs.waitingForServerVariable = false;
-                    next = kFightRunScript;
-                }
+                AdvanceScriptWait(next, now);
                 break;
             default:
                 break;
