@@ -22,8 +22,9 @@ constexpr double kDegreesToRadians = 0.01745327777777778;  // 3.14159 / 180, as 
 constexpr int kSpringPenWidth = 4;
 constexpr platform::Colour kSpringColour = platform::Rgb(0, 255, 0);
 constexpr platform::Colour kMassColour = platform::Rgb(255, 0, 0);
-// Screen coordinates stay far inside int for any world that drifted off the view.
-constexpr double kMaxScreenCoordinate = 1 << 28;
+// Screen coordinates stay within a few views of any real one, so a body flung far off (a huge
+// radius, an infinity) never asks for lines and discs millions of pixels long.
+constexpr double kMaxScreenCoordinate = 1 << 14;
 
 struct Defaults {
     static constexpr double kWidth = 100;
