@@ -38,6 +38,7 @@ const platform::MessageMap& CWndCreateVessa::GetMessageMap() const {
                                     OnMessage(WM_SIZE, &C::OnSize),
                                     OnMessage(WM_ERASEBKGND, &C::OnEraseBkgnd),
                                     OnMessage(WM_PAINT, &C::OnPaint),
+                                    OnMessage(WM_CTLCOLORLISTBOX, &C::OnCtlColorListBox),
                                 }};
     return map;
 }
@@ -76,8 +77,13 @@ std::intptr_t CWndCreateVessa::OnEraseBkgnd(std::uintptr_t target) {
     return 1;
 }
 
+// Validating sends the pending erase, which draws the panel.
 void CWndCreateVessa::OnPaint() {
-    ValidateRect(nullptr);
+    EndPaint(BeginPaint());
+}
+
+std::intptr_t CWndCreateVessa::OnCtlColorListBox(std::uintptr_t colours, std::intptr_t) {
+    return ColourPanelListBox(colours);
 }
 
 int CWndCreateVessa::FillSkinList() {

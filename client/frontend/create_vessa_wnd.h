@@ -33,6 +33,7 @@ protected:
     void OnSize(std::uintptr_t type, std::intptr_t size);
     std::intptr_t OnEraseBkgnd(std::uintptr_t target);
     void OnPaint();
+    std::intptr_t OnCtlColorListBox(std::uintptr_t colours, std::intptr_t control);
 
 private:
     int labelLoaded_ = 0;

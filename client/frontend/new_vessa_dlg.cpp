@@ -223,9 +223,9 @@ std::intptr_t CNewVessaDlg::WindowProc(std::uint32_t message, std::uintptr_t wPa
         case WM_CTLCOLORSTATIC: {
             auto* colours = reinterpret_cast<ControlColours*>(wParam);
             if (!colours) break;
+            // The black brush fills each label; only its text cells are left unfilled.
             colours->text = Rgb(255, 255, 0);
             colours->background = Rgb(0, 0, 0);
-            colours->transparent = true;
             return 1;
         }
         case WM_COMMAND: {

@@ -120,6 +120,14 @@ void ShowVessaOnCard(CVessaCard& card, const Hero& h) {
                   h.abilities[2], h.abilities[3], h.abilities[4], h.abilities[1], h.titleVariant);
 }
 
+std::intptr_t ColourPanelListBox(std::uintptr_t colours) {
+    auto* c = reinterpret_cast<platform::ControlColours*>(colours);
+    if (!c) return 0;
+    c->text = platform::Rgb(255, 255, 255);
+    c->background = kListGrey;  // the list box draws its text transparent over it
+    return 1;
+}
+
 CWndPickVessa::CWndPickVessa() = default;
 CWndPickVessa::~CWndPickVessa() {
     if (IsWindow()) DestroyWindow();
@@ -134,6 +142,7 @@ const platform::MessageMap& CWndPickVessa::GetMessageMap() const {
                                     OnMessage(WM_SIZE, &C::OnSize),
                                     OnMessage(WM_ERASEBKGND, &C::OnEraseBkgnd),
                                     OnMessage(WM_PAINT, &C::OnPaint),
+                                    OnMessage(WM_CTLCOLORLISTBOX, &C::OnCtlColorListBox),
                                     OnMessage(WM_LBUTTONDOWN, &C::OnLButtonDown),
                                     OnNotify(NM_CLICK, kPickVessaListId, &C::OnListClick),
                                     OnNotify(LVN_ITEMCHANGED, kPickVessaListId, &C::OnListChanged),
@@ -216,8 +225,13 @@ std::intptr_t CWndPickVessa::OnEraseBkgnd(std::uintptr_t target) {
     return 1;
 }
 
+// Validating sends the pending erase, which draws the panel.
 void CWndPickVessa::OnPaint() {
-    ValidateRect(nullptr);
+    EndPaint(BeginPaint());
+}
+
+std::intptr_t CWndPickVessa::OnCtlColorListBox(std::uintptr_t colours, std::intptr_t) {
+    return ColourPanelListBox(colours);
 }
 
 void CWndPickVessa::OnLButtonDown(std::uint32_t, platform::Point p) {

@@ -31,6 +31,8 @@ int EraseVessaFiles(std::string_view name);
 void DrawVessaLabel(platform::DeviceContext& dc, CDIB& label, int& loaded, const platform::Rect& area);
 // The card's values for a vessa record.
 void ShowVessaOnCard(CVessaCard& card, const Hero& hero);
+// WM_CTLCOLORLISTBOX of both vessa panels: white text on the panels' grey list brush; 1 when set.
+std::intptr_t ColourPanelListBox(std::uintptr_t colours);
 
 class CWndPickVessa : public platform::Window {
 public:
@@ -65,6 +67,7 @@ protected:
     void OnSize(std::uintptr_t type, std::intptr_t size);
     std::intptr_t OnEraseBkgnd(std::uintptr_t target);
     void OnPaint();
+    std::intptr_t OnCtlColorListBox(std::uintptr_t colours, std::intptr_t control);
     void OnLButtonDown(std::uint32_t keys, platform::Point p);
     void OnListClick(platform::NotifyHeader* header, std::intptr_t* result);
     void OnListChanged(platform::NotifyHeader* header, std::intptr_t* result);
