@@ -16,9 +16,12 @@
 #include "chat/private_chats.h"
 #include "chat/server_messages_dlg.h"
 #include "core/app_state.h"
+#include "dialogs/scope_dialog.h"
+#include "library_state.h"
 #include "packet_fixture.h"
 #include "platform/clock.h"
 #include "platform/common_dialogs.h"
+#include "platform/controls_lists.h"
 #include "platform/event_loop.h"
 #include "platform/files.h"
 #include "platform/profile.h"
@@ -26,6 +29,7 @@
 #include "session/network_pump.h"
 #include "session/server_rules.h"
 #include "session/session_services.h"
+#include "trace.h"
 
 namespace packet_test {
 namespace {
@@ -205,6 +209,9 @@ TEST_F(GatedPlayNowTest, AnAliasWithAColonPassesTheGateAndTheWindowTalksToTheSer
     CreateChatWindows(frame.get());
     CServerMessagesDlg* admin = AdminWindow();
     ASSERT_TRUE(admin && admin->IsWindow());
+    // The trace window dumps every line both ways, and must show no password.
+    qfnet::Lib().traceIncoming = qfnet::Lib().traceOutgoing = true;
+    QFNShowScope(1);
     EXPECT_EQ(frame->OnOpenNetwork(), 1);
     ASSERT_TRUE(PumpUntil([&] { return TheSessionLink().passwordPending; })) << kep.Output();
     admin->ShowWindow(platform::SW_MINIMIZE);
@@ -240,6 +247,20 @@ TEST_F(GatedPlayNowTest, AnAliasWithAColonPassesTheGateAndTheWindowTalksToTheSer
     const std::string adminLog = platform::fs::ReadAll(kep.Folder() + "/remoteAdminLog.txt").value_or("");
     EXPECT_NE(adminLog.find("\r\n3\r\n"), std::string::npos) << adminLog;
     EXPECT_EQ(adminLog.find("kick"), std::string::npos) << "its first word is a password and stays out";
+
+    std::vector<std::string> traced = qfnet::RecentStampedTraceLines();
+    ASSERT_NE(qfnet::TheScope(), nullptr);
+    auto* list = qfnet::TheScope()->Item<platform::ListBox>(qfnet::kIdcScopeList);
+    for (int i = 0; i < list->GetCount(); ++i) traced.push_back(list->GetText(i));
+    int masked = 0;
+    for (const std::string& line : traced) {
+        EXPECT_EQ(line.find(kPassword), std::string::npos) << line;
+        EXPECT_EQ(line.find("kick"), std::string::npos) << line;
+        masked += line.find("****") != std::string::npos;
+    }
+    EXPECT_GE(masked, 4) << "the answer and the command, each in the store and in the window";
+    qfnet::Lib().traceIncoming = qfnet::Lib().traceOutgoing = false;
+    qfnet::DestroyScope();
 }
 
 }  // namespace
