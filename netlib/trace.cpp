@@ -1,12 +1,16 @@
 #include "trace.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <deque>
+#include <mutex>
+#include <thread>
 
 #include "dialogs/scope_dialog.h"
 #include "library_state.h"
 #include "platform/clock.h"
+#include "platform/window.h"
 
 namespace qfnet {
 
@@ -20,7 +24,40 @@ std::deque<std::string>& StampedLines() {
     static std::deque<std::string> lines;
     return lines;
 }
+// Lines of other threads on their way to the window.
+std::deque<std::string>& WaitingLines() {
+    static std::deque<std::string> lines;
+    return lines;
+}
+std::mutex& LinesMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+struct TraceWindow {
+    std::atomic<platform::WindowHandle> handle{platform::kNoWindow};
+    std::atomic<std::thread::id> thread{};
+};
+TraceWindow& Window() {
+    static TraceWindow window;
+    return window;
+}
+void Keep(std::deque<std::string>& lines, std::string line) {
+    lines.push_back(std::move(line));
+    if (lines.size() > kTraceLinesKept) lines.pop_front();
+}
 }  // namespace
+
+void SetTraceWindow(platform::WindowHandle window) {
+    Window().thread = std::this_thread::get_id();
+    Window().handle = window;
+}
+
+std::vector<std::string> TakeWaitingTraceLines() {
+    std::lock_guard<std::mutex> lock(LinesMutex());
+    std::vector<std::string> lines(WaitingLines().begin(), WaitingLines().end());
+    WaitingLines().clear();
+    return lines;
+}
 
 void Trace(const char* format, ...) {
     char text[kTraceLineMax + 1];
@@ -29,13 +66,20 @@ void Trace(const char* format, ...) {
     std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
     const std::string stamped = StampTraceLine(text);
-    if (CScopeDlg* scope = TheScope()) scope->AddStampedLine(stamped);
-    auto& lines = Lines();
-    lines.emplace_back(text);
-    if (lines.size() > kTraceLinesKept) lines.pop_front();
-    auto& stampedLines = StampedLines();
-    stampedLines.push_back(stamped);
-    if (stampedLines.size() > kTraceLinesKept) stampedLines.pop_front();
+    const platform::WindowHandle window = Window().handle;
+    const bool windowThread = std::this_thread::get_id() == Window().thread.load();
+    {
+        std::lock_guard<std::mutex> lock(LinesMutex());
+        Keep(Lines(), text);
+        Keep(StampedLines(), stamped);
+        if (window != platform::kNoWindow && !windowThread) Keep(WaitingLines(), stamped);
+    }
+    if (window == platform::kNoWindow) return;
+    if (!windowThread) {
+        platform::Window::PostMessageTo(window, kTraceLinesWaitingMessage);
+    } else if (CScopeDlg* scope = TheScope()) {
+        scope->AddStampedLine(stamped);
+    }
 }
 
 void Log(std::int32_t level, const std::string& text) {
@@ -51,13 +95,16 @@ std::string StampTraceLine(std::string_view text) {
 }
 
 std::vector<std::string> RecentStampedTraceLines() {
+    std::lock_guard<std::mutex> lock(LinesMutex());
     return {StampedLines().begin(), StampedLines().end()};
 }
 
 std::vector<std::string> RecentTraceLines() {
+    std::lock_guard<std::mutex> lock(LinesMutex());
     return {Lines().begin(), Lines().end()};
 }
 void ClearTraceLines() {
+    std::lock_guard<std::mutex> lock(LinesMutex());
     Lines().clear();
 }
 

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/types.h"
+
 namespace qfnet {
 
 // printf-style; the text is cut at kTraceLineMax characters.
@@ -21,7 +23,13 @@ std::vector<std::string> RecentStampedTraceLines();
 std::string StampTraceLine(std::string_view text);
 void ClearTraceLines();
 
+// The trace window: lines traced on its own (GUI) thread go to it at once; other threads queue them
+// and post it kTraceLinesWaitingMessage, on which it takes them. No window: kNoWindow.
+void SetTraceWindow(platform::WindowHandle window);
+std::vector<std::string> TakeWaitingTraceLines();
+
 inline constexpr std::size_t kTraceLineMax = 1024;
 inline constexpr std::size_t kTraceLinesKept = 512;
+inline constexpr std::uint32_t kTraceLinesWaitingMessage = 0x0400 + 0x140;
 
 }  // namespace qfnet

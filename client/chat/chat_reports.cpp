@@ -4,6 +4,7 @@
 #include "chat/calendar.h"
 #include "chat/chat_services.h"
 #include "chat/slash_match.h"
+#include "chat/world_reports.h"
 
 void RunChatReport(std::string_view report, std::string_view argument) {
     if (report == "ShowEaster") {
@@ -12,8 +13,13 @@ void RunChatReport(std::string_view report, std::string_view argument) {
         Homework();
     } else if (report == "BigMath") {
         BigMath(argument);
-    } else {
-        // stand-in: the world reports are not built yet.
-        RecordChatService(report, argument);
+    } else if (report == "DistReport") {
+        DistReport(argument);
+    } else if (report == "CoverageReport") {
+        CoverageReport();
+    } else if (report == "DoldrumReport") {
+        if (auto index = NumberIn(argument, 0, kClassCount - 1)) DoldrumReport(*index);
+    } else if (report == "ClassBattleReport") {
+        ClassBattles(argument);
     }
 }

@@ -1,8 +1,8 @@
 #pragma once
 // Services of other parts that the chat pane, the received lines and the slash commands reach:
 // chat options and cheat confirmation, aliases and reports, private chats, and the windows, pages
-// and play values of the rest of the client. Every definition is a stand-in (chat_services_stand_in.cpp)
-// that records its call, until the owner's work replaces it.
+// and play values of the rest of the client. The windows, pages and play values are stand-ins
+// (chat_services_stand_in.cpp) that record their call, until the owner's work replaces them.
 
 #include <cstdint>
 #include <string>
@@ -20,8 +20,9 @@ void RecordChatService(std::string_view name, std::string_view arg = {});
 // --- Aliases, reports and calendar -------------------------------------------------------------
 // The reports and the calendar print into the chat pane (chat_reports.cpp).
 void RunChatReport(std::string_view report, std::string_view argument);
-// stand-in: the skin dialog (forced 1) and the world's reload.
+// The skin picker for the local vessa (forced 1 takes the choice even online; skin_and_reload.cpp).
 void ChangeSkin(int forced);
+// The current world loaded again at the current map, with a main view only.
 void ReloadWorld();
 
 // --- Windows, pages and the help of the client --------------------------------------------------

@@ -12,13 +12,6 @@ void RecordChatService(std::string_view name, std::string_view arg) {
     RecordedChatServices().push_back(call);
 }
 
-void ChangeSkin(int forced) {
-    RecordChatService("ChangeSkin", std::to_string(forced));
-}
-void ReloadWorld() {
-    RecordChatService("ReloadWorld");
-}
-
 void OpenWebPage(std::string_view url) {
     RecordChatService("OpenWebPage", url);
 }

@@ -104,6 +104,8 @@ void CScopeDlg::AddLine(std::string_view text) {
 void CScopeDlg::AddStampedLine(const std::string& line) {
     auto* list = Item<platform::ListBox>(kIdcScopeList);
     if (!list) return;
+    // The newest lines stay; a long session must not grow the list without end.
+    while (list->GetCount() >= kScopeLinesKept) list->DeleteString(0);
     const int at = list->AddString(line);
     if (Lib().traceScroll && at >= 0) {
         list->SetCurSel(at);
@@ -118,6 +120,9 @@ std::intptr_t CScopeDlg::WindowProc(std::uint32_t message, std::uintptr_t wParam
             break;
         case platform::WM_CLOSE:
             ShowWindow(platform::SW_HIDE);
+            return 0;
+        case kTraceLinesWaitingMessage:
+            for (const std::string& line : TakeWaitingTraceLines()) AddStampedLine(line);
             return 0;
         case platform::WM_COMMAND: {
             const int id = int(platform::LowWord(wParam));
@@ -140,10 +145,13 @@ void CreateScope(platform::Window* frame) {
     if (!Scope()->CreateModeless(frame)) {
         delete Scope();
         Scope() = nullptr;
+        return;
     }
+    SetTraceWindow(Scope()->Handle());
 }
 
 void DestroyScope() {
+    SetTraceWindow(platform::kNoWindow);
     if (Scope() && Scope()->IsWindow()) Scope()->DestroyWindow();
     delete Scope();
     Scope() = nullptr;

@@ -15,6 +15,7 @@ inline constexpr int kIdcScopeOutgoing = 1002;
 inline constexpr int kIdcScopeDecrypt = 1003;
 inline constexpr int kIdcScopeScroll = 1004;
 inline constexpr int kScopeListExtent = 1000;
+inline constexpr int kScopeLinesKept = 2000;
 
 class CScopeDlg : public platform::Dialog {
 public:

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "dialogs/bio_dialog.h"
 #include "dialogs/make_server.h"
 #include "dialogs/terminal.h"
 #include "library_settings.h"
@@ -470,6 +471,8 @@ int RunServerBrowser(platform::WindowHandle parent) {
         lib.networkType = kNetworkNone;
         return 2;
     }
+    // A player who never filled in the bio is asked for it before the first list.
+    if (!BioWasSet()) RunBioDialog(platform::Window::FromHandle(parent));
     CServerListDlg browser(platform::Window::FromHandle(parent));
     if (browser.DoModal() != 1 || RunTerminalWindow(parent, Chosen().address, true) != 1) {
         lib.browserConnected = false;

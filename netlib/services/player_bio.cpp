@@ -11,6 +11,7 @@
 
 #include "library_settings.h"
 #include "library_state.h"
+#include "platform/machine.h"
 #include "services/address_book.h"
 
 // The client reads the block in place, so its layout is fixed.
@@ -32,6 +33,7 @@ constexpr char kInstallationKey[] = "Date";
 constexpr int kRandomShift = 16;
 constexpr std::uint32_t kRandom16Mask = 0xFFFF;
 constexpr std::size_t kIdTextSize = 9;
+constexpr char kComputerIdMaskKey[] = "computerIdMask";
 
 PlayerBio& Bio() {
     static PlayerBio bio{};
@@ -117,6 +119,11 @@ std::string InstallationId() {
     return FormatId(id);
 }
 
+std::uint32_t ComputerId() {
+    const auto mask = std::uint32_t(ReadNetSetting(kComputerIdMaskKey, std::int32_t(kDefaultComputerIdMask)));
+    return platform::MachineNumber() ^ mask;
+}
+
 PlayerInfoFields CurrentPlayerInfo() {
     const PlayerBio& bio = *QFNGetPlayerBio();
     PlayerInfoFields fields;
@@ -127,6 +134,7 @@ PlayerInfoFields CurrentPlayerInfo() {
     fields.serialText = FieldText(bio.serialText);
     fields.minutesPlayed = bio.minutesPlayed;
     fields.installationId = InstallationId();
+    fields.computerId = ComputerId();
     fields.veritas = std::uint32_t(Lib().veritas);
     return fields;
 }

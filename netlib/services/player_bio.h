@@ -27,6 +27,10 @@ bool BioWasSet();
 // The installation id "%08X", made and stored on first use (settings and the shared book file).
 std::string InstallationId();
 
+// The computer id ("w="): this computer's number XOR the mask of the setting "computerIdMask".
+inline constexpr std::uint32_t kDefaultComputerIdMask = 0x5EC0A17B;
+std::uint32_t ComputerId();
+
 PlayerInfoFields CurrentPlayerInfo();
 
 }  // namespace qfnet

@@ -12,6 +12,7 @@
 #include "library_state.h"
 #include "trace.h"
 #include "transports/dial_address.h"
+#include "transports/link_box.h"
 #include "transports/sock_telnet.h"
 #include "transports/telnet_stream.h"
 
@@ -22,6 +23,7 @@ namespace {
 constexpr std::int32_t kDefaultPort = 8000;
 constexpr std::size_t kMaxLocalAddresses = 4;
 constexpr std::size_t kLocalAddressMax = 80;
+constexpr std::size_t kConnectFailedTextSize = 320;
 // More than this waiting to be sent means the peer stopped reading: the link is given up.
 constexpr std::size_t kMaxQueuedSendBytes = 256 * 1024;
 
@@ -188,9 +190,10 @@ extern "C" std::int32_t DialTelnet(const char* address, std::int32_t) {
         if (!started) error = int(tcp.link.LastError());
     }
     if (started) return 0;
-    // The message box of this failure comes with the library's dialogs; until then it is traced.
-    qfnet::Trace("Connect() failed: Connect(%s/%d) returned err:%d, ok:0", dial.host.c_str(), dial.port,
-                 error);
+    char text[kConnectFailedTextSize];
+    std::snprintf(text, sizeof text, "Connect(%s/%d) returned err:%d, ok:0", dial.host.c_str(), dial.port,
+                  error);
+    qfnet::ShowLinkBox(text, "Connect() failed");
     tcp.link.state = CSockTelnet::kCreated;
     ShowOnTerminal("Connection aborted.\r\n");
     return -2;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "community/roster_menu.h"
 #include "core/vessas_view.h"
 #include "hero/hero_table.h"
 #include "hero/vessa_choice.h"
@@ -410,6 +411,12 @@ void CMapWnd::OnLButtonUp(std::uint32_t, platform::Point p) {
 void CMapWnd::OnRButtonDown(std::uint32_t keys, platform::Point p) {
     const int mode = ViewMode();
     const MapViewState& view = TheMapView();
+    if (mode == kModeWorldMap) {
+        const Hero* hovered =
+            view.hoveredSlot >= 0 && view.hoveredSlot < kHeroSlots ? &HeroTable()[view.hoveredSlot] : nullptr;
+        if (hovered != nullptr && hovered->state >= 1) BuildPlayerMenu(hovered->serial, {}, nullptr);
+        return;
+    }
     if (mode != kModeLinkEditor) return;
     if (view.terrainOverlay) {
         SetCapture();

@@ -15,6 +15,9 @@
 #include "chat/chat_pane.h"
 #include "chat/chat_state.h"
 #include "chat/slash_commands.h"
+#include "community/guild_results.h"
+#include "community/pk_fight.h"
+#include "core/app_state.h"
 #include "hero/hero_table.h"
 #include "hero/vessa_state.h"
 #include "platform/clock.h"
@@ -167,6 +170,46 @@ TEST_F(KepChatTest, DiceReachEverybodyAndAWhisperOnlyItsTarget) {
     ASSERT_EQ(atCora.size(), 2u);
     EXPECT_EQ(atCora[1][kPacketTypeIndex], 'w');
     EXPECT_NE(atCora[1].find("meet me at the mire"), std::string::npos);
+}
+
+TEST_F(KepChatTest, AChallengeFromAnotherPlayerThroughTheServerIsAnnounced) {
+    ASSERT_TRUE(Connect());
+    auto bran = kep_test::Join(kep, "127.0.0.3");
+    bran->Send(DataLine(kBranTladdr, Sealed(PacketTest::Line('0', kBran, ""))));
+    for (int i = 0; i < kRounds && Slot(kBran) == nullptr; ++i) Pump(1);
+    ASSERT_NE(Slot(kBran), nullptr);
+    CopyFixedText(Slot(kBran)->name, "Bran");
+    LocalHero()->playerKiller = 1;
+    App().lastInputTick = platform::clock::TickCount();
+    const std::string challenge = Hex8(kMe) + Hex8(0) + Hex8(0) + Hex8(0);
+    pane->Log().Clear();
+    bran->Send(DataLine(kBranTladdr, Sealed(PacketTest::Line('k', kBran, challenge))));
+    for (int i = 0; i < kRounds / 10 && ThePKFightState().mode != kPkModeChallenged; ++i) Pump(1);
+    EXPECT_EQ(ThePKFightState().mode, kPkModeChallenged);
+    EXPECT_EQ(ThePKFightState().challengerSerial, kBran);
+    EXPECT_NE(pane->Log().GetText().find("Bran has challenged you to a PK Fight!"), std::string::npos);
+    ThePKFightState() = PKFightState{};
+}
+
+TEST_F(KepChatTest, AnotherPlayersUniformThroughTheServerSetsTheirRelation) {
+    ASSERT_TRUE(Connect());
+    auto bran = kep_test::Join(kep, "127.0.0.3");
+    bran->Send(DataLine(kBranTladdr, Sealed(PacketTest::Line('0', kBran, ""))));
+    for (int i = 0; i < kRounds && Slot(kBran) == nullptr; ++i) Pump(1);
+    ASSERT_NE(Slot(kBran), nullptr);
+    LocalHero()->guildNumber = 7;
+    CopyFixedText(LocalHero()->guildName, "Owls");
+    auto wear = [&](std::int32_t guild, const std::string& name, int relation) {
+        std::string payload = Hex8(std::uint32_t(guild));
+        for (int i = 0; i < 5; ++i) payload += Hex8(0);
+        bran->Send(DataLine(kBranTladdr, Sealed(PacketTest::Line('U', kBran, payload + name))));
+        for (int i = 0; i < kRounds / 10 && Slot(kBran)->guildRelation != relation; ++i) Pump(1);
+        EXPECT_EQ(Slot(kBran)->guildRelation, relation) << name;
+        EXPECT_EQ(FixedText(Slot(kBran)->guildName), name);
+    };
+    wear(9, "Wolves", kRelationNeutral);  // a guild neither ally nor enemy
+    wear(7, "Owls", kRelationSameGuild);
+    wear(0, "", kRelationNeutral);  // no guild: neutral
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include "chat/server_messages_dlg.h"
 #include "chat/voice_control_dlg.h"
 #include "chat_fixture.h"
+#include "golden_image.h"
+#include "platform/message_loop.h"
 #include "platform/null_backend.h"
 
 namespace chat_test {
@@ -22,6 +24,10 @@ protected:
         std::string t = w.Log().GetText();
         std::erase(t, '\r');
         return t;
+    }
+    static void Pump() {
+        platform::Message m;
+        while (platform::PeekMessage(m)) platform::DispatchMessage(m);
     }
     static void Send(CServerMessagesDlg& w, const std::string& line) {
         w.Input()->SetWindowText(line);
@@ -109,6 +115,25 @@ TEST_F(PrivateChatTest, AFullTableRefusesNewWindows) {
     int free = 0;
     EXPECT_EQ(FindPrivateChat(-2, kPrivateChatSlots, &free), kPrivateChatSlots - 1);
     EXPECT_EQ(free, -1);
+}
+
+TEST_F(PrivateChatTest, WhisperAndAdministratorWindowsAsShown) {
+    Type("/im Bran");
+    CServerMessagesDlg& w = *Window(FindPrivateChat(std::int32_t(kBran), -1, nullptr));
+    Send(w, "meet me at the mire");
+    AddPrivateChatLine(kBran, 0, 1, "on my way");
+    Pump();
+    EXPECT_EQ(test_support::CompareWithGolden("client/chat/golden/whisper_window.png", w.GetWindowRect()), 0);
+    w.ShowWindow(platform::SW_HIDE);
+
+    CreateChatWindows(frame.get());
+    CServerMessagesDlg& admin = *AdminWindow();
+    AddAdminMessage("Server going down in five minutes");
+    admin.Input()->SetWindowText("/cmd MSG all hi");
+    Pump();
+    EXPECT_EQ(test_support::CompareWithGolden("client/chat/golden/admin_window.png", admin.GetWindowRect()),
+              0);
+    DestroyChatWindows();
 }
 
 }  // namespace

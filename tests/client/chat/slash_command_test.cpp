@@ -95,7 +95,6 @@ TEST_F(ChatTest, WordsReachTheirServices) {
     };
     const Case cases[] = {
         {"/battleLog", "BattleLog 0"},
-        {"/skin", "ChangeSkin 0"},
         {"/pi", "MiniGame 3"},
         {"/pet", "MiniGame 5"},
         {"/asteroid", "MiniGame 6"},
@@ -111,21 +110,16 @@ TEST_F(ChatTest, WordsReachTheirServices) {
         {"/web", "ShowWebPage 1"},
         {"/version", "WorldVersion 0"},
         {"/news", "OpenWebPage http://www.morvane.example/news.htm"},
-        {"/dist 3", "DistReport 3"},
-        {"/coverage", "CoverageReport"},
-        {"/doldrum", "DoldrumReport 1"},
         {"/missions", "MissionsPanel 1"},
         {"/oldmissions", "MissionsPanel 3"},
         {"/villagers", "FilmStrip monsters 0"},
         {"/props 7", "PropertyEditor 1"},
         {"/props -1", "PropertyEditor 2"},
-        {"/battle", "ClassBattleReport battle"},
         {"/tacticsBalance", "AnalyzePieces"},
         {"/forums", "OpenWebPage http://www.morvane.example/cgi-bin/ultimatebb.cgi"},
         {"/path red", "ParseColorSpec red"},
         {"/mags", "MagnificentHits 1000000"},
         {"/art", "FilmStrip art 0"},
-        {"/reload", "ReloadWorld"},
         {"/nomic", "StopRecording"},
         {"/speech", "StartSpeechPlay"},
     };
@@ -210,9 +204,9 @@ TEST_F(ChatTest, FallThroughWordsAndHiddenCommands) {
     Slash("/peek");
     EXPECT_TRUE(TheChatState().peekMode);
     SetSceneWindowExists(true);
-    RecordedChatServices().clear();
-    Slash("/battle");
-    EXPECT_FALSE(Called("ClassBattleReport battle"));
+    pane->Log().Clear();
+    EXPECT_EQ(Slash("/battle").handled, 1);
+    EXPECT_EQ(LogText(), "") << "no duel report while a scene window is open";
 }
 
 TEST_F(ChatTest, ToggleWordsAndTheirMessages) {

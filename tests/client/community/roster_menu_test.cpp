@@ -12,10 +12,13 @@
 #include "community_fixture.h"
 #include "core/vessas_view.h"
 #include "hero/hero_table.h"
+#include "modal_script.h"
 #include "platform/clock.h"
 #include "platform/controls_common.h"
 #include "platform/menu.h"
 #include "platform/null_backend.h"
+#include "play/map/map_state.h"
+#include "play/map/map_window.h"
 #include "session/known_players.h"
 #include "session/peer_session.h"
 #include "world/fixed_text.h"
@@ -193,6 +196,27 @@ TEST_F(RosterTest, MuteWhisperAndDiaryCommands) {
     MainView()->SendMessage(platform::WM_COMMAND, kCmdViewDiaryPage);
     EXPECT_EQ(SentOf('b').size(), 1u);
     EXPECT_EQ(DiaryWaitsForBio(), kBran);
+}
+
+TEST_F(RosterTest, ARightClickOnAHoveredPlayerOfTheWorldMapOpensTheirMenu) {
+    AddPlayer(kBran, "Bran");
+    MainView()->SetGameMode(kModeWorldMap);
+    CMapWnd& map = MainView()->TopView()->MapWindow();
+    std::vector<std::string> shown;
+    test_support::ModalScript script;
+    script.Then([&](platform::Window&) {
+        if (platform::IsMenuTracking()) shown.push_back(ThePlayerMenu().name);
+        platform::EndMenu();
+    });
+    TheMapView().hoveredSlot = FindHeroBySerNum(kBran);
+    map.SendMessage(platform::WM_RBUTTONDOWN, platform::MK_RBUTTON, platform::MakeLParam(40, 40));
+    EXPECT_EQ(shown, std::vector<std::string>{"Bran"});
+    EXPECT_EQ(ThePlayerMenu().serial, kBran);
+
+    ThePlayerMenu() = PlayerMenuState{};
+    TheMapView().hoveredSlot = -1;
+    map.SendMessage(platform::WM_RBUTTONDOWN, platform::MK_RBUTTON, platform::MakeLParam(40, 40));
+    EXPECT_EQ(ThePlayerMenu().serial, 0u) << "no player under the mouse, no menu";
 }
 
 }  // namespace

@@ -5,24 +5,31 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "../../server/relay/kep_fixture.h"
+#include "chat/chat_print.h"
 #include "chat/private_chats.h"
 #include "chat/server_messages_dlg.h"
 #include "core/app_state.h"
+#include "dialogs/scope_dialog.h"
+#include "library_state.h"
 #include "packet_fixture.h"
 #include "platform/clock.h"
 #include "platform/common_dialogs.h"
+#include "platform/controls_lists.h"
 #include "platform/event_loop.h"
+#include "platform/files.h"
 #include "platform/profile.h"
 #include "platform/socket_async.h"
 #include "session/network_pump.h"
 #include "session/server_rules.h"
 #include "session/session_services.h"
+#include "trace.h"
 
 namespace packet_test {
 namespace {
@@ -32,6 +39,7 @@ constexpr int kRounds = 800;
 constexpr char kPassword[] = "OpenSesame";
 constexpr int kPingTries = 10;
 constexpr int kPingWaitMs = 500;
+constexpr std::uint32_t kServerLineGapMs = 2100;  // a slot's lines for the administrator, at most one per 2 s
 
 class PlayNowTest : public PacketTest {
 protected:
@@ -141,9 +149,10 @@ struct MasterPeer {
 class GatedPlayNowTest : private MasterPeer, public PlayNowTest {
 protected:
     GatedPlayNowTest()
-        : PlayNowTest({"/listen=0", "/master=127.0.0.1:" + std::to_string(master.Port())},
+        : PlayNowTest({"/listen=0", "/master=127.0.0.1:" + std::to_string(master.Port()), "/fudge"},
                       {{"preferences.ini", std::string("[options]\nrequirePassword=1\nmyPassword=") +
                                                kPassword + "\n[General]\nMOTD=Hello\n"}}) {
+        // "/fudge": the server logs the players' comments to its file too.
         // The server greets (and asks for its password) only players whose info it has from a
         // browser's ping; a direct link sends none, so the test pings as the browser would.
         kep_test::UdpPeer pinger("127.0.0.1");
@@ -173,6 +182,85 @@ TEST_F(GatedPlayNowTest, ThePlayerAnswersInTheAdministratorsWindowAndNumberingRu
     ASSERT_TRUE(PumpUntil([&] { return frame->nameState == kNameHelloSent; }));
     EXPECT_FALSE(TheSessionLink().passwordPending);
     EXPECT_NE(AdminMessages().find("Correct password, welcome."), std::string::npos);
+}
+
+TEST_F(GatedPlayNowTest, AnAliasWithAColonPassesTheGateAndTheWindowTalksToTheServer) {
+    std::ofstream(configDir / "Quill Fen/QFNET.ini")
+        << "[Network Settings]\r\nTelnet Port=0\r\nUDP Port=0\r\n[Biographical Data]\r\nAlias=Al:ias\r\n";
+    platform::profile::ForgetCache();
+    // The window's five-second gap runs on a clock the test can move; the server's own gap of two
+    // seconds between a slot's lines is real time.
+    std::uint32_t skipped = 0;
+    const auto start = std::chrono::steady_clock::now();
+    auto realMs = [start] {
+        return std::uint32_t(
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+                .count());
+    };
+    struct RealTicksAfter {
+        ~RealTicksAfter() { platform::clock::SetTickSource({}); }
+    } realTicksAfter;
+    platform::clock::SetTickSource([&] { return realMs() + skipped; });
+    auto nextSend = [&](std::uint32_t sentAt) {
+        while (realMs() < sentAt + kServerLineGapMs) Pump();
+        skipped += kAdminSendGapMs;
+    };
+
+    CreateChatWindows(frame.get());
+    CServerMessagesDlg* admin = AdminWindow();
+    ASSERT_TRUE(admin && admin->IsWindow());
+    // The trace window dumps every line both ways, and must show no password.
+    qfnet::Lib().traceIncoming = qfnet::Lib().traceOutgoing = true;
+    QFNShowScope(1);
+    EXPECT_EQ(frame->OnOpenNetwork(), 1);
+    ASSERT_TRUE(PumpUntil([&] { return TheSessionLink().passwordPending; })) << kep.Output();
+    admin->ShowWindow(platform::SW_MINIMIZE);
+    admin->Input()->SetWindowText(kPassword);
+    admin->OnOK();
+    std::uint32_t sentAt = realMs();
+    ASSERT_TRUE(PumpUntil([&] {
+        return AdminMessages().find("Correct password, welcome.") != std::string::npos;
+    })) << "the name's colon became '_', so the answer is the text after the right one";
+    EXPECT_FALSE(admin->IsIconic()) << "the server's message restores the window";
+
+    nextSend(sentAt);
+    admin->Input()->SetWindowText("hello");
+    admin->OnOK();
+    sentAt = realMs();
+    admin->Input()->SetWindowText("/cmd kick 3");
+    admin->OnOK();
+    EXPECT_EQ(admin->Input()->GetWindowText(), "/cmd kick 3") << "within five seconds: stays in the input";
+    const std::string comments = kep.Folder() + "/kepComments.txt";
+    const std::string expected = LocalDisplayName() + "(Al_ias): hello";
+    ASSERT_TRUE(PumpUntil([&] {
+        return platform::fs::ReadAll(comments).value_or("").find(expected) != std::string::npos;
+    })) << platform::fs::ReadAll(comments).value_or("(no comments)");
+    EXPECT_EQ(platform::fs::ReadAll(comments).value_or("").find(kPassword), std::string::npos)
+        << "the password answer is never logged";
+
+    nextSend(sentAt);
+    admin->OnOK();
+    EXPECT_EQ(admin->Input()->GetWindowText(), "");
+    ASSERT_TRUE(PumpUntil([&] {
+        return kep.Output().find("Remote admin command from") != std::string::npos;
+    })) << kep.Output();
+    const std::string adminLog = platform::fs::ReadAll(kep.Folder() + "/remoteAdminLog.txt").value_or("");
+    EXPECT_NE(adminLog.find("\r\n3\r\n"), std::string::npos) << adminLog;
+    EXPECT_EQ(adminLog.find("kick"), std::string::npos) << "its first word is a password and stays out";
+
+    std::vector<std::string> traced = qfnet::RecentStampedTraceLines();
+    ASSERT_NE(qfnet::TheScope(), nullptr);
+    auto* list = qfnet::TheScope()->Item<platform::ListBox>(qfnet::kIdcScopeList);
+    for (int i = 0; i < list->GetCount(); ++i) traced.push_back(list->GetText(i));
+    int masked = 0;
+    for (const std::string& line : traced) {
+        EXPECT_EQ(line.find(kPassword), std::string::npos) << line;
+        EXPECT_EQ(line.find("kick"), std::string::npos) << line;
+        masked += line.find("****") != std::string::npos;
+    }
+    EXPECT_GE(masked, 4) << "the answer and the command, each in the store and in the window";
+    qfnet::Lib().traceIncoming = qfnet::Lib().traceOutgoing = false;
+    qfnet::DestroyScope();
 }
 
 }  // namespace

@@ -10,11 +10,13 @@
 #include <vector>
 
 #include "dialogs/bio_dialog.h"
+#include "library_dialog_fixture.h"
 #include "library_settings.h"
 #include "library_state.h"
 #include "modal_script.h"
 #include "platform/controls_lists.h"
 #include "platform/files.h"
+#include "platform/machine.h"
 #include "platform/profile.h"
 #include "services/player_bio.h"
 #include "test_support.h"
@@ -28,16 +30,8 @@ std::uint32_t Le32(const std::string& bytes, std::size_t at) {
     return v;
 }
 
-class AddressBookTest : public ::testing::Test {
+class AddressBookTest : public LibraryDialogTest {
 protected:
-    void SetUp() override {
-        platform::profile::ForgetCache();
-        qfnet::Lib() = qfnet::LibraryState{};
-    }
-    void TearDown() override {
-        qfnet::Lib() = qfnet::LibraryState{};
-        platform::profile::ForgetCache();
-    }
     std::string BookBytes() { return platform::fs::ReadAll(qfnet::BookFilePath()).value_or(""); }
     // A book dialog in the mode, with nothing carried out by itself.
     std::unique_ptr<qfnet::CAddressBookDlg> OpenBook(qfnet::AddressBookKind kind) {
@@ -51,10 +45,6 @@ protected:
         for (int i = 0; i < list->GetCount(); ++i) names.push_back(list->GetText(i));
         return names;
     }
-    test_support::TempDir common_;
-    test_support::TempDir config_;
-    test_support::ScopedEnv commonEnv_{"ProgramData", common_.Path()};
-    test_support::ScopedEnv configEnv_{"XDG_CONFIG_HOME", config_.Path()};
 };
 
 TEST_F(AddressBookTest, FileLayoutAndAShortFileReadsAsEmpty) {
@@ -188,6 +178,15 @@ TEST_F(AddressBookTest, TwoUsersOfOneComputerShareTheInstallationId) {
     EXPECT_EQ(qfnet::InstallationId(), first);
     EXPECT_EQ(qfnet::ReadNetSettingText("Date", ""), first);
     EXPECT_EQ(qfnet::CurrentPlayerInfo().installationId, first);
+    EXPECT_EQ(qfnet::CurrentPlayerInfo().computerId, qfnet::ComputerId())
+        << "the other user, the same computer";
+}
+
+TEST_F(AddressBookTest, TheComputerIdIsTheMachineNumberUnderTheMaskSetting) {
+    EXPECT_EQ(qfnet::ComputerId(), platform::MachineNumber() ^ qfnet::kDefaultComputerIdMask);
+    qfnet::WriteNetSetting("computerIdMask", 0x12345678);
+    EXPECT_EQ(qfnet::ComputerId(), platform::MachineNumber() ^ 0x12345678u);
+    EXPECT_EQ(qfnet::CurrentPlayerInfo().computerId, qfnet::ComputerId());
 }
 
 }  // namespace

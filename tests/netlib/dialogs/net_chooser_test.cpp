@@ -14,6 +14,7 @@
 #include "modal_script.h"
 #include "platform/controls_lists.h"
 #include "platform/profile.h"
+#include "services/player_bio.h"
 #include "test_support.h"
 #include "transport.h"
 
@@ -181,6 +182,23 @@ TEST_F(NetChooserTest, TelnetModeWordListensOrDialsAndNamesTheTerminal) {
     GiveMode(kNetworkTcp, qfnet::kConnectListen, "127.0.0.1:0");
     EXPECT_EQ(qfnet::RunNetworkChooser(platform::kNoWindow).result, 1);
     EXPECT_EQ(FakeTcp::Counts().listens, 1);
+}
+
+TEST_F(NetChooserTest, PublicServersAskForTheBioOnlyUntilItWasSet) {
+    qfnet::WriteNetSetting("Telnet Port", 0);
+    for (bool bioSet : {false, true}) {
+        if (bioSet) qfnet::WriteBio({"Wren", "Wren Tally", "unknown", "Harbour"});
+        seen_.clear();
+        GiveMode(kNetworkTcp, qfnet::kConnectBrowser);
+        test_support::ModalScript script;
+        if (!bioSet) script.Then(CloseActive());
+        script.Then(CloseActive());  // the browser
+        script.Then(CloseActive());  // the chooser, still open
+        EXPECT_EQ(qfnet::RunNetworkChooser(platform::kNoWindow).result, 2);
+        std::vector<std::string> expected{"Public KEP Servers", kChooserCaption};
+        if (!bioSet) expected.insert(expected.begin(), "Biographical Data");
+        EXPECT_EQ(seen_, expected);
+    }
 }
 
 TEST_F(NetChooserTest, MplayerByHandAtTraceLevelZeroNeverOpensIt) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "library_state.h"
@@ -13,6 +14,7 @@
 #include "platform/controls_buttons.h"
 #include "platform/controls_lists.h"
 #include "platform/message_ids.h"
+#include "platform/message_loop.h"
 #include "qfnet_exports.h"
 #include "trace.h"
 #include "trace_dumps.h"
@@ -115,6 +117,23 @@ TEST_F(Scope, HidingWithoutAWindowMakesNone) {
     EXPECT_EQ(QFNShowScope(0), 0);
     EXPECT_EQ(qfnet::TheScope(), nullptr);
     qfnet::Trace("kept for the window");
+}
+
+TEST_F(Scope, OtherThreadsLinesArriveByMessageAndTheListKeepsTheNewest) {
+    QFNShowScope(1);
+    const std::size_t before = Lines().size();
+    std::thread worker([] { qfnet::Trace("from a fetch thread"); });
+    worker.join();
+    EXPECT_EQ(Lines().size(), before) << "not touched from the other thread";
+    platform::Message m;
+    while (platform::PeekMessage(m)) platform::DispatchMessage(m);
+    EXPECT_EQ(Lines().back(), "000123.456: from a fetch thread");
+
+    for (int i = 0; i < qfnet::kScopeLinesKept + 5; ++i) qfnet::Trace("line %d", i);
+    const std::vector<std::string> lines = Lines();
+    ASSERT_EQ(lines.size(), std::size_t(qfnet::kScopeLinesKept));
+    EXPECT_EQ(lines.front(), "000123.456: line 5");
+    EXPECT_EQ(lines.back(), "000123.456: line " + std::to_string(qfnet::kScopeLinesKept + 4));
 }
 
 }  // namespace

@@ -2,14 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "../../server/relay/kep_fixture.h"
+#include "dialogs/make_server.h"
 #include "dialogs/server_list_dialog.h"
 #include "library_settings.h"
 #include "library_state.h"
 #include "platform/clock.h"
 #include "platform/controls_list_view.h"
+#include "platform/process.h"
 #include "qfnet_exports.h"
 #include "services/chosen_server.h"
+#include "test_support.h"
 
 namespace {
 
@@ -87,6 +94,57 @@ TEST(KepBrowser, ListsRealServersPingsThemAndConnects) {
     QFNCloseNetwork(0);
     lib = qfnet::LibraryState{};
     qfnet::Chosen() = {};
+}
+
+TEST(KepBrowser, AServerTheMakeServerDialogStartsIsListedUnderItsWholeName) {
+    namespace fs = std::filesystem;
+    test_support::TempDir config;
+    test_support::ScopedEnv env("XDG_CONFIG_HOME", config.Path());
+    int masterPort = kep_test::FreeUdpPort();
+    KepProcess master({"/kepmaster=" + std::to_string(masterPort), "/listen=0"});
+    ASSERT_GT(master.Port(), 0);
+    // The started server reads its master from its settings, which the child shares with the test.
+    fs::create_directories(config / "Quill Fen");
+    test_support::WriteWholeFile(config / "Quill Fen/Kep.ini",
+                                 "[Settings]\nmasterAddress=127.0.0.1:" + std::to_string(masterPort) + "\n");
+    test_support::TempDir folder;
+    std::error_code ec;
+    fs::create_hard_link(test_support::GameDir() + "/kep", folder / "kep", ec);
+    if (ec) fs::copy_file(test_support::GameDir() + "/kep", folder / "kep", ec);
+    fs::create_symlink(test_support::GameDir() + "/libplatform.so", folder / "libplatform.so", ec);
+    const std::vector<std::string> args =
+        qfnet::ServerArguments("", "morvane", "http://maker.example/", "Two Word Name");
+    EXPECT_EQ(args[1], "/listen=0") << "an empty port lets the server pick one";
+    platform::process::Child child = qfnet::LaunchServer(folder / "kep", args);
+    ASSERT_TRUE(child.Valid());
+
+    auto& lib = qfnet::Lib();
+    lib = qfnet::LibraryState{};
+    qfnet::WriteNetSettingText(qfnet::kKepMasterServerKey, "127.0.0.1:" + std::to_string(masterPort));
+    lib.networkType = kNetworkTcp;
+    ASSERT_EQ(OpenTelnet(), 0);
+    std::string listed;
+    {
+        qfnet::CServerListDlg dialog(nullptr);
+        ASSERT_TRUE(dialog.CreateModeless());
+        const std::uint32_t start = platform::clock::TickCount();
+        while (std::uint32_t(platform::clock::TickCount() - start) < 20000 && listed.empty()) {
+            // The server checks in a moment after it starts; the list is asked for again until it is there.
+            dialog.SendMessage(qfnet::kSettingsLoadedMessage, 1, 0);
+            // A row shows a placeholder until the server answers its ping with its name.
+            for (int i = 0; i < 50 && listed.empty(); ++i) {
+                platform::clock::Sleep(20);
+                dialog.Tick();
+                for (const auto& row : dialog.Browser().Rows())
+                    if (row.cells[qfnet::kColPing] != "?") listed = row.cells[qfnet::kColName];
+            }
+        }
+        dialog.DestroyWindow();
+    }
+    EXPECT_EQ(listed, "Two Word Name") << master.Output();
+    platform::process::Kill(child);
+    CloseTelnet();
+    lib = qfnet::LibraryState{};
 }
 
 }  // namespace

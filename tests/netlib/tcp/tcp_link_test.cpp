@@ -8,11 +8,15 @@
 #include "dialogs/terminal.h"
 #include "library_state.h"
 #include "loopback.h"
+#include "platform/null_backend.h"
+#include "transports/link_box.h"
 #include "transports/telnet_negotiation.h"
 
 using namespace tcp_test;
 
 namespace {
+
+constexpr std::uint32_t kEnterKey = 0x0D;
 
 class TcpLinkTest : public LoopbackFixture {};
 
@@ -120,7 +124,12 @@ TEST_F(TcpLinkTest, RefusedDialIsAClosedLink) {
     EXPECT_TRUE(
         PumpUntil([] { return qfnet::TerminalText().find("Connection Failed.") != std::string::npos; }));
     EXPECT_EQ(WriteTelnet("x", 1), 0);
+    platform::null_backend::InjectKey(kEnterKey, true);  // answers the box
+    platform::null_backend::InjectKey(kEnterKey, false);
     EXPECT_EQ(DialTelnet("no.such.host.invalid:1", 0), -2);
+    EXPECT_EQ(qfnet::LastLinkBoxCaption(), "Connect() failed");
+    EXPECT_EQ(qfnet::LastLinkBoxText().rfind("Connect(no.such.host.invalid/1) returned err:", 0), 0u)
+        << qfnet::LastLinkBoxText();
     EXPECT_NE(qfnet::TerminalText().find("Connection aborted.\r\n"), std::string::npos);
     CloseTelnet();
     EXPECT_EQ(DialTelnet("127.0.0.1:1", 0), -1) << "not open";
