@@ -167,6 +167,25 @@ TEST_F(WorldScreen, AClickOnTheMainMenuForgetsTheLoadedWorldUntilItLoadsAgain) {
     EXPECT_NE(WorldCrc(), 0u);
 }
 
+TEST_F(WorldScreen, AWorldWithoutASplashPictureFadesTheViewToBlackWhileItLoads) {
+    view->SetGameMode(kModeWorldChoice);
+    Pump();
+    auto litPoints = [&] {
+        platform::ComposeDesktop();
+        const platform::Surface& desktop = platform::DesktopSurface();
+        const platform::Rect area = view->GetWindowRect();
+        int lit = 0;
+        for (int y = area.top + 10; y < area.bottom; y += 40)
+            for (int x = area.left + 10; x < area.right; x += 40)
+                if (desktop.Row32(y)[x] & 0xFFFFFF) ++lit;
+        return lit;
+    };
+    ASSERT_GT(litPoints(), 0) << "the world choice's picture";
+    // evergreen has no "art\splash.jpg"; a full load makes its first map's picture again.
+    ASSERT_EQ(LoadWorld("evergreen", 0, 1), 1);
+    EXPECT_EQ(litPoints(), 0);
+}
+
 TEST_F(WorldScreen, MiniMapPicture) {
     PlaceOtherPlayer(40);
     // No player kills and the pet rule: icons 0 and 8 over the bottom of the map.
