@@ -40,7 +40,7 @@ class GuardsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_GT(kep.Port(), 0) << kep.Output();
-        ASSERT_NE(master.Receive(5000), "") << kep.Output();
+        ASSERT_NE(master.Receive(15000), "") << kep.Output();  // a loaded machine starts slowly
     }
     UdpPeer master{"127.0.0.1"};
     KepProcess kep{{"/listen=0", "/fudge", "/master=127.0.0.1:" + std::to_string(master.Port())},
