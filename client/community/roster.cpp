@@ -13,7 +13,7 @@ namespace {
 
 constexpr const char* kHeadings[kRosterColumns] = {"Vessa",   "Age",        "Guild",   "Rating",  "Skin",
                                                    "Vessa #", "Version ID", "#Cheats", "Language"};
-constexpr int kWidths[kRosterColumns] = {110, 45, 70, 50, 80, 110, 80, 60, 60};
+constexpr int kWidths[kRosterColumns] = {125, 65, 55, 55, 120, 130, 120, 90, 90};
 
 CRosterList* List() {
     CVessasView* view = MainView();

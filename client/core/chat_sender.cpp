@@ -46,8 +46,9 @@ constexpr const char* kBleepResponses[kBleepResponseCount] = {
     "Ewwww, I don't think Microsoft (tm) would appreciate you typing that into Windows.",
     "You can just sit in the corner and chat with yourself if you have to use language like that!",
     "This server doesn't tolerate that sort of language, you've been auto-gagged.",
-    "The admin of this server is a bit prudish and has revoked your chat privileges for the remainder of "
-    "your visit.",
+    // One line, split for its length.
+    ("The admin of this server is a bit prudish and has revoked your chat privileges for the remainder of "
+     "your visit."),
     "I can't believe you had the gall to say that around here!",
     "You are SO bleeped.",
     "What were you THINKING?",

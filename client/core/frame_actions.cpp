@@ -15,6 +15,7 @@
 #include "core/main_frame.h"
 #include "core/vessas_view.h"
 #include "editor/world_editor_state.h"
+#include "frontend/view_panels.h"
 #include "hero/hero.h"
 #include "hero/hero_table.h"
 #include "hero/vessa_choice.h"
@@ -86,6 +87,8 @@ std::intptr_t CMainFrame::ShowTab(int tab) {
 }
 
 std::intptr_t CMainFrame::OnTabRoster(std::uintptr_t, std::intptr_t) {
+    // From an editor the way back out of a web page is the map.
+    if (IsWorldEditorOpen()) ThePanelState().rememberedMode = kModeWorldMap;
     return ShowTab(kTabRoster);
 }
 

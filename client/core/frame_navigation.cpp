@@ -18,6 +18,7 @@
 #include "hero/hero_file.h"
 #include "hero/hero_table.h"
 #include "hero/vessa_state.h"
+#include "platform/path.h"
 #include "play/map/map_links.h"
 #include "play/map/map_records.h"
 #include "play/map/map_walk.h"
@@ -136,13 +137,20 @@ std::intptr_t CMainFrame::OnLinkEditor(std::uintptr_t, std::intptr_t) {
 }
 
 std::intptr_t CMainFrame::OnQuestEditor(std::uintptr_t, std::intptr_t) {
-    if (View()) View()->OpenQuestEditor("");
+    // The world's own quest file: the "q" command names no other.
+    const std::string& world = CurrentWorldName();
+    if (View())
+        View()->OpenQuestEditor(platform::path::IsSafeComponent(world) ? "worlds\\" + world + "\\quest.txt"
+                                                                        : std::string());
     return 0;
 }
 
 std::intptr_t CMainFrame::OnCloseEditor(std::uintptr_t, std::intptr_t) {
     CloseChannels(1);
-    if (View()) View()->SetGameMode(0);
+    if (View()) {
+        View()->SetGameMode(0);
+        View()->HideEditorWindows();
+    }
     SetWorldEditorOpen(false);
     TheLinkEditor() = nullptr;
     return 0;

@@ -1,5 +1,6 @@
 // The frame's windows opened on request: the diary, the training windows, the world search, the
 // ability points, the item selection and the art reload.
+#include "community/party_window.h"
 #include "core/debug_log.h"
 #include "core/main_frame.h"
 #include "core/vessas_view.h"
@@ -7,9 +8,12 @@
 #include "editor/search_worlds_dialog.h"
 #include "hero/hero_file.h"
 #include "hero/hero_table.h"
+#include "play/items/panel_refresh.h"
 #include "play/play_rules.h"
 #include "session/chat_rules.h"
 #include "session/send_packet.h"
+#include "session/session_leave.h"
+#include "session/session_start.h"
 #include "sound/sound_switches.h"
 #include "sound/sound_tables.h"
 #include "world/options.h"
@@ -19,6 +23,7 @@
 namespace {
 constexpr const char* kOpenDialogSound = "OpenDialog.wav";
 constexpr int kFullHeroState = 1;
+constexpr int kRefillItems = -1;
 }  // namespace
 
 std::intptr_t CMainFrame::OnSelectItem(std::uintptr_t zero, std::intptr_t item) {
@@ -37,6 +42,22 @@ bool CMainFrame::ShowVessaDiary(const char* name, std::uint32_t serial) {
 
 std::intptr_t CMainFrame::OnDiary(std::uintptr_t name, std::intptr_t serial) {
     return ShowVessaDiary(reinterpret_cast<const char*>(name), std::uint32_t(serial)) ? 1 : 0;
+}
+
+std::intptr_t CMainFrame::OnPlayerInfo(std::uintptr_t window, std::intptr_t serial) {
+    const std::string& name = LastLookedUpName();
+    if (window && platform::Window::FromHandle(platform::WindowHandle(window)) && playerInfo_.IsWindow() &&
+        std::int32_t(serial) >= 1 && !name.empty()) {
+        BuildBioText(playerInfo_, std::uint32_t(serial), name);
+        playerInfo_.ShowWindow(platform::SW_SHOW);
+        playerInfo_.BringWindowToTop();
+    }
+    return 1;
+}
+
+std::intptr_t CMainFrame::OnPlayerLeft(std::uintptr_t serial, std::intptr_t reason) {
+    PlayerLeft(std::uint32_t(serial), int(reason));
+    return 0;
 }
 
 std::intptr_t CMainFrame::OnElementTraining(std::uintptr_t, std::intptr_t) {
@@ -85,6 +106,8 @@ std::intptr_t CMainFrame::OnAbilityPoints(std::uintptr_t points, std::intptr_t) 
     if (int(points) >= 1) {
         View()->RunAbilityPointsDialog(int(points));
         if (Hero* me = LocalHero()) SaveHeroFile(CurrentWorldName(), *me);
+        RefreshPartyList();
+        RefreshItemsWindow(kRefillItems);
         SendPacket('s', kFullHeroState);
     }
     abilityPointsOpen = false;
@@ -93,7 +116,7 @@ std::intptr_t CMainFrame::OnAbilityPoints(std::uintptr_t points, std::intptr_t) 
 
 std::intptr_t CMainFrame::OnReloadArt(std::uintptr_t, std::intptr_t) {
     if (!View()) return 0;
-    ApplyTheme(Prefs().currentThemeName);
+    View()->SetTheme(Prefs().currentThemeName);
     View()->ButtonBar().ReleaseButtonBarArt();
     RestartSound(this);
     LoadEquipIcons();

@@ -238,7 +238,7 @@ const platform::MessageMap& CMainFrame::GetMessageMap() const {
                                     OnMessage(kMsgBless, &F::OnBless),
                                     OnMessage(kMsgSelectItem, &F::OnSelectItem),
                                     OnMessage(kMsgMiniGame, &F::OnMiniGame),
-                                    OnMessage(kMsgPlayerLeft, &F::OnPostedStandIn),
+                                    OnMessage(kMsgPlayerLeft, &F::OnPlayerLeft),
                                     OnMessage(kMsgGiveGold, &F::OnGiveGold),
                                     OnMessage(kMsgDiary, &F::OnDiary),
                                     OnMessage(kMsgWorldSearch, &F::OnWorldSearch),
@@ -249,7 +249,7 @@ const platform::MessageMap& CMainFrame::GetMessageMap() const {
                                     OnMessage(kMsgReloadArt, &F::OnReloadArt),
                                     OnMessage(kMsgReceiveXfer, &F::ReceiveXFER),
                                     OnMessage(kMsgHunt, &F::OnHunt),
-                                    OnMessage(kMsgPlayerInfo, &F::OnPostedStandIn),
+                                    OnMessage(kMsgPlayerInfo, &F::OnPlayerInfo),
                                     OnMessage(kMsgFatalError, &F::OnFatalError),
                                     OnMessage(kMsgShowBattleLog, &F::OnShowBattleLog),
                                     OnCommandRange(kChatOptionFirstCommand, kChatOptionLastCommand,
@@ -367,6 +367,9 @@ void CMainFrame::OnGetMinMaxInfo(platform::MinMaxInfo* info) {
     Default();
 }
 
+// The platform's desktop is true colour and shows no other program, so there is no system palette
+// to realise the game palette into: every picture keeps its own colour table. Both palette messages
+// are answered "realised" and nothing else is done.
 std::intptr_t CMainFrame::OnPaletteChanged() {
     return 1;
 }

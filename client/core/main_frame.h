@@ -97,8 +97,6 @@ protected:
     void OnGetMinMaxInfo(platform::MinMaxInfo* info);
     std::intptr_t OnPaletteChanged();
     std::intptr_t OnFatalError(std::uintptr_t kind, std::intptr_t);
-    // Posted messages whose handlers belong to later work.
-    std::intptr_t OnPostedStandIn(std::uintptr_t, std::intptr_t) { return 0; }
     std::intptr_t ReceiveXFER(std::uintptr_t, std::intptr_t block);
     std::intptr_t OnSendChatLine(std::uintptr_t kind, std::intptr_t text);
     std::intptr_t OnPumpNetwork();
@@ -146,6 +144,9 @@ protected:
     // Windows on request (frame_windows.cpp).
     std::intptr_t OnSelectItem(std::uintptr_t zero, std::intptr_t item);
     std::intptr_t OnDiary(std::uintptr_t name, std::intptr_t serial);
+    // 0x4D8: the bio of the player the network's browser chose, in the player-info window.
+    std::intptr_t OnPlayerInfo(std::uintptr_t window, std::intptr_t serial);
+    std::intptr_t OnPlayerLeft(std::uintptr_t serial, std::intptr_t reason);
     std::intptr_t OnElementTraining(std::uintptr_t, std::intptr_t);
     std::intptr_t OnHandTraining(std::uintptr_t, std::intptr_t);
     std::intptr_t OnWorldSearch(std::uintptr_t, std::intptr_t kind);

@@ -12,12 +12,15 @@
 #include "community/roster_menu.h"
 #include "core/trace_log.h"
 #include "frontend/new_vessa_dlg.h"
+#include "frontend/shadow_text.h"
 #include "frontend/terms_dialog.h"
+#include "frontend/view_icons.h"
 #include "frontend/view_panels.h"
 #include "hero/hero_file.h"
 #include "hero/hero_table.h"
 #include "hero/vessa_state.h"
 #include "image/game_palette.h"
+#include "minigames/minigame_services.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/window_dc.h"
@@ -25,6 +28,7 @@
 #include "world/art_path.h"
 #include "world/game_tables.h"
 #include "world/options.h"
+#include "world/quest_reader.h"
 #include "world/world_loader.h"
 #include "world/world_state.h"
 
@@ -56,6 +60,11 @@ constexpr std::uint32_t kPointerShowMs = 5000;
 constexpr int kPointerPenWidth = 3;
 constexpr int kPointerDot = 6;
 constexpr int kCaptionBandHeight = 22;
+constexpr unsigned kCaptionFormat = 0x900;
+constexpr std::uint32_t kStoryDissolveMs = 1000;
+constexpr int kStoryDissolveCells = 100;
+constexpr platform::Colour kRosterTextColour = platform::Rgb(255, 255, 255);
+constexpr platform::Colour kRosterBackColour = platform::Rgb(64, 64, 64);
 constexpr std::uint32_t kNoMiniMapFlag = 0x4000;
 constexpr int kRosterDeferRowsLoaded = 35;
 constexpr int kRosterDeferRowsEarly = 10;
@@ -219,6 +228,7 @@ const platform::MessageMap& CVessasView::GetMessageMap() const {
 int CVessasView::OnCreate(platform::CreateStruct*) {
     using namespace platform;
     constexpr std::uint32_t kHiddenChild = WS_CHILD;
+    captionFont_ = CreatePointFont(ScaleFont(kCaptionTenths), kCaptionFace);
     if (splitter_.Create(this, 2, {}, kSplitterId)) {
         splitter_.ShowWindow(SW_SHOW);
         topView_ = std::make_unique<CTopView>();
@@ -233,10 +243,20 @@ int CVessasView::OnCreate(platform::CreateStruct*) {
         dialog->CreateEx(0, "", kHiddenChild, {}, this);
     hotKeyEntries_.CreateModeless(this);
     if (!linkEditor_.CreateEx(0, "", kHiddenChild, {}, this)) PrintToLog("m_linkEdit creation failed");
+    TheBookOfTactics() = &tacticsBook_;
+    // The roster stays hidden until a world screen's tab shows it.
     if (rosterList_.CreateEx(0, "",
-                             kHiddenChild | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED,
-                             {}, this, kRosterListId))
+                             kHiddenChild | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_SORTASCENDING |
+                                 LVS_OWNERDRAWFIXED,
+                             {}, this, kRosterListId)) {
+        rosterList_.SetImageList(StatusIconList(), LVSIL_SMALL);
+        rosterList_.SetImageList(BuddyIconList(), LVSIL_STATE);
+        rosterList_.SetFont(captionFont_, false);
+        rosterList_.SetTextColour(kRosterTextColour);
+        rosterList_.SetBkColour(kRosterBackColour);
+        rosterList_.SetTextBkColour(kRosterBackColour);
         rosterList_.AddColumns();
+    }
     browserFrame_.CreateEx(0, "", kHiddenChild, {}, this, kBrowserFrameId);
     buttonBar_.CreateEx(0, "", kHiddenChild, {}, this, kButtonBarId);
     createVessa_.CreateEx(0, "", kHiddenChild, {}, this, kCreateVessaId);
@@ -248,15 +268,31 @@ int CVessasView::OnCreate(platform::CreateStruct*) {
     itemList_.CreateEx(0, "", kHiddenChild, {}, this, kItemsId);
     SetNoBackground();
     LayoutPanes();
+    std::string misc;
+    TheWorldPictures().miscIcons.Load(ArtPath(misc, "misc32.bmp"), GamePalettePointer());
     miniMapImage_.Create(kMiniMapSide, kMiniMapSide, 0, GamePalettePointer());
     return 0;
 }
 
 void CVessasView::OnDestroy() {
+    if (TheBookOfTactics() == &tacticsBook_) TheBookOfTactics() = nullptr;
     FreeEffectSheets();
     ReleaseOffscreenDC();
+    FreeQuestText();
     FreePlacementImages();
     Default();
+}
+
+void CVessasView::HideEditorWindows() {
+    for (CViewPanel* window : {&worldEditor_, &linkEditor_, &objectEditor_, &bookOfTactics_})
+        window->ShowWindow(platform::SW_HIDE);
+}
+
+void CVessasView::SetTheme(std::string_view theme) {
+    ApplyTheme(theme);
+    stripImage_.Free();
+    mapBorder_.Free();
+    Invalidate(true);
 }
 
 void CVessasView::OnSize(std::uintptr_t, std::intptr_t size) {
@@ -522,6 +558,10 @@ void CVessasView::PaintStory(platform::DeviceContext& dc) {
         return;
     }
     platform::DeviceContext* work = workImage_.Dc();
+    if (!work) {
+        TraceLog(kTraceBanner, "WorkDIB pDC was NULL");
+        return;
+    }
     work->BitBlt(0, 0, workImage_.GetWidth(), workImage_.GetHeight(), backgroundImage_.Dc(), 0, 0);
     if (storyRunning_)
         storyRunning_ =
@@ -579,6 +619,7 @@ void CVessasView::ComposeMiniMap(platform::DeviceContext& dc) {
     constexpr platform::Rect whole{0, 0, kMiniMapSide, kMiniMapSide};
     mini->FillSolidRect(whole, platform::PaletteIndex(0));
     const WorldState& world = TheWorldState();
+    lastMiniMapCentre_ = {world.mapCenterX, world.mapCenterY};
     CDIB* picture = CurrentWorldMapPicture();
     if (!GetCurrentMapFlags(kNoMiniMapFlag) && picture && picture->Dc()) {
         mini->StretchBlt(0, 0, kMiniMapSide, kMiniMapSide, picture->Dc(), world.mapCenterX - kMiniMapSide / 2,
@@ -605,6 +646,7 @@ void CVessasView::ComposeMiniMap(platform::DeviceContext& dc) {
             pointedHeroTime_ = 0;
         }
     }
+    DrawStatusIcons(*mini, whole);
     if (!mapBorder_.IsLoaded()) mapBorder_.Load(ArtPath("mapBorder256.bmp"), GamePalettePointer());
     if (mapBorder_.IsLoaded() && mapBorder_.Dc())
         mini->TransparentBlt(0, 0, kMiniMapSide, kMiniMapSide, *mapBorder_.Dc(), 0, 0, mapBorder_.GetWidth(),
@@ -621,15 +663,8 @@ void CVessasView::ComposeMiniMap(platform::DeviceContext& dc) {
                               ? SmallTables().maps[world.mapNumber].mapName
                               : "";
     platform::Rect band{0, kMiniMapSide - kCaptionBandHeight, kMiniMapSide, kMiniMapSide};
-    platform::Font oldFont =
-        mini->SelectFont(platform::CreatePointFont(ScaleFont(kCaptionTenths), kCaptionFace));
-    platform::BkMode oldMode = mini->SetBkMode(platform::BkMode::kTransparent);
-    mini->SetTextColour(platform::Rgb(0, 0, 0));
-    mini->DrawText(
-        MiniMapCaption(mapName, onMap, total), band,
-        platform::kDtCenter | platform::kDtVCenter | platform::kDtSingleLine | platform::kDtNoPrefix);
-    mini->SetBkMode(oldMode);
-    mini->SelectFont(oldFont);
+    DrawShadowText(*mini, band, MiniMapCaption(mapName, onMap, total), platform::Rgb(0, 0, 0), kCaptionFace,
+                   -ScaleFont(kCaptionTenths), 0, kCaptionFormat);
     dc.BitBlt(layout_.miniMap.left, layout_.miniMap.top, kMiniMapSide, kMiniMapSide, mini, 0, 0);
 }
 
@@ -662,6 +697,11 @@ void CVessasView::OnLButtonDown(std::uint32_t, platform::Point p) {
 void CVessasView::OnLButtonUp(std::uint32_t, platform::Point p) {
     if (buttonHeld_) {
         int mode = ViewMode();
+        if (mode == kModeMainMenu) {
+            // The menu leads to a world being chosen (again): until it is loaded peers are not heard.
+            worldReady_ = false;
+            TheQuestFile().worldCrc = 0;
+        }
         if (mode == kModeMainMenu || mode == kModeWorldChoice) textMenu_.HitTest(p.x, p.y);
         if (mode == kModeStory) {
             TraceLog(kTraceBanner, "Saw Mouseup during story state");
@@ -675,7 +715,12 @@ void CVessasView::OnLButtonUp(std::uint32_t, platform::Point p) {
 
 void CVessasView::WorldScreenTail() {
     if (topView_) topView_->Tick();
+    if (bottomView_) bottomView_->InvalidateXpBar();
     UpdateWindow();
+}
+
+bool CVessasView::PointerShowing() const {
+    return pointedHeroSlot_ >= 0;
 }
 
 void CVessasView::EveryModeTail() {
@@ -722,11 +767,13 @@ void CVessasView::ViewTick() {
             if (!storyRunning_ && !storyOverPosted_) {
                 storyOverPosted_ = true;
                 TraceLog(kTraceBanner, "Story Over");
+                Dissolve(kStoryDissolveMs, platform::Rgb(0, 0, 0), kStoryDissolveCells);
                 if (MainFrame()) MainFrame()->PostMessage(kMsgBackToVessaSelection);
                 FreeScreenImages();
             }
             TraceLog(kTraceDebugLog, "About to do extra timer stuff in story state.");
             AmbientTick();
+            TraceLog(kTraceDebugLog, "Skipping extra timer stuff in story state.");
             TraceLog(kTraceDebugLog, "Done with extra timer stuff in story state.");
             return;
         case kModeVessaPick:
@@ -739,12 +786,17 @@ void CVessasView::ViewTick() {
         case kModeLinkEditor:
         case kModeObjectEditor: {
             bool changed = ViewMode() == kModeWorldMap && MapTick();
-            if (changed) InvalidateMiniMap();
+            const WorldState& world = TheWorldState();
+            const platform::Point centre{world.mapCenterX, world.mapCenterY};
+            if (changed || centre != lastMiniMapCentre_ || PointerShowing()) {
+                lastMiniMapCentre_ = centre;
+                InvalidateMiniMap();
+            }
             WorldScreenTail();
             break;
         }
         case kModeScene:
-            if (MapTick() && miniMapShown_) InvalidateMiniMap();
+            if ((MapTick() && miniMapShown_) || PointerShowing()) InvalidateMiniMap();
             WorldScreenTail();
             break;
         case kModeWebPage:

@@ -139,11 +139,17 @@ public:
     void OpenLinkEditor();
     void OpenQuestEditor(std::string_view name);
     void ReturnToMapFromEditor();
+    // The world editor, link editor, object editor and tactics book, when the editor closes.
+    void HideEditorWindows();
     void OpenFilmStrip(std::string_view folder);
     void RefreshHotKeysDialog();
     // Fills random cells of n x n with the colour for duration ms, then the whole view.
     int Dissolve(std::uint32_t duration, platform::Colour colour, int n);
     void SelectSpellInBook(int spell) { spellBook_.SelectSpell(spell); }
+    // Stores the theme, reloads the themed icons and drops the view's themed pictures until their
+    // next paint.
+    void SetTheme(std::string_view theme);
+    const platform::Font& CaptionFont() const { return captionFont_; }
     void SelectItemInList(int item) { itemList_.SelectItem(item); }
     // The cell the cursor last pointed at over the mini-map (the one a click walks to).
     const struct MiniMapCell& LastCursorCell() const { return lastCursorCell_; }
@@ -224,7 +230,10 @@ private:
     void ComposeMiniMap(platform::DeviceContext& dc);
     void PaintBigMapSquare(platform::DeviceContext& dc);
     void EveryModeTail();
+    // A roster selection's pointer is on the mini-map until its next repaint after five seconds.
+    bool PointerShowing() const;
 
+    platform::Font captionFont_;
     CDIB stripImage_;
     CDIB mapBorder_;
     CDIB miniMapImage_;
@@ -272,6 +281,7 @@ private:
     CLinkEditorDlg linkEditorList_;
     CQuestEditorDlg questEditorFile_;
     CFilmStripDlg filmStripList_;
+    CBookOfTacticsDlg tacticsBook_;
     std::uint32_t storyStart_ = 0;
     std::uint32_t modeTick_ = 0;
     platform::Point lastMiniMapCentre_{-1, -1};

@@ -209,7 +209,10 @@ void FullLoad(WorldState& state, std::string_view world) {
     SetExtendedTitle(world.empty() ? "*" : world);
 }
 
-// Draws the world's splash over the view while map 0 loads; true when the view should be repainted.
+constexpr std::uint32_t kSplashFadeMs = 1000;
+constexpr int kSplashFadeCells = 100;
+
+// Draws the world's splash over the view while map 0 loads (a fade to black without one); true when the view should be repainted.
 bool ShowSplash(std::string_view world) {
     platform::Window* view = ViewWindow();
     if (!view) {
@@ -229,6 +232,8 @@ bool ShowSplash(std::string_view world) {
         platform::DeviceContext dc(*target.surface, target.origin, target.clip);
         const platform::Rect client = view->GetClientRect();
         splash.Draw(dc, &client, nullptr);
+    } else if (CVessasView* main = MainView(); main == view) {
+        main->Dissolve(kSplashFadeMs, platform::Rgb(0, 0, 0), kSplashFadeCells);
     }
     return true;
 }
@@ -326,7 +331,6 @@ int LoadWorld(std::string_view world, int map, int fullLoad) {
 
     Step("LoadMapLinks");
     LoadMapLinks(safeRoot ? state.mapDataPrefix + ".obl" : std::string(), TheMapLinks());
-    Step("MarkVisitedLinks");
     MarkVisitedLinks(map);
     TraceLog(kTraceLoadSteps, "Loaded Links");
     if (MonsterPlacementsLoaded()) {

@@ -7,6 +7,7 @@
 #include "core/game_messages.h"
 #include "core/main_frame.h"
 #include "editor/editor_services.h"
+#include "editor/world_editor_state.h"
 #include "hero/hero_table.h"
 #include "platform/clock.h"
 #include "platform/game_random.h"
@@ -320,9 +321,12 @@ void RecordWorldTravel(std::uint32_t v) {
 
 void MarkVisitedLinks(int map) {
     auto links = TheMapLinks();
+    const bool editing = IsWorldEditorOpen();
     for (int i = 0; i < kMapLinks; ++i) {
         MapLink& link = links[std::size_t(i)];
-        if (link.inUse) link.used = ReadVessaProfileString(kLinksUsed, LinkKey(map, i)).empty() ? 0 : 1;
+        if (!link.inUse) continue;
+        // The world's builder sees every link as visited.
+        link.used = editing || !ReadVessaProfileString(kLinksUsed, LinkKey(map, i)).empty() ? 1 : 0;
     }
 }
 

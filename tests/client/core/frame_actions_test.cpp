@@ -13,6 +13,8 @@
 #include "core/game_messages.h"
 #include "core/main_frame.h"
 #include "core/vessas_view.h"
+#include "editor/world_editor_state.h"
+#include "frontend/view_panels.h"
 #include "hero/hero.h"
 #include "hero/hero_table.h"
 #include "hero/vessa_state.h"
@@ -27,6 +29,7 @@
 #include "resources/client_resources.h"
 #include "session/peer_packet.h"
 #include "session/send_packet.h"
+#include "session/session_start.h"
 #include "spine_fixture.h"
 #include "world/fixed_text.h"
 #include "world/game_text.h"
@@ -288,6 +291,58 @@ TEST_F(FrameActions, ATypedLineGoesOutAsAChatPacket) {
     EXPECT_EQ(lines[0].substr(kPacketHeaderLength, 2), "AE") << "everyone, open channel kind";
     EXPECT_EQ(lines[0].substr(lines[0].size() - 17), "well met, wardens");
     EXPECT_EQ(LastChatLine(), "well met, wardens");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FrameActions, TheChosenPlayersBioOpensOnlyForAKnownNameAndSerial) {
+    CPlayerInfoDlg& info = frame->PlayerInfo();
+    ASSERT_TRUE(info.IsWindow());
+    struct Case {
+        std::uintptr_t window;
+        std::intptr_t serial;
+        const char* name;
+        bool shown;
+    };
+    const std::uintptr_t frameWindow = frame->Handle();
+    for (const Case& c : {Case{frameWindow, 0, "Brannoc", false}, Case{frameWindow, 0x1234, "", false},
+                          Case{0, 0x1234, "Brannoc", false}, Case{frameWindow, 0x1234, "Brannoc", true}}) {
+        info.ShowWindow(platform::SW_HIDE);
+        LastLookedUpName() = c.name;
+        EXPECT_EQ(frame->SendMessage(kMsgPlayerInfo, c.window, c.serial), 1);
+        EXPECT_EQ(info.IsWindowVisible(), c.shown) << c.serial << " " << c.name;
+    }
+    EXPECT_EQ(info.GetWindowText(), "Brannoc [Vessa 4660]");
+    EXPECT_NE(info.Text().find("Brannoc"), std::string::npos);
+    LastLookedUpName().clear();
+}
+
+TEST_F(FrameActions, APlayerWhoLeftIsAnnouncedAndForgotten) {
+    Hero& other = HeroTable()[3];
+    other.state = kHeroPresent;
+    other.serial = 0x55;
+    CopyFixedText(other.name, "Corwen");
+    frame->SendMessage(kMsgPlayerLeft, 0x55, 1);
+    EXPECT_EQ(HeroTable()[3].state, kHeroFree);
+    EXPECT_NE(ChatLog().find("*Vessa Corwen has disappeared from this world.*"), std::string::npos) << ChatLog();
+}
+
+TEST_F(FrameActions, ClosingTheEditorHidesItsWindowsAndReturnsToTheTitle) {
+    CVessasView* view = MainView();
+    view->SetGameMode(kModeLinkEditor);
+    SetWorldEditorOpen(true);
+    Send(kMsgTabRoster);
+    EXPECT_EQ(ThePanelState().rememberedMode, kModeWorldMap) << "the web page returns to the map";
+    EXPECT_EQ(ViewMode(), kModeLinkEditor) << "without switching screens";
+    view->WorldEditorWindow().ShowWindow(platform::SW_SHOW);
+    view->BookOfTactics().ShowWindow(platform::SW_SHOW);
+    Send(kMsgCloseEditor);
+    EXPECT_EQ(ViewMode(), kModeTitle);
+    EXPECT_FALSE(IsWorldEditorOpen());
+    EXPECT_FALSE(view->WorldEditorWindow().IsWindowVisible());
+    EXPECT_FALSE(view->BookOfTactics().IsWindowVisible());
 }
 
 }  // namespace

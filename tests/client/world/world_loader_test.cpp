@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "editor/world_editor_state.h"
 #include "image/game_palette.h"
 #include "play/gender_words.h"
+#include "play/map/map_records.h"
 #include "play/play_rules.h"
 #include "test_support.h"
 #include "world/art_path.h"
@@ -91,6 +93,22 @@ TEST_F(WorldLoaderTest, SameMapAgainDoesNothingAndBadMapsBecomeMapZero) {
     EXPECT_EQ(TheWorldState().mapNumber, 0);
     EXPECT_EQ(LoadWorld("evergreen", 7, 0), 1);  // not in use
     EXPECT_EQ(TheWorldState().mapNumber, 0);
+}
+
+TEST_F(WorldLoaderTest, TheWorldsBuilderSeesEveryLinkOfTheLoadedMapAsVisited) {
+    // A vessa that has used no link yet sees none visited; the world editor sees them all.
+    for (bool editing : {false, true}) {
+        SetWorldEditorOpen(editing);
+        ASSERT_EQ(LoadWorld("evergreen", 0, 1), 1);
+        int inUse = 0;
+        for (const MapLink& link : TheMapLinks()) {
+            if (!link.inUse) continue;
+            ++inUse;
+            EXPECT_EQ(link.used, editing ? 1 : 0) << "editing " << editing;
+        }
+        EXPECT_GT(inUse, 0);
+    }
+    SetWorldEditorOpen(false);
 }
 
 TEST_F(WorldLoaderTest, BrokenWorldLeavesTheLoadedOneAlone) {
@@ -327,8 +345,7 @@ TEST_F(WorldLoaderTest, FullLoadAndMapChangeCallTheirServicesInOrder) {
         "LoadEquipIcons",       "AppendTitleVessaInfo",  "WriteChatLogDateLine", "FreeArtStrips",
         "FreeMissionTable",     "LoadWorldVersion",      "LoadEffectSheets",     "LoadObjectImages",
         "AppendTitleVessaInfo", "ResetMapMidiRotation",  "LoadSceneImageCached", "LoadMapLinks",
-        "MarkVisitedLinks",     "LoadMonsterPlacements", "RefreshEditors",       "RefreshWorldVersionState",
-        "LogHandTrainingCosts"};
+        "LoadMonsterPlacements", "RefreshEditors",      "RefreshWorldVersionState", "LogHandTrainingCosts"};
     EXPECT_EQ(RecordedSteps(), fullLoad);
 
     // A map change plays the map's music instead of resetting, and skips the world's files.
@@ -344,7 +361,6 @@ TEST_F(WorldLoaderTest, FullLoadAndMapChangeCallTheirServicesInOrder) {
                                                 "ResetMapMidiRotation",
                                                 "LoadSceneImageCached",
                                                 "LoadMapLinks",
-                                                "MarkVisitedLinks",
                                                 "FreeMonsterPlacementPictures",
                                                 "LoadMonsterPlacements",
                                                 "RefreshEditors",

@@ -1,0 +1,198 @@
+// The world screens with the bundled world loaded: the map's music on entering the map, the
+// mini-map's repaints, its pointer and icons, clicks on it, and the main menu forgetting the world.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "core/vessas_view.h"
+#include "golden_image.h"
+#include "hero/hero_table.h"
+#include "hero/vessa_state.h"
+#include "platform/desktop.h"
+#include "platform/null_backend.h"
+#include "platform/window_dc.h"
+#include "sound/ambience.h"
+#include "sound/music.h"
+#include "sound/sound_tables.h"
+#include "spine_fixture.h"
+#include "world/game_tables.h"
+#include "world/world_crc.h"
+#include "world/world_loader.h"
+#include "world/world_state.h"
+
+namespace {
+
+class WorldScreen : public SpineTest {
+protected:
+    void SetUp() override {
+        // The game folder's content, seen from the test's program folder; the terms are taken as read.
+        for (const auto& entry : std::filesystem::directory_iterator(test_support::GameDir())) {
+            const std::string name = entry.path().filename().string();
+            if (name == "temp" || name == "save" || name == "trace.txt" || name == "tempsitc.ttf" ||
+                name == "tos.rtf")
+                continue;
+            std::filesystem::create_symlink(entry.path(), std::filesystem::path(programDir.Path()) / name);
+        }
+        ASSERT_TRUE(StartApp(app));
+        view = MainView();
+        ASSERT_NE(view, nullptr);
+        ASSERT_EQ(LoadWorld("evergreen", 0, 1), 1);
+    }
+    void TearDown() override {
+        SetIncarnated(false);
+        for (int i = 0; i < kHeroSlots; ++i) HeroTable()[i] = Hero{};
+        ClearMapTable();
+    }
+    void Tick() {
+        platform::null_backend::AdvanceTime(30);
+        RunGameTick();
+        Pump();
+    }
+    // The mini-map as the desktop shows it.
+    platform::Surface MiniMapOnScreen() {
+        platform::ComposeDesktop();
+        const platform::Surface& desktop = platform::DesktopSurface();
+        const platform::Point origin = view->ClientToScreen(platform::Point{view->Layout().miniMap.left, view->Layout().miniMap.top});
+        platform::Surface out(kMiniMapSide, kMiniMapSide, platform::Surface::Format::kRgb32);
+        for (int y = 0; y < kMiniMapSide; ++y)
+            for (int x = 0; x < kMiniMapSide; ++x) out.Row32(y)[x] = desktop.Row32(origin.y + y)[origin.x + x];
+        return out;
+    }
+    static bool Red(const platform::Surface& s, int x, int y) {
+        std::uint32_t p = s.Row32(y)[x];
+        int r = int((p >> 16) & 0xFF), g = int((p >> 8) & 0xFF), b = int(p & 0xFF);
+        return r > 200 && g < 60 && b < 60;
+    }
+    static bool Same(const platform::Surface& a, const platform::Surface& b) {
+        for (int y = 0; y < kMiniMapSide; ++y)
+            for (int x = 0; x < kMiniMapSide; ++x)
+                if ((a.Row32(y)[x] & 0xFFFFFF) != (b.Row32(y)[x] & 0xFFFFFF)) return false;
+        return true;
+    }
+    platform::Point MiniMapPoint(int x, int y) {
+        return view->ClientToScreen(platform::Point{view->Layout().miniMap.left + x, view->Layout().miniMap.top + y});
+    }
+    void Click(platform::Point screen) {
+        platform::null_backend::InjectMouse(platform::null_backend::MouseAction::kLeftDown, screen);
+        platform::null_backend::InjectMouse(platform::null_backend::MouseAction::kLeftUp, screen);
+        Pump();
+    }
+    // A second player on the map, dx map units to the right of the local vessa at the centre.
+    void PlaceOtherPlayer(int dx) {
+        WorldState& world = TheWorldState();
+        Hero* heroes = HeroTable();
+        heroes[0].state = kHeroPresent;
+        heroes[0].x = world.mapCenterX * 256;
+        heroes[0].y = world.mapCenterY * 256;
+        heroes[5].state = kHeroPresent;
+        heroes[5].serial = 55;
+        heroes[5].map = world.mapNumber;
+        heroes[5].x = (world.mapCenterX + dx) * 256;
+        heroes[5].y = world.mapCenterY * 256;
+    }
+
+    TestApp app;
+    CVessasView* view = nullptr;
+};
+
+TEST_F(WorldScreen, EnteringTheMapStartsItsSongAndTheme) {
+    ASSERT_NE(LastRequestedSong(), "meadow");
+    view->SetGameMode(kModeWorldMap);
+    EXPECT_EQ(LastRequestedSong(), "meadow");
+    EXPECT_EQ(CurrentAmbientTheme(), SmallTables().maps[0].theme);
+    ASSERT_NE(NamedSound(CurrentAmbientSet().loopId), nullptr);
+    EXPECT_STREQ(NamedSound(CurrentAmbientSet().loopId)->name, "meadow_loop.wav");
+}
+
+TEST_F(WorldScreen, MiniMapFollowsTheCentreAndRestsOtherwise) {
+    for (int mode : {kModeWorldMap, kModeLinkEditor}) {
+        view->SetGameMode(mode);
+        Tick();
+        const platform::Surface before = MiniMapOnScreen();
+        TheWorldState().mapCenterX += 60;
+        Tick();
+        EXPECT_FALSE(Same(before, MiniMapOnScreen())) << "mode " << mode << ": the centre moved";
+
+        // Nothing changed: the tick leaves the mini-map's pixels alone.
+        platform::ClientDc dc(*view);
+        dc.FillSolidRect({view->Layout().miniMap.left, view->Layout().miniMap.top,
+                          view->Layout().miniMap.left + 8, view->Layout().miniMap.top + 8},
+                         platform::Rgb(255, 0, 255));
+        Tick();
+        EXPECT_EQ(MiniMapOnScreen().Row32(2)[2] & 0xFFFFFF, 0xFF00FFu) << "mode " << mode;
+    }
+}
+
+TEST_F(WorldScreen, RosterPointerShowsForFiveSecondsWithoutARepaintRequest) {
+    PlaceOtherPlayer(40);
+    for (int mode : {kModeWorldMap, kModeScene}) {
+        view->SetGameMode(mode);
+        view->SetPointedHero(5);
+        Tick();
+        platform::Surface shown = MiniMapOnScreen();
+        // The line runs from just behind the centre 25 pixels towards the player on the right.
+        EXPECT_TRUE(Red(shown, 140, 128) && Red(shown, 150, 128)) << "mode " << mode;
+        platform::null_backend::AdvanceTime(5000);
+        Tick();
+        platform::Surface gone = MiniMapOnScreen();
+        EXPECT_FALSE(Red(gone, 140, 128) || Red(gone, 150, 128)) << "mode " << mode;
+    }
+}
+
+TEST_F(WorldScreen, MiniMapClicksRecentreInTheEditorsAndWalkOnTheMap) {
+    view->SetGameMode(kModeLinkEditor);
+    const int x = TheWorldState().mapCenterX;
+    Click(MiniMapPoint(138, 128));
+    EXPECT_EQ(TheWorldState().mapCenterX, x + 10);
+
+    SetIncarnated(true);
+    PlaceOtherPlayer(0);
+    view->SetGameMode(kModeWorldMap);
+    const int centre = TheWorldState().mapCenterX;
+    Click(MiniMapPoint(178, 128));
+    EXPECT_EQ(TheWorldState().mapCenterX, centre) << "the map walks, it does not jump";
+    EXPECT_GT(LocalHero()->speed, 0);
+}
+
+TEST_F(WorldScreen, AClickOnTheMainMenuForgetsTheLoadedWorldUntilItLoadsAgain) {
+    view->SetGameMode(kModeStory);
+    ASSERT_TRUE(view->WorldReady());
+    ASSERT_NE(WorldCrc(), 0u);
+    view->SetGameMode(kModeMainMenu);
+    Click(view->ClientToScreen(platform::Point{2, 2}));
+    EXPECT_FALSE(view->WorldReady());
+    EXPECT_EQ(WorldCrc(), 0u);
+    ASSERT_EQ(LoadWorld("evergreen", 0, 1), 1);
+    EXPECT_NE(WorldCrc(), 0u);
+}
+
+TEST_F(WorldScreen, AWorldWithoutASplashPictureFadesTheViewToBlackWhileItLoads) {
+    view->SetGameMode(kModeWorldChoice);
+    Pump();
+    auto litPoints = [&] {
+        platform::ComposeDesktop();
+        const platform::Surface& desktop = platform::DesktopSurface();
+        const platform::Rect area = view->GetWindowRect();
+        int lit = 0;
+        for (int y = area.top + 10; y < area.bottom; y += 40)
+            for (int x = area.left + 10; x < area.right; x += 40)
+                if (desktop.Row32(y)[x] & 0xFFFFFF) ++lit;
+        return lit;
+    };
+    ASSERT_GT(litPoints(), 0) << "the world choice's picture";
+    // evergreen has no "art\splash.jpg"; a full load makes its first map's picture again.
+    ASSERT_EQ(LoadWorld("evergreen", 0, 1), 1);
+    EXPECT_EQ(litPoints(), 0);
+}
+
+TEST_F(WorldScreen, MiniMapPicture) {
+    PlaceOtherPlayer(40);
+    // No player kills and the pet rule: icons 0 and 8 over the bottom of the map.
+    SmallTables().maps[0].flags |= 8 | 1;
+    view->SetGameMode(kModeWorldMap);
+    Tick();
+    EXPECT_EQ(test_support::CompareSurfaceWithGolden("client/core/golden/world_mini_map.png", MiniMapOnScreen()), 0);
+}
+
+}  // namespace
