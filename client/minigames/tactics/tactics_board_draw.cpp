@@ -154,7 +154,7 @@ void DrawPiece(Frame& f, int slot, TacticsPiece& p, int cx, int cy) {
             p.pose = p.pose == kPoseStanding ? kPoseStepping : kPoseStanding;
     }
     int frame = p.pose > 100 ? p.pose - 100 : p.pose;
-    if (frame < 0 || frame >= frames) frame = frames > 1 ? 1 : 0;
+    if (frame <= 0 || frame >= frames) frame = frames > 1 ? 1 : 0;
     int lift = 0;
     if (MayStillMove(slot, p))
         lift = int((std::sin(float((f.now & 4095) + std::uint32_t(p.x)) * kBobRate) + 1.0f) * kBobHeight);
