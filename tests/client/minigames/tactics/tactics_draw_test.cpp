@@ -21,8 +21,10 @@
 #include "platform/device_context.h"
 #include "platform/menu.h"
 #include "platform/null_backend.h"
+#include "platform/path.h"
 #include "play/scene/scene_session.h"
 #include "tactics_fixture.h"
+#include "world/world_state.h"
 
 namespace {
 
@@ -273,6 +275,60 @@ TEST_F(BookOfTactics, AGuestCannotChooseThePiecesPerTurn) {
     EXPECT_TRUE(Enabled(kIdcTacticsAction));
     EXPECT_TRUE(Enabled(kIdcTacticsOption));
     EXPECT_TRUE(Enabled(kIdcTacticsAddBot));
+}
+
+}  // namespace
+
+namespace {
+
+// The bundled world's tactics folder as the generator and the content copy leave it.
+class EvergreenTactics : public TacticsTest {
+protected:
+    EvergreenTactics() { SetProgramFolder(test_support::GameDir()); }
+    ~EvergreenTactics() override {
+        ResetTactics();
+        SetProgramFolder(programDir.Path());
+    }
+};
+
+TEST_F(EvergreenTactics, BoardsPiecesAndPicturesLoad) {
+    ASSERT_EQ(LoadTacticsMap(1), 1);
+    EXPECT_TRUE(Tactics().map.elevationValid);
+    EXPECT_GT(GetTileElevation(5, 5), 0) << "the ridge";
+    EXPECT_EQ(GetTileElevation(0, 0), 0);
+    for (int i = 0; i < kInterfacePictures; ++i)
+        EXPECT_TRUE(Tactics().map.interface[std::size_t(i)].IsLoaded()) << kInterfacePictureNames[i];
+    int types = 0;
+    for (int id = 1; id < kTacticsTableSize; ++id)
+        if (const TacticsPieceType* t = PieceType(id)) {
+            ++types;
+            for (int s = 0; s < kTacticsSlots; ++s) EXPECT_TRUE(t->team[std::size_t(s)]) << t->name;
+        }
+    EXPECT_GE(types, 10);
+    ASSERT_NE(PieceType(6), nullptr);
+    EXPECT_EQ(PieceType(6)->maxCount, 1);
+    for (int marker = 249; marker <= 252; ++marker) {
+        ASSERT_NE(TileType(marker), nullptr);
+        EXPECT_EQ(TileType(marker)->flags, kAllTerrain);
+    }
+    for (int id = 246; id <= 255; ++id) {
+        EXPECT_EQ(Tactics().sounds[std::size_t(id)].id, id);
+        std::string real;
+        EXPECT_TRUE(platform::path::ResolveUnder(Tactics().folder,
+                                                 std::string(Tactics().sounds[std::size_t(id)].wave) + ".wav", real))
+            << id;
+    }
+    ASSERT_EQ(LoadTacticsMap(2), 1);
+    EXPECT_TRUE(Tactics().map.elevationValid) << "heights from the seed";
+    EXPECT_EQ(Tactics().map.side, 24);
+}
+
+TEST_F(EvergreenTactics, TheBookListsTheBoardsWhoseRequirementsHold) {
+    CBookOfTacticsDlg book;
+    ASSERT_TRUE(book.Create(nullptr));
+    book.RefreshMaps();
+    EXPECT_EQ(book.MapCount(), 2) << "the sealed keep asks too much gold";
+    EXPECT_TRUE(Tactics().map.loaded);
 }
 
 }  // namespace
