@@ -216,7 +216,8 @@ void DrawBoard(Frame& f) {
             if (p.inUse && p.x >= 0 && p.y >= 0 && p.x < side && p.y < side)
                 standing[std::size_t(p.x * side + p.y)] = {s, &p};
     }
-    bool mouseFree = v.hoverArmyRow < 0 && v.hoverButton < 0;
+    const CBookOfTacticsDlg* book = TheBookOfTactics();
+    bool mouseFree = v.hoverArmyRow < 0 && v.hoverButton < 0 && !(book && book->IsMouseOverBookPanel());
     int hoverSlot = -1, hoverPiece = -1;
     WalkBoard(side, v.rotation, [&](int d, int column, int x, int y) {
         int elevation = GetTileElevation(x, y);
@@ -415,8 +416,8 @@ void DrawHud(Frame& f) {
     platform::Colour colour = IsTacticsStarted() && b.phase != kPhaseOver
                                   ? PaletteColor(kSlotNameColour[b.turnSlot & 3])
                                   : kOrange;
-    DrawShadowText(*f.dc, Rect{240, f.height - 74, f.width, f.height - 50}, TurnBanner(f.now), colour, "Verdana",
-                   120, 1, platform::kDtSingleLine);
+    DrawShadowText(*f.dc, Rect{0, f.height - 100, f.width, f.height - 76}, TurnBanner(f.now), colour, "Verdana",
+                   120, 1, platform::kDtSingleLine | platform::kDtCenter);
 }
 
 void DrawBanners(Frame& f) {

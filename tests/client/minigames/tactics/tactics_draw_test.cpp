@@ -24,6 +24,7 @@
 #include "platform/path.h"
 #include "play/scene/scene_session.h"
 #include "tactics_fixture.h"
+#include "world/world_config.h"
 #include "world/world_state.h"
 
 namespace {
@@ -138,9 +139,11 @@ TEST_F(TacticsDraw, BoardWithArmiesInTwoRotations) {
     ASSERT_EQ(LoadTacticsMap(1), 1);
     Armies();
     CDIB picture;
-    // The view slides to the board's centre first; no misc\standard64, so shadows are ellipses.
+    // The view slides to the army first; no misc\standard64, so shadows are ellipses.
+    CentreOnArmy(0);
     for (int i = 0; i < 20; ++i) Render(picture);
-    TheTacticsView().mouse = platform::Point{kW / 2, kH / 2};
+    EXPECT_FALSE(BoardViewSliding());
+    TheTacticsView().mouse = platform::Point{kW / 2, kH / 2 + 32};  // the centre tile's middle
     Render(picture);
     EXPECT_TRUE(TheTacticsView().hoverValid);
     Render(picture);
@@ -181,9 +184,16 @@ TEST_F(TacticsDraw, BookPagesAndTheMissingAssetsPanel) {
     WriteDrawWorld();
     CDIB panel;
     ASSERT_TRUE(panel.Create(400, 190, 0, GamePalettePointer()));
-    // No map loaded and no download address.
+    // No map loaded: the world's address, or none.
+    EXPECT_NE(BookPanelText().find("You do not appear to have any MVN Tactics resources, but this world "
+                                   "(evergreen) is willing to download them from: \r\n\r\n  http"),
+              std::string::npos)
+        << BookPanelText();
+    TheBookPanel().mapsListed = true;
+    EXPECT_NE(BookPanelText().find("resources for the selected map"), std::string::npos);
+    TheWorldConfig().tacticsSourceUrl = "none";
     PaintBookPanel(panel, kBookPageStatus, {-1, -1});
-    EXPECT_NE(BookPanelText().find("apparently does not provide any"), std::string::npos);
+    EXPECT_NE(BookPanelText().find("this world (evergreen) apparently does not provide any"), std::string::npos);
     EXPECT_EQ(DiffersFromGolden(panel, "book_missing_assets.png"), 0);
     ASSERT_EQ(LoadTacticsMap(1), 1);
     Armies();
