@@ -97,7 +97,8 @@ bool MakePiece(const std::string& gameDir, const std::string& stem, int kind) {
                 fill(32 + lean, 22, 32 + lean + reach + 4, 24, metal);
                 break;
             case 1:  // a bow
-                for (int y = 14; y < 36; ++y) p.Set(ox + 34 + lean + reach / 2 + std::abs(y - 25) / 3, y, metal);
+                for (int y = 14; y < 36; ++y)
+                    p.Set(ox + 34 + lean + reach / 2 + std::abs(y - 25) / 3, y, metal);
                 break;
             case 2:  // wings
                 fill(6 + lean, 16, 16 + lean, 24, kTeamTrim);
@@ -236,17 +237,21 @@ bool MakeKeepBoard(const std::string& gameDir) {
 
 bool MakeTacticsArt(const std::string& gameDir) {
     if (!content::EnsurePalette(gameDir)) return false;
-    return MakeTile(gameDir, "tiles\\grass", {70, 150, 60}, 1) && MakeTile(gameDir, "tiles\\stone", {140, 135, 125}, 2) &&
-           MakeTile(gameDir, "tiles\\water", {50, 90, 200}, 3) && MakeTile(gameDir, "tiles\\lava", {210, 80, 30}, 4) &&
+    return MakeTile(gameDir, "tiles\\grass", {70, 150, 60}, 1) &&
+           MakeTile(gameDir, "tiles\\stone", {140, 135, 125}, 2) &&
+           MakeTile(gameDir, "tiles\\water", {50, 90, 200}, 3) &&
+           MakeTile(gameDir, "tiles\\lava", {210, 80, 30}, 4) &&
            MakeTile(gameDir, "tiles\\start", {190, 170, 90}, 5) && MakePiece(gameDir, "pieces\\soldier", 0) &&
            MakePiece(gameDir, "pieces\\archer", 1) && MakePiece(gameDir, "pieces\\beast", 2) &&
-           MakePiece(gameDir, "pieces\\mage", 3) && MakeButton(gameDir, "buttons\\buttonMain", kMainButton, 0) &&
+           MakePiece(gameDir, "pieces\\mage", 3) &&
+           MakeButton(gameDir, "buttons\\buttonMain", kMainButton, 0) &&
            MakeButton(gameDir, "buttons\\buttonRotateLeft", kActionButton, 1) &&
            MakeButton(gameDir, "buttons\\buttonRotateRight", kActionButton, 2) &&
            MakeButton(gameDir, "buttons\\buttonSkipMove", kActionButton, 3) &&
            MakeButton(gameDir, "buttons\\buttonSkipAttack", kActionButton, 4) &&
            MakeButton(gameDir, "buttons\\buttonEndTurn", kActionButton, 5) && MakeExpressions(gameDir) &&
-           MakeShadow(gameDir) && MakeSkirmishBoard(gameDir) && MakeRidgeBoard(gameDir) && MakeKeepBoard(gameDir);
+           MakeShadow(gameDir) && MakeSkirmishBoard(gameDir) && MakeRidgeBoard(gameDir) &&
+           MakeKeepBoard(gameDir);
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ const DialogItemTemplate kItems[] = {
     {ControlKind::kStatic, IDC_STATIC, "Map:", 4, 4, 20, 10, WS_VISIBLE | SS_LEFT},
     {ControlKind::kComboBox, kIdcTacticsMaps, "", 26, 2, 160, 120, kDropList | CBS_SORT},
     {ControlKind::kButton, kIdcTacticsAction, "Host/Join Battle", 190, 2, 90, 14, kPush},
-    {ControlKind::kStatic, kIdcTacticsPanel, "", 4, 19, 276, 116, WS_VISIBLE | SS_SUNKEN},
+    {ControlKind::kCustom, kIdcTacticsPanel, "", 4, 19, 276, 116, WS_VISIBLE, WS_EX_CLIENTEDGE},
     {ControlKind::kComboBox, kIdcTacticsOption, "", 4, 139, 80, 80, kDropList},
     {ControlKind::kComboBox, kIdcTacticsPage, "", 88, 139, 46, 60, kDropList},
     {ControlKind::kButton, kIdcTacticsAddBot, "Add Bot", 138, 139, 40, 14, kPush},
@@ -44,11 +44,11 @@ const DialogItemTemplate kItems[] = {
     {ControlKind::kButton, kIdcTacticsHelp, "Tactics Help", 244, 139, 36, 14, kPush},
 };
 
-const DialogTemplate kTemplate{kBookOfTacticsTemplate, "Book of Tactics", WS_POPUP | WS_CAPTION | WS_SYSMENU,
-                               0, 0, 284, 156, kItems};
+const DialogTemplate kTemplate{
+    kBookOfTacticsTemplate, "Book of Tactics", WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 284, 156, kItems};
 
-const char* const kOptions[] = {"All rested pieces", "1 piece per turn", "2 pieces per turn", "3 pieces per turn",
-                                "4 pieces per turn"};
+const char* const kOptions[] = {"All rested pieces", "1 piece per turn", "2 pieces per turn",
+                                "3 pieces per turn", "4 pieces per turn"};
 const char* const kPages[] = {"Map", "Army", "Stats"};
 
 void Enable(const Dialog& d, int id, bool on) {
@@ -70,7 +70,9 @@ CBookOfTacticsDlg*& TheBookOfTactics() {
     return book;
 }
 
-CBookOfTacticsDlg::CBookOfTacticsDlg() : Dialog(kTemplate) {}
+CBookOfTacticsDlg::CBookOfTacticsDlg() : Dialog(kTemplate) {
+    BindControl(kIdcTacticsPanel, panel_);
+}
 
 CBookOfTacticsDlg::~CBookOfTacticsDlg() {
     if (TheBookOfTactics() == this) TheBookOfTactics() = nullptr;
@@ -93,14 +95,8 @@ bool CBookOfTacticsDlg::OnInitDialog() {
     return false;
 }
 
-Rect CBookOfTacticsDlg::PanelRect() const {
-    Window* panel = GetDlgItem(kIdcTacticsPanel);
-    if (!panel) return {};
-    Rect r = panel->GetWindowRect();
-    Point a = ScreenToClient(Point{r.left, r.top});
-    Point b = ScreenToClient(Point{r.right, r.bottom});
-    // Inside the sunken edge.
-    return Rect{a.x + 1, a.y + 1, b.x - 1, b.y - 1};
+void CBookOfTacticsDlg::InvalidatePanel() {
+    if (panel_.IsWindow()) panel_.InvalidateRect(nullptr, false);
 }
 
 void CBookOfTacticsDlg::FillMapList() {
@@ -171,24 +167,15 @@ int CBookOfTacticsDlg::GetBookOption() const {
 }
 
 bool CBookOfTacticsDlg::IsMouseOverBookPanel(const Rect* within) const {
-    if (!IsWindow() || !IsWindowVisible()) return false;
-    Rect panel = PanelRect();
-    Point p = ScreenToClient(GetCursorPos());
-    if (within) {
-        Rect r{panel.left + within->left, panel.top + within->top, panel.left + within->right,
-               panel.top + within->bottom};
-        return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
-    }
-    return p.x >= panel.left && p.x < panel.right && p.y >= panel.top && p.y < panel.bottom;
+    if (!IsWindow() || !IsWindowVisible() || !panel_.IsWindow()) return false;
+    const Point p = panel_.ScreenToClient(GetCursorPos());
+    return (within ? *within : panel_.GetClientRect()).Contains(p);
 }
 
 void CBookOfTacticsDlg::SetPage(int page) {
     page_ = std::clamp(page, 0, 2);
     if (auto* c = Item<ComboBox>(kIdcTacticsPage)) c->SetCurSel(page_);
-    if (IsWindow()) {
-        Rect panel = PanelRect();
-        InvalidateRect(&panel, false);
-    }
+    InvalidatePanel();
 }
 
 void CBookOfTacticsDlg::UpdateControls() {
@@ -219,8 +206,7 @@ void CBookOfTacticsDlg::UpdateControls() {
     Enable(*this, kIdcTacticsAddBot, CanAddBot());
     Enable(*this, kIdcTacticsDownload,
            givesDownload_ && DownloadPhaseNow() == kDownloadIdle && !IsTacticsStarted() && !IsTacticsScene());
-    Rect panel = PanelRect();
-    InvalidateRect(&panel, false);
+    InvalidatePanel();
 }
 
 void CBookOfTacticsDlg::OnMainButton() {
@@ -283,14 +269,31 @@ void CBookOfTacticsDlg::OnCommand(int id, std::uint32_t code) {
     }
 }
 
-void CBookOfTacticsDlg::PaintPanel() {
-    PaintDc dc(*this);
-    Rect panel = PanelRect();
-    Point mouse = ScreenToClient(GetCursorPos());
-    DrawBookPanel(dc, panel, page_, Point{mouse.x - panel.left, mouse.y - panel.top});
+std::intptr_t CBookPanelWnd::WindowProc(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
+    switch (message) {
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_PAINT: {
+            PaintDc dc(*this);
+            Rect r = GetClientRect();
+            DrawBookPanel(dc, r, book_.Page(), ScreenToClient(GetCursorPos()));
+            return 0;
+        }
+        case WM_LBUTTONDOWN:
+        case WM_RBUTTONDOWN: {
+            Rect r = GetClientRect();
+            OnTacticsPanelClick(message == WM_RBUTTONDOWN, Point{LowSigned(lParam), HighSigned(lParam)},
+                                Point{r.Width(), r.Height()}, book_.Page(), &book_);
+            return 0;
+        }
+        default:
+            break;
+    }
+    return Window::WindowProc(message, wParam, lParam);
 }
 
-std::intptr_t CBookOfTacticsDlg::WindowProc(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
+std::intptr_t CBookOfTacticsDlg::WindowProc(std::uint32_t message, std::uintptr_t wParam,
+                                            std::intptr_t lParam) {
     switch (message) {
         case WM_TIMER:
             if (wParam == kBookTimerId) {
@@ -298,20 +301,8 @@ std::intptr_t CBookOfTacticsDlg::WindowProc(std::uint32_t message, std::uintptr_
                 return 0;
             }
             break;
-        case WM_PAINT:
-            PaintPanel();
-            return 0;
         case WM_CLOSE:
             return 0;
-        case WM_LBUTTONDOWN:
-        case WM_RBUTTONDOWN: {
-            Rect panel = PanelRect();
-            Point p{LowSigned(lParam), HighSigned(lParam)};
-            if (p.x >= panel.left && p.x < panel.right && p.y >= panel.top && p.y < panel.bottom)
-                OnTacticsPanelClick(message == WM_RBUTTONDOWN, Point{p.x - panel.left, p.y - panel.top},
-                                    Point{panel.Width(), panel.Height()}, page_, this);
-            return 0;
-        }
         case WM_DESTROY:
             if (timer_) KillTimer(kBookTimerId);
             timer_ = 0;

@@ -21,6 +21,17 @@ inline constexpr std::uint32_t kBookTimerMs = 100;
 
 const platform::DialogTemplate& BookOfTacticsTemplate();
 
+class CBookOfTacticsDlg;
+// The Book's panel area: draws the current page and hands its mouse presses to the page.
+class CBookPanelWnd : public platform::Window {
+public:
+    explicit CBookPanelWnd(CBookOfTacticsDlg& book) : book_(book) {}
+    std::intptr_t WindowProc(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override;
+
+private:
+    CBookOfTacticsDlg& book_;
+};
+
 class CBookOfTacticsDlg : public platform::Dialog {
 public:
     CBookOfTacticsDlg();
@@ -46,11 +57,11 @@ public:
     std::intptr_t WindowProc(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override;
 
 private:
-    platform::Rect PanelRect() const;
+    void InvalidatePanel();
     void SetPage(int page);
     void OnCommand(int id, std::uint32_t code);
-    void PaintPanel();
     void FillMapList();
+    CBookPanelWnd panel_{*this};
     std::uintptr_t timer_ = 0;
     int mapCount_ = 0;
     int chosenMap_ = 0;

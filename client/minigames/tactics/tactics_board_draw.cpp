@@ -66,23 +66,12 @@ const char* const kButtonHints[kHudButtons] = {
     "Press this button to skip the attack phase.",
     "Press this button to forfeit the rest of your turn.",
 };
-constexpr int kButtonPicture[kHudButtons] = {kButtonMain,     kButtonRotateLeft,  kButtonRotateRight,
+constexpr int kButtonPicture[kHudButtons] = {kButtonMain,     kButtonRotateLeft, kButtonRotateRight,
                                              kButtonSkipMove, kButtonSkipAttack, kButtonEndTurn};
 
 std::uint32_t HostSerial() {
     const Hero* me = LocalHero();
     return me ? me->sceneHostSerial : 0;
-}
-
-template <typename... Values>
-std::string Printf(const char* format, Values... values) {
-    char text[400];
-    std::snprintf(text, sizeof text, format, values...);
-    return text;
-}
-
-bool Inside(const Rect& r, Point p) {
-    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
 }
 
 // Every other pixel of the cell's diamond, or its outline two pixels wide.
@@ -109,7 +98,8 @@ void DrawEllipse(CDIB& picture, int cx, int cy, int rx, int ry, std::uint8_t ind
         if (y < 0 || y >= picture.GetHeight() || ry == 0) continue;
         int half = int(rx * std::sqrt(std::max(0.0, 1.0 - double(dy * dy) / double(ry * ry))));
         std::uint8_t* row = picture.Row(y);
-        for (int x = std::max(cx - half, 0); x <= std::min(cx + half, picture.GetWidth() - 1); ++x) row[x] = index;
+        for (int x = std::max(cx - half, 0); x <= std::min(cx + half, picture.GetWidth() - 1); ++x)
+            row[x] = index;
     }
 }
 
@@ -184,7 +174,8 @@ void DrawPiece(Frame& f, int slot, TacticsPiece& p, int cx, int cy) {
         f.picture.DrawSprite(faces, cx - fs / 2, top - fs - rise, &fsrc, 0, 0, 0);
     }
     if (!f.dc) return;
-    auto rising = [&](std::uint32_t tick, const char* text, platform::Colour colour, const char* face, int dy) {
+    auto rising = [&](std::uint32_t tick, const char* text, platform::Colour colour, const char* face,
+                      int dy) {
         std::uint32_t since = f.now - tick;
         if (tick == 0 || !text[0] || since >= kFloatMs) return;
         int up = int(since / 1000);
@@ -236,7 +227,7 @@ void DrawBoard(Frame& f) {
             }
         } else if (f.dc) {
             Rect cell{left, top, left + kTileCellWidth, top + kTileCellHeight};
-            DrawShadowText(*f.dc, cell, Printf("Tile%d", GetTileType(x, y)), kYellow, "Arial", -100, 0,
+            DrawShadowText(*f.dc, cell, TacticsText("Tile%d", GetTileType(x, y)), kYellow, "Arial", -100, 0,
                            platform::kDtCenter | platform::kDtVCenter | platform::kDtSingleLine);
         }
         bool hovered = v.lastHoverRow == x && v.lastHoverColumn == y && v.hadHover;
@@ -244,7 +235,8 @@ void DrawBoard(Frame& f) {
             DrawDiamond(f.picture, left, top, kHoverIndex, false);
         } else {
             if (std::uint8_t o = OverlayAt(x, y)) DrawDiamond(f.picture, left, top, o, false);
-            if (m.attackPreview.IsLoaded() && y < m.attackPreview.GetWidth() && x < m.attackPreview.GetHeight())
+            if (m.attackPreview.IsLoaded() && y < m.attackPreview.GetWidth() &&
+                x < m.attackPreview.GetHeight())
                 if (std::uint8_t a = m.attackPreview.Pixel(y, x)) DrawDiamond(f.picture, left, top, a, true);
         }
         int cx = left + kHalfCell, cy = top + kHalfCellHeight;
@@ -280,14 +272,16 @@ void DrawBoard(Frame& f) {
 std::string HoverPieceLines(const TacticsPiece& p, int slot) {
     const TacticsPieceType* t = PieceType(p.type);
     if (!t) return {};
-    std::string s = Printf("%s #%d, lev %d\r\n", SlotName(slot).c_str(), p.index, p.level);
-    s += Printf("HP: %d/%d\r\n", p.hp, PieceMaxHp(p));
-    if (t->mp > 0) s += Printf("MP: %d/%d\r\n", p.mp, PieceMaxMp(p));
-    s += Printf("STR: %d\r\nDEF: %d\r\nAGI: %d\r\nRST: %d\r\n", PieceStrength(p), PieceDefence(p),
-                PieceAgility(p), p.rest);
-    s += t->minRange ? Printf("RNG: %d-%d\r\n", t->minRange, t->range) : Printf("RNG: %d\r\n", t->range);
-    s += Printf("MOB: %d\r\n", t->move) + TerrainMaskText(t->moveMask) + "\r\n";
-    if (const TacticsWeapon* w = Weapon(t->weapon)) s += Printf("WPN: %s, %d dmg\r\n", w->name, w->damageFactor);
+    std::string s = TacticsText("%s #%d, lev %d\r\n", SlotName(slot).c_str(), p.index, p.level);
+    s += TacticsText("HP: %d/%d\r\n", p.hp, PieceMaxHp(p));
+    if (t->mp > 0) s += TacticsText("MP: %d/%d\r\n", p.mp, PieceMaxMp(p));
+    s += TacticsText("STR: %d\r\nDEF: %d\r\nAGI: %d\r\nRST: %d\r\n", PieceStrength(p), PieceDefence(p),
+                     PieceAgility(p), p.rest);
+    s += t->minRange ? TacticsText("RNG: %d-%d\r\n", t->minRange, t->range)
+                     : TacticsText("RNG: %d\r\n", t->range);
+    s += TacticsText("MOB: %d\r\n", t->move) + TerrainMaskText(t->moveMask) + "\r\n";
+    if (const TacticsWeapon* w = Weapon(t->weapon))
+        s += TacticsText("WPN: %s, %d dmg\r\n", w->name, w->damageFactor);
     return s;
 }
 
@@ -296,9 +290,9 @@ void DrawPieceInfo(Frame& f) {
     TacticsView& v = TheTacticsView();
     if (v.hoverValid) {
         const TacticsTile* tile = TileType(GetTileType(v.hoverRow, v.hoverColumn));
-        std::string line = Printf("%s (%d,%d) elev: %d %s", tile ? tile->name : "", v.hoverRow, v.hoverColumn,
-                                  GetTileElevation(v.hoverRow, v.hoverColumn),
-                                  TerrainMaskText(GetTileFlags(v.hoverRow, v.hoverColumn)).c_str());
+        std::string line = TacticsText("%s (%d,%d) elev: %d %s", tile ? tile->name : "", v.hoverRow,
+                                       v.hoverColumn, GetTileElevation(v.hoverRow, v.hoverColumn),
+                                       TerrainMaskText(GetTileFlags(v.hoverRow, v.hoverColumn)).c_str());
         DrawShadowText(*f.dc, Rect{0, 4, f.width, 24}, line, kOrange, "verdana", 90, 1,
                        platform::kDtCenter | platform::kDtSingleLine);
     }
@@ -307,22 +301,25 @@ void DrawPieceInfo(Frame& f) {
     Rect r{f.width - 200, 30, f.width - 4, f.height};
     std::string lines = HoverPieceLines(*p, v.hoverSlot);
     std::size_t first = lines.find("\r\n");
-    DrawShadowText(*f.dc, r, lines.substr(0, first), PaletteColor(kSlotNameColour[v.hoverSlot]), "Verdana", 90, 1,
-                   platform::kDtSingleLine);
+    DrawShadowText(*f.dc, r, lines.substr(0, first), PaletteColor(kSlotNameColour[v.hoverSlot]), "Verdana",
+                   90, 1, platform::kDtSingleLine);
     r.top += 16;
     DrawShadowText(*f.dc, r, lines.substr(first + 2), kWhite, "Verdana", 90, 1, 0);
     const TacticsLocal& l = TheTacticsLocal();
     int mine = MySlot();
     const TacticsPiece* own = SlotPiece(mine, l.acting >= 0 ? l.acting : l.selected);
     if (IsMyTurn() && v.hoverSlot != mine && own) {
-        std::string odds = Printf("~Damage: %d hp  XP:%d\r\nMiss: %d%%  Crit: %d%%", int(ExpectedDamage(*own, *p)),
-                                  AttackXp(*own, *p), MissChance(*own, *p), CritChance(*own, *p));
-        DrawShadowText(*f.dc, Rect{r.left, r.top + 190, r.right, r.bottom}, odds, kOrange, "Verdana", 90, 1, 0);
+        std::string odds =
+            TacticsText("~Damage: %d hp  XP:%d\r\nMiss: %d%%  Crit: %d%%", int(ExpectedDamage(*own, *p)),
+                        AttackXp(*own, *p), MissChance(*own, *p), CritChance(*own, *p));
+        DrawShadowText(*f.dc, Rect{r.left, r.top + 190, r.right, r.bottom}, odds, kOrange, "Verdana", 90, 1,
+                       0);
     }
 }
 
 Rect ArmyRowRect(int index) {
-    return Rect{0, kArmyRowTop + index * kArmyRowStep, kArmyRowWidth, kArmyRowTop + index * kArmyRowStep + kArmyRowHeight};
+    return Rect{0, kArmyRowTop + index * kArmyRowStep, kArmyRowWidth,
+                kArmyRowTop + index * kArmyRowStep + kArmyRowHeight};
 }
 
 void DrawArmyColumn(Frame& f) {
@@ -338,8 +335,9 @@ void DrawArmyColumn(Frame& f) {
         const TacticsPiece* p = SlotPiece(mine, i);
         if (!p || !p->inUse) continue;
         Rect r = ArmyRowRect(i);
-        if (Inside(r, v.mouse)) v.hoverArmyRow = i;
-        bool mayAct = MayStillMove(mine, *p) || (Battle().phase == kPhaseAttack && (Battle().attackMask & (1 << i)));
+        if (r.Contains(v.mouse)) v.hoverArmyRow = i;
+        bool mayAct =
+            MayStillMove(mine, *p) || (Battle().phase == kPhaseAttack && (Battle().attackMask & (1 << i)));
         if (!mayAct) r.right -= kArmyRowWidth / 3;
         r.left += slide;
         r.right += slide;
@@ -357,8 +355,8 @@ void DrawArmyColumn(Frame& f) {
     }
     if (v.hoverArmyRow >= 0) v.hint = "Click to center view on one of your pieces.";
     if (f.dc && l.yourTurnTick != 0 && f.now - l.yourTurnTick < kYourTurnMs)
-        DrawShadowText(*f.dc, Rect{0, f.height / 4, f.width, f.height}, "Your Turn!", kOrange, "Verdana", -380, 2,
-                       platform::kDtCenter | platform::kDtVCenter | platform::kDtSingleLine);
+        DrawShadowText(*f.dc, Rect{0, f.height / 4, f.width, f.height}, "Your Turn!", kOrange, "Verdana",
+                       -380, 2, platform::kDtCenter | platform::kDtVCenter | platform::kDtSingleLine);
 }
 
 std::string TurnBanner(std::uint32_t now) {
@@ -366,12 +364,13 @@ std::string TurnBanner(std::uint32_t now) {
     if (b.phase == kPhaseOver) return "Battle Over";
     if (IsTacticsStarted()) {
         std::uint32_t waited = (now - b.phaseTick) / 1000;
-        std::string seconds = waited >= kWaitShownAfterS ? Printf("(%d s.)", int(waited)) : std::string();
-        return Printf("Waiting for %s to %s. %s", SlotName(b.turnSlot).c_str(),
-                      b.phase == kPhaseAttack ? "attack" : "move", seconds.c_str());
+        std::string seconds =
+            waited >= kWaitShownAfterS ? TacticsText("(%d s.)", int(waited)) : std::string();
+        return TacticsText("Waiting for %s to %s. %s", SlotName(b.turnSlot).c_str(),
+                           b.phase == kPhaseAttack ? "attack" : "move", seconds.c_str());
     }
     if (IsTacticsScene() && HostSerial() != 0)
-        return Printf("Waiting for %s to launch battle", SerialName(HostSerial()).c_str());
+        return TacticsText("Waiting for %s to launch battle", SerialName(HostSerial()).c_str());
     return "Perhaps YOU would like to HOST a MVN Tactics battle?";
 }
 
@@ -382,7 +381,7 @@ void DrawHud(Frame& f) {
     for (int b = 0; b < kHudButtons; ++b) {
         Rect r = HudButtonRect(b, f.width, f.height);
         bool enabled = HudButtonEnabled(b);
-        if (Inside(r, v.mouse)) v.hoverButton = b;
+        if (r.Contains(v.mouse)) v.hoverButton = b;
         const CDIB& strip = m.interface[std::size_t(kButtonPicture[b])];
         if (!strip.IsLoaded()) continue;
         int side = strip.GetHeight();
@@ -413,11 +412,10 @@ void DrawHud(Frame& f) {
         DrawShadowText(*f.dc, Rect{88, f.height - 20, f.width, f.height}, v.hint, kOrange, "Verdana", 120, 1,
                        platform::kDtSingleLine);
     const TacticsBattle& b = Battle();
-    platform::Colour colour = IsTacticsStarted() && b.phase != kPhaseOver
-                                  ? PaletteColor(kSlotNameColour[b.turnSlot & 3])
-                                  : kOrange;
-    DrawShadowText(*f.dc, Rect{0, f.height - 100, f.width, f.height - 76}, TurnBanner(f.now), colour, "Verdana",
-                   120, 1, platform::kDtSingleLine | platform::kDtCenter);
+    platform::Colour colour =
+        IsTacticsStarted() && b.phase != kPhaseOver ? PaletteColor(kSlotNameColour[b.turnSlot & 3]) : kOrange;
+    DrawShadowText(*f.dc, Rect{0, f.height - 100, f.width, f.height - 76}, TurnBanner(f.now), colour,
+                   "Verdana", 120, 1, platform::kDtSingleLine | platform::kDtCenter);
 }
 
 void DrawBanners(Frame& f) {
@@ -427,21 +425,22 @@ void DrawBanners(Frame& f) {
         int top = f.height / 4;
         std::string first = SlotName(l.winners[0]);
         if (!first.empty())
-            DrawShadowText(*f.dc, Rect{0, top, f.width, top + 50}, first + " wins!", kOrange, "Verdana", -380, 2,
-                           platform::kDtCenter | platform::kDtSingleLine);
+            DrawShadowText(*f.dc, Rect{0, top, f.width, top + 50}, first + " wins!", kOrange, "Verdana", -380,
+                           2, platform::kDtCenter | platform::kDtSingleLine);
         const char* places[] = {"2nd place: %s", "3rd place: %s"};
         for (int i = 0; i < 2; ++i) {
             std::string name = l.winners[i + 1] >= 0 ? SlotName(l.winners[i + 1]) : std::string();
             if (name.empty()) continue;
             top += 50;
-            DrawShadowText(*f.dc, Rect{0, top, f.width, top + 40}, Printf(places[i], name.c_str()), kOrange,
-                           "Verdana", -300, 2, platform::kDtCenter | platform::kDtSingleLine);
+            DrawShadowText(*f.dc, Rect{0, top, f.width, top + 40}, TacticsText(places[i], name.c_str()),
+                           kOrange, "Verdana", -300, 2, platform::kDtCenter | platform::kDtSingleLine);
         }
     }
     if (l.outSlot >= 0 && f.now - l.outTick < kOutOfPiecesBannerMs)
         DrawShadowText(*f.dc, Rect{0, f.height / 2, f.width, f.height / 2 + 40},
-                       SlotName(l.outSlot) + " is out of pieces!", PaletteColor(kSlotNameColour[l.outSlot & 3]),
-                       "Verdana", -300, 2, platform::kDtCenter | platform::kDtSingleLine);
+                       SlotName(l.outSlot) + " is out of pieces!",
+                       PaletteColor(kSlotNameColour[l.outSlot & 3]), "Verdana", -300, 2,
+                       platform::kDtCenter | platform::kDtSingleLine);
 }
 
 }  // namespace

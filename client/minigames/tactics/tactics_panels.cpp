@@ -43,17 +43,6 @@ bool InSceneNow() {
     return me && me->sceneHostSerial != 0;
 }
 
-template <typename... Values>
-std::string Printf(const char* format, Values... values) {
-    char text[600];
-    std::snprintf(text, sizeof text, format, values...);
-    return text;
-}
-
-bool Inside(const Rect& r, Point p) {
-    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
-}
-
 std::string VessaName() {
     const Hero* me = LocalHero();
     return me ? me->name : "";
@@ -97,30 +86,36 @@ void DrawStatusPage(CDIB& panel, platform::DeviceContext& dc) {
         platform::Colour colour = PaletteColor(kSlotNameColour[slot]);
         if (IsTacticsStarted() && b.turnSlot == slot)
             Text(dc, Rect{0, top, 12, row.bottom}, ">", kWhite, "Arial Bold", 90, kLine);
-        Text(dc, Rect{14, top, w / 2, row.bottom}, Printf("%d: %s", slot, SlotName(slot).c_str()), colour,
-             "Verdana", 90, kLine);
+        Text(dc, Rect{14, top, w / 2, row.bottom}, TacticsText("%d: %s", slot, SlotName(slot).c_str()),
+             colour, "Verdana", 90, kLine);
         int live = LivePieces(slot), hp = 0;
         for (const TacticsPiece& p : a.pieces)
             if (p.inUse && p.hp > 0) hp += p.hp;
-        std::string health = live > 0 ? Printf(" %d/%d", live, hp) : std::string("dead");
-        Text(dc, Rect{w / 2, top, w, row.bottom}, Printf("v%04X %s", unsigned(a.checksum), health.c_str()), colour,
-             "Verdana", 90, kLine);
+        std::string health = live > 0 ? TacticsText(" %d/%d", live, hp) : std::string("dead");
+        Text(dc, Rect{w / 2, top, w, row.bottom},
+             TacticsText("v%04X %s", unsigned(a.checksum), health.c_str()), colour, "Verdana", 90, kLine);
         top += kPlayerRowHeight;
     }
     const char* hint = nullptr;
     if (IsTacticsStarted())
-        hint = MySlot() >= 0 ? "MVN Tactics battle in progress." : "MVN Tactics in progress, you are a spectator.";
+        hint = MySlot() >= 0 ? "MVN Tactics battle in progress."
+                             : "MVN Tactics in progress, you are a spectator.";
     else if (IsTacticsHost() && CanLaunch() && UsedSlots() > 1)
         hint = "Press 'Launch Tactics Battle' button to begin!";
     else if (IsTacticsHost() && CanAddBot())
-        hint = "You are hosting this battle. Select your map, settings, and army, then wait for more players, or "
-               "add bots.";
+        hint =
+            "You are hosting this battle. Select your map, settings, and army, then wait for more players, "
+            "or "
+            "add bots.";
     else if (CanHost())
-        hint = "Press the 'Host Tactics Battle' button to create a MVN Tactics battle scene, with *you* as the "
-               "host. ";
+        hint =
+            "Press the 'Host Tactics Battle' button to create a MVN Tactics battle scene, with *you* as the "
+            "host. ";
     else if (CanJoin())
-        hint = "The battle has not yet begun, and there *is* room for you. Press the 'Join Tactics Battle' button "
-               "to join in. ";
+        hint =
+            "The battle has not yet begun, and there *is* room for you. Press the 'Join Tactics Battle' "
+            "button "
+            "to join in. ";
     else if (MySlot() >= 0)
         hint = "Select 'Army' from the combo box below to configure your army for the impending battle!";
     if (hint) Text(dc, Rect{4, top + 4, w - 4, h}, hint, kOrange, "Verdana", 90, platform::kDtWordBreak);
@@ -155,7 +150,7 @@ void DrawArmyPage(CDIB& panel, platform::DeviceContext& dc, Point mouse) {
         int gr = kFormationOffsets[i][0] + 1, gc = kFormationOffsets[i][1] + 1;
         Rect r{2 + gc * cell, 2 + gr * cell, 2 + (gc + 1) * cell, 2 + (gr + 1) * cell};
         s.armyCells[i] = r;
-        bool hovered = Inside(r, mouse);
+        bool hovered = r.Contains(mouse);
         if (hovered) s.hoveredCell = i;
         dc.FillSolidRect(r, hovered ? kWhite : kOrange);
         Draw3dFrame(dc, r);
@@ -176,24 +171,25 @@ void DrawArmyPage(CDIB& panel, platform::DeviceContext& dc, Point mouse) {
     }
     int textLeft = 4 + 3 * cell + 4;
     Rect text{textLeft, 2, w - 2, h - 2};
-    Text(dc, text, Printf("%s's Army", VessaName().c_str()), kOrange, "Verdana", 110, kLine);
+    Text(dc, text, TacticsText("%s's Army", VessaName().c_str()), kOrange, "Verdana", 110, kLine);
     text.top += 20;
     if (s.hoveredCell >= 0) {
         if (const TacticsPieceType* t = PieceType(formation[s.hoveredCell])) {
             const TacticsWeapon* weapon = Weapon(t->weapon);
-            std::string about = std::string(t->name) + "\r\n" +
-                                Printf("HP:  %d  MP:  %d\r\nSTR: %d  DEF: %d\r\nAGI: %d  MOB: %d\r\nRANGE: %d-%d\r\n",
-                                       t->hp, t->mp, t->attack, t->defense, t->agility, t->move, t->minRange,
-                                       t->range) +
-                                TerrainNames(t->moveMask) + "\r\n" + (weapon ? weapon->name : "");
+            std::string about =
+                std::string(t->name) + "\r\n" +
+                TacticsText("HP:  %d  MP:  %d\r\nSTR: %d  DEF: %d\r\nAGI: %d  MOB: %d\r\nRANGE: %d-%d\r\n",
+                            t->hp, t->mp, t->attack, t->defense, t->agility, t->move, t->minRange, t->range) +
+                TerrainNames(t->moveMask) + "\r\n" + (weapon ? weapon->name : "");
             Text(dc, text, about, kWhite, "Verdana", 90, 0);
         }
     }
-    std::string hint = !CanEditArmy()            ? "Army locked at this time."
-                       : s.hoveredCell >= 0 ? Printf("Right click to change piece #%d", s.hoveredCell)
-                                            : "To change a piece in your starting army formation, right-click in "
-                                              "one of the nine tiles and select the piece you want from the popop "
-                                              "menu.";
+    std::string hint = !CanEditArmy() ? "Army locked at this time."
+                       : s.hoveredCell >= 0
+                           ? TacticsText("Right click to change piece #%d", s.hoveredCell)
+                           : "To change a piece in your starting army formation, right-click in "
+                             "one of the nine tiles and select the piece you want from the popop "
+                             "menu.";
     Text(dc, Rect{textLeft, h - 60, w - 2, h - 2}, hint, kOrange, "Verdana", 90, platform::kDtWordBreak);
 }
 
@@ -204,7 +200,8 @@ void DrawStatsPage(platform::DeviceContext& dc, int w) {
     int columns[] = {4, w * 2 / 5, w * 3 / 5, w * 4 / 5};
     int top = 22;
     const char* header[] = {"", "Rating", "Won", "Lost"};
-    for (int c = 1; c < 4; ++c) Text(dc, Rect{columns[c], top, w, top + 18}, header[c], kOrange, "Verdana", 110, kLine);
+    for (int c = 1; c < 4; ++c)
+        Text(dc, Rect{columns[c], top, w, top + 18}, header[c], kOrange, "Verdana", 110, kLine);
     top += 18;
     for (int slot = 0; slot < kTacticsSlots; ++slot) {
         const ArmySlot& a = b.slots[slot];
@@ -212,11 +209,11 @@ void DrawStatsPage(platform::DeviceContext& dc, int w) {
         platform::Colour colour = PaletteColor(kSlotNameColour[slot]);
         int all = std::max(1, a.resultL + a.resultW);
         std::string cells[] = {SlotName(slot), std::to_string(a.rating),
-                               Printf("%d (%d%%)", a.resultL, a.resultL * 100 / all),
-                               Printf("%d (%d%%)", a.resultW, a.resultW * 100 / all)};
+                               TacticsText("%d (%d%%)", a.resultL, a.resultL * 100 / all),
+                               TacticsText("%d (%d%%)", a.resultW, a.resultW * 100 / all)};
         for (int c = 0; c < 4; ++c)
-            Text(dc, Rect{columns[c], top, c < 3 ? columns[c + 1] : w, top + 18}, cells[c], colour, "Verdana", 110,
-                 kLine);
+            Text(dc, Rect{columns[c], top, c < 3 ? columns[c + 1] : w, top + 18}, cells[c], colour, "Verdana",
+                 110, kLine);
         top += 18;
     }
 }
@@ -231,30 +228,36 @@ BookPanelState& TheBookPanel() {
 std::string BookPanelText() {
     std::string world = CurrentWorldName();
     if (InSceneNow() && !IsTacticsScene())
-        return "You are in a scene, but it is not a MVN Tactics scene.  To play MVN Tactics you will need to exit "
-               "this scene and enter a MVN Tactics scene, or start hosting one of your own.  \r\n\r\nBut get out of "
+        return "You are in a scene, but it is not a MVN Tactics scene.  To play MVN Tactics you will need to "
+               "exit "
+               "this scene and enter a MVN Tactics scene, or start hosting one of your own.  \r\n\r\nBut get "
+               "out of "
                "this one first :-)";
     std::string base = TacticsSourceBase();
     if (DownloadPhaseNow() != kDownloadIdle) {
         DownloadTexts t = DownloadProgressText();
-        return Printf("MVN Tactics Assets are currently being downloaded from: \r\n  %s\r\n\r\nCurrent Asset: \r\n  "
-                      "%s\r\n  %s\r\n\r\nProgress: \r\n  %s\r\n",
-                      base.c_str(), t.file.c_str(), t.count.c_str(), t.progress.c_str());
+        return TacticsText(
+            "MVN Tactics Assets are currently being downloaded from: \r\n  %s\r\n\r\nCurrent Asset: \r\n  "
+            "%s\r\n  %s\r\n\r\nProgress: \r\n  %s\r\n",
+            base.c_str(), t.file.c_str(), t.count.c_str(), t.progress.c_str());
     }
     if (Tactics().map.loaded) return {};
     if (base.empty())
-        return Printf("Missing Assets\r\n\r\nYou do not appear to have any MVN Tactics resources, and this world (%s) "
-                      "apparently does not provide any.  For additional information please press the Tactics Help "
-                      "button.",
-                      world.c_str());
+        return TacticsText(
+            "Missing Assets\r\n\r\nYou do not appear to have any MVN Tactics resources, and this world (%s) "
+            "apparently does not provide any.  For additional information please press the Tactics Help "
+            "button.",
+            world.c_str());
     if (TheBookPanel().mapsListed)
-        return Printf("Missing Assets\r\n\r\nYou do not appear to have the MVN Tactics resources for the selected "
-                      "map, but this world (%s) is willing to download them from: \r\n\r\n  %s\r\n\r\nTo begin, "
-                      "press the DOWNLOAD TACTICS button.",
-                      world.c_str(), base.c_str());
-    return Printf("Missing Assets\r\n\r\nYou do not appear to have any MVN Tactics resources, but this world (%s) is "
-                  "willing to download them from: \r\n\r\n  %s\r\n\r\nTo begin, press the DOWNLOAD TACTICS button.",
-                  world.c_str(), base.c_str());
+        return TacticsText(
+            "Missing Assets\r\n\r\nYou do not appear to have the MVN Tactics resources for the selected "
+            "map, but this world (%s) is willing to download them from: \r\n\r\n  %s\r\n\r\nTo begin, "
+            "press the DOWNLOAD TACTICS button.",
+            world.c_str(), base.c_str());
+    return TacticsText(
+        "Missing Assets\r\n\r\nYou do not appear to have any MVN Tactics resources, but this world (%s) is "
+        "willing to download them from: \r\n\r\n  %s\r\n\r\nTo begin, press the DOWNLOAD TACTICS button.",
+        world.c_str(), base.c_str());
 }
 
 void PaintBookPanel(CDIB& panel, int page, Point mouse) {
@@ -301,9 +304,10 @@ platform::Menu BuildPiecePickMenu(int cell) {
         int count = 0;
         for (int f : formation) count += f == id;
         const TacticsWeapon* weapon = Weapon(t->weapon);
-        std::string power = Printf("%d/%d", t->hp + t->attack + t->defense + t->agility, t->move + t->range);
-        std::string label = Printf("%s (%s %s)", t->name, power.c_str(), weapon ? weapon->name : "");
-        if (count > 0) label += Printf(" x %d", count);
+        std::string power =
+            TacticsText("%d/%d", t->hp + t->attack + t->defense + t->agility, t->move + t->range);
+        std::string label = TacticsText("%s (%s %s)", t->name, power.c_str(), weapon ? weapon->name : "");
+        if (count > 0) label += TacticsText(" x %d", count);
         bool full = t->maxCount > 0 && count >= t->maxCount;
         bool refused = t->requirements[0] && !EvaluateCondition(t->requirements);
         std::uint32_t flags = MF_STRING;
@@ -343,7 +347,7 @@ void OnTacticsPanelClick(bool rightButton, Point point, Point panelSize, int pag
     if (!BookPanelText().empty()) return;
     if (page == kBookPageArmy) {
         for (int i = 0; i < kArmyPieces; ++i) {
-            if (!Inside(s.armyCells[i], point)) continue;
+            if (!s.armyCells[i].Contains(point)) continue;
             if (rightButton && CanEditArmy()) {
                 ShowPiecePickMenu(i, owner);
             } else if (!rightButton && IsTacticsStarted()) {
@@ -359,7 +363,7 @@ void OnTacticsPanelClick(bool rightButton, Point point, Point panelSize, int pag
     }
     if (page != kBookPageStatus) return;
     for (int slot = 0; slot < kTacticsSlots; ++slot) {
-        if (!Inside(s.playerRows[slot], point)) continue;
+        if (!s.playerRows[slot].Contains(point)) continue;
         if (rightButton)
             ShowPlayerMenu(slot, owner);
         else

@@ -3,6 +3,7 @@
 // once from back to front, and the checkerboard fill the board and panels use for overlays.
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -44,6 +45,14 @@ bool BoardTileOf(int rotation, int side, int r, int c, int& x, int& y);
 // Visits diagonals d = 0 .. 2N-2, on each the tiles from the largest row down, handing the
 // diagonal, the tile's screen column and its board tile.
 void WalkBoard(int side, int rotation, const std::function<void(int d, int column, int x, int y)>& visit);
+// A text of the board and the panels (long enough for every one of their lines).
+template <typename... Values>
+std::string TacticsText(const char* format, Values... values) {
+    char text[600];
+    std::snprintf(text, sizeof text, format, values...);
+    return text;
+}
+
 // Sets every other pixel of the rectangle, alternate rows offset by one.
 void DrawDitherRect(CDIB& picture, const platform::Rect& rect, int index);
 

@@ -20,6 +20,7 @@
 #include "platform/controls_lists.h"
 #include "platform/device_context.h"
 #include "platform/menu.h"
+#include "platform/message_ids.h"
 #include "platform/null_backend.h"
 #include "platform/path.h"
 #include "play/scene/scene_session.h"
@@ -86,7 +87,8 @@ protected:
         return RenderTacticsBoard(picture, picture.Dc(), kH, kW);
     }
     int DiffersFromGolden(CDIB& picture, const std::string& name) {
-        platform::MemoryDeviceContext dc(picture.GetWidth(), picture.GetHeight(), platform::Surface::Format::kRgb32);
+        platform::MemoryDeviceContext dc(picture.GetWidth(), picture.GetHeight(),
+                                         platform::Surface::Format::kRgb32);
         picture.Draw(dc, nullptr, nullptr);
         return test_support::CompareSurfaceWithGolden("data/tactics/" + name, dc.OwnSurface());
     }
@@ -193,7 +195,8 @@ TEST_F(TacticsDraw, BookPagesAndTheMissingAssetsPanel) {
     EXPECT_NE(BookPanelText().find("resources for the selected map"), std::string::npos);
     TheWorldConfig().tacticsSourceUrl = "none";
     PaintBookPanel(panel, kBookPageStatus, {-1, -1});
-    EXPECT_NE(BookPanelText().find("this world (evergreen) apparently does not provide any"), std::string::npos);
+    EXPECT_NE(BookPanelText().find("this world (evergreen) apparently does not provide any"),
+              std::string::npos);
     EXPECT_EQ(DiffersFromGolden(panel, "book_missing_assets.png"), 0);
     ASSERT_EQ(LoadTacticsMap(1), 1);
     Armies();
@@ -222,7 +225,8 @@ TEST_F(TacticsDraw, ThePickMenuGreysAFullTypeAndAFailingRequirement) {
     EXPECT_TRUE(state(kCmdFirstFormationPiece + 1) & platform::MF_CHECKED);
     EXPECT_FALSE(state(kCmdFirstFormationPiece + 1) & platform::MF_GRAYED);
     EXPECT_EQ(menu.GetMenuString(kCmdFirstFormationPiece + 1, MF_BYCOMMAND), "Knight (23/4 Sword) x 1");
-    EXPECT_TRUE(state(kCmdFirstFormationPiece + 2) & platform::MF_GRAYED) << "Archer: one allowed, one placed";
+    EXPECT_TRUE(state(kCmdFirstFormationPiece + 2) & platform::MF_GRAYED)
+        << "Archer: one allowed, one placed";
     EXPECT_TRUE(state(kCmdFirstFormationPiece + 3) & platform::MF_GRAYED) << "Wizard's requirement fails";
     EXPECT_EQ(menu.GetMenuString(kCmdFirstFormationPiece + 3, MF_BYCOMMAND), "Wizard (19/4 )");
 }
@@ -246,8 +250,9 @@ TEST_F(BookOfTactics, NoMapMeetingItsRequirementsIsNotSupported) {
 }
 
 TEST_F(BookOfTactics, AnUnlistedMapIdKeepsTheFirstListedMap) {
-    WriteDrawWorld("", "[map2]\nname=Dunes\nbitmap=maps\\meadow\nauthor=Someone\n"
-                       "[map3]\nname=Nowhere\nbitmap=maps\\meadow\nrequirements=G999999999\n");
+    WriteDrawWorld("",
+                   "[map2]\nname=Dunes\nbitmap=maps\\meadow\nauthor=Someone\n"
+                   "[map3]\nname=Nowhere\nbitmap=maps\\meadow\nrequirements=G999999999\n");
     WriteTacticsSetting("preferences", "mapId", 3);
     book.RefreshMaps();
     EXPECT_EQ(book.MapCount(), 2);
@@ -262,6 +267,23 @@ TEST_F(BookOfTactics, AnUnlistedMapIdKeepsTheFirstListedMap) {
     WriteTacticsSetting("preferences", "mapId", 1);
     book.RefreshMaps();
     EXPECT_EQ(book.ChosenMap(), 1);
+}
+
+TEST_F(BookOfTactics, APressOnTheMinimapCentresTheViewOnThatTile) {
+    WriteDrawWorld();
+    book.RefreshMaps();
+    Armies();
+    platform::Window* panel = book.GetDlgItem(kIdcTacticsPanel);
+    ASSERT_NE(panel, nullptr);
+    const platform::Rect r = panel->GetClientRect();
+    CDIB picture;
+    ASSERT_TRUE(picture.Create(r.Width(), r.Height(), 0, GamePalettePointer()));
+    PaintBookPanel(picture, kBookPageStatus, {-1, -1});
+    const int side = TheBookPanel().minimapSide;
+    ASSERT_GT(side, 0);
+    panel->SendMessage(platform::WM_LBUTTONDOWN, 0, platform::MakeLParam(side / 8 + 1, side * 5 / 8 + 1));
+    EXPECT_EQ(Tactics().map.centreRow, 5);
+    EXPECT_EQ(Tactics().map.centreColumn, 1);
 }
 
 TEST_F(BookOfTactics, AGuestCannotChooseThePiecesPerTurn) {
@@ -324,8 +346,8 @@ TEST_F(EvergreenTactics, BoardsPiecesAndPicturesLoad) {
     for (int id = 246; id <= 255; ++id) {
         EXPECT_EQ(Tactics().sounds[std::size_t(id)].id, id);
         std::string real;
-        EXPECT_TRUE(platform::path::ResolveUnder(Tactics().folder,
-                                                 std::string(Tactics().sounds[std::size_t(id)].wave) + ".wav", real))
+        EXPECT_TRUE(platform::path::ResolveUnder(
+            Tactics().folder, std::string(Tactics().sounds[std::size_t(id)].wave) + ".wav", real))
             << id;
     }
     ASSERT_EQ(LoadTacticsMap(2), 1);
