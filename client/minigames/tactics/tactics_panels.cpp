@@ -30,7 +30,6 @@ using platform::Rect;
 
 constexpr platform::Colour kOrange = platform::Rgb(255, 204, 0);
 constexpr platform::Colour kWhite = platform::Rgb(255, 255, 255);
-constexpr platform::Colour kBlack = platform::Rgb(0, 0, 0);
 constexpr platform::Colour kShade = platform::Rgb(128, 128, 128);
 constexpr int kPlayerRowHeight = 17;
 constexpr int kDotIndex = 249;
