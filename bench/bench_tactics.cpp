@@ -111,8 +111,8 @@ void BM_BareGeneratorDraws(benchmark::State& state) {
     bench_ratio::LoopTimer timer("draws");
     for (auto _ : state) {
         platform::GameRandom rng(1234);
-        int sum = 0;
-        for (std::int64_t i = 0; i < draws; ++i) sum += rng.Next();
+        std::uint32_t sum = 0;
+        for (std::int64_t i = 0; i < draws; ++i) sum += std::uint32_t(rng.Next());
         benchmark::DoNotOptimize(sum);
     }
     timer.Stop(state.iterations());
@@ -123,7 +123,7 @@ BENCHMARK(BM_PlainBreadthFirst);
 BENCHMARK(BM_MakeRandomElevationMap)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareGeneratorDraws)->Unit(benchmark::kMillisecond);
 
-// Destroyed in reverse order: the elevation figure prints last.
+// Destroyed in reverse order: the reach figure prints last.
 const bench_ratio::Closing kReach("MarkReachableTiles / breadth-first search", "reach", "bfs");
 const bench_ratio::Closing kElevation("MakeRandomElevationMap / bare generator draws", "elevation", "draws");
 
