@@ -193,7 +193,8 @@ void DrawArmyPage(CDIB& panel, platform::DeviceContext& dc, Point mouse) {
 }
 
 void DrawStatsPage(platform::DeviceContext& dc, int w) {
-    RefreshSlotResults();
+    // The counts come from the vessa's file: read when the page is first shown, not every repaint.
+    if (TheBookPanel().lastPage != kBookPageStats) RefreshSlotResults();
     const TacticsBattle& b = Battle();
     Text(dc, Rect{4, 2, w, 20}, "Stats (relative to you):", kOrange, "Verdana", 110, kLine);
     int columns[] = {4, w * 2 / 5, w * 3 / 5, w * 4 / 5};
