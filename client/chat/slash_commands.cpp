@@ -21,6 +21,7 @@
 #include "core/main_frame.h"
 #include "hero/hero_setup.h"
 #include "hero/hero_table.h"
+#include "minigames/minigame_services.h"
 #include "platform/clock.h"
 #include "platform/game_random.h"
 #include "play/items/possessions.h"
@@ -343,7 +344,7 @@ int SecondHalf(std::string& line, SlashMatch m) {
         return 1;
     }
     if (m.Word("tactics")) {
-        OpenGameWindow("BookOfTactics");
+        ShowBookOfTactics();
         return 1;
     }
     if (m.Word("peek")) {

@@ -10,6 +10,7 @@
 #include "chat/slash_commands.h"
 #include "chat/slash_match.h"
 #include "minigames/springy.h"
+#include "minigames/tactics/tactics_rules.h"
 #include "platform/files.h"
 #include "play/play_rules.h"
 #include "session/peer_session.h"
@@ -53,7 +54,7 @@ int DoMoreSlashCommands(std::string& line) {
     } else if (m.Word("forums")) {
         OpenSitePage("/cgi-bin/ultimatebb.cgi");
     } else if (m.Word("tacticsBalance")) {
-        RunPlayAction("AnalyzePieces", "");
+        AnalyzePieces();
     } else if (m.Word("stupidTest")) {
         ByteSumSelfTest();
     } else if (m.WordArg("path ", arg)) {

@@ -19,10 +19,9 @@ void ShowWorldChoiceScreen() {
 void ToggleBookOfTactics(int refresh) {
     CVessasView* view = MainView();
     if (!view || !view->BookOfTactics().IsWindow()) return;
-    CViewPanel& book = view->BookOfTactics();
+    CBookOfTacticsDlg& book = view->BookOfTactics();
     book.ShowWindow(book.IsWindowVisible() ? platform::SW_HIDE : platform::SW_SHOW);
-    // The map list belongs to the tactics book; it reads the folder when it is shown.
-    if (refresh == 1) book.Invalidate(false);
+    if (refresh == 1) book.RefreshMaps();
 }
 
 int IsWebPageShowing() {

@@ -239,8 +239,9 @@ int CVessasView::OnCreate(platform::CreateStruct*) {
         splitter_.AttachPane(1, *bottomView_);
     }
     for (CViewPanel* dialog :
-         {&worldEditor_, &objectEditor_, &questEditor_, &filmStrip_, &bookOfTactics_, &petPen_})
+         {&worldEditor_, &objectEditor_, &questEditor_, &filmStrip_, &petPen_})
         dialog->CreateEx(0, "", kHiddenChild, {}, this);
+    bookOfTactics_.Create(this);
     hotKeyEntries_.CreateModeless(this);
     if (!linkEditor_.CreateEx(0, "", kHiddenChild, {}, this)) PrintToLog("m_linkEdit creation failed");
     TheBookOfTactics() = &tacticsBook_;

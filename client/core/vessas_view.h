@@ -170,7 +170,7 @@ public:
     CViewPanel& BrowserFrame() { return browserFrame_; }
     platform::Window& HotKeys() { return hotKeyEntries_; }
     CViewPanel& WorldEditorWindow() { return worldEditor_; }
-    CViewPanel& BookOfTactics() { return bookOfTactics_; }
+    CBookOfTacticsDlg& BookOfTactics() { return bookOfTactics_; }
     CQuestEditorDlg& QuestEditorFile() { return questEditorFile_; }
     CWndPickVessa& VessaPicker() { return pickVessa_; }
     CWndCreateVessa& VessaCreation() { return createVessa_; }
@@ -247,7 +247,8 @@ private:
     CButtonBarWnd buttonBar_;
     CRosterList rosterList_;
     CViewPanel browserFrame_, worldEditor_, objectEditor_, linkEditor_, questEditor_,
-        filmStrip_, bookOfTactics_, petPen_;
+        filmStrip_, petPen_;
+    CBookOfTacticsDlg bookOfTactics_;
     CViewPanel magic_;
     CWndStatus status_;
     CWndCreateVessa createVessa_;

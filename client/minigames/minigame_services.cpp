@@ -1,11 +1,13 @@
-// The command numbers of the tactics menus, and the stand-ins of the Book of Tactics window.
+// The command numbers of the tactics menus, and showing the Book of Tactics.
 #include "minigames/minigame_services.h"
 
 int FormationPieceForCommand(int command) {
     return command >= kCmdLastFormationPiece ? 0 : command - kCmdFirstFormationPiece;
 }
-void ShowBookOfTactics() {}
-CBookOfTacticsDlg*& TheBookOfTactics() {
-    static CBookOfTacticsDlg* book = nullptr;
-    return book;
+
+void ShowBookOfTactics() {
+    CBookOfTacticsDlg* book = TheBookOfTactics();
+    if (!book || !book->IsWindow()) return;
+    book->ShowWindow(platform::SW_SHOW);
+    book->UpdateControls();
 }

@@ -3,7 +3,7 @@
 //
 // Services of the mini-games that the client's frame, game tick and view call. The single-player
 // games' windows and the springy toys come from their own headers, the tactics game from tactics/;
-// the definitions marked stand-in wait for the Book of Tactics window.
+// the Book of Tactics from tactics/book_of_tactics_dlg.h.
 
 #include <cstdint>
 #include <string_view>
@@ -16,6 +16,7 @@
 #include "minigames/space_rocks_dlg.h"
 #include "minigames/springy.h"
 #include "minigames/stock_market_dlg.h"
+#include "minigames/tactics/book_of_tactics_dlg.h"
 #include "minigames/tactics/tactics_data.h"
 #include "minigames/tactics/tactics_rules.h"
 
@@ -50,14 +51,5 @@ void OnTacticsMessage(std::uint32_t senderSerial, std::uint32_t handle, std::int
                       std::int32_t c, std::int32_t d, std::string_view text, std::string_view rest);
 // The host sends a player who entered the tactics scene the map, the state and every army.
 void WelcomeTacticsJoiner(const Hero& joiner);
-// stand-in: shows the Book of Tactics window (chat command "tactics").
+// Shows the Book of Tactics window (chat command "tactics").
 void ShowBookOfTactics();
-
-// stand-in: the Book of Tactics window; it does nothing until its dialog is built.
-class CBookOfTacticsDlg {
-public:
-    void RefreshMaps() {}
-    void SelectMapInBook(int, int) {}
-};
-// The Book of Tactics while the view lives; null otherwise.
-CBookOfTacticsDlg*& TheBookOfTactics();

@@ -36,8 +36,6 @@ void CopyMonsterTexts(Actor&) {}
 void MarkMonsterSeen(int) {}
 void SetSoundTheme(int) {}
 
-void DrawArtStripCell(platform::DeviceContext&, int, int, int, int) {}
-void DrawTrophyPicture(platform::DeviceContext&, int, int, int) {}
 int SpawnMonster(int monsterId, int side, int, int, int, int flip) {
     const MonsterRecord* monsters = MonsterTable();
     if (!monsters || monsterId < 1 || monsterId >= kMonsterCount || !monsters[monsterId].inUse) return -1;

@@ -340,6 +340,32 @@ std::vector<Effect> EvergreenEffects() {
     };
 }
 
+// The tactics game's interface and piece sounds, below evergreen's tactics folder.
+std::vector<Effect> TacticsEffects() {
+    return {
+        {"click.wav", [] { return Tone(0.05, 1400, 1200, 40); }},
+        {"button.wav", [] { return Tone(0.06, 900, 1100, 40); }},
+        {"step.wav", [] { return Tone(0.08, 160, 100, 30); }},
+        {"host.wav", [] { return Mix(Bell(0.6, 523), Bell(0.8, 784), 0.6); }},
+        {"turn.wav", [] { return Mix(Tone(0.3, 659, 659, 6), Tone(0.3, 880, 880, 6), 0.6); }},
+        {"join.wav", [] { return Tone(0.3, 500, 800, 6, 2); }},
+        {"remind.wav", [] { return Bell(0.5, 1175); }},
+        {"leave.wav", [] { return Tone(0.4, 700, 300, 5, 2); }},
+        {"lost.wav", [] { return Tone(1.0, 300, 120, 2, 3); }},
+        {"won.wav", [] { return Mix(Bell(0.9, 784), Bell(1.2, 1047), 0.6); }},
+        {"select.wav", [] { return Tone(0.1, 700, 900, 20); }},
+        {"march.wav", [] { return Mix(Tone(0.2, 120, 80, 12), Tone(0.2, 200, 120, 12), 0.5); }},
+        {"swing.wav", [] { return Filtered(0.25, 301, 0.8, [](double t) { return std::exp(-t * 12); }); }},
+        {"hit.wav", [] { return Mix(Tone(0.2, 180, 70, 15), Bell(0.2, 1900), 0.4); }},
+        {"miss.wav", [] { return Filtered(0.3, 302, 0.4, [](double t) { return std::sin(M_PI * t / 0.3); }); }},
+        {"crit.wav", [] { return Mix(Tone(0.35, 220, 60, 8, 3), Bell(0.35, 2400), 0.5); }},
+        {"hurt.wav", [] { return Growl(0.35, 140, 303); }},
+        {"die.wav", [] { return Mix(Growl(0.8, 90, 304), Tone(0.8, 300, 80, 2), 0.6); }},
+        {"twang.wav", [] { return Tone(0.3, 360, 340, 7, 6); }},
+        {"spell.wav", [] { return Mix(Tone(0.6, 500, 1500, 2, 3), Tone(0.6, 760, 2200, 2, 2), 0.5); }},
+    };
+}
+
 // --- MIDI ---------------------------------------------------------------------------------------
 
 struct Note {
@@ -445,6 +471,8 @@ bool MakeSounds(const std::string& gameDir) {
         if (!WriteWave(gameDir + "/sfx/" + e.name, e.make())) return false;
     for (const Effect& e : EvergreenEffects())
         if (!WriteWave(gameDir + "/worlds/evergreen/sfx/" + e.name, e.make())) return false;
+    for (const Effect& e : TacticsEffects())
+        if (!WriteWave(gameDir + "/worlds/evergreen/tactics/sounds/" + e.name, e.make())) return false;
     for (const Tune& t : Tunes())
         if (!WriteFile(gameDir + "/" + t.path, t.bytes)) return false;
     return true;

@@ -7,6 +7,7 @@
 #include "minigames/tactics/tactics_files.h"
 #include "minigames/tactics/tactics_game.h"
 #include "minigames/tactics/tactics_rules.h"
+#include "minigames/tactics/tactics_view.h"
 
 namespace {
 
@@ -17,15 +18,11 @@ bool MayAttack(int piece) {
     return IsMyTurn() && Battle().phase == kPhaseAttack && piece >= 0 && (Battle().attackMask & (1 << piece));
 }
 
-bool& ViewSliding() {
-    static bool sliding = false;
-    return sliding;
-}
-
 }  // namespace
 
 bool BoardViewSliding() {
-    return ViewSliding();
+    const TacticsView& v = TheTacticsView();
+    return v.viewColumn != v.targetColumn || v.viewDiagonal != v.targetDiagonal;
 }
 
 void SetBoardCentre(int row, int column) {

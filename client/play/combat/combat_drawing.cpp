@@ -16,6 +16,7 @@
 #include "play/combat/action_effect.h"
 #include "play/combat/conditions.h"
 #include "play/combat/particles.h"
+#include "play/items/art_strips.h"
 #include "play/play_rules.h"
 #include "play/play_services.h"
 #include "play/scene_block.h"
@@ -23,6 +24,7 @@
 #include "world/art_path.h"
 #include "world/fixed_text.h"
 #include "world/game_tables.h"
+#include "world/item_art.h"
 #include "world/options.h"
 
 namespace {
@@ -130,8 +132,7 @@ void DrawActionEffect(CDIB& image) {
 
 void DrawThrownGift(CDIB& image) {
     const SceneBlock* scene = PacketScene();
-    if (!scene || !IsGiftAction(scene->actionCode) || !image.Dc()) return;
-    platform::DeviceContext& dc = *image.Dc();
+    if (!scene || !IsGiftAction(scene->actionCode) || !image.IsLoaded()) return;
     const Actor* from = SceneActor(scene->actionAttacker);
     const Actor* to = SceneActor(scene->actionTarget);
     const int extra = scene->actionExtra;
@@ -142,12 +143,31 @@ void DrawThrownGift(CDIB& image) {
     const int x = from->screenX + int((to->screenX - from->screenX) * p);
     const int y = from->screenY + int((to->screenY - from->screenY) * p) - int(std::sin(kPi * p) * kGiftLift);
     if (scene->actionCode == kActionTrophies) {
-        DrawTrophyPicture(dc, extra, x, y - kTrophyAbove);
+        DrawTrophyPicture(image, extra, x, y - kTrophyAbove);
     } else if (scene->actionCode == kActionGold) {
-        DrawArtStripCell(dc, 0, kGoldPictureCell, x, y - kPictureAbove);
+        DrawItemArtCell(image, 0, 0, kGoldPictureCell, x, y - kPictureAbove);
     } else if (const ItemRecord* items = ItemTable()) {
-        DrawArtStripCell(dc, items[extra].imageVariant, items[extra].imageIndex, x, y - kPictureAbove);
+        DrawItemArtCell(image, items[extra].kind, items[extra].imageVariant, items[extra].imageIndex, x,
+                        y - kPictureAbove);
     }
+}
+
+void DrawItemArtCell(CDIB& image, int kind, int variant, int cell, int x, int y) {
+    int w = 0, h = 0;
+    CDIB& strip = GetItemArtDib(kind, variant, &w, &h);
+    if (!strip.IsLoaded() || w <= 0 || h <= 0 || cell < 0 || (cell + 1) * w > strip.GetWidth()) return;
+    BlitStripFrame(image, x - w / 2, y - h / 2, strip, cell * w, 0, cell * w + w, h,
+                   strip.Pixel(0, strip.GetHeight() - 1));
+}
+
+void DrawTrophyPicture(CDIB& image, int trophy, int x, int y) {
+    const TrophyRecord* table = TrophyTable();
+    if (!table || trophy < 0 || trophy >= kTrophyCount || !table[trophy].inUse) return;
+    const TrophyRecord& t = table[trophy];
+    const CDIB* strip = t.artSlot >= 0 ? FindArtStripImage(t.imageFile, 0) : nullptr;
+    if (!strip) return;
+    const int side = strip->GetHeight();
+    DrawArtStripFrame(image, t.artSlot, t.imageIndex, x - side / 2, y - side / 2);
 }
 
 void DrawConditionIcons(CDIB& image, const Actor& actor) {

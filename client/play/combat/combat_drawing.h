@@ -31,4 +31,8 @@ int DrawCursorPool(CDIB& image, int clickMode);
 void DrawActionEffect(CDIB& image);
 // The gift of the action being shown, on its arc from the giver to the receiver.
 void DrawThrownGift(CDIB& image);
+// Cell of an item kind's art strip centred on the point, the strip's bottom-left pixel see-through.
+void DrawItemArtCell(CDIB& image, int kind, int variant, int cell, int x, int y);
+// The trophy's picture centred on the point.
+void DrawTrophyPicture(CDIB& image, int trophy, int x, int y);
 void DrawConditionIcons(CDIB& image, const Actor& actor);

@@ -46,11 +46,11 @@ int TeamOf(const Actor& actor) {
 }
 
 bool IsAlly(const Actor& a, const Actor& b) {
-    return TeamOf(a) == TeamOf(b) && b.foeSerial != a.serial;
+    return TeamOf(a) == TeamOf(b) && b.foeSerial != std::uint32_t(a.serial);
 }
 
 bool IsEnemy(const Actor& a, const Actor& b) {
-    if (b.foeSerial != 0 && a.serial == b.foeSerial) return true;
+    if (b.foeSerial != 0 && std::uint32_t(a.serial) == b.foeSerial) return true;
     if (TeamOf(a) == TeamOf(b) || IsProp(a)) return false;
     return b.foeSerial == 0;
 }

@@ -6,6 +6,7 @@
 #include "core/vessas_view.h"
 #include "hero/hero_table.h"
 #include "hero/vessa_choice.h"
+#include "minigames/tactics/tactics_download.h"
 #include "image/game_palette.h"
 #include "platform/clock.h"
 #include "platform/window_dc.h"
@@ -107,6 +108,7 @@ void CTopView::Tick() {
     else
         TheMapView().mapShown = false;
     if (sceneShown_) scene_.OnTick(platform::clock::TickCount());
+    PollTacticsDownload();
 }
 
 void CTopView::ShowSceneWindow(bool scene) {

@@ -9,6 +9,7 @@
 #include "frontend/actor_sprite.h"
 #include "image/game_palette.h"
 #include "minigames/springy.h"
+#include "minigames/tactics/tactics_view.h"
 #include "platform/clock.h"
 #include "platform/game_random.h"
 #include "platform/window_dc.h"
@@ -88,6 +89,15 @@ void CSceneWnd::OnPaint() {
     platform::PaintDc dc(*this);
     dc.SelectPalette(GamePalette());
     if (!PaintScene(platform::clock::TickCount()) || !sceneImage_) return;
+    if (tacticsPaint_ == 2) return;
+    if (tacticsPaint_ == 1) {
+        // The zoom on an attack: the middle half, raised by an eighth.
+        const int w = sceneImage_->GetWidth(), h = sceneImage_->GetHeight();
+        const platform::Rect middle{w / 4, h / 4 - h / 8, w - w / 4, h - h / 4 - h / 8};
+        const platform::Rect all{0, 0, width_, height_};
+        sceneImage_->Draw(dc, &all, &middle);
+        return;
+    }
     sceneImage_->Draw(dc, nullptr, nullptr);
 }
 
@@ -99,7 +109,12 @@ bool CSceneWnd::PaintScene(std::uint32_t now) {
     if (!scene) return false;
     SceneFightState& fight = TheSceneFightState();
     ++AnimationCounter();
-    if (!fight.tacticsBattle) {
+    tacticsPaint_ = 0;
+    if (fight.tacticsBattle) {
+        TheTacticsView().mouse = platform::Point{mouseX, mouseY};
+        tacticsPaint_ = RenderTacticsBoard(image, image.Dc(), height_, width_);
+        if (tacticsPaint_ == 2) Invalidate(false);
+    } else {
         DrawBackground(*this, image);
         std::array<int, kSceneActors> order{};
         SortActorsForDrawing(order.data(), scene->actors, kSceneActors);

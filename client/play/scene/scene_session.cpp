@@ -158,6 +158,7 @@ bool StartSceneSession(CSceneWnd* scenePane, std::uint32_t hostSerial, int scene
         if (scenePane) scenePane->battleState = kFightGuest;
         // The kind of the host's 'F' message is kept in its campfire field.
         s.tacticsBattle = host.campfire == kKindTactics;
+        TheSceneFightState().tacticsBattle = s.tacticsBattle;
         return true;
     }
     AddHeroActor(*local);
@@ -172,6 +173,7 @@ void LeaveSceneSession() {
     SceneSession& s = TheSceneSession();
     s.pkKind = kPkNone;
     s.tacticsBattle = false;
+    TheSceneFightState().tacticsBattle = false;
     s.lockValue = 0;
     ClearCursorPools();
     if (CSceneWnd* wnd = TheSceneFightState().sceneWindow) wnd->battle = false;

@@ -1,6 +1,7 @@
 #include "play/scene/scene_tick.h"
 
 #include "community/community_services.h"
+#include "minigames/tactics/tactics_game.h"
 #include "play/combat/effect_step.h"
 #include "play/combat/fight_server.h"
 #include "play/play_rules.h"
@@ -70,6 +71,7 @@ bool SceneTick(std::uint32_t now) {
     else
         for (Actor& a : scene->actors) StepActorMovement(a);
     CameraStep();
+    if (TheSceneFightState().tacticsBattle) RunTacticsTurn();
     StepActionEffect(now);
     EndShownAction(*scene, now);
     CountDownFullState(*scene);

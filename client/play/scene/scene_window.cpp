@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "image/game_palette.h"
+#include "minigames/tactics/tactics_view.h"
 #include "platform/clock.h"
 #include "platform/input.h"
 #include "platform/menu.h"
@@ -115,12 +116,20 @@ void CSceneWnd::BuildPanoramaView() {
 }
 
 void CSceneWnd::OnLButtonDown(std::uint32_t, platform::Point p) {
+    if (TheSceneFightState().tacticsBattle) {
+        OnTacticsBoardMouseDown(p, false);
+        return;
+    }
     SceneClick(p.x, p.y);
 }
 
 void CSceneWnd::OnLButtonUp(std::uint32_t, platform::Point) {}
 
 void CSceneWnd::OnRButtonDown(std::uint32_t, platform::Point p) {
+    if (TheSceneFightState().tacticsBattle) {
+        OnTacticsBoardMouseDown(p, true);
+        return;
+    }
     SceneRightClick(p.x, p.y);
 }
 

@@ -109,6 +109,7 @@ private:
     int viewOffset_ = -1;
     int menuChoice_ = -1;
     std::unique_ptr<CDIB> sceneImage_;
+    int tacticsPaint_ = 0;  // the tactics board's answer of the last paint
     std::unique_ptr<CDIB> viewImage_;
 };
 

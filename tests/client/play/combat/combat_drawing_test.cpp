@@ -14,9 +14,12 @@
 #include "play/combat/effect_step.h"
 #include "play/combat/particles.h"
 #include "play/combat/perform_action.h"
+#include "play/combat/action_effect.h"
 #include "play/play_rules.h"
 #include "world/fixed_text.h"
 #include "world/game_tables.h"
+#include "world/item_art.h"
+#include "world/world_state.h"
 
 namespace combat_test {
 namespace {
@@ -153,6 +156,41 @@ TEST_F(Drawing, ASpellInFlight) {
     platform::null_backend::AdvanceTime(kActionShowMs);
     StepActionEffect(platform::clock::TickCount());
     EXPECT_EQ(ThePool(PoolId::kActionEffect).capacity, 0) << "the effect ends with its action";
+}
+
+TEST_F(Drawing, AThrownPurseFliesOnItsArcAboveTheMidpoint) {
+    constexpr int kCell = 16;
+    // The first item strip: cell 28 holds a purse on the strip's see-through colour (bottom-left).
+    CDIB strip;
+    ASSERT_EQ(strip.Create(30 * kCell, kCell, 5, &palette), 1);
+    for (int y = 4; y < 12; ++y)
+        for (int x = 4; x < 12; ++x) strip.Row(y)[28 * kCell + x] = 77;
+    ASSERT_EQ(strip.Save("art\\items.bmp", kDibFormatBmp), 1);
+    SetProgramFolder(programDir.Path());
+    LoadItemArtSets("");
+    for (int slot : {0, 1}) {
+        Actor& a = Scene().actors[slot];
+        a.state = 1;
+        a.serial = slot == 0 ? std::int32_t(kMe) : 7;
+        a.screenX = slot == 0 ? 20 : 140;
+        a.screenY = 150;
+    }
+    SceneBlock& s = Scene();
+    s.actionCode = kActionGold;
+    s.actionAttacker = 0;
+    s.actionTarget = 1;
+    s.actionExtra = 50;
+    s.actionDuration = 1000;
+    s.actionStartTick = platform::clock::TickCount();
+    platform::null_backend::AdvanceTime(500);
+    ASSERT_EQ(image.Create(160, 160, 0, &palette), 1);
+    DrawThrownGift(image);
+    // Half way: x 80, lifted 64 and drawn 32 above, so the cell spans 72..87 and 46..61.
+    EXPECT_NE(image.Pixel(80, 54), 0) << "the purse";
+    EXPECT_EQ(image.Pixel(73, 47), 0) << "the strip's see-through colour";
+    EXPECT_EQ(image.Pixel(80, 86), 0) << "nothing at the arc's point itself";
+    FreeItemArtSets();
+    SetProgramFolder("");
 }
 
 }  // namespace
