@@ -244,7 +244,6 @@ int CVessasView::OnCreate(platform::CreateStruct*) {
     bookOfTactics_.Create(this);
     hotKeyEntries_.CreateModeless(this);
     if (!linkEditor_.CreateEx(0, "", kHiddenChild, {}, this)) PrintToLog("m_linkEdit creation failed");
-    TheBookOfTactics() = &tacticsBook_;
     // The roster stays hidden until a world screen's tab shows it.
     if (rosterList_.CreateEx(0, "",
                              kHiddenChild | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_SORTASCENDING |
@@ -276,7 +275,6 @@ int CVessasView::OnCreate(platform::CreateStruct*) {
 }
 
 void CVessasView::OnDestroy() {
-    if (TheBookOfTactics() == &tacticsBook_) TheBookOfTactics() = nullptr;
     FreeEffectSheets();
     ReleaseOffscreenDC();
     FreeQuestText();

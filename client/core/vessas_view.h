@@ -282,7 +282,6 @@ private:
     CLinkEditorDlg linkEditorList_;
     CQuestEditorDlg questEditorFile_;
     CFilmStripDlg filmStripList_;
-    CBookOfTacticsDlg tacticsBook_;
     std::uint32_t storyStart_ = 0;
     std::uint32_t modeTick_ = 0;
     platform::Point lastMiniMapCentre_{-1, -1};
