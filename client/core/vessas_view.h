@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "community/browser_frame_wnd.h"
 #include "community/party_window.h"
 #include "community/roster.h"
 #include "core/button_bar.h"
@@ -161,7 +162,7 @@ public:
     CFrameSplitter& Splitter() { return splitter_; }
     CButtonBarWnd& ButtonBar() { return buttonBar_; }
     CRosterList& RosterList() { return rosterList_; }
-    CViewPanel& BrowserFrame() { return browserFrame_; }
+    CBrowserFrameWnd& BrowserFrame() { return browserFrame_; }
     platform::Window& HotKeys() { return hotKeyEntries_; }
     CViewPanel& WorldEditorWindow() { return worldEditor_; }
     CViewPanel& BookOfTactics() { return bookOfTactics_; }
@@ -237,7 +238,8 @@ private:
     std::unique_ptr<CBottomView> bottomView_;
     CButtonBarWnd buttonBar_;
     CRosterList rosterList_;
-    CViewPanel browserFrame_, worldEditor_, objectEditor_, linkEditor_, questEditor_,
+    CBrowserFrameWnd browserFrame_;
+    CViewPanel worldEditor_, objectEditor_, linkEditor_, questEditor_,
         filmStrip_, bookOfTactics_, petPen_;
     CViewPanel magic_;
     CWndStatus status_;

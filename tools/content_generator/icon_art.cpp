@@ -1,6 +1,6 @@
-// The client's icon strips: the status icons (bitmap 166) and the buddy icons (bitmap 185), 16
-// pixels each, and the skin dialog's 32-pixel drag picture (bitmap 217), all on the mask colour
-// (0, 128, 128), written as pictures beside the other art.
+// The client's icon strips: the status icons (bitmap 166), the buddy icons (bitmap 185) and the
+// party marks (bitmap 144), 16 pixels each, and the skin dialog's 32-pixel drag picture (bitmap
+// 217), all on the mask colour (0, 128, 128), written as pictures beside the other art.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -65,6 +65,15 @@ platform::Surface BuddyIcons() {
     return s;
 }
 
+// The party window's row marks (bitmap 144): none, follower, leader, no actor on the scene.
+platform::Surface PartyMarks() {
+    platform::Surface s = Strip(4);
+    Icon(s, 1, {80, 180, 240}, false, false);
+    Icon(s, 2, {250, 200, 40}, true, false);
+    Icon(s, 3, {150, 150, 150}, false, true);
+    return s;
+}
+
 // A sheet of paper with a folded corner: a skin name being carried to a category.
 platform::Surface DragSkinIcon() {
     constexpr int kDragSide = 32;
@@ -87,7 +96,8 @@ bool MakeIconArt(const std::string& gameDir) {
     if (!platform::fs::CreateFolderChain(art)) return false;
     bool ok = platform::WritePng(StatusIcons(), art + "/statusIcons.png") &&
               platform::WritePng(BuddyIcons(), art + "/buddyIcons.png") &&
-              platform::WritePng(DragSkinIcon(), art + "/dragSkin.png");
+              platform::WritePng(DragSkinIcon(), art + "/dragSkin.png") &&
+              platform::WritePng(PartyMarks(), art + "/partyMarks.png");
     if (!ok) std::fprintf(stderr, "icon_art: could not write the icon strips under %s\n", art.c_str());
     return ok;
 }
