@@ -181,12 +181,9 @@ std::intptr_t CBrowserFrameWnd::WindowProc(std::uint32_t message, std::uintptr_t
         case WM_COMMAND:
             OnCommand(int(LowWord(wParam)), std::uint32_t(HighWord(wParam)));
             return 0;
-        case kBrowserStatusMessage: {
-            auto* text = reinterpret_cast<std::string*>(lParam);
-            if (text) status_.SetWindowText(*text);
-            delete text;
+        case kBrowserStatusMessage:
+            status_.SetWindowText(host_.StatusText());
             return 0;
-        }
         case kBrowserProgressMessage:
             progress_.SetPos(std::max<int>(0, int(lParam)));
             return 0;

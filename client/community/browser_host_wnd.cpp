@@ -96,12 +96,12 @@ void CBrowserHostWnd::BeforeNavigate(const std::string& url, bool& cancel) {
     selfNavigation_ = 0;
 }
 
+// The text stays with the host and the message only announces it: a copy posted with it would
+// be lost with a window that goes while the message waits.
 void CBrowserHostWnd::StatusTextChange(const std::string& text) {
-    if (statusTarget_ == platform::kNoWindow) return;
-    auto* copy = new std::string(text);
-    if (!platform::Window::PostMessageTo(statusTarget_, statusMessage_, std::uintptr_t(Handle()),
-                                         reinterpret_cast<std::intptr_t>(copy)))
-        delete copy;
+    statusText_ = text;
+    if (statusTarget_ != platform::kNoWindow)
+        platform::Window::PostMessageTo(statusTarget_, statusMessage_, std::uintptr_t(Handle()), 0);
 }
 
 void CBrowserHostWnd::ProgressChange(std::int64_t progress, std::int64_t maximum) {

@@ -30,6 +30,8 @@ public:
     bool EnsureControl();
 
     const std::string& CurrentAddress() const { return currentAddress_; }
+    // The control's last status text, which the status message announces.
+    const std::string& StatusText() const { return statusText_; }
     bool CanGoBack() const { return canGoBack_ != 0; }
     bool CanGoForward() const { return canGoForward_ != 0; }
     bool NavigationDone() const { return navigationDone_ != 0; }
@@ -54,6 +56,7 @@ private:
     std::int32_t navigationDone_ = 0;
     std::uint32_t creationTime_ = 0;
     std::string currentAddress_;
+    std::string statusText_;
     std::int32_t canGoBack_ = 0;
     std::int32_t canGoForward_ = 0;
     std::uint32_t progressMessage_ = 0;

@@ -291,7 +291,7 @@ void HtmlDocument::Load(std::string_view html, const std::string& baseUrl) {
     c.cursor.clear();
     c.clickedLink.clear();
     c.baseUrl = baseUrl;
-    std::string text(html.substr(0, std::size_t(std::max<std::int64_t>(0, c.limits.maxPageBytes))));
+    std::string text(html);
     if (!text::IsUtf8(text)) text = text::Cp1252ToUtf8(text);
     c.document = litehtml::document::createFromUTF8(text.c_str(), &c, &SharedContext());
     if (c.document && c.document->root())
@@ -325,7 +325,8 @@ void HtmlDocument::Draw(DeviceContext& dc, int scrollY, const Rect& clip) {
     c.drawClip = clip;
     c.clips.clear();
     c.ApplyClips();
-    const litehtml::position area(clip.left, clip.top + scrollY, clip.Width(), clip.Height());
+    // The engine compares the clip with boxes already moved by the scroll.
+    const litehtml::position area(clip.left, clip.top, clip.Width(), clip.Height());
     c.document->draw(reinterpret_cast<litehtml::uint_ptr>(&dc), 0, -scrollY, &area);
     dc.SelectClipRect(clip);
     c.dc = nullptr;
@@ -355,7 +356,27 @@ std::string HtmlDocument::LinkUrl(int index) const {
 }
 Rect HtmlDocument::LinkRect(int index) const {
     if (index < 0 || index >= LinkCount()) return {};
-    return ToRect(container_->links[index]->get_placement());
+    // An inline link has no box of its own: the boxes of its lines, joined.
+    const litehtml::element::ptr& link = container_->links[index];
+    litehtml::position::vector boxes;
+    link->get_inline_boxes(boxes);
+    if (boxes.empty()) return ToRect(link->get_placement());
+    // The boxes are placed within the block that holds the lines.
+    litehtml::element::ptr block = link->parent();
+    while (block && block->get_display() == litehtml::display_inline && block->parent()) block = block->parent();
+    const litehtml::position origin = block ? block->get_placement() : litehtml::position();
+    for (litehtml::position& b : boxes) {
+        b.x += origin.x;
+        b.y += origin.y;
+    }
+    Rect r = ToRect(boxes.front());
+    for (const litehtml::position& b : boxes) {
+        r.left = std::min(r.left, b.x);
+        r.top = std::min(r.top, b.y);
+        r.right = std::max(r.right, b.x + b.width);
+        r.bottom = std::max(r.bottom, b.y + b.height);
+    }
+    return r;
 }
 std::string HtmlDocument::LinkAt(Point page) const {
     if (!container_->document || !container_->document->root()) return {};

@@ -22,6 +22,7 @@
 #include "platform/files.h"
 #include "platform/message_loop.h"
 #include "platform/null_backend.h"
+#include "platform/path.h"
 #include "platform/process.h"
 #include "world/world_state.h"
 
@@ -134,7 +135,7 @@ TEST_F(BrowserTest, GoPutsTheAddressOnTopOfTheHistoryThatUrlListDatKeeps) {
                               "s=[d[k*500:(k+1)*500].split(b'\\0')[0].decode() for k in range(20)]; "
                               "sys.exit(0 if len(d)==10000 and s[0]==sys.argv[2] and "
                               "s[1]=='http://127.0.0.1:1/unused' and s[2]=='' else 1)\" '" +
-                              UrlListPath() + "' '" + GamePage("news.htm") + "'";
+                              platform::path::Resolve(UrlListPath()) + "' '" + GamePage("news.htm") + "'";
     EXPECT_EQ(std::system(check.c_str()), 0) << "urlList.dat as another program reads it";
     Frame().AddressBox().SetWindowText("");
     Frame().OnGo();
