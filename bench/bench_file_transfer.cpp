@@ -4,6 +4,8 @@
 // 100 ms (80,000 bytes a second per transfer).
 
 #include <benchmark/benchmark.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -40,10 +42,11 @@ std::int32_t OnServe(std::int32_t, const char*, std::int32_t, const char*, std::
     return 0;
 }
 
+// Serving and fetching each take a slot, so the served side is a process of its own, made afresh
+// for every batch so that both sides start with 32 free slots.
 struct Service {
     stdfs::path root;
     std::vector<NetPlayer> players = std::vector<NetPlayer>(64);
-    std::int32_t port = -1;
 
     Service() {
         root = stdfs::temp_directory_path() / ("bench_xfer_" + std::to_string(::getpid()));
@@ -58,13 +61,34 @@ struct Service {
         for (char& c : bytes) c = char(random());
         for (int i = 0; i < kSlots; ++i)
             std::ofstream(root / "served" / ("part" + std::to_string(i) + ".dat"), std::ios::binary) << bytes;
-        QFNInit(1, players.data(), std::int32_t(players.size()));
-        if (QFNAcceptFileReqs(2, 1, (root / "served").c_str(), &port, OnServe) != 0 || port <= 0) std::abort();
     }
     ~Service() { stdfs::remove_all(root); }
 
+    // A serving process; its port, and its id in pid.
+    std::int32_t StartServer(pid_t& pid) {
+        int pipeEnds[2];
+        if (::pipe(pipeEnds) != 0) std::abort();
+        pid = ::fork();
+        if (pid == 0) {
+            ::close(pipeEnds[0]);
+            QFNInit(1, players.data(), std::int32_t(players.size()));
+            std::int32_t port = -1;
+            if (QFNAcceptFileReqs(2, 1, (root / "served").c_str(), &port, OnServe) != 0) port = -1;
+            if (::write(pipeEnds[1], &port, sizeof port) != sizeof port) ::_exit(1);
+            for (;;) ::pause();
+        }
+        ::close(pipeEnds[1]);
+        std::int32_t port = -1;
+        if (::read(pipeEnds[0], &port, sizeof port) != sizeof port || port <= 0) std::abort();
+        ::close(pipeEnds[0]);
+        return port;
+    }
+
     // Fetches n files at once into a fresh folder; the seconds until the last one is in.
     double Fetch(int n) {
+        pid_t server = 0;
+        const std::int32_t port = StartServer(server);
+        QFNInit(1, players.data(), std::int32_t(players.size()));
         const stdfs::path target = root / ("target" + std::to_string(n));
         stdfs::remove_all(target);
         stdfs::create_directories(target);
@@ -76,8 +100,11 @@ struct Service {
                                OnFetch, i) < 0)
                 std::abort();
         while (finished + failed < n) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        ::kill(server, SIGKILL);
+        ::waitpid(server, nullptr, 0);
         if (failed > 0) std::abort();
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        return seconds;
     }
 };
 

@@ -29,11 +29,6 @@ constexpr int kAddressAfterGo = 33;
 constexpr int kDroppedListHeight = 200;
 constexpr int kFontTenths = 70;
 constexpr Colour kToolBarGrey = Rgb(192, 192, 192);
-
-struct TextButton {
-    int id;
-    const char* text;
-};
 }  // namespace
 
 std::string UrlListPath() {
