@@ -82,6 +82,9 @@ bool MakeBuddyIcons(Surface& out) {
 bool MakePartyMarks(Surface& out) {
     return ReadArtPicture("partyMarks.png", out);
 }
+bool MakeDiaryMarks(Surface& out) {
+    return ReadArtPicture("diaryMarks.png", out);
+}
 bool MakeDragSkin(Surface& out) {
     return ReadArtPicture("dragSkin.png", out);
 }
@@ -90,6 +93,7 @@ constexpr BitmapResource kBitmaps[] = {
     {kStatusIconsBitmapId, nullptr, &MakeStatusIcons},
     {kBuddyIconsBitmapId, nullptr, &MakeBuddyIcons},
     {kPartyMarksBitmapId, nullptr, &MakePartyMarks},
+    {kDiaryMarksBitmapId, nullptr, &MakeDiaryMarks},
     {kDragSkinBitmapId, nullptr, &MakeDragSkin},
     {kEquipSlotIconsBitmapId, nullptr, &MakeEquipSlotIcons},
     {kEquipStateIconsBitmapId, nullptr, &MakeEquipStateIcons},

@@ -16,6 +16,7 @@ inline constexpr int kPasswordDialogId = 216;
 inline constexpr int kStatusIconsBitmapId = 166;
 inline constexpr int kBuddyIconsBitmapId = 185;
 inline constexpr int kPartyMarksBitmapId = 144;
+inline constexpr int kDiaryMarksBitmapId = 188;
 // The skin dialog's 32-pixel drag picture.
 inline constexpr int kDragSkinBitmapId = 217;
 inline constexpr int kIconStripSide = 16;
