@@ -4,7 +4,9 @@
 #include <cctype>
 
 #include "core/trace_log.h"
+#include "world/world_state.h"
 #include "platform/files.h"
+#include "platform/html_view.h"
 #include "platform/path.h"
 #include "platform/process.h"
 
@@ -22,18 +24,30 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
            });
 }
 
-// A file: address names a path relative to the program folder that stays inside one of the
-// page folders.
-bool IsGamePage(std::string_view address) {
-    std::string_view path = address.substr(kFileScheme.size());
-    while (!path.empty() && (path.front() == '/' || path.front() == '\\')) path.remove_prefix(1);
-    std::string out;
-    if (path.empty() || !platform::path::ResolveUnder(platform::fs::CurrentFolder(), path, out)) return false;
+bool InPageFolder(std::string_view path) {
     for (std::string_view folder : kPageFolders)
         if (StartsWith(path, folder) && path.size() > folder.size() &&
             (path[folder.size()] == '/' || path[folder.size()] == '\\'))
             return true;
     return false;
+}
+
+// A file: address names a page inside one of the page folders of the program folder: relative to
+// it ("file:web\\home.htm") or absolute below it ("file:///<program folder>\\web\\home.htm").
+bool IsGamePage(std::string_view address) {
+    std::string path = platform::HtmlFilePath(address);
+    if (path.empty()) return false;
+    const std::string root = ProgramFolder();
+    if (path.front() == '/' || path.front() == '\\') {
+        const std::string canonicalRoot = platform::path::Canonical(root);
+        const std::string canonical = platform::path::Canonical(path);
+        if (canonical.size() <= canonicalRoot.size() + 1 || canonical.compare(0, canonicalRoot.size(), canonicalRoot) != 0 ||
+            canonical[canonicalRoot.size()] != '/')
+            return false;
+        path = canonical.substr(canonicalRoot.size() + 1);
+    }
+    std::string out;
+    return platform::path::ResolveUnder(root, path, out) && InPageFolder(path);
 }
 }  // namespace
 

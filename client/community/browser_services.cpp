@@ -1,27 +1,43 @@
-// stand-in definitions of the browser frame's services.
 #include "community/browser_services.h"
 
-#include "community/browser_history.h"
+#include "community/browser_frame_wnd.h"
+#include "core/vessas_view.h"
 #include "world/options.h"
+#include "world/world_state.h"
 
 namespace {
-constexpr const char* kHomePageDefault = "https://quillfen.example/";
-std::string& LastSlot() {
-    static std::string last;
-    return last;
+CBrowserFrameWnd* Frame() {
+    CVessasView* view = MainView();
+    return view && view->BrowserFrame().IsWindow() ? &view->BrowserFrame() : nullptr;
+}
+
+std::string ShippedPage(const char* relative) {
+    return "file:///" + ProgramFolder() + "\\" + relative;
 }
 }  // namespace
 
 void BrowserNavigate(std::string_view address) {
-    if (BeforeNavigate(address) == NavigateVerdict::kAllow) LastSlot() = std::string(address);
+    if (CBrowserFrameWnd* frame = Frame()) frame->Navigate(address, 0);
 }
-void BrowserReload() {}
+
+void BrowserReload() {
+    if (CBrowserFrameWnd* frame = Frame()) frame->Navigate(frame->Host().CurrentAddress(), 1);
+}
+
 void BrowserNavigateAndWait(std::string_view address) {
-    if (BeforeNavigate(address) == NavigateVerdict::kAllow) LastSlot() = std::string(address);
+    if (CBrowserFrameWnd* frame = Frame()) frame->Host().NavigateAndWait(address);
 }
+
 const std::string& BrowserLastAddress() {
-    return LastSlot();
+    static const std::string none;
+    CBrowserFrameWnd* frame = Frame();
+    return frame ? frame->Host().CurrentAddress() : none;
 }
+
 std::string BrowserHomePage() {
-    return ClientSettings().GetString("Preferences", "homePage", kHomePageDefault);
+    return ClientSettings().GetString("Preferences", "homePage", ShippedPage("web\\home.htm"));
+}
+
+std::string BrowserSearchPage() {
+    return ClientSettings().GetString("Preferences", "searchPage", ShippedPage("help\\keywords.htm"));
 }

@@ -1,16 +1,16 @@
 #pragma once
-// The in-game web browser's frame as the view's web-page screen drives it. Stand-in until the
-// browser is built: addresses are only remembered.
+// The in-game web browser as the view's web-page screen and the scene scripts drive it.
 
 #include <string>
 #include <string_view>
 
-// stand-in: loads an address in the browser frame; reload loads the current page again.
+// Loads an address in the browser frame; reload loads the current page again.
 void BrowserNavigate(std::string_view address);
 void BrowserReload();
-// stand-in: loads a page in the browser host and waits until it is shown.
+// Loads a page in the browser host and waits (at most 5 s) until it is shown.
 void BrowserNavigateAndWait(std::string_view address);
-// stand-in: the last address the frame was asked to load.
+// The address the browser host was last sent to; empty before the first.
 const std::string& BrowserLastAddress();
-// The home page of the web-page screen (a setting).
+// The Home and Search pages: settings, by default the shipped home page and the help index.
 std::string BrowserHomePage();
+std::string BrowserSearchPage();

@@ -1,6 +1,7 @@
 #include "community/community_resources.h"
 
 #include "platform/controls_common.h"
+#include "platform/device_context.h"
 #include "platform/dialog_template.h"
 
 namespace {
@@ -127,7 +128,38 @@ constexpr DialogTemplate kDialogs[] = {
     {kFunPakDialogId, "Uncle Brev's FunPak", kToolStyle | WS_THICKFRAME, 0, 0, 186, 94, kFunPakItems},
 };
 
-constexpr ResourceModule kModule{kCommunityResourceModuleName, kDialogs, {}, {}, {}, {}, {}};
+// The browser's Back and Fwd faces, 50 x 20: a raised grey face, an arrow and the word.
+bool MakeBrowserButton(Surface& out, bool back) {
+    MemoryDeviceContext dc(kBrowserButtonWidth, kBrowserButtonHeight, Surface::Format::kRgb32);
+    Rect inside = DrawButtonFace(dc, {0, 0, kBrowserButtonWidth, kBrowserButtonHeight}, false, false);
+    const Colour ink = Rgb(0, 0, 128);
+    const int cy = kBrowserButtonHeight / 2, tip = back ? 5 : kBrowserButtonWidth - 6;
+    for (int i = 0; i < 5; ++i) {
+        const int x = back ? tip + i : tip - i;
+        dc.FillSolidRect({x, cy - i, x + 1, cy + i + 1}, ink);
+    }
+    dc.FillSolidRect(back ? Rect{tip + 5, cy - 1, tip + 10, cy + 2} : Rect{tip - 9, cy - 1, tip - 4, cy + 2}, ink);
+    dc.SelectFont(CreatePointFont(80, "MS Sans Serif", kFontWeightBold));
+    dc.SetBkMode(BkMode::kTransparent);
+    dc.SetTextColour(Rgb(0, 0, 0));
+    Rect text = back ? Rect{16, inside.top, inside.right, inside.bottom} : Rect{inside.left, inside.top, 34, inside.bottom};
+    dc.DrawText(back ? "Back" : "Fwd", text, kDtCenter | kDtVCenter | kDtSingleLine);
+    out = dc.OwnSurface();
+    return true;
+}
+bool MakeBrowserBack(Surface& out) {
+    return MakeBrowserButton(out, true);
+}
+bool MakeBrowserForward(Surface& out) {
+    return MakeBrowserButton(out, false);
+}
+
+constexpr BitmapResource kBitmaps[] = {
+    {kBrowserBackBitmapId, nullptr, &MakeBrowserBack},
+    {kBrowserForwardBitmapId, nullptr, &MakeBrowserForward},
+};
+
+constexpr ResourceModule kModule{kCommunityResourceModuleName, kDialogs, {}, {}, kBitmaps, {}, {}};
 
 }  // namespace
 

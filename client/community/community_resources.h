@@ -15,6 +15,10 @@ inline constexpr int kLagOMeterDialogId = 207;
 inline constexpr int kFunPakDialogId = 135;
 inline constexpr int kVessaDiaryDialogId = 170;
 inline constexpr int kBookOfGaieaDialogId = 210;
+inline constexpr int kBrowserBackBitmapId = 220;
+inline constexpr int kBrowserForwardBitmapId = 221;
+inline constexpr int kBrowserButtonWidth = 50;
+inline constexpr int kBrowserButtonHeight = 20;
 
 inline constexpr int kIdcUniformList = 1090;
 inline constexpr int kIdcUniformStatus = 1153;

@@ -31,7 +31,6 @@
 #include "world/world_crc.h"
 
 namespace {
-constexpr int kPartyBitmapId = 144;
 constexpr int kPartyIconSide = 16;
 constexpr platform::Colour kIconMask = platform::Rgb(0, 128, 128);
 constexpr platform::Colour kRowText = platform::Rgb(255, 255, 255);
@@ -350,7 +349,7 @@ void CWndStatus::OnCreateChildren() {
     list_.SetFont(CreatePointFont(ScaleFont(kListFontSize), "Tempus Sans ITC"));
     images_.Create(kPartyIconSide, kPartyIconSide, kIconMask);
     Surface strip;
-    if (LoadBitmapResource(kPartyBitmapId, strip, &ClientResources())) images_.Add(strip);
+    if (LoadBitmapResource(kPartyMarksBitmapId, strip, &ClientResources())) images_.Add(strip);
     list_.SetImageList(&images_, LVSIL_SMALL);
     card_.CreateEx(0, "", WS_CHILD | WS_VISIBLE, {}, this, kIdcPartyCard);
     Layout();

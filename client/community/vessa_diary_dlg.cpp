@@ -30,6 +30,7 @@
 #include "platform/window_dc.h"
 #include "play/combat/kill_records.h"
 #include "qfnet_exports.h"
+#include "resources/client_resources.h"
 #include "session/known_players.h"
 #include "sound/sound_tables.h"
 #include "world/book_of_options.h"
@@ -156,6 +157,10 @@ bool CVessaDiaryDlg::OnInitDialog() {
         int width = list->GetClientRect().Width() - kNameColumnMargin;
         list->InsertColumn(0, "Name", platform::LVCFMT_LEFT, width < 1 ? 1 : width);
         list->InsertColumn(1, "Vessa ID", platform::LVCFMT_LEFT, kVessaIdWidth);
+        rowMarks_.Create(kIconStripSide, kIconStripSide, kIconMaskColour);
+        platform::Surface marks;
+        if (platform::LoadBitmapResource(kDiaryMarksBitmapId, marks, &ClientResources())) rowMarks_.Add(marks);
+        list->SetImageList(&rowMarks_, platform::LVSIL_SMALL);
     }
     const std::pair<int, int> limits[] = {{kIdcDiaryName, kEditChars},
                                           {kIdcDiaryAlias, kAliasChars},

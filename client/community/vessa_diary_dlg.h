@@ -9,6 +9,7 @@
 
 #include "image/cdib.h"
 #include "platform/dialog.h"
+#include "platform/image_list.h"
 
 inline constexpr int kPruneKeep = 4000;
 inline constexpr std::size_t kPruneNameChars = 32;
@@ -80,6 +81,7 @@ private:
     int guildId_ = 0;
     int frame_ = 0;
     std::string skin_;
+    platform::ImageList rowMarks_;
     CDIB picture_;
     bool pictureLoaded_ = false;
 };

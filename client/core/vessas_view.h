@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "community/browser_frame_wnd.h"
 #include "community/party_window.h"
 #include "community/roster.h"
 #include "core/button_bar.h"
@@ -167,7 +168,7 @@ public:
     CFrameSplitter& Splitter() { return splitter_; }
     CButtonBarWnd& ButtonBar() { return buttonBar_; }
     CRosterList& RosterList() { return rosterList_; }
-    CViewPanel& BrowserFrame() { return browserFrame_; }
+    CBrowserFrameWnd& BrowserFrame() { return browserFrame_; }
     platform::Window& HotKeys() { return hotKeyEntries_; }
     CViewPanel& WorldEditorWindow() { return worldEditor_; }
     CBookOfTacticsDlg& BookOfTactics() { return bookOfTactics_; }
@@ -246,8 +247,8 @@ private:
     std::unique_ptr<CBottomView> bottomView_;
     CButtonBarWnd buttonBar_;
     CRosterList rosterList_;
-    CViewPanel browserFrame_, worldEditor_, objectEditor_, linkEditor_, questEditor_,
-        filmStrip_, petPen_;
+    CBrowserFrameWnd browserFrame_;
+    CViewPanel worldEditor_, objectEditor_, linkEditor_, questEditor_, filmStrip_, petPen_;
     CBookOfTacticsDlg bookOfTactics_;
     CViewPanel magic_;
     CWndStatus status_;

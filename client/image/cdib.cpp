@@ -82,20 +82,29 @@ int CDIB::Load(std::string_view path, const platform::LogicalPalette* palette) {
     Free();
     if (path.empty()) return 0;
     FilePtr file(platform::fs::Open(path, "rb"));
-    if (!file) return 0;
+    return file ? LoadFromFile(file.get(), palette) : 0;
+}
+
+int CDIB::LoadFromBytes(std::string_view bytes, const platform::LogicalPalette* palette) {
+    Free();
+    FilePtr file(platform::fs::OpenTemporaryCopy(bytes));
+    return file ? LoadFromFile(file.get(), palette) : 0;
+}
+
+int CDIB::LoadFromFile(std::FILE* file, const platform::LogicalPalette* palette) {
     std::uint8_t head[kFormatProbeBytes];
-    std::size_t got = std::fread(head, 1, sizeof head, file.get());
-    std::fseek(file.get(), 0, SEEK_END);
-    std::int64_t size = std::ftell(file.get());
-    std::fseek(file.get(), 0, SEEK_SET);
+    std::size_t got = std::fread(head, 1, sizeof head, file);
+    std::fseek(file, 0, SEEK_END);
+    std::int64_t size = std::ftell(file);
+    std::fseek(file, 0, SEEK_SET);
     int result = 0;
     try {
         switch (DetectImageFormat(head, got, size)) {
             case kDibFormatBmp:
-                result = ReadBmp(file.get(), palette);
+                result = ReadBmp(file, palette);
                 break;
             case kDibFormatJpeg:
-                result = ReadJpeg(file.get(), palette);
+                result = ReadJpeg(file, palette);
                 break;
             default:
                 break;

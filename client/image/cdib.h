@@ -55,6 +55,8 @@ public:
     int Fill(int index);
     // 1 when read, else 0 (missing file, refused or broken header, over the pixel budget, JPEG error).
     int Load(std::string_view path, const platform::LogicalPalette* palette);
+    // As Load, from a picture file's bytes already in memory.
+    int LoadFromBytes(std::string_view bytes, const platform::LogicalPalette* palette);
     // The most pixels a file read into this picture may declare (kDefaultPixelBudget until set);
     // kept for every later load.
     void SetPixelBudget(std::int64_t pixels) { pixelBudget_ = pixels; }
@@ -108,6 +110,7 @@ public:
     int WriteJpeg(std::string& out) const;
 
 private:
+    int LoadFromFile(std::FILE* file, const platform::LogicalPalette* palette);
     void SetColours(const platform::Palette& colours);
     // False, with a log line, when a header's size is over the budget.
     bool WithinPixelBudget(std::int64_t width, std::int64_t height) const;

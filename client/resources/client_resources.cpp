@@ -79,6 +79,12 @@ bool MakeStatusIcons(Surface& out) {
 bool MakeBuddyIcons(Surface& out) {
     return ReadArtPicture("buddyIcons.png", out);
 }
+bool MakePartyMarks(Surface& out) {
+    return ReadArtPicture("partyMarks.png", out);
+}
+bool MakeDiaryMarks(Surface& out) {
+    return ReadArtPicture("diaryMarks.png", out);
+}
 bool MakeDragSkin(Surface& out) {
     return ReadArtPicture("dragSkin.png", out);
 }
@@ -86,6 +92,8 @@ bool MakeDragSkin(Surface& out) {
 constexpr BitmapResource kBitmaps[] = {
     {kStatusIconsBitmapId, nullptr, &MakeStatusIcons},
     {kBuddyIconsBitmapId, nullptr, &MakeBuddyIcons},
+    {kPartyMarksBitmapId, nullptr, &MakePartyMarks},
+    {kDiaryMarksBitmapId, nullptr, &MakeDiaryMarks},
     {kDragSkinBitmapId, nullptr, &MakeDragSkin},
     {kEquipSlotIconsBitmapId, nullptr, &MakeEquipSlotIcons},
     {kEquipStateIconsBitmapId, nullptr, &MakeEquipStateIcons},

@@ -15,6 +15,8 @@ inline constexpr int kPasswordDialogId = 216;
 // Bitmaps: strips of 16-pixel images on the mask colour.
 inline constexpr int kStatusIconsBitmapId = 166;
 inline constexpr int kBuddyIconsBitmapId = 185;
+inline constexpr int kPartyMarksBitmapId = 144;
+inline constexpr int kDiaryMarksBitmapId = 188;
 // The skin dialog's 32-pixel drag picture.
 inline constexpr int kDragSkinBitmapId = 217;
 inline constexpr int kIconStripSide = 16;

@@ -1,6 +1,6 @@
-// The client's icon strips: the status icons (bitmap 166) and the buddy icons (bitmap 185), 16
-// pixels each, and the skin dialog's 32-pixel drag picture (bitmap 217), all on the mask colour
-// (0, 128, 128), written as pictures beside the other art.
+// The client's icon strips: the status icons (bitmap 166), the buddy icons (bitmap 185) and the
+// party and diary marks (bitmaps 144 and 188), 16 pixels each, and the skin dialog's 32-pixel
+// drag picture (bitmap 217), all on the mask colour (0, 128, 128), written beside the other art.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -65,6 +65,29 @@ platform::Surface BuddyIcons() {
     return s;
 }
 
+// The party window's row marks (bitmap 144): none, follower, leader, no actor on the scene.
+platform::Surface PartyMarks() {
+    platform::Surface s = Strip(4);
+    Icon(s, 1, {80, 180, 240}, false, false);
+    Icon(s, 2, {250, 200, 40}, true, false);
+    Icon(s, 3, {150, 150, 150}, false, true);
+    return s;
+}
+
+// The diary list's row marks (bitmap 188): a page, and a page of the vessa shown.
+platform::Surface DiaryMarks() {
+    platform::Surface s = Strip(2);
+    for (int n = 0; n < 2; ++n)
+        for (int y = 2; y < kSide - 2; ++y)
+            for (int x = 4; x < kSide - 4; ++x) {
+                const bool edge = x == 4 || x == kSide - 5 || y == 2 || y == kSide - 3;
+                const bool line = !edge && x > 5 && x < kSide - 6 && y % 3 == 1;
+                Put(s, n * kSide + x, y,
+                    edge ? Ink{40, 40, 40} : line ? Ink{90, 90, 200} : n == 1 ? Ink{255, 220, 90} : Ink{240, 240, 230});
+            }
+    return s;
+}
+
 // A sheet of paper with a folded corner: a skin name being carried to a category.
 platform::Surface DragSkinIcon() {
     constexpr int kDragSide = 32;
@@ -87,7 +110,9 @@ bool MakeIconArt(const std::string& gameDir) {
     if (!platform::fs::CreateFolderChain(art)) return false;
     bool ok = platform::WritePng(StatusIcons(), art + "/statusIcons.png") &&
               platform::WritePng(BuddyIcons(), art + "/buddyIcons.png") &&
-              platform::WritePng(DragSkinIcon(), art + "/dragSkin.png");
+              platform::WritePng(DragSkinIcon(), art + "/dragSkin.png") &&
+              platform::WritePng(PartyMarks(), art + "/partyMarks.png") &&
+              platform::WritePng(DiaryMarks(), art + "/diaryMarks.png");
     if (!ok) std::fprintf(stderr, "icon_art: could not write the icon strips under %s\n", art.c_str());
     return ok;
 }

@@ -13,6 +13,9 @@ namespace platform::fs {
 // fopen through the path layer. Modes as for fopen ("rb", "wb", "ab", "r+b"); a file that is
 // created keeps the case it was given.
 std::FILE* Open(std::string_view windowsPath, const char* mode);
+// A nameless temporary file holding a copy of the bytes, positioned at its start, for readers that
+// take a file; it is gone once closed. Null when it cannot be made.
+std::FILE* OpenTemporaryCopy(std::string_view bytes);
 
 bool Exists(std::string_view windowsPath);
 bool IsFolder(std::string_view windowsPath);

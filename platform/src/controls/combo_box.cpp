@@ -185,6 +185,11 @@ std::intptr_t ComboBox::WindowProc(std::uint32_t message, std::uintptr_t wParam,
     switch (message) {
         case WM_SIZE:
             KeepOneLineHigh();
+            // A box made before its place was known gets its field when it is moved there.
+            if (edit_ && edit_->IsWindow()) {
+                Rect c = GetClientRect();
+                edit_->MoveWindow(Rect{0, 0, std::max(0, c.right - kDropButtonWidth), c.bottom});
+            }
             break;
         case WM_CREATE: {
             KeepOneLineHigh();

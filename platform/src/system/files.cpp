@@ -87,6 +87,16 @@ std::FILE* Open(std::string_view windowsPath, const char* mode) {
     return f;
 }
 
+std::FILE* OpenTemporaryCopy(std::string_view bytes) {
+    std::FILE* f = std::tmpfile();
+    if (!f) return nullptr;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fseek(f, 0, SEEK_SET) != 0) {
+        std::fclose(f);
+        return nullptr;
+    }
+    return f;
+}
+
 bool Exists(std::string_view windowsPath) {
     struct stat st;
     return StatOf(path::Resolve(windowsPath), st);

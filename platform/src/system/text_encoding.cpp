@@ -65,6 +65,13 @@ std::size_t DecodeUtf8(std::string_view s, std::size_t i, char32_t& cp) {
 
 }  // namespace
 
+bool IsUtf8(std::string_view text) {
+    char32_t cp;
+    for (std::size_t i = 0, n; i < text.size(); i += n)
+        if ((n = DecodeUtf8(text, i, cp)) == 0) return false;
+    return true;
+}
+
 std::string Cp1252ToUtf8(std::string_view cp1252) {
     std::string out;
     out.reserve(cp1252.size());

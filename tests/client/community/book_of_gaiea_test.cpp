@@ -7,6 +7,8 @@
 #include <string>
 
 #include "community_fixture.h"
+#include "golden_image.h"
+#include "platform/files.h"
 #include "hero/hero_table.h"
 #include "platform/message_ids.h"
 #include "platform/null_backend.h"
@@ -99,6 +101,20 @@ TEST_F(GaieaTest, AMarkOffScreenRecentresTheView) {
         EXPECT_EQ(Book().View().cx, 10);
         EXPECT_EQ(Book().View().cy, 10);
     }
+}
+
+TEST_F(GaieaTest, TheGlobeWithTwoPlayersLooksAsItShould) {
+    platform::fs::CreateFolder(programDir / "art");
+    test_support::WriteWholeFile(programDir / "art/earth.jpg",
+                                 test_support::ReadWholeFile(test_support::GameDir() + "/art/earth.jpg"));
+    Book().OnInitDialog();
+    ShowBookOfGaiea();
+    AddPlayer(kBran, "Bran").gaieaPosition = PackGaieaPosition(9000, 5000);
+    AddPlayer(kCora, "Cora").gaieaPosition = PackGaieaPosition(24000, 11000);
+    Book().Invalidate();
+    Book().UpdateWindow();
+    EXPECT_EQ(test_support::CompareWithGolden("client/community/golden/book_of_gaiea.png", Book().GetWindowRect()),
+              0);
 }
 
 }  // namespace

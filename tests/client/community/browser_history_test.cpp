@@ -10,17 +10,19 @@
 #include "platform/files.h"
 #include "platform/process.h"
 #include "test_support.h"
+#include "world/world_state.h"
 
 namespace {
 
 TEST(BrowserRules, PseudoLinksAreCancelledAndOnlyGamePagesAndTheWebLoad) {
     test_support::TempDir dir;
     platform::fs::SetCurrentFolder(dir.Path());
+    SetProgramFolder(dir.Path());
     platform::fs::CreateFolder("web");
     test_support::WriteWholeFile(dir / "web/home.htm", "<p>home</p>");
     test_support::WriteWholeFile(dir / "secret.txt", "x");
     struct Case {
-        const char* address;
+        std::string address;
         NavigateVerdict verdict;
     };
     for (const Case& c : {Case{"game-class:12,X?x=1", NavigateVerdict::kCancel},
@@ -29,7 +31,9 @@ TEST(BrowserRules, PseudoLinksAreCancelledAndOnlyGamePagesAndTheWebLoad) {
                           Case{"http://example.test/a", NavigateVerdict::kAllow},
                           Case{"HTTPS://example.test/", NavigateVerdict::kAllow},
                           Case{"file:web\\home.htm", NavigateVerdict::kAllow},
-                          Case{"file:///web/home.htm", NavigateVerdict::kAllow},
+                          Case{"file:///" + dir.Path() + "\\web\\home.htm", NavigateVerdict::kAllow},
+                          Case{"file:///" + dir.Path() + "/web/../secret.txt", NavigateVerdict::kRefuse},
+                          Case{"file:///web/home.htm", NavigateVerdict::kRefuse},
                           Case{"file:secret.txt", NavigateVerdict::kRefuse},
                           Case{"file:web\\..\\secret.txt", NavigateVerdict::kRefuse},
                           Case{"file:/etc/passwd", NavigateVerdict::kRefuse},

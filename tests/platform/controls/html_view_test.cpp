@@ -1,0 +1,173 @@
+// The page view: joining links, file addresses, drawing a laid-out page, and the control's
+// navigation by link, keyboard, back and forward, with what it tells its owner.
+#include "platform/html_view.h"
+
+#include "controls_fixture.h"
+#include "platform/files.h"
+#include "test_support.h"
+
+namespace controls_test {
+namespace {
+
+TEST(HtmlUrls, LinksJoinToThePageAndFileAddressesNameWindowsPaths) {
+    struct Case {
+        const char* base;
+        const char* href;
+        const char* joined;
+    };
+    for (const Case& c : {
+             Case{"http://a.test/x/y.htm", "z.htm", "http://a.test/x/z.htm"},
+             Case{"http://a.test/x/y.htm", "../z.htm", "http://a.test/z.htm"},
+             Case{"http://a.test/x/y.htm", "../../../z.htm", "http://a.test/z.htm"},
+             Case{"http://a.test/x/y.htm", "/r/./s.htm", "http://a.test/r/s.htm"},
+             Case{"http://a.test:8080/x/y.htm?q=1", "?q=2", "http://a.test:8080/x/y.htm?q=2"},
+             Case{"https://a.test/x/y.htm#top", "#end", "https://a.test/x/y.htm#end"},
+             Case{"https://a.test/x/", "//b.test/p", "https://b.test/p"},
+             Case{"http://a.test", "p.htm", "http://a.test/p.htm"},
+             Case{"http://a.test/x/y.htm", " HTTP://b.test/ ", "HTTP://b.test/"},
+             Case{"http://a.test/x/y.htm", "game-class:12,X?x=1", "game-class:12,X?x=1"},
+             Case{"file:///C:\\game\\web\\home.htm", "news.htm", "file:///C:\\game\\web\\news.htm"},
+             Case{"file:web\\home.htm", "../help/a.htm", "file:web\\../help/a.htm"},
+         })
+        EXPECT_EQ(ResolveHtmlUrl(c.base, c.href), c.joined) << c.base << " + " << c.href;
+
+    struct PathCase {
+        const char* url;
+        const char* path;
+    };
+    for (const PathCase& c : {PathCase{"file:///C:\\game\\web\\home.htm", "C:\\game\\web\\home.htm"},
+                              PathCase{"FILE:web\\home.htm?x=1#y", "web\\home.htm"},
+                              PathCase{"file:////srv/game\\web\\my%20page.htm", "/srv/game\\web\\my page.htm"},
+                              PathCase{"file://localhost/srv/a.htm", "/srv/a.htm"},
+                              PathCase{"file://elsewhere/srv/a.htm", ""},
+                              PathCase{"file:a%00b.htm", ""},
+                              PathCase{"http://a.test/", ""}})
+        EXPECT_EQ(HtmlFilePath(c.url), c.path) << c.url;
+}
+
+TEST(HtmlDocumentDrawing, BlocksColoursAndLinksLandWhereTheLayoutPutsThem) {
+    HtmlDocument page;
+    page.Load("<html><head><title>Caf\xc3\xa9</title></head><body style='margin:0'>"
+              "<div style='height:40px;background-color:#FF0000'></div>"
+              "<p style='margin:0'><a href='next.htm'>next</a> and <a href='/top.htm'>top</a></p>"
+              "<p>no link here</p></body></html>",
+              "http://a.test/dir/page.htm");
+    EXPECT_EQ(page.Title(), "Caf\xe9") << "titles come out in the drawing code page";
+    EXPECT_GT(page.Layout(200), 40);
+    ASSERT_EQ(page.LinkCount(), 2);
+    EXPECT_EQ(page.LinkUrl(0), "http://a.test/dir/next.htm");
+    EXPECT_EQ(page.LinkUrl(1), "http://a.test/top.htm");
+    const Rect first = page.LinkRect(0);
+    EXPECT_GE(first.top, 40);
+    EXPECT_EQ(page.LinkAt({first.left + 2, first.top + 2}), "http://a.test/dir/next.htm");
+    EXPECT_EQ(page.LinkAt({first.left + 2, 10}), "");
+
+    MemoryDeviceContext dc(200, 120, Surface::Format::kRgb32);
+    dc.FillSolidRect({0, 0, 200, 120}, Rgb(255, 255, 255));
+    page.Draw(dc, 0, {0, 0, 200, 120});
+    EXPECT_EQ(dc.GetPixel({100, 20}), Rgb(255, 0, 0));
+    dc.FillSolidRect({0, 0, 200, 120}, Rgb(255, 255, 255));
+    page.Draw(dc, 30, {0, 0, 200, 120});
+    EXPECT_EQ(dc.GetPixel({100, 5}), Rgb(255, 0, 0)) << "scrolled by 30, the block ends at 10";
+    EXPECT_EQ(dc.GetPixel({100, 15}), Rgb(255, 255, 255));
+}
+
+struct Recorder : HtmlViewEvents {
+    std::vector<std::string> log;
+    std::string refuse;
+    void BeforeNavigate(const std::string& url, bool& cancel) override {
+        log.push_back("before " + url);
+        cancel = !refuse.empty() && url.find(refuse) != std::string::npos;
+    }
+    void NavigateComplete(const std::string& url) override { log.push_back("complete " + url); }
+    void DownloadComplete() override { log.push_back("done"); }
+    void TitleChange(const std::string& title) override { log.push_back("title " + title); }
+    void CommandStateChange(HtmlCommand command, bool enabled) override {
+        log.push_back(std::string(command == HtmlCommand::kBack ? "back " : "forward ") + (enabled ? "on" : "off"));
+    }
+    void NewWindow(const std::string& url) override { log.push_back("new window " + url); }
+    bool Has(const std::string& line) const { return std::find(log.begin(), log.end(), line) != log.end(); }
+};
+
+class HtmlViewTest : public ControlsTest {
+protected:
+    void SetUp() override {
+        ControlsTest::SetUp();
+        fs::WriteAllAtomic(dir / "one.htm",
+                           "<title>One</title><body style='margin:0'><a href='two.htm'>to two</a> "
+                           "<a href='two.htm' target='_blank'>outside</a> <a href='blocked.htm'>blocked</a>");
+        fs::WriteAllAtomic(dir / "two.htm", "<title>Two</title><p>second page</p>");
+        view.SetEvents(&events);
+        Make(view, WS_CHILD, Rect{0, 0, 300, 200}, 47);
+    }
+    std::string Url(const char* name) { return "file:///" + (dir / name); }
+    void ClickLink(int index) {
+        const Rect r = view.Document().LinkRect(index);
+        Click(view, {r.left + 2, r.top + 2});
+        Pump();
+    }
+    test_support::TempDir dir;
+    Recorder events;
+    HtmlView view;
+};
+
+TEST_F(HtmlViewTest, LinksBackAndForwardWalkTheHistoryAndTellTheOwner) {
+    view.Navigate(Url("one.htm"));
+    EXPECT_EQ(view.Document().Title(), "One");
+    EXPECT_TRUE(events.Has("before " + Url("one.htm")));
+    EXPECT_TRUE(events.Has("title One"));
+    EXPECT_TRUE(events.Has("done"));
+    EXPECT_FALSE(view.CanGoBack());
+    ClickLink(0);
+    EXPECT_EQ(view.LocationUrl(), Url("two.htm"));
+    EXPECT_TRUE(events.Has("back on"));
+    view.GoBack();
+    EXPECT_EQ(view.Document().Title(), "One");
+    EXPECT_TRUE(view.CanGoForward());
+    view.GoForward();
+    EXPECT_EQ(view.Document().Title(), "Two");
+    EXPECT_FALSE(view.CanGoForward());
+    EXPECT_FALSE(view.Busy());
+}
+
+TEST_F(HtmlViewTest, ACancelledLinkAndANewWindowLinkLeaveThePageAsItIs) {
+    view.Navigate(Url("one.htm"));
+    events.refuse = "blocked";
+    ClickLink(2);
+    EXPECT_EQ(view.LocationUrl(), Url("one.htm"));
+    EXPECT_FALSE(view.CanGoBack()) << "a cancelled page is not in the history";
+    ClickLink(1);
+    EXPECT_TRUE(events.Has("new window " + Url("two.htm")));
+    EXPECT_EQ(view.LocationUrl(), Url("one.htm"));
+}
+
+TEST_F(HtmlViewTest, TabReachesEachLinkInTurnAndEnterFollowsIt) {
+    view.Navigate(Url("one.htm"));
+    view.SetFocus();
+    Key(VK_TAB);
+    Pump();
+    EXPECT_EQ(view.FocusedLink(), 0);
+    Key(VK_TAB);
+    Key(VK_TAB);
+    Key(VK_TAB);
+    Pump();
+    EXPECT_EQ(view.FocusedLink(), 0) << "after the last link Tab wraps to the first";
+    Key(VK_RETURN);
+    Pump();
+    EXPECT_EQ(view.Document().Title(), "Two");
+}
+
+TEST_F(HtmlViewTest, UnreadablePagesShowAnExplanationInstead) {
+    HtmlLimits small;
+    small.maxPageBytes = 16;
+    view.SetLimits(small);
+    for (std::string url : {Url("one.htm"), Url("missing.htm"), std::string("gopher://a.test/")}) {
+        view.Navigate(url);
+        EXPECT_EQ(view.Document().Title(), "Page not shown") << url;
+        EXPECT_EQ(view.LocationUrl(), url);
+        EXPECT_FALSE(view.Busy());
+    }
+}
+
+}  // namespace
+}  // namespace controls_test
