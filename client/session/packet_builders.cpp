@@ -267,7 +267,7 @@ bool Pet(const PacketArgs& a, BuiltPacket& p) {
     AppendHex8(s, pet.experience);
     // strength, stamina, wisdom, dexterity, agility
     for (int i : {0, 2, 1, 4, 3}) AppendHex2(s, pet.abilities[i]);
-    AppendHex8(s, pet.element);
+    AppendHex8(s, pet.reservedWord);
     if (std::uint32_t host = MySceneHost(); host != 0) ToOne(p, std::int32_t(host), false);
     return true;
 }
