@@ -262,7 +262,7 @@ bool Pet(const PacketArgs& a, BuiltPacket& p) {
     AppendHex2(s, a.a);
     AppendHex4(s, pet.monster);
     for (std::int32_t v : {pet.level, pet.hitPoints, pet.maxHitPoints, pet.magicPoints, pet.maxMagicPoints,
-                           pet.defense, pet.attack})
+                           pet.attack, pet.defense})
         AppendHex4(s, v);
     AppendHex8(s, pet.experience);
     // strength, stamina, wisdom, dexterity, agility

@@ -31,13 +31,13 @@ namespace {
 
 constexpr std::uint32_t kBattleColour = 5;
 constexpr std::uint32_t kRewardColour = 1;
-constexpr int kTextRunAway = 59;
-constexpr int kTextGoneWild = 60;
-constexpr int kTextSuccumbed = 61;
-constexpr int kTextDeadSound = 62;
-constexpr int kTextEarned = 63;
-constexpr int kTextLevel = 64;
-constexpr int kTextRefuses = 66;
+constexpr int kTextRunAway = 52;
+constexpr int kTextGoneWild = 53;
+constexpr int kTextSuccumbed = 54;
+constexpr int kTextDeadSound = 55;
+constexpr int kTextEarned = 56;
+constexpr int kTextLevel = 57;
+constexpr int kTextRefuses = 59;
 constexpr std::int32_t kGoesWildAbove = 900000;
 constexpr std::int32_t kSummonLazy = 200000;
 constexpr std::int32_t kBattleSleepy = 1000000;
@@ -329,7 +329,7 @@ void SyncPetAfterFight(const Actor& actor) {
     SayNumber(kTextSuccumbed, FixedText(pet.name), 0, kBattleColour);
     pet.state = kPetExhausted;
     pet.sleepy = kSleepyMax;
-    const std::int64_t start = XPToNextLevel(0, pet.level, 0);
+    const std::int64_t start = LevelThreshold(0, pet.level);
     pet.experience = std::int32_t(pet.experience + (start - pet.experience) / 2);
     ThePetWorld().petInBattle = false;
     InvalidateEquipWindow();
@@ -348,9 +348,9 @@ void AwardPetExperience(int experience) {
             pet.experience = std::int32_t(std::min<std::int64_t>(std::int64_t(pet.experience) + share, INT32_MAX));
             SayNumber(kTextEarned, FixedText(pet.name), share, kRewardColour);
             const int next = pet.level + 1;
-            if (XPToNextLevel(0, next, pet.experience) == 0 && next < kPetLevelLimit && me && next < me->level) {
+            if (XPToNextLevel(0, pet.level, pet.experience) == 0 && next < kPetLevelLimit && me && next < me->level) {
                 pet.level = next;
-                pet.experience = XPToNextLevel(0, next, 0);
+                pet.experience = LevelThreshold(0, next);
                 pet.maxHitPoints = DefaultMonsterHP(next);
                 pet.maxMagicPoints = DefaultMonsterMP(next);
                 SayNumber(kTextLevel, FixedText(pet.name), next, kRewardColour);

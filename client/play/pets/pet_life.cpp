@@ -240,7 +240,7 @@ int AcquirePet(const Actor& tamed, std::uint32_t casterSerial) {
         const std::uint32_t r = std::uint32_t(rand.Next() % 255);
         entry = r | (g << 8) | (b << 16);
     }
-    pet.experience = XPToNextLevel(0, pet.level, 0);
+    pet.experience = LevelThreshold(0, pet.level);
     pet.x = pet.targetX = rand.Next() % 100;
     pet.y = pet.targetY = rand.Next() % 100;
     SelectPet(slot);

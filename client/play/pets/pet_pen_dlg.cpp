@@ -513,7 +513,7 @@ void CPetPenDlg::DrawFace() {
          kWhite, "Arial", 80, platform::kDtLeft);
     char xp[32], next[32];
     FormatShortNumber(xp, pet.experience);
-    FormatShortNumber(next, XPToNextLevel(0, pet.level + 1, pet.experience));
+    FormatShortNumber(next, XPToNextLevel(0, pet.level, pet.experience));
     Text(dc, second,
          Fmt("Agi: %3d%% %s\r\nDex: %3d%% %s\r\nXP: %s/%s\r\nD: %d%%", ability(3), marks(3).c_str(), ability(4),
              marks(4).c_str(), xp, next, Percent(pet.defense, defenseMax)),
