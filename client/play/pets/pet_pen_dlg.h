@@ -4,12 +4,13 @@
 
 #include <cstdint>
 
+#include "core/help_file.h"
 #include "image/cdib.h"
 #include "platform/dialog.h"
 
 inline constexpr int kPenButtons = 8;
 inline constexpr int kPenButtonSide = 48;
-inline constexpr int kPetHelpContext = 13;
+inline constexpr int kPetHelpContext = kHelpContextPets;
 inline constexpr std::size_t kNicknameChars = 15;
 
 enum PenButton : int {

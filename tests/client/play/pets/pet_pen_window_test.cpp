@@ -4,6 +4,7 @@
 #include "golden_image.h"
 #include "image/game_palette.h"
 #include "pets_fixture.h"
+#include "platform/files.h"
 #include "platform/null_backend.h"
 #include "play/pets/pet_animation.h"
 #include "play/pets/pet_pen_dlg.h"
@@ -16,7 +17,11 @@ namespace {
 
 class PetPenWindow : public PetsTest {
 protected:
-    PetPenWindow() { LoadGamePalette(programDir.Path()); }
+    PetPenWindow() {
+        for (const char* art : {"petButtons.bmp", "petPen.jpg"})
+            platform::fs::Copy(test_support::GameDir() + "/art/" + art, programDir / "art/" + art, false);
+        LoadGamePalette(programDir.Path());
+    }
     ~PetPenWindow() override {
         if (pen.IsWindow()) pen.DestroyWindow();
     }
