@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "pets_fixture.h"
+#include <cstring>
+
+#include "platform/path.h"
 #include "play/combat/progression.h"
 #include "play/pets/pet_life.h"
 #include "play/pets/pet_portrait.h"
@@ -173,6 +176,49 @@ TEST_F(PetLife, AGiftIsPerfectlyFedAndAFullPenTakesNothing) {
     EXPECT_EQ(GiftPet(kOwl), -1);
     EXPECT_EQ(ChatLog(), before);
     EXPECT_EQ(GiftPet(99), -1);  // not in use
+}
+
+}  // namespace
+}  // namespace pets_test
+
+namespace pets_test {
+namespace {
+
+using PetPenFile = PetsTest;
+
+TEST_F(PetPenFile, AForeignPenLoadsEmptyAndSaysWhy) {
+    const std::string her = "Ysolde.her";
+    Me().saveCounter = 7;
+    const struct {
+        const char* world;
+        const char* vessa;
+        std::uint32_t counter;
+        const char* why;
+    } cases[] = {{"Elsewhere", "Ysolde", 7, "another world"},
+                 {kWorld, "Brann", 7, "another vessa"},
+                 {kWorld, "Ysolde", 6, "another save"}};
+    for (const auto& c : cases) {
+        MakePet(0, kWolf, 3);
+        test_support::WriteWholeFile(programDir / "Ysolde.pet", *MakePetPenFile(c.world, c.vessa, c.counter));
+        platform::path::ForgetCachedListings();
+        EXPECT_FALSE(LoadPetPen(her, kWorld, Me())) << c.why;
+        EXPECT_EQ(Pet(0).state, kPetEmpty) << c.why;
+        EXPECT_NE(ChatLog().find(c.why), std::string::npos) << c.why;
+    }
+}
+
+TEST_F(PetPenFile, ASummonedPetLoadsInThePenWithItsTextsEnded) {
+    const std::string her = "Ysolde.her";
+    PetRecord& wolf = MakePet(0, kWolf, 3);
+    wolf.state = kPetSummoned;
+    std::memset(wolf.nickname, 'x', sizeof wolf.nickname);
+    std::memset(wolf.skin, 'y', sizeof wolf.skin);
+    test_support::WriteWholeFile(programDir / "Ysolde.pet", *MakePetPenFile(kWorld, "Ysolde", Me().saveCounter));
+    platform::path::ForgetCachedListings();
+    ASSERT_TRUE(LoadPetPen(her, kWorld, Me()));
+    EXPECT_EQ(Pet(0).state, kPetInPen);
+    EXPECT_EQ(FixedText(Pet(0).nickname).size(), sizeof wolf.nickname - 1);
+    EXPECT_EQ(FixedText(Pet(0).skin).size(), sizeof wolf.skin - 1);
 }
 
 }  // namespace
