@@ -32,6 +32,7 @@
 #include "play/pets/pet_portrait.h"
 #include "play/pets/pet_state.h"
 #include "play/scene/actor_sprites.h"
+#include "play/scene_block.h"
 #include "sound/sound_tables.h"
 #include "world/fixed_text.h"
 #include "world/quest_parsers.h"
@@ -204,7 +205,7 @@ CDIB* LoadPetThumbnail(int slot) {
     CDIB sheet;
     if (!sheet.Load(path, GamePalettePointer()) || sheet.GetWidth() < 3 || sheet.GetHeight() < 3) return nullptr;
     const std::uint8_t marks[2] = {sheet.Pixel(0, 0), sheet.Pixel(1, 0)};
-    MaskSpriteGuides(sheet, kGuideMode48);
+    MaskSpriteGuides(sheet, kMonsterSerial);
     auto* thumb = new CDIB;
     if (!thumb->Create(sheet.GetWidth() / 3, sheet.GetHeight() / 3, 0, GamePalettePointer())) {
         delete thumb;
