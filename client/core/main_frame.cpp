@@ -27,6 +27,7 @@
 #include "platform/device_context.h"
 #include "platform/game_random.h"
 #include "play/pets/pet_pen.h"
+#include "play/pets/pet_life.h"
 #include "play/play_services.h"
 #include "resources/client_menus.h"
 #include "resources/client_resources.h"

@@ -73,9 +73,6 @@ int SpawnMonster(int monsterId, int side, int, int, int, int flip) {
     AnnounceSceneActors(a);
     return slot;
 }
-int FindMyPetActor(int) {
-    return -1;
-}
 std::int32_t& SelectedItemSlot() {
     static std::int32_t slot = -1;
     return slot;
@@ -112,26 +109,11 @@ int ParseDottedStrings(const char* text, char (*out)[kDottedStringBytes], int n)
     return count;
 }
 
-void GivePetOfMonster(int) {}
-void AcquirePet(const Actor&, std::uint32_t) {}
-void SummonMonsterIntoFight(int, int) {}
-void GivePetsBattleExperience(int) {}
 std::string& LastAskAnswer() {
     static std::string answer;
     return answer;
 }
 
-int HandlePetChatCommand(std::string_view) {
-    return 0;
-}
-int IsPetUntameable(const PetRecord&) {
-    return 0;
-}
-int RecallPet(int, std::uint32_t, int, std::span<const std::int32_t>) {
-    return -1;
-}
-void SyncPetAfterFight(const Actor&) {}
-void LoadPetPenArt(CPetPenDlg&) {}
 
 MapTickFlags& TheMapTickFlags() {
     static MapTickFlags flags;

@@ -23,6 +23,9 @@
 #include "play/map/map_records.h"
 #include "play/map/map_walk.h"
 #include "play/map/quest_tokens.h"
+#include "play/pets/pet_battle.h"
+#include "play/pets/pet_life.h"
+#include "play/pets/pet_talk.h"
 #include "play/scene/actor_sprites.h"
 #include "play/scene/battle_log.h"
 #include "play/scene/scene_actors.h"
@@ -104,35 +107,15 @@ int ParseDottedStrings(const char* text, char (*out)[kDottedStringBytes], int n)
 void OfferMission(int mission);
 // The mission term ('J' with kind 0, 'F', 'Q' or 'A').
 int MissionTermHolds(char kind, int mission);
-// stand-in: gives the local vessa the pet of that monster.
-void GivePetOfMonster(int monsterId);
-// stand-in: the experience each pet in the fight receives after a won battle.
-void GivePetsBattleExperience(int experience);
 // The last answer typed for a script's ASK (the script keeps it current).
 std::string& LastAskAnswer();
 
-// stand-in: makes a pet record of a tamed monster for its new owner.
-void AcquirePet(const Actor& monster, std::uint32_t owner);
-// stand-in: a summoned monster joins the fight (owner 0: on its own side); nothing while pets in
-// battle are not built.
-void SummonMonsterIntoFight(int monsterId, int owner);
-
-// stand-in: the slot of the pet actor of that Hero slot in the scene, -1 none.
-int FindMyPetActor(int heroSlot);
 // The item selected in the items window, -1 none.
 std::int32_t& SelectedItemSlot();
 
 // --- Pets ----------------------------------------------------------------------------------
 
-// stand-in: nonzero when the line was a command to one of the vessa's pets.
-int HandlePetChatCommand(std::string_view line);
-// stand-in: 1 when the pet's monster cannot be tamed.
-int IsPetUntameable(const PetRecord& pet);
-// stand-in: summons (0) or recalls (1) a pet; its actor slot, negative when it did not come.
-int RecallPet(int operation, std::uint32_t ownerSerial, int monsterId,
-              std::span<const std::int32_t> battleValues);
-void SyncPetAfterFight(const Actor& actor);
-void LoadPetPenArt(CPetPenDlg& dialog);
+// Pets live in play/pets: pet_life.h (needs, acquiring), pet_battle.h (fights), pet_talk.h (chat).
 
 // --- The map -------------------------------------------------------------------------------
 

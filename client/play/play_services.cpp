@@ -1,7 +1,8 @@
 // stand-in definitions of the Play services the frame and view call.
 #include "play/play_services.h"
 
-void PetTick() {}
+#include "play/pets/pet_state.h"
+
 bool IsPetPenAnimating() {
-    return false;
+    return ThePetWorld().penOpen;
 }

@@ -24,9 +24,7 @@ inline constexpr std::size_t kSceneBlockBytes = 254112;
 void ResetSceneState();
 // Clears the scene script's pending server-variable request and its record selections.
 void ClearPendingScriptValues();
-// stand-in: one step of the pets.
-void PetTick();
-// stand-in: whether the pet pen's animation runs.
+// Whether the pet pen is open (play/pets); its needs step is PetTick (play/pets/pet_life.h).
 bool IsPetPenAnimating();
 // Frees the world's 100 data-table slots (play/script/missions.cpp).
 void FreeMissionTable();

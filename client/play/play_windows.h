@@ -35,11 +35,7 @@ inline constexpr int kNoSelection = -1;
 
 
 
-class CPetPenDlg {
-public:
-    void AnimateStep() {}
-    void StopAnimation() {}
-};
+#include "play/pets/pet_pen_dlg.h"
 
 
 #include "play/scene/scene_window.h"

@@ -139,6 +139,8 @@ struct ActorFields {
     std::int32_t slotIndex;      // its own slot, refreshed on every paint
     std::int32_t bobDirection;
     char petNickname[kActorPetNicknameBytes];
+    std::uint32_t formerOwnerSerial;  // the player who released this monster
+    std::int32_t petWord;             // the pet record's reserved word
 };
 
 // One fighter slot of the scene.

@@ -262,12 +262,12 @@ bool Pet(const PacketArgs& a, BuiltPacket& p) {
     AppendHex2(s, a.a);
     AppendHex4(s, pet.monster);
     for (std::int32_t v : {pet.level, pet.hitPoints, pet.maxHitPoints, pet.magicPoints, pet.maxMagicPoints,
-                           pet.defense, pet.attack})
+                           pet.attack, pet.defense})
         AppendHex4(s, v);
     AppendHex8(s, pet.experience);
     // strength, stamina, wisdom, dexterity, agility
     for (int i : {0, 2, 1, 4, 3}) AppendHex2(s, pet.abilities[i]);
-    AppendHex8(s, pet.element);
+    AppendHex8(s, pet.reservedWord);
     if (std::uint32_t host = MySceneHost(); host != 0) ToOne(p, std::int32_t(host), false);
     return true;
 }

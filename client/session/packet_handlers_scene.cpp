@@ -41,12 +41,9 @@ constexpr int kActionItem1 = -4;
 constexpr int kActionItem2 = -5;
 constexpr int kActionItemOther = -3;
 constexpr int kActionDetailBattle = -1;
-constexpr int kPetResendCountdown = 10;
 constexpr int kModeExtraMapFlags = 105;
 constexpr int kFirstFacingMode = 200;
 constexpr int kLastFacingMode = 299;
-constexpr int kRecallOperation = 1;
-constexpr int kPetFieldCount = 14;
 constexpr int kPetPlacementSpread = 32;
 constexpr int kJoinEquipSlots[] = {0, 1, 10, 11, 12, 13};
 
@@ -130,11 +127,9 @@ bool HandleSceneAction(const InPacket& p) {
             KillActor(*actor);
             break;
         }
-        case 4: {
-            std::int32_t values[] = {actor->level, actor->hitPoints, actor->maxHitPoints};
-            RecallPet(kRecallOperation, std::uint32_t(actor->ownerSerial), actor->monsterId, values);
+        case 4:
+            RecallPet(std::uint32_t(actor->ownerSerial));
             break;
-        }
         case 5:
             ClearActor(*actor);
             break;
@@ -262,26 +257,17 @@ bool HandleJoin(const InPacket& p) {
 }
 
 bool HandlePet(const InPacket& p) {
-    if (!IHostMyScene() || FindSceneActor(p.sender) < 0) return true;
     PacketReader r = Payload(p);
-    int op = r.Hex2();
-    int monster = r.Hex4();
-    if (!IsMonster(monster)) return true;
-    std::int32_t values[kPetFieldCount];
-    for (int i = 0; i < 7; ++i) values[i] = r.Hex4();
-    values[7] = r.Hex8();
-    for (int i = 8; i < 13; ++i) values[i] = r.Hex2();
-    values[13] = r.Hex8();
-    SceneBlock* scene = Scene();
-    if (op == 0 && scene) {
-        for (const Actor& a : scene->actors)
-            if (a.state > 0 && a.serial == kMonsterSerial && std::uint32_t(a.ownerSerial) == p.sender &&
-                a.hitPoints > 0)
-                return true;
-    }
-    int slot = RecallPet(op, p.sender, monster, values);
-    if (op == 0 && scene) scene->resendCountdown = kPetResendCountdown;
-    if (op != 0 && slot >= 0) SendPacket('A', 4, slot);
+    const int op = r.Hex2();
+    PetActorValues v;
+    v.monster = r.Hex4();
+    for (std::int32_t* field : {&v.level, &v.hitPoints, &v.maxHitPoints, &v.magicPoints, &v.maxMagicPoints,
+                                &v.attack, &v.defense})
+        *field = r.Hex4();
+    v.experience = r.Hex8();
+    for (std::int32_t* field : {&v.str, &v.sta, &v.wis, &v.dex, &v.agi}) *field = r.Hex2();
+    v.reservedWord = r.Hex8();
+    HostPetRequest(p.sender, op, v);
     return true;
 }
 

@@ -1,5 +1,6 @@
 // The single-player games' pictures: the slot machine's symbol column and its cover, and the
-// card suits of the blackjack table and the falling-block game's background.
+// card suits of the blackjack table, the falling-block game's background and the pet pen's yard
+// and button sheet.
 #include <cmath>
 #include <string>
 
@@ -139,11 +140,85 @@ bool MakeQuadrisBackground(const std::string& path) {
     return picture.Save(path, kDibFormatJpeg) == 1;
 }
 
+constexpr int kPenCell = 48;
+constexpr int kPenPitch = 49;
+constexpr int kPenColumns = 8;
+constexpr int kPenRows = 4;  // normal, disabled, two blink phases
+
+// What the pen's button cells show: christen, free, meat, veggie, berries, wash, play, manual.
+struct PenIcon {
+    int r, g, b;
+    int shape;  // 0 disc, 1 ring, 2 star, 3 bar
+};
+constexpr PenIcon kPenIcons[kPenColumns] = {{240, 220, 120, 3}, {120, 200, 255, 1}, {220, 40, 40, 0},
+                                            {60, 200, 60, 0},   {60, 60, 230, 0},   {245, 245, 245, 1},
+                                            {230, 60, 230, 2},  {200, 160, 90, 3}};
+
+bool InPenIcon(int shape, double dx, double dy) {
+    const double d = std::sqrt(dx * dx + dy * dy);
+    switch (shape) {
+        case 0:
+            return d < 0.6;
+        case 1:
+            return d < 0.65 && d > 0.35;
+        case 2:
+            return d < 0.45 + 0.25 * std::cos(5 * std::atan2(dy, dx));
+        default:
+            return std::abs(dx) < 0.55 && std::abs(dy) < 0.35;
+    }
+}
+
+// The sheet's top-left pixel is the see-through colour; the grid lines between cells are dark.
+bool MakePetButtons(const std::string& path) {
+    const std::uint8_t clear = content::Index(255, 0, 255);
+    CDIB sheet;
+    if (!sheet.Create(kPenColumns * kPenPitch + 1, kPenRows * kPenPitch + 1, content::Index(30, 30, 30),
+                      GamePalettePointer()))
+        return false;
+    for (int row = 0; row < kPenRows; ++row)
+        for (int column = 0; column < kPenColumns; ++column) {
+            const PenIcon& icon = kPenIcons[column];
+            const int left = column * kPenPitch + 1, top = row * kPenPitch + 1;
+            const int lift = row == 1 ? -90 : row == 2 ? 40 : row == 3 ? 70 : 0;
+            for (int y = 0; y < kPenCell; ++y)
+                for (int x = 0; x < kPenCell; ++x) {
+                    const double dx = (x - kPenCell / 2.0 + 0.5) / (kPenCell / 2.0);
+                    const double dy = (y - kPenCell / 2.0 + 0.5) / (kPenCell / 2.0);
+                    std::uint8_t v = clear;
+                    if (InPenIcon(icon.shape, dx, dy)) {
+                        const int shade = int(50 * (1 - std::sqrt(dx * dx + dy * dy))) + lift;
+                        v = row == 1 ? content::Index(110 + shade / 4, 110 + shade / 4, 110 + shade / 4)
+                                     : content::Index(icon.r + shade, icon.g + shade, icon.b + shade);
+                    }
+                    sheet.Row(top + y)[left + x] = v;
+                }
+        }
+    sheet.Row(0)[0] = clear;
+    return sheet.Save(path, kDibFormatBmp) == 1;
+}
+
+constexpr int kPenWidth = 320;
+constexpr int kPenHeight = 300;
+
+// A grassy yard with a fence along the top.
+bool MakePetPen(const std::string& path) {
+    CDIB picture;
+    if (!picture.Create(kPenWidth, kPenHeight, 0, GamePalettePointer())) return false;
+    for (int y = 0; y < kPenHeight; ++y)
+        for (int x = 0; x < kPenWidth; ++x) {
+            const int n = content::Noise(x, y, 41) / 8;
+            const bool fence = y < 40 && (x % 40 < 6 || (y > 10 && y < 16) || (y > 26 && y < 32));
+            picture.Row(y)[x] = fence ? content::Index(150 + n, 110 + n, 60) : content::Index(20 + n, 100 + n, 25);
+        }
+    return picture.Save(path, kDibFormatJpeg) == 1;
+}
+
 bool MakeMiniGameArt(const std::string& gameDir) {
     if (!content::EnsurePalette(gameDir)) return false;
     const std::string art = gameDir + "/art/";
     return MakeSlotSymbols(art + "slots.bmp") && MakeSlotCover(art + "slotCover.bmp") &&
-           MakeSuits(art + "suits.bmp") && MakeQuadrisBackground(art + "quadris.jpg");
+           MakeSuits(art + "suits.bmp") && MakeQuadrisBackground(art + "quadris.jpg") &&
+           MakePetButtons(art + "petButtons.bmp") && MakePetPen(art + "petPen.jpg");
 }
 
 }  // namespace

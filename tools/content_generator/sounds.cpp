@@ -302,6 +302,19 @@ std::vector<Effect> ProgramEffects() {
     add("petLevel.wav", [] { return Mix(Tone(0.6, 523, 523, 4), Tone(0.6, 659, 659, 4), 0.8); });
     add("petSwallow.wav", [] { return Tone(0.3, 300, 120, 8, 2); });
     add("wisely.wav", [] { return Bell(1.0, 587); });
+    add("petChew.wav", [] { return Crackle(0.4, 130, 30); });
+    add("petBurp.wav", [] { return Growl(0.5, 90, 131); });
+    add("petScrub.wav", [] { return Filtered(0.5, 132, 0.5, [](double t) { return 0.5 + 0.5 * std::sin(t * 60); }); });
+    add("petFrisbee.wav", [] { return Tone(0.5, 900, 1400, 3, 2); });
+    add("petWhip.wav", [] { return Filtered(0.12, 133, 0.9, [](double t) { return std::exp(-t * 40); }); });
+    add("petPoke.wav", [] { return Tone(0.12, 500, 300, 20); });
+    add("petFree.wav", [] { return Mix(Tone(0.8, 400, 1200, 2, 3), Bell(0.8, 1568), 0.4); });
+    add("petFeed.wav", [] { return Tone(0.2, 600, 800, 12); });
+    add("petWash.wav", [] { return Filtered(0.6, 134, 0.2, [](double t) { return std::sin(M_PI * t / 0.6); }); });
+    add("petPlay.wav", [] { return Mix(Tone(0.3, 784, 784, 6), Tone(0.3, 988, 988, 6), 0.5); });
+    add("petBonus.wav", [] { return Mix(Bell(0.5, 1175), Bell(0.6, 1568), 0.6); });
+    add("petRecall.wav", [] { return Tone(0.4, 1000, 500, 5, 2); });
+    add("petCall.wav", [] { return Tone(0.4, 500, 1000, 5, 2); });
     return all;
 }
 

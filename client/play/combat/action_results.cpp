@@ -166,6 +166,7 @@ void ApplyActionResult(int isHost, Actor& target, int value, int extra, int* kin
                         text = "Got Item";
                     }
                 }
+                if (target.serial == kMonsterSerial) EquipPetActor(target, extra);
                 const ItemRecord* items = ItemTable();
                 if (isHost && target.serial == kMonsterSerial && items) {
                     // A monster uses what it is given, as a heal.

@@ -172,7 +172,7 @@ void BattleOver(bool won, int gold, int experience, int totalShares) {
     int winners = 0;
     for (int i = 0; scene && i < kSceneActors; ++i)
         if (Rewarded(scene->actors[i])) ++winners;
-    if (winners > 0) GivePetsBattleExperience(experience / winners);
+    AwardPetExperience(winners > 0 ? experience / winners : 0);
     BattleLost() = !won;
     if (!won) {
         PlayMapSong("lost", "lost.mid");

@@ -66,7 +66,7 @@ void GiveItem(Hero& hero, int item, int amount, int sign) {
     const ItemRecord* items = ItemTable();
     if (items == nullptr || item < 0 || item >= kItemCount || !items[item].inUse) return;
     if (items[item].kind == kPetGiftItemKind) {
-        if (sign > 0) GivePetOfMonster(items[item].spell);
+        if (sign > 0) GiftPet(items[item].spell);
         return;
     }
     int count = AddItemCount(hero, item, amount);

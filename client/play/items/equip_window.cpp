@@ -27,6 +27,7 @@
 #include "play/items/possessions.h"
 #include "play/items/shop_rules.h"
 #include "play/items/spell_book.h"
+#include "play/pets/pet_battle.h"
 #include "play/play_rules.h"
 #include "play/play_windows.h"
 #include "play/scene_block.h"
@@ -517,8 +518,13 @@ void CWndEquip::OnLButtonUp(std::uint32_t, platform::Point) {
         case kHoverTrainPet:
             DoSlashCommand(std::string_view("/pet"));
             break;
-        case kHoverPetBattle:
-            break;  // the pet in battle comes with the pets
+        case kHoverPetBattle: {
+            std::string text;
+            int recall = 0, myTurn = 0;
+            GetPetButtonState(text, recall, myTurn);
+            PetCommand(recall ? kPetRecall : kPetSummon);
+            break;
+        }
         case kHoverShowAll:
             EquipTypeFilter() = -1;
             RepaintTop();
@@ -588,6 +594,7 @@ void CWndEquip::DrawButtons() {
                        platform::kDtNoPrefix | platform::kDtVCenter |
                            (twoLines ? platform::kDtWordBreak : platform::kDtSingleLine));
     }
+    DrawPetButton(dc, &canvas_, ButtonRect(kHoverPetBattle));
 }
 
 void CWndEquip::DrawInfo() {

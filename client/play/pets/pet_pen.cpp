@@ -5,11 +5,16 @@
 #include "hero/hero.h"
 #include "hero/hero_checksum.h"
 #include "hero/saved_heroes_path.h"
+#include "chat/chat_print.h"
+#include "core/debug_log.h"
 #include "platform/files.h"
+#include "play/pets/pet_state.h"
 #include "world/fixed_text.h"
 #include "world/game_tables.h"
 
 namespace {
+
+constexpr std::uint32_t kPetPenRefusedColour = 5;
 
 bool& PetsEnabled() {
     static bool enabled = false;
@@ -24,6 +29,9 @@ void ZeroPen() {
 // vessa's player.
 void SettlePets(PetPen& pen, std::uint32_t ownerSerial) {
     for (PetRecord& pet : pen.pets) {
+        TerminateFixedText(pet.name);
+        TerminateFixedText(pet.skin);
+        TerminateFixedText(pet.nickname);
         if (pet.state != kPetEmpty) pet.state = kPetInPen;
         pet.mood = 0;
         if (pet.owner == 0 || pet.state != kPetEmpty) pet.owner = ownerSerial;
@@ -34,15 +42,18 @@ void SettlePets(PetPen& pen, std::uint32_t ownerSerial) {
 
 void InitPetPen() {
     ZeroPen();
+    SelectPet(0);
     PetsEnabled() = true;
 }
 
 void ShutdownPetPen() {
     PetsEnabled() = false;
+    FreePetImages();
 }
 
 void ClearPetPen() {
     ZeroPen();
+    FreePetImages();
 }
 
 bool ArePetsEnabled() {
@@ -66,6 +77,7 @@ std::optional<std::string> MakePetPenFile(std::string_view worldName, std::strin
 
 bool LoadPetPen(std::string_view herPath, std::string_view worldName, const Hero& vessa) {
     ZeroPen();
+    FreePetImages();
     if (ThePetPen() == nullptr) return false;
     PetPen& pen = *ThePetPen();
     bool good = false;
@@ -74,14 +86,30 @@ bool LoadPetPen(std::string_view herPath, std::string_view worldName, const Hero
         std::optional<std::string> bytes = platform::fs::ReadAll(petPath);
         good = bytes && bytes->size() >= sizeof pen;
         if (good) std::memcpy(&pen, bytes->data(), sizeof pen);
-        good = good && pen.checksum == BufferChecksum(&pen, kPetPenChecksummedBytes);
+        const char* why = good ? nullptr : "damaged";
+        if (good && pen.checksum != BufferChecksum(&pen, kPetPenChecksummedBytes)) {
+            good = false;
+            why = "damaged";
+        }
         TerminateFixedText(pen.worldName);
         TerminateFixedText(pen.vessaName);
-        if (good && (!EqualsIgnoreCase(FixedText(pen.worldName), worldName) ||
-                     !EqualsIgnoreCase(FixedText(pen.vessaName), FixedText(vessa.name)) ||
-                     std::uint32_t(pen.saveCounter) != vessa.saveCounter))
-            good = false;
-        if (!good) ZeroPen();
+        if (good) {
+            if (!EqualsIgnoreCase(FixedText(pen.worldName), worldName))
+                why = "it belongs to another world";
+            else if (!EqualsIgnoreCase(FixedText(pen.vessaName), FixedText(vessa.name)))
+                why = "it belongs to another vessa";
+            else if (std::uint32_t(pen.saveCounter) != vessa.saveCounter)
+                why = "it belongs to another save of this vessa";
+            if (why) {
+                DebugTrace("Pet Pen rejected for bad world or hero name.");
+                good = false;
+            }
+        }
+        if (!good) {
+            DebugTrace("Pet file wrong size or corrupt");
+            ZeroPen();
+            PrintChat(std::string("Your pets could not be loaded: ") + why + ".", kPetPenRefusedColour);
+        }
     }
     SettlePets(pen, vessa.serial);
     return good;

@@ -122,14 +122,14 @@ void StorePetCommand(int heroSlot, std::string_view text) {
     CSceneWnd* wnd = TheSceneFightState().sceneWindow;
     SceneBlock* scene = PacketScene();
     if (!wnd || !scene || wnd->battleState <= 0) return;
-    const int pet = FindMyPetActor(heroSlot);
+    const Hero* heroes = HeroTable();
+    if (!heroes || heroSlot < 0 || heroSlot >= kHeroSlots) return;
+    const int pet = FindMyPetActor(heroes[heroSlot].serial);
     if (pet < 0 || pet >= kSceneActors) return;
     Actor& a = scene->actors[pet];
     const std::string_view nick = text.substr(0, comma);
     if (nick.size() < kActorPetNicknameBytes) CopyFixedText(a.petNickname, nick);
     if (!wnd->host) return;
-    const Hero* heroes = HeroTable();
-    if (!heroes || heroSlot < 0 || heroSlot >= kHeroSlots) return;
     const int owner = FindActorBySerial(heroes[heroSlot].serial);
     if (owner < 0 || scene->actors[owner].hitPoints <= 0 || !IsPlayerActor(&scene->actors[owner])) return;
     CopyFixedText(a.petCommand, text.substr(comma + 1));

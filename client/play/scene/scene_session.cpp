@@ -82,6 +82,7 @@ void ResetSceneState() {
     SceneSession& s = TheSceneSession();
     s.killCounts.fill(0);
     s.timers.fill(SceneTimer{});
+    AwardPetExperience(kSceneEndsForPets);
     if (!scene) return;
     for (Actor& a : scene->actors) FreeActorSprite(a);
     std::memset(static_cast<void*>(scene), 0, sizeof *scene);
@@ -175,6 +176,7 @@ void LeaveSceneSession() {
     s.tacticsBattle = false;
     TheSceneFightState().tacticsBattle = false;
     s.lockValue = 0;
+    AwardPetExperience(kSceneEndsForPets);
     ClearCursorPools();
     if (CSceneWnd* wnd = TheSceneFightState().sceneWindow) wnd->battle = false;
     if (Hero* local = LocalHero(); local && local->sceneHostSerial != 0) {

@@ -28,8 +28,6 @@ TEST(PlayStandIns, GiveTheNeutralAnswers) {
     std::string title = "Morvane";
     AppendTitleVessaInfo(title);
     EXPECT_EQ(title, "Morvane");
-    EXPECT_EQ(HandlePetChatCommand("Rex, sit"), 0);
-    EXPECT_LT(RecallPet(0, 1, 2, {}), 0);
     delete scene;
 }
 
