@@ -144,6 +144,6 @@ std::intptr_t CMainFrame::OnCloseEditor(std::uintptr_t, std::intptr_t) {
     CloseChannels(1);
     if (View()) View()->SetGameMode(0);
     SetWorldEditorOpen(false);
-    TheLinkEditor() = nullptr;
+    if (CLinkEditorDlg* links = TheLinkEditor()) links->ShowWindow(platform::SW_HIDE);
     return 0;
 }

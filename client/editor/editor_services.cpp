@@ -10,9 +10,6 @@ CWorldEditorDlg*& TheWorldEditor() {
     return editor;
 }
 
-int LinkEditorSelectLink(int) {
-    return -1;
-}
 int RunCreateWorldWizard() {
     return 0;
 }

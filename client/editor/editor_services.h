@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "editor/link_editor_dialog.h"
+#include "editor/object_editor_dialog.h"
 #include "editor/property_editor_dialog.h"
 #include "editor/search_worlds_dialog.h"
 #include "editor/vessa_admission.h"
@@ -53,20 +55,6 @@ public:
     void FillFileList() {}
     void ShowWorld(std::string_view worldName) { (void)worldName; }
 };
-class CObjectEditorDlg {
-public:
-    void FillObjectList(int row) { (void)row; }
-};
-class CLinkEditorDlg {
-public:
-    void FillCombos() {}
-    void FillThemeCombo() {}
-    void Reset() {}
-    void FillLinkList(int row) { (void)row; }
-    // Asks to save pending link changes in the editor mode; always 1 (nothing is pending yet).
-    int QuerySaveLinks() { return 1; }
-    void SetTitle(std::string_view title) { (void)title; }
-};
 class CQuestEditorDlg {
 public:
     void OpenFile(std::string_view fileName) { (void)fileName; }
@@ -82,11 +70,10 @@ public:
     void LoadFolder(std::string_view folder) { (void)folder; }
 };
 
-// The open link and world editors; null while closed (stand-in: they never open yet).
+// The link editor once it is made, else null.
 CLinkEditorDlg*& TheLinkEditor();
+// The open world editor; null while closed (stand-in: it never opens yet).
 CWorldEditorDlg*& TheWorldEditor();
-// stand-in: selects a link's row in the link editor; the row, or -1.
-int LinkEditorSelectLink(int link);
 // stand-in: the new-world wizard; 0 when no world was created.
 int RunCreateWorldWizard();
 // Reads up to count bytes of the file into the buffer and stores how many; always 0.

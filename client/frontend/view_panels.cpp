@@ -313,13 +313,15 @@ void ReturnFromWebPage() {
 // ---- editors ----
 
 void CVessasView::OpenObjectEditor() {
-    objectEditor_.ShowWindow(platform::SW_SHOW);
+    if (!objectEditorList_.IsWindow()) objectEditorList_.CreateModeless(this);
+    objectEditorList_.ShowWindow(platform::SW_SHOW);
     objectEditorList_.FillObjectList(-1);
     SetGameMode(kModeObjectEditor);
 }
 
 void CVessasView::OpenLinkEditor() {
-    linkEditor_.ShowWindow(platform::SW_SHOW);
+    if (!linkEditorList_.IsWindow()) linkEditorList_.CreateModeless(this);
+    linkEditorList_.ShowWindow(platform::SW_SHOW);
     linkEditorList_.FillLinkList(-1);
     SetGameMode(kModeLinkEditor);
 }

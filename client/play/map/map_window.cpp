@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/vessas_view.h"
+#include "editor/link_editor_dialog.h"
 #include "hero/hero_table.h"
 #include "hero/vessa_choice.h"
 #include "image/game_palette.h"
@@ -317,6 +318,7 @@ void CMapWnd::OnLButtonDown(std::uint32_t, platform::Point p) {
             e.currentObject = link.objectImage;
             view.camX = link.x;
             view.camY = link.y;
+            LinkEditorSelectLink(i);
             break;
         }
     }
@@ -401,6 +403,7 @@ void CMapWnd::OnLButtonUp(std::uint32_t, platform::Point p) {
                 link.inUse = 1;
                 SendFrameMessage(0x469, std::uintptr_t(e.selectedLink), 0, true);
             }
+            LinkEditorMarkChanged();
         }
         e.newLink = false;
     }
