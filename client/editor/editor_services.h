@@ -13,6 +13,7 @@
 #include "editor/link_editor_dialog.h"
 #include "editor/object_editor_dialog.h"
 #include "editor/property_editor_dialog.h"
+#include "editor/quest_editor_dialog.h"
 #include "editor/search_worlds_dialog.h"
 #include "editor/vessa_admission.h"
 #include "editor/world_files.h"
@@ -54,16 +55,6 @@ public:
     void FillMapList() {}
     void FillFileList() {}
     void ShowWorld(std::string_view worldName) { (void)worldName; }
-};
-class CQuestEditorDlg {
-public:
-    void OpenFile(std::string_view fileName) { (void)fileName; }
-    void SaveFile(std::string_view fileName, bool askForName) {
-        (void)fileName;
-        (void)askForName;
-    }
-    void GotoSection(int section) { (void)section; }
-    void ShowSearchDlg(int one) { (void)one; }
 };
 class CFilmStripDlg {
 public:

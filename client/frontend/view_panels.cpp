@@ -327,7 +327,8 @@ void CVessasView::OpenLinkEditor() {
 }
 
 void CVessasView::OpenQuestEditor(std::string_view name) {
-    questEditor_.ShowWindow(platform::SW_SHOW);
+    if (!questEditorFile_.IsWindow()) questEditorFile_.CreateModeless(this);
+    questEditorFile_.ShowWindow(platform::SW_SHOW);
     if (!name.empty()) questEditorFile_.OpenFile(name);
 }
 
