@@ -145,5 +145,6 @@ std::intptr_t CMainFrame::OnCloseEditor(std::uintptr_t, std::intptr_t) {
     if (View()) View()->SetGameMode(0);
     SetWorldEditorOpen(false);
     if (CLinkEditorDlg* links = TheLinkEditor()) links->ShowWindow(platform::SW_HIDE);
+    if (CWorldEditorDlg* hub = TheWorldEditor()) hub->ShowWindow(platform::SW_HIDE);
     return 0;
 }

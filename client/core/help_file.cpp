@@ -36,6 +36,8 @@ void ShowHelpKeyword(platform::Window*, std::string_view) {
 void ShowHelpContext(platform::Window* owner, int context) {
     if (context == kHelpContextQuickstart)
         OpenPage(kHelpQuickstartPage);
+    else if (context == kHelpContextWorldEditor)
+        OpenPage(kHelpWorldEditorPage);
     else
         ShowHelpContents(owner);
 }

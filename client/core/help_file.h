@@ -14,6 +14,8 @@ inline constexpr const char* kHelpContentsPage = "help\\contents.htm";
 inline constexpr const char* kHelpKeywordPage = "help\\keywords.htm";
 inline constexpr const char* kHelpQuickstartPage = "help\\quickstart.htm";
 inline constexpr int kHelpContextQuickstart = 10;
+inline constexpr const char* kHelpWorldEditorPage = "help\\worldeditor.htm";
+inline constexpr int kHelpContextWorldEditor = 11;
 
 // Hands a help page's Windows path (under the program folder) to the opener; the desktop's by default.
 using HelpOpener = bool (*)(const std::string& windowsPath);

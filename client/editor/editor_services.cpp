@@ -10,9 +10,6 @@ CWorldEditorDlg*& TheWorldEditor() {
     return editor;
 }
 
-int RunCreateWorldWizard() {
-    return 0;
-}
 
 int QuestEditorReadCallback(std::FILE* file, char* buffer, long count, long* read) {
     const std::size_t got =

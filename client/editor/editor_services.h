@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "editor/create_world_dialog.h"
 #include "editor/link_editor_dialog.h"
 #include "editor/object_editor_dialog.h"
 #include "editor/property_editor_dialog.h"
@@ -18,6 +19,7 @@
 #include "editor/vessa_admission.h"
 #include "editor/world_files.h"
 #include "editor/world_version.h"
+#include "editor/world_editor_dialog.h"
 #include "editor/world_version_dialog.h"
 
 struct Hero;
@@ -43,19 +45,7 @@ inline constexpr int kVessaFlagsWord = 662;
 
 // stand-in: the modal "Book of Colors".
 class CBookOfColorsDlg {};
-// stand-in: the world editor's modal world choice; an existing world's name, or a new world.
-class CCreateWorldDlg {
-public:
-    bool newWorld = false;
-    std::string worldName;
-};
 
-class CWorldEditorDlg {
-public:
-    void FillMapList() {}
-    void FillFileList() {}
-    void ShowWorld(std::string_view worldName) { (void)worldName; }
-};
 class CFilmStripDlg {
 public:
     void LoadFolder(std::string_view folder) { (void)folder; }
@@ -63,9 +53,7 @@ public:
 
 // The link editor once it is made, else null.
 CLinkEditorDlg*& TheLinkEditor();
-// The open world editor; null while closed (stand-in: it never opens yet).
+// The world editor hub once it is made, else null.
 CWorldEditorDlg*& TheWorldEditor();
-// stand-in: the new-world wizard; 0 when no world was created.
-int RunCreateWorldWizard();
 // Reads up to count bytes of the file into the buffer and stores how many; always 0.
 int QuestEditorReadCallback(std::FILE* file, char* buffer, long count, long* read);

@@ -316,6 +316,7 @@ TEST_F(FrameCommands, HelpCommandsOpenOurPages) {
 }
 
 TEST_F(FrameCommands, WorldEditorStartsOnlyWhenAWorldIsChosen) {
+    SetWorldEditorChooser([](platform::Window*, WorldEditorChoice&) { return false; });
     Command(kCmdWorldEditor);
     EXPECT_FALSE(IsWorldEditorOpen()) << "the choice was cancelled";
     SetWorldEditorChooser([](platform::Window*, WorldEditorChoice& choice) {

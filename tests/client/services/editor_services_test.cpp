@@ -10,10 +10,6 @@
 
 namespace {
 
-TEST(EditorStandIns, GiveTheNeutralAnswers) {
-    EXPECT_EQ(RunCreateWorldWizard(), 0);
-}
-
 TEST(GetFileTimeAndSize, ReadsAFileAndFailsOnAMissingOne) {
     test_support::TempDir dir;
     const std::string path = dir / "a.txt";
