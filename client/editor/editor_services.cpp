@@ -1,4 +1,4 @@
-// stand-in definitions of the editor's services, and its whole file helpers.
+// The editors' shared pointers and the file helpers.
 #include "editor/editor_services.h"
 
 CLinkEditorDlg*& TheLinkEditor() {
@@ -9,7 +9,6 @@ CWorldEditorDlg*& TheWorldEditor() {
     static CWorldEditorDlg* editor = nullptr;
     return editor;
 }
-
 
 int QuestEditorReadCallback(std::FILE* file, char* buffer, long count, long* read) {
     const std::size_t got =

@@ -2,15 +2,17 @@
 // client/editor holds the world editor and world distribution.
 //
 // Services of the world editor and world distribution that the frame, the view, the slash commands
-// and the world loader call. Definitions marked stand-in do nothing until the editor's own work
-// replaces them; the file helpers at the end are whole.
+// and the world loader call, and the file helpers at the end.
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
 
+#include "editor/book_of_colors_dialog.h"
 #include "editor/create_world_dialog.h"
+#include "editor/film_strip_dialog.h"
+#include "editor/form_maker_dialog.h"
 #include "editor/link_editor_dialog.h"
 #include "editor/object_editor_dialog.h"
 #include "editor/property_editor_dialog.h"
@@ -43,13 +45,7 @@ inline constexpr int kVessaWorldVersionChanged = 2;
 inline constexpr int kVessaModder = 4;
 inline constexpr int kVessaFlagsWord = 662;
 
-// stand-in: the modal "Book of Colors".
-class CBookOfColorsDlg {};
 
-class CFilmStripDlg {
-public:
-    void LoadFolder(std::string_view folder) { (void)folder; }
-};
 
 // The link editor once it is made, else null.
 CLinkEditorDlg*& TheLinkEditor();

@@ -340,7 +340,7 @@ void CVessasView::ReturnToMapFromEditor() {
 }
 
 void CVessasView::OpenFilmStrip(std::string_view folder) {
-    if (!filmStrip_.IsWindow()) return;
-    filmStrip_.ShowWindow(platform::SW_SHOW);
+    if (!filmStripList_.IsWindow()) filmStripList_.CreateModeless(this);
+    filmStripList_.ShowWindow(platform::SW_SHOW);
     filmStripList_.LoadFolder(folder);
 }

@@ -13,6 +13,8 @@
 #include "platform/controls_edit.h"
 #include "platform/controls_list_view.h"
 #include "platform/controls_lists.h"
+#include "platform/null_backend.h"
+#include "platform/window.h"
 #include "play/map/map_editing.h"
 #include "play/map/map_state.h"
 #include "world/fixed_text.h"
@@ -22,6 +24,8 @@ namespace {
 class LinkEditorTest : public EditorFixture {
 protected:
     void SetUp() override {
+        platform::null_backend::UseVirtualClock();
+        platform::StartWindowSystem();
         EditorFixture::SetUp();
         SetWorldEditorOpen(true);
         for (const char* file : {"scenes/forest.jpg", "scenes/Cave.jpg", "MIDI/battle.mid", "MIDI/calm.mid"})
@@ -56,6 +60,7 @@ protected:
         if (dialog.IsWindow()) dialog.DestroyWindow();
         SetWorldEditorOpen(false);
         EditorFixture::TearDown();
+        platform::ShutdownWindowSystem();
     }
     static MapLink& AddLink(int i, int kind, const char* name, int group, const char* camp, const char* music) {
         MapLink& l = TheMapLinks()[std::size_t(i)];
