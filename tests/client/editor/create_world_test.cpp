@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "editor/create_world_dialog.h"
-#include "editor_fixture.h"
+#include "headless_editor_fixture.h"
 #include "golden_image.h"
 #include "platform/desktop.h"
 #include "platform/null_backend.h"
@@ -13,12 +13,10 @@
 
 namespace {
 
-class CreateWorldTest : public EditorFixture {
+class CreateWorldTest : public HeadlessEditorTest {
 protected:
     void SetUp() override {
-        platform::null_backend::UseVirtualClock();
-        platform::StartWindowSystem();
-        EditorFixture::SetUp();
+        HeadlessEditorTest::SetUp();
         const std::string t = Template();
         for (const char* sub : {"art", "maps", "MIDI", "monsters", "scenes", "sfx", "html"})
             Write(t + "/" + sub + "/readme.txt", std::string("About ") + sub + "\r\n");
@@ -33,8 +31,7 @@ protected:
     }
     void TearDown() override {
         CreateWorldWizardScript() = nullptr;
-        EditorFixture::TearDown();
-        platform::ShutdownWindowSystem();
+        HeadlessEditorTest::TearDown();
     }
     std::string Template() const { return folder_ / "worlds/evergreen"; }
     std::string World(const std::string& name, const std::string& file = "") const {

@@ -3,7 +3,7 @@
 #include "editor/film_strip_dialog.h"
 
 #include "editor/book_of_colors_dialog.h"
-#include "editor_fixture.h"
+#include "headless_editor_fixture.h"
 #include "frontend/colour_table.h"
 #include "image/cdib.h"
 #include "image/game_palette.h"
@@ -29,20 +29,8 @@ TEST(FilmStripFrames, CountFirstShownAndHits) {
     EXPECT_EQ(FilmFrameAt(50, 10, 64, 0, 0), -1);
 }
 
-class ToolsTest : public EditorFixture {
+class ToolsTest : public HeadlessEditorTest {
 protected:
-    void SetUp() override {
-        platform::null_backend::UseVirtualClock();
-        platform::StartWindowSystem();
-        EditorFixture::SetUp();
-        std::filesystem::create_directories(folder_ / "art");
-        std::filesystem::copy_file(test_support::GameDir() + "/art/vessas.pal", folder_ / "art/vessas.pal");
-        LoadGamePalette(folder_.Path());
-    }
-    void TearDown() override {
-        EditorFixture::TearDown();
-        platform::ShutdownWindowSystem();
-    }
     void Sheet(const std::string& path, int width, int height) {
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
         CDIB sheet;

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "editor_fixture.h"
+#include "headless_editor_fixture.h"
 #include "golden_image.h"
 #include "image/game_palette.h"
 #include "platform/desktop.h"
@@ -14,20 +14,8 @@
 
 namespace {
 
-class FormMakerTest : public EditorFixture {
+class FormMakerTest : public HeadlessEditorTest {
 protected:
-    void SetUp() override {
-        platform::null_backend::UseVirtualClock();
-        platform::StartWindowSystem();
-        EditorFixture::SetUp();
-        std::filesystem::create_directories(folder_ / "art");
-        std::filesystem::copy_file(test_support::GameDir() + "/art/vessas.pal", folder_ / "art/vessas.pal");
-        LoadGamePalette(folder_.Path());
-    }
-    void TearDown() override {
-        EditorFixture::TearDown();
-        platform::ShutdownWindowSystem();
-    }
     static bool Black(const CDIB& p, int x, int y) {
         const platform::PaletteEntry& e = p.Colours()[p.Pixel(x, y)];
         return e.red == 0 && e.green == 0 && e.blue == 0;

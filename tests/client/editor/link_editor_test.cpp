@@ -7,7 +7,7 @@
 #include "editor/editor_services.h"
 #include "editor/object_editor_dialog.h"
 #include "editor/world_editor_state.h"
-#include "editor_fixture.h"
+#include "headless_editor_fixture.h"
 #include "golden_image.h"
 #include "platform/controls_buttons.h"
 #include "platform/controls_edit.h"
@@ -21,12 +21,10 @@
 
 namespace {
 
-class LinkEditorTest : public EditorFixture {
+class LinkEditorTest : public HeadlessEditorTest {
 protected:
     void SetUp() override {
-        platform::null_backend::UseVirtualClock();
-        platform::StartWindowSystem();
-        EditorFixture::SetUp();
+        HeadlessEditorTest::SetUp();
         SetWorldEditorOpen(true);
         for (const char* file : {"scenes/forest.jpg", "scenes/Cave.jpg", "MIDI/battle.mid", "MIDI/calm.mid"})
             Write(WorldPath(file), "x");
@@ -59,8 +57,7 @@ protected:
     void TearDown() override {
         if (dialog.IsWindow()) dialog.DestroyWindow();
         SetWorldEditorOpen(false);
-        EditorFixture::TearDown();
-        platform::ShutdownWindowSystem();
+        HeadlessEditorTest::TearDown();
     }
     static MapLink& AddLink(int i, int kind, const char* name, int group, const char* camp, const char* music) {
         MapLink& l = TheMapLinks()[std::size_t(i)];

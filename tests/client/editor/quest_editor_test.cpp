@@ -3,7 +3,7 @@
 #include "editor/quest_editor_dialog.h"
 
 #include "editor/world_editor_dialog.h"
-#include "editor_fixture.h"
+#include "headless_editor_fixture.h"
 #include "golden_image.h"
 #include "platform/controls_lists.h"
 #include "platform/controls_rich_edit.h"
@@ -16,20 +16,17 @@ constexpr char kQuest[] =
     "// a dragon lives here, see +items below\r\n+CREDITS\r\nDragon hunters\r\n-CREDITS\r\n+ITEMS\r\n1, Sword, "
     "dragon\r\n-ITEMS\r\n";
 
-class QuestEditorTest : public EditorFixture {
+class QuestEditorTest : public HeadlessEditorTest {
 protected:
     void SetUp() override {
-        platform::null_backend::UseVirtualClock();
-        platform::StartWindowSystem();
-        EditorFixture::SetUp();
+        HeadlessEditorTest::SetUp();
         Write(WorldPath("quest.txt"), kQuest);
         ASSERT_TRUE(editor.CreateModeless(nullptr));
         ASSERT_EQ(editor.OpenFile(WorldPath("quest.txt")), int(sizeof kQuest - 1));
     }
     void TearDown() override {
         if (editor.IsWindow()) editor.DestroyWindow();
-        EditorFixture::TearDown();
-        platform::ShutdownWindowSystem();
+        HeadlessEditorTest::TearDown();
     }
     void Type(const std::string& text) {
         auto* edit = editor.Item<platform::RichEdit>(kIdcQuestText);
