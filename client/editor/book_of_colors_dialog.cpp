@@ -24,7 +24,6 @@ namespace {
 using platform::ControlKind;
 constexpr std::uint32_t kTab = platform::WS_VISIBLE | platform::WS_TABSTOP;
 constexpr platform::DialogItemTemplate kItems[] = {
-    {ControlKind::kStatic, kIdcBookSwatches, "", 6, 6, 268, 150, platform::WS_VISIBLE | platform::SS_ETCHEDFRAME},
     {ControlKind::kButton, kIdcBookReset, "Reset to Defaults", 6, 162, 80, 14, kTab},
     {ControlKind::kButton, platform::IDOK, "OK", 224, 162, 50, 14, kTab | platform::BS_DEFPUSHBUTTON},
 };
@@ -37,6 +36,7 @@ constexpr platform::DialogTemplate kTemplate{kBookOfColorsTemplate,
                                              280,
                                              182,
                                              kItems};
+constexpr platform::Rect kSwatchUnits{6, 6, 274, 156};
 constexpr int kColumns = 4;
 constexpr int kRows = 5;
 constexpr int kFrameInset = 6;
@@ -58,8 +58,7 @@ const platform::MessageMap& CBookOfColorsDlg::GetMessageMap() const {
 }
 
 bool CBookOfColorsDlg::OnInitDialog() {
-    platform::Rect frame{};
-    if (platform::Window* w = GetDlgItem(kIdcBookSwatches)) frame = ScreenToClient(w->GetWindowRect());
+    platform::Rect frame = MapDialogRect(kSwatchUnits);
     frame = {frame.left + kFrameInset, frame.top + kFrameInset, frame.right - kFrameInset, frame.bottom - kFrameInset};
     const int width = frame.right - frame.left, height = frame.bottom - frame.top;
     for (int i = 0; i < kBookSwatches; ++i) {
@@ -133,7 +132,7 @@ void CBookOfColorsDlg::Paint() {
         dc.FillSolidRect({r.left, r.top, r.left + 1, r.bottom}, kLightGrey);
         dc.FillSolidRect({r.left, r.bottom - 1, r.right, r.bottom}, kBlack);
         dc.FillSolidRect({r.right - 1, r.top, r.right, r.bottom}, kBlack);
-        DrawShadowText(dc, r, kSwatchNames[i], NamedColour(i), "Tempus Sans ITC", -120, 0, 0);
+        DrawShadowText(dc, r, kSwatchNames[i], NamedColour(i), "Tempus Sans ITC", -120, 0, platform::kDtNoPrefix);
     }
 }
 

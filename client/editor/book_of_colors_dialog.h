@@ -9,7 +9,7 @@
 inline constexpr int kBookSwatches = 19;
 inline constexpr int kFontSwatch = 17;
 inline constexpr int kBackgroundSwatch = 16;
-inline constexpr int kIdcBookSwatches = 2301, kIdcBookReset = 2302;
+inline constexpr int kIdcBookReset = 2302;
 
 extern const char* const kSwatchNames[kBookSwatches];
 

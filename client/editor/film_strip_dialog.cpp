@@ -120,7 +120,7 @@ void CFilmStripDlg::PaintStrip(platform::DeviceContext& dc, const platform::Rect
     const platform::Rect source{first * h, 0, first * h + visible, h};
     sheet_.Draw(dc, &strip, &source);
     if (!numbers) return;
-    for (int i = 0; i * s < w; ++i) {
+    for (int i = 0; i * s < w && first + i < frames_; ++i) {
         const platform::Rect r{strip.left + kNumberLeft + i * s, strip.bottom - kNumberRise, strip.left + (i + 1) * s,
                                strip.bottom};
         DrawShadowText(dc, r, std::to_string(first + i), kYellow, "Tempus Sans ITC", 120, 0, 0);

@@ -17,6 +17,7 @@ constexpr std::uint32_t kTab = platform::WS_VISIBLE | platform::WS_TABSTOP;
 constexpr std::uint32_t kText = platform::WS_VISIBLE;
 constexpr std::uint32_t kNumber = kTab | platform::ES_AUTOHSCROLL;
 constexpr std::uint32_t kCheck = kTab | platform::BS_AUTOCHECKBOX;
+constexpr platform::Rect kPreviewUnits{4, 52, 278, 202};
 constexpr platform::Colour kSheetTransparent = platform::Rgb(0, 0x80, 0x80);
 constexpr platform::Colour kBlack = platform::Rgb(0, 0, 0);
 
@@ -24,7 +25,7 @@ constexpr platform::DialogItemTemplate kItems[] = {
     {ControlKind::kStatic, -1, "Close this immediately if you don't know what you are doing.", 4, 4, 260, 10, kText},
     {ControlKind::kStatic, -1, "Cell Height:", 4, 20, 44, 10, kText},
     {ControlKind::kEdit, kIdcFormCellHeight, "64", 50, 18, 30, 12, kNumber, platform::WS_EX_CLIENTEDGE},
-    {ControlKind::kStatic, -1, "Cell Width:", 86, 20, 40, 10, kText},
+    {ControlKind::kStatic, -1, "Cell Width:", 84, 20, 44, 10, kText},
     {ControlKind::kEdit, kIdcFormCellWidth, "64", 128, 18, 30, 12, kNumber, platform::WS_EX_CLIENTEDGE},
     {ControlKind::kStatic, -1, "# columns:", 4, 36, 44, 10, kText},
     {ControlKind::kEdit, kIdcFormColumns, "4", 50, 34, 30, 12, kNumber, platform::WS_EX_CLIENTEDGE},
@@ -33,7 +34,6 @@ constexpr platform::DialogItemTemplate kItems[] = {
     {ControlKind::kButton, kIdcFormShadow, "Shadow Line", 164, 18, 60, 10, kCheck},
     {ControlKind::kButton, kIdcFormGrid, "Map Grid", 164, 34, 60, 10, kCheck},
     {ControlKind::kButton, kIdcFormCreate, "Create Form", 228, 18, 50, 26, kTab},
-    {ControlKind::kStatic, kIdcFormPreview, "", 4, 52, 274, 150, platform::WS_VISIBLE | platform::SS_BLACKFRAME},
     {ControlKind::kEdit, kIdcFormFile, "", 4, 208, 200, 12, kNumber, platform::WS_EX_CLIENTEDGE},
     {ControlKind::kButton, kIdcFormSave, "Save File", 208, 207, 70, 14, kTab},
     {ControlKind::kStatic, kIdcFormStatus,
@@ -150,9 +150,8 @@ void CFormMakerDlg::OnSaveFile() {
 std::intptr_t CFormMakerDlg::WindowProc(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
     if (message == platform::WM_PAINT) {
         platform::PaintDc dc(*this);
-        platform::Window* frame = GetDlgItem(kIdcFormPreview);
-        if (frame && template_.IsLoaded()) {
-            const platform::Rect r = ScreenToClient(frame->GetWindowRect());
+        if (template_.IsLoaded()) {
+            const platform::Rect r = MapDialogRect(kPreviewUnits);
             const int w = std::min(template_.GetWidth(), r.right - r.left);
             const int h = std::min(template_.GetHeight(), r.bottom - r.top);
             const platform::Rect dest{r.left, r.top, r.left + w, r.top + h};

@@ -11,7 +11,7 @@ inline constexpr int kMaxFormCell = 1024;
 inline constexpr int kMaxFormSide = 4096;
 inline constexpr int kIdcFormCellHeight = 2101, kIdcFormCellWidth = 2102, kIdcFormColumns = 2103,
                      kIdcFormRows = 2104, kIdcFormShadow = 2105, kIdcFormGrid = 2106, kIdcFormCreate = 2107,
-                     kIdcFormPreview = 2108, kIdcFormFile = 2109, kIdcFormSave = 2110, kIdcFormStatus = 2111;
+                     kIdcFormFile = 2109, kIdcFormSave = 2110, kIdcFormStatus = 2111;
 
 struct FormSpec {
     int cellWidth = 0;

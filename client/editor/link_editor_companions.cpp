@@ -26,10 +26,8 @@ constexpr platform::DialogItemTemplate kNoItems[] = {
 };
 constexpr platform::DialogTemplate kPreviewTemplate{0, "Scene Preview", kToolStyle, 0, 0, 130, 110, kNoItems};
 
-constexpr platform::DialogItemTemplate kTerrainItems[] = {
-    {ControlKind::kStatic, kIdcTerrainFrame, "", 4, 4, 112, 172, platform::WS_VISIBLE | platform::SS_BLACKFRAME},
-};
-constexpr platform::DialogTemplate kTerrainTemplate{0, "Terrain Palette", kToolStyle, 0, 0, 120, 180, kTerrainItems};
+constexpr platform::DialogTemplate kTerrainTemplate{0, "Terrain Palette", kToolStyle, 0, 0, 120, 180, kNoItems};
+constexpr platform::Rect kTerrainUnits{4, 4, 116, 176};
 
 constexpr platform::DialogItemTemplate kMonsterItems[] = {
     {ControlKind::kListView, kIdcMonsterList, "", 4, 4, 142, 150,
@@ -120,8 +118,7 @@ bool CTerrainPaletteDlg::OnInitDialog() {
 }
 
 platform::Rect CTerrainPaletteDlg::RowRect(int row) const {
-    platform::Rect frame{};
-    if (platform::Window* w = GetDlgItem(kIdcTerrainFrame)) frame = ScreenToClient(w->GetWindowRect());
+    const platform::Rect frame = MapDialogRect(kTerrainUnits);
     const int h = frame.bottom - frame.top;
     return {frame.left, frame.top + h * row / kPaletteRows, frame.right, frame.top + h * (row + 1) / kPaletteRows - 1};
 }

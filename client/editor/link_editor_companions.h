@@ -12,7 +12,7 @@ inline constexpr int kPreviewWidth = 180;
 inline constexpr int kPreviewHeight = 128;
 inline constexpr int kPaletteRows = 10;
 inline constexpr int kIdcMonsterList = 1701, kIdcMonsterDelete = 1702, kIdcMonsterChange = 1703,
-                     kIdcMonsterFind = 1704, kIdcTerrainFrame = 1705;
+                     kIdcMonsterFind = 1704;
 
 class CScenePreviewDlg : public EditorToolDialog {
 public:

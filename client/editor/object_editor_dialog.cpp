@@ -40,7 +40,6 @@ constexpr platform::DialogItemTemplate kItems[] = {
     {ControlKind::kButton, kIdcObjectRemove, "Remove Object", 4, 80, 60, 14, kTab},
     {ControlKind::kButton, kIdcObjectSave, "Save Work", 4, 100, 60, 14, kTab},
     {ControlKind::kButton, kIdcObjectDiscard, "Discard Work", 4, 116, 60, 14, kTab},
-    {ControlKind::kStatic, kIdcObjectPreview, "", 4, 134, 100, 70, platform::WS_VISIBLE | platform::SS_BLACKFRAME},
     {ControlKind::kListView, kIdcObjectList, "", 110, 4, 110, 200, kList, platform::WS_EX_CLIENTEDGE},
 };
 constexpr platform::DialogTemplate kTemplate{
@@ -56,7 +55,6 @@ constexpr platform::DialogTemplate kTemplate{
 constexpr platform::DialogItemTemplate kPickerItems[] = {
     {ControlKind::kStatic, -1, "Note: these images are created via the 'Object Editor'", 4, 4, 200, 10, kText},
     {ControlKind::kListView, kIdcPickerList, "", 4, 16, 100, 120, kList, platform::WS_EX_CLIENTEDGE},
-    {ControlKind::kStatic, kIdcPickerPreview, "", 110, 16, 94, 120, platform::WS_VISIBLE | platform::SS_BLACKFRAME},
     {ControlKind::kButton, platform::IDOK, "OK", 100, 140, 50, 14, kTab | platform::BS_DEFPUSHBUTTON},
     {ControlKind::kButton, platform::IDCANCEL, "Cancel", 154, 140, 50, 14, kTab},
 };
@@ -94,10 +92,9 @@ void SelectListRow(platform::ListView& list, int row) {
     list.EnsureVisible(row);
 }
 
-platform::Rect FrameOf(const platform::Dialog& dialog, int id) {
-    platform::Window* frame = dialog.GetDlgItem(id);
-    return frame ? dialog.ScreenToClient(frame->GetWindowRect()) : platform::Rect{};
-}
+// The preview areas, in dialog units (painted by the dialogs themselves).
+constexpr platform::Rect kEditorPreviewUnits{4, 134, 104, 204};
+constexpr platform::Rect kPickerPreviewUnits{110, 16, 204, 136};
 
 }  // namespace
 
@@ -211,7 +208,7 @@ void CObjectEditorDlg::SelectRow(int row) {
         SelectListRow(*list, row);
         listReady_ = ready;
     }
-    const platform::Rect frame = FrameOf(*this, kIdcObjectPreview);
+    const platform::Rect frame = MapDialogRect(kEditorPreviewUnits);
     InvalidateRect(&frame, false);
 }
 
@@ -298,7 +295,7 @@ void CObjectEditorDlg::OnClose() {
 
 void CObjectEditorDlg::OnPaint() {
     platform::PaintDc dc(*this);
-    DrawObjectPreview(dc, FrameOf(*this, kIdcObjectPreview), TheMapEditor().currentObject);
+    DrawObjectPreview(dc, MapDialogRect(kEditorPreviewUnits), TheMapEditor().currentObject);
 }
 
 void CObjectEditorDlg::OnSized() {
@@ -354,14 +351,14 @@ void CSelectLinkImageDlg::OnPicked() {
     auto* list = Item<platform::ListView>(kIdcPickerList);
     const int row = list ? list->GetNextItem(-1, platform::LVNI_SELECTED) : -1;
     if (row >= 0) chosen = int(list->GetItemData(row));
-    const platform::Rect frame = FrameOf(*this, kIdcPickerPreview);
+    const platform::Rect frame = MapDialogRect(kPickerPreviewUnits);
     InvalidateRect(&frame, false);
 }
 
 std::intptr_t CSelectLinkImageDlg::WindowProc(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
     if (message == platform::WM_PAINT) {
         platform::PaintDc dc(*this);
-        DrawObjectPreview(dc, FrameOf(*this, kIdcPickerPreview), chosen);
+        DrawObjectPreview(dc, MapDialogRect(kPickerPreviewUnits), chosen);
         return 0;
     }
     return platform::Dialog::WindowProc(message, wParam, lParam);

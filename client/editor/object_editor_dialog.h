@@ -13,8 +13,7 @@ inline constexpr int kObjectNameChars = 24;
 inline constexpr int kIdcObjectZoomOut = 1801, kIdcObjectZoom = 1802, kIdcObjectZoomIn = 1803,
                      kIdcObjectName = 1804, kIdcObjectAdd = 1805, kIdcObjectChange = 1806,
                      kIdcObjectRemove = 1807, kIdcObjectSave = 1808, kIdcObjectDiscard = 1809,
-                     kIdcObjectPreview = 1810, kIdcObjectList = 1811, kIdcPickerList = 1812,
-                     kIdcPickerPreview = 1813;
+                     kIdcObjectList = 1811, kIdcPickerList = 1812;
 
 // Takes the first free record for a new object (its name cut to 24 characters); -1 when full.
 int AddObjectImage(std::span<ObjectImage> table, std::string_view name, const ObjectRect& rect);

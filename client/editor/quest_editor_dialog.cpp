@@ -10,6 +10,7 @@
 #include "platform/controls_edit.h"
 #include "platform/controls_rich_edit.h"
 #include "platform/files.h"
+#include "platform/path.h"
 #include "platform/message_map.h"
 #include "resources/client_resources.h"
 #include "resources/menu_ids.h"
@@ -53,11 +54,6 @@ constexpr platform::DialogTemplate kSearchTemplate{
     0, "Search", platform::WS_POPUP | platform::WS_CAPTION | platform::WS_SYSMENU, 0, 0, 156, 82, kSearchItems};
 
 constexpr char kSaveQuestion[] = "The Quest file has changed.  Do you want to save the changes?";
-
-std::string_view AfterLastBackslash(std::string_view path) {
-    const std::size_t slash = path.rfind('\\');
-    return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
 
 }  // namespace
 
@@ -141,7 +137,7 @@ int CQuestEditorDlg::Caret() const {
 
 void CQuestEditorDlg::SetPath(std::string_view path) {
     path_ = path;
-    SetWindowText("Quest Editor - " + std::string(AfterLastBackslash(path)));
+    SetWindowText("Quest Editor - " + std::string(platform::path::FileName(path)));
 }
 
 bool CQuestEditorDlg::QuerySave() {

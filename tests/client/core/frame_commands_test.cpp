@@ -89,9 +89,14 @@ TEST(ClientMenus, MainMenuPopupsItemsAndSeparators) {
 
     platform::Menu quest;
     ASSERT_TRUE(quest.LoadMenu(kQuestEditorMenuId, &ClientResources()));
-    ASSERT_EQ(quest.GetMenuItemCount(), 1);
+    ASSERT_EQ(quest.GetMenuItemCount(), 4);
     EXPECT_EQ(Items(*quest.GetSubMenu(0)),
               (V{{32784, "&Open..."}, {32785, "&Save"}, {32786, "Save &As..."}, {0, ""}, {32787, "E&xit"}}));
+    EXPECT_EQ(Items(*quest.GetSubMenu(1)).size(), 11u);
+    EXPECT_EQ(Items(*quest.GetSubMenu(1)).front(), (std::pair<int, std::string>{32796, "Stor&y"}));
+    EXPECT_EQ(quest.GetMenuItemID(2), 32802) << "Search";
+    EXPECT_EQ(Items(*quest.GetSubMenu(3)),
+              (V{{32814, "&Villagers"}, {32815, "&Monsters"}, {32816, "&Reload Quest File"}}));
 }
 
 TEST(ClientMenus, StatusTextsAreTheStringsOfTheIds) {

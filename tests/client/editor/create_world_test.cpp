@@ -54,16 +54,16 @@ TEST_F(CreateWorldTest, TheWizardBuildsTheWorldFromTheTemplate) {
     CreateWorldWizardScript() = [&](platform::PropertySheet& sheet) {
         buttons.push_back(sheet.WizardButtons());
         sheet.GetActivePage()->SetDlgItemText(kIdcNewWorldName, "Riverrun");
-        sheet.UpdateWindow();
+        Pump();
         EXPECT_EQ(test_support::CompareWithGolden("data/editor/wizard_name.png", sheet.GetWindowRect()), 0);
         sheet.PressButton(platform::ID_WIZNEXT);
         buttons.push_back(sheet.WizardButtons());
         sheet.GetActivePage()->SendMessage(platform::WM_COMMAND, kIdcBrowseMap, 0);
-        sheet.UpdateWindow();
+        Pump();
         EXPECT_EQ(test_support::CompareWithGolden("data/editor/wizard_map.png", sheet.GetWindowRect()), 0);
         sheet.PressButton(platform::ID_WIZNEXT);
         buttons.push_back(sheet.WizardButtons());
-        sheet.UpdateWindow();
+        Pump();
         EXPECT_EQ(test_support::CompareWithGolden("data/editor/wizard_build.png", sheet.GetWindowRect()), 0);
         sheet.PressButton(platform::ID_WIZFINISH);
     };
@@ -140,7 +140,7 @@ TEST_F(CreateWorldTest, TheWorldChoiceEndsWithTheSelectedWorldOrCreate) {
     choice.OnCreate();
     EXPECT_EQ(choice.createNew, 1);
     choice.ShowWindow(platform::SW_SHOW);
-    choice.UpdateWindow();
+    Pump();
     EXPECT_EQ(test_support::CompareWithGolden("data/editor/create_world.png", choice.GetWindowRect()), 0);
     choice.DestroyWindow();
 }

@@ -3,6 +3,7 @@
 #include "editor/film_strip_dialog.h"
 
 #include "editor/book_of_colors_dialog.h"
+#include "golden_image.h"
 #include "headless_editor_fixture.h"
 #include "frontend/colour_table.h"
 #include "image/cdib.h"
@@ -53,20 +54,20 @@ TEST_F(ToolsTest, FilmStripListsBothFoldersAndSelectsByClicking) {
     ASSERT_EQ(list->GetCount(), 2);
     EXPECT_EQ(list->GetText(1), "w\\imp");
     EXPECT_EQ(strip.Frames(), 10);
-    const platform::Rect lower = strip.LowerStrip();
-    strip.OnClick(lower.right - 1, lower.top + 2);
+    const platform::Rect upper = strip.UpperStrip();
+    strip.OnClick(upper.right - 1, upper.top + 2);
     EXPECT_EQ(strip.Selected(), 9) << "a click past the end selects the last frame";
     list->SetCurSel(1);
     strip.LoadSelected();
     EXPECT_EQ(strip.Frames(), 2);
     EXPECT_EQ(strip.Selected(), 1);
     strip.ShowWindow(platform::SW_SHOW);
-    strip.UpdateWindow();
+    Pump();
     EXPECT_EQ(test_support::CompareWithGolden("data/editor/film_strip.png", strip.GetWindowRect()), 0);
 
     // A window too small for strips draws and hits nothing.
     strip.MoveWindow({0, 0, 60, 30});
-    strip.UpdateWindow();
+    Pump();
     strip.OnClick(55, 10);
     EXPECT_EQ(strip.Selected(), 1);
     strip.DestroyWindow();
@@ -89,7 +90,7 @@ TEST_F(ToolsTest, BookOfColorsResetsAndSavesTheColours) {
     EXPECT_EQ(boxes.back().substr(0, boxes.back().find('|')), "Restore Perfect Colors");
     EXPECT_EQ(NamedColour(3), shipped);
     book.ShowWindow(platform::SW_SHOW);
-    book.UpdateWindow();
+    Pump();
     EXPECT_EQ(test_support::CompareWithGolden("data/editor/book_of_colors.png", book.GetWindowRect()), 0);
 
     NamedColours()[5] = platform::Rgb(10, 20, 30);

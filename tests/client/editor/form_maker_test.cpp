@@ -67,8 +67,9 @@ TEST_F(FormMakerTest, FourColumnsOfTypedWidthMakeTheGridAndMapGrid) {
     for (int y = 0; y < 320; ++y)
         for (int x = 0; x < 192; ++x) ASSERT_EQ(back.Pixel(x, y), t.Pixel(x, y)) << x << "," << y;
 
+    dialog.SetDlgItemText(kIdcFormFile, "form.bmp");
     dialog.ShowWindow(platform::SW_SHOW);
-    dialog.UpdateWindow();
+    Pump();
     EXPECT_EQ(test_support::CompareWithGolden("data/editor/form_maker.png", dialog.GetWindowRect()), 0);
     dialog.DestroyWindow();
 }

@@ -111,7 +111,8 @@ TEST_F(LinkEditorTest, RowsAndFieldsShowTheLinks) {
     EXPECT_EQ(Chosen(kIdcLinkMidi), "battle.mid");
     EXPECT_EQ(Chosen(kIdcLinkCamp), "(none)");
     EXPECT_EQ(Chosen(kIdcLinkGroup), "(none)") << "group 3 is not in the list";
-    EXPECT_TRUE(dialog.IsDlgButtonChecked(kIdcLinkGuard));
+    EXPECT_FALSE(dialog.IsDlgButtonChecked(kIdcLinkGuard)) << "a commit would store group 0, never guarded";
+    EXPECT_FALSE(dialog.GetDlgItem(kIdcLinkGuard)->IsWindowEnabled());
 }
 
 TEST_F(LinkEditorTest, CommittedFieldsAreSavedAndReadBack) {
@@ -247,7 +248,8 @@ TEST_F(LinkEditorTest, LooksAsDrawn) {
     dialog.MoveWindow({0, 0, 560, 470});
     dialog.ShowWindow(platform::SW_SHOW);
     Show(3);
-    dialog.UpdateWindow();
+    dialog.ScenePreview().ShowWindow(platform::SW_HIDE);
+    Pump();
     EXPECT_EQ(test_support::CompareWithGolden("data/editor/link_editor.png", dialog.GetWindowRect()), 0);
 }
 
@@ -316,7 +318,7 @@ TEST_F(ObjectEditorTest, LooksAsDrawn) {
     objects.OnAdd();
     objects.MoveWindow({0, 0, 340, 340});
     objects.ShowWindow(platform::SW_SHOW);
-    objects.UpdateWindow();
+    Pump();
     EXPECT_EQ(test_support::CompareWithGolden("data/editor/object_editor.png", objects.GetWindowRect()), 0);
 }
 

@@ -103,11 +103,11 @@ TEST_F(QuestEditorTest, AnUnreadableFileKeepsThePreviousNameAndAFailedSaveIsRepo
 TEST_F(QuestEditorTest, LooksAsDrawn) {
     editor.MoveWindow({0, 0, 500, 300});
     editor.ShowWindow(platform::SW_SHOW);
-    editor.UpdateWindow();
+    Pump();
     EXPECT_EQ(test_support::CompareWithGolden("data/editor/quest_editor.png", editor.GetWindowRect()), 0);
     editor.ShowSearchDlg(1);
     editor.Bookmarks().MoveWindow({0, 0, 240, 140});
-    editor.Bookmarks().UpdateWindow();
+    Pump();
     EXPECT_EQ(test_support::CompareWithGolden("data/editor/search_window.png", editor.Bookmarks().GetWindowRect()),
               0);
 }
@@ -137,7 +137,7 @@ TEST_F(WorldEditorHubTest, FileListSelectsTheQuestFileAndMapsListTheWorld) {
     EXPECT_EQ(hub.Item<platform::ComboBox>(kIdcHubMap)->GetLBText(0), "Vale");
     hub.SetDlgItemText(kIdcHubWorld, kWorld);
     hub.ShowWindow(platform::SW_SHOW);
-    hub.UpdateWindow();
+    Pump();
     EXPECT_EQ(test_support::CompareWithGolden("data/editor/world_editor.png", hub.GetWindowRect()), 0);
     hub.DestroyWindow();
 }
