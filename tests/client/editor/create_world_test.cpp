@@ -5,6 +5,8 @@
 #include <cstdlib>
 
 #include "editor/create_world_dialog.h"
+#include "world/game_tables.h"
+#include "world/world_loader.h"
 #include "headless_editor_fixture.h"
 #include "golden_image.h"
 #include "platform/desktop.h"
@@ -143,6 +145,28 @@ TEST_F(CreateWorldTest, TheWorldChoiceEndsWithTheSelectedWorldOrCreate) {
     Pump();
     EXPECT_EQ(test_support::CompareWithGolden("data/editor/create_world.png", choice.GetWindowRect()), 0);
     choice.DestroyWindow();
+}
+
+}  // namespace
+
+namespace {
+
+class TemplateWorldTest : public HeadlessEditorTest {};
+
+TEST_F(TemplateWorldTest, AWorldMadeFromEvergreenLoadsWithTheAuthorsMap) {
+    std::filesystem::copy(test_support::GameDir() + "/worlds/evergreen", folder_ / "worlds/evergreen",
+                          std::filesystem::copy_options::recursive);
+    const std::string ppm = folder_ / "map.ppm", jpeg = folder_ / "mine.jpg";
+    Write(ppm, "P6\n64 32\n255\n" + std::string(64 * 32 * 3, '\x50'));
+    ASSERT_EQ(std::system(("cjpeg -outfile '" + jpeg + "' '" + ppm + "'").c_str()), 0);
+    ASSERT_EQ(CreateNewWorld(nullptr, "Brook", jpeg), 1);
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    platform::path::ForgetCachedListings();
+    ASSERT_EQ(LoadWorld("Brook", 0, 1), 1);
+    EXPECT_STREQ(SmallTables().maps[0].mapName, "Brook");
+    EXPECT_FALSE(SmallTables().maps[1].inUse) << "the template's other maps are gone with its map list";
+    EXPECT_EQ(TheWorldState().mapWidth, 64);
+    EXPECT_EQ(TheWorldState().mapHeight, 32);
 }
 
 }  // namespace
