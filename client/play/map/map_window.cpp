@@ -4,6 +4,7 @@
 
 #include "core/vessas_view.h"
 #include "editor/link_editor_dialog.h"
+#include "editor/object_editor_dialog.h"
 #include "hero/hero_table.h"
 #include "hero/vessa_choice.h"
 #include "image/game_palette.h"
@@ -316,6 +317,7 @@ void CMapWnd::OnLButtonDown(std::uint32_t, platform::Point p) {
         if (m.x >= box.left && m.x < box.right && m.y >= box.top && m.y < box.bottom) {
             e.selectedLink = i;
             e.currentObject = link.objectImage;
+            ObjectEditorSelectObject(link.objectImage);
             view.camX = link.x;
             view.camY = link.y;
             LinkEditorSelectLink(i);
