@@ -59,7 +59,7 @@ std::uint8_t IndexOf(platform::Colour colour) {
 
 }  // namespace
 
-std::string FormSpecProblem(const FormSpec& s) {
+std::string FormLayoutProblem(const FormLayout& s) {
     if (s.cellWidth < 1 || s.cellHeight < 1 || s.columns < 1 || s.rows < 1)
         return "Every number of the form must be at least 1.";
     if (s.cellWidth > kMaxFormCell || s.cellHeight > kMaxFormCell) return "A cell may be at most 1024 pixels a side.";
@@ -68,9 +68,9 @@ std::string FormSpecProblem(const FormSpec& s) {
     return "";
 }
 
-int BuildFormTemplate(const FormSpec& s, CDIB& picture) {
+int BuildFormTemplate(const FormLayout& s, CDIB& picture) {
     picture.Free();
-    if (!FormSpecProblem(s).empty()) return 0;
+    if (!FormLayoutProblem(s).empty()) return 0;
     const int w = s.cellWidth, h = s.cellHeight;
     const int width = s.columns * w, height = s.rows * h;
     const std::uint8_t clear = IndexOf(kSheetTransparent), black = IndexOf(kBlack);
@@ -123,18 +123,18 @@ void CFormMakerDlg::OnWidthTyped() {
 }
 
 void CFormMakerDlg::OnCreateForm() {
-    FormSpec spec;
-    spec.cellHeight = GetDlgItemInt(kIdcFormCellHeight);
-    spec.cellWidth = widthTyped_ ? GetDlgItemInt(kIdcFormCellWidth) : spec.cellHeight;
-    spec.columns = GetDlgItemInt(kIdcFormColumns);
-    spec.rows = GetDlgItemInt(kIdcFormRows);
-    spec.shadowLine = IsDlgButtonChecked(kIdcFormShadow) != 0;
-    spec.mapGrid = IsDlgButtonChecked(kIdcFormGrid) != 0;
-    if (const std::string problem = FormSpecProblem(spec); !problem.empty()) {
+    FormLayout layout;
+    layout.cellHeight = GetDlgItemInt(kIdcFormCellHeight);
+    layout.cellWidth = widthTyped_ ? GetDlgItemInt(kIdcFormCellWidth) : layout.cellHeight;
+    layout.columns = GetDlgItemInt(kIdcFormColumns);
+    layout.rows = GetDlgItemInt(kIdcFormRows);
+    layout.shadowLine = IsDlgButtonChecked(kIdcFormShadow) != 0;
+    layout.mapGrid = IsDlgButtonChecked(kIdcFormGrid) != 0;
+    if (const std::string problem = FormLayoutProblem(layout); !problem.empty()) {
         template_.Free();
         EditorAsk(problem, "Form Maker", kBoxOk);
     } else {
-        BuildFormTemplate(spec, template_);
+        BuildFormTemplate(layout, template_);
     }
     Invalidate();
 }

@@ -13,7 +13,7 @@ inline constexpr int kIdcFormCellHeight = 2101, kIdcFormCellWidth = 2102, kIdcFo
                      kIdcFormRows = 2104, kIdcFormShadow = 2105, kIdcFormGrid = 2106, kIdcFormCreate = 2107,
                      kIdcFormFile = 2109, kIdcFormSave = 2110, kIdcFormStatus = 2111;
 
-struct FormSpec {
+struct FormLayout {
     int cellWidth = 0;
     int cellHeight = 0;
     int columns = 0;
@@ -21,10 +21,10 @@ struct FormSpec {
     bool shadowLine = false;
     bool mapGrid = false;
 };
-// Empty when the spec is usable, else why not (cells of 1..1024 pixels, sheets of at most 4096).
-std::string FormSpecProblem(const FormSpec& spec);
-// Draws the template into picture (made with the game palette); 0 when the spec is refused.
-int BuildFormTemplate(const FormSpec& spec, CDIB& picture);
+// Empty when the layout is usable, else why not (cells of 1..1024 pixels, sheets of at most 4096).
+std::string FormLayoutProblem(const FormLayout& layout);
+// Draws the template into picture (made with the game palette); 0 when the layout is refused.
+int BuildFormTemplate(const FormLayout& layout, CDIB& picture);
 
 class CFormMakerDlg : public platform::Dialog {
 public:

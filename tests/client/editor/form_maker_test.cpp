@@ -82,9 +82,9 @@ TEST_F(FormMakerTest, UntypedWidthIsSquareAndOversizedFormsAreRefused) {
     dialog.SetDlgItemText(kIdcFormRows, "1");
     dialog.OnCreateForm();
     EXPECT_EQ(dialog.Template().GetWidth(), 96);
-    const FormSpec refused[] = {{1025, 10, 1, 1}, {10, 0, 1, 1}, {1024, 1024, 5, 1}, {8, 8, 1, 513}};
-    for (const FormSpec& s : refused) EXPECT_FALSE(FormSpecProblem(s).empty()) << s.cellWidth << "x" << s.rows;
-    EXPECT_TRUE(FormSpecProblem({1024, 1024, 4, 4}).empty());
+    const FormLayout refused[] = {{1025, 10, 1, 1}, {10, 0, 1, 1}, {1024, 1024, 5, 1}, {8, 8, 1, 513}};
+    for (const FormLayout& s : refused) EXPECT_FALSE(FormLayoutProblem(s).empty()) << s.cellWidth << "x" << s.rows;
+    EXPECT_TRUE(FormLayoutProblem({1024, 1024, 4, 4}).empty());
     dialog.SetDlgItemText(kIdcFormColumns, "200");
     dialog.OnCreateForm();
     EXPECT_FALSE(dialog.Template().IsLoaded());
