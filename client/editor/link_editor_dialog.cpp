@@ -480,31 +480,31 @@ void CLinkEditorDlg::OnClose() {
     if (IsWorldEditorOpen()) SendFrameMessage(kMsgBackToMap, 0, 0, true);
 }
 
-void CLinkEditorDlg::OnTerrainMap() {
-    const bool on = IsDlgButtonChecked(kIdcLinkTerrainMap) != 0;
-    TheMapView().terrainOverlay = on;
-    if (on) {
-        TheMapView().monsterOverlay = false;
-        terrain_.ShowWindow(platform::SW_SHOW);
-        monsters_.ShowWindow(platform::SW_HIDE);
-        CheckDlgButton(kIdcLinkMonsterMap, 0);
-    } else {
-        terrain_.ShowWindow(platform::SW_HIDE);
+// The two overlay boxes are mirror images: switching one on switches the other off.
+void CLinkEditorDlg::ShowOverlay(bool terrain) {
+    const int box = terrain ? kIdcLinkTerrainMap : kIdcLinkMonsterMap;
+    const int other = terrain ? kIdcLinkMonsterMap : kIdcLinkTerrainMap;
+    EditorToolDialog& palette = terrain ? static_cast<EditorToolDialog&>(terrain_) : monsters_;
+    EditorToolDialog& otherPalette = terrain ? static_cast<EditorToolDialog&>(monsters_) : terrain_;
+    const bool on = IsDlgButtonChecked(box) != 0;
+    (terrain ? TheMapView().terrainOverlay : TheMapView().monsterOverlay) = on;
+    if (!on) {
+        palette.ShowWindow(platform::SW_HIDE);
+        return;
     }
+    (terrain ? TheMapView().monsterOverlay : TheMapView().terrainOverlay) = false;
+    if (!terrain) monsters_.FillMonsterList();
+    palette.ShowWindow(platform::SW_SHOW);
+    otherPalette.ShowWindow(platform::SW_HIDE);
+    CheckDlgButton(other, 0);
+}
+
+void CLinkEditorDlg::OnTerrainMap() {
+    ShowOverlay(true);
 }
 
 void CLinkEditorDlg::OnMonsterMap() {
-    const bool on = IsDlgButtonChecked(kIdcLinkMonsterMap) != 0;
-    TheMapView().monsterOverlay = on;
-    if (on) {
-        TheMapView().terrainOverlay = false;
-        monsters_.FillMonsterList();
-        monsters_.ShowWindow(platform::SW_SHOW);
-        terrain_.ShowWindow(platform::SW_HIDE);
-        CheckDlgButton(kIdcLinkTerrainMap, 0);
-    } else {
-        monsters_.ShowWindow(platform::SW_HIDE);
-    }
+    ShowOverlay(false);
 }
 
 void CLinkEditorDlg::OnFieldEdited() {

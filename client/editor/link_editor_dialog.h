@@ -76,6 +76,7 @@ private:
     LinkFields FieldsFromControls() const;
     void UpdatePreview();
     void UpdateGuardBox();
+    void ShowOverlay(bool terrain);
     void OnListNotify(platform::NotifyHeader* header, std::intptr_t* result);
     std::string LinksPath() const;
 
