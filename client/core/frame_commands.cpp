@@ -156,7 +156,7 @@ bool RunQuestEditorCommand(CMainFrame& frame, int id) {
             return true;
         case kCmdQuestSave:
         case kCmdQuestSaveAs:
-            if (view) view->QuestEditorFile().SaveFile("", id == kCmdQuestSaveAs);
+            if (view) view->QuestEditorFile().SaveFile(view->QuestEditorFile().Path(), id == kCmdQuestSaveAs);
             return true;
         case kCmdQuestExit:
             return true;

@@ -38,6 +38,8 @@ void ShowHelpContext(platform::Window* owner, int context) {
         OpenPage(kHelpQuickstartPage);
     else if (context == kHelpContextPets)
         OpenPage(kHelpPetsPage);
+    else if (context == kHelpContextWorldEditor)
+        OpenPage(kHelpWorldEditorPage);
     else
         ShowHelpContents(owner);
 }

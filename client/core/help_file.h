@@ -16,6 +16,8 @@ inline constexpr const char* kHelpQuickstartPage = "help\\quickstart.htm";
 inline constexpr int kHelpContextQuickstart = 10;
 inline constexpr const char* kHelpPetsPage = "help\\pets.htm";
 inline constexpr int kHelpContextPets = 13;
+inline constexpr const char* kHelpWorldEditorPage = "help\\worldeditor.htm";
+inline constexpr int kHelpContextWorldEditor = 11;
 
 // Hands a help page's Windows path (under the program folder) to the opener; the desktop's by default.
 using HelpOpener = bool (*)(const std::string& windowsPath);

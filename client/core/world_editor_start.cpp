@@ -33,13 +33,12 @@ constexpr std::uint32_t kHelpGreen = 0x00FF00;
 constexpr int kFullLoad = 1;
 constexpr int kFirstMap = 0;
 
-// The editor's own world choice dialog is not built yet: no world is chosen.
-bool NoWorldChosen(platform::Window*, WorldEditorChoice&) {
-    return false;
+bool AskWhichWorld(platform::Window* parent, WorldEditorChoice& choice) {
+    return ChooseWorldToEdit(parent, choice.worldName, choice.newWorld);
 }
 
 WorldEditorChooser& Chooser() {
-    static WorldEditorChooser chooser = &NoWorldChosen;
+    static WorldEditorChooser chooser = &AskWhichWorld;
     return chooser;
 }
 
@@ -73,7 +72,7 @@ constexpr const char* kCommandLines[] = {
 }  // namespace
 
 void SetWorldEditorChooser(WorldEditorChooser chooser) {
-    Chooser() = chooser ? chooser : &NoWorldChosen;
+    Chooser() = chooser ? chooser : &AskWhichWorld;
 }
 
 void MakeWorldEditorVessa() {
@@ -102,7 +101,9 @@ int StartWorldEditor(CMainFrame& frame) {
     WorldEditorChoice choice;
     if (!Chooser()(&frame, choice)) return 0;
     if (choice.newWorld) {
-        if (!RunCreateWorldWizard()) return 0;
+        if (!RunCreateWorldWizard(&frame)) return 0;
+        LoadWorld(CurrentWorldName(), kFirstMap, kFullLoad);
+        if (TheWorldState().worldName != CurrentWorldName()) return 0;
     } else {
         // The load reports its own failures and then leaves the old world current.
         LoadWorld(choice.worldName, kFirstMap, kFullLoad);
@@ -112,9 +113,8 @@ int StartWorldEditor(CMainFrame& frame) {
     MakeWorldEditorVessa();
     if (CVessasView* view = frame.View()) {
         view->SetGameMode(kModeWorldMap);
-        view->WorldEditorWindow().ShowWindow(platform::SW_SHOW);
     }
-    if (CWorldEditorDlg* editor = TheWorldEditor()) editor->ShowWorld(TheWorldState().worldName);
+    ShowWorldEditorHub(&frame).ShowWorld(TheWorldState().worldName);
     ShowWorldEditorHelp();
     return 1;
 }

@@ -1,4 +1,4 @@
-// stand-in definitions of the editor's services, and its whole file helpers.
+// The editors' shared pointers and the file helpers.
 #include "editor/editor_services.h"
 
 CLinkEditorDlg*& TheLinkEditor() {
@@ -8,13 +8,6 @@ CLinkEditorDlg*& TheLinkEditor() {
 CWorldEditorDlg*& TheWorldEditor() {
     static CWorldEditorDlg* editor = nullptr;
     return editor;
-}
-
-int LinkEditorSelectLink(int) {
-    return -1;
-}
-int RunCreateWorldWizard() {
-    return 0;
 }
 
 int QuestEditorReadCallback(std::FILE* file, char* buffer, long count, long* read) {

@@ -2,19 +2,26 @@
 // client/editor holds the world editor and world distribution.
 //
 // Services of the world editor and world distribution that the frame, the view, the slash commands
-// and the world loader call. Definitions marked stand-in do nothing until the editor's own work
-// replaces them; the file helpers at the end are whole.
+// and the world loader call, and the file helpers at the end.
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
 
+#include "editor/book_of_colors_dialog.h"
+#include "editor/create_world_dialog.h"
+#include "editor/film_strip_dialog.h"
+#include "editor/form_maker_dialog.h"
+#include "editor/link_editor_dialog.h"
+#include "editor/object_editor_dialog.h"
 #include "editor/property_editor_dialog.h"
+#include "editor/quest_editor_dialog.h"
 #include "editor/search_worlds_dialog.h"
 #include "editor/vessa_admission.h"
 #include "editor/world_files.h"
 #include "editor/world_version.h"
+#include "editor/world_editor_dialog.h"
 #include "editor/world_version_dialog.h"
 
 struct Hero;
@@ -38,56 +45,11 @@ inline constexpr int kVessaWorldVersionChanged = 2;
 inline constexpr int kVessaModder = 4;
 inline constexpr int kVessaFlagsWord = 662;
 
-// stand-in: the modal "Book of Colors".
-class CBookOfColorsDlg {};
-// stand-in: the world editor's modal world choice; an existing world's name, or a new world.
-class CCreateWorldDlg {
-public:
-    bool newWorld = false;
-    std::string worldName;
-};
 
-class CWorldEditorDlg {
-public:
-    void FillMapList() {}
-    void FillFileList() {}
-    void ShowWorld(std::string_view worldName) { (void)worldName; }
-};
-class CObjectEditorDlg {
-public:
-    void FillObjectList(int row) { (void)row; }
-};
-class CLinkEditorDlg {
-public:
-    void FillCombos() {}
-    void FillThemeCombo() {}
-    void Reset() {}
-    void FillLinkList(int row) { (void)row; }
-    // Asks to save pending link changes in the editor mode; always 1 (nothing is pending yet).
-    int QuerySaveLinks() { return 1; }
-    void SetTitle(std::string_view title) { (void)title; }
-};
-class CQuestEditorDlg {
-public:
-    void OpenFile(std::string_view fileName) { (void)fileName; }
-    void SaveFile(std::string_view fileName, bool askForName) {
-        (void)fileName;
-        (void)askForName;
-    }
-    void GotoSection(int section) { (void)section; }
-    void ShowSearchDlg(int one) { (void)one; }
-};
-class CFilmStripDlg {
-public:
-    void LoadFolder(std::string_view folder) { (void)folder; }
-};
 
-// The open link and world editors; null while closed (stand-in: they never open yet).
+// The link editor once it is made, else null.
 CLinkEditorDlg*& TheLinkEditor();
+// The world editor hub once it is made, else null.
 CWorldEditorDlg*& TheWorldEditor();
-// stand-in: selects a link's row in the link editor; the row, or -1.
-int LinkEditorSelectLink(int link);
-// stand-in: the new-world wizard; 0 when no world was created.
-int RunCreateWorldWizard();
 // Reads up to count bytes of the file into the buffer and stores how many; always 0.
 int QuestEditorReadCallback(std::FILE* file, char* buffer, long count, long* read);

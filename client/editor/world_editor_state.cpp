@@ -9,7 +9,6 @@ bool& EditorOpen() {
 
 }  // namespace
 
-// stand-in
 bool IsWorldEditorOpen() {
     return EditorOpen();
 }

@@ -1,7 +1,6 @@
 #pragma once
-// Whether the world editor is open (a vessa is never saved while it is). Stand-in until the editor
-// is built.
+// Editor mode: set while the world editor hub is open for a world (a vessa is never saved then, and
+// several link and object editor actions happen only in it).
 
-// stand-in
 bool IsWorldEditorOpen();
 void SetWorldEditorOpen(bool open);

@@ -8,5 +8,7 @@
 // The most names a picker lists from one folder.
 inline constexpr int kMaxListedNames = 8192;
 
+// Names of the files matching pattern in folder, with their extension.
+std::vector<std::string> ListFileNames(std::string_view folder, std::string_view pattern);
 // Names of the files matching pattern in folder, without their extension; empty names dropped.
 std::vector<std::string> ListNamesWithoutExtension(std::string_view folder, std::string_view pattern);

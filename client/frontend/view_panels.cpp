@@ -313,19 +313,22 @@ void ReturnFromWebPage() {
 // ---- editors ----
 
 void CVessasView::OpenObjectEditor() {
-    objectEditor_.ShowWindow(platform::SW_SHOW);
+    if (!objectEditorList_.IsWindow()) objectEditorList_.CreateModeless(this);
+    objectEditorList_.ShowWindow(platform::SW_SHOW);
     objectEditorList_.FillObjectList(-1);
     SetGameMode(kModeObjectEditor);
 }
 
 void CVessasView::OpenLinkEditor() {
-    linkEditor_.ShowWindow(platform::SW_SHOW);
+    if (!linkEditorList_.IsWindow()) linkEditorList_.CreateModeless(this);
+    linkEditorList_.ShowWindow(platform::SW_SHOW);
     linkEditorList_.FillLinkList(-1);
     SetGameMode(kModeLinkEditor);
 }
 
 void CVessasView::OpenQuestEditor(std::string_view name) {
-    questEditor_.ShowWindow(platform::SW_SHOW);
+    if (!questEditorFile_.IsWindow()) questEditorFile_.CreateModeless(this);
+    questEditorFile_.ShowWindow(platform::SW_SHOW);
     if (!name.empty()) questEditorFile_.OpenFile(name);
 }
 
@@ -337,7 +340,7 @@ void CVessasView::ReturnToMapFromEditor() {
 }
 
 void CVessasView::OpenFilmStrip(std::string_view folder) {
-    if (!filmStrip_.IsWindow()) return;
-    filmStrip_.ShowWindow(platform::SW_SHOW);
+    if (!filmStripList_.IsWindow()) filmStripList_.CreateModeless(this);
+    filmStripList_.ShowWindow(platform::SW_SHOW);
     filmStripList_.LoadFolder(folder);
 }

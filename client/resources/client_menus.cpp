@@ -108,12 +108,32 @@ constexpr MenuTemplateItem kMainMenuItems[] = {
 };
 
 constexpr MenuTemplateItem kQuestEditorMenuItems[] = {
-    {"&File", 0, MF_POPUP | MF_END},
+    {"&File", 0, MF_POPUP},
     {"&Open...", kCmdQuestOpen, MF_STRING, kQuestOpenStatus},
     {"&Save", kCmdQuestSave, MF_STRING, kQuestSaveStatus},
     {"Save &As...", kCmdQuestSaveAs, MF_STRING, kQuestSaveAsStatus},
     kSeparator,
     {"E&xit", kCmdQuestExit, MF_END, kQuestExitStatus},
+
+    {"&Go", 0, MF_POPUP},
+    {"Stor&y", kCmdQuestStory},
+    {"&Tokens", kCmdQuestTokens},
+    {"&Scenes", kCmdQuestScenes},
+    {"&Items", kCmdQuestItems},
+    {"&Spells", kCmdQuestSpells},
+    {"&Monsters", kCmdQuestMonsters},
+    {"Monster &Groups", kCmdQuestGroups},
+    {"Character &Levels", kCmdQuestLevels},
+    {"Ma&ps", kCmdQuestMaps},
+    {"Te&rrain", kCmdQuestTerrain},
+    {"&Credits", kCmdQuestCredits, MF_END},
+
+    {"&Search", kCmdQuestSearch, MF_STRING},
+
+    {"&Tools", 0, MF_POPUP | MF_END},
+    {"&Villagers", kCmdVillagers},
+    {"&Monsters", kCmdPokedexTool},
+    {"&Reload Quest File", kCmdReload, MF_END},
 };
 
 constexpr MenuTemplate kMenus[] = {

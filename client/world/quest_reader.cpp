@@ -152,6 +152,10 @@ char* CutLine(char* p, char* stop) {
 
 }  // namespace
 
+const char* QuestSectionName(int section) {
+    return section >= 0 && section < kQuestSectionCount ? kSectionNames[section] : "";
+}
+
 QuestFile& TheQuestFile() {
     static QuestFile quest = [] {
         QuestFile q;

@@ -48,6 +48,8 @@ struct QuestFile {
 };
 
 QuestFile& TheQuestFile();
+// A section's name as the quest file writes it after '+' ("ITEMS"); empty out of range.
+const char* QuestSectionName(int section);
 
 // Frees the text and the lines and empties every section (names stay).
 void FreeQuestText();

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "core/vessas_view.h"
+#include "editor/link_editor_companions.h"
 #include "platform/device_context.h"
 #include "platform/gdi.h"
 #include "play/map/map_records.h"
@@ -65,10 +66,12 @@ void PlaceMonsterAt(int cx, int cy, bool leftHeld, int& placing) {
         table[std::size_t(free)] = MonsterPlacement{e.currentMonster, p.x, p.y, e.placementRadius, 0, {}};
         FreePlacementImage(free);
         placing = 2;
+        UpdateCurrentMonsterDlg(free, e.currentMonster);
     } else {
         MonsterPlacement& m = table[std::size_t(found)];
         e.currentPlacement = found;
         e.placementRadius = m.radius;
+        UpdateCurrentMonsterDlg(found, m.monsterId);
         if (!leftHeld && placing != 2) {
             CyclePlacementRadius();
             m.radius = e.placementRadius;
@@ -109,6 +112,7 @@ int SelectNextPlacementOf(int start, int monsterId) {
         const MonsterPlacement& m = table[std::size_t(i)];
         if (m.monsterId != monsterId) continue;
         TheMapEditor().currentPlacement = i;
+        UpdateCurrentMonsterDlg(i, m.monsterId);
         TheMapView().camX = m.x;
         TheMapView().camY = m.y;
         return i;

@@ -4,6 +4,8 @@
 
 #include "community/roster_menu.h"
 #include "core/vessas_view.h"
+#include "editor/link_editor_dialog.h"
+#include "editor/object_editor_dialog.h"
 #include "hero/hero_table.h"
 #include "hero/vessa_choice.h"
 #include "minigames/tactics/tactics_download.h"
@@ -318,8 +320,10 @@ void CMapWnd::OnLButtonDown(std::uint32_t, platform::Point p) {
         if (m.x >= box.left && m.x < box.right && m.y >= box.top && m.y < box.bottom) {
             e.selectedLink = i;
             e.currentObject = link.objectImage;
+            ObjectEditorSelectObject(link.objectImage);
             view.camX = link.x;
             view.camY = link.y;
+            LinkEditorSelectLink(i);
             break;
         }
     }
@@ -404,6 +408,7 @@ void CMapWnd::OnLButtonUp(std::uint32_t, platform::Point p) {
                 link.inUse = 1;
                 SendFrameMessage(0x469, std::uintptr_t(e.selectedLink), 0, true);
             }
+            LinkEditorMarkChanged();
         }
         e.newLink = false;
     }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,9 @@
 #include "core/help_file.h"
 #include "core/main_frame.h"
 #include "core/vessas_view.h"
+#include "editor/create_world_dialog.h"
+#include "editor/editor_prompt.h"
+#include "editor/editor_services.h"
 #include "editor/world_editor_state.h"
 #include "hero/hero.h"
 #include "hero/hero_table.h"
@@ -22,14 +27,17 @@
 #include "modal_script.h"
 #include "platform/files.h"
 #include "platform/menu.h"
+#include "platform/property_sheet.h"
 #include "play/map/map_walk.h"
 #include "resources/client_resources.h"
 #include "resources/menu_ids.h"
 #include "session/send_packet.h"
 #include "spine_fixture.h"
 #include "world/fixed_text.h"
+#include "world/game_tables.h"
 #include "world/game_text.h"
 #include "world/options.h"
+#include "world/world_state.h"
 
 namespace {
 
@@ -89,9 +97,14 @@ TEST(ClientMenus, MainMenuPopupsItemsAndSeparators) {
 
     platform::Menu quest;
     ASSERT_TRUE(quest.LoadMenu(kQuestEditorMenuId, &ClientResources()));
-    ASSERT_EQ(quest.GetMenuItemCount(), 1);
+    ASSERT_EQ(quest.GetMenuItemCount(), 4);
     EXPECT_EQ(Items(*quest.GetSubMenu(0)),
               (V{{32784, "&Open..."}, {32785, "&Save"}, {32786, "Save &As..."}, {0, ""}, {32787, "E&xit"}}));
+    EXPECT_EQ(Items(*quest.GetSubMenu(1)).size(), 11u);
+    EXPECT_EQ(Items(*quest.GetSubMenu(1)).front(), (std::pair<int, std::string>{32796, "Stor&y"}));
+    EXPECT_EQ(quest.GetMenuItemID(2), 32802) << "Search";
+    EXPECT_EQ(Items(*quest.GetSubMenu(3)),
+              (V{{32814, "&Villagers"}, {32815, "&Monsters"}, {32816, "&Reload Quest File"}}));
 }
 
 TEST(ClientMenus, StatusTextsAreTheStringsOfTheIds) {
@@ -316,6 +329,7 @@ TEST_F(FrameCommands, HelpCommandsOpenOurPages) {
 }
 
 TEST_F(FrameCommands, WorldEditorStartsOnlyWhenAWorldIsChosen) {
+    SetWorldEditorChooser([](platform::Window*, WorldEditorChoice&) { return false; });
     Command(kCmdWorldEditor);
     EXPECT_FALSE(IsWorldEditorOpen()) << "the choice was cancelled";
     SetWorldEditorChooser([](platform::Window*, WorldEditorChoice& choice) {
@@ -342,6 +356,42 @@ TEST_F(FrameCommands, WorldEditorStartsOnlyWhenAWorldIsChosen) {
     EXPECT_NE(log.find("/give Tnn  - give yourself token #nn"), std::string::npos);
     EXPECT_NE(log.find("To move around the map while the LINK editor is open, click in the mini-map."),
               std::string::npos);
+}
+
+TEST_F(FrameCommands, WorldEditorMakesANewWorldFromTheTemplateAndOpensIt) {
+    std::filesystem::create_directories(programDir / "worlds");
+    std::filesystem::copy(test_support::GameDir() + "/worlds/evergreen", programDir / "worlds/evergreen",
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::skip_existing);
+    const std::string ppm = programDir / "map.ppm", jpeg = programDir / "brook.jpg";
+    test_support::WriteWholeFile(ppm, "P6\n64 32\n255\n" + std::string(64 * 32 * 3, '\x50'));
+    ASSERT_EQ(std::system(("cjpeg -outfile '" + jpeg + "' '" + ppm + "'").c_str()), 0);
+    TheEditorPrompts().chooseFile = [jpeg](std::string_view, std::string_view, std::string_view) { return jpeg; };
+    CreateWorldWizardScript() = [](platform::PropertySheet& sheet) {
+        sheet.GetActivePage()->SetDlgItemText(kIdcNewWorldName, "Brook");
+        sheet.PressButton(platform::ID_WIZNEXT);
+        sheet.GetActivePage()->SendMessage(platform::WM_COMMAND, kIdcBrowseMap, 0);
+        sheet.PressButton(platform::ID_WIZNEXT);
+        sheet.PressButton(platform::ID_WIZFINISH);
+    };
+    ModalScript script;
+    script.Then([](platform::Window& choice) { choice.PostMessage(platform::WM_COMMAND, kIdcCreateWorld); });
+    frame->SendMessage(platform::WM_COMMAND, std::uintptr_t(kCmdWorldEditor), 0);
+    TheEditorPrompts() = EditorPrompts{};
+    CreateWorldWizardScript() = nullptr;
+    ASSERT_TRUE(IsWorldEditorOpen());
+    EXPECT_EQ(CurrentWorldName(), "Brook");
+    EXPECT_STREQ(SmallTables().maps[0].mapName, "Brook");
+    EXPECT_EQ(TheWorldState().mapWidth, 64);
+    ASSERT_NE(TheWorldEditor(), nullptr);
+    EXPECT_TRUE(TheWorldEditor()->IsWindowVisible());
+    EXPECT_EQ(TheWorldEditor()->GetWindowText(), "World Editor - Brook");
+
+    // The hub's Links opens the link editor on the new map.
+    TheWorldEditor()->SendMessage(platform::WM_COMMAND, kIdcHubLinks, 0);
+    Pump();
+    ASSERT_NE(TheLinkEditor(), nullptr);
+    EXPECT_TRUE(TheLinkEditor()->IsWindowVisible());
+    EXPECT_EQ(ViewMode(), kModeLinkEditor);
 }
 
 }  // namespace

@@ -10,13 +10,6 @@
 
 namespace {
 
-TEST(EditorStandIns, GiveTheNeutralAnswers) {
-    EXPECT_EQ(LinkEditorSelectLink(3), -1);
-    EXPECT_EQ(RunCreateWorldWizard(), 0);
-    CLinkEditorDlg links;
-    EXPECT_EQ(links.QuerySaveLinks(), 1);
-}
-
 TEST(GetFileTimeAndSize, ReadsAFileAndFailsOnAMissingOne) {
     test_support::TempDir dir;
     const std::string path = dir / "a.txt";

@@ -38,6 +38,7 @@ TEST(GameContent, EverySongOpens) {
     int songs = 0;
     for (const std::string& folder : {game + "/MIDI", game + "/worlds/evergreen/MIDI"})
         for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            if (entry.path().extension() != ".mid") continue;  // the world folders carry a readme.txt
             std::string error;
             EXPECT_TRUE(snd::OpenSong(entry.path().string(), &error)) << error;
             ++songs;

@@ -1,0 +1,40 @@
+#include "editor/editor_tool_dialog.h"
+
+#include "core/window_positions.h"
+#include "platform/message_ids.h"
+#include "platform/message_map.h"
+
+bool EditorToolDialog::OnInitDialog() {
+    const bool focus = platform::Dialog::OnInitDialog();
+    RestoreWindowPosition(*this, placementKey_);
+    return focus;
+}
+
+void EditorToolDialog::OnClose() {
+    ShowWindow(platform::SW_HIDE);
+}
+
+std::intptr_t EditorToolDialog::WindowProc(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
+    switch (message) {
+        case platform::WM_CLOSE:
+            OnClose();
+            return 0;
+        case platform::WM_PAINT:
+            OnPaint();
+            return 0;
+        case platform::WM_LBUTTONUP: {
+            const platform::Point p = platform::message_map_detail::PointOf(lParam);
+            OnClick(p.x, p.y);
+            break;
+        }
+        case platform::WM_SIZE:
+            OnSized();
+            break;
+        case platform::WM_DESTROY:
+            SaveWindowPosition(*this, placementKey_);
+            break;
+        default:
+            break;
+    }
+    return platform::Dialog::WindowProc(message, wParam, lParam);
+}

@@ -1,0 +1,104 @@
+// The film strip viewer's frames and clicks, its sheets of the program and the world, sizes that
+// cannot be drawn; and the book of colors' swatches, reset and OK.
+#include "editor/film_strip_dialog.h"
+
+#include "editor/book_of_colors_dialog.h"
+#include "golden_image.h"
+#include "headless_editor_fixture.h"
+#include "frontend/colour_table.h"
+#include "image/cdib.h"
+#include "image/game_palette.h"
+#include "platform/controls_lists.h"
+#include "platform/desktop.h"
+#include "platform/null_backend.h"
+#include "platform/settings.h"
+
+namespace {
+
+TEST(FilmStripFrames, CountFirstShownAndHits) {
+    EXPECT_EQ(FilmFrameCount(320, 32), 10);
+    EXPECT_EQ(FilmFrameCount(20, 32), 0);
+    EXPECT_EQ(FilmFrameCount(320, 0), 0);
+    // A strip 64 high and 256 wide shows 4 frames of a 32-high sheet... at twice the size.
+    EXPECT_EQ(FilmFirstShown(9, 256, 64, 32), 7);
+    EXPECT_EQ(FilmFirstShown(1, 256, 64, 32), 0);
+    EXPECT_EQ(FilmFirstShown(5, 256, 0, 32), 0) << "a strip without height";
+    EXPECT_EQ(FilmFirstShown(5, 256, 64, 0), 0) << "a sheet without height";
+    EXPECT_EQ(FilmFrameAt(10 + 64 * 3 + 5, 10, 64, 0, 10), 3);
+    EXPECT_EQ(FilmFrameAt(10 + 64 * 30, 10, 64, 0, 10), 9) << "past the end selects the last frame";
+    EXPECT_EQ(FilmFrameAt(50, 10, 0, 0, 10), -1);
+    EXPECT_EQ(FilmFrameAt(50, 10, 64, 0, 0), -1);
+}
+
+class ToolsTest : public HeadlessEditorTest {
+protected:
+    void Sheet(const std::string& path, int width, int height) {
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        CDIB sheet;
+        ASSERT_EQ(sheet.Create(width, height, 40, GamePalettePointer()), 1);
+        for (int x = 0; x < width; x += height)
+            for (int y = 0; y < height; ++y) sheet.Row(y)[x] = 255;
+        ASSERT_EQ(sheet.Save(path, kDibFormatBmp), 1);
+        platform::path::ForgetCachedListings();
+    }
+};
+
+TEST_F(ToolsTest, FilmStripListsBothFoldersAndSelectsByClicking) {
+    Sheet(folder_ / "monsters/ogre.bmp", 320, 32);
+    Sheet(WorldPath("monsters/imp.bmp"), 64, 32);
+    CFilmStripDlg strip;
+    ASSERT_TRUE(strip.CreateModeless(nullptr));
+    strip.MoveWindow({0, 0, 520, 200});
+    strip.LoadFolder("monsters");
+    auto* list = strip.Item<platform::ListBox>(kIdcFilmList);
+    ASSERT_EQ(list->GetCount(), 2);
+    EXPECT_EQ(list->GetText(1), "w\\imp");
+    EXPECT_EQ(strip.Frames(), 10);
+    const platform::Rect upper = strip.UpperStrip();
+    strip.OnClick(upper.right - 1, upper.top + 2);
+    EXPECT_EQ(strip.Selected(), 9) << "a click past the end selects the last frame";
+    list->SetCurSel(1);
+    strip.LoadSelected();
+    EXPECT_EQ(strip.Frames(), 2);
+    EXPECT_EQ(strip.Selected(), 1);
+    strip.ShowWindow(platform::SW_SHOW);
+    Pump();
+    EXPECT_EQ(test_support::CompareWithGolden("data/editor/film_strip.png", strip.GetWindowRect()), 0);
+
+    // A window too small for strips draws and hits nothing.
+    strip.MoveWindow({0, 0, 60, 30});
+    Pump();
+    strip.OnClick(55, 10);
+    EXPECT_EQ(strip.Selected(), 1);
+    strip.DestroyWindow();
+}
+
+TEST_F(ToolsTest, BookOfColorsResetsAndSavesTheColours) {
+    CBookOfColorsDlg book;
+    ASSERT_TRUE(book.CreateModeless(nullptr));
+    const platform::Rect first = book.Swatch(0), last = book.Swatch(18);
+    EXPECT_EQ(book.SwatchAt(first.left + 1, first.top + 1), 0);
+    EXPECT_EQ(book.SwatchAt(last.left + 1, last.top + 1), 18);
+    EXPECT_EQ(book.SwatchAt(first.left - 2, first.top - 2), -1) << "the 4-pixel gap belongs to no swatch";
+    const platform::Colour shipped = NamedColour(3);
+    NamedColours()[3] = platform::Rgb(1, 2, 3);
+    answers = {kAnswerNo};
+    book.OnReset();
+    EXPECT_EQ(NamedColour(3), platform::Rgb(1, 2, 3));
+    answers = {kAnswerYes};
+    book.OnReset();
+    EXPECT_EQ(boxes.back().substr(0, boxes.back().find('|')), "Restore Perfect Colors");
+    EXPECT_EQ(NamedColour(3), shipped);
+    book.ShowWindow(platform::SW_SHOW);
+    Pump();
+    EXPECT_EQ(test_support::CompareWithGolden("data/editor/book_of_colors.png", book.GetWindowRect()), 0);
+
+    NamedColours()[5] = platform::Rgb(10, 20, 30);
+    book.OnOK();
+    ResetCustomColors();
+    LoadCustomColors();
+    EXPECT_EQ(NamedColour(5), platform::Rgb(10, 20, 30)) << "OK wrote the colours to the profile";
+    book.DestroyWindow();
+}
+
+}  // namespace
