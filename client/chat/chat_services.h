@@ -20,8 +20,9 @@ void RecordChatService(std::string_view name, std::string_view arg = {});
 // --- Aliases, reports and calendar -------------------------------------------------------------
 // The reports and the calendar print into the chat pane (chat_reports.cpp).
 void RunChatReport(std::string_view report, std::string_view argument);
-// stand-in: the skin dialog (forced 1) and the world's reload.
+// stand-in: the skin dialog (forced 1).
 void ChangeSkin(int forced);
+// With a main view: the current world loaded again at the current map, and the visit recorded.
 void ReloadWorld();
 
 // --- Windows, pages and the help of the client --------------------------------------------------

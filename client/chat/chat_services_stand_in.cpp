@@ -15,9 +15,6 @@ void RecordChatService(std::string_view name, std::string_view arg) {
 void ChangeSkin(int forced) {
     RecordChatService("ChangeSkin", std::to_string(forced));
 }
-void ReloadWorld() {
-    RecordChatService("ReloadWorld");
-}
 
 void OpenWebPage(std::string_view url) {
     RecordChatService("OpenWebPage", url);
