@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "editor/editor_prompt.h"
+#include "platform/clock.h"
 #include "platform/controls_buttons.h"
 #include "platform/controls_common.h"
 #include "platform/controls_edit.h"
@@ -10,6 +11,9 @@
 #include "platform/controls_lists.h"
 #include "platform/controls_rich_edit.h"
 #include "platform/message_map.h"
+#include "sound/sound_tables.h"
+
+using namespace property_editor_ids;
 
 namespace {
 
@@ -18,26 +22,25 @@ constexpr std::uint32_t kTab = platform::WS_VISIBLE | platform::WS_TABSTOP;
 constexpr std::uint32_t kText = platform::WS_VISIBLE | platform::SS_NOPREFIX;
 constexpr std::uint32_t kList =
     kTab | platform::LVS_REPORT | platform::LVS_SINGLESEL | platform::LVS_SHOWSELALWAYS;
-constexpr int kIdcFiles = 1501, kIdcObjects = 1502, kIdcProperties = 1503, kIdcHeader = 1504,
-              kIdcPrompt = 1505, kIdcValue = 1506, kIdcValueList = 1507, kIdcNew = 1508, kIdcCopy = 1509,
-              kIdcDelete = 1510, kIdcSync = 1511, kIdcStatus = 1512, kIdcText = 1513;
+constexpr std::uint32_t kSoundReplayMs = 300;
 constexpr int kTextLimit = 3000000;
 constexpr int kIdColumnWidth = 35;
 constexpr int kPropertyColumnWidth = 150;
 
 constexpr platform::DialogItemTemplate kItems[] = {
     {ControlKind::kComboBox, kIdcFiles, "", 7, 7, 100, 80, kTab | platform::CBS_DROPDOWNLIST},
-    {ControlKind::kListView, kIdcObjects, "", 7, 24, 130, 130, kList, platform::WS_EX_CLIENTEDGE},
-    {ControlKind::kStatic, kIdcHeader, "Properties for object #blah blah blah", 145, 7, 250, 10, kText},
-    {ControlKind::kListView, kIdcProperties, "", 145, 20, 250, 120, kList, platform::WS_EX_CLIENTEDGE},
-    {ControlKind::kButton, kIdcNew, "New", 145, 144, 40, 12, kTab},
-    {ControlKind::kButton, kIdcCopy, "Copy", 189, 144, 40, 12, kTab},
-    {ControlKind::kButton, kIdcDelete, "Delete Object", 233, 144, 60, 12, kTab},
-    {ControlKind::kButton, kIdcSync, "Sync To (Edited) Text", 297, 144, 98, 12, kTab},
+    {ControlKind::kListView, kIdcObjects, "", 7, 24, 100, 130, kList, platform::WS_EX_CLIENTEDGE},
+    {ControlKind::kListView, kIdcChoices, "", 112, 7, 110, 147, kList, platform::WS_EX_CLIENTEDGE},
+    {ControlKind::kStatic, kIdcHeader, "Properties for object #blah blah blah", 227, 7, 168, 10, kText},
+    {ControlKind::kListView, kIdcProperties, "", 227, 20, 168, 120, kList, platform::WS_EX_CLIENTEDGE},
+    {ControlKind::kButton, kIdcNew, "New", 7, 172, 30, 12, kTab},
+    {ControlKind::kButton, kIdcCopy, "Copy", 40, 172, 30, 12, kTab},
+    {ControlKind::kButton, kIdcDelete, "Delete Object", 73, 172, 52, 12, kTab},
+    {ControlKind::kButton, kIdcSync, "Sync To (Edited) Text", 128, 172, 80, 12, kTab},
     {ControlKind::kStatic, kIdcPrompt, "", 7, 160, 388, 10, kText},
-    {ControlKind::kEdit, kIdcValue, "", 7, 172, 388, 12, kTab | platform::ES_AUTOHSCROLL,
+    {ControlKind::kEdit, kIdcValue, "", 212, 172, 183, 12, kTab | platform::ES_AUTOHSCROLL,
      platform::WS_EX_CLIENTEDGE},
-    {ControlKind::kComboBox, kIdcValueList, "", 7, 172, 388, 120, kTab | platform::CBS_DROPDOWNLIST},
+    {ControlKind::kComboBox, kIdcValueList, "", 212, 172, 183, 120, kTab | platform::CBS_DROPDOWNLIST},
     {ControlKind::kStatic, kIdcStatus, "", 7, 190, 388, 10, kText},
     {ControlKind::kRichEdit, kIdcText, "", 7, 202, 388, 120,
      kTab | platform::ES_MULTILINE | platform::ES_AUTOHSCROLL | platform::ES_AUTOVSCROLL |
@@ -92,6 +95,12 @@ const platform::MessageMap& CPropertyEditorDlg::GetMessageMap() const {
                                     OnCommand(kIdcDelete, &D::OnNotYet),
                                     OnNotify(NM_CLICK, kIdcObjects, &D::OnListNotify),
                                     OnNotify(NM_CLICK, kIdcProperties, &D::OnListNotify),
+                                    OnNotify(NM_CLICK, kIdcChoices, &D::OnListNotify),
+                                    OnMessage(WM_SIZE, &D::OnSize),
+                                    OnMessage(WM_GETMINMAXINFO, &D::OnGetMinMaxInfo),
+                                    OnMessage(WM_LBUTTONDOWN, &D::OnLButtonDown),
+                                    OnMessage(WM_MOUSEMOVE, &D::OnMouseMove),
+                                    OnMessage(WM_LBUTTONUP, &D::OnLButtonUp),
                                     OnNotify(LVN_COLUMNCLICK, kIdcObjects, &D::OnListNotify),
                                 }};
     return map;
@@ -112,9 +121,15 @@ bool CPropertyEditorDlg::OnInitDialog() {
                             props->GetClientRect().right - kPropertyColumnWidth);
         props->SetExtendedStyle(props->GetExtendedStyle() | platform::LVS_EX_FULLROWSELECT);
     }
+    if (auto* choices = Item<platform::ListView>(kIdcChoices)) {
+        choices->InsertColumn(0, "Choices", platform::LVCFMT_LEFT, choices->GetClientRect().right);
+        choices->SetExtendedStyle(choices->GetExtendedStyle() | platform::LVS_EX_FULLROWSELECT);
+        choices->ShowWindow(platform::SW_HIDE);
+    }
     if (auto* text = Item<platform::RichEdit>(kIdcText)) text->LimitText(kTextLimit);
     if (platform::Window* w = GetDlgItem(kIdcValueList)) w->ShowWindow(platform::SW_HIDE);
     if (platform::Window* w = GetDlgItem(kIdcValue)) w->ShowWindow(platform::SW_HIDE);
+    LayOut();
     return platform::Dialog::OnInitDialog();
 }
 
@@ -125,6 +140,8 @@ void CPropertyEditorDlg::SetState0() {
     if (auto* props = Item<platform::ListView>(kIdcProperties)) props->DeleteAllItems();
     if (platform::Window* w = GetDlgItem(kIdcValueList)) w->ShowWindow(platform::SW_HIDE);
     if (platform::Window* w = GetDlgItem(kIdcValue)) w->ShowWindow(platform::SW_HIDE);
+    if (platform::Window* w = GetDlgItem(kIdcChoices)) w->ShowWindow(platform::SW_HIDE);
+    choices_ = ChoiceList{};
 }
 
 void CPropertyEditorDlg::SelectFile(int file) {
@@ -237,6 +254,7 @@ void CPropertyEditorDlg::ShowValueEditor() {
     auto* combo = Item<platform::ComboBox>(kIdcValueList);
     if (edit) edit->ShowWindow(platform::SW_HIDE);
     if (combo) combo->ShowWindow(platform::SW_HIDE);
+    if (platform::Window* w = GetDlgItem(kIdcChoices)) w->ShowWindow(platform::SW_HIDE);
     if (d.kind == kKindLabelled && combo != nullptr) {
         combo->ResetContent();
         const int number = PropertyNumber(value);
@@ -250,13 +268,52 @@ void CPropertyEditorDlg::ShowValueEditor() {
         combo->ShowWindow(platform::SW_SHOW);
         return;
     }
-    // The choice lists of the other kinds are typed here as their values.
+    if (d.kind >= kKindElement && d.kind <= kKindSpell) {
+        FillChoices(d, value);
+        return;
+    }
     if (edit != nullptr) {
         ignoreEdit_ = true;
         SetDlgItemText(kIdcValue, value);
         ignoreEdit_ = false;
         edit->ShowWindow(platform::SW_SHOW);
     }
+}
+
+void CPropertyEditorDlg::FillChoices(const PropertyDescriptor& d, const std::string& value) {
+    auto* list = Item<platform::ListView>(kIdcChoices);
+    if (list == nullptr) return;
+    // No preview image is held, so a frame list has no frames to offer.
+    choices_ = BuildChoiceList(d, value, 0);
+    list->DeleteAllItems();
+    for (const ChoiceRow& row : choices_.rows) list->InsertItem(list->GetItemCount(), row.text);
+    lastChoice_ = choices_.selected;
+    if (lastChoice_ >= 0) {
+        list->SetItemState(lastChoice_, platform::LVIS_SELECTED, platform::LVIS_SELECTED);
+        list->EnsureVisible(lastChoice_);
+    }
+    list->ShowWindow(platform::SW_SHOW);
+}
+
+void CPropertyEditorDlg::OnChoicePicked(int row) {
+    if (descriptor_ < 0 || row < 0 || row >= int(choices_.rows.size())) return;
+    const PropertyDescriptor& d = model_.File().properties[descriptor_];
+    const ChoiceRow& chosen = choices_.rows[std::size_t(row)];
+    const std::uint32_t now = platform::clock::TickCount();
+    if (row == lastChoice_) {
+        // Clicking the chosen sound again plays it again, though not in a burst.
+        if (d.kind == kKindSound && now - lastSoundTick_ > kSoundReplayMs) {
+            PlaySoundByName(chosen.text);
+            lastSoundTick_ = now;
+        }
+        return;
+    }
+    lastChoice_ = row;
+    if (d.kind == kKindSound) {
+        PlaySoundByName(chosen.text);
+        lastSoundTick_ = now;
+    }
+    ApplyToText(ChoiceValueText(d, chosen));
 }
 
 void CPropertyEditorDlg::ApplyToText(const std::string& text) {
@@ -342,7 +399,9 @@ void CPropertyEditorDlg::OnListNotify(platform::NotifyHeader* header, std::intpt
         FillObjects();
         return;
     }
-    if (header->idFrom == std::uintptr_t(kIdcObjects))
+    if (header->idFrom == std::uintptr_t(kIdcChoices))
+        OnChoicePicked(info->iItem);
+    else if (header->idFrom == std::uintptr_t(kIdcObjects))
         OnObjectChosen(info->iItem);
     else
         OnPropertyChosen(info->iItem);

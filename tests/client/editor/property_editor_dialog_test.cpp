@@ -89,3 +89,90 @@ TEST_F(PropertyEditorDialogTest, SyncTakesTheHandEditedText) {
 }
 
 }  // namespace
+
+namespace {
+
+class PropertyChoicesTest : public PropertyEditorDialogTest {
+protected:
+    const ChoiceList& ChoicesOf(const char* label) {
+        dialog.OnObjectChosen(0);
+        dialog.OnPropertyChosen(PropertyRow(label));
+        return dialog.Choices();
+    }
+};
+
+TEST_F(PropertyChoicesTest, FixedListsSelectTheValueAndWriteTheChosenNumber) {
+    const ChoiceList& colours = ChoicesOf("ColorTable");
+    ASSERT_EQ(colours.rows.size(), 33u);
+    EXPECT_EQ(colours.selected, 3);
+    EXPECT_TRUE(dialog.Item<platform::ListView>(1514)->GetStyle() & platform::WS_VISIBLE);
+    dialog.OnChoicePicked(5);
+    EXPECT_EQ(Shown("ColorTable"), "5: B<-R 'purples'");
+    EXPECT_NE(Text().find("\t0.0.5,"), std::string::npos) << Text();
+
+    const ChoiceList& elements = ChoicesOf("Element");
+    ASSERT_EQ(elements.rows.size(), 256u);
+    EXPECT_EQ(elements.selected, 1);  // "1.5" holds element 1
+    dialog.OnChoicePicked(7);
+    EXPECT_NE(Text().find("\t7.5,"), std::string::npos) << Text();
+}
+
+TEST_F(PropertyChoicesTest, FolderListsTakeTheWorldsFilesThenTheProgramsSortedWithoutDotFiles) {
+    Write(WorldPath("monsters/ogre.bmp"), "x");
+    Write(WorldPath("monsters/Troll.bmp"), "x");
+    Write(WorldPath("monsters/notes.txt"), "x");
+    Write(folder_ / "monsters/bat.bmp", "x");
+    Write(folder_ / "monsters/.hidden.bmp", "x");
+    const ChoiceList& skins = ChoicesOf("Monster Skin");
+    std::vector<std::string> texts;
+    for (const ChoiceRow& r : skins.rows) texts.push_back(r.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"bat", "ogre", "Troll"}));
+    EXPECT_EQ(skins.selected, 1);
+    dialog.OnChoicePicked(2);
+    EXPECT_EQ(Shown("Monster Skin"), "Troll");
+    EXPECT_NE(Text().find("\tTroll,"), std::string::npos) << Text();
+
+    Write(WorldPath("sfx/growl.wav"), "x");
+    const ChoiceList& sounds = ChoicesOf("Growl Sound Effect");
+    ASSERT_EQ(sounds.rows.size(), 1u);
+    EXPECT_EQ(sounds.rows[0].text, "growl.wav");  // sound names keep their extension
+    EXPECT_EQ(sounds.selected, -1);
+    dialog.OnChoicePicked(0);
+    EXPECT_EQ(Shown("Growl Sound Effect"), "growl.wav");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PropertyEditorDialogTest, TheSplitterKeepsItsDistancesWhileDraggedAndResized) {
+    platform::MinMaxInfo info{};
+    dialog.OnGetMinMaxInfo(&info);
+    EXPECT_EQ(info.minTrackSize.x, 600);
+    EXPECT_EQ(info.minTrackSize.y, 420);
+    auto textTop = [this] {
+        return dialog.ScreenToClient(dialog.GetDlgItem(1513)->GetWindowRect()).top;
+    };
+    const int bottom = dialog.GetClientRect().bottom;
+    ASSERT_GT(bottom, 300);
+    const int start = dialog.SplitterTop();
+    EXPECT_GE(start, 172);
+    EXPECT_EQ(textTop(), start + 4 + 4 + 16) << "bar, gap and the status line above the text";
+
+    dialog.OnLButtonDown(0, {20, start + 1});
+    dialog.OnMouseMove(0, {20, 40});
+    EXPECT_EQ(dialog.SplitterTop(), 172);
+    dialog.OnMouseMove(0, {20, bottom + 100});
+    EXPECT_EQ(dialog.SplitterTop(), bottom - 48);
+    dialog.OnLButtonUp(0, {20, bottom + 100});
+    dialog.OnMouseMove(0, {20, 200});
+    EXPECT_EQ(dialog.SplitterTop(), bottom - 48) << "the drag ended";
+
+    // A shorter window moves the bar up to stay 48 pixels above the bottom.
+    platform::Rect r = dialog.GetWindowRect();
+    dialog.MoveWindow({r.left, r.top, r.right, r.bottom - 100});
+    EXPECT_EQ(dialog.SplitterTop(), dialog.GetClientRect().bottom - 48);
+    EXPECT_EQ(textTop(), dialog.SplitterTop() + 24);
+}
+
+}  // namespace

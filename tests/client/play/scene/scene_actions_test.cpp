@@ -4,6 +4,7 @@
 
 #include "core/frame_services.h"
 #include "play/combat/fight_deaths.h"
+#include "play/combat/progression.h"
 #include "play/items/possessions.h"
 #include "play/map/token_bits.h"
 #include "play/play_rules.h"
@@ -149,6 +150,10 @@ TEST_F(SceneActions, GoldGoesToAnotherPlayerUnlessTheWorldForbidsIt) {
 }
 
 TEST_F(SceneActions, AttacksTrainTheHandAndSpellsTheElementExceptOnProps) {
+    ClassRecord* cls = const_cast<ClassRecord*>(ClassAt(ClassIndexOf(Me())));
+    ASSERT_NE(cls, nullptr);
+    const ClassRecord saved = *cls;
+    cls->maxHandPP[2] = cls->maxElementPP[2] = 5000000;
     PlayerActivityFlag() = false;
     Me().handInUse = 2;
     Me().handPP[2] = 100;
@@ -171,6 +176,7 @@ TEST_F(SceneActions, AttacksTrainTheHandAndSpellsTheElementExceptOnProps) {
     My().actionStatus = kActorAwaitingChoice;
     EXPECT_EQ(Click(SceneClickMode::kAttack), ClickResult::kActed);
     EXPECT_EQ(Me().handPP[2], 120);
+    *cls = saved;
 }
 
 TEST_F(SceneActions, TicketsWorkOnlyForTheLeaderAwayFromFightsAndWhereBound) {
