@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "core/frame_services.h"
 #include "editor/editor_prompt.h"
 #include "platform/clock.h"
 #include "platform/controls_buttons.h"
@@ -24,6 +25,7 @@ constexpr std::uint32_t kList =
     kTab | platform::LVS_REPORT | platform::LVS_SINGLESEL | platform::LVS_SHOWSELALWAYS;
 constexpr std::uint32_t kSoundReplayMs = 300;
 constexpr int kTextLimit = 3000000;
+constexpr int kTextFontTenths = 100;
 constexpr int kIdColumnWidth = 35;
 constexpr int kPropertyColumnWidth = 150;
 
@@ -126,7 +128,11 @@ bool CPropertyEditorDlg::OnInitDialog() {
         choices->SetExtendedStyle(choices->GetExtendedStyle() | platform::LVS_EX_FULLROWSELECT);
         choices->ShowWindow(platform::SW_HIDE);
     }
-    if (auto* text = Item<platform::RichEdit>(kIdcText)) text->LimitText(kTextLimit);
+    if (auto* text = Item<platform::RichEdit>(kIdcText)) {
+        text->LimitText(kTextLimit);
+        textFont_ = platform::CreatePointFont(ScaleFont(kTextFontTenths), "Courier New");
+        text->SetFont(textFont_);
+    }
     if (platform::Window* w = GetDlgItem(kIdcValueList)) w->ShowWindow(platform::SW_HIDE);
     if (platform::Window* w = GetDlgItem(kIdcValue)) w->ShowWindow(platform::SW_HIDE);
     LayOut();

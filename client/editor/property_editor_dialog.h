@@ -7,6 +7,7 @@
 #include "editor/property_choices.h"
 #include "editor/property_editor_model.h"
 #include "platform/dialog.h"
+#include "platform/gdi.h"
 
 // The window's controls.
 namespace property_editor_ids {
@@ -76,6 +77,7 @@ private:
     ChoiceList choices_;
     int lastChoice_ = -1;
     std::uint32_t lastSoundTick_ = 0;
+    platform::Font textFont_;
     int splitY_ = -1;
     bool dragging_ = false;
 };
