@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <set>
@@ -28,6 +29,9 @@ constexpr int kQuietMs = 400;
 constexpr std::uint32_t kSerialA = 0x00000111;
 constexpr std::uint32_t kSerialB = 0x00000222;
 constexpr int kTraceDispatch = 4;
+// The line of the server-messages window, where a password prompt is answered.
+constexpr const char* kAdminInputAt = "395 363";
+constexpr const char* kAdminCloseAt = "518 196";
 
 // The game folder's content is shared (linked); the program, its libraries and whatever it writes
 // (save, temp, sernums, trace.txt) are the client's own.
@@ -242,6 +246,55 @@ TEST(TwoClients, AKilledClientDisappearsAfterTwoMinutesOfSilence) {
     kep_test::KepProcess kep{{"/listen=0"}};
     ASSERT_GT(kep.Port(), 0);
     IncarnateAndDepart(kep, Departure::kKilled);
+}
+
+// A gated server greets (and asks its password of) only a player whose info it holds from a
+// browser's ping, one info per address; both clients share 127.0.0.1, so each is pinged for just
+// before it connects.
+bool PingAs(kep_test::KepProcess& kep, std::uint32_t serial) {
+    constexpr int kPingTries = 10, kPingWaitMs = 500;
+    kep_test::UdpPeer pinger("127.0.0.1");
+    char text[16];
+    std::snprintf(text, sizeof text, "%08X", unsigned(serial));
+    for (int i = 0; i < kPingTries; ++i) {
+        pinger.SendTo(kep.Port(), "P" + kep_test::PlayerInfo(text) + std::string(1, '\0'));
+        if (!pinger.Receive(kPingWaitMs).empty()) return true;
+    }
+    return false;
+}
+
+// The prompt raises the server-messages window; the answer goes into its line, and the window is
+// closed again, as it lies over the world list.
+std::string AnswerPasswordScript(int at, const char* password) {
+    return "at " + std::to_string(at) + " click " + kAdminInputAt + "\nat " + std::to_string(at + 200) +
+           " text \"" + password + "\"\nat " + std::to_string(at + 400) + " key enter\nat " +
+           std::to_string(at + 1500) + " click " + kAdminCloseAt + "\n";
+}
+
+TEST(TwoClients, OnAPasswordGatedKepBothAnswerAndNumberOnceMore) {
+    constexpr char kPassword[] = "Hearthstone";
+    kep_test::UdpPeer master{"127.0.0.1"};
+    kep_test::KepProcess kep{{"/listen=0", "/master=127.0.0.1:" + std::to_string(master.Port())},
+                             {{"preferences.ini", std::string("[options]\nrequirePassword=1\nmyPassword=") +
+                                                      kPassword + "\n[General]\nMOTD=Hello\n"}}};
+    ASSERT_GT(kep.Port(), 0);
+    Client a, b;
+    ASSERT_TRUE(PingAs(kep, kSerialA));
+    Launch(a, kSerialA,
+           PlayNowScript(false, "", 5000, 36000, 20000) + AnswerPasswordScript(7000, kPassword),
+           kep.Port());
+    ASSERT_TRUE(kep.WaitFor("Connect from client", 15000)) << kep.Output();
+    ASSERT_TRUE(PingAs(kep, kSerialB));
+    // B starts once A is in; the world list comes later than on an open server (the answer and the
+    // numbering again), so A picks once its list has settled, and B comes in after that.
+    Launch(b, kSerialB, PlayNowScript(false, "", 12000, 36000) + AnswerPasswordScript(14000, kPassword),
+           kep.Port());
+    EXPECT_EQ(Finish(a), 0);
+    EXPECT_EQ(Finish(b), 0);
+    const std::string traceB = TraceOf(b);
+    EXPECT_NE(traceB.find("Saw new world name:  -> evergreen"), std::string::npos)
+        << traceB << "\n----\n" << TraceOf(a) << kep.Output();
+    EXPECT_EQ(kep.Output().find("Incorrect password"), std::string::npos) << kep.Output();
 }
 
 TEST(TwoClients, BothJoinThroughKepAndAChatLineCrosses) {
