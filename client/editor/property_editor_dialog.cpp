@@ -4,6 +4,7 @@
 
 #include "core/frame_services.h"
 #include "editor/editor_prompt.h"
+#include "image/game_palette.h"
 #include "platform/clock.h"
 #include "platform/controls_buttons.h"
 #include "platform/controls_common.h"
@@ -12,6 +13,7 @@
 #include "platform/controls_lists.h"
 #include "platform/controls_rich_edit.h"
 #include "platform/message_map.h"
+#include "platform/window_dc.h"
 #include "sound/sound_tables.h"
 
 using namespace property_editor_ids;
@@ -26,19 +28,22 @@ constexpr std::uint32_t kList =
 constexpr std::uint32_t kSoundReplayMs = 300;
 constexpr int kTextLimit = 3000000;
 constexpr int kTextFontTenths = 100;
+constexpr int kMonsterPreviewFrame = 1;
 constexpr int kIdColumnWidth = 35;
 constexpr int kPropertyColumnWidth = 150;
 
 constexpr platform::DialogItemTemplate kItems[] = {
     {ControlKind::kComboBox, kIdcFiles, "", 7, 7, 100, 80, kTab | platform::CBS_DROPDOWNLIST},
     {ControlKind::kListView, kIdcObjects, "", 7, 24, 100, 130, kList, platform::WS_EX_CLIENTEDGE},
-    {ControlKind::kListView, kIdcChoices, "", 112, 7, 110, 147, kList, platform::WS_EX_CLIENTEDGE},
+    // Only a place: the window paints the preview there.
+    {ControlKind::kStatic, kIdcPreview, "", 112, 7, 110, 60, 0},
+    {ControlKind::kListView, kIdcChoices, "", 112, 70, 110, 84, kList, platform::WS_EX_CLIENTEDGE},
     {ControlKind::kStatic, kIdcHeader, "Properties for object #blah blah blah", 227, 7, 168, 10, kText},
     {ControlKind::kListView, kIdcProperties, "", 227, 20, 168, 120, kList, platform::WS_EX_CLIENTEDGE},
     {ControlKind::kButton, kIdcNew, "New", 7, 172, 30, 12, kTab},
     {ControlKind::kButton, kIdcCopy, "Copy", 40, 172, 30, 12, kTab},
-    {ControlKind::kButton, kIdcDelete, "Delete Object", 73, 172, 52, 12, kTab},
-    {ControlKind::kButton, kIdcSync, "Sync To (Edited) Text", 128, 172, 80, 12, kTab},
+    {ControlKind::kButton, kIdcDelete, "Delete Object", 73, 172, 56, 12, kTab},
+    {ControlKind::kButton, kIdcSync, "Sync To (Edited) Text", 132, 172, 92, 12, kTab},
     {ControlKind::kStatic, kIdcPrompt, "", 7, 160, 388, 10, kText},
     {ControlKind::kEdit, kIdcValue, "", 212, 172, 183, 12, kTab | platform::ES_AUTOHSCROLL,
      platform::WS_EX_CLIENTEDGE},
@@ -99,6 +104,7 @@ const platform::MessageMap& CPropertyEditorDlg::GetMessageMap() const {
                                     OnNotify(NM_CLICK, kIdcProperties, &D::OnListNotify),
                                     OnNotify(NM_CLICK, kIdcChoices, &D::OnListNotify),
                                     OnMessage(WM_SIZE, &D::OnSize),
+                                    OnMessage(WM_PAINT, &D::OnPaint),
                                     OnMessage(WM_GETMINMAXINFO, &D::OnGetMinMaxInfo),
                                     OnMessage(WM_LBUTTONDOWN, &D::OnLButtonDown),
                                     OnMessage(WM_MOUSEMOVE, &D::OnMouseMove),
@@ -150,9 +156,55 @@ void CPropertyEditorDlg::SetState0() {
     choices_ = ChoiceList{};
 }
 
+void CPropertyEditorDlg::TakeIntoPreview(const PropertyDescriptor& d, const std::string& value) {
+    const int n = PropertyNumber(value);
+    if (d.kind == kKindImage) preview_.wantedName = value;
+    if (d.kind == kKindColorTable && n != preview_.colorTable) {
+        preview_.colorTable = n;
+        preview_.Reload();
+    }
+    if (d.kind == kKindFrame) preview_.frame = n;
+    if (d.kind == kKindEquipClass) preview_.equipClass = n;
+    if (d.role == kRoleArtVariant) preview_.artVariant = n;
+    if (d.role == kRoleTransparency && n != preview_.transparency) {
+        preview_.transparency = n;
+        preview_.Reload();
+    }
+    if (d.role == kRoleElement) preview_.element = n;
+}
+
+void CPropertyEditorDlg::RefreshPreview() {
+    // Only the monsters' sprites are previewed; the other files' art comes with their services.
+    if (model_.FileIndex() == 0 && model_.SelectedLine() >= 0) RefreshMonsterPreview(preview_);
+    if (platform::Window* box = GetDlgItem(kIdcPreview)) {
+        const platform::Rect r = ScreenToClient(box->GetWindowRect());
+        InvalidateRect(&r, false);
+    }
+}
+
+void CPropertyEditorDlg::OnPaint() {
+    platform::PaintDc dc(*this);
+    platform::Window* box = GetDlgItem(kIdcPreview);
+    if (box == nullptr) return;
+    const platform::Rect r = ScreenToClient(box->GetWindowRect());
+    dc.FillSolidRect({r.left, r.top, r.right, r.top + 1}, platform::Rgb(255, 255, 255));
+    dc.FillSolidRect({r.left, r.top, r.left + 1, r.bottom}, platform::Rgb(255, 255, 255));
+    dc.FillSolidRect({r.left, r.bottom - 1, r.right, r.bottom}, platform::Rgb(0, 0, 0));
+    dc.FillSolidRect({r.right - 1, r.top, r.right, r.bottom}, platform::Rgb(0, 0, 0));
+    if (!preview_.image.IsLoaded() || preview_.cellWidth < 1) return;
+    dc.SelectPalette(GamePalette());
+    // A monster shows its standing frame.
+    const int frame = model_.FileIndex() == 0 ? kMonsterPreviewFrame : preview_.frame;
+    const int left = frame * preview_.cellWidth;
+    const platform::Rect source{left + 1, 1, left + preview_.cellWidth, preview_.image.GetHeight()};
+    const platform::Rect dest{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
+    preview_.image.Draw(dc, &dest, &source);
+}
+
 void CPropertyEditorDlg::SelectFile(int file) {
     file = std::clamp(file, 0, kRecordFileCount - 1);
     SetState0();
+    preview_.Reset();
     if (LoadDataFile(file) > 0 || model_.FileIndex() == file) FillObjects();
     if (auto* files = Item<platform::ComboBox>(kIdcFiles)) files->SetCurSel(model_.FileIndex());
 }
@@ -228,6 +280,8 @@ void CPropertyEditorDlg::OnObjectChosen(int row) {
     if (list == nullptr || row < 0 || row >= list->GetItemCount()) return;
     if (!model_.SelectObject(int(list->GetItemData(row)))) return;
     descriptor_ = propertyRow_ = -1;
+    preview_.colorTable = preview_.frame = preview_.equipClass = preview_.artVariant = 0;
+    preview_.transparency = preview_.element = 0;
     FillProperties();
     SetDlgItemText(kIdcPrompt, "Select property to be changed");
 }
@@ -241,7 +295,9 @@ void CPropertyEditorDlg::FillProperties() {
         int item = props->InsertItem(props->GetItemCount(), row.label);
         props->SetItemText(item, 1, row.value);
         props->SetItemData(item, std::uintptr_t(row.descriptor));
+        TakeIntoPreview(model_.File().properties[row.descriptor], model_.ValueText(row.descriptor));
     }
+    RefreshPreview();
 }
 
 void CPropertyEditorDlg::OnPropertyChosen(int row) {
@@ -289,8 +345,7 @@ void CPropertyEditorDlg::ShowValueEditor() {
 void CPropertyEditorDlg::FillChoices(const PropertyDescriptor& d, const std::string& value) {
     auto* list = Item<platform::ListView>(kIdcChoices);
     if (list == nullptr) return;
-    // No preview image is held, so a frame list has no frames to offer.
-    choices_ = BuildChoiceList(d, value, 0);
+    choices_ = BuildChoiceList(d, value, preview_.FrameCount());
     list->DeleteAllItems();
     for (const ChoiceRow& row : choices_.rows) list->InsertItem(list->GetItemCount(), row.text);
     lastChoice_ = choices_.selected;
@@ -339,6 +394,8 @@ void CPropertyEditorDlg::ApplyToText(const std::string& text) {
     const PropertyDescriptor& d = model_.File().properties[descriptor_];
     if (auto* props = Item<platform::ListView>(kIdcProperties))
         props->SetItemText(propertyRow_, 1, DisplayValue(d, model_.ValueText(descriptor_)));
+    TakeIntoPreview(d, model_.ValueText(descriptor_));
+    RefreshPreview();
     if (d.role == kRoleName)
         if (auto* objects = Item<platform::ListView>(kIdcObjects)) {
             int row = objects->FindItemByData(std::uintptr_t(model_.SelectedLine()));

@@ -6,6 +6,7 @@
 
 #include "editor/property_choices.h"
 #include "editor/property_editor_model.h"
+#include "editor/property_preview.h"
 #include "platform/dialog.h"
 #include "platform/gdi.h"
 
@@ -14,7 +15,7 @@ namespace property_editor_ids {
 inline constexpr int kIdcFiles = 1501, kIdcObjects = 1502, kIdcProperties = 1503, kIdcHeader = 1504,
                      kIdcPrompt = 1505, kIdcValue = 1506, kIdcValueList = 1507, kIdcNew = 1508,
                      kIdcCopy = 1509, kIdcDelete = 1510, kIdcSync = 1511, kIdcStatus = 1512, kIdcText = 1513,
-                     kIdcChoices = 1514;
+                     kIdcChoices = 1514, kIdcPreview = 1515;
 }
 
 class CPropertyEditorDlg : public platform::Dialog {
@@ -35,6 +36,8 @@ public:
     // A row of the choice list chosen (a click).
     void OnChoicePicked(int row);
     const ChoiceList& Choices() const { return choices_; }
+    const PropertyPreview& Preview() const { return preview_; }
+    void OnPaint();
     void OnSync();
     void Close();
 
@@ -60,6 +63,9 @@ private:
     void ShowValueEditor();
     void FillChoices(const PropertyDescriptor& d, const std::string& value);
     void LayOut();
+    // What a property's kind or role does to the preview, with the property's value.
+    void TakeIntoPreview(const PropertyDescriptor& d, const std::string& value);
+    void RefreshPreview();
     bool OnSplitter(platform::Point p) const;
     void SetEditorText();
     void ApplyToText(const std::string& text);
@@ -75,6 +81,7 @@ private:
     int propertyRow_ = -1;
     bool ignoreEdit_ = false;
     ChoiceList choices_;
+    PropertyPreview preview_;
     int lastChoice_ = -1;
     std::uint32_t lastSoundTick_ = 0;
     platform::Font textFont_;

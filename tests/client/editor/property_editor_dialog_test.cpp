@@ -3,9 +3,12 @@
 #include "editor/property_editor_dialog.h"
 
 #include "editor_fixture.h"
+#include "golden_image.h"
+#include "image/cdib.h"
 #include "platform/controls_list_view.h"
 #include "platform/controls_lists.h"
 #include "platform/controls_rich_edit.h"
+#include "platform/message_loop.h"
 
 namespace {
 
@@ -173,6 +176,63 @@ TEST_F(PropertyEditorDialogTest, TheSplitterKeepsItsDistancesWhileDraggedAndResi
     dialog.MoveWindow({r.left, r.top, r.right, r.bottom - 100});
     EXPECT_EQ(dialog.SplitterTop(), dialog.GetClientRect().bottom - 48);
     EXPECT_EQ(textTop(), dialog.SplitterTop() + 24);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PropertyChoicesTest, TheMonsterPreviewShowsTheSkinAndItsFramesAreTheChoices) {
+    CDIB sheet;
+    ASSERT_EQ(sheet.Create(7 * 40, 40, 5, nullptr), 1);
+    std::filesystem::create_directories(WorldPath("monsters"));
+    ASSERT_EQ(sheet.Save(WorldPath("monsters/ogre.bmp"), kDibFormatBmp), 1);
+    dialog.OnObjectChosen(0);
+    const PropertyPreview& preview = dialog.Preview();
+    EXPECT_EQ(preview.loadedName, "ogre");
+    ASSERT_TRUE(preview.image.IsLoaded());
+    EXPECT_EQ(preview.cellWidth, 40) << "square cells as high as the sheet";
+    EXPECT_EQ(preview.FrameCount(), 7);
+    EXPECT_EQ(preview.colorTable, 3);
+    // A new colour table loads the sheet again in its colours.
+    dialog.OnPropertyChosen(PropertyRow("ColorTable"));
+    dialog.OnChoicePicked(5);
+    EXPECT_EQ(preview.colorTable, 5);
+    EXPECT_TRUE(preview.image.IsLoaded());
+    // A skin that is not there leaves no picture.
+    Write(WorldPath("monsters/Troll.bmp"), "not a picture");
+    dialog.OnPropertyChosen(PropertyRow("Monster Skin"));
+    const ChoiceList& skins = dialog.Choices();
+    for (int i = 0; i < int(skins.rows.size()); ++i)
+        if (skins.rows[std::size_t(i)].text == "Troll") dialog.OnChoicePicked(i);
+    EXPECT_EQ(preview.loadedName, "Troll");
+    EXPECT_FALSE(preview.image.IsLoaded());
+    EXPECT_EQ(preview.FrameCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PropertyChoicesTest, TheWindowAsTheAuthorSeesIt) {
+    CDIB sheet;
+    ASSERT_EQ(sheet.Create(7 * 40, 40, 0, nullptr), 1);
+    for (int f = 0; f < 7; ++f)
+        for (int y = 8; y < 36; ++y)
+            for (int x = 10; x < 30; ++x) sheet.Row(y)[f * 40 + x] = std::uint8_t(40 + 20 * f);
+    std::filesystem::create_directories(WorldPath("monsters"));
+    ASSERT_EQ(sheet.Save(WorldPath("monsters/ogre.bmp"), kDibFormatBmp), 1);
+    dialog.MoveWindow({20, 20, 620, 460});
+    dialog.ShowWindow(platform::SW_SHOW);
+    dialog.OnObjectChosen(0);
+    dialog.OnPropertyChosen(PropertyRow("ColorTable"));
+    platform::Message m;
+    while (platform::PeekMessage(m)) {
+        platform::TranslateMessage(m);
+        platform::DispatchMessage(m);
+    }
+    EXPECT_EQ(test_support::CompareWithGolden("client/editor/golden/property_editor.png", dialog.GetWindowRect()),
+              0);
 }
 
 }  // namespace
