@@ -29,6 +29,7 @@ constexpr std::uint32_t kSoundReplayMs = 300;
 constexpr int kTextLimit = 3000000;
 constexpr int kTextFontTenths = 100;
 constexpr int kMonsterPreviewFrame = 1;
+constexpr int kMonstersFile = 0, kItemsFile = 1, kTrophiesFile = 3;
 constexpr int kIdColumnWidth = 35;
 constexpr int kPropertyColumnWidth = 150;
 
@@ -164,8 +165,14 @@ void CPropertyEditorDlg::TakeIntoPreview(const PropertyDescriptor& d, const std:
         preview_.Reload();
     }
     if (d.kind == kKindFrame) preview_.frame = n;
-    if (d.kind == kKindEquipClass) preview_.equipClass = n;
-    if (d.role == kRoleArtVariant) preview_.artVariant = n;
+    if (d.kind == kKindEquipClass && n != preview_.equipClass) {
+        preview_.equipClass = n;
+        preview_.Reload();
+    }
+    if (d.role == kRoleArtVariant && n != preview_.artVariant) {
+        preview_.artVariant = n;
+        preview_.Reload();
+    }
     if (d.role == kRoleTransparency && n != preview_.transparency) {
         preview_.transparency = n;
         preview_.Reload();
@@ -174,8 +181,12 @@ void CPropertyEditorDlg::TakeIntoPreview(const PropertyDescriptor& d, const std:
 }
 
 void CPropertyEditorDlg::RefreshPreview() {
-    // Only the monsters' sprites are previewed; the other files' art comes with their services.
-    if (model_.FileIndex() == 0 && model_.SelectedLine() >= 0) RefreshMonsterPreview(preview_);
+    // Spells' sparkles are not previewed (the particle pool is not reached from here).
+    if (model_.SelectedLine() >= 0) {
+        if (model_.FileIndex() == kMonstersFile) RefreshMonsterPreview(preview_);
+        if (model_.FileIndex() == kItemsFile) RefreshItemPreview(preview_);
+        if (model_.FileIndex() == kTrophiesFile) RefreshTrophyPreview(preview_);
+    }
     if (platform::Window* box = GetDlgItem(kIdcPreview)) {
         const platform::Rect r = ScreenToClient(box->GetWindowRect());
         InvalidateRect(&r, false);
@@ -194,7 +205,7 @@ void CPropertyEditorDlg::OnPaint() {
     if (!preview_.image.IsLoaded() || preview_.cellWidth < 1) return;
     dc.SelectPalette(GamePalette());
     // A monster shows its standing frame.
-    const int frame = model_.FileIndex() == 0 ? kMonsterPreviewFrame : preview_.frame;
+    const int frame = model_.FileIndex() == kMonstersFile ? kMonsterPreviewFrame : preview_.frame;
     const int left = frame * preview_.cellWidth;
     const platform::Rect source{left + 1, 1, left + preview_.cellWidth, preview_.image.GetHeight()};
     const platform::Rect dest{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};

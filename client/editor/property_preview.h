@@ -1,6 +1,6 @@
 #pragma once
 // The property editor's preview of the selected record: its image, the frame shown and the values
-// that change how it looks. The monsters file shows the record's sprite sheet.
+// that change how it looks: a monster's sprite sheet, an item's art strip, a trophy's art strip.
 
 #include <string>
 
@@ -29,3 +29,7 @@ struct PropertyPreview {
 // Loads the record's sprite when the wanted name changed: guides masked, recoloured by the
 // transparency and colour table, square cells as high as the sheet. True when an image is held.
 bool RefreshMonsterPreview(PropertyPreview& preview);
+// The art strip of the item's equipment class and art variant, copied in once while none is held.
+bool RefreshItemPreview(PropertyPreview& preview);
+// The art strip of the trophy's image name, 32-pixel cells, copied in when the name changed.
+bool RefreshTrophyPreview(PropertyPreview& preview);

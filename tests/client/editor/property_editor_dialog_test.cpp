@@ -236,3 +236,25 @@ TEST_F(PropertyChoicesTest, TheWindowAsTheAuthorSeesIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PropertyChoicesTest, ATrophyPreviewsItsArtStripInThirtyTwoPixelCells) {
+    CDIB strip;
+    ASSERT_EQ(strip.Create(3 * 32, 32, 9, nullptr), 1);
+    std::filesystem::create_directories(folder_ / "art");
+    ASSERT_EQ(strip.Save(folder_ / "art/fangs.bmp", kDibFormatBmp), 1);
+    Write(WorldPath("trophies.txt"), "+TROPHIES\r\n\t5,\t\"Wolf Fang\",\tfangs,\t2,\t10,\t50,\t1,\t20,\t0,\t0\r\n-TROPHIES\r\n");
+    dialog.SelectFile(3);
+    dialog.OnObjectChosen(0);
+    const PropertyPreview& preview = dialog.Preview();
+    EXPECT_EQ(preview.loadedName, "fangs");
+    ASSERT_TRUE(preview.image.IsLoaded());
+    EXPECT_EQ(preview.cellWidth, 32);
+    EXPECT_EQ(preview.frame, 2);
+    dialog.OnPropertyChosen(PropertyRow("Image Index"));
+    EXPECT_EQ(dialog.Choices().rows.size(), 3u) << "one row a frame of the strip";
+    EXPECT_EQ(dialog.Choices().selected, 2);
+}
+
+}  // namespace
