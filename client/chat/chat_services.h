@@ -22,7 +22,7 @@ void RecordChatService(std::string_view name, std::string_view arg = {});
 void RunChatReport(std::string_view report, std::string_view argument);
 // The skin picker for the local vessa (forced 1 takes the choice even online; skin_and_reload.cpp).
 void ChangeSkin(int forced);
-// The current world loaded again at the current map, with a main view only.
+// With a main view: the current world loaded again at the current map, and the visit recorded.
 void ReloadWorld();
 
 // --- Windows, pages and the help of the client --------------------------------------------------

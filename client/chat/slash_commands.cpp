@@ -19,6 +19,7 @@
 #include "core/frame_services.h"
 #include "core/game_messages.h"
 #include "core/main_frame.h"
+#include "editor/vessa_admission.h"
 #include "hero/hero_setup.h"
 #include "hero/hero_table.h"
 #include "minigames/minigame_services.h"
@@ -444,7 +445,8 @@ int SecondHalf(std::string& line, SlashMatch m) {
     if (m.Word("reload"))
         return Cheat([] {
             ReloadWorld();
-            RunPlayAction("CheckVessaAdmission", "");
+            // The reloaded world may now refuse this vessa; the check tells the player why.
+            if (Hero* me = LocalHero()) CheckVessaAdmission(*me, false);
         });
     if (m.Word("homework")) {
         RunChatReport("Homework", "");

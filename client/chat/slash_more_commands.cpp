@@ -9,6 +9,9 @@
 #include "chat/chat_state.h"
 #include "chat/slash_commands.h"
 #include "chat/slash_match.h"
+#include "core/main_frame.h"
+#include "editor/property_editor_dialog.h"
+#include "editor/world_version_dialog.h"
 #include "minigames/springy.h"
 #include "minigames/tactics/tactics_rules.h"
 #include "platform/files.h"
@@ -48,7 +51,7 @@ int DoMoreSlashCommands(std::string& line) {
     std::string_view arg;
     if (m.Word("version")) {
         PlaySoundByName("OpenDialog.wav");
-        OpenGameWindow("WorldVersion");
+        RunWorldVersionDialog(MainFrame());
     } else if (m.Word("news")) {
         OpenSitePage("/news.htm");
     } else if (m.Word("forums")) {
@@ -105,7 +108,7 @@ int DoMoreSlashCommands(std::string& line) {
         RunChatReport("ClassBattleReport", m.rest);
     } else if (m.Prefix("props")) {
         long long n = ParseNumber(m.rest.substr(kPropsPrefixChars)).value_or(0);
-        OpenGameWindow("PropertyEditor", int(((n % kPropertyTabs) + kPropertyTabs) % kPropertyTabs));
+        ShowPropertyEditor(MainFrame(), int(((n % kPropertyTabs) + kPropertyTabs) % kPropertyTabs));
     } else if (m.Word("clear")) {
         if (CChatTextWnd* log = ChatLog()) log->Clear();
     } else if (m.Word("coord")) {

@@ -2,7 +2,10 @@
 
 #include <cstdio>
 
+#include "core/frame_services.h"
 #include "editor/editor_prompt.h"
+#include "image/game_palette.h"
+#include "platform/clock.h"
 #include "platform/controls_buttons.h"
 #include "platform/controls_common.h"
 #include "platform/controls_edit.h"
@@ -10,6 +13,10 @@
 #include "platform/controls_lists.h"
 #include "platform/controls_rich_edit.h"
 #include "platform/message_map.h"
+#include "platform/window_dc.h"
+#include "sound/sound_tables.h"
+
+using namespace property_editor_ids;
 
 namespace {
 
@@ -18,26 +25,30 @@ constexpr std::uint32_t kTab = platform::WS_VISIBLE | platform::WS_TABSTOP;
 constexpr std::uint32_t kText = platform::WS_VISIBLE | platform::SS_NOPREFIX;
 constexpr std::uint32_t kList =
     kTab | platform::LVS_REPORT | platform::LVS_SINGLESEL | platform::LVS_SHOWSELALWAYS;
-constexpr int kIdcFiles = 1501, kIdcObjects = 1502, kIdcProperties = 1503, kIdcHeader = 1504,
-              kIdcPrompt = 1505, kIdcValue = 1506, kIdcValueList = 1507, kIdcNew = 1508, kIdcCopy = 1509,
-              kIdcDelete = 1510, kIdcSync = 1511, kIdcStatus = 1512, kIdcText = 1513;
+constexpr std::uint32_t kSoundReplayMs = 300;
 constexpr int kTextLimit = 3000000;
+constexpr int kTextFontTenths = 100;
+constexpr int kMonsterPreviewFrame = 1;
+constexpr int kMonstersFile = 0, kItemsFile = 1, kTrophiesFile = 3;
 constexpr int kIdColumnWidth = 35;
 constexpr int kPropertyColumnWidth = 150;
 
 constexpr platform::DialogItemTemplate kItems[] = {
     {ControlKind::kComboBox, kIdcFiles, "", 7, 7, 100, 80, kTab | platform::CBS_DROPDOWNLIST},
-    {ControlKind::kListView, kIdcObjects, "", 7, 24, 130, 130, kList, platform::WS_EX_CLIENTEDGE},
-    {ControlKind::kStatic, kIdcHeader, "Properties for object #blah blah blah", 145, 7, 250, 10, kText},
-    {ControlKind::kListView, kIdcProperties, "", 145, 20, 250, 120, kList, platform::WS_EX_CLIENTEDGE},
-    {ControlKind::kButton, kIdcNew, "New", 145, 144, 40, 12, kTab},
-    {ControlKind::kButton, kIdcCopy, "Copy", 189, 144, 40, 12, kTab},
-    {ControlKind::kButton, kIdcDelete, "Delete Object", 233, 144, 60, 12, kTab},
-    {ControlKind::kButton, kIdcSync, "Sync To (Edited) Text", 297, 144, 98, 12, kTab},
+    {ControlKind::kListView, kIdcObjects, "", 7, 24, 100, 130, kList, platform::WS_EX_CLIENTEDGE},
+    // Only a place: the window paints the preview there.
+    {ControlKind::kStatic, kIdcPreview, "", 112, 7, 110, 60, 0},
+    {ControlKind::kListView, kIdcChoices, "", 112, 70, 110, 84, kList, platform::WS_EX_CLIENTEDGE},
+    {ControlKind::kStatic, kIdcHeader, "Properties for object #blah blah blah", 227, 7, 168, 10, kText},
+    {ControlKind::kListView, kIdcProperties, "", 227, 20, 168, 120, kList, platform::WS_EX_CLIENTEDGE},
+    {ControlKind::kButton, kIdcNew, "New", 7, 172, 30, 12, kTab},
+    {ControlKind::kButton, kIdcCopy, "Copy", 40, 172, 30, 12, kTab},
+    {ControlKind::kButton, kIdcDelete, "Delete Object", 73, 172, 56, 12, kTab},
+    {ControlKind::kButton, kIdcSync, "Sync To (Edited) Text", 132, 172, 92, 12, kTab},
     {ControlKind::kStatic, kIdcPrompt, "", 7, 160, 388, 10, kText},
-    {ControlKind::kEdit, kIdcValue, "", 7, 172, 388, 12, kTab | platform::ES_AUTOHSCROLL,
+    {ControlKind::kEdit, kIdcValue, "", 212, 172, 183, 12, kTab | platform::ES_AUTOHSCROLL,
      platform::WS_EX_CLIENTEDGE},
-    {ControlKind::kComboBox, kIdcValueList, "", 7, 172, 388, 120, kTab | platform::CBS_DROPDOWNLIST},
+    {ControlKind::kComboBox, kIdcValueList, "", 212, 172, 183, 120, kTab | platform::CBS_DROPDOWNLIST},
     {ControlKind::kStatic, kIdcStatus, "", 7, 190, 388, 10, kText},
     {ControlKind::kRichEdit, kIdcText, "", 7, 202, 388, 120,
      kTab | platform::ES_MULTILINE | platform::ES_AUTOHSCROLL | platform::ES_AUTOVSCROLL |
@@ -92,6 +103,13 @@ const platform::MessageMap& CPropertyEditorDlg::GetMessageMap() const {
                                     OnCommand(kIdcDelete, &D::OnNotYet),
                                     OnNotify(NM_CLICK, kIdcObjects, &D::OnListNotify),
                                     OnNotify(NM_CLICK, kIdcProperties, &D::OnListNotify),
+                                    OnNotify(NM_CLICK, kIdcChoices, &D::OnListNotify),
+                                    OnMessage(WM_SIZE, &D::OnSize),
+                                    OnMessage(WM_PAINT, &D::OnPaint),
+                                    OnMessage(WM_GETMINMAXINFO, &D::OnGetMinMaxInfo),
+                                    OnMessage(WM_LBUTTONDOWN, &D::OnLButtonDown),
+                                    OnMessage(WM_MOUSEMOVE, &D::OnMouseMove),
+                                    OnMessage(WM_LBUTTONUP, &D::OnLButtonUp),
                                     OnNotify(LVN_COLUMNCLICK, kIdcObjects, &D::OnListNotify),
                                 }};
     return map;
@@ -112,9 +130,19 @@ bool CPropertyEditorDlg::OnInitDialog() {
                             props->GetClientRect().right - kPropertyColumnWidth);
         props->SetExtendedStyle(props->GetExtendedStyle() | platform::LVS_EX_FULLROWSELECT);
     }
-    if (auto* text = Item<platform::RichEdit>(kIdcText)) text->LimitText(kTextLimit);
+    if (auto* choices = Item<platform::ListView>(kIdcChoices)) {
+        choices->InsertColumn(0, "Choices", platform::LVCFMT_LEFT, choices->GetClientRect().right);
+        choices->SetExtendedStyle(choices->GetExtendedStyle() | platform::LVS_EX_FULLROWSELECT);
+        choices->ShowWindow(platform::SW_HIDE);
+    }
+    if (auto* text = Item<platform::RichEdit>(kIdcText)) {
+        text->LimitText(kTextLimit);
+        textFont_ = platform::CreatePointFont(ScaleFont(kTextFontTenths), "Courier New");
+        text->SetFont(textFont_);
+    }
     if (platform::Window* w = GetDlgItem(kIdcValueList)) w->ShowWindow(platform::SW_HIDE);
     if (platform::Window* w = GetDlgItem(kIdcValue)) w->ShowWindow(platform::SW_HIDE);
+    LayOut();
     return platform::Dialog::OnInitDialog();
 }
 
@@ -125,11 +153,69 @@ void CPropertyEditorDlg::SetState0() {
     if (auto* props = Item<platform::ListView>(kIdcProperties)) props->DeleteAllItems();
     if (platform::Window* w = GetDlgItem(kIdcValueList)) w->ShowWindow(platform::SW_HIDE);
     if (platform::Window* w = GetDlgItem(kIdcValue)) w->ShowWindow(platform::SW_HIDE);
+    if (platform::Window* w = GetDlgItem(kIdcChoices)) w->ShowWindow(platform::SW_HIDE);
+    choices_ = ChoiceList{};
+}
+
+void CPropertyEditorDlg::TakeIntoPreview(const PropertyDescriptor& d, const std::string& value) {
+    const int n = PropertyNumber(value);
+    if (d.kind == kKindImage) preview_.wantedName = value;
+    if (d.kind == kKindColorTable && n != preview_.colorTable) {
+        preview_.colorTable = n;
+        preview_.Reload();
+    }
+    if (d.kind == kKindFrame) preview_.frame = n;
+    if (d.kind == kKindEquipClass && n != preview_.equipClass) {
+        preview_.equipClass = n;
+        preview_.Reload();
+    }
+    if (d.role == kRoleArtVariant && n != preview_.artVariant) {
+        preview_.artVariant = n;
+        preview_.Reload();
+    }
+    if (d.role == kRoleTransparency && n != preview_.transparency) {
+        preview_.transparency = n;
+        preview_.Reload();
+    }
+    if (d.role == kRoleElement) preview_.element = n;
+}
+
+void CPropertyEditorDlg::RefreshPreview() {
+    // Spells' sparkles are not previewed (the particle pool is not reached from here).
+    if (model_.SelectedLine() >= 0) {
+        if (model_.FileIndex() == kMonstersFile) RefreshMonsterPreview(preview_);
+        if (model_.FileIndex() == kItemsFile) RefreshItemPreview(preview_);
+        if (model_.FileIndex() == kTrophiesFile) RefreshTrophyPreview(preview_);
+    }
+    if (platform::Window* box = GetDlgItem(kIdcPreview)) {
+        const platform::Rect r = ScreenToClient(box->GetWindowRect());
+        InvalidateRect(&r, false);
+    }
+}
+
+void CPropertyEditorDlg::OnPaint() {
+    platform::PaintDc dc(*this);
+    platform::Window* box = GetDlgItem(kIdcPreview);
+    if (box == nullptr) return;
+    const platform::Rect r = ScreenToClient(box->GetWindowRect());
+    dc.FillSolidRect({r.left, r.top, r.right, r.top + 1}, platform::Rgb(255, 255, 255));
+    dc.FillSolidRect({r.left, r.top, r.left + 1, r.bottom}, platform::Rgb(255, 255, 255));
+    dc.FillSolidRect({r.left, r.bottom - 1, r.right, r.bottom}, platform::Rgb(0, 0, 0));
+    dc.FillSolidRect({r.right - 1, r.top, r.right, r.bottom}, platform::Rgb(0, 0, 0));
+    if (!preview_.image.IsLoaded() || preview_.cellWidth < 1) return;
+    dc.SelectPalette(GamePalette());
+    // A monster shows its standing frame.
+    const int frame = model_.FileIndex() == kMonstersFile ? kMonsterPreviewFrame : preview_.frame;
+    const int left = frame * preview_.cellWidth;
+    const platform::Rect source{left + 1, 1, left + preview_.cellWidth, preview_.image.GetHeight()};
+    const platform::Rect dest{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
+    preview_.image.Draw(dc, &dest, &source);
 }
 
 void CPropertyEditorDlg::SelectFile(int file) {
     file = std::clamp(file, 0, kRecordFileCount - 1);
     SetState0();
+    preview_.Reset();
     if (LoadDataFile(file) > 0 || model_.FileIndex() == file) FillObjects();
     if (auto* files = Item<platform::ComboBox>(kIdcFiles)) files->SetCurSel(model_.FileIndex());
 }
@@ -205,6 +291,8 @@ void CPropertyEditorDlg::OnObjectChosen(int row) {
     if (list == nullptr || row < 0 || row >= list->GetItemCount()) return;
     if (!model_.SelectObject(int(list->GetItemData(row)))) return;
     descriptor_ = propertyRow_ = -1;
+    preview_.colorTable = preview_.frame = preview_.equipClass = preview_.artVariant = 0;
+    preview_.transparency = preview_.element = 0;
     FillProperties();
     SetDlgItemText(kIdcPrompt, "Select property to be changed");
 }
@@ -218,7 +306,9 @@ void CPropertyEditorDlg::FillProperties() {
         int item = props->InsertItem(props->GetItemCount(), row.label);
         props->SetItemText(item, 1, row.value);
         props->SetItemData(item, std::uintptr_t(row.descriptor));
+        TakeIntoPreview(model_.File().properties[row.descriptor], model_.ValueText(row.descriptor));
     }
+    RefreshPreview();
 }
 
 void CPropertyEditorDlg::OnPropertyChosen(int row) {
@@ -237,6 +327,7 @@ void CPropertyEditorDlg::ShowValueEditor() {
     auto* combo = Item<platform::ComboBox>(kIdcValueList);
     if (edit) edit->ShowWindow(platform::SW_HIDE);
     if (combo) combo->ShowWindow(platform::SW_HIDE);
+    if (platform::Window* w = GetDlgItem(kIdcChoices)) w->ShowWindow(platform::SW_HIDE);
     if (d.kind == kKindLabelled && combo != nullptr) {
         combo->ResetContent();
         const int number = PropertyNumber(value);
@@ -250,13 +341,51 @@ void CPropertyEditorDlg::ShowValueEditor() {
         combo->ShowWindow(platform::SW_SHOW);
         return;
     }
-    // The choice lists of the other kinds are typed here as their values.
+    if (d.kind >= kKindElement && d.kind <= kKindSpell) {
+        FillChoices(d, value);
+        return;
+    }
     if (edit != nullptr) {
         ignoreEdit_ = true;
         SetDlgItemText(kIdcValue, value);
         ignoreEdit_ = false;
         edit->ShowWindow(platform::SW_SHOW);
     }
+}
+
+void CPropertyEditorDlg::FillChoices(const PropertyDescriptor& d, const std::string& value) {
+    auto* list = Item<platform::ListView>(kIdcChoices);
+    if (list == nullptr) return;
+    choices_ = BuildChoiceList(d, value, preview_.FrameCount());
+    list->DeleteAllItems();
+    for (const ChoiceRow& row : choices_.rows) list->InsertItem(list->GetItemCount(), row.text);
+    lastChoice_ = choices_.selected;
+    if (lastChoice_ >= 0) {
+        list->SetItemState(lastChoice_, platform::LVIS_SELECTED, platform::LVIS_SELECTED);
+        list->EnsureVisible(lastChoice_);
+    }
+    list->ShowWindow(platform::SW_SHOW);
+}
+
+void CPropertyEditorDlg::OnChoicePicked(int row) {
+    if (descriptor_ < 0 || row < 0 || row >= int(choices_.rows.size())) return;
+    const PropertyDescriptor& d = model_.File().properties[descriptor_];
+    const ChoiceRow& chosen = choices_.rows[std::size_t(row)];
+    const std::uint32_t now = platform::clock::TickCount();
+    if (row == lastChoice_) {
+        // Clicking the chosen sound again plays it again, though not in a burst.
+        if (d.kind == kKindSound && now - lastSoundTick_ > kSoundReplayMs) {
+            PlaySoundByName(chosen.text);
+            lastSoundTick_ = now;
+        }
+        return;
+    }
+    lastChoice_ = row;
+    if (d.kind == kKindSound) {
+        PlaySoundByName(chosen.text);
+        lastSoundTick_ = now;
+    }
+    ApplyToText(ChoiceValueText(d, chosen));
 }
 
 void CPropertyEditorDlg::ApplyToText(const std::string& text) {
@@ -276,6 +405,8 @@ void CPropertyEditorDlg::ApplyToText(const std::string& text) {
     const PropertyDescriptor& d = model_.File().properties[descriptor_];
     if (auto* props = Item<platform::ListView>(kIdcProperties))
         props->SetItemText(propertyRow_, 1, DisplayValue(d, model_.ValueText(descriptor_)));
+    TakeIntoPreview(d, model_.ValueText(descriptor_));
+    RefreshPreview();
     if (d.role == kRoleName)
         if (auto* objects = Item<platform::ListView>(kIdcObjects)) {
             int row = objects->FindItemByData(std::uintptr_t(model_.SelectedLine()));
@@ -342,7 +473,9 @@ void CPropertyEditorDlg::OnListNotify(platform::NotifyHeader* header, std::intpt
         FillObjects();
         return;
     }
-    if (header->idFrom == std::uintptr_t(kIdcObjects))
+    if (header->idFrom == std::uintptr_t(kIdcChoices))
+        OnChoicePicked(info->iItem);
+    else if (header->idFrom == std::uintptr_t(kIdcObjects))
         OnObjectChosen(info->iItem);
     else
         OnPropertyChosen(info->iItem);

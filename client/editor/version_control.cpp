@@ -15,6 +15,7 @@
 #include "platform/process.h"
 #include "platform/profile.h"
 #include "platform/settings.h"
+#include "play/script/text_helpers.h"
 #include "qfnet_exports.h"
 #include "session/player_identity.h"
 #include "world/options.h"
@@ -22,6 +23,8 @@
 #include "world/world_state.h"
 
 namespace {
+
+constexpr std::size_t kCreditsChars = 9999;
 
 constexpr char kSettingsSection[] = "Preferences";
 constexpr std::size_t kVersionChars = 40;
@@ -208,6 +211,7 @@ bool OpenWorldVersionInfo(std::int64_t now, VersionInfoTexts& texts) {
                   texts.publishable ? "Seems to be the official version (%04X)" : "Seems to be a MOD (%04X)",
                   WorldCrc() & 0xFFFF);
     texts.official = buffer;
+    texts.credits = GetQuestCredits(kCreditsChars);
     return true;
 }
 

@@ -22,6 +22,7 @@ struct VersionInfoTexts {
     std::string version;  // "%1.4f"
     std::string lastMod;
     std::string official;  // "Seems to be ..."
+    std::string credits;   // the world's CREDITS lines
     bool publishable = false;
 };
 
@@ -60,6 +61,11 @@ using WorldInfoEditorFn = bool (*)(std::string_view published, std::string_view 
 WorldInfoEditorFn& WorldInfoEditor();
 bool EditWorldInfo(std::string_view published, std::string_view version, WorldInfoFields& fields);
 bool RunWorldInfoDialog(std::string_view published, std::string_view version, WorldInfoFields& fields);
+// The "Add/Edit a World Patch" dialog over a row; true on OK, once the row passed CheckWorldPatch.
+// Tests replace it.
+using WorldPatchEditorFn = bool (*)(std::string_view published, WorldPatchRow& row);
+WorldPatchEditorFn& WorldPatchEditor();
+bool EditWorldPatch(std::string_view published, WorldPatchRow& row);
 
 // Publishes the loaded world; 1 when the archive and the INFO file were made.
 int PublishWorld();

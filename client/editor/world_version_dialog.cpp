@@ -72,6 +72,7 @@ bool CWorldVersionDlg::OnInitDialog() {
     SetDlgItemText(kIdcVersion, texts_.version);
     SetDlgItemText(kIdcLastMod, texts_.lastMod);
     SetDlgItemText(kIdcOfficial, texts_.official);
+    SetDlgItemText(kIdcCredits, texts_.credits);
     if (platform::Window* publish = GetDlgItem(kIdcPublish)) publish->EnableWindow(texts_.publishable);
     return true;
 }

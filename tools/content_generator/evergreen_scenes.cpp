@@ -1,10 +1,12 @@
-// The world "evergreen"'s scene panoramas: wide JPEGs of sky, a horizon of trees and ground.
+// The world "evergreen"'s scene panoramas: wide JPEGs of sky, a horizon of trees and ground; and
+// the program's own "fight" panorama, which a scene without a picture of its world falls back to.
 #include <cmath>
 #include <string>
 
 #include "art_common.h"
 #include "generator_registry.h"
 #include "image/cdib.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -56,6 +58,14 @@ bool MakeEvergreenScenes(const std::string& gameDir) {
     return true;
 }
 
+bool MakeFallbackScene(const std::string& gameDir) {
+    if (!content::EnsurePalette(gameDir)) return false;
+    const std::string folder = gameDir + "/scenes/";
+    if (!platform::fs::CreateFolderChain(folder)) return false;
+    return MakeScene(folder, {"fight", {170, 120, 90}, {90, 70, 50}, 4});
+}
+
 }  // namespace
 
 MORVANE_GENERATOR("evergreen scenes", MakeEvergreenScenes);
+MORVANE_GENERATOR("fallback scene", MakeFallbackScene);

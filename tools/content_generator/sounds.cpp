@@ -244,6 +244,8 @@ std::vector<Effect> ProgramEffects() {
     add("ding1.wav", [] { return Bell(0.8, 1320); });
     add("bell2.wav", [] { return Bell(1.8, 440); });
     add("thud.wav", [] { return Tone(0.3, 120, 50, 12); });
+    // Props are struck without a sound of their own.
+    add("silence.wav", [] { return Samples(std::size_t(Frames(0.1)), 0.0); });
     add("shuffle.wav",
         [] { return Filtered(0.5, 70, 0.8, [](double t) { return 0.6 + 0.4 * std::sin(t * 60); }); });
     add("play.wav", [] { return Filtered(0.08, 80, 0.9, [](double t) { return std::exp(-t * 50); }); });

@@ -88,8 +88,8 @@ int RunScriptLines() {
 }
 
 int Prompt(SceneBlock& scene) {
-    FightServerState& fs = TheFightServer();
-    fs.promptFlag = true;
+    CSceneWnd* wnd = TheSceneFightState().sceneWindow;
+    if (wnd) wnd->promptFlag = true;
     bool changed = false;
     const std::uint32_t mine = PlayerSerial();
     for (Actor& a : scene.actors) {
@@ -97,7 +97,10 @@ int Prompt(SceneBlock& scene) {
         if (a.actionStatus == kActorTurnTaken) continue;
         if (a.actionStatus != kActorAwaitingChoice) {
             changed = true;
-            if (a.serial > 0 && std::uint32_t(a.serial) == mine) fs.localPrompted = true;
+            if (a.serial > 0 && std::uint32_t(a.serial) == mine && wnd) {
+                wnd->prompted = true;
+                wnd->promptTick = Now();
+            }
         }
         a.actionStatus = kActorAwaitingChoice;
     }
@@ -122,13 +125,10 @@ int AfterFight(SceneBlock& scene) {
 }
 
 int FightOver(SceneBlock& scene, int sides) {
-    FightServerState& fs = TheFightServer();
     FightPools& pools = TheFightPools();
-    if (sides > 0) {
-        fs.result = kFightWon;
-        fs.wonTick = Now();
-    } else {
-        fs.result = kFightLost;
+    if (CSceneWnd* wnd = TheSceneFightState().sceneWindow) {
+        wnd->fightResult = sides > 0 ? kFightWon : kFightLost;
+        if (sides > 0) wnd->wonTick = Now();
     }
     const int gold = std::min(pools.gold, kGoldPoolMax);
     const int xp = std::min(pools.experience, kXPPoolMax);
@@ -201,6 +201,11 @@ FightServerState& TheFightServer() {
 
 void ResetFightServer() {
     TheFightServer() = FightServerState{};
+    if (CSceneWnd* wnd = TheSceneFightState().sceneWindow) {
+        wnd->promptFlag = wnd->prompted = false;
+        wnd->fightResult = kFightWon;
+        wnd->wonTick = 0;
+    }
     // Guests fill the pools too but never hand them out; a new scene starts them empty.
     TheFightPools() = FightPools{};
 }
@@ -218,10 +223,9 @@ int RunFightServer(CSceneWnd* wnd) {
     if (!wnd || wnd->battleState <= 0) return wnd ? wnd->battleState : 0;
     SceneBlock* scene = PacketScene();
     if (!scene) return wnd->battleState;
-    FightServerState& fs = TheFightServer();
     const std::uint32_t now = Now();
     if (!IsHost(*scene)) {
-        fs.localPrompted = false;
+        wnd->prompted = false;
     } else {
         CopyHostTotals(*scene);
         int next = wnd->battleState;
@@ -269,9 +273,9 @@ int RunFightServer(CSceneWnd* wnd) {
         }
         wnd->battleState = next;
     }
-    if (scene->resendCountdown > 0) fs.promptFlag = false;
-    if (std::uint32_t(now - fs.lastScroll) >= kMessageScrollMs) {
-        fs.lastScroll = now;
+    if (scene->resendCountdown > 0) wnd->promptFlag = false;
+    if (std::uint32_t(now - wnd->lastScrollTick) >= kMessageScrollMs) {
+        wnd->lastScrollTick = now;
         ScrollSceneLines(wnd);
     }
     for (Actor& a : scene->actors) StepActorMovement(a);
@@ -295,7 +299,7 @@ int RunFightTurn() {
         return kFightAwaitActions;
     }
     Actor& a = scene->actors[slot];
-    fs.promptFlag = false;
+    if (CSceneWnd* wnd = TheSceneFightState().sceneWindow) wnd->promptFlag = false;
     a.actionStatus = kActorNoAction;
     a.lastActionTick = now;
     ++a.actionsTaken;

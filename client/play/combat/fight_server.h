@@ -38,14 +38,10 @@ inline constexpr int kSummonChancePerMille = 250;
 inline constexpr int kFightLost = -1;
 inline constexpr int kFightWon = 0;
 
-// What the fight server keeps beside the block, the window's state value and its encounter flag.
+// What the fight server keeps beside the block and the scene window (which holds the state value,
+// the prompt, encounter and host flags, the result and the scroll tick).
 struct FightServerState {
-    bool promptFlag = false;
-    bool localPrompted = false;
-    int result = kFightWon;
-    std::uint32_t wonTick = 0;
     int searchStart = -1;  // where the last PickNextActor began
-    std::uint32_t lastScroll = 0;
     // The turn being shown, as it was announced.
     int turnAttacker = -1;
     int turnAction = -1;

@@ -12,8 +12,10 @@
 #include "platform/clock.h"
 #include "platform/game_random.h"
 #include "play/combat/conditions.h"
+#include "play/combat/fight_deaths.h"
 #include "play/combat/fight_rules.h"
 #include "play/items/possessions.h"
+#include "play/items/skill_training.h"
 #include "play/map/quest_tokens.h"
 #include "play/map/token_bits.h"
 #include "play/play_rules.h"
@@ -27,6 +29,7 @@
 #include "session/peer_session.h"
 #include "session/player_identity.h"
 #include "session/send_packet.h"
+#include "session/session_leave.h"
 #include "world/game_tables.h"
 #include "world/game_text.h"
 #include "world/world_config.h"
@@ -41,6 +44,10 @@ constexpr int kActionGiveTrophies = -5;
 constexpr std::uint32_t kMapFlagFightersOnly = 1024;
 constexpr std::uint32_t kMapFlagPetsCount = 2;
 constexpr std::uint32_t kMapFlagNoItems = 1048576;
+constexpr std::uint32_t kMapFlagNoTickets = 8192;
+constexpr int kHandTraining = 20;
+constexpr int kElementTrainingBase = 20;
+constexpr int kElementTrainingPerLevel = 10;
 constexpr int kSpellFlagSelfOnly = 4;
 constexpr int kFriendlyElement = 0;
 constexpr int kReadinessBase = 15;
@@ -204,6 +211,10 @@ ClickResult ActAttackOrSpell(Own& o, SceneClickMode mode) {
         const int h = std::clamp(o.hero->handInUse, 0, kHeroHands - 1);
         const int ready = ReadinessPercent(now, fight.lastAttackTick, me.abilities[3]);
         me.skillPoints = (ready + kReadinessBase) * o.hero->handPP[h] / kSkillDivisor;
+        if (!IsProp(&other)) {
+            TrainHand(h, kHandTraining);
+            ++me.actionsTaken;
+        }
         fight.lastAttackTick = now;
         const CSceneWnd* wnd = Window();
         me.closeFlag = wnd && wnd->meleeRect.Contains({other.screenX, other.screenY}) ? 1 : 0;
@@ -212,6 +223,10 @@ ClickResult ActAttackOrSpell(Own& o, SceneClickMode mode) {
         if (e < 0 || e >= kHeroElements) e = kFallbackElement;
         const int ready = ReadinessPercent(now, fight.lastSpellTick, me.abilities[1]);
         me.skillPoints = (ready + kReadinessBase) * o.hero->elementPP[e] / kSkillDivisor;
+        if (!IsProp(&other)) {
+            TrainElement(e, spell->level * kElementTrainingPerLevel + kElementTrainingBase);
+            ++me.actionsTaken;
+        }
         fight.lastSpellTick = now;
         me.closeFlag = platform::GameRand().Next() & 1;
     }
@@ -230,6 +245,31 @@ bool GiftRefused(const Actor& other, bool gold) {
                               other.classId <= kClassCount && classes[other.classId - 1].noGifts;
     if (classRefuses || (IsPlayerActor(&other) && gold && TheWorldConfig().noGivingGP)) {
         ShowGameMessage(kMsgRefusesGifts);
+        return true;
+    }
+    // A prop still showing its last change has not taken the previous gift in yet.
+    if (IsProp(&other) && other.lastChangeTick != 0) {
+        ShowGameMessage(kMsgTryLater);
+        return true;
+    }
+    return false;
+}
+
+// A ticket moves the whole party, so only its leader uses one, never in the middle of a fight,
+// and only where the world lets it work.
+bool TicketRefused(const Own& o, const ItemRecord& item) {
+    const std::uint32_t leader = o.hero->partyLeaderSerial;
+    if (leader != 0 && leader != PlayerSerial()) {
+        ShowGameMessage(kMsgPartyLeaderOnly);
+        return true;
+    }
+    if (IsFleeBlocked()) {
+        ShowGameMessage(kMsgTooSoon);
+        return true;
+    }
+    if (GetCurrentMapFlags(kMapFlagNoTickets) ||
+        (item.ticketOnlyInScene != 0 && item.ticketOnlyInScene != o.scene->scriptScene)) {
+        ShowGameMessage(kMsgNotHere);
         return true;
     }
     return false;
@@ -265,6 +305,7 @@ ClickResult ActItem(Own& o) {
                                   kRefusalColour);
             return ClickResult::kRefused;
         }
+        if (item->kind == kItemKindTicket && TicketRefused(o, *item)) return ClickResult::kRefused;
         if (item->tokenRequired > 0 && !HasToken(item->tokenRequired)) {
             ShowGameMessage(kMsgMissingToken);
             return ClickResult::kRefused;
@@ -355,6 +396,7 @@ ClickResult SceneClick(int x, int y) {
     Own o = OwnActor();
     if (!o.scene) return ClickResult::kNothing;
     if (o.actor) CountConditionKinds(*o.actor);
+    PlayerActivityFlag() = true;
     const SceneClickMode mode = wnd ? wnd->clickMode : SceneClickMode::kWalk;
     if (mode == SceneClickMode::kWalk) return Walk(x, y);
     if (!o.actor) return ClickResult::kNothing;

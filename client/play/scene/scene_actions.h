@@ -26,7 +26,11 @@ inline constexpr int kMsgLagKill = 7;
 inline constexpr int kMsgNoFightHere = 8;
 inline constexpr int kMsgSelfOnly = 9;
 inline constexpr int kMsgLevelTooLow = 18;
+inline constexpr int kMsgPartyLeaderOnly = 19;
+inline constexpr int kMsgTooSoon = 20;
+inline constexpr int kMsgNotHere = 21;
 inline constexpr int kMsgRefusesGifts = 22;
+inline constexpr int kMsgTryLater = 23;
 inline constexpr int kMsgPersonalUse = 25;
 // An actor just prompted may act only this long after the prompt.
 inline constexpr std::uint32_t kPromptSettleMs = 500;

@@ -15,6 +15,7 @@
 #include "platform/window_dc.h"
 #include "play/combat/combat_drawing.h"
 #include "play/combat/fight_rules.h"
+#include "play/items/hot_keys.h"
 #include "play/map/map_paint.h"
 #include "play/play_rules.h"
 #include "play/scene/actor_sprites.h"
@@ -25,6 +26,7 @@
 #include "play/scene/scene_lines.h"
 #include "play/scene/scene_session.h"
 #include "play/scene/scene_window.h"
+#include "play/script/missions.h"
 #include "play/scene_block.h"
 #include "session/packet_scene.h"
 #include "session/player_identity.h"
@@ -51,6 +53,11 @@ constexpr std::uint32_t kPromptBarMs = 2000;
 constexpr int kPromptBarInset = 5;
 constexpr int kPromptBarHeight = 10;
 constexpr platform::Colour kPromptBarColour = 0x000080;
+constexpr int kHotKeyBarOption = 32;
+constexpr int kHotKeyBarMinWidth = 624;
+constexpr int kHotKeyBarMinHeight = 256;
+constexpr int kNoticeLeft = 8;
+constexpr int kNoticeRise = 40;
 
 bool Drawn(const Actor& a) {
     return a.state == 1 || (a.state == kGhostState && Prefs().seanceInProgress);
@@ -191,7 +198,13 @@ bool CSceneWnd::PaintScene(std::uint32_t now) {
         }
         if (weather > 0) DrawWeather(image, viewImage_.get(), weather, kWeatherColour);
         DrawSceneLines(image, now);
-        if (image.Dc()) DrawSpringy(*image.Dc(), platform::Rect{0, 0, width_, height_});
+        if (image.Dc()) {
+            const bool keyBar = GetOption(kHotKeyBarOption) && !cut && width_ > kHotKeyBarMinWidth &&
+                                height_ > kHotKeyBarMinHeight;
+            const int lift = keyBar ? kHotKeyBarHeight : 0;
+            DrawTrophyNote(*image.Dc(), kNoticeLeft, height_ - kNoticeRise - lift, width_, height_ - lift);
+            DrawSpringy(*image.Dc(), platform::Rect{0, 0, width_, height_});
+        }
         if (showFighters && image.Dc()) {
             const platform::Rect r{kFighterListLeft, height_ / kFighterListTopDivisor, width_, height_};
             DumpFighters(*image.Dc(), r);

@@ -79,7 +79,8 @@ public:
     std::int32_t battleState = 0;  // the fight server's state: 4 for /fight, 5 after a monster was added
     bool battle = false;           // the encounter flag
     bool host = false;
-    bool prompted = false;
+    bool promptFlag = false;  // a round's prompt went out and no turn was taken since
+    bool prompted = false;    // the local player was just prompted, at promptTick
     bool fightMusic = false;
     bool showFrameRate = false;
     bool showFighters = false;
@@ -94,7 +95,7 @@ public:
     std::uint32_t lastScrollTick = 0;
     std::uint32_t lastLineTick = 0;
     std::uint32_t wonTick = 0;
-    int fightResult = 0;
+    int fightResult = 0;  // 0 won, -1 lost
     std::uint32_t promptTick = 0;
     platform::Rect meleeRect{};  // the weapon's reach ellipse's box, for the close flag
     int mouseX = 0, mouseY = 0;  // client point of the last mouse move

@@ -123,6 +123,9 @@ std::optional<ParseError> ParseScript(std::string_view text, std::vector<ScriptE
             e.kind = ScriptEvent::Kind::kScreenshot;
             e.text = std::string(NextWord(rest));
             if (e.text.empty()) return fail("screenshot needs <file>");
+        } else if (verb == "skip") {
+            e.kind = ScriptEvent::Kind::kSkip;
+            if (!Number(NextWord(rest), e.skipMs) || e.skipMs > kMaxAtMs) return fail("skip needs <ms>");
         } else if (verb == "quit") {
             e.kind = ScriptEvent::Kind::kQuit;
         } else {

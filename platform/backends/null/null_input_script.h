@@ -1,6 +1,8 @@
 #pragma once
 // Input scripts of the headless display (PLATFORM_NULL_INPUT): one event a line, each at a time in
-// milliseconds after the window system started, so whole programs are driven from outside.
+// milliseconds after the window system started, so whole programs are driven from outside. "skip
+// <ms>" moves the program's clock ahead (what a long wait would do) without moving the script's own
+// times.
 
 #include <cstdint>
 #include <optional>
@@ -11,11 +13,12 @@
 namespace platform::null_input {
 
 struct ScriptEvent {
-    enum class Kind { kClick, kKey, kText, kScreenshot, kQuit } kind = Kind::kQuit;
+    enum class Kind { kClick, kKey, kText, kScreenshot, kQuit, kSkip } kind = Kind::kQuit;
     std::uint32_t atMs = 0;
     int x = 0;
     int y = 0;
     std::uint32_t vk = 0;
+    std::uint32_t skipMs = 0;
     std::string text;  // typed characters or the screenshot's file
 };
 

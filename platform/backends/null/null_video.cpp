@@ -2,6 +2,7 @@
 // virtual clock lets waits pass at once.
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -146,6 +147,28 @@ void Deliver(const Injected& e) {
 
 void Queue(Injected e);
 
+std::uint32_t SteadyMs() {
+    using namespace std::chrono;
+    return std::uint32_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+// The script's own times stay where they were; everything else sees the time pass at once.
+void SkipClock(std::uint32_t ms) {
+    TheScript().start += ms;
+    if (N().virtualClock) {
+        N().now += ms;
+        return;
+    }
+    static std::atomic<std::uint32_t> offset{0};
+    static bool installed = false;
+    if (!installed) {
+        offset = clock::TickCount() - SteadyMs();
+        clock::SetTickSource([] { return SteadyMs() + offset.load(); });
+        installed = true;
+    }
+    offset += ms;
+}
+
 void RunScriptEvent(const null_input::ScriptEvent& e) {
     using Kind = null_input::ScriptEvent::Kind;
     switch (e.kind) {
@@ -168,6 +191,9 @@ void RunScriptEvent(const null_input::ScriptEvent& e) {
             break;
         case Kind::kQuit:
             PostQuitMessage(0);
+            break;
+        case Kind::kSkip:
+            SkipClock(e.skipMs);
             break;
     }
 }

@@ -10,6 +10,8 @@
 #include "chat/slash_commands.h"
 #include "chat_fixture.h"
 #include "core/frame_services.h"
+#include "editor/editor_prompt.h"
+#include "editor/property_editor_dialog.h"
 #include "hero/hero_table.h"
 #include "modal_script.h"
 #include "platform/files.h"
@@ -107,13 +109,10 @@ TEST_F(ChatTest, WordsReachTheirServices) {
         {"/www.morvane.example", "ShowWebPage 0 http://www.morvane.example"},
         {"/http://morvane.example/x", "ShowWebPage 0 http://morvane.example/x"},
         {"/web", "ShowWebPage 1"},
-        {"/version", "WorldVersion 0"},
         {"/news", "OpenWebPage http://www.morvane.example/news.htm"},
         {"/missions", "MissionsPanel 1"},
         {"/oldmissions", "MissionsPanel 3"},
         {"/villagers", "FilmStrip monsters 0"},
-        {"/props 7", "PropertyEditor 1"},
-        {"/props -1", "PropertyEditor 2"},
         {"/forums", "OpenWebPage http://www.morvane.example/cgi-bin/ultimatebb.cgi"},
         {"/path red", "ParseColorSpec red"},
         {"/mags", "MagnificentHits 1000000"},
@@ -129,6 +128,28 @@ TEST_F(ChatTest, WordsReachTheirServices) {
         EXPECT_TRUE(Called(c.call)) << c.typed << " -> "
                                     << (RecordedChatServices().empty() ? "" : RecordedChatServices()[0]);
     }
+}
+
+TEST_F(ChatTest, PropsShowsThePropertyEditorOnItsFileAndVersionTheVersionWindow) {
+    for (const auto& [typed, file] : {std::pair{"/props 7", 1}, std::pair{"/props -1", 2}}) {
+        EXPECT_EQ(Slash(typed).handled, 1);
+        CPropertyEditorDlg& editor = ThePropertyEditor();
+        ASSERT_TRUE(editor.IsWindow());
+        EXPECT_TRUE(editor.IsWindowVisible());
+        // No world is loaded here, so the chosen file is named as unreadable.
+        EXPECT_NE(editor.GetDlgItemText(1512).find(PropertyEditorModel::PathOf(file)), std::string::npos)
+            << typed << ": " << editor.GetDlgItemText(1512);
+        editor.DestroyWindow();
+    }
+    std::vector<std::string> captions;
+    TheEditorPrompts().ask = [&](std::string_view, std::string_view caption, int) {
+        captions.emplace_back(caption);
+        return kAnswerOk;
+    };
+    ASSERT_TRUE(CurrentWorldName().empty());
+    EXPECT_EQ(Slash("/version").handled, 1);
+    EXPECT_EQ(captions, std::vector<std::string>{"No World"});
+    TheEditorPrompts() = EditorPrompts{};
 }
 
 TEST_F(ChatTest, WordsThatNeedWhatIsMissingDoNothingButAreHandled) {

@@ -3,9 +3,12 @@
 #include "editor/property_editor_dialog.h"
 
 #include "editor_fixture.h"
+#include "golden_image.h"
+#include "image/cdib.h"
 #include "platform/controls_list_view.h"
 #include "platform/controls_lists.h"
 #include "platform/controls_rich_edit.h"
+#include "platform/message_loop.h"
 
 namespace {
 
@@ -86,6 +89,172 @@ TEST_F(PropertyEditorDialogTest, SyncTakesTheHandEditedText) {
     answers = {kAnswerNo};
     dialog.Close();
     EXPECT_EQ(Read(WorldPath("monsters.txt")), kMonsters) << "No leaves the file alone";
+}
+
+}  // namespace
+
+namespace {
+
+class PropertyChoicesTest : public PropertyEditorDialogTest {
+protected:
+    const ChoiceList& ChoicesOf(const char* label) {
+        dialog.OnObjectChosen(0);
+        dialog.OnPropertyChosen(PropertyRow(label));
+        return dialog.Choices();
+    }
+};
+
+TEST_F(PropertyChoicesTest, FixedListsSelectTheValueAndWriteTheChosenNumber) {
+    const ChoiceList& colours = ChoicesOf("ColorTable");
+    ASSERT_EQ(colours.rows.size(), 33u);
+    EXPECT_EQ(colours.selected, 3);
+    EXPECT_TRUE(dialog.Item<platform::ListView>(1514)->GetStyle() & platform::WS_VISIBLE);
+    dialog.OnChoicePicked(5);
+    EXPECT_EQ(Shown("ColorTable"), "5: B<-R 'purples'");
+    EXPECT_NE(Text().find("\t0.0.5,"), std::string::npos) << Text();
+
+    const ChoiceList& elements = ChoicesOf("Element");
+    ASSERT_EQ(elements.rows.size(), 256u);
+    EXPECT_EQ(elements.selected, 1);  // "1.5" holds element 1
+    dialog.OnChoicePicked(7);
+    EXPECT_NE(Text().find("\t7.5,"), std::string::npos) << Text();
+}
+
+TEST_F(PropertyChoicesTest, FolderListsTakeTheWorldsFilesThenTheProgramsSortedWithoutDotFiles) {
+    Write(WorldPath("monsters/ogre.bmp"), "x");
+    Write(WorldPath("monsters/Troll.bmp"), "x");
+    Write(WorldPath("monsters/notes.txt"), "x");
+    Write(folder_ / "monsters/bat.bmp", "x");
+    Write(folder_ / "monsters/.hidden.bmp", "x");
+    const ChoiceList& skins = ChoicesOf("Monster Skin");
+    std::vector<std::string> texts;
+    for (const ChoiceRow& r : skins.rows) texts.push_back(r.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"bat", "ogre", "Troll"}));
+    EXPECT_EQ(skins.selected, 1);
+    dialog.OnChoicePicked(2);
+    EXPECT_EQ(Shown("Monster Skin"), "Troll");
+    EXPECT_NE(Text().find("\tTroll,"), std::string::npos) << Text();
+
+    Write(WorldPath("sfx/growl.wav"), "x");
+    const ChoiceList& sounds = ChoicesOf("Growl Sound Effect");
+    ASSERT_EQ(sounds.rows.size(), 1u);
+    EXPECT_EQ(sounds.rows[0].text, "growl.wav");  // sound names keep their extension
+    EXPECT_EQ(sounds.selected, -1);
+    dialog.OnChoicePicked(0);
+    EXPECT_EQ(Shown("Growl Sound Effect"), "growl.wav");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PropertyEditorDialogTest, TheSplitterKeepsItsDistancesWhileDraggedAndResized) {
+    platform::MinMaxInfo info{};
+    dialog.OnGetMinMaxInfo(&info);
+    EXPECT_EQ(info.minTrackSize.x, 600);
+    EXPECT_EQ(info.minTrackSize.y, 420);
+    auto textTop = [this] {
+        return dialog.ScreenToClient(dialog.GetDlgItem(1513)->GetWindowRect()).top;
+    };
+    const int bottom = dialog.GetClientRect().bottom;
+    ASSERT_GT(bottom, 300);
+    const int start = dialog.SplitterTop();
+    EXPECT_GE(start, 172);
+    EXPECT_EQ(textTop(), start + 4 + 4 + 16) << "bar, gap and the status line above the text";
+
+    dialog.OnLButtonDown(0, {20, start + 1});
+    dialog.OnMouseMove(0, {20, 40});
+    EXPECT_EQ(dialog.SplitterTop(), 172);
+    dialog.OnMouseMove(0, {20, bottom + 100});
+    EXPECT_EQ(dialog.SplitterTop(), bottom - 48);
+    dialog.OnLButtonUp(0, {20, bottom + 100});
+    dialog.OnMouseMove(0, {20, 200});
+    EXPECT_EQ(dialog.SplitterTop(), bottom - 48) << "the drag ended";
+
+    // A shorter window moves the bar up to stay 48 pixels above the bottom.
+    platform::Rect r = dialog.GetWindowRect();
+    dialog.MoveWindow({r.left, r.top, r.right, r.bottom - 100});
+    EXPECT_EQ(dialog.SplitterTop(), dialog.GetClientRect().bottom - 48);
+    EXPECT_EQ(textTop(), dialog.SplitterTop() + 24);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PropertyChoicesTest, TheMonsterPreviewShowsTheSkinAndItsFramesAreTheChoices) {
+    CDIB sheet;
+    ASSERT_EQ(sheet.Create(7 * 40, 40, 5, nullptr), 1);
+    std::filesystem::create_directories(WorldPath("monsters"));
+    ASSERT_EQ(sheet.Save(WorldPath("monsters/ogre.bmp"), kDibFormatBmp), 1);
+    dialog.OnObjectChosen(0);
+    const PropertyPreview& preview = dialog.Preview();
+    EXPECT_EQ(preview.loadedName, "ogre");
+    ASSERT_TRUE(preview.image.IsLoaded());
+    EXPECT_EQ(preview.cellWidth, 40) << "square cells as high as the sheet";
+    EXPECT_EQ(preview.FrameCount(), 7);
+    EXPECT_EQ(preview.colorTable, 3);
+    // A new colour table loads the sheet again in its colours.
+    dialog.OnPropertyChosen(PropertyRow("ColorTable"));
+    dialog.OnChoicePicked(5);
+    EXPECT_EQ(preview.colorTable, 5);
+    EXPECT_TRUE(preview.image.IsLoaded());
+    // A skin that is not there leaves no picture.
+    Write(WorldPath("monsters/Troll.bmp"), "not a picture");
+    dialog.OnPropertyChosen(PropertyRow("Monster Skin"));
+    const ChoiceList& skins = dialog.Choices();
+    for (int i = 0; i < int(skins.rows.size()); ++i)
+        if (skins.rows[std::size_t(i)].text == "Troll") dialog.OnChoicePicked(i);
+    EXPECT_EQ(preview.loadedName, "Troll");
+    EXPECT_FALSE(preview.image.IsLoaded());
+    EXPECT_EQ(preview.FrameCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PropertyChoicesTest, TheWindowAsTheAuthorSeesIt) {
+    CDIB sheet;
+    ASSERT_EQ(sheet.Create(7 * 40, 40, 0, nullptr), 1);
+    for (int f = 0; f < 7; ++f)
+        for (int y = 8; y < 36; ++y)
+            for (int x = 10; x < 30; ++x) sheet.Row(y)[f * 40 + x] = std::uint8_t(40 + 20 * f);
+    std::filesystem::create_directories(WorldPath("monsters"));
+    ASSERT_EQ(sheet.Save(WorldPath("monsters/ogre.bmp"), kDibFormatBmp), 1);
+    dialog.MoveWindow({20, 20, 620, 460});
+    dialog.ShowWindow(platform::SW_SHOW);
+    dialog.OnObjectChosen(0);
+    dialog.OnPropertyChosen(PropertyRow("ColorTable"));
+    platform::Message m;
+    while (platform::PeekMessage(m)) {
+        platform::TranslateMessage(m);
+        platform::DispatchMessage(m);
+    }
+    EXPECT_EQ(test_support::CompareWithGolden("client/editor/golden/property_editor.png", dialog.GetWindowRect()),
+              0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PropertyChoicesTest, ATrophyPreviewsItsArtStripInThirtyTwoPixelCells) {
+    CDIB strip;
+    ASSERT_EQ(strip.Create(3 * 32, 32, 9, nullptr), 1);
+    std::filesystem::create_directories(folder_ / "art");
+    ASSERT_EQ(strip.Save(folder_ / "art/fangs.bmp", kDibFormatBmp), 1);
+    Write(WorldPath("trophies.txt"), "+TROPHIES\r\n\t5,\t\"Wolf Fang\",\tfangs,\t2,\t10,\t50,\t1,\t20,\t0,\t0\r\n-TROPHIES\r\n");
+    dialog.SelectFile(3);
+    dialog.OnObjectChosen(0);
+    const PropertyPreview& preview = dialog.Preview();
+    EXPECT_EQ(preview.loadedName, "fangs");
+    ASSERT_TRUE(preview.image.IsLoaded());
+    EXPECT_EQ(preview.cellWidth, 32);
+    EXPECT_EQ(preview.frame, 2);
+    dialog.OnPropertyChosen(PropertyRow("Image Index"));
+    EXPECT_EQ(dialog.Choices().rows.size(), 3u) << "one row a frame of the strip";
+    EXPECT_EQ(dialog.Choices().selected, 2);
 }
 
 }  // namespace

@@ -68,14 +68,17 @@ TEST_F(VersionControlTest, FirstOpeningMakesTheCenterAndTheVersionFile) {
     EXPECT_TRUE(stdfs::exists(folder_ / "pubCenter.dat"));
     EXPECT_EQ(stdfs::file_size(WorldPath("world.ver")), 1192u);
 
-    // Another opening finds both and asks nothing; an edited world shows MOD.
+    // Another opening finds both and asks nothing; an edited world shows MOD, and the credits.
     boxes.clear();
+    Write(WorldPath("quest.txt"), "+CREDITS\r\nGreen\r\nGrown by Ann\r\n-CREDITS\r\n");
+    ASSERT_GT(LoadQuestFile(WorldPath("quest.txt")), 0);
     TheQuestFile().worldCrc = 0x77775555;
     VersionInfoTexts texts;
     ASSERT_TRUE(OpenWorldVersionInfo(2000, texts));
     EXPECT_TRUE(boxes.empty());
     EXPECT_FALSE(texts.publishable);
     EXPECT_EQ(texts.official, "Seems to be a MOD (5555)");
+    EXPECT_EQ(texts.credits, "Green\r\nGrown by Ann\r\n");
 }
 
 TEST_F(VersionControlTest, SettingAVersionNeedsThePasswordAndAHigherNumber) {

@@ -24,7 +24,7 @@ TEST(GameContent, EveryNamedSoundIsAPlayableWave) {
     const std::string game = test_support::GameDir();
     for (int id = 0; id < kFixedSoundCount; ++id) ExpectWave(game + "/sfx/" + FixedSound(id)->name);
     for (const char* name : {"OpenDialog", "CloseDialog", "MainMenu", "ListClick", "PKAttack", "Service",
-                             "dice", "Incarnate", "haunt", "gong"})
+                             "dice", "Incarnate", "haunt", "gong", "silence", "pain1"})
         ExpectWave(game + "/sfx/" + name + ".wav");
     for (const char* name : {"meadow_loop", "forest_loop", "bog_loop", "lark", "breeze", "owl", "creak",
                              "frog", "bubble", "blade", "twang", "drink", "piper", "bellow", "groan"})

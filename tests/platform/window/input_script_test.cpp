@@ -26,16 +26,18 @@ TEST(InputScript, EventsAreReadInTimeOrder) {
         "at 100 click 320 240\n"
         "at 900 text \"/connect \\\"x\\\"\"\n"
         "at 950 screenshot shot.png\n"
+        "at 960 skip 120000\n"
         "at 1000 quit\n",
         events);
     ASSERT_FALSE(error) << error->what;
-    ASSERT_EQ(events.size(), 5u);
+    ASSERT_EQ(events.size(), 6u);
     EXPECT_EQ(events[0].kind, ScriptEvent::Kind::kClick);
     EXPECT_EQ(events[0].x, 320);
     EXPECT_EQ(events[1].vk, VK_RETURN);
     EXPECT_EQ(events[2].text, "/connect \"x\"");
     EXPECT_EQ(events[3].text, "shot.png");
-    EXPECT_EQ(events[4].kind, ScriptEvent::Kind::kQuit);
+    EXPECT_EQ(events[4].skipMs, 120000u);
+    EXPECT_EQ(events[5].kind, ScriptEvent::Kind::kQuit);
 }
 
 TEST(InputScript, AMalformedLineIsNamedByItsNumber) {
@@ -53,6 +55,8 @@ TEST(InputScript, AMalformedLineIsNamedByItsNumber) {
         {"at 1 screenshot\n", 1},
         {"at 1 click -1 4\n", 1},
         {"at 1 text \"a\"b\"\n", 1},
+        {"at 1 skip\n", 1},
+        {"at 1 skip -5\n", 1},
     };
     for (const auto& c : cases) {
         std::vector<ScriptEvent> events;
@@ -64,8 +68,9 @@ TEST(InputScript, AMalformedLineIsNamedByItsNumber) {
 
 class ScriptedRunTest : public ::testing::Test {
 protected:
-    ScriptedRunTest() {
-        std::ofstream(script) << "at 300 click 20 30\nat 600 key a\nat 700 text \"hi\"\nat 1000 quit\n";
+    explicit ScriptedRunTest(
+        const char* text = "at 300 click 20 30\nat 600 key a\nat 700 text \"hi\"\nat 1000 quit\n") {
+        std::ofstream(script) << text;
         DrainQueue();
         start = platform::null_backend::UseVirtualClock();
         platform::StartWindowSystem();
@@ -97,6 +102,24 @@ TEST_F(ScriptedRunTest, EventsArriveAtTheirTimesAndQuitEndsTheLoop) {
     EXPECT_EQ(keyAt, 600u);
     EXPECT_NE(typed.find("hi"), std::string::npos);
     EXPECT_GE(platform::clock::TickCount() - start, 1000u);
+}
+
+class SkippingRunTest : public ScriptedRunTest {
+protected:
+    SkippingRunTest() : ScriptedRunTest("at 300 skip 120000\nat 600 key a\nat 1000 quit\n") {}
+};
+
+TEST_F(SkippingRunTest, ASkipMovesTheClockButNotTheScriptsOwnTimes) {
+    Recorder w;
+    ASSERT_TRUE(w.CreateEx(0, "", WS_POPUP | WS_VISIBLE, Rect{0, 0, 200, 200}, nullptr));
+    std::uint32_t keyAt = 0;
+    Message m;
+    while (GetMessage(m)) {
+        if (m.id == WM_KEYDOWN && m.wParam == 'A') keyAt = platform::clock::TickCount() - start;
+        TranslateMessage(m);
+        DispatchMessage(m);
+    }
+    EXPECT_EQ(keyAt, 120600u);
 }
 
 }  // namespace

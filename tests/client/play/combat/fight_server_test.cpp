@@ -123,7 +123,8 @@ TEST_F(FightServer, AnEncounterRunsFromPromptToRewards) {
     EXPECT_EQ(Count("R"), 1) << "the battle ends once";
     EXPECT_TRUE(Visited(kFightResolve));
     EXPECT_TRUE(Visited(kFightAfter));
-    EXPECT_EQ(TheFightServer().result, kFightWon);
+    EXPECT_EQ(wnd.fightResult, kFightWon);
+    EXPECT_NE(wnd.wonTick, 0u);
     EXPECT_GT(Me().experience, xpBefore) << "the win hands out the XP pool";
     EXPECT_EQ(TheFightPools().gold, 0) << "pools are emptied once handed out";
     EXPECT_EQ(wnd.battleState, kFightRunScript) << "after the fight the script runs on";

@@ -3,11 +3,16 @@
 #include <gtest/gtest.h>
 
 #include "core/frame_services.h"
+#include "play/combat/fight_deaths.h"
+#include "play/combat/progression.h"
+#include "play/items/possessions.h"
+#include "play/map/token_bits.h"
 #include "play/play_rules.h"
 #include "play/scene/scene_actors.h"
 #include "play/scene/scene_window.h"
 #include "play/scene_block.h"
 #include "scene_fixture.h"
+#include "session/session_leave.h"
 #include "world/fixed_text.h"
 #include "world/game_tables.h"
 #include "world/world_config.h"
@@ -142,6 +147,91 @@ TEST_F(SceneActions, GoldGoesToAnotherPlayerUnlessTheWorldForbidsIt) {
     EXPECT_EQ(My().actionDetail, 30);
     EXPECT_EQ(SentTypes(), "I");
     EXPECT_EQ(wnd.clickMode, SceneClickMode::kWalk);
+}
+
+TEST_F(SceneActions, AttacksTrainTheHandAndSpellsTheElementExceptOnProps) {
+    ClassRecord* cls = const_cast<ClassRecord*>(ClassAt(ClassIndexOf(Me())));
+    ASSERT_NE(cls, nullptr);
+    const ClassRecord saved = *cls;
+    cls->maxHandPP[2] = cls->maxElementPP[2] = 5000000;
+    PlayerActivityFlag() = false;
+    Me().handInUse = 2;
+    Me().handPP[2] = 100;
+    EXPECT_EQ(Click(SceneClickMode::kAttack), ClickResult::kActed);
+    EXPECT_TRUE(PlayerActivityFlag());
+    EXPECT_EQ(Me().handPP[2], 120);
+    EXPECT_EQ(My().actionsTaken, 2);  // the enemy's points and the training
+
+    My().actionStatus = kActorAwaitingChoice;
+    SpellTable()[kFireball].level = 3;
+    SelectedSpellSlot() = kFireball;
+    My().magicPoints = 50;
+    Me().elementPP[2] = 1000000;  // high enough for level 3
+    EXPECT_EQ(Click(SceneClickMode::kSpell), ClickResult::kActed);
+    EXPECT_EQ(Me().elementPP[2], 1000000 + 3 * 10 + 20);
+
+    const int rock = AddActor(kScriptActorSerial);
+    Scene().actors[rock].hitPoints = 10;
+    Scene().selectedTarget = rock;
+    My().actionStatus = kActorAwaitingChoice;
+    EXPECT_EQ(Click(SceneClickMode::kAttack), ClickResult::kActed);
+    EXPECT_EQ(Me().handPP[2], 120);
+    *cls = saved;
+}
+
+TEST_F(SceneActions, TicketsWorkOnlyForTheLeaderAwayFromFightsAndWhereBound) {
+    constexpr int kTicket = 41;
+    ItemRecord& ticket = ItemTable()[kTicket];
+    ticket = ItemRecord{};
+    ticket.inUse = 1;
+    ticket.kind = kItemKindTicket;
+    ticket.price = 5;
+    ticket.ticketOnlyInScene = 12;
+    bool fleeBlocked = false;
+    auto savedCheck = FleeBlockedCheck();
+    FleeBlockedCheck() = [&] { return fleeBlocked; };
+    struct Case {
+        const char* what;
+        std::uint32_t leader;
+        bool blocked;
+        int scene;
+        ClickResult result;
+    } cases[] = {
+        {"follower in a party", kOther, false, 12, ClickResult::kRefused},
+        {"just fought", 0, true, 12, ClickResult::kRefused},
+        {"another scene", 0, false, 13, ClickResult::kRefused},
+        {"leader, calm, bound scene", kMe, false, 12, ClickResult::kActed},
+    };
+    for (const Case& c : cases) {
+        Me().partyLeaderSerial = c.leader;
+        fleeBlocked = c.blocked;
+        Scene().scriptScene = c.scene;
+        Scene().selectedTarget = mine;
+        My().actionStatus = kActorAwaitingChoice;
+        AddItemCount(Me(), kTicket, 1 - GetItemCount(&Me(), kTicket));
+        SelectedItemSlot() = kTicket;
+        sent.clear();
+        EXPECT_EQ(Click(SceneClickMode::kItem), c.result) << c.what;
+        EXPECT_EQ(GetItemCount(&Me(), kTicket), c.result == ClickResult::kActed ? 0 : 1) << c.what;
+        EXPECT_EQ(SentTypes(), c.result == ClickResult::kActed ? "I" : "") << c.what;
+    }
+    FleeBlockedCheck() = savedCheck;
+    ticket = ItemRecord{};
+    SelectedItemSlot() = -1;
+    Me().partyLeaderSerial = 0;
+}
+
+TEST_F(SceneActions, APropShowingItsLastChangeTakesNoGoldYet) {
+    const int chest = AddActor(kScriptActorSerial);
+    Scene().selectedTarget = chest;
+    Scene().actors[chest].lastChangeTick = 1234;
+    Me().gold = 100;
+    wnd.giveAmount = 10;
+    EXPECT_EQ(Click(SceneClickMode::kGiveGold), ClickResult::kRefused);
+    EXPECT_EQ(Me().gold, 100);
+    Scene().actors[chest].lastChangeTick = 0;
+    EXPECT_EQ(Click(SceneClickMode::kGiveGold), ClickResult::kActed);
+    EXPECT_EQ(Me().gold, 90);
 }
 
 }  // namespace

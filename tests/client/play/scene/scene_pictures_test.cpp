@@ -8,6 +8,7 @@
 #include "platform/files.h"
 #include "play/play_rules.h"
 #include "scene_fixture.h"
+#include "test_support.h"
 #include "world/fixed_text.h"
 #include "world/world_state.h"
 
@@ -52,6 +53,14 @@ TEST_F(ScenePictures, WorldPictureFirstThenTheCommonOneAndNoEscape) {
     EXPECT_EQ(FindScenePicture(root, "evergreen", "missing"), "");
     EXPECT_EQ(FindScenePicture(root, "evergreen", "..\\scenes\\glade"), "");
     EXPECT_EQ(FindScenePicture(root, "evergreen", "x/../glade"), "");
+}
+
+TEST(GameFolderScenes, TheFallbackPanoramaShipsWithTheProgram) {
+    const std::string game = test_support::GameDir();
+    EXPECT_EQ(FindScenePicture(game, "evergreen", "fight"), game + "\\scenes\\fight.jpg");
+    CDIB picture;
+    EXPECT_EQ(picture.Load(game + "\\scenes\\fight.jpg", nullptr), 1);
+    EXPECT_GT(picture.GetWidth(), 360);
 }
 
 TEST_F(ScenePictures, SetSceneImageStoresTheNameAndLoadsThePicture) {
