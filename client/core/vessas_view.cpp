@@ -232,6 +232,7 @@ int CVessasView::OnCreate(platform::CreateStruct*) {
          {&worldEditor_, &objectEditor_, &questEditor_, &filmStrip_, &bookOfTactics_, &petPen_})
         dialog->CreateEx(0, "", kHiddenChild, {}, this);
     hotKeyEntries_.CreateModeless(this);
+    missions_.CreateModeless(this);
     if (!linkEditor_.CreateEx(0, "", kHiddenChild, {}, this)) PrintToLog("m_linkEdit creation failed");
     if (rosterList_.CreateEx(0, "",
                              kHiddenChild | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED,
@@ -242,7 +243,7 @@ int CVessasView::OnCreate(platform::CreateStruct*) {
     createVessa_.CreateEx(0, "", kHiddenChild, {}, this, kCreateVessaId);
     pickVessa_.CreateEx(0, "", kHiddenChild, {}, this, kPickVessaId);
     equipList_.CreateEx(0, "", kHiddenChild, {}, this, kEquipId);
-    magic_.CreateEx(0, "", kHiddenChild, {}, this, kMagicId);
+    spellBook_.CreateEx(0, "", kHiddenChild, {}, this, kMagicId);
     monsterList_.CreateEx(0, "", kHiddenChild, {}, this, kMonsterBookId);
     status_.CreateEx(0, "", kHiddenChild, {}, this, kStatusId);
     itemList_.CreateEx(0, "", kHiddenChild, {}, this, kItemsId);
@@ -281,7 +282,7 @@ void CVessasView::LayoutPanes() {
     }
     if (rosterList_.IsWindow()) rosterList_.MoveWindow(layout_.listArea);
     for (platform::Window* panel : std::initializer_list<platform::Window*>{
-             &createVessa_, &pickVessa_, &equipList_, &magic_, &monsterList_, &status_, &itemList_})
+             &createVessa_, &pickVessa_, &equipList_, &spellBook_, &monsterList_, &status_, &itemList_})
         if (panel->IsWindow()) panel->MoveWindow(layout_.sidePanel);
 }
 

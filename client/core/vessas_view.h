@@ -239,7 +239,6 @@ private:
     CRosterList rosterList_;
     CViewPanel browserFrame_, worldEditor_, objectEditor_, linkEditor_, questEditor_,
         filmStrip_, bookOfTactics_, petPen_;
-    CViewPanel magic_;
     CWndStatus status_;
     CWndCreateVessa createVessa_;
     CWndPickVessa pickVessa_;

@@ -8,10 +8,13 @@
 #include "hero/hero.h"
 #include "platform/files.h"
 #include "platform/game_random.h"
+#include "play/items/art_strips.h"
+#include "play/map/placement_images.h"
 #include "play/play_windows.h"
 #include "play/scene_block.h"
 #include "session/packet_scene.h"
 #include "world/fixed_text.h"
+#include "world/world_state.h"
 
 namespace {
 
@@ -33,11 +36,17 @@ std::string BattleLogServerName() {
     return {};
 }
 void CopyMonsterTexts(Actor&) {}
-void MarkMonsterSeen(int) {}
+void MarkMonsterSeen(int monsterId) {
+    RecordMonsterSeen(monsterId, TheWorldState().mapNumber);
+}
 void SetSoundTheme(int) {}
 
 void DrawArtStripCell(platform::DeviceContext&, int, int, int, int) {}
-void DrawTrophyPicture(platform::DeviceContext&, int, int, int) {}
+void DrawTrophyPicture(platform::DeviceContext& dc, int trophy, int x, int y) {
+    const TrophyRecord* trophies = TrophyTable();
+    if (trophies == nullptr || trophy < 1 || trophy >= kTrophyCount || !trophies[trophy].inUse) return;
+    DrawArtStripFrameCentred(dc, trophies[trophy].artSlot, trophies[trophy].imageIndex, x, y);
+}
 int SpawnMonster(int monsterId, int side, int, int, int, int flip) {
     const MonsterRecord* monsters = MonsterTable();
     if (!monsters || monsterId < 1 || monsterId >= kMonsterCount || !monsters[monsterId].inUse) return -1;

@@ -66,7 +66,7 @@ std::string BattleLogServerName();
 
 // stand-in: the monster texts of the actor from its MonsterRecord.
 void CopyMonsterTexts(Actor& actor);
-// stand-in: marks a monster as seen in the monster book.
+// Marks a monster as seen in the monster book, on the current map.
 void MarkMonsterSeen(int monsterId);
 // stand-in: the scene's sound theme.
 void SetSoundTheme(int theme);
@@ -77,7 +77,7 @@ void SetSoundTheme(int theme);
 // stand-in: draws cell `cell` of item art strip `strip` centred on the point, the strip's bottom-left
 // pixel transparent; nothing while the strips are not kept.
 void DrawArtStripCell(platform::DeviceContext& dc, int strip, int cell, int x, int y);
-// stand-in: draws the trophy's picture centred on the point.
+// Draws the trophy's picture centred on the point.
 void DrawTrophyPicture(platform::DeviceContext& dc, int trophy, int x, int y);
 // stand-in: puts a monster of the table into the scene (side 0 the monsters', 1 the players', 2 a
 // side of its own; x and y percent, 0 and 0 the formation place); the slot or -1.

@@ -48,17 +48,6 @@ public:
 
 
 
-class CWndMagic {
-public:
-    void RefreshSpellList() {}
-    void AnimateSparkles() {}
-    // The selected spell id, or kNoSelection.
-    int SelectSpell(int spellId) {
-        (void)spellId;
-        return kNoSelection;
-    }
-};
-
 // stand-in: the Sysop Commands dialog ("Do It!" sends packet 'y').
 class CSysopCommandsDlg {};
 
@@ -68,6 +57,7 @@ class CSysopCommandsDlg {};
 #include "play/items/hand_training_dlg.h"
 #include "play/items/hot_keys_dlg.h"
 #include "play/items/items_window.h"
+#include "play/items/magic_window.h"
 #include "play/items/monster_book_wnd.h"
 #include "play/items/shop_dlg.h"
 #include "play/items/trophy_bag_window.h"

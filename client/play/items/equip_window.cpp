@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "chat/aliases.h"
 #include "chat/slash_commands.h"
 #include "core/app_state.h"
 #include "core/frame_services.h"
@@ -24,6 +25,7 @@
 #include "play/items/equipment_rules.h"
 #include "play/items/item_icons.h"
 #include "play/items/panel_refresh.h"
+#include "play/items/pet_button.h"
 #include "play/items/possessions.h"
 #include "play/items/shop_rules.h"
 #include "play/items/spell_book.h"
@@ -138,7 +140,25 @@ int Compare(const std::string& a, const std::string& b) {
     return int(a.size()) - int(b.size());
 }
 
+struct PetButton {
+    std::string text;
+    bool recall = false;
+    bool myTurn = false;
+};
+
+// The pet button's state as the pets tell it; "Call " and no text until they do.
+PetButton ReadPetButton() {
+    PetButton button;
+    if (ThePetButtonCalls().state) ThePetButtonCalls().state(button.text, button.recall, button.myTurn);
+    return button;
+}
+
 }  // namespace
+
+PetButtonCalls& ThePetButtonCalls() {
+    static PetButtonCalls calls;
+    return calls;
+}
 
 int& EquipTypeFilter() {
     static int filter = -1;
@@ -517,8 +537,12 @@ void CWndEquip::OnLButtonUp(std::uint32_t, platform::Point) {
         case kHoverTrainPet:
             DoSlashCommand(std::string_view("/pet"));
             break;
-        case kHoverPetBattle:
-            break;  // the pet in battle comes with the pets
+        case kHoverPetBattle: {
+            ClearAfk();
+            const PetButton pet = ReadPetButton();
+            if (ThePetButtonCalls().command) ThePetButtonCalls().command(pet.recall ? 1 : 0);
+            break;
+        }
         case kHoverShowAll:
             EquipTypeFilter() = -1;
             RepaintTop();
@@ -576,7 +600,7 @@ void CWndEquip::DrawButtons() {
     } buttons[] = {
         {kHoverTrainHand, "Train Hand", kCyan},
         {kHoverTrainPet, "Train Pet", kCyan},
-        {kHoverPetBattle, "Call ", myTurn ? kCyan : kTeal},
+        {kHoverPetBattle, ReadPetButton().recall ? "Recall " : "Call ", myTurn ? kCyan : kTeal},
         {kHoverHideJunk, "Hide Junk", EquipHideWeak() ? kYellow : kCyan},
         {kHoverShowAll, "Show\r\nAll", EquipTypeFilter() < 0 ? kYellow : kCyan},
     };
@@ -588,6 +612,7 @@ void CWndEquip::DrawButtons() {
                        platform::kDtNoPrefix | platform::kDtVCenter |
                            (twoLines ? platform::kDtWordBreak : platform::kDtSingleLine));
     }
+    if (ThePetButtonCalls().draw) ThePetButtonCalls().draw(dc, canvas_, petBattle_);
 }
 
 void CWndEquip::DrawInfo() {
@@ -601,7 +626,7 @@ void CWndEquip::DrawInfo() {
     static const Hint hints[] = {
         {"Training Room", "Enter the training room to boost your weapons skills."},
         {"Dudurovove Pen", "Summon the Dudurovove Training Center so as to care for your pets."},
-        {"Summon Pet To Battle", "Summon your pet to fight beside you."},
+        {"Summon Pet To Battle", nullptr},
         {"Show All Types",
          "Click here to display all types of equipment, or click on just the type you wish to see."},
         {"Hide Weak Equipment",
@@ -610,7 +635,8 @@ void CWndEquip::DrawInfo() {
     if (hover_ >= kHoverTrainHand && hover_ <= kHoverHideJunk) {
         const Hint& h = hints[hover_ - kHoverTrainHand];
         DrawShadowText(dc, info, h.title, kGreen, kFace, 120, 1, kTextFlags);
-        DrawShadowText(dc, second, h.text, kYellow, "Arial", 90, 1, kTextFlags);
+        DrawShadowText(dc, second, h.text ? std::string(h.text) : ReadPetButton().text, kYellow, "Arial", 90, 1,
+                       kTextFlags);
         return;
     }
     const ItemRecord* it = Item(inspected_);

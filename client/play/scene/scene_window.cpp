@@ -12,6 +12,7 @@
 #include "play/combat/combat_drawing.h"
 #include "play/combat/fight_rules.h"
 #include "play/combat/particles.h"
+#include "play/items/hot_key_bar.h"
 #include "play/play_rules.h"
 #include "play/scene/scene_actions.h"
 #include "play/scene/scene_camera.h"
@@ -115,12 +116,14 @@ void CSceneWnd::BuildPanoramaView() {
 }
 
 void CSceneWnd::OnLButtonDown(std::uint32_t, platform::Point p) {
+    if (OnHotKeyBarClick(false, true, p.x, p.y)) return;
     SceneClick(p.x, p.y);
 }
 
 void CSceneWnd::OnLButtonUp(std::uint32_t, platform::Point) {}
 
 void CSceneWnd::OnRButtonDown(std::uint32_t, platform::Point p) {
+    if (OnHotKeyBarClick(true, true, p.x, p.y)) return;
     SceneRightClick(p.x, p.y);
 }
 
