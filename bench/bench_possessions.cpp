@@ -7,7 +7,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <numeric>
 #include <vector>
 
@@ -27,17 +26,17 @@ namespace {
 constexpr int kTrophies = 4095;
 constexpr int kMonster = 321;
 
-struct Setup {
-    std::unique_ptr<CMainFrame> frame;
-    std::vector<int> offer;
-};
+std::vector<int>& Offer() {
+    static std::vector<int> offer;
+    return offer;
+}
 
-Setup& TheSetup() {
-    static Setup* s = [] {
+// The frame, a level-20 vessa, 5,120 equipment items and 4,095 trophies with ten ranges each.
+void Prepare() {
+    static const bool ready = [] {
         setenv("PLATFORM_BACKEND", "null", 0);
         SetTraceMask(0);
-        auto* setup = new Setup;
-        setup->frame = std::make_unique<CMainFrame>();
+        new CMainFrame();  // kept for the program's run
         Hero& me = *LocalHero();
         me.state = kHeroPresent;
         me.level = 20;
@@ -53,8 +52,8 @@ Setup& TheSetup() {
             it.attack = id % 40;
             it.defense = id % 25;
         }
-        setup->offer.resize(kItemCount);
-        std::iota(setup->offer.begin(), setup->offer.end(), 0);
+        Offer().resize(kItemCount);
+        std::iota(Offer().begin(), Offer().end(), 0);
         TrophyRecord* trophies = TrophyTable();
         for (int id = 1; id <= kTrophies; ++id) {
             TrophyRecord& t = trophies[id];
@@ -68,17 +67,17 @@ Setup& TheSetup() {
         }
         SetTrophyBagSize(16, 8);
         platform::GameRand().Seed(7);
-        return setup;
+        return true;
     }();
-    return *s;
+    (void)ready;
 }
 
 void BM_ShopOfferWithRules(benchmark::State& state) {
-    Setup& s = TheSetup();
+    Prepare();
     bench_ratio::LoopTimer timer("shop");
     for (auto _ : state) {
         int icons = 0;
-        for (int id : ShopListedItems(s.offer)) icons += ItemStateIcon(id);
+        for (int id : ShopListedItems(Offer())) icons += ItemStateIcon(id);
         benchmark::DoNotOptimize(icons);
     }
     timer.Stop(state.iterations());
@@ -86,12 +85,12 @@ void BM_ShopOfferWithRules(benchmark::State& state) {
 BENCHMARK(BM_ShopOfferWithRules);
 
 void BM_ShopPlainScan(benchmark::State& state) {
-    Setup& s = TheSetup();
+    Prepare();
     bench_ratio::LoopTimer timer("shop plain");
     const ItemRecord* items = ItemTable();
     for (auto _ : state) {
         long long sum = 0;
-        for (int id : s.offer)
+        for (int id : Offer())
             if (items[id].inUse && items[id].price > 0) sum += items[id].kind + items[id].level;
         benchmark::DoNotOptimize(sum);
     }
@@ -100,7 +99,7 @@ void BM_ShopPlainScan(benchmark::State& state) {
 BENCHMARK(BM_ShopPlainScan);
 
 void BM_TrophyDrops(benchmark::State& state) {
-    TheSetup();
+    Prepare();
     bench_ratio::LoopTimer timer("drops");
     std::vector<int> ids(kTrophies);
     for (auto _ : state) benchmark::DoNotOptimize(PickTrophyDrops(kMonster, ids.data(), kTrophies));
@@ -109,7 +108,7 @@ void BM_TrophyDrops(benchmark::State& state) {
 BENCHMARK(BM_TrophyDrops);
 
 void BM_TrophyPlainScan(benchmark::State& state) {
-    TheSetup();
+    Prepare();
     bench_ratio::LoopTimer timer("drops plain");
     const TrophyRecord* trophies = TrophyTable();
     for (auto _ : state) {

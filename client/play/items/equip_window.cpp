@@ -1,3 +1,4 @@
+#include "play/items/canvas_paint.h"
 #include "play/items/equip_window.h"
 
 #include <algorithm>
@@ -684,9 +685,6 @@ void CWndEquip::PaintTop() {
 }
 
 void CWndEquip::OnPaint() {
-    platform::PaintDc dc(*this);
-    if (!canvas_.IsLoaded() || !canvas_.Dc()) return;
-    PaintTop();
-    dc.SelectPalette(GamePalette());
-    dc.BitBlt(0, 0, canvas_.GetWidth(), canvas_.GetHeight(), canvas_.Dc(), 0, 0);
+    if (canvas_.IsLoaded() && canvas_.Dc()) PaintTop();
+    PaintCanvas(*this, canvas_);
 }

@@ -20,6 +20,7 @@
 #include "platform/window_dc.h"
 #include "play/combat/action_effect.h"
 #include "play/combat/fight_rules.h"
+#include "play/items/canvas_paint.h"
 #include "play/items/item_icons.h"
 #include "play/items/skill_training.h"
 #include "play/items/spell_book.h"
@@ -225,33 +226,14 @@ void CLearnSpellDlg::OnHideToggled() {
     FillList();
 }
 
-void CLearnSpellDlg::Paint() {
-    if (!canvas_.IsLoaded()) return;
-    canvas_.Fill(0);
-    if (border_.IsLoaded()) {
-        const platform::Rect all{0, 0, canvas_.GetWidth(), canvas_.GetHeight()};
-        border_.StretchDraw(canvas_, &all, nullptr);
-    }
-}
-
 std::intptr_t CLearnSpellDlg::WindowProc(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
     using namespace platform;
     switch (message) {
-        case WM_NCHITTEST: {
-            const std::intptr_t hit = Dialog::WindowProc(message, wParam, lParam);
-            return hit == HTCLIENT ? HTCAPTION : hit;
-        }
+        case WM_NCHITTEST:
+            return HTCAPTION;  // a borderless popup: all of it drags
         case WM_ERASEBKGND:
-            return 1;
-        case WM_PAINT: {
-            PaintDc dc(*this);
-            Paint();
-            if (canvas_.Dc()) {
-                dc.SelectPalette(GamePalette());
-                dc.BitBlt(0, 0, canvas_.GetWidth(), canvas_.GetHeight(), canvas_.Dc(), 0, 0);
-            }
-            return 0;
-        }
+        case WM_PAINT:
+            return PaintCanvasMessage(*this, canvas_, message, [this] { FillWithBorder(canvas_, border_); });
         case WM_CTLCOLORSTATIC:
         case WM_CTLCOLORDLG: {
             auto* colours = reinterpret_cast<ControlColours*>(wParam);

@@ -36,7 +36,6 @@ public:
 private:
     void SortRows();
     void UpdateButton(bool click);
-    void Paint();
 
     CDIB border_;
     CDIB canvas_;

@@ -24,6 +24,7 @@
 #include "play/combat/fight_rules.h"
 #include "play/combat/gift_codes.h"
 #include "play/combat/particles.h"
+#include "play/items/canvas_paint.h"
 #include "play/items/equip_window.h"
 #include "play/items/item_icons.h"
 #include "play/items/learn_spell_dlg.h"
@@ -388,9 +389,6 @@ void CWndMagic::PaintTop() {
 }
 
 void CWndMagic::OnPaint() {
-    platform::PaintDc dc(*this);
-    if (!canvas_.IsLoaded() || !canvas_.Dc()) return;
-    PaintTop();
-    dc.SelectPalette(GamePalette());
-    dc.BitBlt(0, 0, canvas_.GetWidth(), canvas_.GetHeight(), canvas_.Dc(), 0, 0);
+    if (canvas_.IsLoaded() && canvas_.Dc()) PaintTop();
+    PaintCanvas(*this, canvas_);
 }

@@ -11,6 +11,7 @@
 #include "platform/font.h"
 #include "platform/message_ids.h"
 #include "platform/window_dc.h"
+#include "play/items/canvas_paint.h"
 #include "play/script/missions.h"
 #include "sound/sound_tables.h"
 #include "world/art_path.h"
@@ -97,11 +98,7 @@ void CMissionsDlg::OnCancel() {
 
 void CMissionsDlg::Paint() {
     if (!canvas_.IsLoaded()) return;
-    canvas_.Fill(0);
-    if (border_.IsLoaded()) {
-        const platform::Rect all{0, 0, canvas_.GetWidth(), canvas_.GetHeight()};
-        border_.StretchDraw(canvas_, &all, nullptr);
-    }
+    FillWithBorder(canvas_, border_);
 }
 
 std::intptr_t CMissionsDlg::WindowProc(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
@@ -112,16 +109,8 @@ std::intptr_t CMissionsDlg::WindowProc(std::uint32_t message, std::uintptr_t wPa
             return hit == HTCLIENT ? HTCAPTION : hit;
         }
         case WM_ERASEBKGND:
-            return 1;
-        case WM_PAINT: {
-            PaintDc dc(*this);
-            Paint();
-            if (canvas_.Dc()) {
-                dc.SelectPalette(GamePalette());
-                dc.BitBlt(0, 0, canvas_.GetWidth(), canvas_.GetHeight(), canvas_.Dc(), 0, 0);
-            }
-            return 0;
-        }
+        case WM_PAINT:
+            return PaintCanvasMessage(*this, canvas_, message, [this] { Paint(); });
         case WM_COMMAND: {
             const int id = int(LowWord(wParam));
             if (id == kMissionsActionId) {
