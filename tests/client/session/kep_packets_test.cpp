@@ -355,6 +355,7 @@ TEST_F(KepPacketsTest, AHostedScriptRelaysItsEffectsToTheGuest) {
     EmptyScriptStacks();
     const std::string quest = programDir / "relay_quest.txt";
     std::ofstream(quest) << "+SCENES\r\nSCENE 1\r\nTHEME 3\r\nMUSIC vale\r\nWEATHER 2\r\n"
+                            "ACTOR 1, Maren, hero3, 1, 70, 60, 0\r\nPOSE 1, 2, 3, \"\"\r\n"
                             "N: The wind rises.\r\nGIVE G5\r\nTAKE G1\r\nOFFER 1, 2\r\nGAME 1\r\n"
                             "EJECT T0|-T0\r\nEND\r\n-SCENES\r\n";
     ASSERT_GT(LoadQuestFile(quest), 0);
@@ -368,9 +369,9 @@ TEST_F(KepPacketsTest, AHostedScriptRelaysItsEffectsToTheGuest) {
     Pump(30);
     const std::string types = TypesOf(Packets(*guest));
     std::string order;
-    for (char t : std::string("tuWCGTOgz"))
+    for (char t : std::string("tuWaCGTOgz"))
         if (types.find(t) != std::string::npos) order += t;
-    EXPECT_EQ(order, "tuWCGTOgz") << types;
+    EXPECT_EQ(order, "tuWaCGTOgz") << types;
     EXPECT_LT(types.find('t'), types.find('z')) << types;
 }
 
