@@ -241,12 +241,6 @@ void PrintMalloc() {
     PrintChat(text, kMallocColour);
 }
 
-void OpenWithSound(std::string_view window, int number = 0) {
-    if (!GameWindowExists(window)) return;
-    PlaySoundByName(kOpenDialogSound);
-    OpenGameWindow(window, number);
-}
-
 // The words from "kep" on; -1 when none matched.
 int SecondHalf(std::string& line, SlashMatch m) {
     std::string_view arg;
