@@ -243,12 +243,6 @@ void PrintMalloc() {
     PrintChat(text, kMallocColour);
 }
 
-void OpenWithSound(std::string_view window, int number = 0) {
-    if (!GameWindowExists(window)) return;
-    PlaySoundByName(kOpenDialogSound);
-    OpenGameWindow(window, number);
-}
-
 // The words from "kep" on; -1 when none matched.
 int SecondHalf(std::string& line, SlashMatch m) {
     std::string_view arg;
@@ -382,10 +376,11 @@ int SecondHalf(std::string& line, SlashMatch m) {
         return 1;
     }
     if (m.Prefix("stepper")) {
-        if (!IsPlayingOnline() || !IsSolo() || !GameWindowExists("SceneStepper")) return 1;
+        if (!IsPlayingOnline() || !IsSolo()) return 1;
         std::string after(m.rest.size() > kStepperPrefixChars ? m.rest.substr(kStepperPrefixChars) : "");
         return Cheat([after] {
-            OpenWithSound("SceneStepper");
+            PlaySoundByName(kOpenDialogSound);
+            OpenSceneStepper();
             if (ParseNumber(after).value_or(0) >= 1) DoSlashCommand(std::string_view("/scene " + after));
         });
     }

@@ -243,6 +243,7 @@ int CVessasView::OnCreate(platform::CreateStruct*) {
         dialog->CreateEx(0, "", kHiddenChild, {}, this);
     bookOfTactics_.Create(this);
     hotKeyEntries_.CreateModeless(this);
+    missions_.CreateModeless(this);
     if (!linkEditor_.CreateEx(0, "", kHiddenChild, {}, this)) PrintToLog("m_linkEdit creation failed");
     // The roster stays hidden until a world screen's tab shows it.
     if (rosterList_.CreateEx(0, "",
@@ -262,7 +263,7 @@ int CVessasView::OnCreate(platform::CreateStruct*) {
     createVessa_.CreateEx(0, "", kHiddenChild, {}, this, kCreateVessaId);
     pickVessa_.CreateEx(0, "", kHiddenChild, {}, this, kPickVessaId);
     equipList_.CreateEx(0, "", kHiddenChild, {}, this, kEquipId);
-    magic_.CreateEx(0, "", kHiddenChild, {}, this, kMagicId);
+    spellBook_.CreateEx(0, "", kHiddenChild, {}, this, kMagicId);
     monsterList_.CreateEx(0, "", kHiddenChild, {}, this, kMonsterBookId);
     status_.CreateEx(0, "", kHiddenChild, {}, this, kStatusId);
     itemList_.CreateEx(0, "", kHiddenChild, {}, this, kItemsId);
@@ -316,7 +317,7 @@ void CVessasView::LayoutPanes() {
     }
     if (rosterList_.IsWindow()) rosterList_.MoveWindow(layout_.listArea);
     for (platform::Window* panel : std::initializer_list<platform::Window*>{
-             &createVessa_, &pickVessa_, &equipList_, &magic_, &monsterList_, &status_, &itemList_})
+             &createVessa_, &pickVessa_, &equipList_, &spellBook_, &monsterList_, &status_, &itemList_})
         if (panel->IsWindow()) panel->MoveWindow(layout_.sidePanel);
 }
 

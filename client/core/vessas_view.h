@@ -250,7 +250,6 @@ private:
     CBrowserFrameWnd browserFrame_;
     CViewPanel worldEditor_, objectEditor_, linkEditor_, questEditor_, filmStrip_, petPen_;
     CBookOfTacticsDlg bookOfTactics_;
-    CViewPanel magic_;
     CWndStatus status_;
     CWndCreateVessa createVessa_;
     CWndPickVessa pickVessa_;

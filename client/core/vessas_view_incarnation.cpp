@@ -56,7 +56,7 @@ public:
         MarkVisitedMapLinks();
         view_.LeaveScene(true);
         SetCharacterPosition(0, kMapCentre, kMapCentre);
-        CWndMagic().RefreshSpellList();
+        RefreshSpellBookIfVisible();
         MapTickFlags& flags = TheMapTickFlags();
         flags.repaint = true;
         flags.arrivalCheck = true;

@@ -82,7 +82,7 @@ int CVessasView::SetPanelTab(int tab) {
     }
     rosterList_.ShowWindow(platform::SW_HIDE);
     for (platform::Window* panel : std::initializer_list<platform::Window*>{
-             &createVessa_, &pickVessa_, &equipList_, &magic_, &monsterList_, &status_, &itemList_})
+             &createVessa_, &pickVessa_, &equipList_, &spellBook_, &monsterList_, &status_, &itemList_})
         panel->ShowWindow(platform::SW_HIDE);
     const bool miniMapBefore = miniMapShown_;
     miniMapShown_ = false;
@@ -108,7 +108,7 @@ int CVessasView::SetPanelTab(int tab) {
             clickMode(SceneClickMode::kEquipment);
             break;
         case 6:
-            magic_.ShowWindow(platform::SW_SHOW);
+            spellBook_.ShowWindow(platform::SW_SHOW);
             if (SpellTable()) spellBook_.RefreshSpellList();
             clickMode(SceneClickMode::kSpell);
             break;
@@ -190,8 +190,10 @@ void SetMissionButton(std::string_view text) {
 int CVessasView::ShowMissionsPanel(bool show, int mode, std::string_view text) {
     if (show) {
         missions_.FillList(mode, text);
+        missions_.ShowWindow(platform::SW_SHOW);
         missionsShown_ = true;
     } else {
+        if (missions_.IsWindow()) missions_.ShowWindow(platform::SW_HIDE);
         missionsShown_ = false;
     }
     return 0;
@@ -253,6 +255,7 @@ void SetGameButton(int n) {
 void CVessasView::TickPopups() {
     miniGames_.Tick();
     monsterList_.TickRedraw();
+    spellBook_.AnimateSparkles();
     SampleLagCounters();
     if (CWndStatus* status = StatusWindow()) status->Tick();
     VessaDiaryTick();

@@ -8,10 +8,13 @@
 #include "hero/hero.h"
 #include "platform/files.h"
 #include "platform/game_random.h"
+#include "play/items/art_strips.h"
+#include "play/map/placement_images.h"
 #include "play/play_windows.h"
 #include "play/scene_block.h"
 #include "session/packet_scene.h"
 #include "world/fixed_text.h"
+#include "world/world_state.h"
 
 namespace {
 
@@ -33,7 +36,9 @@ std::string BattleLogServerName() {
     return {};
 }
 void CopyMonsterTexts(Actor&) {}
-void MarkMonsterSeen(int) {}
+void MarkMonsterSeen(int monsterId) {
+    RecordMonsterSeen(monsterId, TheWorldState().mapNumber);
+}
 void SetSoundTheme(int) {}
 
 int SpawnMonster(int monsterId, int side, int, int, int, int flip) {

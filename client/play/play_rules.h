@@ -69,7 +69,7 @@ std::string BattleLogServerName();
 
 // stand-in: the monster texts of the actor from its MonsterRecord.
 void CopyMonsterTexts(Actor& actor);
-// stand-in: marks a monster as seen in the monster book.
+// Marks a monster as seen in the monster book, on the current map.
 void MarkMonsterSeen(int monsterId);
 // stand-in: the scene's sound theme.
 void SetSoundTheme(int theme);

@@ -44,17 +44,6 @@ inline constexpr int kNoSelection = -1;
 
 
 
-class CWndMagic {
-public:
-    void RefreshSpellList() {}
-    void AnimateSparkles() {}
-    // The selected spell id, or kNoSelection.
-    int SelectSpell(int spellId) {
-        (void)spellId;
-        return kNoSelection;
-    }
-};
-
 // stand-in: the Sysop Commands dialog ("Do It!" sends packet 'y').
 class CSysopCommandsDlg {};
 
@@ -64,6 +53,7 @@ class CSysopCommandsDlg {};
 #include "play/items/hand_training_dlg.h"
 #include "play/items/hot_keys_dlg.h"
 #include "play/items/items_window.h"
+#include "play/items/magic_window.h"
 #include "play/items/monster_book_wnd.h"
 #include "play/items/shop_dlg.h"
 #include "play/items/trophy_bag_window.h"

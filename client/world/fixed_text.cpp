@@ -15,13 +15,16 @@ std::string_view FixedText(const char* field, std::size_t size) {
 }
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
+    return a.size() == b.size() && CompareIgnoreCase(a, b) == 0;
+}
+
+int CompareIgnoreCase(std::string_view a, std::string_view b) {
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
         unsigned char x = static_cast<unsigned char>(a[i]);
         unsigned char y = static_cast<unsigned char>(b[i]);
         if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x + ('a' - 'A'));
         if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y + ('a' - 'A'));
-        if (x != y) return false;
+        if (x != y) return int(x) - int(y);
     }
-    return true;
+    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }

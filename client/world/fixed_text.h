@@ -15,6 +15,8 @@ inline void TerminateFixedText(char* field, std::size_t size) {
 }
 // ASCII letters compared without regard to case, as the game compares names.
 bool EqualsIgnoreCase(std::string_view a, std::string_view b);
+// The same letters ordered: below, at or above zero as a sorts before, with or after b.
+int CompareIgnoreCase(std::string_view a, std::string_view b);
 
 template <std::size_t N>
 void CopyFixedText(char (&field)[N], std::string_view text) {

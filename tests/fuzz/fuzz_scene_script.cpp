@@ -18,6 +18,7 @@
 #include "play/scene/scene_session.h"
 #include "play/scene_block.h"
 #include "play/script/dev_tables.h"
+#include "play/script/scene_menu_wait.h"
 #include "play/script/scene_script.h"
 #include "play/script/script_state.h"
 #include "play/script/text_expansion.h"
@@ -77,6 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             int more = 0;
             if (state != kFightStateScript) {
                 platform::null_backend::AdvanceTime(kStepMs);
+                if (state == kFightStateMenu) ResolveSceneMenu(state, "");  // nobody picks from the pop-up
                 AdvanceScriptWait(state, platform::clock::TickCount());
                 if (state != kFightStateScript) state = kFightStateScript;  // no fight server here
             }

@@ -270,15 +270,16 @@ Picture MapBorder() {
 }
 
 // The message box's border: a dark field inside a gold and wine frame, stretched over each box.
-Picture ShopBorder() {
+// A framed panel: an outer and inner gold line around a coloured band, the middle dark.
+Picture FramedBorder(Rgb band, Rgb middle) {
     Picture p(kBorderSide, kBorderSide);
     for (int y = 0; y < p.height; ++y)
         for (int x = 0; x < p.width; ++x) {
             int edge = std::min({x, y, p.width - 1 - x, p.height - 1 - y});
             Rgb c = edge < 3    ? Rgb{200, 160, 60}
-                    : edge < 8  ? Rgb{110, 20, 40}
+                    : edge < 8  ? band
                     : edge < 10 ? Rgb{200, 160, 60}
-                                : Rgb{24, 16, 40};
+                                : middle;
             p.At(x, y) = c;
         }
     return p;
@@ -301,7 +302,8 @@ bool MakeScreensArt(const std::string& gameDir) {
               WriteJpeg(art + "/where.jpg", NetworkScreen()) &&
               WriteJpeg(art + "/chapter.jpg", WorldChoiceScreen()) &&
               WriteBmp8(art + "/mapBorder256.bmp", MapBorder()) &&
-              WriteBmp8(art + "/shopBorder256.bmp", ShopBorder()) &&
+              WriteBmp8(art + "/shopBorder256.bmp", FramedBorder({110, 20, 40}, {24, 16, 40})) &&
+              WriteBmp8(art + "/missionBorder256.bmp", FramedBorder({30, 70, 40}, {20, 30, 24})) &&
               WriteJpeg(art + "/createVessa.jpg", CardBackground());
     if (!ok)
         std::fprintf(stderr, "screens_art: could not write the screens' pictures under %s\n", art.c_str());

@@ -24,6 +24,7 @@
 #include "play/play_windows.h"
 #include "play/scene/scene_actors.h"
 #include "play/scene/scene_lines.h"
+#include "play/script/scene_menu_wait.h"
 #include "play/script/scene_script.h"
 #include "play/script/scene_stepper.h"
 #include "play/scene/scene_session.h"
@@ -266,6 +267,7 @@ int RunFightServer(CSceneWnd* wnd) {
                 if (!IsWebPageShowing()) next = kFightRunScript;
                 break;
             case kFightAwaitServerVariable:
+            case kFightStateMenu:
                 AdvanceScriptWait(next, now);
                 break;
             default:

@@ -1,4 +1,5 @@
 #include "play/items/ability_points_dlg.h"
+#include "play/items/canvas_paint.h"
 
 #include <cstdio>
 #include <string>
@@ -185,16 +186,8 @@ std::intptr_t CAbilityPointsDlg::WindowProc(std::uint32_t message, std::uintptr_
             timerOn_ = false;
             break;
         case WM_ERASEBKGND:
-            return 1;
-        case WM_PAINT: {
-            PaintDc dc(*this);
-            Paint();
-            if (canvas_.Dc()) {
-                dc.SelectPalette(GamePalette());
-                dc.BitBlt(0, 0, canvas_.GetWidth(), canvas_.GetHeight(), canvas_.Dc(), 0, 0);
-            }
-            return 0;
-        }
+        case WM_PAINT:
+            return PaintCanvasMessage(*this, canvas_, message, [this] { Paint(); });
         case WM_LBUTTONUP:
             ClickRow(RowAt(p), false);
             return 0;

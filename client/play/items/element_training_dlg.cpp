@@ -15,6 +15,7 @@
 #include "platform/message_ids.h"
 #include "platform/window_dc.h"
 #include "play/combat/progression.h"
+#include "play/items/canvas_paint.h"
 #include "play/items/skill_training.h"
 #include "play/items/spell_book.h"
 #include "sound/sound_tables.h"
@@ -209,16 +210,8 @@ std::intptr_t CElementTrainingDlg::WindowProc(std::uint32_t message, std::uintpt
             if (wParam) background_.Load(ArtPath("shopSquareBorder256.bmp"), GamePalettePointer());
             break;
         case WM_ERASEBKGND:
-            return 1;
-        case WM_PAINT: {
-            PaintDc dc(*this);
-            Paint();
-            if (canvas_.Dc()) {
-                dc.SelectPalette(GamePalette());
-                dc.BitBlt(0, 0, canvas_.GetWidth(), canvas_.GetHeight(), canvas_.Dc(), 0, 0);
-            }
-            return 0;
-        }
+        case WM_PAINT:
+            return PaintCanvasMessage(*this, canvas_, message, [this] { Paint(); });
         case WM_MOUSEMOVE:
             if (CircleAt(p) != hover_) {
                 hover_ = CircleAt(p);

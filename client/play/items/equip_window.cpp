@@ -1,3 +1,4 @@
+#include "play/items/canvas_paint.h"
 #include "play/items/equip_window.h"
 
 #include <algorithm>
@@ -5,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "chat/aliases.h"
 #include "chat/slash_commands.h"
 #include "core/app_state.h"
 #include "core/frame_services.h"
@@ -137,6 +139,21 @@ int Compare(const std::string& a, const std::string& b) {
         if (x != y) return x - y;
     }
     return int(a.size()) - int(b.size());
+}
+
+struct PetButton {
+    std::string text;
+    bool recall = false;
+    bool myTurn = false;
+};
+
+PetButton ReadPetButton() {
+    PetButton button;
+    int recall = 0, myTurn = 0;
+    GetPetButtonState(button.text, recall, myTurn);
+    button.recall = recall != 0;
+    button.myTurn = myTurn != 0;
+    return button;
 }
 
 }  // namespace
@@ -519,6 +536,7 @@ void CWndEquip::OnLButtonUp(std::uint32_t, platform::Point) {
             DoSlashCommand(std::string_view("/pet"));
             break;
         case kHoverPetBattle: {
+            ClearAfk();
             std::string text;
             int recall = 0, myTurn = 0;
             GetPetButtonState(text, recall, myTurn);
@@ -582,7 +600,7 @@ void CWndEquip::DrawButtons() {
     } buttons[] = {
         {kHoverTrainHand, "Train Hand", kCyan},
         {kHoverTrainPet, "Train Pet", kCyan},
-        {kHoverPetBattle, "Call ", myTurn ? kCyan : kTeal},
+        {kHoverPetBattle, ReadPetButton().recall ? "Recall " : "Call ", myTurn ? kCyan : kTeal},
         {kHoverHideJunk, "Hide Junk", EquipHideWeak() ? kYellow : kCyan},
         {kHoverShowAll, "Show\r\nAll", EquipTypeFilter() < 0 ? kYellow : kCyan},
     };
@@ -608,7 +626,7 @@ void CWndEquip::DrawInfo() {
     static const Hint hints[] = {
         {"Training Room", "Enter the training room to boost your weapons skills."},
         {"Dudurovove Pen", "Summon the Dudurovove Training Center so as to care for your pets."},
-        {"Summon Pet To Battle", "Summon your pet to fight beside you."},
+        {"Summon Pet To Battle", nullptr},
         {"Show All Types",
          "Click here to display all types of equipment, or click on just the type you wish to see."},
         {"Hide Weak Equipment",
@@ -617,7 +635,8 @@ void CWndEquip::DrawInfo() {
     if (hover_ >= kHoverTrainHand && hover_ <= kHoverHideJunk) {
         const Hint& h = hints[hover_ - kHoverTrainHand];
         DrawShadowText(dc, info, h.title, kGreen, kFace, 120, 1, kTextFlags);
-        DrawShadowText(dc, second, h.text, kYellow, "Arial", 90, 1, kTextFlags);
+        DrawShadowText(dc, second, h.text ? std::string(h.text) : ReadPetButton().text, kYellow, "Arial", 90, 1,
+                       kTextFlags);
         return;
     }
     const ItemRecord* it = Item(inspected_);
@@ -665,9 +684,6 @@ void CWndEquip::PaintTop() {
 }
 
 void CWndEquip::OnPaint() {
-    platform::PaintDc dc(*this);
-    if (!canvas_.IsLoaded() || !canvas_.Dc()) return;
-    PaintTop();
-    dc.SelectPalette(GamePalette());
-    dc.BitBlt(0, 0, canvas_.GetWidth(), canvas_.GetHeight(), canvas_.Dc(), 0, 0);
+    if (canvas_.IsLoaded() && canvas_.Dc()) PaintTop();
+    PaintCanvas(*this, canvas_);
 }

@@ -13,6 +13,7 @@
 #include "platform/message_ids.h"
 #include "platform/window_dc.h"
 #include "play/combat/progression.h"
+#include "play/items/canvas_paint.h"
 #include "play/items/skill_training.h"
 #include "sound/sound_tables.h"
 #include "world/art_path.h"
@@ -174,16 +175,8 @@ std::intptr_t CHandTrainingDlg::WindowProc(std::uint32_t message, std::uintptr_t
             Layout();
             break;
         case WM_ERASEBKGND:
-            return 1;
-        case WM_PAINT: {
-            PaintDc dc(*this);
-            Paint();
-            if (canvas_.Dc()) {
-                dc.SelectPalette(GamePalette());
-                dc.BitBlt(0, 0, canvas_.GetWidth(), canvas_.GetHeight(), canvas_.Dc(), 0, 0);
-            }
-            return 0;
-        }
+        case WM_PAINT:
+            return PaintCanvasMessage(*this, canvas_, message, [this] { Paint(); });
         case WM_MOUSEMOVE:
             if (RowAt(p) != hover_) {
                 hover_ = RowAt(p);

@@ -17,6 +17,7 @@
 #include "platform/input.h"
 #include "platform/window_dc.h"
 #include "play/items/art_strips.h"
+#include "play/items/canvas_paint.h"
 #include "play/items/equipment_rules.h"
 #include "play/items/panel_refresh.h"
 #include "play/items/possessions.h"
@@ -402,9 +403,6 @@ void CWndItems::PaintTop() {
 }
 
 void CWndItems::OnPaint() {
-    platform::PaintDc dc(*this);
-    if (!canvas_.IsLoaded() || !canvas_.Dc()) return;
-    PaintTop();
-    dc.SelectPalette(GamePalette());
-    dc.BitBlt(0, 0, canvas_.GetWidth(), canvas_.GetHeight(), canvas_.Dc(), 0, 0);
+    if (canvas_.IsLoaded() && canvas_.Dc()) PaintTop();
+    PaintCanvas(*this, canvas_);
 }

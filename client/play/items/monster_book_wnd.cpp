@@ -15,6 +15,7 @@
 #include "platform/device_context.h"
 #include "platform/window_dc.h"
 #include "play/combat/kill_records.h"
+#include "play/items/canvas_paint.h"
 #include "play/items/spell_book.h"
 #include "play/play_rules.h"
 #include "play/vessa_profile.h"
@@ -274,9 +275,6 @@ void CMonsterBookWnd::PaintTop() {
 }
 
 void CMonsterBookWnd::OnPaint() {
-    platform::PaintDc dc(*this);
-    if (!canvas_.IsLoaded() || !canvas_.Dc()) return;
-    PaintTop();
-    dc.SelectPalette(GamePalette());
-    dc.BitBlt(0, 0, canvas_.GetWidth(), canvas_.GetHeight(), canvas_.Dc(), 0, 0);
+    if (canvas_.IsLoaded() && canvas_.Dc()) PaintTop();
+    PaintCanvas(*this, canvas_);
 }

@@ -19,6 +19,7 @@
 #include "platform/resources.h"
 #include "platform/window_dc.h"
 #include "play/items/art_strips.h"
+#include "play/items/canvas_paint.h"
 #include "play/items/equipment_rules.h"
 #include "play/items/item_icons.h"
 #include "play/items/panel_refresh.h"
@@ -189,11 +190,7 @@ void CShopDlg::OnCancel() {
 
 void CShopDlg::PaintInfo() {
     if (!canvas_.IsLoaded()) return;
-    canvas_.Fill(0);
-    if (border_.IsLoaded()) {
-        const platform::Rect all{0, 0, canvas_.GetWidth(), canvas_.GetHeight()};
-        border_.StretchDraw(canvas_, &all, nullptr);
-    }
+    FillWithBorder(canvas_, border_);
     const ItemRecord* it = ItemAt(inspected_);
     const Hero* me = LocalHero();
     if (it == nullptr || !it->inUse || me == nullptr) return;
@@ -263,16 +260,8 @@ std::intptr_t CShopDlg::WindowProc(std::uint32_t message, std::uintptr_t wParam,
         case WM_NCHITTEST:
             return HTCAPTION;
         case WM_ERASEBKGND:
-            return 1;
-        case WM_PAINT: {
-            PaintDc dc(*this);
-            PaintInfo();
-            if (canvas_.Dc()) {
-                dc.SelectPalette(GamePalette());
-                dc.BitBlt(0, 0, canvas_.GetWidth(), canvas_.GetHeight(), canvas_.Dc(), 0, 0);
-            }
-            return 0;
-        }
+        case WM_PAINT:
+            return PaintCanvasMessage(*this, canvas_, message, [this] { PaintInfo(); });
         case WM_NOTIFY: {
             const auto* header = reinterpret_cast<const NotifyHeader*>(lParam);
             if (header && int(header->idFrom) == kShopListId) {

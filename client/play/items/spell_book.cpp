@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/frame_services.h"
 #include "hero/hero.h"
 #include "hero/hero_table.h"
 #include "play/items/magic_pane.h"
@@ -47,8 +48,7 @@ std::string GetElementName(int element) {
 }
 
 int& SelectedSpell() {
-    static int spell = -1;
-    return spell;
+    return SelectedSpellSlot();
 }
 
 int RememberedSpellOfFilter(int filter) {

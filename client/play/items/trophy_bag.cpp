@@ -12,6 +12,7 @@
 #include "platform/game_random.h"
 #include "play/combat/progression.h"
 #include "play/map/quest_tokens.h"
+#include "play/script/missions.h"
 #include "sound/sound_tables.h"
 #include "world/game_tables.h"
 
@@ -75,6 +76,21 @@ int GetTrophyBagSize(int& columns, int& rows) {
     return c * r;
 }
 
+void CompactTrophyBag() {
+    Hero* me = LocalHero();
+    if (me == nullptr) return;
+    std::int32_t* s = me->trophySlots;
+    for (int i = 0; i < kTrophyBagCells; ++i) {
+        if (!IsCellEmpty(i)) continue;
+        for (int j = i + 1; j < kTrophyBagCells; ++j) {
+            if (IsCellEmpty(j)) continue;
+            s[i] = s[j];
+            s[j] = 0;
+            break;
+        }
+    }
+}
+
 int SetTrophyBagSize(int columns, int rows) {
     Hero* me = LocalHero();
     if (me == nullptr) return 0;
@@ -85,17 +101,7 @@ int SetTrophyBagSize(int columns, int rows) {
     int c = 0, r = 0;
     const int current = GetTrophyBagSize(c, r);
     std::int32_t* s = me->trophySlots;
-    if (cells < current) {
-        for (int i = 0; i < kTrophyBagCells; ++i) {
-            if (!IsCellEmpty(i)) continue;
-            for (int j = i + 1; j < kTrophyBagCells; ++j) {
-                if (IsCellEmpty(j)) continue;
-                s[i] = s[j];
-                s[j] = 0;
-                break;
-            }
-        }
-    }
+    if (cells < current) CompactTrophyBag();
     me->trophy952 =
         cells == 0 ? 0
                    : std::int32_t(((std::uint32_t(columns) << 16) | std::uint32_t(rows)) ^ kTrophyBagMask);
@@ -166,7 +172,7 @@ bool AddTrophy(int trophy) {
     int t = 0, count = 0;
     GetTrophySlot(cell, t, count);
     SetTrophySlot(cell, trophy, (t == trophy ? count : 0) + 1);
-    if (TheTrophyBagHooks().trophyFound) TheTrophyBagHooks().trophyFound(trophy);
+    OnTrophyAdded(trophy);
     return true;
 }
 
@@ -311,9 +317,7 @@ int PickTrophyDrops(int monster, int* ids, int max) {
             listed = TrophyListMatches(text, monster);
         }
         if (!listed) continue;
-        if ((t.flags & kTrophyMissionOnly) &&
-            !(TheTrophyBagHooks().missionWants && TheTrophyBagHooks().missionWants(id)))
-            continue;
+        if ((t.flags & kTrophyMissionOnly) && !IsTrophyNeededByOpenMission(id)) continue;
         if (t.dropChance == 0) continue;
         if (t.tokenRequired != 0 && !HasToken(t.tokenRequired)) continue;
         const int roll = (platform::GameRand().Next() >> kRollShift) % kPercent;

@@ -23,6 +23,8 @@ bool DecodeTrophyCell(std::int32_t stored, int& trophy, int& count);
 
 int GetTrophyBagSize(int& columns, int& rows);
 int SetTrophyBagSize(int columns, int rows);
+// Each empty cell, in order, takes the next filled cell after it.
+void CompactTrophyBag();
 bool GetTrophySlot(int cell, int& trophy, int& count);
 bool SetTrophySlot(int cell, int trophy, int count);
 void ClearTrophySlot(int cell);
@@ -59,9 +61,6 @@ struct TrophyBagHooks {
     void (*invalidateCell)(int cell) = nullptr;
     void (*refit)() = nullptr;
     void (*hide)() = nullptr;
-    // Whether an active mission asks for the trophy (missions own it).
-    bool (*missionWants)(int trophy) = nullptr;
-    void (*trophyFound)(int trophy) = nullptr;
 };
 TrophyBagHooks& TheTrophyBagHooks();
 

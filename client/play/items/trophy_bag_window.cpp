@@ -13,6 +13,7 @@
 #include "platform/message_ids.h"
 #include "platform/window_dc.h"
 #include "play/items/art_strips.h"
+#include "play/items/canvas_paint.h"
 #include "play/items/equipment_rules.h"
 #include "play/items/trophy_bag.h"
 #include "play/play_rules.h"
@@ -198,16 +199,8 @@ std::intptr_t CTrophyBagWnd::WindowProc(std::uint32_t message, std::uintptr_t wP
             TheTrophyBagHooks().hide = nullptr;
             break;
         case WM_ERASEBKGND:
-            return 1;
-        case WM_PAINT: {
-            PaintDc dc(*this);
-            Paint();
-            if (canvas_.Dc()) {
-                dc.SelectPalette(GamePalette());
-                dc.BitBlt(0, 0, canvas_.GetWidth(), canvas_.GetHeight(), canvas_.Dc(), 0, 0);
-            }
-            return 0;
-        }
+        case WM_PAINT:
+            return PaintCanvasMessage(*this, canvas_, message, [this] { Paint(); });
         case WM_CLOSE:
             if (CSceneWnd* scene = TheSceneFightState().sceneWindow;
                 scene && scene->clickMode == SceneClickMode::kGiveTrophies)

@@ -12,6 +12,7 @@
 #include "platform/clock.h"
 #include "platform/device_context.h"
 #include "platform/gdi.h"
+#include "play/items/hot_key_bar.h"
 #include "play/map/map_links.h"
 #include "play/map/map_records.h"
 #include "play/map/map_state.h"
@@ -282,6 +283,7 @@ void DrawMonsterPlacements(CDIB& target, const platform::Rect& client, int camX,
 }
 
 void DrawPaneOverlay(CDIB& target, const platform::Rect& rect, bool isMap, int) {
+    if (!isMap) DrawHotKeyBar(target, rect);
     std::string text;
     if (FrameRateShown()) text = std::to_string(isMap ? MapFrameRate() : 0) + " fps";
     if (text.empty()) return;

@@ -4,12 +4,6 @@
 #include "play/play_rules.h"
 #include "play/scene/scene_window.h"
 
-// stand-in: the scene window's popup is modal and wants a player; until the script's MENU waits for
-// it as a state of its own, the menu counts as cancelled.
-int ShowSceneMenu(const std::vector<SceneMenuItem>&) {
-    return -1;
-}
-
 // stand-in: the scene window shows pages through the desktop's browser, so none stays up in the scene.
 bool IsSceneHtmlShown() {
     return false;

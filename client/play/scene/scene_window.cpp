@@ -13,6 +13,7 @@
 #include "play/combat/combat_drawing.h"
 #include "play/combat/fight_rules.h"
 #include "play/combat/particles.h"
+#include "play/items/hot_key_bar.h"
 #include "play/play_rules.h"
 #include "play/scene/scene_actions.h"
 #include "play/scene/scene_camera.h"
@@ -120,6 +121,7 @@ void CSceneWnd::OnLButtonDown(std::uint32_t, platform::Point p) {
         OnTacticsBoardMouseDown(p, false);
         return;
     }
+    if (OnHotKeyBarClick(false, true, p.x, p.y)) return;
     SceneClick(p.x, p.y);
 }
 
@@ -130,6 +132,7 @@ void CSceneWnd::OnRButtonDown(std::uint32_t, platform::Point p) {
         OnTacticsBoardMouseDown(p, true);
         return;
     }
+    if (OnHotKeyBarClick(true, true, p.x, p.y)) return;
     SceneRightClick(p.x, p.y);
 }
 

@@ -177,12 +177,13 @@ bool IsTrophyNeededByOpenMission(int trophy) {
     return false;
 }
 
-CMissionsDlg::CMissionsDlg() {
+CMissionsDlg::CMissionsDlg() : Dialog(MissionsDialogTemplate()) {
     CurrentWindow() = this;
 }
 
 CMissionsDlg::~CMissionsDlg() {
     if (CurrentWindow() == this) CurrentWindow() = nullptr;
+    if (IsWindow()) DestroyWindow();
 }
 
 CMissionsDlg* MissionsWindow() {
@@ -225,6 +226,7 @@ void CMissionsDlg::FillList(int mode, std::string_view offer) {
 void CMissionsDlg::RefreshRow(int mission) {
     for (Row& r : rows_)
         if (r.mission == mission) r.status = MissionStatusText(GetMissionStatus(mission));
+    SyncControls();
 }
 
 void CMissionsDlg::RemoveRow(int mission) {
@@ -233,6 +235,7 @@ void CMissionsDlg::RemoveRow(int mission) {
             rows_.erase(rows_.begin() + std::ptrdiff_t(i));
             break;
         }
+    SyncControls();
 }
 
 void CMissionsDlg::ShowMission(int row) {
@@ -242,6 +245,7 @@ void CMissionsDlg::ShowMission(int row) {
         selected_ = -1;
         action_ = kActionNone;
         buttonText_.clear();
+        SyncControls();
         return;
     }
     const int m = rows_[std::size_t(row)].mission;
@@ -303,6 +307,7 @@ void CMissionsDlg::ShowMission(int row) {
     const int s = status >= 0 && status <= kMissionDone ? status : 0;
     buttonText_ = kButtons[s];
     action_ = kActions[s];
+    SyncControls();
 }
 
 void CMissionsDlg::OnActionButton() {

@@ -8,6 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "image/cdib.h"
+#include "platform/dialog.h"
+
 namespace platform {
 class DeviceContext;
 }
@@ -22,6 +25,13 @@ inline constexpr int kMissionPointsMax = 99999;
 inline constexpr std::uint32_t kTrophyNoteMs = 10000;
 inline constexpr int kMissionDialogWidth = 303;
 inline constexpr int kMissionDialogHeight = 251;
+
+inline constexpr int kMissionsListId = 1341;
+inline constexpr int kMissionsTextId = 1342;
+inline constexpr int kMissionsActionId = 1343;
+inline constexpr int kMissionsBagId = 1344;
+
+const platform::DialogTemplate& MissionsDialogTemplate();
 
 enum MissionAction : int { kActionNone = 0, kActionAccept = 1, kActionCollect = 2, kActionAbandon = 3 };
 
@@ -47,7 +57,7 @@ std::vector<MissionTrophy> ParseMissionTrophies(std::string_view text);
 bool HasMissionTrophies(int mission);
 bool IsTrophyNeededByOpenMission(int trophy);
 
-class CMissionsDlg {
+class CMissionsDlg : public platform::Dialog {
 public:
     struct Row {
         int mission = 0;
@@ -55,7 +65,7 @@ public:
         std::string status;
     };
     CMissionsDlg();
-    ~CMissionsDlg();
+    ~CMissionsDlg() override;
     CMissionsDlg(const CMissionsDlg&) = delete;
     CMissionsDlg& operator=(const CMissionsDlg&) = delete;
 
@@ -75,7 +85,18 @@ public:
     const std::string& ButtonText() const { return buttonText_; }
     bool OwnedBy(std::uint32_t serial) const { return owner_ == serial; }
 
+    bool OnInitDialog() override;
+    void OnOK() override {}
+    void OnCancel() override;
+    std::intptr_t WindowProc(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override;
+
 private:
+    // Shows the rows, the description and the button in the window's controls while it exists.
+    void SyncControls();
+    void Paint();
+    CDIB border_;
+    CDIB canvas_;
+    bool syncing_ = false;
     int mode_ = 0;
     std::string offer_;
     std::string title_ = "Available Missions";

@@ -23,6 +23,7 @@
 #include "play/scene_block.h"
 #include "play/script/actor_poses.h"
 #include "play/script/scene_keywords.h"
+#include "play/script/scene_menu_wait.h"
 #include "play/script/scene_script.h"
 #include "play/script/scene_script_ops.h"
 #include "play/script/scene_stepper.h"
@@ -556,24 +557,12 @@ void RunFlow(ScriptLine& l, int code, int count) {
             return;
         }
         case kKwMenu: {
-            std::vector<SceneMenuItem> items;
-            std::vector<std::string> labels;
-            for (int i = 1; i < count && int(items.size()) < kMenuItemsMax; ++i) {
-                std::string item = l.args.arg[i];
-                const std::size_t eq = item.find('=');
-                if (item.empty()) continue;
-                SceneMenuItem entry;
-                std::string text = eq == std::string::npos ? item : item.substr(0, eq);
-                if (!text.empty() && text[0] == '/') {
-                    entry.checked = true;
-                    text.erase(0, 1);
-                }
-                entry.text = text;
-                items.push_back(entry);
-                labels.push_back(eq == std::string::npos ? std::string() : item.substr(eq + 1));
-            }
-            const int chosen = ShowSceneMenu(items);
-            if (chosen >= 0 && chosen < int(labels.size())) l.JumpTo(labels[std::size_t(chosen)], true);
+            std::vector<std::string> entries;
+            for (int i = 1; i < count && int(entries.size()) < kMenuItemsMax; ++i)
+                if (l.args.arg[i][0] != '\0') entries.emplace_back(l.args.arg[i]);
+            if (!StartSceneMenuWait(l.line, std::move(entries))) return;
+            l.fightState = kFightStateMenu;
+            l.Stop();
             return;
         }
         case kKwCall: {
@@ -710,4 +699,41 @@ int RunSceneScriptTick(int& fightState) {
         if (more == 0 || fightState != state) break;
     }
     return ran;
+}
+
+SceneMenuWait& TheSceneMenuWait() {
+    static SceneMenuWait wait;
+    return wait;
+}
+
+bool StartSceneMenuWait(int line, std::vector<std::string> entries) {
+    const bool labelled = std::any_of(entries.begin(), entries.end(), [](const std::string& e) {
+        const std::size_t eq = e.find('=');
+        return eq != std::string::npos && eq > 0 && eq + 1 < e.size();
+    });
+    if (!labelled) return false;
+    TheSceneMenuWait() = {std::move(entries), line, false};
+    return true;
+}
+
+void ShowWaitingSceneMenu(int& fightState) {
+    SceneMenuWait& wait = TheSceneMenuWait();
+    if (wait.shown) return;
+    wait.shown = true;
+    std::string label;
+    ShowSceneMenu(label, wait.entries.data(), int(wait.entries.size()));
+    ResolveSceneMenu(fightState, label);
+}
+
+void ResolveSceneMenu(int& fightState, const std::string& label) {
+    SceneMenuWait& wait = TheSceneMenuWait();
+    SceneBlock* scene = PacketScene();
+    const QuestFile& q = TheQuestFile();
+    if (scene && wait.line >= 0 && wait.line < int(q.lines.size())) {
+        ScriptLine l(*scene, wait.line);
+        if (!label.empty()) l.JumpTo(label, true);
+        scene->scriptLine = l.next;
+    }
+    wait = {};
+    if (fightState == kFightStateMenu) fightState = kFightStateScript;
 }

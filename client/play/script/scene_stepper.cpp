@@ -2,6 +2,7 @@
 
 #include "play/script/quest_args.h"
 #include "play/script/scene_script.h"
+#include "play/script/scene_stepper_window.h"
 #include "play/script/script_state.h"
 #include "session/packet_scene.h"
 #include "world/fixed_text.h"
@@ -172,28 +173,50 @@ void CSceneStepperDlg::ShowVariable(std::string_view name, std::string_view valu
 }
 
 void OpenSceneStepper() {
+    CSceneStepperWnd& window = TheSceneStepperWindow();
+    if (!window.IsWindow()) window.CreateModeless(nullptr);
+    if (window.IsWindow()) window.ShowWindow(platform::SW_RESTORE);
     CSceneStepperDlg& s = TheSceneStepper();
     s.SetVisible(true);
     s.Open();
     s.LoadScene(-1, -1);
+    SyncSceneStepperWindow();
 }
 
 bool ShouldHoldScript() {
-    return TheSceneStepper().Hold();
+    CSceneStepperDlg& s = TheSceneStepper();
+    if (!s.IsOpen()) return false;
+    const bool hold = s.Hold();
+    SyncSceneStepperWindow();
+    return hold;
 }
 
 void LoadSceneIntoStepper(int scene, int startLine) {
-    TheSceneStepper().LoadScene(scene, startLine);
+    CSceneStepperDlg& s = TheSceneStepper();
+    if (!s.IsOpen()) return;
+    s.LoadScene(scene, startLine);
+    SyncSceneStepperWindow();
 }
 
 void StepperShowVariable(std::string_view name, std::string_view value) {
-    TheSceneStepper().ShowVariable(name, value);
+    CSceneStepperDlg& s = TheSceneStepper();
+    if (!s.IsOpen()) return;
+    s.ShowVariable(name, value);
+    SyncSceneStepperWindow();
 }
 
 void RefreshSceneStepper() {
-    if (TheSceneStepper().IsOpen()) TheSceneStepper().RefreshHelp();
+    if (!TheSceneStepper().IsOpen()) return;
+    TheSceneStepper().RefreshHelp();
+    SyncSceneStepperWindow();
 }
 
 void CloseSceneStepper() {
-    if (TheSceneStepper().IsOpen()) TheSceneStepper().Close();
+    if (!TheSceneStepper().IsOpen()) return;
+    TheSceneStepper().Close();
+    CSceneStepperWnd& window = TheSceneStepperWindow();
+    if (window.IsWindow()) {
+        window.Sync();
+        window.ShowWindow(platform::SW_HIDE);
+    }
 }

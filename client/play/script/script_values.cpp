@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "frontend/view_panels.h"
 #include "hero/hero.h"
 #include "hero/hero_file.h"
 #include "hero/hero_table.h"
@@ -11,6 +12,7 @@
 #include "play/combat/progression.h"
 #include "play/gender_words.h"
 #include "play/items/possessions.h"
+#include "play/items/trophy_bag.h"
 #include "play/map/map_records.h"
 #include "play/pets/pet_pen.h"
 #include "play/play_rules.h"
@@ -232,8 +234,23 @@ bool ReadTrophy(std::string_view name, std::string& out) {
         out = Num(t ? t->tokenRequired : 0);
     else if (Is(name, "num.TrophyFlags"))
         out = Num(t ? t->flags : 0);
-    else if (Is(name, "num.TrophyBagWidth") || Is(name, "num.TrophyBagHeight") ||
-             Is(name, "num.TrophyBagSlots")) {
+    else if (Is(name, "num.TrophyBagOpen"))
+        out = Num(ThePanelState().trophyBagOpen);
+    else if (Is(name, "num.TrophyBagSlotsInUse"))
+        out = Num(CountFilledCells());
+    else if (Is(name, "num.TrophyBagEmptySlots"))
+        out = Num(CountEmptyCells());
+    else if (HasPrefixNoCase(name, "num.TrophyBagRoom")) {
+        const int n = Suffix(name, std::strlen("num.TrophyBagRoom"));
+        out = Num(n > 0 && n < kTrophyCount ? GetRoomFor(n) : 0);
+    } else if (HasPrefixNoCase(name, "num.TrophyIdInSlot") || HasPrefixNoCase(name, "num.TrophyCountInSlot")) {
+        const bool id = HasPrefixNoCase(name, "num.TrophyIdInSlot");
+        int trophy = 0, count = 0;
+        GetTrophySlot(Suffix(name, std::strlen(id ? "num.TrophyIdInSlot" : "num.TrophyCountInSlot")), trophy,
+                      count);
+        out = Num(id ? trophy : count);
+    } else if (Is(name, "num.TrophyBagWidth") || Is(name, "num.TrophyBagHeight") ||
+               Is(name, "num.TrophyBagSlots")) {
         int columns = 0, rows = 0;
         const int cells = GetTrophyBagSize(columns, rows);
         out = Num(Is(name, "num.TrophyBagWidth") ? columns : Is(name, "num.TrophyBagHeight") ? rows : cells);
@@ -485,6 +502,35 @@ bool ReadPseudoVariable(std::string_view name, std::string& out) {
     return false;
 }
 
+namespace {
+
+// The trophy family's writes; the cells of a record from elsewhere are checked by the bag itself.
+void WriteTrophyValue(std::string_view name, int number) {
+    int columns = 0, rows = 0;
+    const int cells = GetTrophyBagSize(columns, rows);
+    if (Is(name, "num.TrophyId")) {
+        if (number >= 1 && number < kTrophyCount) TheScriptSelections().trophy = number;
+    } else if (Is(name, "num.TrophyBagOpen")) {
+        if (cells > 0) ShowTrophyBag(number != 0 ? 1 : 0);
+    } else if (Is(name, "num.TrophyBagWidth")) {
+        SetTrophyBagSize(number, rows);
+    } else if (Is(name, "num.TrophyBagHeight")) {
+        SetTrophyBagSize(columns, number);
+    } else if (Is(name, "num.TrophyBagSlotsInUse")) {
+        CompactTrophyBag();
+    } else if (HasPrefixNoCase(name, "num.TrophyIdInSlot")) {
+        const int cell = Suffix(name, std::strlen("num.TrophyIdInSlot"));
+        if (cell >= 0 && cell < cells && IsTrophyDefined(number)) SetTrophySlot(cell, number, 1);
+    } else if (HasPrefixNoCase(name, "num.TrophyCountInSlot")) {
+        const int cell = Suffix(name, std::strlen("num.TrophyCountInSlot"));
+        int trophy = 0, count = 0;
+        if (cell >= 0 && cell < cells && GetTrophySlot(cell, trophy, count) && trophy > 0)
+            SetTrophySlot(cell, trophy, number);
+    }
+}
+
+}  // namespace
+
 bool WritePseudoVariable(std::string_view name, std::string_view value) {
     const int number = QuestNumber(std::string(value).c_str());
     ScriptSelections& sel = TheScriptSelections();
@@ -496,7 +542,7 @@ bool WritePseudoVariable(std::string_view name, std::string_view value) {
     if (Is(name, "spell.id")) return sel.spell = number, true;
     if (Is(name, "monster.id")) return sel.monster = number, true;
     if (HasPrefixNoCase(name, "num.trophy")) {
-        if (Is(name, "num.TrophyId") && number >= 1 && number < kTrophyCount) sel.trophy = number;
+        WriteTrophyValue(name, number);
         return true;
     }
     if (Is(name, "num.devTableId")) return SelectDevTable(number), true;

@@ -9,6 +9,7 @@
 #include "platform/clock.h"
 #include "play/scene_block.h"
 #include "play/script/scene_script.h"
+#include "play/script/scene_menu_wait.h"
 #include "play/script/scene_script_ops.h"
 #include "play/script/script_state.h"
 #include "play/script/script_variables.h"
@@ -113,6 +114,9 @@ void AdvanceScriptWait(int& fightState, std::uint32_t now) {
                 SetVariable("lastAsk", AskAnswer());
                 fightState = kFightStateScript;
             }
+            return;
+        case kFightStateMenu:
+            ShowWaitingSceneMenu(fightState);
             return;
         case kFightStateServerVar:
             if (!ThePendingServerVariable().pending || passed) {

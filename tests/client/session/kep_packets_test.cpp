@@ -23,6 +23,8 @@
 #include "play/scene/scene_actors.h"
 #include "play/scene/scene_tick.h"
 #include "play/scene_block.h"
+#include "play/script/scene_script.h"
+#include "play/script/script_state.h"
 #include "raw_peer_lines.h"
 #include "session/packet_codec.h"
 #include "session/packet_dispatcher.h"
@@ -335,6 +337,42 @@ TEST_F(KepPacketsTest, AHostedFightReachesItsGuest) {
     guest->Send(DataLine(kHostTladdr, Sealed(PacketTest::Line('R', kGuest, "FFFF00000000"))));
     Pump(30);
     EXPECT_FALSE(BattleLost());
+}
+
+// This client hosts a scene whose script relays its effects; the guest on my scene's key receives
+// each through kep.
+TEST_F(KepPacketsTest, AHostedScriptRelaysItsEffectsToTheGuest) {
+    ASSERT_TRUE(Connect());
+    auto guest = kep_test::Join(kep, "127.0.0.3");
+    guest->Send(kep_test::KepLine('1', kMe));
+    guest->Send(DataLine(kHostTladdr, Sealed(PacketTest::Line('0', kGuest, ""))));
+    ASSERT_TRUE(PumpUntilSlot(kGuest));
+    guest->Drain(kQuietMs);
+    LocalHero()->sceneHostSerial = kMe;
+    SceneBlock& scene = Scene();
+    scene.hostSerial = kMe;
+    scene.role = kSceneHostRole;
+    EmptyScriptStacks();
+    const std::string quest = programDir / "relay_quest.txt";
+    std::ofstream(quest) << "+SCENES\r\nSCENE 1\r\nTHEME 3\r\nMUSIC vale\r\nWEATHER 2\r\n"
+                            "ACTOR 1, Maren, hero3, 1, 70, 60, 0\r\nPOSE 1, 2, 3, \"\"\r\n"
+                            "N: The wind rises.\r\nGIVE G5\r\nTAKE G1\r\nOFFER 1, 2\r\nGAME 1\r\n"
+                            "EJECT T0|-T0\r\nEND\r\n-SCENES\r\n";
+    ASSERT_GT(LoadQuestFile(quest), 0);
+    ASSERT_GE(StartScene(1, 0), 0);
+    int state = kFightStateScript;
+    for (int i = 0; i < 40 && scene.scriptLine >= 0; ++i) {
+        int more = 0;
+        if (state != kFightStateScript) state = kFightStateScript;
+        ExecuteSceneLine(state, more);
+    }
+    Pump(30);
+    const std::string types = TypesOf(Packets(*guest));
+    std::string order;
+    for (char t : std::string("tuWaCGTOgz"))
+        if (types.find(t) != std::string::npos) order += t;
+    EXPECT_EQ(order, "tuWaCGTOgz") << types;
+    EXPECT_LT(types.find('t'), types.find('z')) << types;
 }
 
 }  // namespace

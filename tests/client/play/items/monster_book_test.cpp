@@ -5,9 +5,11 @@
 #include "golden_image.h"
 #include "items_fixture.h"
 #include "play/items/monster_book_wnd.h"
+#include "play/play_rules.h"
 #include "play/play_windows.h"
 #include "play/vessa_profile.h"
 #include "world/fixed_text.h"
+#include "world/world_state.h"
 
 namespace items_test {
 namespace {
@@ -46,6 +48,12 @@ TEST_F(MonsterBook, SeenMonstersOnlyOrAllInEditorMode) {
     EXPECT_EQ(book.LastSeenMap(), 12);
     App().editorMode = true;
     EXPECT_EQ(book.FillList(), 2);
+    App().editorMode = false;
+    TheWorldState().mapNumber = 7;
+    MarkMonsterSeen(3);  // a monster met in a scene enters the book with the map it was met on
+    EXPECT_EQ(book.FillList(), 2);
+    EXPECT_EQ(ReadVessaProfileString("monsters seen", "3"), "7");
+    TheWorldState().mapNumber = 0;
 }
 
 TEST(MonsterPortrait, FramesChangeEvery1024Ms) {

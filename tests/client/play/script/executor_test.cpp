@@ -7,6 +7,7 @@
 #include "platform/clock.h"
 #include "platform/game_random.h"
 #include "play/map/quest_tokens.h"
+#include "play/script/scene_menu_wait.h"
 #include "play/script/scene_keywords.h"
 #include "play/script/scene_script.h"
 #include "play/script/script_state.h"
@@ -212,6 +213,36 @@ TEST_F(Executor, PushPopAndWaits) {
     EXPECT_EQ(Var("waited"), "yes");
     EXPECT_GE(platform::clock::TickCount() - start, 1500u);
     EXPECT_TRUE(Logged("SCENE - Starting WAIT"));
+}
+
+TEST_F(Executor, MenuWaitsOnItsLineThenJumpsOrGoesOn) {
+    LoadScenes({"SCENE 1", "MENU Yes=@yes, /No=@no, Ignored", "SET went, on", "END", "@yes", "SET went, yes", "END",
+                "@no", "SET went, no", "END"});
+    auto runToMenu = [this] {
+        ASSERT_GE(StartScene(1, 0), 0);
+        fightState = kFightStateScript;
+        RunSceneScriptTick(fightState);
+        ASSERT_EQ(fightState, kFightStateMenu) << "the script stops while the menu waits";
+    };
+    runToMenu();
+    EXPECT_EQ(TheSceneMenuWait().entries, (std::vector<std::string>{"Yes=@yes", "/No=@no", "Ignored"}));
+    EXPECT_EQ(Var("went"), "");
+    ResolveSceneMenu(fightState, "@no");
+    EXPECT_EQ(fightState, kFightStateScript);
+    Continue();
+    EXPECT_EQ(Var("went"), "no");
+    runToMenu();
+    ResolveSceneMenu(fightState, "");  // cancelled
+    Continue();
+    EXPECT_EQ(Var("went"), "on");
+    runToMenu();
+    ResolveSceneMenu(fightState, "@nowhere");
+    Continue();
+    EXPECT_EQ(Var("went"), "on");
+    EXPECT_TRUE(Logged("unable to find label '@nowhere'"));
+    LoadScenes({"SCENE 1", "MENU plain, words", "SET went, past", "END"});
+    RunScene(1);
+    EXPECT_EQ(Var("went"), "past") << "a menu without labels does not wait";
 }
 
 TEST_F(Executor, FightFormsAndTheirStates) {

@@ -5,11 +5,17 @@
 
 #include <string>
 
+#include "platform/controls_common.h"
+#include "platform/controls_list_view.h"
+#include "platform/controls_rich_edit.h"
 #include "play/combat/progression.h"
+#include "play/items/trophy_bag.h"
 #include "play/map/quest_tokens.h"
 #include "play/play_rules.h"
 #include "play/script/script_variables.h"
 #include "script_fixture.h"
+#include "world/fixed_text.h"
+#include "world/game_tables.h"
 
 namespace script_test {
 namespace {
@@ -112,6 +118,68 @@ TEST_F(Missions, AbandonAsksFirst) {
     EXPECT_TRUE(ListVessaMissions().empty());
     EXPECT_EQ(MissionTermHolds('A', 10), 0);
     MissionConfirm() = saved;
+}
+
+}  // namespace
+}  // namespace script_test
+
+namespace script_test {
+namespace {
+
+TEST_F(Missions, AMissionTrophyDropsOnlyWhileAMissionNeedsItAndCompletesIt) {
+    TrophyRecord& pelt = TrophyTable()[12];
+    pelt = {};
+    pelt.inUse = 1;
+    pelt.stackSize = 10;
+    pelt.dropChance = 100;
+    pelt.flags = kTrophyMissionOnly;
+    CopyFixedText(pelt.droppedBy[0], "7");
+    SetTrophyBagSize(4, 2);
+    int ids[20];
+    EXPECT_EQ(PickTrophyDrops(7, ids, 20), 0) << "no mission asks for it yet";
+    window.FillList(2, "000A");
+    window.OnActionButton();  // accepted
+    ASSERT_EQ(GetMissionStatus(10), kMissionInProgress);
+    ASSERT_EQ(PickTrophyDrops(7, ids, 20), 1);
+    EXPECT_EQ(ids[0], 12);
+    TrophyRecord& hide = TrophyTable()[5];
+    hide = pelt;
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(AddTrophy(12));
+    EXPECT_EQ(GetMissionStatus(10), kMissionInProgress) << "trophy 5 is still missing";
+    EXPECT_EQ(TheTrophyNote().trophy, 12);
+    EXPECT_TRUE(AddTrophy(5));
+    EXPECT_EQ(GetMissionStatus(10), kMissionComplete);
+    SetTrophyBagSize(0, 0);
+    pelt = {};
+    hide = {};
+}
+
+}  // namespace
+}  // namespace script_test
+
+namespace script_test {
+namespace {
+
+TEST_F(Missions, WindowShowsRowsDescriptionAndTheOneButton) {
+    ASSERT_TRUE(window.CreateModeless(nullptr));
+    window.FillList(2, "000A00FF");
+    auto* list = window.Item<platform::ListView>(kMissionsListId);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetItemCount(), 2);
+    EXPECT_EQ(list->GetItemText(1, 0), "Errand for Ysolde");
+    EXPECT_EQ(list->GetItemText(0, 1), "Available");
+    platform::Window* button = window.GetDlgItem(kMissionsActionId);
+    EXPECT_EQ(button->GetWindowText(), "Accept Mission");
+    list->SetItemState(1, platform::LVIS_SELECTED, platform::LVIS_SELECTED);
+    EXPECT_EQ(window.Selected(), 255);
+    EXPECT_NE(window.Item<platform::RichEdit>(kMissionsTextId)->GetText().find("Rewards:"), std::string::npos);
+    button->SendMessage(platform::BM_CLICK);
+    EXPECT_EQ(GetMissionStatus(255), kMissionComplete);
+    EXPECT_EQ(button->GetWindowText(), "Collect Reward");
+    button->SendMessage(platform::BM_CLICK);
+    EXPECT_EQ(GetMissionStatus(255), kMissionDone);
+    EXPECT_EQ(button->GetStyle() & platform::WS_VISIBLE, 0u) << "a done mission has no action";
+    window.DestroyWindow();
 }
 
 }  // namespace

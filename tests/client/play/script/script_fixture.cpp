@@ -10,6 +10,7 @@
 #include "platform/profile.h"
 #include "play/play_rules.h"
 #include "play/scene/scene_session.h"
+#include "play/script/scene_menu_wait.h"
 #include "play/script/dev_tables.h"
 #include "play/script/scene_script.h"
 #include "play/script/script_state.h"
@@ -130,6 +131,8 @@ int ScriptTest::Continue(int maxLines) {
                    fightState == kFightStateServerVar) {
             platform::null_backend::AdvanceTime(kStepMs);
             AdvanceScriptWait(fightState, platform::clock::TickCount());
+        } else if (fightState == kFightStateMenu) {
+            ResolveSceneMenu(fightState, "");  // nobody picks: the menu is cancelled
         } else {
             break;
         }

@@ -5,11 +5,15 @@
 
 #include "golden_image.h"
 #include "image/cdib.h"
+#include "platform/controls_buttons.h"
+#include "platform/controls_common.h"
+#include "platform/controls_list_view.h"
 #include "platform/device_context.h"
 #include "platform/surface.h"
 #include "play/script/dev_tables.h"
 #include "play/script/scene_script.h"
 #include "play/script/scene_stepper.h"
+#include "play/script/scene_stepper_window.h"
 #include "play/script/script_state.h"
 #include "play/script/script_variables.h"
 #include "play/script/story_scroll.h"
@@ -63,6 +67,38 @@ TEST_F(Stepper, HoldsStepsOneLineAndStopsAtBreakpoints) {
     CloseSceneStepper();
     EXPECT_FALSE(s.IsOpen());
     EXPECT_GT(RunSceneScriptTick(fightState), 0) << "a closed stepper holds nothing";
+}
+
+TEST_F(Stepper, WindowMirrorsTheStepperAndItsControlsDriveIt) {
+    LoadScenes({"SCENE 1", "@start SAY 1", "SET a, 1", "SET b, 1", "END"});
+    ASSERT_GE(StartScene(1, 0), 0);
+    fightState = kFightStateScript;
+    ScriptFightState() = fightState;
+    OpenSceneStepper();
+    CSceneStepperWnd& w = TheSceneStepperWindow();
+    ASSERT_TRUE(w.IsWindow());
+    auto* lines = w.Item<platform::ListView>(kStepperLinesId);
+    ASSERT_NE(lines, nullptr);
+    ASSERT_EQ(lines->GetItemCount(), 5);
+    EXPECT_EQ(lines->GetItemText(1, 0), "@start");
+    EXPECT_EQ(lines->GetItemText(2, 1), "SET a, 1");
+    EXPECT_EQ(w.GetWindowText(), "QUEST Scene Stepper - Scene 1");
+    EXPECT_EQ(w.Item<platform::Button>(kStepperPauseId)->GetCheck(), 1);
+    EXPECT_EQ(RunSceneScriptTick(fightState), 0) << "held";
+    int arrows = 0;
+    for (int i = 0; i < lines->GetItemCount(); ++i) arrows += lines->GetItemImage(i) == 0;
+    EXPECT_EQ(arrows, 1) << "one green arrow on the line about to run";
+    w.GetDlgItem(kStepperStepId)->SendMessage(platform::BM_CLICK);
+    EXPECT_EQ(RunSceneScriptTick(fightState), 1) << "one line per Step";
+    w.GetDlgItem(kStepperPauseId)->SendMessage(platform::BM_CLICK);  // unpaused
+    EXPECT_FALSE(TheSceneStepper().Paused());
+    RunSceneScriptTick(fightState);
+    EXPECT_EQ(Var("b"), "1");
+    auto* vars = w.Item<platform::ListView>(kStepperVariablesId);
+    EXPECT_GE(vars->GetItemCount(), 2);
+    w.SendMessage(platform::WM_COMMAND, platform::IDCANCEL);
+    EXPECT_FALSE(TheSceneStepper().IsOpen());
+    EXPECT_EQ(lines->GetItemCount(), 0);
 }
 
 using DevTables = ScriptTest;

@@ -7,6 +7,7 @@
 #include "hero/hero_file.h"
 #include "platform/game_random.h"
 #include "platform/profile.h"
+#include "play/items/trophy_bag.h"
 #include "play/pets/pet_pen.h"
 #include "play/script/script_variables.h"
 #include "play/script/text_expansion.h"
@@ -103,6 +104,40 @@ TEST_F(Pseudo, ClassChangeRefusedAcrossNoGifts) {
     EXPECT_EQ(Me().hitPoints, 20 + 10 * 7);
     SetVariable("num.hostClass", "90");
     EXPECT_EQ(Me().classNumber, 2);
+}
+
+TEST_F(Pseudo, TrophyBagValuesReadAndWriteTheBag) {
+    for (int id : {3, 4}) {
+        TrophyRecord& t = TrophyTable()[id];
+        t = {};
+        t.inUse = 1;
+        t.stackSize = 10;
+    }
+    SetTrophyBagSize(3, 2);
+    SetTrophySlot(4, 3, 7);
+    struct Read {
+        const char* name;
+        const char* value;
+    } reads[] = {{"num.TrophyBagSlots", "6"},       {"num.TrophyBagSlotsInUse", "1"}, {"num.TrophyBagEmptySlots", "5"},
+                 {"num.TrophyIdInSlot4", "3"},      {"num.TrophyCountInSlot4", "7"},  {"num.TrophyIdInSlot99", "0"},
+                 {"num.TrophyBagRoom3", "53"},      {"num.Trophy3", "7"},             {"num.TrophyBagOpen", "0"}};
+    for (const Read& r : reads) EXPECT_EQ(Var(r.name), r.value) << r.name;
+    SetVariable("num.TrophyBagSlotsInUse", "1");  // compacts
+    EXPECT_EQ(Var("num.TrophyIdInSlot0"), "3");
+    SetVariable("num.TrophyCountInSlot0", "2");
+    SetVariable("num.TrophyIdInSlot1", "4");
+    SetVariable("num.TrophyIdInSlot2", "4000");  // no such trophy: ignored
+    SetVariable("num.TrophyCountInSlot5", "9");  // an empty cell: ignored
+    EXPECT_EQ(Var("num.Trophy3"), "2");
+    EXPECT_EQ(Var("num.Trophy4"), "1");
+    EXPECT_EQ(Var("num.TrophyBagSlotsInUse"), "2");
+    SetVariable("num.TrophyBagWidth", "4");
+    EXPECT_EQ(Var("num.TrophyBagSlots"), "8");
+    SetVariable("num.TrophyBagHeight", "1");
+    EXPECT_EQ(Var("num.TrophyBagSlots"), "4");
+    EXPECT_EQ(Var("num.Trophy4"), "1") << "shrinking keeps what fits";
+    SetTrophyBagSize(0, 0);
+    for (int id : {3, 4}) TrophyTable()[id] = {};
 }
 
 using Expansion = ScriptTest;
