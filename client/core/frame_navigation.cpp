@@ -152,7 +152,5 @@ std::intptr_t CMainFrame::OnCloseEditor(std::uintptr_t, std::intptr_t) {
         View()->HideEditorWindows();
     }
     SetWorldEditorOpen(false);
-    if (CLinkEditorDlg* links = TheLinkEditor()) links->ShowWindow(platform::SW_HIDE);
-    if (CWorldEditorDlg* hub = TheWorldEditor()) hub->ShowWindow(platform::SW_HIDE);
     return 0;
 }

@@ -238,13 +238,10 @@ int CVessasView::OnCreate(platform::CreateStruct*) {
         splitter_.AttachPane(0, *topView_);
         splitter_.AttachPane(1, *bottomView_);
     }
-    for (CViewPanel* dialog :
-         {&worldEditor_, &objectEditor_, &questEditor_, &filmStrip_, &petPen_})
-        dialog->CreateEx(0, "", kHiddenChild, {}, this);
+    // The editors' windows are made when an author first opens them.
     bookOfTactics_.Create(this);
     hotKeyEntries_.CreateModeless(this);
     missions_.CreateModeless(this);
-    if (!linkEditor_.CreateEx(0, "", kHiddenChild, {}, this)) PrintToLog("m_linkEdit creation failed");
     // The roster stays hidden until a world screen's tab shows it.
     if (rosterList_.CreateEx(0, "",
                              kHiddenChild | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_SORTASCENDING |
@@ -284,8 +281,9 @@ void CVessasView::OnDestroy() {
 }
 
 void CVessasView::HideEditorWindows() {
-    for (CViewPanel* window : {&worldEditor_, &linkEditor_, &objectEditor_, &bookOfTactics_})
-        window->ShowWindow(platform::SW_HIDE);
+    platform::Window* windows[] = {TheLinkEditor(), TheWorldEditor(), &objectEditorList_, &bookOfTactics_};
+    for (platform::Window* window : windows)
+        if (window && window->IsWindow()) window->ShowWindow(platform::SW_HIDE);
 }
 
 void CVessasView::SetTheme(std::string_view theme) {

@@ -48,9 +48,6 @@ inline constexpr std::uint32_t kStoryZoomMs = 10000;
 inline constexpr int kRosterListId = 1324;
 inline constexpr int kHauntSlot = 1;  // the vessa page's haunt button
 
-// A long-lived panel or dialog of the view, created hidden (its own work comes with its Part).
-class CViewPanel : public platform::Window {};
-
 // The view's splitter: two rows, the map or scene pane over the chat pane, with its own bar look.
 class CFrameSplitter : public platform::Splitter {
 public:
@@ -170,7 +167,6 @@ public:
     CRosterList& RosterList() { return rosterList_; }
     CBrowserFrameWnd& BrowserFrame() { return browserFrame_; }
     platform::Window& HotKeys() { return hotKeyEntries_; }
-    CViewPanel& WorldEditorWindow() { return worldEditor_; }
     CBookOfTacticsDlg& BookOfTactics() { return bookOfTactics_; }
     CQuestEditorDlg& QuestEditorFile() { return questEditorFile_; }
     CWndPickVessa& VessaPicker() { return pickVessa_; }
@@ -248,7 +244,6 @@ private:
     CButtonBarWnd buttonBar_;
     CRosterList rosterList_;
     CBrowserFrameWnd browserFrame_;
-    CViewPanel worldEditor_, objectEditor_, linkEditor_, questEditor_, filmStrip_, petPen_;
     CBookOfTacticsDlg bookOfTactics_;
     CWndStatus status_;
     CWndCreateVessa createVessa_;

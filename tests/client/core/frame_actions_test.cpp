@@ -336,12 +336,10 @@ TEST_F(FrameActions, ClosingTheEditorHidesItsWindowsAndReturnsToTheTitle) {
     Send(kMsgTabRoster);
     EXPECT_EQ(ThePanelState().rememberedMode, kModeWorldMap) << "the web page returns to the map";
     EXPECT_EQ(ViewMode(), kModeLinkEditor) << "without switching screens";
-    view->WorldEditorWindow().ShowWindow(platform::SW_SHOW);
     view->BookOfTactics().ShowWindow(platform::SW_SHOW);
     Send(kMsgCloseEditor);
     EXPECT_EQ(ViewMode(), kModeTitle);
     EXPECT_FALSE(IsWorldEditorOpen());
-    EXPECT_FALSE(view->WorldEditorWindow().IsWindowVisible());
     EXPECT_FALSE(view->BookOfTactics().IsWindowVisible());
 }
 
