@@ -7,9 +7,16 @@
 #include "core/main_frame.h"
 #include "core/trace_log.h"
 #include "core/vessas_view.h"
+#include "chat/chat_pane.h"
+#include "editor/editor_services.h"
+#include "editor/film_strip_dialog.h"
+#include "editor/link_editor_dialog.h"
+#include "editor/object_editor_dialog.h"
+#include "editor/world_editor_dialog.h"
 #include "editor/world_editor_state.h"
 #include "hero/hero_table.h"
 #include "platform/clock.h"
+#include "platform/desktop.h"
 #include "play/play_services.h"
 #include "session/player_identity.h"
 #include "session/session_services.h"
@@ -105,7 +112,40 @@ void ClearServerMessages() {
     if (MainFrame()) ClearAdminMessages();
 }
 
-// stand-in: the editor windows are not built yet, so there is nothing to arrange.
 void TileEditorWindows() {
-    if (!IsWorldEditorOpen() || !MainFrame() || !MainFrame()->View()) return;
+    CMainFrame* frame = MainFrame();
+    CWorldEditorDlg* hub = TheWorldEditor();
+    if (!IsWorldEditorOpen() || !frame || !frame->View() || !hub || !hub->IsWindow()) return;
+    CVessasView& view = *frame->View();
+    // No task bar or caption is kept off this desktop: a full-screen client is the whole screen.
+    const platform::Size screen = platform::GetDesktopSize();
+    const int w = screen.cx, hf = screen.cy, x0 = w - screen.cx;
+    const platform::Rect hubRect = hub->GetWindowRect();
+    const int column = hubRect.Width();
+    hub->MoveWindow({x0, 0, x0 + column, hubRect.Height()});
+    // The frame is the system's own window and the editor's windows are drawn on it, so it keeps
+    // its place rather than making room beside them.
+    CLinkEditorDlg* links = TheLinkEditor();
+    int previewTop = hf;
+    if (links && links->ScenePreview().IsWindow()) {
+        previewTop = hf - links->ScenePreview().GetWindowRect().Height();
+        links->ScenePreview().MoveWindow({x0, previewTop, x0 + column, hf});
+    }
+    if (view.ObjectEditor().IsWindow()) view.ObjectEditor().MoveWindow({x0, hubRect.Height(), x0 + column, previewTop});
+    CBottomView* chat = ChatPane();
+    if (!chat || !chat->IsWindow()) return;
+    const platform::Rect pane = chat->GetWindowRect();
+    auto keepSizeAt = [](platform::Window& window, int x, int y) {
+        const platform::Rect r = window.GetWindowRect();
+        window.MoveWindow({x, y, x + r.Width(), y + r.Height()});
+    };
+    if (links && links->IsWindow()) {
+        links->MoveWindow({x0 + column, pane.top, pane.right, hf});
+        if (links->TerrainPalette().IsWindow()) keepSizeAt(links->TerrainPalette(), w - 200, hf - 200);
+        if (links->CurrentMonster().IsWindow()) keepSizeAt(links->CurrentMonster(), w - 300, hf - 200);
+    }
+    if (view.FilmStrip().IsWindow()) {
+        const int h = view.FilmStrip().GetWindowRect().Height();
+        keepSizeAt(view.FilmStrip(), x0 + column, pane.top - h);
+    }
 }

@@ -169,6 +169,8 @@ public:
     platform::Window& HotKeys() { return hotKeyEntries_; }
     CBookOfTacticsDlg& BookOfTactics() { return bookOfTactics_; }
     CQuestEditorDlg& QuestEditorFile() { return questEditorFile_; }
+    CObjectEditorDlg& ObjectEditor() { return objectEditorList_; }
+    CFilmStripDlg& FilmStrip() { return filmStripList_; }
     CWndPickVessa& VessaPicker() { return pickVessa_; }
     CWndCreateVessa& VessaCreation() { return createVessa_; }
     bool HotKeyStripShown() const { return hotKeyStrip_; }

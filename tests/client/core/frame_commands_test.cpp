@@ -13,6 +13,7 @@
 
 #include "chat/chat_pane.h"
 #include "community/browser_services.h"
+#include "core/frame_services.h"
 #include "core/game_message_box.h"
 #include "core/help_file.h"
 #include "core/main_frame.h"
@@ -20,11 +21,14 @@
 #include "editor/create_world_dialog.h"
 #include "editor/editor_prompt.h"
 #include "editor/editor_services.h"
+#include "editor/link_editor_dialog.h"
+#include "editor/world_editor_dialog.h"
 #include "editor/world_editor_state.h"
 #include "hero/hero.h"
 #include "hero/hero_table.h"
 #include "hero/vessa_state.h"
 #include "modal_script.h"
+#include "platform/desktop.h"
 #include "platform/files.h"
 #include "platform/menu.h"
 #include "platform/property_sheet.h"
@@ -392,6 +396,20 @@ TEST_F(FrameCommands, WorldEditorMakesANewWorldFromTheTemplateAndOpensIt) {
     ASSERT_NE(TheLinkEditor(), nullptr);
     EXPECT_TRUE(TheLinkEditor()->IsWindowVisible());
     EXPECT_EQ(ViewMode(), kModeLinkEditor);
+
+    // "/tile": the hub at the top left, the link editor under the chat pane's top and the scene
+    // preview at the bottom of the hub's column.
+    TileEditorWindows();
+    const platform::Rect hub = TheWorldEditor()->GetWindowRect();
+    const platform::Size screen = platform::GetDesktopSize();
+    EXPECT_EQ(hub.left, 0);
+    EXPECT_EQ(hub.top, 0);
+    const platform::Rect pane = ChatPane()->GetWindowRect();
+    EXPECT_EQ(TheLinkEditor()->GetWindowRect(), (platform::Rect{hub.right, pane.top, pane.right, screen.cy}));
+    const platform::Rect preview = TheLinkEditor()->ScenePreview().GetWindowRect();
+    EXPECT_EQ(preview.left, 0);
+    EXPECT_EQ(preview.right, hub.right);
+    EXPECT_EQ(preview.bottom, screen.cy);
 }
 
 }  // namespace
