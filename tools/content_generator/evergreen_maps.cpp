@@ -165,6 +165,7 @@ bool MakeLinksAndPlacements(const std::string& maps) {
             {2, 520, 120, kLinkToLink, 0, 0, 2, "", "Trail to the Deepwood", "#nochange", 1, 0, 0, 0, 2},
             {3, 480, 380, kLinkToLink, 0, 3, 3, "", "Reed Ferry to the Mire", "", 2, 2, 2, 21, 2},
             {4, 260, 330, kLinkToSharedScene, 1, -4, 6, "glade", "Old Campfire", "#silence", 0, 0, 0, 0, 3},
+            {11, 100, 400, kLinkToLink, 0, 0, 1, "", "Gate to the Thornring", "", 3, 0, 0, 0, 0},
         });
     const bool deepwood =
         SaveLinks(maps + "deepwood.obl", 2,
@@ -181,7 +182,34 @@ bool MakeLinksAndPlacements(const std::string& maps) {
                       {13, 200, 160, kLinkToScene, 2, 5, 2, "mirebank", "The Sunken Mire", "", 2, 3, 4, 0, 2},
                       {12, 460, 330, kLinkToNowhere, 0, 0, 5, "", "Drowned Stump", "", 2, 9, 5, 0, 1},
                   });
-    return vale && deepwood && mire &&
+    // The fight grounds: the arena's fixed fight, a practice ring without rewards, and barrows
+    // where conditions, resurrection and full heals fail.
+    const bool arena = SaveLinks(
+        maps + "arena.obl", 4,
+        {
+            {11, 320, 240, kLinkReturn, 0, 0, 1, "", "Gate back to the Vale", "", 0, 0, 0, 0, 0},
+            {5, 300, 120, kLinkToScene, 6, 0, 1, "antlerhall", "The Thornring Arena", "", 3, 0, 0, 0, 1},
+            {8, 160, 360, kLinkToLink, 0, 0, 1, "", "Bridge to the Practice Green", "", 4, 0, 0, 0, 0},
+            {14, 500, 360, kLinkToLink, 0, 0, 2, "", "Cairn Path to the Barrows", "", 5, 0, 0, 0, 0},
+        });
+    const bool practice = SaveLinks(
+        maps + "practice.obl", 5,
+        {
+            {8, 320, 240, kLinkReturn, 0, 0, 1, "", "Bridge back to the Thornring", "", 0, 0, 0, 0, 0},
+            {1, 200, 200, kLinkToScene, 7, 0, 1, "glade", "The Practice Ring", "", 4, 0, 0, 0, 1},
+        });
+    const bool barrows =
+        SaveLinks(maps + "barrows.obl", 6,
+                  {
+                      {14, 320, 240, kLinkReturn, 0, 0, 2, "", "Cairn Path back", "", 0, 0, 0, 0, 0},
+                      {10, 420, 160, kLinkToNowhere, 0, 7, 2, "", "Barrow Mound", "", 5, 4, 0, 0, 2},
+                  });
+    return vale && deepwood && mire && arena && practice && barrows &&
+           SavePlacements(maps + "arena.mon", 4, {{7, 200, 300, 32}, {1, 420, 200, 32}, {8, 520, 120, 48}}) &&
+           SavePlacements(maps + "practice.mon", 5,
+                          {{1, 150, 150, 32}, {7, 450, 350, 32}, {1, 500, 100, 32}}) &&
+           SavePlacements(maps + "barrows.mon", 6,
+                          {{10, 200, 200, 48}, {12, 450, 300, 48}, {13, 300, 400, 32}}) &&
            SavePlacements(maps + "vale.mon", 1, {{1, 200, 150, 32}, {2, 450, 300, 48}, {3, 560, 90, 64}}) &&
            SavePlacements(maps + "deepwood.mon", 2,
                           {{3, 250, 150, 64}, {4, 400, 330, 48}, {2, 100, 100, 32}}) &&
@@ -192,7 +220,8 @@ bool MakeLinksAndPlacements(const std::string& maps) {
 bool MakeEvergreenMaps(const std::string& gameDir) {
     if (!content::EnsurePalette(gameDir)) return false;
     const std::string maps = gameDir + "/worlds/evergreen/maps/";
-    const MapLook looks[] = {{"vale", 1}, {"deepwood", 2}, {"mire", 3}};
+    const MapLook looks[] = {{"vale", 1},  {"deepwood", 2}, {"mire", 3},
+                             {"arena", 4}, {"practice", 5}, {"barrows", 6}};
     for (const auto& look : looks)
         if (!MakeMap(maps, look)) return false;
     CDIB objects;

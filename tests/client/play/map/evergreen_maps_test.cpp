@@ -21,7 +21,7 @@ TEST(EvergreenMaps, LinksPlacementsAndObjectsAreWhole) {
     ASSERT_EQ(picture.Load(Maps() + "objects.bmp", nullptr), 1);
     std::set<int> kinds, styles;
     bool tokenLink = false, absenceLink = false, guarded = false;
-    for (const char* root : {"vale", "deepwood", "mire"}) {
+    for (const char* root : {"vale", "deepwood", "mire", "arena", "practice", "barrows"}) {
         std::vector<MapLink> links(kMapLinks);
         ASSERT_EQ(LoadMapLinks(Maps() + root + ".obl", links), kMapLinks) << root;
         CDIB terrain;
