@@ -1,11 +1,12 @@
 // Two real clients on one real kep: the second's vessa wears a skin the first lacks. The first
-// asks for it through the server once the name packet shows it, and the blocks come straight over
-// the two file sockets until its copy equals the owner's.
+// asks for it once the name packet shows it, and the blocks come over until its copy equals the
+// owner's.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -47,7 +48,7 @@ bool WaitForChat(const Client& c, const std::string& text) {
     return false;
 }
 
-TEST(SkinTransfer, AMissingSkinComesOverTheFileSocketsWhole) {
+TEST(SkinTransfer, AMissingSkinComesFromItsWearerWhole) {
     // The asker asks only once 20 s have passed since its hello, so the owner makes its vessa late.
     constexpr int kOwnerStoryAt = 45000, kQuitAt = 110000;
     kep_test::KepProcess kep{{"/listen=0"}};
@@ -64,6 +65,11 @@ TEST(SkinTransfer, AMissingSkinComesOverTheFileSocketsWhole) {
     const fs::path original = ownerSkins / (std::string(kSkin) + ".bmp");
     ASSERT_TRUE(MakeSkin(original));
 
+    // Both file sockets take any free port (the library's own default would be one port for both).
+    for (const Client* c : {&asker, &owner}) {
+        fs::create_directories(fs::path(c->configHome.Path()) / "Quill Fen");
+        std::ofstream(fs::path(c->configHome.Path()) / "Quill Fen" / "QFNET.ini") << "[Network Settings]\nUDP Port=0\n";
+    }
     // The asker logs its chat to disk, where the test reads it.
     Launch(asker, kSerialB, PlayNowScript(true, "", 5000, kQuitAt) + IncarnateScript(17000, "Bryn"), kep.Port(),
            kTraceDispatch | kTraceTransfer, "[Preferences]\noption11=1\n");
