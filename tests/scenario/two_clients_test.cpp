@@ -17,110 +17,17 @@
 
 #include "../server/relay/kep_fixture.h"
 #include "platform/process.h"
+#include "scenario_clients.h"
 #include "session/peer_packet.h"
 #include "test_support.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using namespace scenario;
 
-constexpr int kRunLimitMs = 90000;
-constexpr int kQuietMs = 400;
-constexpr std::uint32_t kSerialA = 0x00000111;
-constexpr std::uint32_t kSerialB = 0x00000222;
-constexpr int kTraceDispatch = 4;
 // The line of the server-messages window, where a password prompt is answered.
 constexpr const char* kAdminInputAt = "395 363";
 constexpr const char* kAdminCloseAt = "518 196";
-
-// The game folder's content is shared (linked); the program, its libraries and whatever it writes
-// (save, temp, sernums, trace.txt) are the client's own.
-void MakeProgramFolder(const std::string& folder) {
-    const fs::path game = test_support::GameDir();
-    for (const char* program : {"vessas", "libqfnet.so", "libplatform.so"}) {
-        fs::copy_file(game / program, fs::path(folder) / program, fs::copy_options::overwrite_existing);
-        fs::permissions(fs::path(folder) / program, fs::perms::owner_all);
-    }
-    // No terms file: there is nothing to accept before the main menu.
-    for (const char* shared : {"art", "sfx", "MIDI", "skins", "worlds", "web", "help"})
-        if (fs::exists(game / shared)) fs::create_directory_symlink(game / shared, fs::path(folder) / shared);
-    fs::create_symlink(game / "tempsitc.ttf", fs::path(folder) / "tempsitc.ttf");
-}
-
-void WriteClientSettings(const std::string& configHome, std::uint32_t serial) {
-    fs::create_directories(fs::path(configHome) / "Quill Fen");
-    std::ofstream(fs::path(configHome) / "Quill Fen" / "vessas.ini")
-        << "[MISC]\nserialNumber=" << serial << "\n[Debug]\nTraceMask=" << kTraceDispatch << "\n";
-}
-
-struct Client {
-    test_support::TempDir programFolder;
-    test_support::TempDir configHome;
-    platform::process::Child child;
-};
-
-// Title, main menu, "Play now" at playAt; the world list comes once the name states settle.
-// The chooser types its line on the world list, then picks the first world at 15 s; a later
-// player may pick the world the chooser named (pickAt, 0 for never).
-std::string PlayNowScript(bool chooser, const std::string& typed, int playAt, int quitAt, int pickAt = 0) {
-    std::string s = "at 1500 click 400 300\nat " + std::to_string(playAt) + " click 250 185\n";
-    if (!typed.empty()) s += "at 14000 text \"" + typed + "\"\nat 14200 key enter\n";
-    if (chooser) pickAt = 15000;
-    if (pickAt > 0) s += "at " + std::to_string(pickAt) + " click 280 198\n";
-    s += "at " + std::to_string(quitAt) + " quit\n";
-    return s;
-}
-
-// From the world's story (a click passes it) to the map: a new vessa of the first class named
-// name, not a player-killer, its ability points left as they are, incarnated, and no place asked
-// on the globe. at is the time the story shows.
-std::string IncarnateScript(int at, const std::string& name) {
-    const struct {
-        int after;
-        const char* what;
-    } steps[] = {
-        {0, "click 400 300"},     // the story
-        {1500, "click 660 540"},  // "New Vessa"
-        {2500, "click 290 186"},  // its name
-        {2700, nullptr},          // typed
-        {3000, "click 503 401"},  // OK
-        {4000, "click 467 413"},  // "Yes" to the player-killer review
-        {5600, "click 395 410"},  // the ability points' OK
-        {6500, "click 765 540"},  // "Incarnate"
-        {8500, "click 434 347"},  // "No" to placing oneself on the globe
-    };
-    std::string s;
-    for (const auto& step : steps)
-        s += "at " + std::to_string(at + step.after) + " " +
-             (step.what ? std::string(step.what) : "text \"" + name + "\"") + "\n";
-    return s;
-}
-
-void Launch(Client& c, std::uint32_t serial, const std::string& script, int port) {
-    MakeProgramFolder(c.programFolder.Path());
-    WriteClientSettings(c.configHome.Path(), serial);
-    const std::string scriptPath = c.configHome / "input.txt";
-    std::ofstream(scriptPath) << script;
-    test_support::ScopedEnv backend("PLATFORM_BACKEND", "null");
-    test_support::ScopedEnv input("PLATFORM_NULL_INPUT", scriptPath);
-    test_support::ScopedEnv config("XDG_CONFIG_HOME", c.configHome.Path());
-    test_support::ScopedEnv data("XDG_DATA_HOME", c.configHome.Path());
-    test_support::ScopedEnv leaks("ASAN_OPTIONS", "detect_leaks=0");
-    c.child = platform::process::Start(
-        {c.programFolder / "vessas", "/connect", "127.0.0.1:" + std::to_string(port)},
-        c.programFolder.Path());
-}
-
-int Finish(Client& c) {
-    int code = -1;
-    if (!c.child.Valid()) return -1;
-    if (platform::process::Wait(c.child, kRunLimitMs, &code) != platform::process::WaitResult::kExited) {
-        platform::process::Kill(c.child);
-        platform::process::Wait(c.child, kRunLimitMs);
-        return -1;
-    }
-    return code;
-}
 
 // Every verified packet the watcher received: type and the sender's serial, and the chat texts.
 struct Relayed {
@@ -174,26 +81,6 @@ void PlayTogether(kep_test::KepProcess& kep, kep_test::TcpPeer& watcher) {
     // The other learned the world from the chooser's name packet.
     const std::string traceB = test_support::ReadWholeFile(b.programFolder / "trace.txt");
     EXPECT_NE(traceB.find("Saw new world name:  -> evergreen"), std::string::npos) << traceB;
-}
-
-// File, Exit and "Yes" to the question: the player leaves as players do.
-std::string ExitScript(int at) {
-    return "at " + std::to_string(at) + " click 20 10\nat " + std::to_string(at + 500) +
-           " click 34 140\nat " + std::to_string(at + 1500) + " click 467 350\n";
-}
-
-std::string TraceOf(const Client& c) {
-    return test_support::ReadWholeFile(c.programFolder / "trace.txt");
-}
-
-// Polls the trace files (bounded) until each holds its text.
-bool WaitForTraces(const Client& a, const std::string& inA, const Client& b, const std::string& inB) {
-    for (int round = 0; round < kRunLimitMs / kQuietMs; ++round) {
-        if (TraceOf(a).find(inA) != std::string::npos && TraceOf(b).find(inB) != std::string::npos)
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(kQuietMs));
-    }
-    return false;
 }
 
 enum class Departure { kQuits, kKilled };
