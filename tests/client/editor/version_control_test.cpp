@@ -62,11 +62,12 @@ protected:
             Press(d, platform::IDOK);
         });
         // Both lines must match and be long enough before the password dialog lets go.
-        for (auto [first, again] : {std::pair{"ab", "abc"}, {"ab", "ab"}, {"secret", "secret"}})
-            script.Then([first, again](platform::Window& d) {
+        const std::pair<const char*, const char*> tries[] = {{"ab", "abc"}, {"ab", "ab"}, {"secret", "secret"}};
+        for (const auto& lines : tries)
+            script.Then([lines](platform::Window& d) {
                 EXPECT_EQ(d.GetWindowText(), "Create New Password");
-                Type(d, kNewPassword, first);
-                Type(d, kPasswordAgain, again);
+                Type(d, kNewPassword, lines.first);
+                Type(d, kPasswordAgain, lines.second);
                 Press(d, platform::IDOK);
             });
         answers = {kAnswerYes};
