@@ -44,6 +44,7 @@ constexpr int kSwatchInset = 4;
 constexpr platform::Colour kSwatchGrey = platform::Rgb(0x80, 0x80, 0x80);
 constexpr platform::Colour kLightGrey = platform::Rgb(0xC0, 0xC0, 0xC0);
 constexpr platform::Colour kBlack = platform::Rgb(0, 0, 0);
+constexpr platform::Colour kWhite = platform::Rgb(255, 255, 255);
 constexpr int kPixelsPerInch = 96;
 constexpr int kPointsPerInch = 72;
 
@@ -97,6 +98,9 @@ void CBookOfColorsDlg::OnSwatchClicked(int swatch) {
     } else if (swatch >= 0 && swatch < kBookSwatches) {
         platform::ColourRequest request;
         request.colour = NamedColour(swatch);
+        // The profile keeps fewer custom colours than the picker shows; the others start white,
+        // as an unset custom colour does.
+        request.customColours.fill(kWhite);
         std::copy(CustomColours().begin(), CustomColours().end(), request.customColours.begin());
         if (platform::ChooseColour(this, request)) NamedColours()[std::size_t(swatch)] = request.colour;
         std::copy_n(request.customColours.begin(), CustomColours().size(), CustomColours().begin());

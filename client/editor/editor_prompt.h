@@ -3,7 +3,6 @@
 // headless runs (tests, scripted checks) answer them without a modal loop.
 
 #include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,10 +27,6 @@ struct EditorPrompts {
     std::function<std::string(std::string_view filter, std::string_view initialFolder,
                               std::string_view fileName)>
         chooseFile;
-    // Asks for a line of text in a small dialog (a name, a password); nullopt when cancelled.
-    std::function<std::optional<std::string>(std::string_view title, std::string_view prompt, bool hidden,
-                                             std::string_view initial)>
-        enterText;
     // Loads the current world again (after a new version is set).
     std::function<void()> reloadWorld;
     // Opens a file the program wrote with the desktop's opener.
@@ -42,8 +37,6 @@ struct EditorPrompts {
 EditorPrompts& TheEditorPrompts();
 
 int EditorAsk(std::string_view text, std::string_view caption, int type);
-std::optional<std::string> EditorEnterText(std::string_view title, std::string_view prompt, bool hidden,
-                                           std::string_view initial);
 void EditorReloadWorld();
 void EditorOpenFile(std::string_view path);
 std::string EditorChooseFile(std::string_view filter, std::string_view initialFolder,

@@ -4,6 +4,7 @@
 
 #include "core/frame_services.h"
 #include "editor/editor_prompt.h"
+#include "editor/editor_text_window.h"
 #include "image/game_palette.h"
 #include "platform/clock.h"
 #include "platform/controls_buttons.h"
@@ -26,8 +27,6 @@ constexpr std::uint32_t kText = platform::WS_VISIBLE | platform::SS_NOPREFIX;
 constexpr std::uint32_t kList =
     kTab | platform::LVS_REPORT | platform::LVS_SINGLESEL | platform::LVS_SHOWSELALWAYS;
 constexpr std::uint32_t kSoundReplayMs = 300;
-constexpr int kTextLimit = 3000000;
-constexpr int kTextFontTenths = 100;
 constexpr int kMonsterPreviewFrame = 1;
 constexpr int kMonstersFile = 0, kItemsFile = 1, kTrophiesFile = 3;
 constexpr int kIdColumnWidth = 35;
@@ -135,11 +134,7 @@ bool CPropertyEditorDlg::OnInitDialog() {
         choices->SetExtendedStyle(choices->GetExtendedStyle() | platform::LVS_EX_FULLROWSELECT);
         choices->ShowWindow(platform::SW_HIDE);
     }
-    if (auto* text = Item<platform::RichEdit>(kIdcText)) {
-        text->LimitText(kTextLimit);
-        textFont_ = platform::CreatePointFont(ScaleFont(kTextFontTenths), "Courier New");
-        text->SetFont(textFont_);
-    }
+    if (auto* text = Item<platform::RichEdit>(kIdcText)) SetUpEditorTextWindow(*text, textFont_);
     if (platform::Window* w = GetDlgItem(kIdcValueList)) w->ShowWindow(platform::SW_HIDE);
     if (platform::Window* w = GetDlgItem(kIdcValue)) w->ShowWindow(platform::SW_HIDE);
     LayOut();

@@ -5,6 +5,7 @@
 #include "core/main_frame.h"
 #include "editor/editor_prompt.h"
 #include "editor/editor_services.h"
+#include "editor/editor_text_window.h"
 #include "platform/controls_buttons.h"
 #include "platform/controls_common.h"
 #include "platform/controls_edit.h"
@@ -96,7 +97,7 @@ bool CQuestEditorDlg::OnInitDialog() {
     if (menu.LoadMenu(kQuestEditorMenuId, &ClientResources())) menuBar_.Create(this, std::move(menu));
     search_.CreateModeless(this);
     if (auto* text = Item<platform::RichEdit>(kIdcQuestText)) {
-        text->LimitText(kQuestTextLimit);
+        SetUpEditorTextWindow(*text, textFont_);
         text->SetModify(false);
     }
     const bool focus = EditorToolDialog::OnInitDialog();

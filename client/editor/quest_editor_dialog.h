@@ -7,10 +7,10 @@
 #include <string_view>
 
 #include "editor/editor_tool_dialog.h"
+#include "platform/gdi.h"
 #include "platform/menu.h"
 
 inline constexpr std::uint32_t kMsgQuestFind = 0x48d;  // wParam mode, lParam the text
-inline constexpr int kQuestTextLimit = 3000000;
 inline constexpr int kBookmarks = 4;
 inline constexpr int kIdcQuestText = 1901, kIdcBookmarkEdit = 1911, kIdcBookmarkFind = 1921;
 
@@ -64,6 +64,7 @@ private:
     void SetPath(std::string_view path);
     platform::MenuBar menuBar_;
     CSearchDlg search_;
+    platform::Font textFont_;
     std::string path_;
     int lastMatchEnd_ = 0;
     int lastMatch_ = -1;

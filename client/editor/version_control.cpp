@@ -7,6 +7,7 @@
 
 #include "core/debug_log.h"
 #include "editor/editor_prompt.h"
+#include "editor/publishing_dialogs.h"
 #include "editor/world_files.h"
 #include "editor/world_version.h"
 #include "platform/clock.h"
@@ -141,13 +142,8 @@ bool OpenWorldVersionInfo(std::int64_t now, VersionInfoTexts& texts) {
     }
     if (!LoadPubCenter()) {
         PlayerBio* bio = QFNGetPlayerBio();
-        std::optional<std::string> name = EditorEnterText(
-            "Create Publishing Center",
-            "You have not yet created a publishing center, or your existing center has been damaged or "
-            "lost.\r\n"
-            "Please enter your name, as you would like it to appear in the version notes for any worlds you "
-            "develop:",
-            false, bio != nullptr ? std::string_view(bio->fullName) : std::string_view());
+        std::optional<std::string> name =
+            EnterPublisherName(bio != nullptr ? std::string_view(bio->fullName) : std::string_view());
         if (!name) return false;
         ThePubCenter().created = std::int32_t(now);
         ThePubCenter().serial = PlayerSerial();
@@ -160,30 +156,8 @@ bool OpenWorldVersionInfo(std::int64_t now, VersionInfoTexts& texts) {
                 "THIS IF YOU ARE THE WORLD'S AUTHOR\r\nOtherwise, you might get marked as a cheater.",
                 "Create Version 1.0?", kBoxYesNo) != kAnswerYes)
             return false;
-        std::string password;
-        for (;;) {
-            std::optional<std::string> first =
-                EditorEnterText("Create New Password",
-                                "You will need to establish a new password for this world.  You will only be "
-                                "able to make official "
-                                "versions of this world if you remember this password, and possess the "
-                                "proper publishing center.\r\n"
-                                "Enter New Password:",
-                                true, "");
-            if (!first) return false;
-            std::optional<std::string> second =
-                EditorEnterText("Create New Password", "Enter It Again:", true, "");
-            if (!second) return false;
-            std::string a = first->substr(0, kPasswordEditChars), b = second->substr(0, kPasswordEditChars);
-            if (a != b) {
-                Tell("Please enter the same password on both lines, so I am sure of no typos.", "Mis-Match");
-            } else if (a.size() < kShortestPassword) {
-                Tell("Please Use a Longer Password, OK?", "Password too Short");
-            } else {
-                password = a;
-                break;
-            }
-        }
+        const std::optional<std::string> password = EnterNewWorldPassword();
+        if (!password) return false;
         WorldVersionRecord& r = TheWorldVersion();
         r = WorldVersionRecord{};
         r.created = r.changed = std::int32_t(now);
@@ -193,7 +167,7 @@ bool OpenWorldVersionInfo(std::int64_t now, VersionInfoTexts& texts) {
         r.build = kWorldVersionBuild;
         r.version = 1.0;
         r.worldCrc = WorldCrc();
-        r.passwordHash = SaltedWorldPasswordHash(password, r);
+        r.passwordHash = SaltedWorldPasswordHash(*password, r);
         SaveWorldVersion();
     }
     const WorldVersionRecord& r = TheWorldVersion();

@@ -3,6 +3,7 @@
 // appending, selection with character formats, line access, scrolling, finding, the clipboard,
 // and streaming plain text or the small RTF subset in and out.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -34,6 +35,9 @@ inline constexpr std::uint32_t FR_MATCHCASE = 0x0004;
 inline constexpr std::uint32_t ENM_CHANGE = 0x0001;
 inline constexpr std::uint32_t ENM_SELCHANGE = 0x00080000;
 inline constexpr int kDefaultRichEditLimit = 32767;
+inline constexpr std::uint32_t PFM_TABSTOPS = 0x00000010;
+inline constexpr int MAX_TAB_STOPS = 32;
+inline constexpr int kDefaultTabTwips = 720;  // stops past the set ones, every half inch
 
 // A run's look. height is in twips (1/20 point), as the classic format records it.
 struct CharFormat {
@@ -42,6 +46,13 @@ struct CharFormat {
     int height = 0;
     Colour colour = 0;
     std::string faceName;
+};
+
+// A paragraph's look: its tab stops, rising positions in twips from the left edge.
+struct ParaFormat {
+    std::uint32_t mask = 0;
+    int tabCount = 0;
+    std::array<int, MAX_TAB_STOPS> tabs{};
 };
 
 class RichEdit : public Control {
@@ -67,6 +78,11 @@ public:
     bool SetDefaultCharFormat(const CharFormat& format);
     CharFormat GetSelectionCharFormat() const;
     CharFormat GetCharFormatAt(int index) const;
+    // The control keeps one set of tab stops for its whole text, whatever the selection; stops
+    // that do not rise, are not positive or pass the count are dropped. A TAB moves to the next
+    // stop right of where it starts, past the last one to the next multiple of kDefaultTabTwips.
+    bool SetParaFormat(const ParaFormat& format);
+    ParaFormat GetParaFormat() const;
     Colour SetBackgroundColour(bool useSystem, Colour colour);
     void SetReadOnly(bool readOnly);
     bool IsReadOnly() const { return (GetStyle() & ES_READONLY) != 0; }
@@ -132,13 +148,16 @@ private:
     bool Wraps() const;
     bool HasStrip() const;  // WS_VSCROLL and more lines than fit: the scroll bar shows
     Font FontOf(const Run& look) const;
+    int NextTabStop(int x) const;  // pixels from the text's left edge
     struct LineLayout {
         int rows = 1;
         int endX = 0;
     };
     // Lays one line out in rows (wrapped at words to the control's width unless it scrolls
-    // sideways); place gets each piece with its x and row. Pieces split at the selection a..b.
-    using PiecePlacer = std::function<void(std::string_view piece, const Run& look, int x, int row, int pos)>;
+    // sideways); place gets each piece with its x, width and row. Pieces split at the selection
+    // a..b; a TAB is a piece of its own, drawn as space up to its stop.
+    using PiecePlacer =
+        std::function<void(std::string_view piece, const Run& look, int x, int width, int row, int pos)>;
     LineLayout LayoutLine(DeviceContext& dc, int line, const std::vector<int>& runStarts, int a, int b,
                           const PiecePlacer& place) const;
     std::vector<int> RunStarts() const;
@@ -147,6 +166,7 @@ private:
     std::vector<Run> runs_;
     std::vector<int> lineStarts_{0};
     Run defaultLook_;
+    std::vector<int> tabStops_;  // twips
     int limit_ = kDefaultRichEditLimit;
     int selStart_ = 0;
     int selEnd_ = 0;

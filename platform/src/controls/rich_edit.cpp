@@ -15,6 +15,11 @@ namespace {
 constexpr int kMargin = 2;
 constexpr int kTwipsPerPoint = 20;
 constexpr int kTrimSlice = 8;
+constexpr int kTwipsPerInch = 1440;
+
+int TwipsToPixels(int twips) {
+    return int((long long)twips * kLogicalPixelsPerInch / kTwipsPerInch);
+}
 
 bool SameLook(const RichEdit::Run& a, const RichEdit::Run& b) {
     return a.effects == b.effects && a.colour == b.colour && a.height == b.height && a.face == b.face;
@@ -272,6 +277,35 @@ CharFormat RichEdit::GetCharFormatAt(int index) const {
     return f;
 }
 
+bool RichEdit::SetParaFormat(const ParaFormat& format) {
+    if (!(format.mask & PFM_TABSTOPS)) return true;
+    tabStops_.clear();
+    const int count = std::clamp(format.tabCount, 0, MAX_TAB_STOPS);
+    for (int i = 0; i < count; ++i) {
+        const int stop = format.tabs[std::size_t(i)];
+        if (stop > 0 && (tabStops_.empty() || stop > tabStops_.back())) tabStops_.push_back(stop);
+    }
+    Invalidate();
+    return true;
+}
+
+ParaFormat RichEdit::GetParaFormat() const {
+    ParaFormat f;
+    f.mask = PFM_TABSTOPS;
+    f.tabCount = int(tabStops_.size());
+    std::copy(tabStops_.begin(), tabStops_.end(), f.tabs.begin());
+    return f;
+}
+
+int RichEdit::NextTabStop(int x) const {
+    for (int stop : tabStops_) {
+        const int px = TwipsToPixels(stop);
+        if (px > x) return px;
+    }
+    const int step = std::max(1, TwipsToPixels(kDefaultTabTwips));
+    return (x / step + 1) * step;
+}
+
 CharFormat RichEdit::GetSelectionCharFormat() const {
     int a, b;
     GetSel(a, b);
@@ -487,7 +521,22 @@ int RichEdit::PointToIndex(Point p) {
     dc.SelectFont(GetFont());
     const int h = std::max(1, dc.GetTextMetrics().height);
     int line = std::clamp(firstLine_ + (p.y - kMargin) / h, 0, GetLineCount() - 1);
-    return LineIndex(line) + controls::CaretColumnAt(dc, GetLine(line), p.x - kMargin);
+    // Walk the line's first row piece by piece, so runs of other fonts and TABs map right.
+    const int px = p.x - kMargin;
+    int index = LineIndex(line) + LineLength(line);
+    bool found = false;
+    LayoutLine(dc, line, RunStarts(), -1, -1,
+               [&](std::string_view piece, const Run& look, int x, int w, int row, int pos) {
+                   if (found || row != 0 || px >= x + w) return;
+                   found = true;
+                   if (piece == "\t") {
+                       index = pos + (px >= x + w / 2 ? 1 : 0);
+                       return;
+                   }
+                   dc.SelectFont(FontOf(look));
+                   index = pos + controls::CaretColumnAt(dc, piece, px - x);
+               });
+    return index;
 }
 
 std::intptr_t RichEdit::WindowProc(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
@@ -615,7 +664,14 @@ RichEdit::LineLayout RichEdit::LayoutLine(DeviceContext& dc, int line, const std
         // Split at the selection's edges so the highlight is exact, and after each word when wrapping.
         if (a > pos && a < pieceEnd) pieceEnd = a;
         if (b > pos && b < pieceEnd) pieceEnd = b;
-        if (wrap) {
+        const bool tab = text_[std::size_t(pos)] == '\t';
+        if (tab) {
+            pieceEnd = pos + 1;
+        } else {
+            const std::size_t nextTab = text_.find('\t', std::size_t(pos));
+            if (nextTab != std::string::npos && int(nextTab) < pieceEnd) pieceEnd = int(nextTab);
+        }
+        if (wrap && !tab) {
             int w = pos;
             while (w < pieceEnd && text_[std::size_t(w)] == ' ') ++w;
             while (w < pieceEnd && text_[std::size_t(w)] != ' ') ++w;
@@ -625,12 +681,12 @@ RichEdit::LineLayout RichEdit::LayoutLine(DeviceContext& dc, int line, const std
         dc.SelectFont(FontOf(look));
         std::string_view piece =
             std::string_view(text_).substr(std::size_t(pos), std::size_t(pieceEnd - pos));
-        const int w = dc.GetTextExtent(piece).cx;
-        if (wrap && x > 0 && x + w > width && text_[std::size_t(pos)] != ' ') {
+        const int w = tab ? NextTabStop(x) - x : dc.GetTextExtent(piece).cx;
+        if (wrap && x > 0 && x + w > width && !tab && text_[std::size_t(pos)] != ' ') {
             ++out.rows;
             x = 0;
         }
-        if (place) place(piece, look, x, out.rows - 1, pos);
+        if (place) place(piece, look, x, w, out.rows - 1, pos);
         x += w;
         pos = pieceEnd;
         if (pos >= runEnd) ++k;
@@ -696,15 +752,16 @@ void RichEdit::Paint() {
          ++line) {
         const int left = client.left + kMargin;
         LineLayout layout = LayoutLine(
-            dc, line, runStarts, a, b, [&](std::string_view piece, const Run& look, int x, int row, int pos) {
+            dc, line, runStarts, a, b,
+            [&](std::string_view piece, const Run& look, int x, int w, int row, int pos) {
                 const int top = y + row * h;
-                const int w = dc.GetTextExtent(piece).cx;
                 const bool selected = pos >= a && pos + int(piece.size()) <= b;
                 if (selected)
                     dc.FillSolidRect(Rect{left + x, top, left + x + w, top + h},
                                      SystemColour(kColorHighlight));
                 dc.SetTextColour(selected ? SystemColour(kColorHighlightText) : look.colour);
-                if (left + x < client.right && top < client.bottom) dc.TextOut(left + x, top, piece);
+                if (left + x < client.right && top < client.bottom && piece != "\t")
+                    dc.TextOut(left + x, top, piece);
                 if (focused && selEnd_ == pos)
                     dc.FillSolidRect(Rect{left + x, top, left + x + 1, top + h}, caret);
             });

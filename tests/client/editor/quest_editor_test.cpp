@@ -8,6 +8,7 @@
 #include "platform/controls_lists.h"
 #include "platform/controls_rich_edit.h"
 #include "platform/desktop.h"
+#include "platform/device_context.h"
 #include "platform/null_backend.h"
 
 namespace {
@@ -98,6 +99,19 @@ TEST_F(QuestEditorTest, AnUnreadableFileKeepsThePreviousNameAndAFailedSaveIsRepo
     EXPECT_EQ(editor.SaveFile(WorldPath("blocked.txt"), false), 0);
     EXPECT_NE(boxes.back().find("blocked.txt"), std::string::npos);
     EXPECT_TRUE(editor.Modified());
+}
+
+TEST_F(QuestEditorTest, TheTextIsCourierNewWithThirtyTwoEvenTabStops) {
+    auto* edit = editor.Item<platform::RichEdit>(kIdcQuestText);
+    EXPECT_EQ(edit->GetFont().faceName, "Courier New");
+    platform::MemoryDeviceContext dc;
+    dc.SelectFont(edit->GetFont());
+    const int step = 64 * dc.GetTextMetrics().averageCharWidth - 30;
+    ASSERT_GT(step, 0);
+    const platform::ParaFormat stops = edit->GetParaFormat();
+    ASSERT_EQ(stops.tabCount, 32);
+    for (int i = 0; i < 32; ++i) EXPECT_EQ(stops.tabs[std::size_t(i)], step * (i + 1)) << i;
+    EXPECT_EQ(edit->GetLimitText(), 3000000);
 }
 
 TEST_F(QuestEditorTest, LooksAsDrawn) {

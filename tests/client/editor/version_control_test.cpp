@@ -6,6 +6,9 @@
 #include "editor/world_install.h"
 #include "editor/world_version.h"
 #include "editor_fixture.h"
+#include "modal_script.h"
+#include "platform/controls_buttons.h"
+#include "platform/desktop.h"
 #include "session/player_identity.h"
 
 namespace {
@@ -18,19 +21,26 @@ bool AcceptInfo(std::string_view, std::string_view, WorldInfoFields& f) {
     return true;
 }
 
+constexpr int kPublisherName = 1451, kNewPassword = 1461, kPasswordAgain = 1462;
+
+void Type(platform::Window& dialog, int id, std::string_view text) {
+    platform::Window* edit = dialog.GetDlgItem(id);
+    ASSERT_NE(edit, nullptr) << id;
+    edit->SetWindowText(text);
+}
+
+void Press(platform::Window& dialog, int id) {
+    auto* b = dynamic_cast<platform::Button*>(dialog.GetDlgItem(id));
+    ASSERT_NE(b, nullptr) << id;
+    b->Click();
+}
+
 class VersionControlTest : public EditorFixture {
 protected:
     void SetUp() override {
         EditorFixture::SetUp();
         SetPlayerSerial(0x00ABCDEF);
-        TheEditorPrompts().enterText = [this](std::string_view, std::string_view, bool, std::string_view) {
-            std::optional<std::string> t;
-            if (!entries.empty()) {
-                t = entries.front();
-                entries.pop_front();
-            }
-            return t;
-        };
+        platform::StartWindowSystem();
         TheEditorPrompts().reloadWorld = [this] {
             ++reloads;
             TheQuestFile().worldCrc = reloadedCrc;
@@ -40,11 +50,26 @@ protected:
     }
     void TearDown() override {
         WorldInfoEditor() = nullptr;
+        platform::ShutdownWindowSystem();
         EditorFixture::TearDown();
     }
     // Opens the dialog as an author on a world without versions.
     void CreateVersion() {
-        entries = {"Ann", "ab", "ab", "secret", "secret"};
+        test_support::ModalScript script;
+        script.Then([](platform::Window& d) {
+            EXPECT_EQ(d.GetWindowText(), "Create Publishing Center");
+            Type(d, kPublisherName, "Ann");
+            Press(d, platform::IDOK);
+        });
+        // Both lines must match and be long enough before the password dialog lets go.
+        const std::pair<const char*, const char*> tries[] = {{"ab", "abc"}, {"ab", "ab"}, {"secret", "secret"}};
+        for (const auto& lines : tries)
+            script.Then([lines](platform::Window& d) {
+                EXPECT_EQ(d.GetWindowText(), "Create New Password");
+                Type(d, kNewPassword, lines.first);
+                Type(d, kPasswordAgain, lines.second);
+                Press(d, platform::IDOK);
+            });
         answers = {kAnswerYes};
         VersionInfoTexts texts;
         ASSERT_TRUE(OpenWorldVersionInfo(1000, texts));
@@ -54,7 +79,6 @@ protected:
     }
     test_support::TempDir desktop_;
     test_support::ScopedEnv desktopEnv_{"XDG_DESKTOP_DIR", desktop_.Path()};
-    std::deque<std::string> entries;
     int reloads = 0;
     std::uint32_t reloadedCrc = 0x1234ABCD;
     std::string opened;
@@ -62,7 +86,9 @@ protected:
 
 TEST_F(VersionControlTest, FirstOpeningMakesTheCenterAndTheVersionFile) {
     CreateVersion();
-    EXPECT_NE(boxes[1].find("Password too Short"), std::string::npos);
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_EQ(boxes[1], "Mis-Match|Please enter the same password on both lines, so I am sure of no typos.");
+    EXPECT_EQ(boxes[2], "Password too Short|Please Use a Longer Password, OK?");
     EXPECT_EQ(std::string(ThePubCenter().name), "Ann");
     EXPECT_EQ(TheWorldVersion().creatorSerial, 0x00ABCDEFu);
     EXPECT_TRUE(stdfs::exists(folder_ / "pubCenter.dat"));
@@ -79,6 +105,20 @@ TEST_F(VersionControlTest, FirstOpeningMakesTheCenterAndTheVersionFile) {
     EXPECT_FALSE(texts.publishable);
     EXPECT_EQ(texts.official, "Seems to be a MOD (5555)");
     EXPECT_EQ(texts.credits, "Green\r\nGrown by Ann\r\n");
+}
+
+TEST_F(VersionControlTest, CancellingTheNewPasswordMakesNoVersionFile) {
+    test_support::ModalScript script;
+    script.Then([](platform::Window& d) {
+        Type(d, kPublisherName, "Ann");
+        Press(d, platform::IDOK);
+    });
+    script.Then([](platform::Window& d) { Press(d, platform::IDCANCEL); });
+    answers = {kAnswerYes};
+    VersionInfoTexts texts;
+    EXPECT_FALSE(OpenWorldVersionInfo(1000, texts));
+    EXPECT_TRUE(stdfs::exists(folder_ / "pubCenter.dat")) << "the center is kept";
+    EXPECT_FALSE(stdfs::exists(WorldPath("world.ver")));
 }
 
 TEST_F(VersionControlTest, SettingAVersionNeedsThePasswordAndAHigherNumber) {

@@ -1,5 +1,7 @@
 // Rich text: coloured runs, appending a long log, line access, finding, formats and streams.
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "controls_fixture.h"
 
@@ -101,6 +103,71 @@ TEST_F(RichEditTest, RtfRoundTripKeepsTextAndLooks) {
     EXPECT_LE(copy.GetTextLength(), 4);
     copy.StreamIn(SF_TEXT, "{\\rtf1 not parsed}");
     EXPECT_EQ(copy.GetText(), "{\\rtf1 not parsed}");
+}
+
+// Where ink lies on the control's first text row: the columns (client x) that differ from the
+// background.
+std::vector<int> InkColumns(RichEdit& edit) {
+    ComposeDesktop();
+    const Surface& desk = DesktopSurface();
+    const Rect r = edit.GetWindowRect();
+    const std::uint32_t background = desk.Row32(r.top + r.Height() - 1)[r.right - 1];
+    std::vector<int> ink;
+    for (int x = 0; x < r.Width(); ++x)
+        for (int y = 2; y < 16; ++y)
+            if (desk.Row32(r.top + y)[r.left + x] != background) {
+                ink.push_back(x);
+                break;
+            }
+    return ink;
+}
+
+TEST_F(RichEditTest, TabsMoveTheTextToTheStopsAndDrawNothing) {
+    struct Case {
+        std::vector<int> stops;  // twips
+        int b;                   // where "b" starts, pixels from the text's left edge
+        int c;
+    };
+    const Case cases[] = {
+        {{1440, 2880}, 96, 192},
+        {{}, 48, 96},            // half-inch stops by default
+        {{1440, 720, -5}, 96, 144},  // a stop that does not rise is dropped; defaults follow
+    };
+    int id = 110;
+    for (const Case& c : cases) {
+        RichEdit edit;
+        Make(edit, ES_MULTILINE | ES_AUTOHSCROLL, Rect{0, 0, 300, 40}, id++);
+        edit.SetWindowText("a\tb\tc");
+        ParaFormat format;
+        format.mask = PFM_TABSTOPS;
+        format.tabCount = int(c.stops.size());
+        std::copy(c.stops.begin(), c.stops.end(), format.tabs.begin());
+        edit.SetParaFormat(format);
+        Pump();
+        const std::vector<int> ink = InkColumns(edit);
+        ASSERT_FALSE(ink.empty());
+        auto firstInkFrom = [&](int x) {
+            for (int i : ink)
+                if (i >= x) return i;
+            return -1;
+        };
+        const int margin = 2;  // the text's left edge; a glyph's ink may start a pixel later
+        EXPECT_NEAR(ink.front(), margin, 1);
+        EXPECT_NEAR(firstInkFrom(margin + 10), margin + c.b, 1) << "nothing drawn for the TAB, b at its stop";
+        EXPECT_NEAR(firstInkFrom(margin + c.b + 10), margin + c.c, 1);
+        const struct {
+            int x;
+            int index;
+        } clicks[] = {{margin + 20, 1}, {margin + c.b - 4, 2}, {margin + c.b + 1, 2}, {margin + c.c + 1, 4}};
+        for (const auto& click : clicks) {
+            Click(edit, {click.x, 5});
+            Pump();
+            int start = 0, end = 0;
+            edit.GetSel(start, end);
+            EXPECT_EQ(end, click.index) << "click at " << click.x;
+        }
+        edit.DestroyWindow();
+    }
 }
 
 TEST_F(RichEditTest, WrappedLinesTakeMoreRowsWhenFollowingTheEnd) {
