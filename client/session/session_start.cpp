@@ -244,8 +244,10 @@ std::int32_t ONCallback(std::int32_t code, std::int32_t a, std::int32_t b, char*
         text && length > 0 ? std::string_view(text, std::strlen(text)) : std::string_view();
     switch (code) {
         case kSessionVariableReply: {
+            // The library passes the length of the server's line, not of the record: the record's
+            // own size word tells a reply.
             std::int32_t size = 0;
-            if (text && length == kVariableReplyBytes) std::memcpy(&size, text, sizeof size);
+            if (text) std::memcpy(&size, text, sizeof size);
             if (size == kVariableReplyBytes)
                 OnServerVariableReply(*reinterpret_cast<ServerVariableReply*>(text));
             return 0;

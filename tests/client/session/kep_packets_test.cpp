@@ -2,6 +2,7 @@
 // peers on others (one on my scene's key, one on a target's group, one elsewhere). Who receives
 // each line shows the audiences; forged senders on their own peer numbers change nothing here.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -25,6 +26,8 @@
 #include "play/scene_block.h"
 #include "play/script/scene_script.h"
 #include "play/script/script_state.h"
+#include "play/script/script_variables.h"
+#include "play/script/server_variables.h"
 #include "raw_peer_lines.h"
 #include "session/packet_codec.h"
 #include "session/packet_dispatcher.h"
@@ -32,8 +35,10 @@
 #include "session/peer_packet.h"
 #include "session/player_identity.h"
 #include "session/send_packet.h"
+#include "session/session_start.h"
 #include "world/fixed_text.h"
 #include "world/quest_reader.h"
+#include "world/world_state.h"
 
 namespace packet_test {
 namespace {
@@ -66,9 +71,9 @@ protected:
         QFNInit(0, nullptr, 0);
     }
 
-    bool Connect() {
+    bool Connect(SessionCallback callback = nullptr) {
         QFNInit(1, peers, 64);
-        if (QFNOpenNetwork(1, ("/connect 127.0.0.1:" + std::to_string(kep.Port())).c_str(), nullptr) != 1)
+        if (QFNOpenNetwork(1, ("/connect 127.0.0.1:" + std::to_string(kep.Port())).c_str(), callback) != 1)
             return false;
         QFNOpenChannel(1, 0);
         std::int32_t index = -1, tladdr = -1, host = -1;
@@ -373,6 +378,76 @@ TEST_F(KepPacketsTest, AHostedScriptRelaysItsEffectsToTheGuest) {
         if (types.find(t) != std::string::npos) order += t;
     EXPECT_EQ(order, "tuWaCGTOgz") << types;
     EXPECT_LT(types.find('t'), types.find('z')) << types;
+}
+
+// Another player stores values on kep before this client comes; a scene script this client hosts
+// reads them back through the server (its own cache knows none), sets one for the others, and
+// gives up on a reply held back past the wait.
+TEST_F(KepPacketsTest, AScriptReadsWhatAnotherPlayerStoredOnKep) {
+    const std::string world = "sv" + std::to_string(getpid());  // the program folder's cache is shared
+    const std::string longKey = "Lantern-of-the-Mire-lit-by-Ysolde-at-dus";  // 40 characters
+    ASSERT_EQ(longKey.size(), 40u);
+    auto setter = kep_test::Join(kep, "127.0.0.3");
+    for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
+             {"lantern", "lit, twice"}, {longKey, "kept"}, {"ember", "glow"}})
+        setter->Send(kep_test::KepLine('9', 0x00C0FFEE, world + ",shared," + key + "," + value));
+    setter->Send(kep_test::KepLine('8', 0x00C0FFEE, world + ",shared,ember,"));
+    ASSERT_EQ(setter->ReadUntil(":QF@V"), ":QF@V00C0FFEE" + world + ",shared,ember,glow\r") << "stored";
+
+    SetCurrentWorldName(world);
+    QFNFlushVariable(0, world.c_str(), nullptr, nullptr);
+    ASSERT_TRUE(Connect(&ONCallback));
+    SetVariable("late", "none");
+    const std::string quest = programDir / "variables_quest.txt";
+    std::ofstream(quest) << "+SCENES\r\nSCENE 1\r\nSET_SERVER_VAR shared, bell, rung\r\n"
+                            "GET_SERVER_VAR lantern, shared, lantern\r\n"
+                            "GET_SERVER_VAR long, shared, " << longKey << "\r\n"
+                            "GET_SERVER_VAR late, shared, ember\r\nEND\r\n-SCENES\r\n";
+    ASSERT_GT(LoadQuestFile(quest), 0);
+    ASSERT_GE(StartScene(1, 0), 0);
+    SceneBlock& scene = Scene();
+    int state = kFightStateScript;
+    auto runUntilWait = [&] {
+        for (int i = 0; i < 20 && scene.scriptLine >= 0 && state == kFightStateScript; ++i) {
+            int more = 0;
+            ExecuteSceneLine(state, more);
+        }
+        return state == kFightStateServerVar;
+    };
+    auto awaitReply = [&] {
+        for (int i = 0; i < kRounds && ServerVariablePending(); ++i) Pump(1);
+        AdvanceScriptWait(state, platform::clock::TickCount());
+        return state == kFightStateScript;
+    };
+
+    ASSERT_TRUE(runUntilWait());
+    EXPECT_EQ(setter->ReadUntil(":QF@V"), ":QF@V" + Hex8(kMe) + world + ",shared,bell,rung\r")
+        << "the script's set reaches the others";
+    ASSERT_TRUE(awaitReply()) << "the reply ends the wait";
+    EXPECT_EQ(GetVariable("lantern"), "lit, twice");
+    ASSERT_TRUE(runUntilWait());
+    ASSERT_TRUE(awaitReply());
+    EXPECT_EQ(GetVariable("long"), "kept") << "the key matches on its first 32 characters";
+
+    // The reply stays unread while the wait runs out; when it comes at last it changes nothing.
+    ASSERT_TRUE(runUntilWait());
+    AdvanceScriptWait(state, scene.waitStart + kServerVarWaitMs - 1);
+    EXPECT_EQ(state, kFightStateServerVar);
+    AdvanceScriptWait(state, scene.waitStart + kServerVarWaitMs);
+    EXPECT_EQ(state, kFightStateScript);
+    EXPECT_FALSE(ServerVariablePending());
+    char cached[64] = {};
+    for (int i = 0; i < kRounds && QFNReadFromVariableCache(world.c_str(), "shared", "ember", cached,
+                                                            sizeof cached) == 0;
+         ++i)
+        Pump(1);
+    EXPECT_STREQ(cached, "glow") << "the late reply still fills the cache";
+    EXPECT_EQ(GetVariable("late"), "none");
+    runUntilWait();
+    EXPECT_LT(scene.scriptLine, 0);
+    const std::string stored = test_support::ReadWholeFile(kep.Folder() + "/kepVariableCache/" + world + ".ini");
+    EXPECT_NE(stored.find("bell=rung"), std::string::npos) << stored;
+    QFNFlushVariable(0, world.c_str(), nullptr, nullptr);
 }
 
 }  // namespace
