@@ -12,6 +12,7 @@
 #include "platform/socket_blocking.h"
 #include "platform/window.h"
 #include "server_fixture.h"
+#include "tests/server/server_messages.h"
 
 namespace {
 
@@ -32,23 +33,8 @@ class RelayWindow : public platform::Window {
 public:
     std::intptr_t WindowProc(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override {
         kep::KepServer* server = Current();
-        if (server == nullptr) return Window::WindowProc(message, wParam, lParam);
-        switch (message) {
-            case kep::kMsgClientAccept:
-                server->OnClientAccept();
-                return 0;
-            case kep::kMsgClientClosed:
-                server->OnClientClosed(int(wParam), std::uint32_t(lParam));
-                return 0;
-            case kep::kMsgClientLine:
-                server->OnClientLine(wParam, lParam);
-                return 0;
-            case kep::kMsgFlushOutput:
-                server->OnFlushOutput();
-                return 0;
-            default:
-                return Window::WindowProc(message, wParam, lParam);
-        }
+        if (server && kep_test_support::DeliverToServer(*server, message, wParam, lParam)) return 0;
+        return Window::WindowProc(message, wParam, lParam);
     }
 };
 

@@ -18,6 +18,7 @@
 #include "platform/socket_blocking.h"
 #include "platform/window.h"
 #include "test_support.h"
+#include "../server_messages.h"
 
 namespace kep_test {
 namespace {
@@ -27,23 +28,8 @@ class ServerWindow : public platform::Window {
 public:
     kep::KepServer* server = nullptr;
     std::intptr_t WindowProc(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override {
-        if (!server) return Window::WindowProc(message, wParam, lParam);
-        switch (message) {
-            case kep::kMsgClientAccept:
-                server->OnClientAccept();
-                return 0;
-            case kep::kMsgClientClosed:
-                server->OnClientClosed(int(wParam), std::uint32_t(lParam));
-                return 0;
-            case kep::kMsgClientLine:
-                server->OnClientLine(wParam, lParam);
-                return 0;
-            case kep::kMsgFlushOutput:
-                server->OnFlushOutput();
-                return 0;
-            default:
-                return Window::WindowProc(message, wParam, lParam);
-        }
+        if (server && kep_test_support::DeliverToServer(*server, message, wParam, lParam)) return 0;
+        return Window::WindowProc(message, wParam, lParam);
     }
 };
 
