@@ -158,7 +158,9 @@ std::string AnswerPasswordScript(int at, const char* password) {
            std::to_string(at + 1500) + " click " + kAdminCloseAt + "\n";
 }
 
-TEST(TwoClients, OnAPasswordGatedKepBothAnswerAndNumberOnceMore) {
+// Disabled: its clicks run on fixed delays, and in about one clean run in three the second client
+// has not been numbered when the first picks the world; it needs waits on what each client shows.
+TEST(TwoClients, DISABLED_OnAPasswordGatedKepBothAnswerAndNumberOnceMore) {
     constexpr char kPassword[] = "Hearthstone";
     kep_test::UdpPeer master{"127.0.0.1"};
     kep_test::KepProcess kep{{"/listen=0", "/master=127.0.0.1:" + std::to_string(master.Port())},
