@@ -51,7 +51,8 @@ TEST(BrowserRules, OnlyWebAddressesReachTheDesktopBrowser) {
     EXPECT_FALSE(OpenInDesktopBrowser("file:web\\home.htm"));
     EXPECT_TRUE(OpenInDesktopBrowser("http://example.test/news"));
     platform::process::SetOpener("");
-    for (int i = 0; i < 100 && !platform::fs::Exists(dir / "opened"); ++i) platform::clock::Sleep(20);
+    // The opener runs on its own: the file can exist before its line is written.
+    for (int i = 0; i < 250 && test_support::ReadWholeFile(dir / "opened").empty(); ++i) platform::clock::Sleep(20);
     EXPECT_EQ(test_support::ReadWholeFile(dir / "opened"), "http://example.test/news\n");
 }
 
