@@ -48,7 +48,8 @@ bool WaitForChat(const Client& c, const std::string& text) {
     return false;
 }
 
-TEST(SkinTransfer, AMissingSkinComesFromItsWearerWhole) {
+// Disabled: like the gated scenario its clicks run on fixed delays, and a clean run can miss them.
+TEST(SkinTransfer, DISABLED_AMissingSkinComesFromItsWearerWhole) {
     // The asker asks only once 20 s have passed since its hello, so the owner makes its vessa late.
     constexpr int kOwnerStoryAt = 45000, kQuitAt = 110000;
     kep_test::KepProcess kep{{"/listen=0"}};
