@@ -5,6 +5,7 @@
 #include "chat/chat_colours.h"
 #include "chat/chat_services.h"
 #include "chat/chat_text_util.h"
+#include "core/frame_commands.h"
 #include "core/frame_services.h"
 #include "platform/device_context.h"
 #include "session/chat_rules.h"
@@ -154,9 +155,9 @@ void CBottomView::InvalidateXpBar() {
 void CBottomView::OnLButtonDown(std::uint32_t, platform::Point p) {
     std::string server = ServerHomeUrl(), world = TheWorldConfig().worldHomeUrl;
     if (IsWebLink(server) && serverHomeRect_.Contains(p))
-        OpenWebPage(server);
+        OpenWebPage(server.c_str());
     else if (IsWebLink(world) && worldHomeRect_.Contains(p))
-        OpenWebPage(world);
+        OpenWebPage(world.c_str());
     Default();
 }
 

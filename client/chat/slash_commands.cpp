@@ -14,15 +14,22 @@
 #include "chat/server_messages_dlg.h"
 #include "chat/slash_match.h"
 #include "chat/slash_open_files.h"
+#include "chat/slash_play_actions.h"
 #include "community/community_services.h"
 #include "community/roster.h"
 #include "core/frame_services.h"
+#include "core/help_file.h"
 #include "core/game_messages.h"
 #include "core/main_frame.h"
+#include "core/password_dialog.h"
+#include "core/vessas_view.h"
+#include "editor/book_of_colors_dialog.h"
 #include "editor/vessa_admission.h"
+#include "frontend/view_panels.h"
 #include "hero/hero_setup.h"
 #include "hero/hero_table.h"
 #include "minigames/minigame_services.h"
+#include "qfnet_exports.h"
 #include "platform/clock.h"
 #include "platform/game_random.h"
 #include "play/items/possessions.h"
@@ -33,6 +40,8 @@
 #include "session/packet_stats.h"
 #include "session/peer_session.h"
 #include "session/send_packet.h"
+#include "sound/sound_window.h"
+#include "sound/volume_dialog.h"
 #include "sound/sound_tables.h"
 #include "world/game_tables.h"
 #include "world/options.h"
@@ -54,8 +63,6 @@ constexpr int kPokedexPanel = 9;
 constexpr int kPiMiniGame = 3;
 constexpr int kPetMiniGame = 5;
 constexpr int kAsteroidMiniGame = 6;
-constexpr int kBattleStateStart = 4;
-constexpr int kBattleStateFight = 5;
 constexpr std::uint32_t kMallocColour = 0xFF00FF;
 constexpr char kOpenDialogSound[] = "OpenDialog.wav";
 constexpr std::uint32_t kWhite = 0xFFFFFF;
@@ -202,7 +209,7 @@ void SpellFailureTest() {
 void Fight(std::string_view arg) {
     while (!arg.empty() && arg[0] == ' ') arg.remove_prefix(1);
     if (arg.empty()) {
-        SetPlayValue("battleState", kBattleStateStart);
+        StartTestFight();
         return;
     }
     bool plus = false;
@@ -231,8 +238,23 @@ void Fight(std::string_view arg) {
     int v = sign * id;
     int team = plus && v > 0 ? 2 : (v < 0 ? 1 : 0);
     if (!ConfirmCheat()) return;
-    RunPlayAction("SpawnMonster", std::to_string(id) + " " + std::to_string(team));
-    SetPlayValue("battleState", kBattleStateFight);
+    AddTestFightMonster(id, team);
+}
+
+void OpenMiniGame(int n) {
+    if (CVessasView* view = MainView()) view->OpenMiniGame(true, n);
+}
+
+void ShowVolumeWindow() {
+    CMainFrame* frame = MainFrame();
+    if (!frame || !frame->VolumeDialog().IsWindow()) return;
+    frame->VolumeDialog().ShowWindow(platform::SW_RESTORE);
+    frame->VolumeDialog().LoadSliders();
+}
+
+template <class Run>
+void WithSoundWindow(Run run) {
+    if (CMainFrame* frame = MainFrame()) run(frame->SoundWindow());
 }
 
 void PrintMalloc() {
@@ -286,11 +308,11 @@ int SecondHalf(std::string& line, SlashMatch m) {
         // A bare "www..." address is a web address, never a file.
         std::string url(m.rest);
         if (m.Prefix("www")) url = "http://" + url;
-        if (IsWebLink(url)) ShowWebPage(url, 0);
+        if (IsWebLink(url)) ShowWebPage(0, url.c_str());
         return 1;
     }
     if (m.Prefix("web")) {
-        ShowWebPage("", 1);
+        ShowWebPage(1, nullptr);
         return 1;
     }
     if (m.Word("fps")) {
@@ -335,7 +357,7 @@ int SecondHalf(std::string& line, SlashMatch m) {
     }
     if (m.Word("colors")) {
         PlaySoundByName(kOpenDialogSound);
-        OpenGameWindow("BookOfColors");
+        RunBookOfColors(MainFrame());
         return 1;
     }
     if (m.Word("tactics")) {
@@ -351,7 +373,7 @@ int SecondHalf(std::string& line, SlashMatch m) {
         return 1;
     }
     if (m.Word("pi")) {
-        OpenGameWindow("MiniGame", kPiMiniGame);
+        OpenMiniGame(kPiMiniGame);
         return 1;
     }
     if (m.Word("lag")) {
@@ -364,7 +386,7 @@ int SecondHalf(std::string& line, SlashMatch m) {
     }
     if (m.Word("volume")) {
         PlaySoundByName(kOpenDialogSound);
-        OpenGameWindow("Volume");
+        ShowVolumeWindow();
         return 1;
     }
     if (m.Word("earth") || m.Word("gaiea")) {
@@ -398,19 +420,22 @@ int SecondHalf(std::string& line, SlashMatch m) {
         return Cheat([what] { Fight(what); });
     }
     if (m.Word("password")) {
-        OpenGameWindow("SetVessaPassword");
+        if (Hero* me = LocalHero()) SetVessaPassword(MainFrame(), *me);
         return 1;
     }
     if (m.Word("pokedex")) {
-        OpenGameWindow("PanelTab", kPokedexPanel);
+        if (CVessasView* view = MainView()) view->SetPanelTab(kPokedexPanel);
         return 1;
     }
     if (m.Word("pet")) {
-        OpenGameWindow("MiniGame", kPetMiniGame);
+        // The pen opens beside the mini-game the button bar offers, which stays.
+        const int kept = ThePanelState().openMiniGame;
+        OpenMiniGame(kPetMiniGame);
+        ThePanelState().openMiniGame = kept;
         return 1;
     }
     if (m.Word("asteroid")) {
-        OpenGameWindow("MiniGame", kAsteroidMiniGame);
+        OpenMiniGame(kAsteroidMiniGame);
         return 1;
     }
     if (m.WordArg("im ", arg)) {
@@ -469,16 +494,16 @@ int SecondHalf(std::string& line, SlashMatch m) {
     }
     if (m.Word("mic")) {
         ShowVoiceControl(true);
-        RunPlayAction("StartRecording", "");
+        WithSoundWindow([](CSoundWnd& sound) { sound.StartRecording(); });
         return 1;
     }
     if (m.Word("nomic")) {
         ShowVoiceControl(false);
-        RunPlayAction("StopRecording", "");
+        WithSoundWindow([](CSoundWnd& sound) { sound.StopRecording(); });
         return 1;
     }
     if (m.Word("speech")) {
-        RunPlayAction("StartSpeechPlay", "");
+        WithSoundWindow([](CSoundWnd& sound) { sound.StartSpeechPlay(); });
         return 1;
     }
     if (m.Word("terrain")) {
@@ -490,11 +515,11 @@ int SecondHalf(std::string& line, SlashMatch m) {
         return 1;
     }
     if (m.Prefix("help")) {
-        ShowHelpKeyword(m.rest.size() >= kHelpPrefixChars + 1 ? m.rest.substr(kHelpPrefixChars) : "");
+        ShowHelpKeyword(MainFrame(), m.rest.size() >= kHelpPrefixChars + 1 ? m.rest.substr(kHelpPrefixChars) : "");
         return 1;
     }
     if (m.Word("element")) {
-        OpenGameWindow("ElementTraining");
+        if (CMainFrame* f = MainFrame()) f->SendMessage(kMsgElementTraining);
         return 1;
     }
     if (m.Word("malloc")) {
@@ -545,7 +570,7 @@ int DoSlashCommand(std::string& line) {
     if (Prefs().enableHowDoYou != 0) {
         for (std::string_view q : {"how do i ", "how do you "}) {
             if (StartsWithNoCase(line, q)) {
-                ShowHelpKeyword(std::string_view(line).substr(q.size()));
+                ShowHelpKeyword(MainFrame(), std::string_view(line).substr(q.size()));
                 return 1;
             }
         }
@@ -559,11 +584,11 @@ int DoSlashCommand(std::string& line) {
     if (m.Word("ouvrir")) TheChatState().hiddenCommands = 1;
     if (m.Word("funpak")) ShowFunPak();
     if (m.Word("battleLog")) {
-        OpenGameWindow("BattleLog");
+        if (CMainFrame* f = MainFrame()) f->SendMessage(kMsgShowBattleLog);
         return 1;
     }
     if (m.Word("scope")) {
-        if (TheChatState().hiddenCommands) OpenGameWindow("Scope");
+        if (TheChatState().hiddenCommands) QFNShowScope(1);
         return 1;
     }
     if (DoMoreSlashCommands(line) != 0) return 1;

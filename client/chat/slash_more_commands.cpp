@@ -9,9 +9,13 @@
 #include "chat/chat_state.h"
 #include "chat/slash_commands.h"
 #include "chat/slash_match.h"
+#include "chat/slash_play_actions.h"
+#include "core/frame_commands.h"
 #include "core/main_frame.h"
+#include "core/vessas_view.h"
 #include "editor/property_editor_dialog.h"
 #include "editor/world_version_dialog.h"
+#include "frontend/view_panels.h"
 #include "minigames/springy.h"
 #include "minigames/tactics/tactics_rules.h"
 #include "platform/files.h"
@@ -31,6 +35,8 @@ constexpr std::size_t kSpringyPrefixChars = 8;  // "springy "
 constexpr std::size_t kPropsPrefixChars = 5;    // "props"
 constexpr int kPropertyTabs = 3;
 constexpr int kMagsHits = 1000000;
+constexpr int kMissionsMode = 1;
+constexpr int kOldMissionsMode = 3;
 constexpr int kMaxWeather = 255;
 constexpr int kMaxPalette = 255;
 constexpr std::uint32_t kWhite = 0xFFFFFF;
@@ -41,7 +47,7 @@ std::string GameSitePage(std::string_view path) {
 
 void OpenSitePage(std::string_view path) {
     std::string url = GameSitePage(path);
-    if (IsWebLink(url)) OpenWebPage(url);
+    if (IsWebLink(url)) OpenWebPage(url.c_str());
 }
 }  // namespace
 
@@ -61,7 +67,7 @@ int DoMoreSlashCommands(std::string& line) {
     } else if (m.Word("stupidTest")) {
         ByteSumSelfTest();
     } else if (m.WordArg("path ", arg)) {
-        RunPlayAction("ParseColorSpec", arg);
+        SetTestPathColour(arg);
     } else if (m.WordArg("weather ", arg)) {
         if (std::optional<int> n = NumberIn(arg, 0, kMaxWeather)) SetSceneWeather(*n);
     } else if (m.WordArg("bkgnd ", arg)) {
@@ -69,7 +75,7 @@ int DoMoreSlashCommands(std::string& line) {
     } else if (m.WordArg("theme ", arg)) {
         if (std::optional<int> n = NumberIn(arg, 0, kSoundThemeCount - 1)) {
             if (*n == 0)
-                RunPlayAction("LinkTheme", "");
+                PlayLinkTheme();
             else
                 SetAmbientTheme(*n);
         }
@@ -85,11 +91,11 @@ int DoMoreSlashCommands(std::string& line) {
     } else if (m.Word("pwd")) {
         PrintChat(platform::fs::CurrentFolder(), kWhite);
     } else if (m.Word("mags")) {
-        RunPlayAction("MagnificentHits", std::to_string(kMagsHits));
+        PrintMagnificentHits(kMagsHits);
     } else if (m.Word("villagers")) {
-        OpenGameWindow("FilmStrip monsters");
+        if (CVessasView* view = MainView()) view->OpenFilmStrip("monsters");
     } else if (m.Word("art")) {
-        OpenGameWindow("FilmStrip art");
+        if (CVessasView* view = MainView()) view->OpenFilmStrip("art");
     } else if (m.WordArg("dist ", arg)) {
         RunChatReport("DistReport", arg);
     } else if (m.Word("coverage")) {
@@ -99,11 +105,11 @@ int DoMoreSlashCommands(std::string& line) {
     } else if (m.Word("doldrum")) {
         RunChatReport("DoldrumReport", "1");
     } else if (m.Word("trophy") || m.Word("bag")) {
-        if (IsPlayingOnline()) OpenGameWindow("TrophyBag", 1);
+        if (IsPlayingOnline()) ShowTrophyBag(1);
     } else if (m.Word("missions")) {
-        OpenGameWindow("MissionsPanel", 1);
+        if (CVessasView* view = MainView()) view->ShowMissionsPanel(true, kMissionsMode, "");
     } else if (m.Word("oldmissions")) {
-        OpenGameWindow("MissionsPanel", 3);
+        if (CVessasView* view = MainView()) view->ShowMissionsPanel(true, kOldMissionsMode, "");
     } else if (!SceneWindowExists() && (m.Word("battle") || m.Word("battle2") || m.Word("battle3"))) {
         RunChatReport("ClassBattleReport", m.rest);
     } else if (m.Prefix("props")) {

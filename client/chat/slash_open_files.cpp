@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "chat/chat_services.h"
+#include "core/vessas_view.h"
 #include "core/debug_log.h"
 #include "platform/files.h"
 #include "platform/process.h"
@@ -43,6 +43,8 @@ bool OpenQuestFile(std::string_view name) {
         DebugTrace("quest file refused: " + std::string(name));
         return false;
     }
-    RunPlayAction("OpenQuestEditor", "worlds\\" + world + "\\" + std::string(name));
+    CVessasView* view = MainView();
+    if (!view) return false;
+    view->OpenQuestEditor("worlds\\" + world + "\\" + std::string(name));
     return true;
 }

@@ -18,6 +18,7 @@
 #include "frontend/level_titles.h"
 #include "frontend/shadow_text.h"
 #include "frontend/skin_categories.h"
+#include "frontend/view_panels.h"
 #include "frontend/vessa_names.h"
 #include "frontend/view_icons.h"
 #include "hero/hero.h"
@@ -204,11 +205,11 @@ std::intptr_t CVessaDiaryDlg::WindowProc(std::uint32_t message, std::uintptr_t w
             if (id == kIdcDiaryGuild && guildId_ >= 1) {
                 std::string url;
                 MakeGuildCgiUrl(url, "guild", guildId_, serial_, name_, 0);
-                ShowWebPage(url, 0);
+                ShowWebPage(0, url.c_str());
                 return 0;
             }
             if (id == kIdcDiaryHomeButton) {
-                ShowWebPage(GetDlgItemText(kIdcDiaryHome).substr(0, 259), 0);
+                ShowWebPage(0, GetDlgItemText(kIdcDiaryHome).substr(0, 259).c_str());
                 return 0;
             }
             break;

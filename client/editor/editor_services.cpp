@@ -16,3 +16,10 @@ int QuestEditorReadCallback(std::FILE* file, char* buffer, long count, long* rea
     if (read != nullptr) *read = long(got);
     return 0;
 }
+
+int QuestEditorWriteCallback(std::FILE* file, char* buffer, long count, long* written) {
+    const std::size_t put =
+        (file != nullptr && count > 0) ? std::fwrite(buffer, 1, std::size_t(count), file) : 0;
+    if (written != nullptr) *written = long(put);
+    return 0;
+}

@@ -51,5 +51,7 @@ inline constexpr int kVessaFlagsWord = 662;
 CLinkEditorDlg*& TheLinkEditor();
 // The world editor hub once it is made, else null.
 CWorldEditorDlg*& TheWorldEditor();
-// Reads up to count bytes of the file into the buffer and stores how many; always 0.
+// The quest editor's text streams: each moves up to count bytes between the file and the buffer,
+// stores how many and returns 0.
 int QuestEditorReadCallback(std::FILE* file, char* buffer, long count, long* read);
+int QuestEditorWriteCallback(std::FILE* file, char* buffer, long count, long* written);

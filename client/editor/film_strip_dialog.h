@@ -27,6 +27,7 @@ public:
     void LoadSelected();
     int Frames() const { return frames_; }
     int Selected() const { return selected_; }
+    const std::string& Folder() const { return folder_; }
     platform::Rect UpperStrip() const;
     platform::Rect LowerStrip() const;
     void OnClick(int x, int y) override;

@@ -28,7 +28,9 @@ constexpr std::uint32_t kList =
     kTab | platform::LVS_REPORT | platform::LVS_SINGLESEL | platform::LVS_SHOWSELALWAYS;
 constexpr std::uint32_t kSoundReplayMs = 300;
 constexpr int kMonsterPreviewFrame = 1;
-constexpr int kMonstersFile = 0, kItemsFile = 1, kTrophiesFile = 3;
+constexpr int kMonstersFile = 0, kItemsFile = 1, kSpellsFile = 2, kTrophiesFile = 3;
+constexpr std::uintptr_t kPreviewTimer = 1;
+constexpr std::uint32_t kPreviewTimerMs = 100;
 constexpr int kIdColumnWidth = 35;
 constexpr int kPropertyColumnWidth = 150;
 
@@ -48,6 +50,10 @@ constexpr platform::DialogItemTemplate kItems[] = {
     {ControlKind::kEdit, kIdcValue, "", 212, 172, 183, 12, kTab | platform::ES_AUTOHSCROLL,
      platform::WS_EX_CLIENTEDGE},
     {ControlKind::kComboBox, kIdcValueList, "", 212, 172, 183, 120, kTab | platform::CBS_DROPDOWNLIST},
+    // Never shown: values are chosen from the lists, and Enter and Escape do nothing here.
+    {ControlKind::kButton, kIdcBrowse, "Browse", 360, 172, 35, 12, platform::WS_TABSTOP},
+    {ControlKind::kButton, platform::IDOK, "OK", 300, 7, 40, 12, platform::WS_TABSTOP},
+    {ControlKind::kButton, platform::IDCANCEL, "Cancel", 350, 7, 40, 12, platform::WS_TABSTOP},
     {ControlKind::kStatic, kIdcStatus, "", 7, 190, 388, 10, kText},
     {ControlKind::kRichEdit, kIdcText, "", 7, 202, 388, 120,
      kTab | platform::ES_MULTILINE | platform::ES_AUTOHSCROLL | platform::ES_AUTOVSCROLL |
@@ -105,6 +111,7 @@ const platform::MessageMap& CPropertyEditorDlg::GetMessageMap() const {
                                     OnNotify(NM_CLICK, kIdcChoices, &D::OnListNotify),
                                     OnMessage(WM_SIZE, &D::OnSize),
                                     OnMessage(WM_PAINT, &D::OnPaint),
+                                    OnMessage(WM_TIMER, &D::OnTimer),
                                     OnMessage(WM_GETMINMAXINFO, &D::OnGetMinMaxInfo),
                                     OnMessage(WM_LBUTTONDOWN, &D::OnLButtonDown),
                                     OnMessage(WM_MOUSEMOVE, &D::OnMouseMove),
@@ -115,6 +122,7 @@ const platform::MessageMap& CPropertyEditorDlg::GetMessageMap() const {
 }
 
 bool CPropertyEditorDlg::OnInitDialog() {
+    timerRunning_ = false;  // a window made again starts without its timer
     if (auto* files = Item<platform::ComboBox>(kIdcFiles))
         for (int i = 0; i < kRecordFileCount; ++i) files->AddString(RecordFileAt(i).entry);
     if (auto* objects = Item<platform::ListView>(kIdcObjects)) {
@@ -149,6 +157,7 @@ void CPropertyEditorDlg::SetState0() {
     if (platform::Window* w = GetDlgItem(kIdcValueList)) w->ShowWindow(platform::SW_HIDE);
     if (platform::Window* w = GetDlgItem(kIdcValue)) w->ShowWindow(platform::SW_HIDE);
     if (platform::Window* w = GetDlgItem(kIdcChoices)) w->ShowWindow(platform::SW_HIDE);
+    if (platform::Window* w = GetDlgItem(kIdcBrowse)) w->ShowWindow(platform::SW_HIDE);
     choices_ = ChoiceList{};
 }
 
@@ -176,16 +185,24 @@ void CPropertyEditorDlg::TakeIntoPreview(const PropertyDescriptor& d, const std:
 }
 
 void CPropertyEditorDlg::RefreshPreview() {
-    // Spells' sparkles are not previewed (the particle pool is not reached from here).
+    platform::Window* box = GetDlgItem(kIdcPreview);
     if (model_.SelectedLine() >= 0) {
         if (model_.FileIndex() == kMonstersFile) RefreshMonsterPreview(preview_);
         if (model_.FileIndex() == kItemsFile) RefreshItemPreview(preview_);
         if (model_.FileIndex() == kTrophiesFile) RefreshTrophyPreview(preview_);
+        if (model_.FileIndex() == kSpellsFile && box != nullptr) {
+            const platform::Rect r = box->GetClientRect();
+            RefreshSpellPreview(preview_, r.Width(), r.Height(), platform::clock::TickCount());
+        }
     }
-    if (platform::Window* box = GetDlgItem(kIdcPreview)) {
+    if (box != nullptr) {
         const platform::Rect r = ScreenToClient(box->GetWindowRect());
         InvalidateRect(&r, false);
     }
+}
+
+void CPropertyEditorDlg::OnTimer(std::uintptr_t id) {
+    if (id == kPreviewTimer && model_.FileIndex() == kSpellsFile) RefreshPreview();
 }
 
 void CPropertyEditorDlg::OnPaint() {
@@ -200,7 +217,9 @@ void CPropertyEditorDlg::OnPaint() {
     if (!preview_.image.IsLoaded() || preview_.cellWidth < 1) return;
     dc.SelectPalette(GamePalette());
     // A monster shows its standing frame.
-    const int frame = model_.FileIndex() == kMonstersFile ? kMonsterPreviewFrame : preview_.frame;
+    int frame = preview_.frame;
+    if (model_.FileIndex() == kMonstersFile) frame = kMonsterPreviewFrame;
+    if (model_.FileIndex() == kSpellsFile) frame = SpellPreviewFrame(preview_);
     const int left = frame * preview_.cellWidth;
     const platform::Rect source{left + 1, 1, left + preview_.cellWidth, preview_.image.GetHeight()};
     const platform::Rect dest{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
@@ -213,6 +232,8 @@ void CPropertyEditorDlg::SelectFile(int file) {
     preview_.Reset();
     if (LoadDataFile(file) > 0 || model_.FileIndex() == file) FillObjects();
     if (auto* files = Item<platform::ComboBox>(kIdcFiles)) files->SetCurSel(model_.FileIndex());
+    RefreshPreview();
+    if (!timerRunning_) timerRunning_ = SetTimer(kPreviewTimer, kPreviewTimerMs) != 0;
 }
 
 int CPropertyEditorDlg::LoadDataFile(int file) {
@@ -303,6 +324,7 @@ void CPropertyEditorDlg::FillProperties() {
         props->SetItemData(item, std::uintptr_t(row.descriptor));
         TakeIntoPreview(model_.File().properties[row.descriptor], model_.ValueText(row.descriptor));
     }
+    if (model_.FileIndex() == kSpellsFile) SetUpSpellSparkles(preview_, model_.Args());
     RefreshPreview();
 }
 
@@ -401,6 +423,7 @@ void CPropertyEditorDlg::ApplyToText(const std::string& text) {
     if (auto* props = Item<platform::ListView>(kIdcProperties))
         props->SetItemText(propertyRow_, 1, DisplayValue(d, model_.ValueText(descriptor_)));
     TakeIntoPreview(d, model_.ValueText(descriptor_));
+    if (model_.FileIndex() == kSpellsFile) SetUpSpellSparkles(preview_, model_.Args());
     RefreshPreview();
     if (d.role == kRoleName)
         if (auto* objects = Item<platform::ListView>(kIdcObjects)) {
@@ -476,7 +499,15 @@ void CPropertyEditorDlg::OnListNotify(platform::NotifyHeader* header, std::intpt
         OnPropertyChosen(info->iItem);
 }
 
+std::intptr_t CPropertyEditorDlg::WindowProc(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
+    if (message != platform::WM_CLOSE) return platform::Dialog::WindowProc(message, wParam, lParam);
+    Close();
+    return 0;
+}
+
 void CPropertyEditorDlg::Close() {
     if (!QuerySaveText()) return;
+    if (timerRunning_) KillTimer(kPreviewTimer);
+    timerRunning_ = false;
     ShowWindow(platform::SW_HIDE);
 }

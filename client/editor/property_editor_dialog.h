@@ -15,7 +15,7 @@ namespace property_editor_ids {
 inline constexpr int kIdcFiles = 1501, kIdcObjects = 1502, kIdcProperties = 1503, kIdcHeader = 1504,
                      kIdcPrompt = 1505, kIdcValue = 1506, kIdcValueList = 1507, kIdcNew = 1508,
                      kIdcCopy = 1509, kIdcDelete = 1510, kIdcSync = 1511, kIdcStatus = 1512, kIdcText = 1513,
-                     kIdcChoices = 1514, kIdcPreview = 1515;
+                     kIdcChoices = 1514, kIdcPreview = 1515, kIdcBrowse = 1516;
 }
 
 class CPropertyEditorDlg : public platform::Dialog {
@@ -38,6 +38,9 @@ public:
     const ChoiceList& Choices() const { return choices_; }
     const PropertyPreview& Preview() const { return preview_; }
     void OnPaint();
+    // The 100 ms timer: animates a spell's sparkles.
+    void OnTimer(std::uintptr_t id);
+    bool TimerRunning() const { return timerRunning_; }
     void OnSync();
     void Close();
 
@@ -53,9 +56,11 @@ public:
     void OnLButtonUp(std::uint32_t keys, platform::Point p);
 
     bool OnInitDialog() override;
+    // Enter and Escape do nothing; the close box closes.
     void OnOK() override {}
-    void OnCancel() override { Close(); }
+    void OnCancel() override {}
     const platform::MessageMap& GetMessageMap() const override;
+    std::intptr_t WindowProc(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override;
 
 private:
     void FillObjects();
@@ -87,6 +92,7 @@ private:
     platform::Font textFont_;
     int splitY_ = -1;
     bool dragging_ = false;
+    bool timerRunning_ = false;
 };
 
 // The program's one property editor (created hidden on first use).

@@ -57,6 +57,7 @@ void CPropertyEditorDlg::LayOut() {
             buttonsRight = std::max(buttonsRight, r.right);
         });
     place(kIdcValue, [&](platform::Rect& r) { r = {buttonsRight + kGap, editTop, right, editTop + kEditHeight}; });
+    place(kIdcBrowse, [&](platform::Rect& r) { r = {r.left, editTop, r.right, editTop + kEditHeight}; });
     place(kIdcValueList,
           [&](platform::Rect& r) { r = {buttonsRight + kGap, editTop, right, editTop + kDropHeight}; });
     const int statusTop = splitY_ + kBarHeight + kGap;

@@ -10,8 +10,10 @@
 #include "platform/controls_common.h"
 #include "platform/controls_edit.h"
 #include "platform/controls_rich_edit.h"
+#include "platform/file_writer.h"
 #include "platform/files.h"
 #include "platform/path.h"
+#include "platform/rich_edit_stream.h"
 #include "platform/message_map.h"
 #include "resources/client_resources.h"
 #include "resources/menu_ids.h"
@@ -162,16 +164,22 @@ int CQuestEditorDlg::OpenFile(std::string_view requested) {
         platform::fs::SetCurrentFolder(folder);
         if (path.empty()) return 0;
     }
-    const std::optional<std::string> bytes = platform::fs::ReadAll(path);
+    auto* text = Item<platform::RichEdit>(kIdcQuestText);
     // A file that cannot be read leaves the previous file named, so saving cannot put the old
     // text under the new name.
-    if (!bytes) return 0;
+    std::FILE* file = text ? platform::fs::Open(path, "rb") : nullptr;
+    if (file == nullptr) return 0;
     SetPath(path);
-    SetText(*bytes);
-    if (auto* text = Item<platform::RichEdit>(kIdcQuestText)) text->SetModify(false);
+    platform::EditStream stream{[file](char* buffer, long count, long* read) {
+        return QuestEditorReadCallback(file, buffer, count, read);
+    }};
+    const long read = platform::StreamIn(*text, platform::SF_TEXT, stream);
+    std::fclose(file);
+    text->SetModify(false);
+    text->SetSel(0, 0);
     lastMatch_ = -1;
     lastMatchEnd_ = 0;
-    return int(bytes->size());
+    return int(read);
 }
 
 int CQuestEditorDlg::SaveFile(std::string_view requested, bool saveAs) {
@@ -183,14 +191,23 @@ int CQuestEditorDlg::SaveFile(std::string_view requested, bool saveAs) {
         if (path.empty()) return 0;
     }
     SetPath(path);
-    const std::string text = Text();
-    if (!platform::fs::WriteAllAtomic(path, text)) {
+    auto* edit = Item<platform::RichEdit>(kIdcQuestText);
+    long written = 0;
+    // Through a temporary file, so a failed write keeps the old file whole.
+    const bool saved = edit != nullptr && platform::fs::WriteAtomicThrough(path, [&](std::FILE* file) {
+        platform::EditStream stream{[file](char* buffer, long count, long* put) {
+            return QuestEditorWriteCallback(file, buffer, count, put);
+        }};
+        written = platform::StreamOut(*edit, platform::SF_TEXT, stream);
+        return stream.error == 0;
+    });
+    if (!saved) {
         EditorAsk("The file could not be written:\r\n\r\n" + path + "\r\n\r\nYour text is still in the editor.",
                   "Not Saved", kBoxOk);
         return 0;
     }
-    if (auto* edit = Item<platform::RichEdit>(kIdcQuestText)) edit->SetModify(false);
-    return int(text.size());
+    edit->SetModify(false);
+    return int(written);
 }
 
 int CQuestEditorDlg::FindText(std::string_view what, int mode) {

@@ -4,7 +4,7 @@
 #include <atomic>
 #include <cstdio>
 
-#include "chat/chat_services.h"
+#include "core/frame_commands.h"
 #include "core/debug_log.h"
 #include "editor/editor_prompt.h"
 #include "editor/world_files.h"
@@ -403,7 +403,7 @@ void CSearchWorldsDlg::OnWorldRowClick() {
     selectedWorldName_ = list->GetItemText(row, 0);
     // The home page is outside input: only web addresses are shown, in the game's own browser.
     std::string home = WorldListKey(listPath_, selectedWorldIndex_, "home_url");
-    if (!home.empty() && IsWebAddress(home)) ShowWebPage(home, 0);
+    if (!home.empty() && IsWebAddress(home)) ShowTheDarnURL(0, home.c_str());
     source_ = WorldListKey(listPath_, selectedWorldIndex_, "zip_url");
     infoUrl_ = WorldListKey(listPath_, selectedWorldIndex_, "ini_url");
     if (IsWebAddress(infoUrl_)) {

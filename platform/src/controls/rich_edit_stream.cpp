@@ -5,11 +5,13 @@
 #include <cstdio>
 
 #include "platform/controls_rich_edit.h"
+#include "platform/rich_edit_stream.h"
 
 namespace platform {
 
 namespace {
 constexpr int kMaxRtfDepth = 64;  // deeper nesting is refused rather than followed
+constexpr long kStreamBlock = 4096;
 
 void AppendEscaped(std::string& out, std::string_view text) {
     for (unsigned char c : text) {
@@ -231,6 +233,40 @@ void RichEdit::StreamIn(std::uint32_t format, std::string_view data) {
     TrimToLimit();
     selStart_ = selEnd_ = std::min(pos, int(text_.size()));
     Changed();
+}
+
+long StreamIn(RichEdit& edit, std::uint32_t format, EditStream& stream) {
+    const long limit = edit.GetLimitText();
+    std::string data;
+    char block[kStreamBlock];
+    stream.error = 0;
+    // Never more than the control holds, however long the source.
+    while (stream.callback && (limit <= 0 || long(data.size()) < long(limit))) {
+        long got = 0;
+        const long want = limit > 0 ? std::min(kStreamBlock, long(limit) - long(data.size())) : kStreamBlock;
+        stream.error = stream.callback(block, want, &got);
+        if (stream.error != 0 || got <= 0) break;
+        data.append(block, std::size_t(std::min(got, want)));
+    }
+    edit.StreamIn(format, data);
+    return long(data.size());
+}
+
+long StreamOut(const RichEdit& edit, std::uint32_t format, EditStream& stream) {
+    const std::string data = edit.StreamOut(format);
+    std::string block;
+    long written = 0;
+    stream.error = 0;
+    while (stream.callback && written < long(data.size())) {
+        const long n = std::min(kStreamBlock, long(data.size()) - written);
+        block.assign(data, std::size_t(written), std::size_t(n));
+        long done = 0;
+        stream.error = stream.callback(block.data(), n, &done);
+        if (stream.error == 0 && done != n) stream.error = -1;
+        if (stream.error != 0) break;
+        written += n;
+    }
+    return written;
 }
 
 }  // namespace platform

@@ -1,4 +1,5 @@
 #include "platform/files.h"
+#include "platform/file_writer.h"
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -141,6 +142,27 @@ bool WriteAllAtomic(std::string_view windowsPath, std::string_view bytes) {
     std::string real = path::Resolve(windowsPath);
     return ReplaceViaTemporary(
         real, [&](int fd) { return WriteFully(fd, bytes.data(), bytes.size()); }, true);
+}
+
+bool WriteAtomicThrough(std::string_view windowsPath, const std::function<bool(std::FILE*)>& writer) {
+    std::string_view folder = path::Folder(windowsPath);
+    if (!folder.empty() && !CreateFolderChain(folder)) return false;
+    std::string real = path::Resolve(windowsPath);
+    return ReplaceViaTemporary(
+        real,
+        [&](int fd) {
+            // A second descriptor, so the stream's close leaves the first for the flush and rename.
+            const int copy = dup(fd);
+            std::FILE* file = copy < 0 ? nullptr : fdopen(copy, "wb");
+            if (file == nullptr) {
+                if (copy >= 0) close(copy);
+                return false;
+            }
+            bool ok = writer(file);
+            ok = std::fflush(file) == 0 && ok;
+            return std::fclose(file) == 0 && ok;
+        },
+        true);
 }
 
 bool Replace(std::string_view fromWindowsPath, std::string_view toWindowsPath) {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "chat/chat_services.h"
+#include "chat/chat_options.h"
 #include "chat/chat_state.h"
 #include "frontend/colour_table.h"
 #include "hero/hero_table.h"
@@ -43,11 +43,9 @@ ChatTest::ChatTest() : config("XDG_CONFIG_HOME", configDir.Path()) {
     ResetCustomColors();
     SetChatRules("", true);
     SetCheaterMark(1);  // marked already: cheats go on without asking
-    SetSceneWindowExists(false);
     EXPECT_TRUE(host.CreateEx(0, "host", platform::WS_POPUP, platform::Rect{0, 0, 640, 200}, nullptr));
     pane = std::make_unique<CBottomView>();
     EXPECT_TRUE(pane->CreateEx(0, "", platform::WS_CHILD | platform::WS_VISIBLE, {0, 0, 640, 200}, &host, 2));
-    RecordedChatServices().clear();
     ChatPostTap() = [this](int kind, std::string_view line) {
         posts.push_back(Post{kind, std::string(line)});
     };
@@ -58,6 +56,7 @@ ChatTest::~ChatTest() {
     ChatPostTap() = nullptr;
     PacketSendTap() = nullptr;
     pane.reset();
+    if (scene.IsWindow()) scene.DestroyWindow();
     if (host.IsWindow()) host.DestroyWindow();
     frame.reset();
     SetIncarnated(false);
@@ -100,9 +99,8 @@ Actor& ChatTest::PlaceActor(int slot, std::int32_t serial, const char* name) {
     return a;
 }
 
-bool ChatTest::Called(const std::string& call) const {
-    const auto& calls = RecordedChatServices();
-    return std::find(calls.begin(), calls.end(), call) != calls.end();
+void ChatTest::OpenSceneWindow() {
+    ASSERT_TRUE(scene.CreateEx(0, "", platform::WS_CHILD, {0, 0, 640, 200}, &host, 3));
 }
 
 }  // namespace chat_test

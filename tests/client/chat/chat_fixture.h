@@ -13,6 +13,7 @@
 #include "chat/chat_pane.h"
 #include "core/main_frame.h"
 #include "hero/hero.h"
+#include "play/scene/scene_window.h"
 #include "play/scene_block.h"
 #include "test_support.h"
 
@@ -47,7 +48,8 @@ protected:
     std::vector<std::string> SentOf(char type) const;
     SceneBlock& Scene();
     Actor& PlaceActor(int slot, std::int32_t serial, const char* name);
-    bool Called(const std::string& call) const;
+    // The top pane's scene window, which the scene commands need.
+    void OpenSceneWindow();
 
     test_support::TempDir programDir;
     test_support::TempDir configDir;
@@ -56,6 +58,7 @@ protected:
     std::unique_ptr<CMainFrame> frame;
     platform::Window host;
     std::unique_ptr<CBottomView> pane;
+    CSceneWnd scene;
     std::vector<Post> posts;
     std::vector<std::string> sent;  // whole lines before sealing
 };

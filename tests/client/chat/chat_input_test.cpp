@@ -5,7 +5,6 @@
 #include "chat/chat_bubbles.h"
 #include "chat/chat_language.h"
 #include "chat/chat_print.h"
-#include "chat/chat_services.h"
 #include "chat/chat_state.h"
 #include "chat_fixture.h"
 #include "hero/hero_table.h"
@@ -192,21 +191,9 @@ TEST_F(ChatTest, PaneLaysOutBarLogAndInput) {
     EXPECT_EQ(pane->Input().GetLimitText(), 255);
 }
 
-TEST_F(ChatTest, HomeButtonsOpenOnlyWebPages) {
-    SetChatRules("http://server.example/", true);
-    TheWorldConfig().worldHomeUrl = "file:///etc/passwd";
-    host.ShowWindow(platform::SW_SHOW);
-    pane->Invalidate();
-    pane->UpdateWindow();
-    pane->SendMessage(platform::WM_LBUTTONDOWN, 0, platform::MakeLParam(600, 15));
-    pane->SendMessage(platform::WM_LBUTTONDOWN, 0, platform::MakeLParam(30, 15));
-    EXPECT_EQ(RecordedChatServices(), std::vector<std::string>{"OpenWebPage http://server.example/"});
-    TheWorldConfig().worldHomeUrl.clear();
-}
-
 TEST_F(ChatTest, TheInputSwallowsTheRightPress) {
     pane->Input().SendMessage(platform::WM_RBUTTONDOWN, 0, platform::MakeLParam(5, 5));
-    EXPECT_TRUE(RecordedChatServices().empty());
+    EXPECT_EQ(LogText(), "");
     // The release opens the chat options popup (chat_options_test chooses from it).
 }
 

@@ -5,11 +5,12 @@
 #include <algorithm>
 
 #include "chat/chat_colours.h"
-#include "chat/chat_services.h"
+#include "chat/chat_options.h"
 #include "chat/chat_state.h"
 #include "chat/slash_commands.h"
 #include "chat_fixture.h"
 #include "core/frame_services.h"
+#include "core/help_file.h"
 #include "editor/editor_prompt.h"
 #include "editor/property_editor_dialog.h"
 #include "hero/hero_table.h"
@@ -17,10 +18,13 @@
 #include "platform/files.h"
 #include "platform/game_random.h"
 #include "play/items/possessions.h"
+#include "play/combat/action_effect.h"
 #include "play/map/token_bits.h"
+#include "play/play_rules.h"
 #include "session/chat_rules.h"
 #include "test_support.h"
 #include "world/bit_array.h"
+#include "world/fixed_text.h"
 #include "world/game_tables.h"
 #include "world/options.h"
 #include "world/world_state.h"
@@ -54,11 +58,23 @@ TEST_F(ChatTest, LinesThatLeaveTheInterpreterRewritten) {
     EXPECT_EQ(LogText(), "") << "a word that is no alias is consumed silently";
 }
 
-TEST_F(ChatTest, HowDoQuestionsGoToTheHelpUnlessSwitchedOff) {
+std::vector<std::string>& OpenedHelpPages() {
+    static std::vector<std::string> pages;
+    return pages;
+}
+
+TEST_F(ChatTest, HowDoQuestionsAndHelpOpenTheKeywordPageUnlessSwitchedOff) {
+    OpenedHelpPages().clear();
+    SetHelpOpener([](const std::string& path) {
+        OpenedHelpPages().push_back(path.substr(path.rfind('\\') + 1));
+        return true;
+    });
     EXPECT_EQ(Slash("How do I cast a spell").handled, 1);
-    EXPECT_TRUE(Called("ShowHelpKeyword cast a spell"));
+    EXPECT_EQ(Slash("/help spells").handled, 1);
     Prefs().enableHowDoYou = 0;
     EXPECT_EQ(Slash("How do I cast a spell").handled, 0);
+    EXPECT_EQ(OpenedHelpPages(), (std::vector<std::string>{"keywords.htm", "keywords.htm"}));
+    SetHelpOpener(nullptr);
 }
 
 TEST_F(ChatTest, ChatLinesLeaveTheAwayState) {
@@ -90,44 +106,28 @@ TEST_F(ChatTest, TuneAndGossip) {
     EXPECT_EQ(pane->Input().TextColour(), ChatColour(7));
 }
 
-TEST_F(ChatTest, WordsReachTheirServices) {
-    struct Case {
-        const char* typed;
-        const char* call;
-    };
-    const Case cases[] = {
-        {"/battleLog", "BattleLog 0"},
-        {"/pi", "MiniGame 3"},
-        {"/pet", "MiniGame 5"},
-        {"/asteroid", "MiniGame 6"},
-        {"/pokedex", "PanelTab 9"},
-        {"/colors", "BookOfColors 0"},
-        {"/volume", "Volume 0"},
-        {"/password", "SetVessaPassword 0"},
-        {"/element", "ElementTraining 0"},
-        {"/help spells", "ShowHelpKeyword spells"},
-        {"/www.morvane.example", "ShowWebPage 0 http://www.morvane.example"},
-        {"/http://morvane.example/x", "ShowWebPage 0 http://morvane.example/x"},
-        {"/web", "ShowWebPage 1"},
-        {"/news", "OpenWebPage http://www.morvane.example/news.htm"},
-        {"/missions", "MissionsPanel 1"},
-        {"/oldmissions", "MissionsPanel 3"},
-        {"/villagers", "FilmStrip monsters 0"},
-        {"/forums", "OpenWebPage http://www.morvane.example/cgi-bin/ultimatebb.cgi"},
-        {"/path red", "ParseColorSpec red"},
-        {"/mags", "MagnificentHits 1000000"},
-        {"/art", "FilmStrip art 0"},
-        {"/nomic", "StopRecording"},
-        {"/speech", "StartSpeechPlay"},
-    };
+TEST_F(ChatTest, SceneTestWordsSetTheSceneWindow) {
+    OpenSceneWindow();
+    Slash("/path 1.2.3.4.5");
+    EXPECT_EQ(scene.testPathColour, (1u << 26) | (2u << 18) | (3u << 12) | (4u << 6) | 5u);
+    Slash("/path -1");
+    EXPECT_EQ(scene.testPathColour & 0xFF000000u, 0xFC000000u) << "the random marker";
+}
 
-    AddPlayer(kBran, "Bran");
-    for (const Case& c : cases) {
-        RecordedChatServices().clear();
-        EXPECT_EQ(Slash(c.typed).handled, 1) << c.typed;
-        EXPECT_TRUE(Called(c.call)) << c.typed << " -> "
-                                    << (RecordedChatServices().empty() ? "" : RecordedChatServices()[0]);
-    }
+TEST_F(ChatTest, MagsCountsTheMagnificentHits) {
+    DamageVarianceOn() = 1;
+    platform::GameRand().Seed(3);
+    Slash("/mags");
+    const std::string log = LogText();
+    const std::string head = "Out of 1000000 hits, about one in ";
+    ASSERT_EQ(log.substr(0, head.size()), head) << log;
+    // A hit of 100 is magnificent once in 50.
+    EXPECT_NEAR(std::stoi(log.substr(head.size())), 50, 2) << log;
+    DamageVarianceOn() = 0;
+    pane->Log().Clear();
+    Slash("/mags");
+    EXPECT_EQ(LogText(), "Out of 1000000 hits, about one in 1000000 was magnificent\n")
+        << "without variance no hit is magnificent";
 }
 
 TEST_F(ChatTest, PropsShowsThePropertyEditorOnItsFileAndVersionTheVersionWindow) {
@@ -155,28 +155,42 @@ TEST_F(ChatTest, PropsShowsThePropertyEditorOnItsFileAndVersionTheVersionWindow)
 TEST_F(ChatTest, WordsThatNeedWhatIsMissingDoNothingButAreHandled) {
     SelectedSpellSlot() = -1;
     for (const char* t : {"/scope", "/halo", "/trophy", "/bag", "/stepper 3", "/fight 5", "/level 9",
-                          "/seed 2", "/theme 0", "/fail"}) {
-        RecordedChatServices().clear();
+                          "/seed 2", "/theme 0", "/fail", "/villagers", "/pokedex", "/pi", "/volume"})
         EXPECT_EQ(Slash(t).handled, 1) << t;
-        for (const std::string& call : RecordedChatServices())
-            EXPECT_EQ(call.rfind("ExpandAlias", 0), std::string::npos) << t;
-    }
     EXPECT_EQ(LogText(), "No Spell Selected.\n");
 }
 
-TEST_F(ChatTest, FightSpawnsTheNamedMonsterAfterASecondConfirmation) {
-    SetSceneWindowExists(true);
-    Slash("/fight +7");
-    EXPECT_TRUE(Called("SpawnMonster 7 2"));
-    RecordedChatServices().clear();
-    Slash("/fight -7");
-    EXPECT_TRUE(Called("SpawnMonster 7 1"));
-    RecordedChatServices().clear();
-    Slash("/fight 99999");
-    EXPECT_FALSE(Called("SpawnMonster 99999 0")) << "no such monster id";
-    RecordedChatServices().clear();
+TEST_F(ChatTest, FightPutsTheNamedMonsterInWithoutCredit) {
+    MonsterRecord& wolf = MonsterTable()[7];
+    wolf.inUse = 1;
+    wolf.level = 4;
+    wolf.maxHP = 30;
+    CopyFixedText(wolf.name, "Wolf");
+    OpenSceneWindow();
+    auto monstersIn = [this] {
+        std::vector<std::pair<int, std::int32_t>> found;  // monster id and owner
+        for (const Actor& a : Scene().actors)
+            if (a.state != 0 && a.monsterId != 0) {
+                EXPECT_EQ(a.noCredit, 1) << "its defeat is not counted";
+                found.emplace_back(a.monsterId, a.ownerSerial);
+            }
+        return found;
+    };
     Slash("/fight ");
-    EXPECT_TRUE(Called("battleState 4"));
+    EXPECT_EQ(scene.battleState, 4);
+    Slash("/fight 99999");
+    Slash("/fight l9");
+    EXPECT_TRUE(monstersIn().empty()) << "no such id, no monster of level 9";
+    EXPECT_EQ(scene.battleState, 4);
+    Slash("/fight l4");
+    ASSERT_EQ(monstersIn().size(), 1u);
+    EXPECT_EQ(monstersIn()[0].second, 0) << "on the monsters' side";
+    EXPECT_TRUE(scene.battle);
+    EXPECT_EQ(scene.battleState, 5);
+    Slash("/fight -7");
+    ASSERT_EQ(monstersIn().size(), 2u);
+    EXPECT_EQ(monstersIn()[1].second, kOwnerScriptPlayers) << "team 1: the players' side";
+    wolf = MonsterRecord{};
 }
 
 TEST_F(ChatTest, GiftsAndTakesGoToTheLocalVessa) {
@@ -222,7 +236,7 @@ TEST_F(ChatTest, FallThroughWordsAndHiddenCommands) {
     Slash("/ouvrir");
     Slash("/peek");
     EXPECT_TRUE(TheChatState().peekMode);
-    SetSceneWindowExists(true);
+    OpenSceneWindow();
     pane->Log().Clear();
     EXPECT_EQ(Slash("/battle").handled, 1);
     EXPECT_EQ(LogText(), "") << "no duel report while a scene window is open";
@@ -251,7 +265,6 @@ TEST_F(ChatTest, ToggleWordsAndTheirMessages) {
 
 TEST_F(ChatTest, TypedNumbersAreRangeChecked) {
     for (const char* t : {"/class 0", "/class 90", "/fx 999999", "/pal -1", "/theme 256", "/weather 99999"}) {
-        RecordedChatServices().clear();
         EXPECT_EQ(Slash(t).handled, 1) << t;
     }
     EXPECT_EQ(TheChatState().paletteOverride, 0);

@@ -2,12 +2,17 @@
 // cannot be drawn; and the book of colors' swatches, reset and OK.
 #include "editor/film_strip_dialog.h"
 
+#include "chat/chat_pane.h"
+#include "chat/chat_text_wnd.h"
 #include "editor/book_of_colors_dialog.h"
 #include "golden_image.h"
 #include "headless_editor_fixture.h"
 #include "frontend/colour_table.h"
 #include "image/cdib.h"
 #include "image/game_palette.h"
+#include "modal_script.h"
+#include "platform/controls_buttons.h"
+#include "platform/common_dialogs.h"
 #include "platform/controls_lists.h"
 #include "platform/desktop.h"
 #include "platform/null_backend.h"
@@ -99,6 +104,82 @@ TEST_F(ToolsTest, BookOfColorsResetsAndSavesTheColours) {
     LoadCustomColors();
     EXPECT_EQ(NamedColour(5), platform::Rgb(10, 20, 30)) << "OK wrote the colours to the profile";
     book.DestroyWindow();
+}
+
+// The pickers' fields, as a player finds them: red, green and blue, the face list and "Bold".
+constexpr int kPickerRed = 706, kPickerGreen = 707, kPickerBlue = 708;
+constexpr int kPickerFaces = 1136, kPickerBold = 1040;
+std::string Field(platform::Window& dialog, int id) {
+    platform::Window* field = dialog.GetDlgItem(id);
+    return field ? field->GetWindowText() : std::string();
+}
+void Type(platform::Window& dialog, int id, const char* text) {
+    if (platform::Window* field = dialog.GetDlgItem(id)) field->SetWindowText(text);
+}
+
+TEST_F(ToolsTest, BookOfColorsPickersStartFromTheSwatchAndTheirChoiceIsShownAndSaved) {
+    platform::Window host;
+    ASSERT_TRUE(host.CreateEx(0, "host", platform::WS_POPUP, platform::Rect{0, 0, 640, 200}, nullptr));
+    CBottomView pane;
+    ASSERT_TRUE(pane.CreateEx(0, "", platform::WS_CHILD | platform::WS_VISIBLE, {0, 0, 640, 200}, &host, 2));
+    CChatTextWnd& log = pane.Log();
+    const std::vector<std::string> faces = platform::FontPickerFaces();
+    ASSERT_GE(faces.size(), 2u);
+    log.faceName = faces[1];
+    log.effects = 0;
+    CBookOfColorsDlg book;
+    ASSERT_TRUE(book.CreateModeless(nullptr));
+    ResetCustomColors();
+    NamedColours()[4] = platform::Rgb(10, 20, 30);
+    test_support::ModalScript script;
+
+    std::string shown;
+    script.Then([&shown](platform::Window& picker) {
+        shown = Field(picker, kPickerRed) + "," + Field(picker, kPickerGreen) + "," + Field(picker, kPickerBlue);
+        Type(picker, kPickerRed, "200");
+        Type(picker, kPickerGreen, "100");
+        Type(picker, kPickerBlue, "50");
+        picker.PostMessage(platform::WM_COMMAND, platform::IDOK);
+    });
+    book.OnSwatchClicked(4);
+    EXPECT_EQ(shown, "10,20,30") << "the picker starts at the swatch's colour";
+    EXPECT_EQ(NamedColour(4), platform::Rgb(200, 100, 50));
+    script.Then([](platform::Window& picker) {
+        Type(picker, kPickerRed, "1");
+        picker.PostMessage(platform::WM_COMMAND, platform::IDCANCEL);
+    });
+    book.OnSwatchClicked(4);
+    EXPECT_EQ(NamedColour(4), platform::Rgb(200, 100, 50)) << "Cancel keeps the colour";
+
+    std::string presetFace;
+    script.Then([&](platform::Window& picker) {
+        if (auto* list = dynamic_cast<platform::ListBox*>(picker.GetDlgItem(kPickerFaces))) {
+            presetFace = list->GetText(list->GetCurSel());
+            list->SelectString(-1, faces[0]);
+        }
+        if (auto* bold = dynamic_cast<platform::Button*>(picker.GetDlgItem(kPickerBold))) bold->SetCheck(1);
+        picker.PostMessage(platform::WM_COMMAND, platform::IDOK);
+    });
+    book.OnSwatchClicked(kFontSwatch);
+    EXPECT_EQ(presetFace, faces[1]) << "the picker starts at the chat's font";
+    EXPECT_EQ(log.faceName, faces[0]);
+    EXPECT_EQ(log.effects, kChatEffectBold);
+
+    NamedColours()[kBackgroundSwatch] = platform::Rgb(0, 0, 64);
+    book.OnOK();
+    EXPECT_EQ(log.backgroundColour, platform::Rgb(0, 0, 64)) << "OK paints the chat's background";
+    ResetCustomColors();
+    LoadCustomColors();
+    EXPECT_EQ(NamedColour(4), platform::Rgb(200, 100, 50)) << "and keeps the colours in the profile";
+
+    answers = {kAnswerYes};
+    book.OnReset();
+    EXPECT_EQ(log.faceName, "Verdana");
+    EXPECT_EQ(log.effects, 0u);
+    ResetCustomColors();
+    book.DestroyWindow();
+    pane.DestroyWindow();
+    host.DestroyWindow();
 }
 
 }  // namespace

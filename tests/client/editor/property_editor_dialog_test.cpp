@@ -1,5 +1,5 @@
-// The property editor window on a world's monsters file: choosing, typing, the read-only ID, Sync,
-// switching files with unsaved text and saving on close.
+// The property editor window on a world's record files: choosing, typing, the read-only ID, Sync,
+// switching files with unsaved text, saving on close, and the previews.
 #include "editor/property_editor_dialog.h"
 
 #include "editor_fixture.h"
@@ -9,6 +9,9 @@
 #include "platform/controls_lists.h"
 #include "platform/controls_rich_edit.h"
 #include "platform/message_loop.h"
+#include "platform/null_backend.h"
+#include "play/combat/combat_drawing.h"
+#include "world/item_art.h"
 
 namespace {
 
@@ -255,6 +258,80 @@ TEST_F(PropertyChoicesTest, ATrophyPreviewsItsArtStripInThirtyTwoPixelCells) {
     dialog.OnPropertyChosen(PropertyRow("Image Index"));
     EXPECT_EQ(dialog.Choices().rows.size(), 3u) << "one row a frame of the strip";
     EXPECT_EQ(dialog.Choices().selected, 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PropertyChoicesTest, ASpellShowsItsArtWithSparklesOnTheTimer) {
+    platform::null_backend::UseVirtualClock();
+    // Spell art of six 40-pixel cells in colour 7, and an effects sheet of four frames in colour
+    // 200 with the see-through colour 0 in its bottom-left pixel.
+    std::filesystem::create_directories(folder_ / "art");
+    CDIB art, effects;
+    ASSERT_EQ(art.Create(6 * 40, 40, 7, nullptr), 1);
+    ASSERT_EQ(art.Save(folder_ / "art/spells.bmp", kDibFormatBmp), 1);
+    ASSERT_EQ(effects.Create(4 * 16, 16, 200, nullptr), 1);
+    effects.Row(15)[0] = 0;
+    ASSERT_EQ(effects.Save(folder_ / "art/effects00.bmp", kDibFormatBmp), 1);
+    LoadItemArtSets(kWorld);
+    LoadEffectSheets();
+    // Element 5, 4 columns of FX row 0, 40 sparkles of 50 ms, motion 3, art variant 0.
+    Write(WorldPath("spells.txt"),
+          "+SPELLS\r\n\t7,\tSpark,\t0,\t5,\t0,\t0,\t1,\t0,\t0,\t4,\t40,\t50,\t1003,\t0,\ta,\tb,\tc,\t0.2\r\n"
+          "-SPELLS\r\n");
+    dialog.SelectFile(2);
+    EXPECT_TRUE(dialog.TimerRunning());
+    dialog.OnObjectChosen(0);
+    const PropertyPreview& preview = dialog.Preview();
+    EXPECT_EQ(preview.sparkles.capacity, 40);
+    EXPECT_EQ(preview.sparkles.frames, 4);
+    EXPECT_EQ(preview.sparkles.msPerFrame, 50);
+    EXPECT_EQ(preview.sparkles.motion, 3);
+    ASSERT_TRUE(preview.image.IsLoaded());
+    EXPECT_GE(preview.image.GetWidth(), 6 * 40) << "every frame of the art fits";
+    EXPECT_EQ(preview.cellWidth, 40);
+    EXPECT_EQ(SpellPreviewFrame(preview), 5) << "art variant 0 shows the element's frame";
+
+    auto count = [&preview](std::uint8_t colour) {
+        int n = 0;
+        for (int y = 0; y < preview.image.GetHeight(); ++y)
+            for (int x = 0; x < preview.image.GetWidth(); ++x) n += preview.image.Pixel(x, y) == colour;
+        return n;
+    };
+    EXPECT_EQ(preview.image.Pixel(10, 10), 7) << "the art sheet, away from the sparkles";
+    for (int tick = 0; tick < 5; ++tick) {
+        platform::null_backend::AdvanceTime(20);
+        dialog.OnTimer(1);
+    }
+    int active = 0;
+    for (const Particle& p : preview.sparkles.slots) active += p.active;
+    EXPECT_EQ(active, 3 * 6) << "three sparkles on the choice and on each tick";
+    EXPECT_GT(count(200), 0) << "the sparkles are drawn";
+
+    // A spell with no sparkles draws only its art; an image extension shows its own frame.
+    dialog.OnPropertyChosen(PropertyRow("Spell FX Sparkle Count"));
+    dialog.OnValueTyped("0");
+    EXPECT_EQ(preview.sparkles.capacity, 0);
+    dialog.OnTimer(1);
+    EXPECT_EQ(count(200), 0);
+    dialog.OnPropertyChosen(PropertyRow("Image Extension"));
+    dialog.OnValuePicked(1);
+    EXPECT_EQ(SpellPreviewFrame(preview), 2) << "the image index";
+
+    // Browse, OK and Cancel are never shown; Escape leaves the window open, the close box closes it.
+    for (int id : {1516, int(platform::IDOK), int(platform::IDCANCEL)}) {
+        ASSERT_NE(dialog.GetDlgItem(id), nullptr) << id;
+        EXPECT_FALSE(dialog.GetDlgItem(id)->IsWindowVisible()) << id;
+    }
+    dialog.ShowWindow(platform::SW_SHOW);
+    dialog.SendMessage(platform::WM_COMMAND, platform::IDCANCEL, 0);
+    EXPECT_TRUE(dialog.IsWindowVisible());
+    answers = {kAnswerNo};
+    dialog.SendMessage(platform::WM_CLOSE);
+    EXPECT_FALSE(dialog.IsWindowVisible());
+    EXPECT_FALSE(dialog.TimerRunning());
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ TEST(GetFileTimeAndSize, ReadsAFileAndFailsOnAMissingOne) {
     EXPECT_EQ(size, 0);
 }
 
-TEST(QuestEditorReadCallback, CountsWhatWasRead) {
+TEST(QuestEditorStreamCallbacks, CountWhatWasReadAndWritten) {
     test_support::TempDir dir;
     const std::string path = dir / "q.txt";
     std::ofstream(path) << "abc";
@@ -36,6 +36,15 @@ TEST(QuestEditorReadCallback, CountsWhatWasRead) {
     EXPECT_EQ(QuestEditorReadCallback(file, buffer, 8, &read), 0);
     EXPECT_EQ(read, 0);
     std::fclose(file);
+    file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    char text[] = "hello";
+    long written = -1;
+    EXPECT_EQ(QuestEditorWriteCallback(file, text, 5, &written), 0);
+    EXPECT_EQ(written, 5);
+    std::fclose(file);
+    std::ifstream back(path);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(back), {}), "hello");
 }
 
 TEST(ReadWorldFileKey, TellsMissingFolderFileAndKey) {

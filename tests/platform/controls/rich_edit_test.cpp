@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "controls_fixture.h"
+#include "platform/rich_edit_stream.h"
 
 namespace controls_test {
 namespace {
@@ -103,6 +104,53 @@ TEST_F(RichEditTest, RtfRoundTripKeepsTextAndLooks) {
     EXPECT_LE(copy.GetTextLength(), 4);
     copy.StreamIn(SF_TEXT, "{\\rtf1 not parsed}");
     EXPECT_EQ(copy.GetText(), "{\\rtf1 not parsed}");
+}
+
+TEST_F(RichEditTest, CallbackStreamsMoveBlocksStopOnErrorsAndKeepToTheLimit) {
+    RichEdit edit;
+    Make(edit, ES_MULTILINE, Rect{0, 0, 300, 200});
+    const std::string source(10000, 'q');
+    std::size_t at = 0;
+    std::vector<long> asked;
+    EditStream in{[&](char* buffer, long count, long* done) {
+        asked.push_back(count);
+        *done = long(std::min<std::size_t>(std::size_t(count), source.size() - at));
+        std::copy_n(source.data() + at, *done, buffer);
+        at += std::size_t(*done);
+        return 0;
+    }};
+    EXPECT_EQ(StreamIn(edit, SF_TEXT, in), 10000);
+    EXPECT_EQ(edit.GetText(), source);
+    EXPECT_EQ(asked, (std::vector<long>{4096, 4096, 4096, 4096})) << "the last read of 0 ends it";
+
+    edit.LimitText(5000);
+    at = 0;
+    EXPECT_EQ(StreamIn(edit, SF_TEXT, in), 5000) << "no more than the control holds";
+
+    std::string out;
+    EditStream sink{[&](char* buffer, long count, long* done) {
+        out.append(buffer, std::size_t(count));
+        *done = count;
+        return 0;
+    }};
+    EXPECT_EQ(StreamOut(edit, SF_TEXT, sink), 5000);
+    EXPECT_EQ(out, edit.GetText());
+    EXPECT_EQ(sink.error, 0);
+
+    int calls = 0;
+    EditStream failing{[&](char*, long count, long* done) {
+        *done = ++calls == 1 ? count : count / 2;  // the second block is written short
+        return 0;
+    }};
+    EXPECT_EQ(StreamOut(edit, SF_TEXT, failing), 4096);
+    EXPECT_EQ(failing.error, -1);
+    EditStream refusing{[](char*, long, long* done) {
+        *done = 0;
+        return 7;
+    }};
+    StreamIn(edit, SF_TEXT, refusing);
+    EXPECT_EQ(refusing.error, 7);
+    EXPECT_EQ(edit.GetText(), "") << "nothing was read";
 }
 
 // Where ink lies on the control's first text row: the columns (client x) that differ from the
