@@ -31,6 +31,7 @@
 #include "platform/desktop.h"
 #include "platform/files.h"
 #include "platform/menu.h"
+#include "platform/null_backend.h"
 #include "platform/property_sheet.h"
 #include "play/map/map_walk.h"
 #include "resources/client_resources.h"
@@ -367,7 +368,7 @@ TEST_F(FrameCommands, WorldEditorMakesANewWorldFromTheTemplateAndOpensIt) {
     std::filesystem::copy(test_support::GameDir() + "/worlds/evergreen", programDir / "worlds/evergreen",
                           std::filesystem::copy_options::recursive | std::filesystem::copy_options::skip_existing);
     const std::string ppm = programDir / "map.ppm", jpeg = programDir / "brook.jpg";
-    test_support::WriteWholeFile(ppm, "P6\n64 32\n255\n" + std::string(64 * 32 * 3, '\x50'));
+    test_support::WriteWholeFile(ppm, "P6\n256 192\n255\n" + std::string(256 * 192 * 3, '\x50'));
     ASSERT_EQ(std::system(("cjpeg -outfile '" + jpeg + "' '" + ppm + "'").c_str()), 0);
     TheEditorPrompts().chooseFile = [jpeg](std::string_view, std::string_view, std::string_view) { return jpeg; };
     CreateWorldWizardScript() = [](platform::PropertySheet& sheet) {
@@ -385,10 +386,24 @@ TEST_F(FrameCommands, WorldEditorMakesANewWorldFromTheTemplateAndOpensIt) {
     ASSERT_TRUE(IsWorldEditorOpen());
     EXPECT_EQ(CurrentWorldName(), "Brook");
     EXPECT_STREQ(SmallTables().maps[0].mapName, "Brook");
-    EXPECT_EQ(TheWorldState().mapWidth, 64);
+    EXPECT_EQ(TheWorldState().mapWidth, 256) << "the author's picture";
     ASSERT_NE(TheWorldEditor(), nullptr);
     EXPECT_TRUE(TheWorldEditor()->IsWindowVisible());
     EXPECT_EQ(TheWorldEditor()->GetWindowText(), "World Editor - Brook");
+
+    // The test vessa is put into the world and walks map 0 over the picture.
+    SetIncarnated(true);
+    const Hero& me = *LocalHero();
+    EXPECT_EQ(me.map, 0);
+    EXPECT_EQ(me.x, 128 << 8);
+    WalkCharacterTo(0, 200 << 8, 150 << 8, WalkClickSpeed());
+    for (int step = 0; step < 600 && (me.x != 200 << 8 || me.y != 150 << 8); ++step) {
+        platform::null_backend::AdvanceTime(50);
+        MapTick();
+    }
+    EXPECT_EQ(me.x, 200 << 8);
+    EXPECT_EQ(me.y, 150 << 8);
+    SetIncarnated(false);
 
     // The hub's Links opens the link editor on the new map.
     TheWorldEditor()->SendMessage(platform::WM_COMMAND, kIdcHubLinks, 0);
