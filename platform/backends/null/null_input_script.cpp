@@ -126,6 +126,19 @@ std::optional<ParseError> ParseScript(std::string_view text, std::vector<ScriptE
         } else if (verb == "skip") {
             e.kind = ScriptEvent::Kind::kSkip;
             if (!Number(NextWord(rest), e.skipMs) || e.skipMs > kMaxAtMs) return fail("skip needs <ms>");
+        } else if (verb == "wait") {
+            std::string what = Lower(NextWord(rest));
+            if (what == "window") {
+                e.kind = ScriptEvent::Kind::kWaitWindow;
+            } else if (what == "file") {
+                e.kind = ScriptEvent::Kind::kWaitFile;
+                e.path = std::string(NextWord(rest));
+                if (e.path.empty()) return fail("wait file needs <path> \"<text>\"");
+            } else {
+                return fail("wait needs window or file");
+            }
+            if (!Quoted(rest, e.text) || e.text.empty()) return fail("wait needs \"<text>\"");
+            rest = {};
         } else if (verb == "quit") {
             e.kind = ScriptEvent::Kind::kQuit;
         } else {
@@ -134,8 +147,14 @@ std::optional<ParseError> ParseScript(std::string_view text, std::vector<ScriptE
         if (!Trimmed(rest).empty()) return fail("unexpected text after the event");
         out.push_back(std::move(e));
     }
-    std::stable_sort(out.begin(), out.end(),
-                     [](const ScriptEvent& a, const ScriptEvent& b) { return a.atMs < b.atMs; });
+    auto isWait = [](const ScriptEvent& e) {
+        return e.kind == ScriptEvent::Kind::kWaitWindow || e.kind == ScriptEvent::Kind::kWaitFile;
+    };
+    for (auto from = out.begin(); from != out.end();) {
+        auto wait = std::find_if(from, out.end(), isWait);
+        std::stable_sort(from, wait, [](const ScriptEvent& a, const ScriptEvent& b) { return a.atMs < b.atMs; });
+        from = wait == out.end() ? wait : wait + 1;
+    }
     return std::nullopt;
 }
 

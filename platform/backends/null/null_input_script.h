@@ -2,7 +2,10 @@
 // Input scripts of the headless display (PLATFORM_NULL_INPUT): one event a line, each at a time in
 // milliseconds after the window system started, so whole programs are driven from outside. "skip
 // <ms>" moves the program's clock ahead (what a long wait would do) without moving the script's own
-// times.
+// times. "wait window "<text>"" and "wait file <path> "<text>"" hold the script until a shown
+// window (a dialog's title, a button, a static line) holds that text, or the file does; the times of the lines after a wait
+// count from the moment it was met, so a script follows what the program shows, not a guess of how
+// long it takes.
 
 #include <cstdint>
 #include <optional>
@@ -13,13 +16,14 @@
 namespace platform::null_input {
 
 struct ScriptEvent {
-    enum class Kind { kClick, kKey, kText, kScreenshot, kQuit, kSkip } kind = Kind::kQuit;
+    enum class Kind { kClick, kKey, kText, kScreenshot, kQuit, kSkip, kWaitWindow, kWaitFile } kind = Kind::kQuit;
     std::uint32_t atMs = 0;
     int x = 0;
     int y = 0;
     std::uint32_t vk = 0;
     std::uint32_t skipMs = 0;
-    std::string text;  // typed characters or the screenshot's file
+    std::string text;  // typed characters, the screenshot's file, the awaited title or text
+    std::string path;  // the awaited file
 };
 
 struct ParseError {
@@ -27,7 +31,8 @@ struct ParseError {
     std::string what;
 };
 
-// Blank lines and lines starting with '#' are skipped; events are kept in time order (stable).
+// Blank lines and lines starting with '#' are skipped; events are kept in time order (stable)
+// between one wait and the next.
 std::optional<ParseError> ParseScript(std::string_view text, std::vector<ScriptEvent>& out);
 // A key name ("enter", "escape", "f1", "a", "7", ...) to its virtual-key code; 0 when unknown.
 std::uint32_t KeyByName(std::string_view name);

@@ -195,15 +195,44 @@ void RunScriptEvent(const null_input::ScriptEvent& e) {
         case Kind::kSkip:
             SkipClock(e.skipMs);
             break;
+        case Kind::kWaitWindow:
+        case Kind::kWaitFile:
+            break;
     }
+}
+
+constexpr int kWaitPollMs = 50;
+
+bool IsWait(const null_input::ScriptEvent& e) {
+    using Kind = null_input::ScriptEvent::Kind;
+    return e.kind == Kind::kWaitWindow || e.kind == Kind::kWaitFile;
+}
+
+bool WaitIsMet(const null_input::ScriptEvent& e) {
+    if (e.kind == null_input::ScriptEvent::Kind::kWaitFile) {
+        std::optional<std::string> text = fs::ReadAll(e.path);
+        return text && text->find(e.text) != std::string::npos;
+    }
+    for (const auto& [handle, w] : ws::S().windows)
+        if (ws::IsShownOnDesktop(*w) && w->GetWindowText().find(e.text) != std::string::npos) return true;
+    return false;
 }
 
 // Events whose time has come are queued as the user's; the rest wait.
 void RunDueScriptEvents() {
     Script& script = TheScript();
     std::uint32_t elapsed = clock::TickCount() - script.start;
-    while (script.next < script.events.size() && script.events[script.next].atMs <= elapsed)
+    while (script.next < script.events.size() && script.events[script.next].atMs <= elapsed) {
+        const null_input::ScriptEvent& e = script.events[script.next];
+        if (IsWait(e)) {
+            if (!WaitIsMet(e)) return;
+            script.start = clock::TickCount();
+            elapsed = 0;
+            ++script.next;
+            continue;
+        }
         RunScriptEvent(script.events[script.next++]);
+    }
 }
 
 // Milliseconds until the next scripted event, or -1 when none is left.
@@ -211,8 +240,9 @@ int MsUntilScriptEvent() {
     const Script& script = TheScript();
     if (script.next >= script.events.size()) return -1;
     std::uint32_t elapsed = clock::TickCount() - script.start;
-    std::uint32_t at = script.events[script.next].atMs;
-    return at <= elapsed ? 0 : int(at - elapsed);
+    const null_input::ScriptEvent& e = script.events[script.next];
+    if (e.atMs <= elapsed) return IsWait(e) ? kWaitPollMs : 0;
+    return int(e.atMs - elapsed);
 }
 
 class NullVideo final : public VideoBackend {

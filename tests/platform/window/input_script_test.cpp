@@ -57,6 +57,11 @@ TEST(InputScript, AMalformedLineIsNamedByItsNumber) {
         {"at 1 text \"a\"b\"\n", 1},
         {"at 1 skip\n", 1},
         {"at 1 skip -5\n", 1},
+        {"at 1 wait\n", 1},
+        {"at 1 wait screen \"x\"\n", 1},
+        {"at 1 wait window \"\"\n", 1},
+        {"at 1 wait file \"x\"\n", 1},
+        {"at 1 wait file log.txt\n", 1},
     };
     for (const auto& c : cases) {
         std::vector<ScriptEvent> events;
@@ -70,7 +75,10 @@ class ScriptedRunTest : public ::testing::Test {
 protected:
     explicit ScriptedRunTest(
         const char* text = "at 300 click 20 30\nat 600 key a\nat 700 text \"hi\"\nat 1000 quit\n") {
-        std::ofstream(script) << text;
+        // "@" stands for the test's own folder.
+        std::string body = text;
+        for (std::size_t at; (at = body.find('@')) != std::string::npos;) body.replace(at, 1, dir.Path());
+        std::ofstream(script) << body;
         DrainQueue();
         start = platform::null_backend::UseVirtualClock();
         platform::StartWindowSystem();
@@ -120,6 +128,76 @@ TEST_F(SkippingRunTest, ASkipMovesTheClockButNotTheScriptsOwnTimes) {
         DispatchMessage(m);
     }
     EXPECT_EQ(keyAt, 120600u);
+}
+
+TEST(InputScript, TimesAreOrderedOnlyBetweenWaits) {
+    std::vector<ScriptEvent> events;
+    auto error = ParseScript(
+        "at 900 key a\nat 100 key b\nat 50 wait file log/trace.txt \"joined \\\"x\\\"\"\n"
+        "at 300 key c\nat 10 wait window \"Enter Password\"\nat 20 quit\n",
+        events);
+    ASSERT_FALSE(error) << error->what;
+    ASSERT_EQ(events.size(), 6u);
+    EXPECT_EQ(events[0].vk, std::uint32_t('B'));
+    EXPECT_EQ(events[1].vk, std::uint32_t('A'));
+    EXPECT_EQ(events[2].kind, ScriptEvent::Kind::kWaitFile);
+    EXPECT_EQ(events[2].path, "log/trace.txt");
+    EXPECT_EQ(events[2].text, "joined \"x\"");
+    EXPECT_EQ(events[3].vk, std::uint32_t('C'));
+    EXPECT_EQ(events[4].kind, ScriptEvent::Kind::kWaitWindow);
+    EXPECT_EQ(events[4].text, "Enter Password");
+}
+
+// The window gets its title at 1,000 ms; the key after the wait comes 200 ms after that.
+class WaitingRunTest : public ScriptedRunTest {
+protected:
+    WaitingRunTest()
+        : ScriptedRunTest("at 100 wait window \"Enter Password\"\nat 200 key a\nat 300 quit\n") {}
+};
+
+TEST_F(WaitingRunTest, LinesAfterAWaitCountFromTheMomentItIsMet) {
+    Recorder w;
+    ASSERT_TRUE(w.CreateEx(0, "", WS_POPUP | WS_VISIBLE, Rect{0, 0, 200, 200}, nullptr));
+    w.SetTimer(1, 1000);
+    std::uint32_t keyAt = 0;
+    Message m;
+    while (GetMessage(m)) {
+        if (m.id == WM_TIMER) {
+            w.KillTimer(1);
+            w.SetWindowText("Enter Password");
+        }
+        if (m.id == WM_KEYDOWN && m.wParam == 'A') keyAt = platform::clock::TickCount() - start;
+        TranslateMessage(m);
+        DispatchMessage(m);
+    }
+    EXPECT_GE(keyAt, 1200u);
+    EXPECT_LT(keyAt, 1300u);
+}
+
+class FileWaitRunTest : public ScriptedRunTest {
+protected:
+    FileWaitRunTest() : ScriptedRunTest("at 0 wait file @/log.txt \"joined\"\nat 0 key a\nat 100 quit\n") {}
+};
+
+// The file shows up at 500 ms without the text, which comes at 900 ms.
+TEST_F(FileWaitRunTest, AFileWaitHoldsUntilTheTextIsThere) {
+    Recorder w;
+    ASSERT_TRUE(w.CreateEx(0, "", WS_POPUP | WS_VISIBLE, Rect{0, 0, 200, 200}, nullptr));
+    w.SetTimer(1, 500);
+    w.SetTimer(2, 900);
+    std::uint32_t keyAt = 0;
+    Message m;
+    while (GetMessage(m)) {
+        if (m.id == WM_TIMER) {
+            w.KillTimer(m.wParam);
+            std::ofstream(dir.Path() + "/log.txt") << (m.wParam == 1 ? "starting\n" : "starting\njoined\n");
+        }
+        if (m.id == WM_KEYDOWN && m.wParam == 'A') keyAt = platform::clock::TickCount() - start;
+        TranslateMessage(m);
+        DispatchMessage(m);
+    }
+    EXPECT_GE(keyAt, 900u);
+    EXPECT_LT(keyAt, 1000u);
 }
 
 }  // namespace
