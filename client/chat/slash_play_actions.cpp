@@ -46,8 +46,8 @@ bool AddTestFightMonster(int monsterId, int team) {
     return true;
 }
 
-void SetTestPathColour(std::string_view spec) {
-    if (CSceneWnd* window = SlashSceneWindow()) window->testPathColour = ParseAttackPath(std::string(spec).c_str());
+void SetTestPathColour(std::string_view colours) {
+    if (CSceneWnd* window = SlashSceneWindow()) window->testPathColour = ParseAttackPath(std::string(colours).c_str());
 }
 
 void PlayLinkTheme() {

@@ -15,7 +15,7 @@ void StartTestFight();
 // placed (the battle state stays).
 bool AddTestFightMonster(int monsterId, int team);
 // The scene's test attack-path colour from a dotted path text.
-void SetTestPathColour(std::string_view spec);
+void SetTestPathColour(std::string_view colours);
 // The ambient theme of the map link under the vessa, when there is one.
 void PlayLinkTheme();
 // Hits of 100 through the damage variance; prints how rare the magnificent ones were.
