@@ -94,6 +94,7 @@ bool CVessasApp::InitInstance() {
     frame_ = std::make_unique<CMainFrame>();
     // The frame seeds the game's generator, which draws the serial on the first start.
     LoadOrMakePlayerSerial(settings);
+    LoadPlayerMinutesPlayed(settings);
     LoadSanctions();
     SetMainWindow(frame_.get());
     if (!frame_->CreateEx(0, kFrameTitle, platform::WS_OVERLAPPEDWINDOW, {0, 0, kFrameWidth, kFrameHeight},

@@ -14,6 +14,7 @@
 #include "play/play_rules.h"
 #include "session/packet_scene.h"
 #include "session/player_identity.h"
+#include "session/server_rules.h"
 #include "session/session_services.h"
 #include "sound/sound_tables.h"
 #include "world/game_tables.h"
@@ -380,7 +381,7 @@ int EquipmentElementResist(const Actor& actor, int element) {
 bool CanAttack(const Actor& target, const Actor& attacker) {
     if (IsProp(target)) return false;
     if (target.serial < 1 || attacker.serial < 1) return true;
-    if (IsLocal(attacker) && IsPKSanctioned()) return false;
+    if (IsLocal(attacker) && IsPkFlagOverride()) return false;
     const bool self = &target == &attacker;
     const bool anyone = MapFlag(kMapFlagPkAnyone);
     if (!self && (MapFlag(kMapFlagNoPk) || (!target.playerKiller && !anyone))) return false;
