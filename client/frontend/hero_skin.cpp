@@ -134,7 +134,8 @@ void DrawActorSprite(CDIB& target, const Hero& hero, int x, int y, int frame, in
     if (sheet) DrawActorSprite(target, x, y, *sheet, frame, 0, effect, nullptr, 0, mirror);
 }
 
-void DrawActorSprite(CDIB& target, const Hero& hero, int x, int y, int facing, int bob, int effect, bool dim) {
+void DrawActorSprite(CDIB& target, const Hero& hero, int x, int y, int facing, int bob, int effect,
+                     bool dim) {
     const CDIB* sheet = HeroSkinImage(hero);
     if (sheet) DrawActorSprite(target, x, y, *sheet, facing, dim ? kShadowRed : 0, bob, nullptr, effect, 0);
 }

@@ -78,7 +78,7 @@ void AddPlayerSecondsPlayed(platform::Settings& settings, std::uint32_t seconds)
     const std::uint64_t minutes = total / kSecondsPerMinute;
     if (minutes == 0) return;
     // The count stops at the largest value rather than wrap.
-    id.minutesPlayed = std::int32_t(std::min<std::uint64_t>(std::uint64_t(std::max(0, id.minutesPlayed)) + minutes,
-                                                            std::uint64_t(INT32_MAX)));
+    id.minutesPlayed = std::int32_t(std::min<std::uint64_t>(
+        std::uint64_t(std::max(0, id.minutesPlayed)) + minutes, std::uint64_t(INT32_MAX)));
     settings.WriteInt(kSerialSection, kMinutesPlayedKey, id.minutesPlayed);
 }

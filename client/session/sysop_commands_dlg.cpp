@@ -80,7 +80,8 @@ bool CSysopCommandsDlg::OnInitDialog() {
     return platform::Dialog::OnInitDialog();
 }
 
-std::intptr_t CSysopCommandsDlg::WindowProc(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
+std::intptr_t CSysopCommandsDlg::WindowProc(std::uint32_t message, std::uintptr_t wParam,
+                                            std::intptr_t lParam) {
     if (message == platform::WM_COMMAND && int(wParam & 0xFFFF) == kIdcDoIt) {
         OnDoIt();
         return 0;

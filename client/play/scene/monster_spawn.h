@@ -4,9 +4,9 @@
 struct Actor;
 
 // How SpawnMonster places a monster.
-inline constexpr int kSpawnFoe = 0;        // the monsters' side, as a new actor stands
-inline constexpr int kSpawnPlayers = 1;    // walks in from the right to the players' formation
-inline constexpr int kSpawnOwnSide = 2;    // a side of its own that stays after the battle
+inline constexpr int kSpawnFoe = 0;      // the monsters' side, as a new actor stands
+inline constexpr int kSpawnPlayers = 1;  // walks in from the right to the players' formation
+inline constexpr int kSpawnOwnSide = 2;  // a side of its own that stays after the battle
 
 // Puts table monster id into the scene as an actor placed by mode; announced when announce is
 // non-zero. x and y in percent of the panorama place it there for good (both 0: the placement of

@@ -387,7 +387,8 @@ void RunFight(ScriptLine& l, int count, bool duel) {
         const bool ally = parts[0] < 0;
         const int id = ally ? -parts[0] : parts[0];
         if (id <= 0 || id >= kMonsterCount) continue;
-        SpawnMonster(id, ally ? kSpawnPlayers : (stays ? kSpawnOwnSide : kSpawnFoe), 1, parts[1], parts[2], parts[3]);
+        SpawnMonster(id, ally ? kSpawnPlayers : (stays ? kSpawnOwnSide : kSpawnFoe), 1, parts[1], parts[2],
+                     parts[3]);
         if (!ally && list.count < kFightMonsterListMax) list.ids[std::size_t(list.count++)] = id;
     }
     scene.resendCountdown = kFightResendTicks;

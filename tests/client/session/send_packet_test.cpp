@@ -372,7 +372,8 @@ TEST_F(PacketTest, LevelUpLinesGoToEveryoneAsAnnouncements) {
     ASSERT_EQ(sent.size(), 1u);
     const std::string& line = sent[0].line;
     EXPECT_EQ(line[kPacketTypeIndex], 'C');
-    EXPECT_EQ(line.substr(kPacketHeaderLength, 2), "BE") << "kind 1 (heard like a shout) in the hero-text colour";
+    EXPECT_EQ(line.substr(kPacketHeaderLength, 2), "BE")
+        << "kind 1 (heard like a shout) in the hero-text colour";
     EXPECT_NE(line.find("*** Ysolde is now a level 13 Ranger ***"), std::string::npos);
     EXPECT_EQ(sent[0].channelTarget, 0) << "everybody hears it, not only the scene";
     ThePeerSession().phase = 1;

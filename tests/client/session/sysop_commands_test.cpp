@@ -1,5 +1,3 @@
-#include "session/sysop_commands_dlg.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,6 +5,7 @@
 #include "packet_fixture.h"
 #include "session/peer_packet.h"
 #include "session/server_rules.h"
+#include "session/sysop_commands_dlg.h"
 
 namespace packet_test {
 namespace {
@@ -54,8 +53,8 @@ TEST_F(PacketTest, DoItSendsTheSanctionToThatPlayerOnly) {
     MyRights() = kSanctionBoot | kSanctionRename | kSanctionGag;
     CSysopCommandsDlg dlg(kGuest);
     ASSERT_TRUE(dlg.CreateModeless(frame.get()));
-    dlg.CheckDlgButton(1267, 1);  // "Boot From Server"
-    dlg.CheckDlgButton(1268, 1);  // "Freeze Game": no right for it
+    dlg.CheckDlgButton(1267, 1);             // "Boot From Server"
+    dlg.CheckDlgButton(1268, 1);             // "Freeze Game": no right for it
     dlg.CheckRadioButton(1261, 1266, 1263);  // an hour
     dlg.CheckDlgButton(1269, 1);
     dlg.SetDlgItemText(1270, "Grumpkin");
