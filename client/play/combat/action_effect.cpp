@@ -275,7 +275,7 @@ int ComputeActionEffect(int action, int attackerSlot, int targetSlot, int count,
     if (action == kActionItem) return a == t ? kResultItemUsedOnSelf : kResultItemGiven;
     if (action < 0 || t->state == 2) return 0;
     const int divisor = CriticalDivisorFor(*t);
-    if (const Hero* hero = HeroOf(*a)) a->playerKiller = hero->playerKiller;
+    if (const Hero* hero = HeroOf(*a)) a->playerKiller = ActorPlayerKiller(*hero);
     a->attack = std::clamp(a->attack, 0, kMaxCell);
     a->defence = std::clamp(a->defence, 0, kMaxCell);
     t->attack = std::clamp(t->attack, 0, kMaxCell);
