@@ -232,8 +232,8 @@ std::int32_t QFNGetOrMakeAppDataPath(char* out, std::int32_t size, const char* s
 std::int32_t QFNZipExtract(const char* archive, const char* folder);
 std::int32_t QFNZipArchive(std::int32_t a, std::int32_t b);
 
-// Set-up helper (stand-in until the set-up helper is built): shows nothing and answers 0.
-// 2 asks the caller to end the program; -1 when the helper's dialog could not open.
+// Set-up helper: runs the set-up dialog (shortcuts to the program and its help); 1 OK, 2 Cancel
+// (the caller then ends the program), -1 when the dialog could not open.
 std::int32_t QFNSetupHelper(platform::WindowHandle window, const char* programFile, const char* helpFile,
                             const char* productTitle, const char* notice, std::uint32_t icon);
 }
@@ -260,7 +260,7 @@ std::int32_t QFNGetServerInfo(char* address, char* name, char* info, char* rules
 std::int32_t QFNGetMasterINIString(const char* suffix, const char* key, char* out, std::int32_t size);
 // Sends "G" and the text to the browser's server; the bytes sent, 0 without a browser link.
 std::int32_t QFNSendGameInfoString(const char* text);
-// stand-in until the bio dialog: the bio block, loaded from "Biographical Data" on each call; never null.
+// The bio block, loaded again from "Biographical Data" on each call and marked loaded; never null.
 PlayerBio* QFNGetPlayerBio();
 // Stores the block's alias, real name, e-mail and location once it was loaded.
 std::int32_t QFNSetPlayerBio();

@@ -94,6 +94,7 @@ bool CVessasApp::InitInstance() {
     frame_ = std::make_unique<CMainFrame>();
     // The frame seeds the game's generator, which draws the serial on the first start.
     LoadOrMakePlayerSerial(settings);
+    LoadPlayerMinutesPlayed(settings);
     LoadSanctions();
     SetMainWindow(frame_.get());
     if (!frame_->CreateEx(0, kFrameTitle, platform::WS_OVERLAPPEDWINDOW, {0, 0, kFrameWidth, kFrameHeight},
@@ -140,7 +141,9 @@ void CVessasApp::ReadStartupSettings(const platform::Settings& s) {
     p.allCaps = s.GetInt("Filters", "allCaps", 0);
 }
 
-// stand-in: the client's cursor resources are not drawn yet, so standard shapes take their places.
+// The shared cursors' artwork is the display's own shapes, in the load order of the cursor ids
+// 140, 139, 145, 146, 190, the arrow, 168, 201, 211, 223 and 236: the mini-map's walkable hand (0)
+// and blocked sign (3) read at a glance on any map; the scene draws its acting cursors itself.
 void CVessasApp::LoadSharedCursors() {
     using platform::StandardCursor;
     constexpr StandardCursor kShapes[kSharedCursorCount] = {

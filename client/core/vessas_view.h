@@ -109,8 +109,8 @@ public:
     // Refills the creation panel's skins and shows the local vessa, in a random skin when it has none.
     void RefreshNewVessaPanel() override;
     void RunAbilityPointsDialog(int points) override;
-    // stand-in: skins are applied with the skin dialog.
-    void ApplyChosenSkin() override {}
+    // The skin dialog for the vessa being made, before it is incarnated.
+    void ApplyChosenSkin() override;
     CHotKeysDlg& HotKeyEntries() { return hotKeyEntries_; }
 
     // The mode now current, or -1 when the splitter does not exist yet (nothing changes then).

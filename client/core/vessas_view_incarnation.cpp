@@ -1,6 +1,7 @@
 // The view's incarnation, its scene mode and the closing of its panels.
 #include <string>
 
+#include "chat/chat_services.h"
 #include "community/roster.h"
 #include "core/frame_services.h"
 #include "core/game_messages.h"
@@ -32,6 +33,7 @@ constexpr int kLastLoadedHotKey = 12;
 constexpr int kOptionHotKeyPopup = 0;   // "Show Hot-Key popup window while in scenes."
 constexpr int kOptionHotKeyStrip = 32;  // "Show Hot-Key button bar while in scenes."
 constexpr int kControlsHelpCommand = 32774;
+constexpr int kForcedSkinChange = 1;  // the vessa being made is not incarnated yet
 constexpr const char* kLastIncarnationKey = "lastIncarnationName";
 constexpr const char* kIncarnationCountKey = "numIncarnations";
 constexpr const char* kPreferencesSection = "Preferences";
@@ -170,6 +172,10 @@ void CVessasView::CloseAllPanels(bool all) {
 
 void CVessasView::ShowMessage(std::string_view text, std::string_view caption) {
     platform::MessageBox(this, text, caption, platform::MB_OK);
+}
+
+void CVessasView::ApplyChosenSkin() {
+    ChangeSkin(kForcedSkinChange);
 }
 
 void CVessasView::RunAbilityPointsDialog(int points) {

@@ -134,14 +134,8 @@ void DrawActorSprite(CDIB& target, const Hero& hero, int x, int y, int frame, in
     if (sheet) DrawActorSprite(target, x, y, *sheet, frame, 0, effect, nullptr, 0, mirror);
 }
 
-// stand-in
-void DrawActorSprite(CDIB& target, const Hero&, int x, int y, int, int bob, int effect, bool dim) {
-    constexpr int kMarkerHalf = 4;
-    constexpr int kMarkerHeight = 12;
-    platform::DeviceContext* dc = target.Dc();
-    if (dc == nullptr) return;
-    const platform::Colour colour = effect == 1 ? platform::Rgb(0, 0, 0)
-                                    : dim       ? platform::Rgb(128, 128, 128)
-                                                : platform::Rgb(255, 255, 255);
-    dc->FillSolidRect({x - kMarkerHalf, y - kMarkerHeight - bob, x + kMarkerHalf, y - bob}, colour);
+void DrawActorSprite(CDIB& target, const Hero& hero, int x, int y, int facing, int bob, int effect,
+                     bool dim) {
+    const CDIB* sheet = HeroSkinImage(hero);
+    if (sheet) DrawActorSprite(target, x, y, *sheet, facing, dim ? kShadowRed : 0, bob, nullptr, effect, 0);
 }

@@ -26,7 +26,7 @@ void TouchFileTime(std::string_view path);
 void DrawActorSprite(CDIB& target, const Hero& hero, int x, int y, int frame, int effect, int mirror);
 // "<program>\skins\<name>.bmp".
 std::string SkinFilePath(std::string_view skinName);
-// stand-in until the map draws real skins: a Hero's figure with its feet at (x, y) in facing code,
-// raised by bob pixels, in an effect mode (0 plain, 1 silhouette, 3 ghostly), dimmed when asked;
-// a plain marker stands where the Hero is.
+// The map's figure of a Hero: the grid cell of its facing code from its loaded skin, feet at (x, y),
+// raised by bob pixels, in an effect mode (0 plain, 1 silhouette, 3 ghostly); a dimmed Hero stands
+// on a dark red shadow. Nothing without a skin.
 void DrawActorSprite(CDIB& target, const Hero& hero, int x, int y, int facing, int bob, int effect, bool dim);

@@ -25,7 +25,9 @@
 #include "platform/path.h"
 #include "play/items/magic_pane.h"
 #include "play/pets/pet_pen.h"
+#include "session/player_identity.h"
 #include "world/fixed_text.h"
+#include "world/options.h"
 #include "world/world_crc.h"
 #include "world/world_state.h"
 
@@ -109,6 +111,7 @@ void AddPlayedSeconds(Hero& hero) {
                                                              std::numeric_limits<std::int32_t>::max()));
     // Only whole seconds move to the record; called every tick, a restart would lose them all.
     State().playStamp += seconds * kMsPerSecond;
+    AddPlayerSecondsPlayed(ClientSettings(), seconds);
 }
 
 bool IsVessaLoaded() {

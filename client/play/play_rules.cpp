@@ -1,4 +1,4 @@
-// stand-in definitions of Play's rules and scene operations, and the few that are whole already.
+// The program-wide values of Play and the small rules that have no folder of their own.
 #include "play/play_rules.h"
 
 #include <algorithm>
@@ -16,68 +16,10 @@
 #include "world/fixed_text.h"
 #include "world/world_state.h"
 
-namespace {
-
-// Clears the table, then copies as many whole records of the file as fit; -1 when unreadable.
-template <typename Record>
-int LoadRawRecords(std::string_view path, std::span<Record> table) {
-    std::fill(table.begin(), table.end(), Record{});
-    const auto bytes = platform::fs::ReadAll(path);
-    if (!bytes) return -1;
-    const std::size_t count = std::min(table.size(), bytes->size() / sizeof(Record));
-    if (count > 0) std::memcpy(table.data(), bytes->data(), count * sizeof(Record));
-    return int(count);
-}
-
-
-}  // namespace
-
-std::string BattleLogServerName() {
-    return {};
-}
-void CopyMonsterTexts(Actor&) {}
 void MarkMonsterSeen(int monsterId) {
     RecordMonsterSeen(monsterId, TheWorldState().mapNumber);
 }
-void SetSoundTheme(int) {}
 
-int SpawnMonster(int monsterId, int side, int, int, int, int flip) {
-    const MonsterRecord* monsters = MonsterTable();
-    if (!monsters || monsterId < 1 || monsterId >= kMonsterCount || !monsters[monsterId].inUse) return -1;
-    const int slot = AddActor(kMonsterSerial);
-    SceneBlock* scene = PacketScene();
-    if (slot < 0 || !scene) return -1;
-    const MonsterRecord& m = monsters[monsterId];
-    Actor& a = scene->actors[slot];
-    CopyFixedText(a.name, FixedText(m.name, sizeof m.name));
-    CopyFixedText(a.skinName, FixedText(m.skin, sizeof m.skin));
-    CopyFixedText(a.painSound, FixedText(m.painSound, sizeof m.painSound));
-    CopyFixedText(a.growlSound, FixedText(m.growlSound, sizeof m.growlSound));
-    a.monsterId = monsterId;
-    a.level = m.level;
-    a.element = m.element;
-    a.hitPoints = a.maxHitPoints = m.maxHP;
-    a.magicPoints = a.maxMagicPoints = m.maxMP;
-    a.attack = m.attackPoints;
-    a.defence = m.defensePoints;
-    a.gold = a.goldWorth = m.gold;
-    a.experience = m.xp;
-    a.abilities[0] = m.strength;
-    a.abilities[1] = m.wisdom;
-    a.abilities[2] = m.stamina;
-    a.abilities[3] = m.agility;
-    a.abilities[4] = m.dexterity;
-    a.scale = m.scale;
-    a.colourTable = m.colorTable;
-    a.transparency = m.transparency;
-    if (side == 1) a.ownerSerial = kOwnerScriptPlayers;
-    if (side == 2) a.ownerSerial = kOwnerOwnSide;
-    if (flip) a.facing = 1 - a.facing;
-    CopyMonsterTexts(a);
-    LoadActorSprite(a, 0);
-    AnnounceSceneActors(a);
-    return slot;
-}
 std::int32_t& SelectedItemSlot() {
     static std::int32_t slot = -1;
     return slot;
@@ -148,8 +90,25 @@ int& LastSpeakingActor() {
 
 
 
-void MarkLinkUnderVessaTaken() {}
+void MarkLinkUnderVessaTaken() {
+    TheMapTickFlags().arrivalArmed = true;
+}
+void ClearLinkLatch() {
+    TheMapTickFlags().arrivalArmed = false;
+}
 
-MapLinkFacts MapLinkFactsAt(int) {
-    return {};
+MapLinkFacts MapLinkFactsAt(int i) {
+    const std::span<MapLink> links = TheMapLinks();
+    if (i < 0 || std::size_t(i) >= links.size()) return {};
+    const MapLink& link = links[std::size_t(i)];
+    MapLinkFacts facts;
+    facts.inUse = link.inUse != 0;
+    facts.x = link.x;
+    facts.y = link.y;
+    facts.type = link.kind;
+    facts.name = FixedText(link.locationName, sizeof link.locationName);
+    // A link the vessa has been through keeps its name on the mini-map.
+    facts.alwaysNamed = link.used != 0;
+    facts.requiredToken = link.requiredToken;
+    return facts;
 }

@@ -1,8 +1,7 @@
 #pragma once
 // Play's rules and scene operations that the frame, the chat and the packet code call: actors,
-// fights, character development, pets, the map's tables and the vessa's kill records. Every
-// definition here is a stand-in until Play's own work replaces it; each gives the neutral answer
-// of "no scene, no map, nothing known".
+// fights, character development, pets, the map's tables and the vessa's kill records. Most of
+// them live in play/'s own folders; this header gathers them with the few program-wide values.
 
 #include <cstddef>
 #include <cstdint>
@@ -28,6 +27,7 @@
 #include "play/pets/pet_talk.h"
 #include "play/scene/actor_sprites.h"
 #include "play/scene/battle_log.h"
+#include "play/scene/monster_spawn.h"
 #include "play/scene/scene_actors.h"
 #include "play/scene/scene_cache.h"
 #include "play/scene/scene_camera.h"
@@ -64,22 +64,12 @@ inline constexpr int kPanoramaDegrees = 360;
 // Enters a scene as host or guest (false when it could not start, nothing sent).
 bool StartSceneSession(CSceneWnd* scenePane, std::uint32_t hostSerial, int sceneNumber);
 void LeaveSceneSession();
-// stand-in: the game server's name for the battle log's header; empty while it is not kept.
-std::string BattleLogServerName();
 
-// stand-in: the monster texts of the actor from its MonsterRecord.
-void CopyMonsterTexts(Actor& actor);
 // Marks a monster as seen in the monster book, on the current map.
 void MarkMonsterSeen(int monsterId);
-// stand-in: the scene's sound theme.
-void SetSoundTheme(int theme);
-// stand-in: the scene effects of packet 'W' and the slash commands.
 
 // --- Fights --------------------------------------------------------------------------------
 
-// stand-in: puts a monster of the table into the scene (side 0 the monsters', 1 the players', 2 a
-// side of its own; x and y percent, 0 and 0 the formation place); the slot or -1.
-int SpawnMonster(int monsterId, int side, int one, int x, int y, int flip);
 // What guild scoring counts of the local vessa's fights.
 struct GuildScoreCounters {
     int points = 0;
@@ -90,7 +80,7 @@ GuildScoreCounters& TheGuildScoreCounters();
 
 // --- Character development and possessions ---------------------------------------------------
 
-// stand-in: the fallback skin name of a class.
+// The skin, and the gender word, of a class that names none; also the editor's test vessa's skin.
 inline constexpr std::string_view kFallbackSkinName = "adventurer";
 // prefix, a random number 1..n and suffix.
 std::string MakeRandomVariantName(std::string_view prefix, std::string_view suffix, int n);
@@ -167,9 +157,10 @@ int& LastSpeakingActor();
 
 // --- The vessa's own settings ----------------------------------------------------------------
 
-// stand-in: marks the link under the local vessa as already taken, so standing there does not
-// follow it.
+// Sets the link latch, so the link under the local vessa is not followed until it steps off.
 void MarkLinkUnderVessaTaken();
+// Clears the link latch, so the link the vessa arrives on may be followed at once.
+void ClearLinkLatch();
 
 // What the mini-map shows of a map link.
 struct MapLinkFacts {
@@ -180,6 +171,5 @@ struct MapLinkFacts {
     bool alwaysNamed = false;
     int requiredToken = 0;
 };
-// stand-in: link i of the current map's table; the record's fields are not laid out yet, so every
-// link reads as not in use.
+// Link i of the current map's table; a link outside the table reads as not in use.
 MapLinkFacts MapLinkFactsAt(int i);

@@ -1,4 +1,4 @@
-// stand-in definitions of the Play services the frame and view call.
+// The pet pen as the frame's tick sees it.
 #include "play/play_services.h"
 
 #include "play/pets/pet_state.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Services of Play that the client's frame and main view call: the top pane, the scene block,
-// the map and pet ticks, the walk, the hunt and the art caches. Every definition here is a
-// stand-in until Play's own work replaces it.
+// the map and pet ticks, the walk, the hunt and the art caches. Each is defined in the play/
+// folder named beside it.
 
 #include <cstddef>
 #include <cstdint>

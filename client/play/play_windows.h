@@ -1,8 +1,7 @@
 #pragma once
-// Play's windows and dialogs that the frame and the main view own, create and call. The possession
-// windows come from play/items; every class defined here is a stand-in until Play's own work
-// replaces it: each constructor only builds the object, each operation does nothing and answers
-// "nothing selected".
+// Play's windows and dialogs that the frame and the main view own, create and call, gathered from
+// their folders: the possession windows from play/items, the pet pen and the scene window from
+// theirs, the Sysop Commands dialog from the session.
 
 #include <cstdint>
 #include <span>
@@ -17,7 +16,6 @@ inline constexpr int kElementTrainingTemplate = 174;
 inline constexpr int kHandTrainingTemplate = 175;
 inline constexpr int kHaloPointsTemplate = 225;
 inline constexpr int kSceneStepperTemplate = 226;
-inline constexpr int kSysopCommandsTemplate = 186;
 inline constexpr int kShopTemplate = 148;
 inline constexpr int kMissionsTemplate = 237;
 inline constexpr int kPetPenTemplate = 196;
@@ -44,8 +42,7 @@ inline constexpr int kNoSelection = -1;
 
 
 
-// stand-in: the Sysop Commands dialog ("Do It!" sends packet 'y').
-class CSysopCommandsDlg {};
+#include "session/sysop_commands_dlg.h"
 
 #include "play/items/ability_points_dlg.h"
 #include "play/items/element_training_dlg.h"

@@ -26,6 +26,7 @@
 #include "session/player_identity.h"
 #include "session/send_packet.h"
 #include "session/session_services.h"
+#include "sound/ambience.h"
 #include "sound/sound_services.h"
 #include "world/fixed_text.h"
 #include "world/game_tables.h"
@@ -524,7 +525,7 @@ bool HandleHostMisc(const InPacket& p) {
     if (!FromMyHost(p)) return true;
     PacketReader r = Payload(p);
     if (p.type == 't') {
-        SetSoundTheme(r.Hex4());
+        SetAmbientTheme(r.Hex4());
     } else if (p.type == 'u') {
         std::string file = SafePeerName(r.Text(kPacketTextMax));
         int flags = r.Hex4();

@@ -19,7 +19,12 @@ std::uint32_t LoadOrMakePlayerSerial(platform::Settings& settings);
 
 std::uint32_t PlayerSerial();
 void SetPlayerSerial(std::uint32_t serial);
-// stand-in: the player's minutes played, of the player and not of a vessa; set by whoever knows
-// them until the play-time counter is built.
+// The player's minutes played, of the player and not of a vessa: a plain counter kept with the
+// settings, that grows with the time any vessa of this player is played.
+inline constexpr char kMinutesPlayedKey[] = "minutesPlayed";
 std::int32_t PlayerMinutesPlayed();
 void SetPlayerMinutesPlayed(std::int32_t minutes);
+// Reads the kept count; called once at start.
+void LoadPlayerMinutesPlayed(platform::Settings& settings);
+// Adds seconds played; every whole minute they complete is counted and kept at once.
+void AddPlayerSecondsPlayed(platform::Settings& settings, std::uint32_t seconds);

@@ -4,7 +4,7 @@
 //
 // Services of the multiplayer session that the client's frame and view call: the network pump,
 // the logging callback, the player bio, the session phase, leaving, the chat pane and the
-// server-admin window. Definitions marked stand-in wait for their owners' work.
+// server-admin window.
 
 #include <cstdint>
 #include <string>
@@ -35,7 +35,7 @@ int IsMyAddressTheServer();
 void ClearLocalPlayerAfk();
 // The away message set with the chat command.
 std::string& AwayMessage();
-// stand-in: the tick at which this client last sent its hello packet (0: never).
+// The tick at which this client last sent its hello packet (0: never).
 std::uint32_t LastHelloTick();
 void SetLastHelloTick(std::uint32_t tick);
 // A value of the known-players store under the player's serial (session/known_players.cpp).
@@ -60,10 +60,9 @@ void AnnounceAway(const Hero& speaker, std::string_view text);
 
 // --- Chat: what the dispatcher hands to the received-chat flow ------------------------------
 
-// stand-in: sends a line of the program to the scene as a chat line.
-void SendSceneChatLine(std::string_view text, std::uint32_t colour);
-// stand-in: whether an administrator's PK sanction holds the local player (none are kept yet).
-bool IsPKSanctioned();
+// Announces a line of the program (a level-up) to the other players as a chat line in that colour
+// slot; nothing goes out outside a session.
+void SendSceneChatLine(std::string_view text, int colourSlot);
 // Adds a line to the battle-log window (community/fun_pak_dlg.cpp).
 void AddBattleLogWindowLine(std::string_view text);
 // A received chat packet, handed to the received-chat flow.

@@ -14,6 +14,7 @@
 #include "play/play_rules.h"
 #include "session/packet_scene.h"
 #include "session/player_identity.h"
+#include "session/server_rules.h"
 #include "session/session_services.h"
 #include "sound/sound_tables.h"
 #include "world/game_tables.h"
@@ -274,7 +275,7 @@ int ComputeActionEffect(int action, int attackerSlot, int targetSlot, int count,
     if (action == kActionItem) return a == t ? kResultItemUsedOnSelf : kResultItemGiven;
     if (action < 0 || t->state == 2) return 0;
     const int divisor = CriticalDivisorFor(*t);
-    if (const Hero* hero = HeroOf(*a)) a->playerKiller = hero->playerKiller;
+    if (const Hero* hero = HeroOf(*a)) a->playerKiller = ActorPlayerKiller(*hero);
     a->attack = std::clamp(a->attack, 0, kMaxCell);
     a->defence = std::clamp(a->defence, 0, kMaxCell);
     t->attack = std::clamp(t->attack, 0, kMaxCell);
@@ -380,7 +381,7 @@ int EquipmentElementResist(const Actor& actor, int element) {
 bool CanAttack(const Actor& target, const Actor& attacker) {
     if (IsProp(target)) return false;
     if (target.serial < 1 || attacker.serial < 1) return true;
-    if (IsLocal(attacker) && IsPKSanctioned()) return false;
+    if (IsLocal(attacker) && IsPkFlagOverride()) return false;
     const bool self = &target == &attacker;
     const bool anyone = MapFlag(kMapFlagPkAnyone);
     if (!self && (MapFlag(kMapFlagNoPk) || (!target.playerKiller && !anyone))) return false;

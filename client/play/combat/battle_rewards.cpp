@@ -67,7 +67,7 @@ void AnnounceLevels(Hero& hero, int oldLevel, int oldTenths, int oldMaxHp, int o
     if (hero.level > oldLevel) {
         const std::string line = Format("*** %s is now a level %d %s ***", hero.name, hero.level, title);
         PrintChat(line, kLevelUpColour);
-        SendSceneChatLine(line, kLevelUpColour);
+        SendSceneChatLine(line, kHeroTextSlot);
         if (hero.maxHitPoints > oldMaxHp)
             PrintChat(Format("Your HP rose by %d points", hero.maxHitPoints - oldMaxHp), kLevelUpColour);
         if (hero.maxMagicPoints > oldMaxMp)

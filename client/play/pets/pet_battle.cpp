@@ -254,7 +254,9 @@ int PetCommand(int mode) {
 }
 
 int AddPetActor(int mode, std::uint32_t owner, const PetActorValues& v) {
-    const int slot = SpawnMonster(v.monster, mode == kPetRelease ? 0 : 1, 1, 0, 0, 0);
+    // The pet takes its own place below, so the spawn claims no formation place of its own, and is
+    // announced once it is the owner's.
+    const int slot = SpawnMonster(v.monster, kSpawnFoe, 0, 0, 0, 0);
     SceneBlock* scene = PacketScene();
     if (slot < 0 || !scene) return -1;
     Actor& a = scene->actors[slot];
@@ -288,6 +290,7 @@ int AddPetActor(int mode, std::uint32_t owner, const PetActorValues& v) {
         a.facing = 0;
         a.palette = kPaletteAlly;
     }
+    AnnounceSceneActors(a);
     return slot;
 }
 

@@ -9,6 +9,7 @@
 #include "play/scene/scene_session.h"
 #include "play/scene_block.h"
 #include "session/packet_scene.h"
+#include "session/server_rules.h"
 #include "session/session_leave.h"
 #include "world/fixed_text.h"
 #include "world/world_state.h"
@@ -54,7 +55,7 @@ std::vector<std::string> BattleLogLines(int kind, std::string_view text, bool& l
 void WriteBattleLog(int kind, std::string_view text) {
     std::string date = platform::clock::CalendarText(platform::clock::SecondsSince1970());
     for (const std::string& line : BattleLogLines(kind, text, TheSceneSession().loggingOn, date,
-                                                  BattleLogServerName(), CurrentWorldName()))
+                                                  TheServerFacts().name, CurrentWorldName()))
         PrintBattleLog(line);
 }
 

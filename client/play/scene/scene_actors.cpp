@@ -17,6 +17,7 @@
 #include "session/packet_scene.h"
 #include "session/player_identity.h"
 #include "session/send_packet.h"
+#include "session/server_rules.h"
 #include "world/fixed_text.h"
 
 namespace {
@@ -162,13 +163,18 @@ int AddHeroActor(const Hero& hero) {
     a.magicRatio = std::min(hero.magicRatio, kAbilityMax);
     a.handRatio = hero.handRatio == 0 ? kDefaultPoints - a.magicRatio : std::min(hero.handRatio, kAbilityMax);
     a.weapon = hero.handInUse;
-    a.playerKiller = hero.playerKiller;
+    a.playerKiller = ActorPlayerKiller(hero);
     a.partyLeader = hero.partyLeaderSerial;
     a.state = hero.state > 0 ? hero.state : 1;
     a.classId = hero.classNumber;
     UpdateActorStatusRow(slot);
     AnnounceSceneActors(a);
     return slot;
+}
+
+std::int32_t ActorPlayerKiller(const Hero& hero) {
+    if (hero.serial == PlayerSerial() && IsPkFlagOverride()) return 0;
+    return hero.playerKiller;
 }
 
 int FindActorBySerial(std::uint32_t serial) {

@@ -24,6 +24,9 @@ inline constexpr int kPaletteFoe = 2;
 int AddActor(int serial);
 // The slot of the Hero's new actor, negative when no slot is free.
 int AddHeroActor(const Hero& hero);
+// A Hero's player-killer flag as its actor carries it: never for the local player while an
+// administrator's sanction has switched player killing off.
+std::int32_t ActorPlayerKiller(const Hero& hero);
 void ClearActor(Actor& actor);
 // The first used slot with that serial, or -1 (always -1 outside a scene).
 int FindActorBySerial(std::uint32_t serial);

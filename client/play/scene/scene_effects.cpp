@@ -3,7 +3,7 @@
 #include <cctype>
 #include <cstdlib>
 
-#include "community/browser_services.h"
+#include "core/frame_commands.h"
 #include "hero/hero.h"
 #include "hero/hero_table.h"
 #include "image/game_palette.h"
@@ -77,7 +77,7 @@ void ShowSceneHtml(std::string_view text) {
     if (!GetOption(kSceneHtmlOption)) return;
     const std::string address = SceneHtmlAddress(text);
     if (address.empty()) return;
-    BrowserNavigate(address);
+    ShowTheDarnURL(0, address.c_str());
 }
 
 void SetSceneLock(std::string_view text) {

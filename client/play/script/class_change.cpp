@@ -59,7 +59,7 @@ bool ChangeHeroClass(int classNumber) {
                       HeroLevelTitle(*hero));
         const std::uint32_t colour = ChatColour(kActorTextSlot);
         PrintChat(line, colour);
-        SendSceneChatLine(line, colour);
+        SendSceneChatLine(line, kActorTextSlot);
         PlayLevelSong();
         RefreshItemsWindow(-1);
     }

@@ -7,6 +7,7 @@
 #include "chat/chat_bubbles.h"
 #include "chat/chat_colours.h"
 #include "chat/chat_print.h"
+#include "core/frame_commands.h"
 #include "core/game_messages.h"
 #include "core/vessas_view.h"
 #include "frontend/view_panels.h"
@@ -17,8 +18,8 @@
 #include "play/map/map_links.h"
 #include "play/play_rules.h"
 #include "play/play_windows.h"
+#include "play/scene/monster_spawn.h"
 #include "play/scene/scene_actors.h"
-#include "play/scene/scene_menu.h"
 #include "play/scene/scene_pictures.h"
 #include "play/scene_block.h"
 #include "play/script/actor_poses.h"
@@ -218,7 +219,7 @@ void RunPresentation(ScriptLine& l, int code) {
             if (page.empty()) return;
             SendPacket('W', kRelayHtml, 0, 0, 0, page);
             ShowSceneHtml(page);
-            if (IsSceneHtmlShown()) l.fightState = kFightStatePage;
+            if (IsWebPageShowing()) l.fightState = kFightStatePage;
             return;
         }
         case kKwFlags: {
@@ -386,7 +387,8 @@ void RunFight(ScriptLine& l, int count, bool duel) {
         const bool ally = parts[0] < 0;
         const int id = ally ? -parts[0] : parts[0];
         if (id <= 0 || id >= kMonsterCount) continue;
-        SpawnMonster(id, ally, parts[1], parts[2], parts[3] != 0, stays);
+        SpawnMonster(id, ally ? kSpawnPlayers : (stays ? kSpawnOwnSide : kSpawnFoe), 1, parts[1], parts[2],
+                     parts[3]);
         if (!ally && list.count < kFightMonsterListMax) list.ids[std::size_t(list.count++)] = id;
     }
     scene.resendCountdown = kFightResendTicks;
@@ -502,7 +504,7 @@ void RunFlow(ScriptLine& l, int code, int count) {
                     PickMapMidi(map, song, 1);
                     SetAmbientTheme(SmallTables().maps[map].theme);
                 } else {
-                    MarkLinkUnderVessaTaken();
+                    ClearLinkLatch();
                 }
             } else {
                 l.JumpTo(where, true);

@@ -232,5 +232,5 @@ void TravelByTicket(bool enterScene, int number, int link, bool clearLatch) {
     }
     SendFrameMessage(kMsgLeaveScene, 0, 0, true);
     SendFrameMessage(kMsgGoToLink, std::uintptr_t(std::uint32_t(link)), number, true);
-    if (clearLatch) MarkLinkUnderVessaTaken();
+    if (clearLatch) ClearLinkLatch();
 }

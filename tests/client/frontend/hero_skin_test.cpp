@@ -126,3 +126,24 @@ TEST(SkinCensorTest, OperationsAnswerTheMarkBeforeThem) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HeroSkinTest, TheMapFigureIsTheSkinsGridCellLiftedByTheBob) {
+    Wear("knight");
+    CDIB map;
+    ASSERT_EQ(map.Create(100, 100, 0, GamePalettePointer()), 1);
+    DrawActorSprite(map, hero_, 50, 60, 5, 0, 0, false);
+    EXPECT_EQ(map.Pixel(50, 60), 0) << "a Hero whose skin is not loaded draws nothing";
+    ASSERT_NE(LoadHeroSkin(hero_), 0);
+    // Cells are a third of the 60-pixel sheet; facing 5 is the middle one, standing on its feet.
+    DrawActorSprite(map, hero_, 50, 60, 5, 0, 0, false);
+    EXPECT_EQ(map.Pixel(50, 50), kBody);
+    EXPECT_EQ(map.Pixel(50, 40), 0) << "the cell ends 16 pixels above the feet";
+    CDIB bobbing;
+    ASSERT_EQ(bobbing.Create(100, 100, 0, GamePalettePointer()), 1);
+    DrawActorSprite(bobbing, hero_, 50, 60, 5, 10, 0, false);
+    EXPECT_EQ(bobbing.Pixel(50, 40), kBody) << "raised by the bob";
+}
+
+}  // namespace

@@ -13,7 +13,7 @@
 
 namespace {
 
-TEST(PlayStandIns, GiveTheNeutralAnswers) {
+TEST(PlayWithoutAScene, ActorsTitlesAndTheBagKeepToTheirDefaults) {
     SceneBlock* scene = new SceneBlock{};
     Actor& actor = scene->actors[0];
     EXPECT_LT(AddActor(-1), 0);

@@ -19,7 +19,9 @@
 #include "session/player_identity.h"
 #include "session/send_packet.h"
 #include "session/session_services.h"
+#include "sound/ambience.h"
 #include "world/fixed_text.h"
+#include "world/game_tables.h"
 #include "world/world_state.h"
 
 namespace packet_test {
@@ -210,6 +212,9 @@ TEST_F(PacketTest, ActorStateFromTheHostOnly) {
     SetPlayerSerial(kMe);
     Scene().actors[6] = Actor{};
     std::string payload = built.line.substr(kPacketHeaderLength);
+    MonsterRecord& wolf = MonsterTable()[17];
+    wolf.inUse = 1;
+    CopyFixedText(wolf.painSound, "yelp2.wav");
 
     Receive(Line('m', kForger, payload), other);
     EXPECT_EQ(Scene().actors[6].state, 0) << "only my scene host places actors";
@@ -223,10 +228,26 @@ TEST_F(PacketTest, ActorStateFromTheHostOnly) {
     EXPECT_EQ(a.abilities[1], 21);
     EXPECT_EQ(a.scale, -3) << "the signed byte is sign-extended";
     EXPECT_EQ(FixedText(a.name), "Wolf");
+    EXPECT_EQ(FixedText(a.painSound), "yelp2.wav") << "the guest hears the table's sound when it is hit";
     EXPECT_EQ(payload.size(), 95u + 10u) << "30 fields, two of them the texts";
+    wolf = MonsterRecord{};
 
     Receive(Line('m', kHost, "GA"), host);
     EXPECT_EQ(Scene().actors[6].state, 0) << "state 0 removes the actor";
+}
+
+TEST_F(PacketTest, SoundThemeFollowsTheSceneHostOnly) {
+    int host = Peer(3);
+    int other = Peer(4);
+    Receive(Line('0', kHost, ""), host);
+    Receive(Line('0', kForger, ""), other);
+    LocalHero()->sceneHostSerial = kHost;
+    SetAmbientTheme(0);
+    Receive(Line('t', kForger, "0006"), other);
+    EXPECT_EQ(CurrentAmbientTheme(), 0);
+    Receive(Line('t', kHost, "0006"), host);
+    EXPECT_EQ(CurrentAmbientTheme(), 6) << "the campfire of the host's scene";
+    SetAmbientTheme(0);
 }
 
 TEST_F(PacketTest, ForgedSendersChangeNothing) {

@@ -17,6 +17,7 @@
 #include "session/peer_packet.h"
 #include "session/peer_session.h"
 #include "session/player_identity.h"
+#include "session/session_services.h"
 #include "world/fixed_text.h"
 #include "world/world_state.h"
 
@@ -357,6 +358,49 @@ TEST_F(PacketTest, SerialIsDrawnOnceAndKept) {
     EXPECT_EQ(PlayerSerial(), first);
     platform::Settings again("Quill Fen", "vessas");
     EXPECT_EQ(LoadOrMakePlayerSerial(again), first) << "kept in the settings, never drawn again";
+}
+
+}  // namespace
+}  // namespace packet_test
+
+namespace packet_test {
+namespace {
+
+TEST_F(PacketTest, LevelUpLinesGoToEveryoneAsAnnouncements) {
+    const int phase = ThePeerSession().phase;
+    SendSceneChatLine("*** Ysolde is now a level 13 Ranger ***", kHeroTextSlot);
+    ASSERT_EQ(sent.size(), 1u);
+    const std::string& line = sent[0].line;
+    EXPECT_EQ(line[kPacketTypeIndex], 'C');
+    EXPECT_EQ(line.substr(kPacketHeaderLength, 2), "BE")
+        << "kind 1 (heard like a shout) in the hero-text colour";
+    EXPECT_NE(line.find("*** Ysolde is now a level 13 Ranger ***"), std::string::npos);
+    EXPECT_EQ(sent[0].channelTarget, 0) << "everybody hears it, not only the scene";
+    ThePeerSession().phase = 1;
+    SendSceneChatLine("not yet in the world", kHeroTextSlot);
+    EXPECT_EQ(sent.size(), 1u);
+    ThePeerSession().phase = phase;
+}
+
+TEST(PlayerMinutes, CountWholeMinutesAndKeepThemInTheSettings) {
+    test_support::TempDir dir;
+    test_support::ScopedEnv config("XDG_CONFIG_HOME", dir.Path());
+    platform::Settings settings("Quill Fen", "minutes test");
+    settings.WriteInt(kSerialSection, kMinutesPlayedKey, 125);
+    LoadPlayerMinutesPlayed(settings);
+    EXPECT_EQ(PlayerMinutesPlayed(), 125);
+    AddPlayerSecondsPlayed(settings, 50);
+    EXPECT_EQ(PlayerMinutesPlayed(), 125) << "part of a minute is held back";
+    AddPlayerSecondsPlayed(settings, 20);
+    EXPECT_EQ(PlayerMinutesPlayed(), 126) << "the held seconds complete it";
+    AddPlayerSecondsPlayed(settings, 3600);
+    EXPECT_EQ(PlayerMinutesPlayed(), 186);
+    platform::Settings again("Quill Fen", "minutes test");
+    EXPECT_EQ(again.GetInt(kSerialSection, kMinutesPlayedKey, 0), 186) << "kept for the next start";
+    settings.WriteInt(kSerialSection, kMinutesPlayedKey, -5);
+    LoadPlayerMinutesPlayed(settings);
+    EXPECT_EQ(PlayerMinutesPlayed(), 0) << "a damaged count starts again at 0";
+    SetPlayerMinutesPlayed(0);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "play/map/quest_tokens.h"
 #include "play/play_rules.h"
 #include "play/vessa_profile.h"
+#include "world/fixed_text.h"
 #include "world/game_tables.h"
 #include "world/world_crc.h"
 
@@ -71,6 +72,36 @@ TEST_F(Links, SceneLinkOpensTheOwnSceneOnceUntilSteppedOff) {
     StandAt(100, 100);
     Tick();
     EXPECT_EQ(Count(kMsgEnterScene), 2) << "re-armed after stepping off";
+}
+
+TEST_F(Links, BackFromTheEditorOnALinkDoesNotFollowItButALatchClearedLinkFires) {
+    AddLink(0, kLinkToScene, 100, 100);
+    StandAt(100, 100);
+    MarkLinkUnderVessaTaken();
+    Tick();
+    EXPECT_EQ(Count(kMsgEnterScene), 0) << "standing where the editor left the vessa";
+    ClearLinkLatch();
+    Tick();
+    EXPECT_EQ(Count(kMsgEnterScene), 1) << "an arrival whose latch was cleared fires at once";
+}
+
+TEST_F(Links, MiniMapFactsComeFromTheLinkTable) {
+    MapLink& link = AddLink(5, kLinkToScene, 140, 60);
+    CopyFixedText(link.locationName, "Old Mill");
+    link.requiredToken = -7;
+    EXPECT_FALSE(MapLinkFactsAt(5).alwaysNamed);
+    link.used = 1;
+    const MapLinkFacts facts = MapLinkFactsAt(5);
+    EXPECT_TRUE(facts.inUse);
+    EXPECT_EQ(facts.x, 140);
+    EXPECT_EQ(facts.y, 60);
+    EXPECT_EQ(facts.type, kLinkToScene);
+    EXPECT_EQ(facts.name, "Old Mill");
+    EXPECT_TRUE(facts.alwaysNamed) << "a link the vessa went through keeps its name";
+    EXPECT_EQ(facts.requiredToken, -7);
+    EXPECT_FALSE(MapLinkFactsAt(6).inUse);
+    EXPECT_FALSE(MapLinkFactsAt(-1).inUse);
+    EXPECT_FALSE(MapLinkFactsAt(kMapLinks).inUse);
 }
 
 TEST_F(Links, SharedSceneJoinsTheCampInstead) {

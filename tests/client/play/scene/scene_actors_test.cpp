@@ -6,6 +6,7 @@
 
 #include "play/scene/scene_session.h"
 #include "scene_fixture.h"
+#include "session/server_rules.h"
 #include "world/fixed_text.h"
 
 namespace scene_test {
@@ -99,6 +100,17 @@ TEST_F(ActorPlacement, HeroActorTakesTheHerosValuesCapped) {
     EXPECT_EQ(a.abilities[0], 255);
     EXPECT_EQ(a.handRatio, 70);
     EXPECT_EQ(a.level, 12);
+}
+
+TEST_F(ActorPlacement, ASanctionedLocalPlayerKillerFightsAsNone) {
+    Me().playerKiller = 1;
+    Hero& other = AddPlayer(kOther, "Brann");
+    other.playerKiller = 1;
+    TheStoredSanctions().pkOff = 1;
+    EXPECT_EQ(Scene().actors[AddHeroActor(Me())].playerKiller, 0);
+    EXPECT_EQ(Scene().actors[AddHeroActor(other)].playerKiller, 1) << "the sanction is the local player's only";
+    TheStoredSanctions().pkOff = 0;
+    EXPECT_EQ(ActorPlayerKiller(Me()), 1);
 }
 
 TEST_F(ActorPlacement, PanoramaSpanFollowsTheZoom) {
