@@ -4,21 +4,19 @@
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "../../server/relay/kep_fixture.h"
+#include "../links/pty_cable.h"
 #include "dialogs/address_book.h"
 #include "dialogs/net_chooser.h"
 #include "dialogs/server_list_dialog.h"
@@ -66,14 +64,6 @@ int ButtonWithText(platform::Window& dialog, const std::string& text) {
     for (int id = 1; id < 0x10000; ++id)
         if (platform::Window* item = dialog.GetDlgItem(id); item && item->GetWindowText() == text) return id;
     return 0;
-}
-
-std::uint16_t FreeUdpPort() {
-    platform::BlockingSocket probe;
-    probe.Create(platform::SocketKind::kDatagram, 0, "127.0.0.1");
-    platform::SocketAddress bound;
-    probe.GetSockName(bound);
-    return bound.port;
 }
 
 class ChooserRoads : public ::testing::Test {
@@ -132,6 +122,17 @@ protected:
                                     chooser->Item<platform::ComboBox>(qfnet::kChooserListId)->GetCurSel();
                             w.SendMessage(platform::WM_CLOSE);
                         });
+    }
+    // Picks the entry by hand; the window of that caption shows and is closed, then the chooser,
+    // still open, is closed too. What QFNOpenNetwork answered.
+    int ChooseAndGiveUp(int entry, const std::string& shown) {
+        ModalScript script;
+        script.Then(Choose(entry));
+        CloseWhenShown(script, shown);
+        CloseWhenShown(script, kChooserCaption);
+        int result = QFNOpenNetwork(platform::kNoWindow, "", nullptr);
+        EXPECT_EQ(seen_, (std::vector<std::string>{shown, kChooserCaption}));
+        return result;
     }
     void Book(std::int32_t kind, const std::string& name, const std::string& number) {
         qfnet::BookFile book = qfnet::LoadBook();
@@ -215,7 +216,7 @@ protected:
 };
 
 TEST_F(IpxRoads, IpxModeWordPlaysOnTheCarrier) {
-    platform::SetIpxCarrier(FreeUdpPort(), "127.255.255.255");
+    platform::SetIpxCarrier(std::uint16_t(kep_test::FreeUdpPort()), "127.255.255.255");
     platform::IpxSocket peer;
     ASSERT_TRUE(peer.Open(qfnet::IpxWireSocket(7)));
     ModalScript script;
@@ -278,12 +279,7 @@ TEST_F(TelnetRoads, AnAddressFromTheBookReachesTheServer) {
 }
 
 TEST_F(TelnetRoads, CancelFromTheBookClosesTcpAndTheChooserAnswersTwo) {
-    ModalScript script;
-    script.Then(Choose(qfnet::kEntryTelnet));
-    CloseWhenShown(script, "Address Book");
-    CloseWhenShown(script, kChooserCaption);
-    EXPECT_EQ(QFNOpenNetwork(platform::kNoWindow, "", nullptr), 2);
-    EXPECT_EQ(seen_, (std::vector<std::string>{"Address Book", kChooserCaption}));
+    EXPECT_EQ(ChooseAndGiveUp(qfnet::kEntryTelnet, "Address Book"), 2);
     EXPECT_EQ(IsTelnetOpen(), 0);
     EXPECT_EQ(kep_.Output().find("Connect from client"), std::string::npos);
 }
@@ -294,20 +290,8 @@ protected:
     void SetUp() override {
         ChooserRoads::SetUp();
         Settings("Telnet Port=0\r\nUDP Port=0\r\nCom Port=1\r\n");
-        libraryEnd_ = config_ / "com1";
-        farEnd_ = config_ / "com2";
-        socat_ = fork();
-        if (socat_ == 0) {
-            prctl(PR_SET_PDEATHSIG, SIGTERM);
-            std::string a = "pty,raw,echo=0,link=" + libraryEnd_;
-            std::string b = "pty,raw,echo=0,link=" + farEnd_;
-            execlp("socat", "socat", a.c_str(), b.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        ASSERT_TRUE(WaitUntil(
-            [&] { return std::filesystem::exists(libraryEnd_) && std::filesystem::exists(farEnd_); }));
-        platform::SetSerialPortDevice(1, libraryEnd_);
-        platform::SetSerialPortDevice(2, farEnd_);
+        cable_ = std::make_unique<links_test::PtyCable>(config_.Path());
+        ASSERT_TRUE(cable_->Ready());
         ASSERT_TRUE(far_.Open("COM2", platform::SerialConfig{}));
     }
     void TearDown() override {
@@ -315,12 +299,7 @@ protected:
         if (modem_.joinable()) modem_.join();
         far_.Close();
         ChooserRoads::TearDown();
-        if (socat_ > 0) {
-            kill(socat_, SIGTERM);
-            waitpid(socat_, nullptr, 0);
-        }
-        platform::SetSerialPortDevice(1, "");
-        platform::SetSerialPortDevice(2, "");
+        cable_.reset();
     }
     // A Hayes modem on the far end: it answers the dial command with RING and CONNECT.
     void StartModem() {
@@ -360,8 +339,7 @@ protected:
         return got;
     }
 
-    std::string libraryEnd_, farEnd_;
-    pid_t socat_ = -1;
+    std::unique_ptr<links_test::PtyCable> cable_;
     platform::SerialPort far_;
     std::thread modem_;
     std::atomic<bool> stop_{false};
@@ -413,12 +391,7 @@ protected:
 TEST_F(MplayerRoads, ByHandAtTraceLevelZeroNothingIsLoaded) {
     qfnet::SetMplayerLibraryName(kMplayerLibrary);
     qfnet::WriteNetSetting("Network Type", qfnet::kEntryIpx);
-    ModalScript script;
-    script.Then(Choose(qfnet::kEntryMplayer));
-    CloseWhenShown(script, "Sorry, wrong path...");
-    CloseWhenShown(script, kChooserCaption);
-    EXPECT_EQ(QFNOpenNetwork(platform::kNoWindow, "", nullptr), 2);
-    EXPECT_EQ(seen_, (std::vector<std::string>{"Sorry, wrong path...", kChooserCaption}));
+    EXPECT_EQ(ChooseAndGiveUp(qfnet::kEntryMplayer, "Sorry, wrong path..."), 2);
     EXPECT_FALSE(Loaded());
     EXPECT_EQ(IsMplayerOpen(), 0);
     EXPECT_EQ(qfnet::ReadNetSetting("Network Type", 9), qfnet::kEntryIpx);
