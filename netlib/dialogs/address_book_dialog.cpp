@@ -1,6 +1,7 @@
 #include <cstdio>
 
 #include "dialogs/address_book.h"
+#include "dialogs/library_help.h"
 #include "dialogs/terminal.h"
 #include "library_state.h"
 #include "platform/common_dialogs.h"
@@ -293,8 +294,9 @@ void CAddressBookDlg::OnWaitForCall() {
     EndDialog(platform::IDOK);
 }
 
-// No help viewer ships with the library; the button stays for the layout players know.
-void CAddressBookDlg::OnHelp() {}
+void CAddressBookDlg::OnHelp() {
+    ShowLibraryHelp(kHelpContextAddressBook);
+}
 
 AddressBookResult RunAddressBook(platform::WindowHandle parent, AddressBookKind kind,
                                  std::int32_t connectMode, const std::string& modeAddress) {

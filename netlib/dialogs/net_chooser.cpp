@@ -2,6 +2,7 @@
 
 #include "dialogs/address_book.h"
 #include "dialogs/bio_dialog.h"
+#include "dialogs/library_help.h"
 #include "dialogs/net_options.h"
 #include "dialogs/server_list_dialog.h"
 #include "dialogs/terminal.h"
@@ -158,8 +159,9 @@ void CNetChooserDlg::OnBio() {
     RunBioDialog(this);
 }
 
-// No help viewer ships with the library; the button stays for the layout players know.
-void CNetChooserDlg::OnHelp() {}
+void CNetChooserDlg::OnHelp() {
+    ShowLibraryHelp(kHelpContextChooser);
+}
 
 void CNetChooserDlg::OnOK() {
     auto& lib = Lib();

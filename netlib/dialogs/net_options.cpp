@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "dialogs/library_help.h"
 #include "dialogs/proxy_dialog.h"
 #include "library_settings.h"
 #include "platform/common_dialogs.h"
@@ -148,8 +149,9 @@ void CNetOptionsDlg::OnProxySettings() {
     proxy.DoModal();
 }
 
-// No help viewer ships with the library; the button stays for the layout players know.
-void CNetOptionsDlg::OnHelp() {}
+void CNetOptionsDlg::OnHelp() {
+    ShowLibraryHelp(kHelpContextOptions);
+}
 
 void CNetOptionsDlg::OnOK() {
     bool ok = false;

@@ -17,14 +17,20 @@ public:
     static constexpr std::uintptr_t kTimerId = 77;
     static constexpr std::uint32_t kStepMs = 10;
     using Step = std::function<void(platform::Window& dialog)>;
+    using Ready = std::function<bool(platform::Window& dialog)>;
+    // How long a ThenWhen step waits for its moment before it runs anyway.
+    static constexpr std::uint32_t kReadyWaitTicks = 2000;
 
     ModalScript() { CreateEx(0, "script", platform::WS_POPUP, platform::Rect{0, 0, 1, 1}, nullptr); }
     ~ModalScript() override {
         if (IsWindow()) DestroyWindow();
     }
     // Runs once the modal loop dispatches; each step posts the next.
-    void Then(Step step) {
-        steps_.push_back(std::move(step));
+    void Then(Step step) { ThenWhen(nullptr, std::move(step)); }
+    // Runs once ready(active window) holds (a real carrier's answer, a window that opens late),
+    // checked on each tick; after kReadyWaitTicks it runs anyway, so that a failing test ends.
+    void ThenWhen(Ready ready, Step step) {
+        steps_.push_back({std::move(ready), std::move(step)});
         if (steps_.size() == 1) SetTimer(kTimerId, kStepMs);
     }
     std::intptr_t WindowProc(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override {
@@ -34,9 +40,12 @@ public:
             KillTimer(kTimerId);
             return 0;
         }
-        Step step = std::move(steps_.front());
+        platform::Window* active = platform::Window::GetActiveWindow();
+        Pending& front = steps_.front();
+        if (front.ready && front.waited++ < kReadyWaitTicks && (!active || !front.ready(*active))) return 0;
+        Step step = std::move(front.step);
         steps_.pop_front();
-        if (platform::Window* active = platform::Window::GetActiveWindow()) step(*active);
+        if (active) step(*active);
         if (steps_.empty()) KillTimer(kTimerId);
         return 0;
     }
@@ -51,7 +60,12 @@ public:
     }
 
 private:
-    std::deque<Step> steps_;
+    struct Pending {
+        Ready ready;
+        Step step;
+        std::uint32_t waited = 0;
+    };
+    std::deque<Pending> steps_;
 };
 
 }  // namespace test_support

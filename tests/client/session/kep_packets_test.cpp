@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "../../server/relay/kep_fixture.h"
+#include "chat/chat_bubbles.h"
 #include "hero/hero_table.h"
 #include "packet_fixture.h"
 #include "platform/clock.h"
@@ -37,11 +40,14 @@
 #include "session/send_packet.h"
 #include "session/session_start.h"
 #include "world/fixed_text.h"
+#include "world/options.h"
 #include "world/quest_reader.h"
 #include "world/world_state.h"
 
 namespace packet_test {
 namespace {
+
+constexpr int kOptionQuickBubbles = 12;  // the Book of Options' balloons as long as their text
 
 constexpr int kPumpWaitMs = 10;
 constexpr int kRounds = 1500;
@@ -201,7 +207,8 @@ TEST_F(KepPacketsTest, AGuestJoinsMySceneWalksAndIsSentBack) {
     guest->Send(DataLine(kGuestTladdr, Sealed(PacketTest::Line('0', kGuest, ""))));
     ASSERT_TRUE(PumpUntilSlot(kGuest));
     // A session starts only in a scene the quest file holds.
-    test_support::WriteWholeFile(programDir.Path() + "/scenes.txt", "+SCENES\r\nSCENE 1\r\nEND\r\n-SCENES\r\n");
+    test_support::WriteWholeFile(programDir.Path() + "/scenes.txt",
+                                 "+SCENES\r\nSCENE 1\r\nEND\r\n-SCENES\r\n");
     BuildQuestLines(programDir.Path() + "/scenes.txt");
     ASSERT_TRUE(StartSceneSession(nullptr, kMe, 1));
     ASSERT_GE(FindSceneActor(kMe), 0);
@@ -345,7 +352,8 @@ TEST_F(KepPacketsTest, AHostedFightReachesItsGuest) {
 }
 
 // This client hosts a scene whose script relays its effects; the guest on my scene's key receives
-// each through kep.
+// each through kep. The second speech line waits on its line until the first balloon has had its
+// time.
 TEST_F(KepPacketsTest, AHostedScriptRelaysItsEffectsToTheGuest) {
     ASSERT_TRUE(Connect());
     auto guest = kep_test::Join(kep, "127.0.0.3");
@@ -357,27 +365,92 @@ TEST_F(KepPacketsTest, AHostedScriptRelaysItsEffectsToTheGuest) {
     SceneBlock& scene = Scene();
     scene.hostSerial = kMe;
     scene.role = kSceneHostRole;
+    PlaceActor(0, std::int32_t(kMe));  // the host's own actor, so the script's come after it
     EmptyScriptStacks();
+    StoreOption(kOptionQuickBubbles, 1);  // balloons as long as their text, not ten seconds
     const std::string quest = programDir / "relay_quest.txt";
     std::ofstream(quest) << "+SCENES\r\nSCENE 1\r\nTHEME 3\r\nMUSIC vale\r\nWEATHER 2\r\n"
                             "ACTOR 1, Maren, hero3, 1, 70, 60, 0\r\nPOSE 1, 2, 3, \"\"\r\n"
-                            "N: The wind rises.\r\nGIVE G5\r\nTAKE G1\r\nOFFER 1, 2\r\nGAME 1\r\n"
+                            "N: The wind rises.\r\n1: Welcome, traveller.\r\n1: Mind the wolves.\r\n"
+                            "GIVE G5\r\nTAKE G1\r\nOFFER 1, 2\r\nGAME 1\r\n"
                             "EJECT T0|-T0\r\nEND\r\n-SCENES\r\n";
     ASSERT_GT(LoadQuestFile(quest), 0);
     ASSERT_GE(StartScene(1, 0), 0);
+    int secondSpeech = -1;
+    const QuestFile& q = TheQuestFile();
+    for (std::size_t i = 0; i < q.lines.size(); ++i)
+        if (std::string_view(q.lines[i]).rfind("1: Mind", 0) == 0) secondSpeech = int(i);
+    ASSERT_GT(secondSpeech, 0);
+    // The fight server's ticks, until the script ends.
     int state = kFightStateScript;
-    for (int i = 0; i < 40 && scene.scriptLine >= 0; ++i) {
-        int more = 0;
-        if (state != kFightStateScript) state = kFightStateScript;
-        ExecuteSceneLine(state, more);
+    std::uint32_t firstSaid = 0, secondSaid = 0;
+    for (int i = 0; i < kRounds && scene.scriptLine >= 0; ++i) {
+        state = kFightStateScript;
+        RunSceneScriptTick(state);
+        const std::uint32_t now = platform::clock::TickCount();
+        if (firstSaid == 0 && scene.scriptLine >= secondSpeech) firstSaid = now;
+        if (secondSaid == 0 && (scene.scriptLine > secondSpeech || scene.scriptLine < 0)) secondSaid = now;
+        Pump(1);
     }
+    ASSERT_LT(scene.scriptLine, 0) << "the script ran to its end";
+    ASSERT_NE(firstSaid, 0u);
+    EXPECT_GE(secondSaid - firstSaid, kShortBubbleMinMs) << "the second balloon waited for the first";
     Pump(30);
-    const std::string types = TypesOf(Packets(*guest));
+    const std::vector<std::string> packets = Packets(*guest);
+    const std::string types = TypesOf(packets);
     std::string order;
-    for (char t : std::string("tuWaCGTOgz"))
+    for (char t : std::string("tuWaCcGsTOgz"))
         if (types.find(t) != std::string::npos) order += t;
-    EXPECT_EQ(order, "tuWaCGTOgz") << types;
+    EXPECT_EQ(order, "tuWaCcGsTOgz") << types;
     EXPECT_LT(types.find('t'), types.find('z')) << types;
+    EXPECT_LT(types.find('G'), types.find('s')) << "the host's status follows its gift";
+    std::vector<std::string> said;
+    for (const std::string& p : packets)
+        if (p[kPacketTypeIndex] == 'c') said.push_back(p.substr(kPacketHeaderLength + 1 + 8));
+    EXPECT_EQ(said, (std::vector<std::string>{"Welcome, traveller.", "Mind the wolves."})) << types;
+}
+
+// This client is the guest: its host's speech shows in the actor's balloon and the host's status
+// updates its slot; a forger's speech in the host's scene shows nothing.
+TEST_F(KepPacketsTest, AGuestShowsItsHostsSpeechAndStatus) {
+    ASSERT_TRUE(Connect());
+    auto host = kep_test::Join(kep, "127.0.0.6");
+    auto forger = kep_test::Join(kep, "127.0.0.7");
+    host->Send(DataLine(kHostTladdr, Sealed(PacketTest::Line('0', kHost, ""))));
+    ASSERT_TRUE(PumpUntilSlot(kHost));
+    forger->Send(DataLine(kForgerTladdr, Sealed(PacketTest::Line('0', kForger, ""))));
+    ASSERT_TRUE(PumpUntilSlot(kForger));
+    LocalHero()->sceneHostSerial = kHost;
+    Actor& maren = PlaceActor(3, kScriptActorSerial);
+    CopyFixedText(maren.name, "Maren");
+    // Level, attack, defence, HP, max HP, MP, max MP, XP, abilities and magic, flags, bless,
+    // curse, modder, bits, hand, held.
+    auto status = [](int level) {
+        char points[64];
+        std::snprintf(points, sizeof points, "%04X%s", level, "000A000B0064006400140014");
+        return Hex8(0) + points + Hex8(500) + std::string(12, '0') + "00" + Hex8(0) + Hex8(0) + "000000" +
+               "0000";
+    };
+
+    host->Send(DataLine(kHostTladdr,
+                        Sealed(PacketTest::Line('c', kHost, "D" + Hex8(0x00FF00) + "Welcome, traveller."))));
+    for (int i = 0; i < kRounds && maren.bubbleText[0] == 0; ++i) Pump(1);
+    EXPECT_EQ(FixedText(maren.bubbleText), "Welcome, traveller.");
+    EXPECT_EQ(maren.bubbleColour, 0x00FF00);
+
+    // The forger's own status comes after its speech on the same line, so both have arrived.
+    forger->Send(
+        DataLine(kForgerTladdr, Sealed(PacketTest::Line('c', kForger, "D" + Hex8(0xFF) + "Forged words"))));
+    forger->Send(DataLine(kForgerTladdr, Sealed(PacketTest::Line('s', kForger, status(7)))));
+    for (int i = 0; i < kRounds && Slot(kForger)->level != 7; ++i) Pump(1);
+    ASSERT_EQ(Slot(kForger)->level, 7);
+    EXPECT_EQ(FixedText(maren.bubbleText), "Welcome, traveller.") << "no balloon in the host's name";
+
+    host->Send(DataLine(kHostTladdr, Sealed(PacketTest::Line('s', kHost, status(12)))));
+    for (int i = 0; i < kRounds && Slot(kHost)->level != 12; ++i) Pump(1);
+    EXPECT_EQ(Slot(kHost)->level, 12);
+    EXPECT_EQ(Slot(kHost)->experience, 500);
+    EXPECT_EQ(Slot(kHost)->maxHitPoints, 100);
 }
 
 // Another player stores values on kep before this client comes; a scene script this client hosts
@@ -401,7 +474,9 @@ TEST_F(KepPacketsTest, AScriptReadsWhatAnotherPlayerStoredOnKep) {
     const std::string quest = programDir / "variables_quest.txt";
     std::ofstream(quest) << "+SCENES\r\nSCENE 1\r\nSET_SERVER_VAR shared, bell, rung\r\n"
                             "GET_SERVER_VAR lantern, shared, lantern\r\n"
-                            "GET_SERVER_VAR long, shared, " << longKey << "\r\n"
+                            "GET_SERVER_VAR long, shared, "
+                         << longKey
+                         << "\r\n"
                             "GET_SERVER_VAR late, shared, ember\r\nEND\r\n-SCENES\r\n";
     ASSERT_GT(LoadQuestFile(quest), 0);
     ASSERT_GE(StartScene(1, 0), 0);
@@ -437,15 +512,16 @@ TEST_F(KepPacketsTest, AScriptReadsWhatAnotherPlayerStoredOnKep) {
     EXPECT_EQ(state, kFightStateScript);
     EXPECT_FALSE(ServerVariablePending());
     char cached[64] = {};
-    for (int i = 0; i < kRounds && QFNReadFromVariableCache(world.c_str(), "shared", "ember", cached,
-                                                            sizeof cached) == 0;
+    for (int i = 0; i < kRounds &&
+                    QFNReadFromVariableCache(world.c_str(), "shared", "ember", cached, sizeof cached) == 0;
          ++i)
         Pump(1);
     EXPECT_STREQ(cached, "glow") << "the late reply still fills the cache";
     EXPECT_EQ(GetVariable("late"), "none");
     runUntilWait();
     EXPECT_LT(scene.scriptLine, 0);
-    const std::string stored = test_support::ReadWholeFile(kep.Folder() + "/kepVariableCache/" + world + ".ini");
+    const std::string stored =
+        test_support::ReadWholeFile(kep.Folder() + "/kepVariableCache/" + world + ".ini");
     EXPECT_NE(stored.find("bell=rung"), std::string::npos) << stored;
     QFNFlushVariable(0, world.c_str(), nullptr, nullptr);
 }

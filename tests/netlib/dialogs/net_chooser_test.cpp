@@ -5,14 +5,22 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "dialogs/address_book.h"
+#include "dialogs/library_help.h"
+#include "dialogs/net_options.h"
 #include "dialogs/terminal.h"
 #include "library_settings.h"
 #include "library_state.h"
 #include "modal_script.h"
+#include "platform/clock.h"
 #include "platform/controls_lists.h"
+#include "platform/process.h"
 #include "platform/profile.h"
 #include "services/player_bio.h"
 #include "test_support.h"
@@ -257,6 +265,51 @@ TEST_F(NetChooserTest, NullModemOpensThePortWithItsBannerAndName) {
     EXPECT_EQ(lib.terminalName, "Null-modem cable");
     EXPECT_EQ(lib.terminalBanner, "\r\nIf your null-modem cable works, you should be connected now.\r\n");
     EXPECT_EQ(qfnet::ReadNetSetting("Network Type", 0), qfnet::kEntryNullModem);
+}
+
+// Help opens the library's own page of the game folder, whichever dialog asks.
+TEST_F(NetChooserTest, HelpButtonsOpenTheLibrarysPages) {
+    namespace fs = std::filesystem;
+    test_support::TempDir opened;
+    const std::string opener = opened / "opener.sh";
+    test_support::WriteWholeFile(opener, "#!/bin/sh\nprintf '%s' \"$1\" > \"" + opened.Path() + "/page\"\n");
+    fs::permissions(opener, fs::perms::owner_all);
+    platform::process::SetOpener(opener);
+    // Outside a game folder there is no page, and nothing else opens.
+    const fs::path before = fs::current_path();
+    fs::current_path(opened.Path());
+    EXPECT_FALSE(qfnet::ShowLibraryHelp(qfnet::kHelpContextChooser));
+    fs::current_path(test_support::GameDir());
+    struct Case {
+        std::function<std::unique_ptr<platform::Dialog>()> make;
+        int helpId;
+        const char* page;
+        const char* says;
+    };
+    const Case cases[] = {
+        {[] { return std::make_unique<qfnet::CNetChooserDlg>(nullptr); }, qfnet::kChooserHelpId,
+         "netchooser.htm", "Null Modem Cable to another PC"},
+        {[] { return std::make_unique<qfnet::CNetOptionsDlg>(nullptr); }, qfnet::kOptHelpId, "netoptions.htm",
+         "Restore Default Settings"},
+        {[] {
+             return std::make_unique<qfnet::CAddressBookDlg>(nullptr, qfnet::AddressBookKind::kInternet,
+                                                             qfnet::kConnectNone, "");
+         },
+         qfnet::kBookHelpId, "netbook.htm", "Wait For Call"},
+    };
+    for (const Case& c : cases) {
+        fs::remove(opened / "page");
+        std::unique_ptr<platform::Dialog> dialog = c.make();
+        ASSERT_TRUE(dialog->CreateModeless());
+        dialog->SendMessage(platform::WM_COMMAND, std::uintptr_t(c.helpId));
+        dialog->DestroyWindow();
+        const std::string page = fs::canonical(test_support::GameDir() + "/help/" + c.page).string();
+        for (int i = 0; i < 500 && !fs::exists(opened / "page"); ++i) platform::clock::Sleep(10);
+        EXPECT_EQ(test_support::ReadWholeFile(opened / "page"), page) << c.page;
+        EXPECT_NE(test_support::ReadWholeFile(page).find(c.says), std::string::npos) << c.page;
+    }
+    fs::current_path(before);
+    platform::process::SetOpener("");
 }
 
 }  // namespace

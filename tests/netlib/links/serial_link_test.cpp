@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 #include "dialogs/terminal.h"
@@ -16,6 +17,7 @@
 #include "links_fixture.h"
 #include "platform/clock.h"
 #include "platform/serial_port.h"
+#include "pty_cable.h"
 #include "qfnet_exports.h"
 #include "trace.h"
 #include "transport.h"
@@ -38,32 +40,15 @@ class SerialLinkTest : public LinksFixture {
 protected:
     void SetUp() override {
         LinksFixture::SetUp();
-        libraryEnd_ = config_ / "com1";
-        peerEnd_ = config_ / "com2";
-        socat_ = fork();
-        if (socat_ == 0) {
-            // The cable goes with the test, however the test ends.
-            prctl(PR_SET_PDEATHSIG, SIGTERM);
-            std::string a = "pty,raw,echo=0,link=" + libraryEnd_;
-            std::string b = "pty,raw,echo=0,link=" + peerEnd_;
-            execlp("socat", "socat", a.c_str(), b.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        ASSERT_TRUE(WaitUntil(
-            [&] { return std::filesystem::exists(libraryEnd_) && std::filesystem::exists(peerEnd_); }));
-        platform::SetSerialPortDevice(1, libraryEnd_);
-        platform::SetSerialPortDevice(2, peerEnd_);
+        cable_ = std::make_unique<PtyCable>(config_.Path());
+        ASSERT_TRUE(cable_->Ready());
+        libraryEnd_ = cable_->LibraryEnd();
         ASSERT_TRUE(peer_.Open("COM2", platform::SerialConfig{}));
     }
     void TearDown() override {
         peer_.Close();
         LinksFixture::TearDown();
-        if (socat_ > 0) {
-            kill(socat_, SIGTERM);
-            waitpid(socat_, nullptr, 0);
-        }
-        platform::SetSerialPortDevice(1, "");
-        platform::SetSerialPortDevice(2, "");
+        cable_.reset();
     }
     // What reaches the peer's end until `expected` bytes came or the wait ends; the library's
     // end keeps draining its queue meanwhile.
@@ -84,8 +69,8 @@ protected:
         ReadComm(scratch, 1);
     }
 
-    std::string libraryEnd_, peerEnd_;
-    pid_t socat_ = -1;
+    std::unique_ptr<PtyCable> cable_;
+    std::string libraryEnd_;
     platform::SerialPort peer_;
 };
 

@@ -6,9 +6,13 @@
 
 #include "platform/clock.h"
 #include "platform/game_random.h"
+#include "platform/menu.h"
+#include "platform/message_ids.h"
+#include "platform/null_backend.h"
+#include "platform/window.h"
 #include "play/map/quest_tokens.h"
-#include "play/script/scene_menu_wait.h"
 #include "play/script/scene_keywords.h"
+#include "play/script/scene_menu_wait.h"
 #include "play/script/scene_script.h"
 #include "play/script/script_state.h"
 #include "play/script/script_variables.h"
@@ -216,8 +220,8 @@ TEST_F(Executor, PushPopAndWaits) {
 }
 
 TEST_F(Executor, MenuWaitsOnItsLineThenJumpsOrGoesOn) {
-    LoadScenes({"SCENE 1", "MENU Yes=@yes, /No=@no, Ignored", "SET went, on", "END", "@yes", "SET went, yes", "END",
-                "@no", "SET went, no", "END"});
+    LoadScenes({"SCENE 1", "MENU Yes=@yes, /No=@no, Ignored", "SET went, on", "END", "@yes", "SET went, yes",
+                "END", "@no", "SET went, no", "END"});
     auto runToMenu = [this] {
         ASSERT_GE(StartScene(1, 0), 0);
         fightState = kFightStateScript;
@@ -243,6 +247,44 @@ TEST_F(Executor, MenuWaitsOnItsLineThenJumpsOrGoesOn) {
     LoadScenes({"SCENE 1", "MENU plain, words", "SET went, past", "END"});
     RunScene(1);
     EXPECT_EQ(Var("went"), "past") << "a menu without labels does not wait";
+}
+
+// The fight server's wait step shows the MENU line's pop-up; the player picks with the keyboard.
+TEST_F(Executor, TheMenuPopUpsPickDecidesWhereTheScriptGoes) {
+    LoadScenes({"SCENE 1", "MENU Yes=@yes, /No=@no, Ignored", "SET went, on", "END", "@yes", "SET went, yes",
+                "END", "@no", "SET went, no", "END"});
+    struct Case {
+        std::vector<std::uint32_t> keys;
+        const char* went;
+    } cases[] = {
+        {{platform::VK_DOWN, platform::VK_RETURN}, "yes"},
+        {{platform::VK_DOWN, platform::VK_DOWN, platform::VK_RETURN}, "no"},
+        {{platform::VK_UP, platform::VK_RETURN}, "no"},  // up from nothing wraps to the last item
+        {{platform::VK_ESCAPE}, "on"},
+    };
+    // The game's window has the keyboard, as in play.
+    platform::Window game;
+    ASSERT_TRUE(game.CreateEx(0, "game", platform::WS_POPUP | platform::WS_VISIBLE,
+                              platform::Rect{0, 0, 640, 480}, nullptr));
+    game.SetActiveWindow();
+    game.SetFocus();
+    for (const Case& c : cases) {
+        SetVariable("went", "");
+        ASSERT_GE(StartScene(1, 0), 0);
+        fightState = kFightStateScript;
+        RunSceneScriptTick(fightState);
+        ASSERT_EQ(fightState, kFightStateMenu);
+        for (std::uint32_t key : c.keys) {
+            platform::null_backend::InjectKey(key, true);
+            platform::null_backend::InjectKey(key, false);
+        }
+        AdvanceScriptWait(fightState, platform::clock::TickCount());
+        EXPECT_EQ(fightState, kFightStateScript) << "the pop-up closed";
+        EXPECT_FALSE(platform::IsMenuTracking());
+        Continue();
+        EXPECT_EQ(Var("went"), c.went) << c.went;
+    }
+    game.DestroyWindow();
 }
 
 TEST_F(Executor, FightFormsAndTheirStates) {
