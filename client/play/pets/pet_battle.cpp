@@ -15,6 +15,7 @@
 #include "play/pets/pet_pen_dlg.h"
 #include "play/pets/pet_state.h"
 #include "play/play_rules.h"
+#include "play/scene/battle_log.h"
 #include "play/scene/scene_actors.h"
 #include "play/scene_block.h"
 #include "session/packet_scene.h"
@@ -254,7 +255,12 @@ int PetCommand(int mode) {
 }
 
 int AddPetActor(int mode, std::uint32_t owner, const PetActorValues& v) {
-    const int slot = SpawnMonster(v.monster, mode == kPetRelease ? 0 : 1, 1, 0, 0, 0);
+    int slot = -1;
+    {
+        // Announced below, as the pet it is rather than the table's monster.
+        HeldAnnouncements held;
+        slot = SpawnMonster(v.monster, mode == kPetRelease ? 0 : 1, 1, 0, 0, 0);
+    }
     SceneBlock* scene = PacketScene();
     if (slot < 0 || !scene) return -1;
     Actor& a = scene->actors[slot];
@@ -288,6 +294,7 @@ int AddPetActor(int mode, std::uint32_t owner, const PetActorValues& v) {
         a.facing = 0;
         a.palette = kPaletteAlly;
     }
+    AnnounceSceneActors(a);
     return slot;
 }
 

@@ -17,6 +17,11 @@ namespace {
 
 constexpr std::size_t kLineBytes = 256;
 
+int& HeldDepth() {
+    static int depth = 0;
+    return depth;
+}
+
 template <typename... Args>
 std::string Format(const char* pattern, Args... args) {
     char line[kLineBytes];
@@ -86,7 +91,15 @@ std::string AnnouncementLine(const Actor& a, int& kind) {
                   a.defence, a.hitPoints);
 }
 
+HeldAnnouncements::HeldAnnouncements() {
+    ++HeldDepth();
+}
+HeldAnnouncements::~HeldAnnouncements() {
+    --HeldDepth();
+}
+
 void AnnounceSceneActors(const Actor& actor) {
+    if (HeldDepth() > 0) return;
     int kind = 0;
     std::string line = AnnouncementLine(actor, kind);
     if (!line.empty()) WriteBattleLog(kind, line);

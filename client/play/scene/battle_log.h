@@ -26,3 +26,13 @@ void WriteBattleLog(int kind, std::string_view text);
 // The announcement of an actor and its kind, empty for an empty slot.
 std::string AnnouncementLine(const Actor& actor, int& kind);
 void AnnounceSceneActors(const Actor& actor);
+
+// While one lives, announcements are held back: a caller that fills in an actor after spawning
+// it announces it itself once the actor shows its own values.
+class HeldAnnouncements {
+public:
+    HeldAnnouncements();
+    ~HeldAnnouncements();
+    HeldAnnouncements(const HeldAnnouncements&) = delete;
+    HeldAnnouncements& operator=(const HeldAnnouncements&) = delete;
+};
