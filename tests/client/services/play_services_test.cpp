@@ -6,11 +6,16 @@
 #include <vector>
 
 #include "hero/hero.h"
+#include "hero/hero_table.h"
 #include "play/map/token_bits.h"
 #include "play/play_rules.h"
 #include "play/play_windows.h"
 #include "play/scene_block.h"
+#include "play/scene/scene_session.h"
+#include "play/script/scene_script.h"
 #include "play/script/text_helpers.h"
+#include "platform/clock.h"
+#include "session/session_leave.h"
 #include "test_support.h"
 #include "world/fixed_text.h"
 #include "world/game_tables.h"
@@ -31,6 +36,25 @@ TEST(ClassTitles, NameTheClassSkinOfTheVariantElseTheAdventurer) {
     for (const Case& c : {Case{0, 2, "ranger"}, Case{1, 2, "rangerF"}, Case{9, 2, "ranger"}, Case{2, 2, "adventurer"},
                           Case{0, 3, "adventurer"}, Case{0, -1, "adventurer"}, Case{0, kClassCount, "adventurer"}})
         EXPECT_EQ(GetClassTitle(c.skinKey, c.classIndex), c.title) << c.skinKey << " " << c.classIndex;
+    BindGameArena(before);
+}
+
+TEST(SceneTitles, CarryTheVessaItsIdAndTheSceneTimeOnlyWhileItIsPresent) {
+    std::unique_ptr<GameArena> arena = AllocateGameArena();
+    ASSERT_NE(arena, nullptr);
+    GameArena* before = BoundArena();
+    BindGameArena(arena.get());
+    std::string title = "Moss Hollow";
+    AppendTitleVessaInfo(title);
+    EXPECT_EQ(title, "Moss Hollow") << "no vessa in the world";
+    Hero& me = *LocalHero();
+    me.state = kHeroPresent;
+    me.serial = 0x00A1B2C3;
+    CopyFixedText(me.name, "Ysolde");
+    TheSceneSession().startTick = platform::clock::TickCount() - 3723000;  // 1 h 2 min 3 s ago
+    AppendTitleVessaInfo(title);
+    EXPECT_EQ(title, "Moss Hollow - as Ysolde, " + FormatVessaId(0x00A1B2C3) + " - 1:02:03 - A97");
+    TheSceneSession().startTick = 0;
     BindGameArena(before);
 }
 
