@@ -20,13 +20,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool later = (data[0] & 1) != 0;
     std::vector<std::string> asked;
     platform::HtmlDocument page;
+    platform::HtmlLimits limits;
+    limits.maxStyleSheetsPerPage = 4;  // each arriving sheet parses the page again
+    page.SetLimits(limits);
     page.SetStyleSheetSource([&](const std::string& url, std::string& text) {
         asked.push_back(url);
         text = css;
         return !later;
     });
     page.Load(html, "http://a.test/dir/page.htm");
-    for (std::size_t i = 0; i < asked.size() && i < 32; ++i) {
+    for (std::size_t i = 0; i < asked.size() && i < 4; ++i) {
         const std::string url = asked[i];  // a new parse may ask for more
         page.SetStyleSheet(url, css);
     }

@@ -41,7 +41,8 @@ std::string Lower(std::string_view s) {
     return out;
 }
 
-// What an @import names: "a.css", 'a.css' or url(a.css), with anything after it (media) left out.
+// What an @import names: "a.css", 'a.css' or url(a.css), with anything after it (media) left out;
+// a link's plain address stays whole.
 std::string ImportTarget(std::string_view text) {
     auto trim = [](std::string_view s) {
         while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
@@ -57,7 +58,7 @@ std::string ImportTarget(std::string_view text) {
         const std::size_t close = text.find(text.front(), 1);
         return std::string(text.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
     }
-    return std::string(text.substr(0, std::min(text.size(), text.find_first_of(" \t\r\n"))));
+    return std::string(text);
 }
 
 // The first family of a CSS list, generic names mapped to the font table's faces.

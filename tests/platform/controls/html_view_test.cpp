@@ -92,7 +92,7 @@ TEST(HtmlDocumentStyleSheets, LinkedAndImportedSheetsStyleThePageNowOrWhenTheyAr
         "<body style='margin:0'><div class='box' style='height:20px'></div>"
         "<div class='low' style='height:20px'></div></body></html>";
     std::map<std::string, std::string> served = {
-        {"http://a.test/dir/css/look.css", "@import 'more.css'; .box { background: #0000ff }"},
+        {"http://a.test/dir/css/look.css", "@import url(\"more.css\") screen; .box { background: #0000ff }"},
         {"http://a.test/dir/css/more.css", ".low { background: #00ff00 }"},
     };
     std::vector<std::string> asked;
