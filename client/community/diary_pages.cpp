@@ -1,6 +1,8 @@
 #include "community/diary_pages.h"
 
 #include <cstdio>
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 
 #include "chat/chat_services.h"
@@ -85,6 +87,18 @@ std::vector<DiaryPage> ListDiaryPages() {
         names[std::size_t(i)] = nullptr;
     }
     return pages;
+}
+
+std::unordered_set<std::uint32_t> NotedSerials() {
+    std::unordered_set<std::uint32_t> serials;
+    for (const platform::path::FindEntry& entry : platform::path::List(platform::path::Join(kBioFolder, "*.txt"))) {
+        const std::string hex = entry.name.substr(0, entry.name.rfind('.'));
+        if (entry.isFolder || hex.size() != kSerialChars ||
+            !std::all_of(hex.begin(), hex.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); }))
+            continue;
+        serials.insert(std::uint32_t(std::strtoul(hex.c_str(), nullptr, 16)));
+    }
+    return serials;
 }
 
 std::string NotesFilePath(std::uint32_t serial) {

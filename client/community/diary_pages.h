@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 struct Hero;
@@ -25,6 +26,8 @@ struct DiaryPage {
 bool ParsePageName(std::string_view fileName, DiaryPage& page);
 // Every page of the folder with a serial other than 0.
 std::vector<DiaryPage> ListDiaryPages();
+// The serials that have a notes file, from one listing of the folder.
+std::unordered_set<std::uint32_t> NotedSerials();
 // The notes file of a serial, and the old by-name forms.
 std::string NotesFilePath(std::uint32_t serial);
 std::string LegacyPagePath(std::string_view name, std::string_view extension);

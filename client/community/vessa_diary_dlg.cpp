@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <unordered_set>
 
 #include "chat/chat_services.h"
 #include "community/bio_file.h"
@@ -27,6 +28,7 @@
 #include "platform/controls_edit.h"
 #include "platform/controls_list_view.h"
 #include "platform/files.h"
+#include "platform/path.h"
 #include "platform/profile.h"
 #include "platform/window_dc.h"
 #include "play/combat/kill_records.h"
@@ -113,18 +115,38 @@ void InsertPruneEntry(PruneKeepList& list, std::int32_t date, std::uint32_t seri
     if (list.count < kPruneKeep) ++list.count;
 }
 
-void BuildPruneKeepList(PruneKeepList& list) {
-    list.count = 0;
-    const std::int32_t now = std::int32_t(platform::clock::SecondsSince1970());
-    for (const DiaryPage& page : ListDiaryPages()) {
-        std::int32_t date = ReadBioInt(page.file, "lastEncountered");
-        if (date == 0) date = page.serial < kOldSerialLimit ? kDefaultBuddyDate : kOtherDefaultDate;
-        if (ReadBioInt(page.file, "buddyID") != 0)
-            date = now;
-        else if (platform::fs::Exists(NotesFilePath(page.serial)))
-            date = now - 1;
-        InsertPruneEntry(list, date, page.serial, page.name);
+void KeepNewestPages(std::vector<PruneEntry> candidates, PruneKeepList& list) {
+    // A stable sort rather than 50,000 insertions into a list of 4,000.
+    const std::size_t keep = std::min(candidates.size(), std::size_t(kPruneKeep));
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const PruneEntry& a, const PruneEntry& b) { return a.date > b.date; });
+    for (std::size_t i = 0; i < keep; ++i) {
+        PruneEntry& entry = candidates[i];
+        if (entry.name.size() > kPruneNameChars) entry.name.resize(kPruneNameChars);
+        list.entries[i] = std::move(entry);
     }
+    list.count = int(keep);
+}
+
+void BuildPruneKeepList(PruneKeepList& list) {
+    const std::int32_t now = std::int32_t(platform::clock::SecondsSince1970());
+    const std::vector<DiaryPage> pages = ListDiaryPages();
+    const std::unordered_set<std::uint32_t> noted = NotedSerials();
+    // Resolved once: every page then opens without a case-blind search of a large folder.
+    const std::string folder = platform::path::Resolve(kBioFolder);
+    std::vector<PruneEntry> candidates;
+    candidates.reserve(pages.size());
+    for (const DiaryPage& page : pages) {
+        const std::string file = platform::path::Join(folder, platform::path::FileName(page.file));
+        std::int32_t date = ReadBioInt(file, "lastEncountered");
+        if (date == 0) date = page.serial < kOldSerialLimit ? kDefaultBuddyDate : kOtherDefaultDate;
+        if (ReadBioInt(file, "buddyID") != 0)
+            date = now;
+        else if (noted.count(page.serial) != 0)
+            date = now - 1;
+        candidates.push_back(PruneEntry{date, page.serial, page.name});
+    }
+    KeepNewestPages(std::move(candidates), list);
 }
 
 CVessaDiaryDlg* VessaDiaryDialog() {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "image/cdib.h"
 #include "platform/dialog.h"
@@ -32,6 +33,9 @@ struct PruneKeepList {
 
 // Newest first; a page older than every entry of a full list is dropped.
 void InsertPruneEntry(PruneKeepList& list, std::int32_t date, std::uint32_t serial, std::string_view name);
+// The newest of the candidates, as inserting them one after another in their order would leave
+// them (equal dates keep that order).
+void KeepNewestPages(std::vector<PruneEntry> candidates, PruneKeepList& list);
 // The pages to keep: buddies, then pages with notes, then by last encounter.
 void BuildPruneKeepList(PruneKeepList& list);
 

@@ -15,6 +15,7 @@
 #include "play/pets/pet_pen_dlg.h"
 #include "play/pets/pet_state.h"
 #include "play/play_rules.h"
+#include "play/scene/battle_log.h"
 #include "play/scene/scene_actors.h"
 #include "play/scene_block.h"
 #include "session/packet_scene.h"

@@ -31,6 +31,7 @@
 #include "play/pets/pet_life.h"
 #include "play/pets/pet_portrait.h"
 #include "play/pets/pet_state.h"
+#include "play/play_windows.h"
 #include "play/scene/actor_sprites.h"
 #include "play/scene_block.h"
 #include "sound/sound_tables.h"
@@ -74,7 +75,7 @@ constexpr const char* kLabels[kPenButtons] = {"Christen Pet", "Set Pet Free.", "
                                                "Feed Berries", "Wash Pet", "Play Game", "Dudurovove Owners Manual"};
 constexpr const PetAnimStep* kFeedScripts[3] = {kFeedMeatScript, kFeedVeggieScript, kFeedBerriesScript};
 const platform::DialogTemplate kTemplate{
-    196, "DuduRovove Pen", platform::WS_POPUP | platform::WS_CAPTION | platform::WS_SYSMENU, 0, 0, 326, 213, {}};
+    kPetPenTemplate, "DuduRovove Pen", platform::WS_POPUP | platform::WS_CAPTION | platform::WS_SYSMENU, 0, 0, 326, 213, {}};
 
 struct PenBar {
     int occupied = 0;

@@ -65,6 +65,7 @@ private:
     void DrawFace();
     int PetAt(platform::Point p) const;
 
+    // Stays 0: the view tick drives the animation, and StopAnimation kills a timer only if one runs.
     std::uintptr_t timer_ = 0;
     std::int32_t spare_[2] = {};
     platform::Point mouse_{};

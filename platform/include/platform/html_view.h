@@ -23,6 +23,9 @@ struct HtmlLimits {
     std::int64_t maxPageBytes = std::int64_t{4} << 20;
     std::int64_t maxImageBytes = std::int64_t{4} << 20;
     int maxImagesPerPage = 64;
+    std::int64_t maxStyleSheetBytes = std::int64_t{1} << 20;
+    // Linked and imported sheets together; a sheet that imports itself stops here too.
+    int maxStyleSheetsPerPage = 16;
     int maxImagePixels = 4096 * 4096;
     int maxLayoutWidth = 8192;
     int connectTimeoutSeconds = 10;
@@ -31,6 +34,10 @@ struct HtmlLimits {
 
 // Turns picture bytes into a surface; PNG is read by the platform, other kinds by this hook.
 using HtmlImageDecoder = std::function<bool(const std::string& bytes, Surface& out)>;
+
+// An outside style sheet the page names (joined to the page or the sheet that imports it): true
+// with css filled when the text is there now; false when it may come later through SetStyleSheet.
+using HtmlStyleSheetSource = std::function<bool(const std::string& url, std::string& css)>;
 
 // A link joined to the page's address: absolute addresses stay as they are, "//host" takes the
 // base's scheme, "/path" the base's host, "#part" and "?query" the base's page, anything else the
@@ -50,6 +57,8 @@ public:
 
     // Called once for every picture the page names (already joined to the page's address).
     void SetImageRequest(std::function<void(const std::string& url)> request);
+    // Asked once for every outside style sheet while the page is parsed.
+    void SetStyleSheetSource(HtmlStyleSheetSource source);
     void SetLimits(const HtmlLimits& limits);
     // Parses the page; the text is taken as UTF-8 (bytes that are not become Windows-1252).
     void Load(std::string_view html, const std::string& baseUrl);
@@ -62,6 +71,9 @@ public:
     void Draw(DeviceContext& dc, int scrollY, const Rect& clip);
     // A picture has arrived; the page needs laying out again.
     void SetImage(const std::string& url, Surface picture);
+    // A style sheet the page waits for has arrived: the page is parsed again with it and needs
+    // laying out again. False when the page was not waiting for that sheet.
+    bool SetStyleSheet(const std::string& url, std::string css);
 
     const std::string& Title() const;
     const std::string& BaseUrl() const;
@@ -145,6 +157,9 @@ private:
     void Arrived(std::uint64_t generation);
     void ImageArrived();
     void RequestImage(const std::string& url);
+    bool RequestStyleSheet(const std::string& url, std::string& css);
+    void FetchPart(const std::string& url, bool sheet);
+    void StyleSheetArrived();
     void ShowPage(std::string_view html, const std::string& url);
     void Relayout();
     void ScrollTo(int y);

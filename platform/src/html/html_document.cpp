@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <mutex>
+#include <optional>
 #include <utility>
 
 #include "html/html_default_style.h"
@@ -40,6 +41,26 @@ std::string Lower(std::string_view s) {
     return out;
 }
 
+// What an @import names: "a.css", 'a.css' or url(a.css), with anything after it (media) left out;
+// a link's plain address stays whole.
+std::string ImportTarget(std::string_view text) {
+    auto trim = [](std::string_view s) {
+        while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+        while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+        return s;
+    };
+    text = trim(text);
+    if (text.size() >= 4 && Lower(text.substr(0, 4)) == "url(") {
+        const std::size_t close = text.find(')');
+        text = trim(text.substr(4, close == std::string_view::npos ? std::string_view::npos : close - 4));
+    }
+    if (!text.empty() && (text.front() == '"' || text.front() == '\'')) {
+        const std::size_t close = text.find(text.front(), 1);
+        return std::string(text.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
+    }
+    return std::string(text);
+}
+
 // The first family of a CSS list, generic names mapped to the font table's faces.
 std::string FaceFor(std::string_view list) {
     std::string_view first = list.substr(0, list.find(','));
@@ -61,6 +82,11 @@ std::string FaceFor(std::string_view list) {
 struct HtmlDocument::Container final : litehtml::document_container {
     HtmlLimits limits;
     std::function<void(const std::string&)> imageRequest;
+    HtmlStyleSheetSource sheetSource;
+    // Every sheet asked for by this page; empty while it has not arrived.
+    std::map<std::string, std::optional<std::string>> sheets;
+    std::string html, pageBaseUrl;
+    int importsThisParse = 0;
     std::vector<Font> fonts;
     std::map<std::string, Surface> images;
     litehtml::document::ptr document;
@@ -234,8 +260,42 @@ struct HtmlDocument::Container final : litehtml::document_container {
         return target && Lower(target) == "_blank";
     }
     void set_cursor(const char* name) override { cursor = name ? name : ""; }
-    // Outside style sheets are not fetched: only a page's own styles apply.
-    void import_css(litehtml::tstring&, const litehtml::tstring&, litehtml::tstring&) override {}
+    void import_css(litehtml::tstring& text, const litehtml::tstring& url, litehtml::tstring& baseurl) override {
+        text.clear();
+        if (++importsThisParse > limits.maxStyleSheetsPerPage) return;
+        const std::string joined = Join(ImportTarget(url).c_str(), baseurl.c_str());
+        if (joined.empty()) return;
+        auto it = sheets.find(joined);
+        if (it == sheets.end()) {
+            if (int(sheets.size()) >= limits.maxStyleSheetsPerPage) return;
+            std::string css;
+            std::optional<std::string> now;
+            if (sheetSource && sheetSource(joined, css)) now = Sheet(std::move(css));
+            it = sheets.emplace(joined, std::move(now)).first;
+        }
+        if (!it->second) return;
+        text = *it->second;
+        // Links inside the sheet are the sheet's own.
+        baseurl = joined;
+    }
+    // Over its cap a sheet counts as empty, so it is not asked for again.
+    std::string Sheet(std::string css) const {
+        if (std::int64_t(css.size()) > limits.maxStyleSheetBytes) return {};
+        return text::IsUtf8(css) ? css : text::Cp1252ToUtf8(css);
+    }
+    void Parse() {
+        document.reset();
+        links.clear();
+        fonts.clear();
+        title.clear();
+        cursor.clear();
+        clickedLink.clear();
+        baseUrl = pageBaseUrl;
+        importsThisParse = 0;
+        document = litehtml::document::createFromUTF8(html.c_str(), this, &SharedContext());
+        if (document && document->root())
+            for (const litehtml::element::ptr& link : document->root()->select_all("a[href]")) links.push_back(link);
+    }
     void ApplyClips() {
         if (!dc) return;
         dc->SelectClipRect(drawClip);
@@ -277,6 +337,9 @@ HtmlDocument::~HtmlDocument() = default;
 void HtmlDocument::SetImageRequest(std::function<void(const std::string& url)> request) {
     container_->imageRequest = std::move(request);
 }
+void HtmlDocument::SetStyleSheetSource(HtmlStyleSheetSource source) {
+    container_->sheetSource = std::move(source);
+}
 void HtmlDocument::SetLimits(const HtmlLimits& limits) {
     container_->limits = limits;
 }
@@ -284,18 +347,21 @@ void HtmlDocument::SetLimits(const HtmlLimits& limits) {
 void HtmlDocument::Load(std::string_view html, const std::string& baseUrl) {
     Container& c = *container_;
     c.document.reset();
-    c.links.clear();
     c.images.clear();
-    c.fonts.clear();
-    c.title.clear();
-    c.cursor.clear();
-    c.clickedLink.clear();
-    c.baseUrl = baseUrl;
-    std::string text(html);
-    if (!text::IsUtf8(text)) text = text::Cp1252ToUtf8(text);
-    c.document = litehtml::document::createFromUTF8(text.c_str(), &c, &SharedContext());
-    if (c.document && c.document->root())
-        for (const litehtml::element::ptr& link : c.document->root()->select_all("a[href]")) c.links.push_back(link);
+    c.sheets.clear();
+    c.pageBaseUrl = baseUrl;
+    c.html.assign(html);
+    if (!text::IsUtf8(c.html)) c.html = text::Cp1252ToUtf8(c.html);
+    c.Parse();
+}
+
+bool HtmlDocument::SetStyleSheet(const std::string& url, std::string css) {
+    Container& c = *container_;
+    auto it = c.sheets.find(url);
+    if (it == c.sheets.end() || it->second) return false;
+    it->second = c.Sheet(std::move(css));
+    c.Parse();
+    return true;
 }
 
 bool HtmlDocument::IsLoaded() const {

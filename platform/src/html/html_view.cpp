@@ -18,6 +18,7 @@ namespace {
 constexpr std::uint32_t kPageArrivedMessage = WM_USER + 0x3A0;
 constexpr std::uint32_t kPageProgressMessage = WM_USER + 0x3A1;
 constexpr std::uint32_t kImageArrivedMessage = WM_USER + 0x3A2;
+constexpr std::uint32_t kStyleSheetArrivedMessage = WM_USER + 0x3A3;
 constexpr int kLineStep = 20;
 
 bool IsWebAddress(std::string_view url) {
@@ -49,18 +50,20 @@ struct HtmlView::Fetches {
     bool pageReady = false;
     std::int64_t received = 0, announced = -1;
     std::vector<std::pair<std::string, std::string>> imagesReady;  // url, bytes
+    std::vector<std::pair<std::string, std::string>> sheetsReady;  // url, text
     std::unique_ptr<HttpFetch> pageFetch;
-    std::vector<std::unique_ptr<HttpFetch>> imageFetches;
+    std::vector<std::unique_ptr<HttpFetch>> partFetches;
 
     ~Fetches() { Cancel(); }
     void Cancel() {
         pageFetch.reset();
-        imageFetches.clear();
+        partFetches.clear();
     }
 };
 
 HtmlView::HtmlView() : fetches_(std::make_unique<Fetches>()) {
     document_.SetImageRequest([this](const std::string& url) { RequestImage(url); });
+    document_.SetStyleSheetSource([this](const std::string& url, std::string& css) { return RequestStyleSheet(url, css); });
 }
 
 HtmlView::~HtmlView() {
@@ -113,6 +116,7 @@ void HtmlView::Load(const std::string& url, int historyMove) {
         generation = ++fetches_->generation;
         fetches_->pageReady = false;
         fetches_->imagesReady.clear();
+        fetches_->sheetsReady.clear();
     }
     if (historyMove == 0) {
         history_.resize(std::size_t(historyAt_ + 1));
@@ -237,11 +241,29 @@ void HtmlView::RequestImage(const std::string& url) {
         PostMessage(kImageArrivedMessage, std::uintptr_t(fetches_->generation));
         return;
     }
+    FetchPart(url, false);
+}
+
+// A file page's sheets are read at once; a web page's come from the web only, on a worker thread.
+bool HtmlView::RequestStyleSheet(const std::string& url, std::string& css) {
+    if (!IsWebAddress(url)) {
+        const std::string path = HtmlFilePath(url);
+        if (IsWebAddress(location_) || path.empty() || fs::FileSize(path) > limits_.maxStyleSheetBytes) return true;
+        css = fs::ReadAll(path).value_or("");
+        return true;
+    }
+    FetchPart(url, true);
+    return false;
+}
+
+// A picture or a sheet of the page, fetched on a worker thread. A failed sheet arrives empty, so
+// the page stops waiting for it; a failed picture does not arrive.
+void HtmlView::FetchPart(const std::string& url, bool sheet) {
     HttpRequest request;
     request.url = url;
     request.headerLines = {"Host:"};
     request.http10 = false;
-    request.maxBodyBytes = limits_.maxImageBytes;
+    request.maxBodyBytes = sheet ? limits_.maxStyleSheetBytes : limits_.maxImageBytes;
     request.connectTimeoutSeconds = limits_.connectTimeoutSeconds;
     request.idleTimeoutSeconds = limits_.idleTimeoutSeconds;
     const WindowHandle target = Handle();
@@ -252,15 +274,28 @@ void HtmlView::RequestImage(const std::string& url) {
         generation = fetches_->generation;
     }
     auto fetch = std::make_unique<HttpFetch>();
-    if (fetch->Start(request, [fetches, target, generation, url](const HttpResult& result) {
+    if (fetch->Start(request, [fetches, target, generation, url, sheet](const HttpResult& result) {
             {
                 std::lock_guard<std::mutex> hold(fetches->lock);
-                if (fetches->generation != generation || !result.ok) return;
-                fetches->imagesReady.emplace_back(url, result.body);
+                if (fetches->generation != generation || (!result.ok && !sheet)) return;
+                (sheet ? fetches->sheetsReady : fetches->imagesReady)
+                    .emplace_back(url, result.ok ? result.body : std::string());
             }
-            Window::PostMessageTo(target, kImageArrivedMessage, std::uintptr_t(generation));
+            Window::PostMessageTo(target, sheet ? kStyleSheetArrivedMessage : kImageArrivedMessage,
+                                  std::uintptr_t(generation));
         }))
-        fetches_->imageFetches.push_back(std::move(fetch));
+        fetches_->partFetches.push_back(std::move(fetch));
+}
+
+void HtmlView::StyleSheetArrived() {
+    std::vector<std::pair<std::string, std::string>> ready;
+    {
+        std::lock_guard<std::mutex> hold(fetches_->lock);
+        ready.swap(fetches_->sheetsReady);
+    }
+    bool any = false;
+    for (auto& [url, css] : ready) any = document_.SetStyleSheet(url, std::move(css)) || any;
+    if (any) Relayout();
 }
 
 void HtmlView::ImageArrived() {
@@ -453,6 +488,9 @@ std::intptr_t HtmlView::WindowProc(std::uint32_t message, std::uintptr_t wParam,
         }
         case kImageArrivedMessage:
             ImageArrived();
+            return 0;
+        case kStyleSheetArrivedMessage:
+            StyleSheetArrived();
             return 0;
         default:
             break;

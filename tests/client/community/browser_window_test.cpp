@@ -84,11 +84,14 @@ TEST_F(BrowserTest, GamePagesShowInsideAndPseudoLinksAndOutsideFilesChangeNothin
     EXPECT_EQ(Frame().StatusLine().GetWindowText(), "Done") << "the host's status reaches the frame";
 }
 
-TEST_F(BrowserTest, AWebPageIsShownAndItsNewWindowLinkGoesToTheDesktopBrowser) {
+TEST_F(BrowserTest, AWebPageIsShownWithItsStyleSheetAndItsNewWindowLinkGoesToTheDesktopBrowser) {
     test_support::TempDir served;
     test_support::WriteWholeFile(served / "page.htm",
-                                 "<html><head><title>Served</title></head><body style='margin:0'>"
-                                 "<a href='other.htm' target='_blank'>elsewhere</a></body></html>");
+                                 "<html><head><title>Served</title><link rel='stylesheet' href='css/look.css'>"
+                                 "</head><body style='margin:0'>"
+                                 "<a href='other.htm' target='_blank'>elsewhere</a><div></div></body></html>");
+    platform::fs::CreateFolder(served / "css");
+    test_support::WriteWholeFile(served / "css/look.css", "div { background: #00ff00; height: 300px }");
     std::string command = "echo $$; exec python3 -u -m http.server 0 --bind 127.0.0.1 --directory '" +
                           served.Path() + "' 2>/dev/null";
     FILE* server = popen(command.c_str(), "r");
@@ -110,6 +113,17 @@ TEST_F(BrowserTest, AWebPageIsShownAndItsNewWindowLinkGoesToTheDesktopBrowser) {
     EXPECT_TRUE(WaitUntilLoaded());
     EXPECT_EQ(Browser().Document().Title(), "Served");
     EXPECT_EQ(BrowserLastAddress(), base + "page.htm");
+    // The sheet comes on a worker thread after the page.
+    std::uint32_t ground = 0;
+    for (int i = 0; i < 500 && ground != 0x0000FF00u; ++i) {
+        Pump();
+        Browser().UpdateWindow();
+        platform::ComposeDesktop();
+        const platform::Point p = Browser().ClientToScreen(platform::Point{200, 150});
+        ground = platform::DesktopSurface().Row32(p.y)[p.x];
+        if (ground != 0x0000FF00u) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(ground, 0x0000FF00u) << "the web page's own sheet colours it";
     ClickLink(0);
     EXPECT_EQ(Browser().LocationUrl(), base + "page.htm") << "the page itself stays";
     for (int i = 0; i < 200 && !platform::fs::Exists(served / "opened"); ++i)

@@ -36,6 +36,9 @@ CommunityTest::CommunityTest() : config("XDG_CONFIG_HOME", configDir.Path()) {
     if (peer != nullptr) {
         EXPECT_EQ(std::fscanf(peer, "%d %d", &peerPort, &peerPid), 2);
     }
+    // The status icons are read once, when the view first draws one.
+    platform::fs::CreateFolder(programDir / "art");
+    platform::fs::Copy(test_support::GameDir() + "/art/statusIcons.png", programDir / "art/statusIcons.png", false);
     platform::StartWindowSystem();
     app.SetProgramFolderForTest(programDir.Path());
     app.SetCommandLine("");

@@ -9,6 +9,10 @@
 #include "box_answers.h"
 #include "community/community_services.h"
 #include "community_fixture.h"
+#include "golden_image.h"
+#include "image/game_palette.h"
+#include "platform/files.h"
+#include "platform/font.h"
 #include "hero/hero_table.h"
 #include "platform/menu.h"
 #include "play/scene_block.h"
@@ -170,6 +174,35 @@ TEST_F(PartyTest, SceneActorsGetRowsButMonstersDoNot) {
     EXPECT_EQ(Row(kBran), -1);
     rat = Actor{};
     bran = Actor{};
+}
+
+TEST_F(PartyTest, GoldenPartyUnderMyCard) {
+    for (const char* art : {"vessas.pal", "createVessa.jpg", "partyMarks.png"})
+        platform::fs::Copy(test_support::GameDir() + "/art/" + art, programDir / ("art/" + std::string(art)), false);
+    platform::AddFontFile(test_support::GameDir() + "/tempsitc.ttf", "Tempus Sans ITC");
+    LoadGamePalette(programDir.Path());
+    // No skins: the card's figure steps with the wall clock, which a picture cannot pin.
+    Hero& cora = AddPlayer(kCora, "Cora");
+    cora.maxHitPoints = 30;
+    cora.partyPreference = 1;
+    LocalHero()->partyLeaderSerial = kCora;
+    LocalHero()->maxHitPoints = 20;
+    Hero& bran = AddPlayer(kBran, "Bran");
+    bran.partyLeaderSerial = kCora;
+    bran.level = 12;
+    bran.hitPoints = 7;
+    bran.maxHitPoints = 40;
+    AddPlayer(kDag, "Dag").maxMagicPoints = 0;  // not in the party
+    LocalHero()->haloPoints = 3000;
+    // A window of its own, so no panel of the view lies over it.
+    CWndStatus party;
+    ASSERT_TRUE(party.CreateEx(0, "", platform::WS_POPUP | platform::WS_VISIBLE, {0, 0, 256, 400}, nullptr, 0));
+    party.RefreshPartyList();
+    party.Invalidate(true);
+    party.UpdateWindow();
+    Pump();
+    EXPECT_EQ(test_support::CompareWithGolden("client/community/golden/party.png", party.GetWindowRect()), 0);
+    party.DestroyWindow();
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 // pruning to the newest pages, unsafe peer names, and the bio and rating helpers.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "box_answers.h"
 #include "community/bio_file.h"
@@ -155,6 +158,28 @@ TEST_F(DiaryTest, TheKeepListHoldsTheNewestInAnyOrder) {
     EXPECT_EQ(list->entries[0].date, kPruneKeep + 49);
     EXPECT_EQ(list->entries[kPruneKeep - 1].date, 50);
     EXPECT_EQ(list->entries[0].name.size(), kPruneNameChars);
+}
+
+TEST(DiaryKeepList, KeepingTheNewestAtOnceMatchesInsertingOneByOne) {
+    auto oneByOne = std::make_unique<PruneKeepList>();
+    auto atOnce = std::make_unique<PruneKeepList>();
+    std::vector<PruneEntry> pages;
+    std::uint32_t seed = 12345;
+    for (int i = 0; i < kPruneKeep + 100; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        // Few distinct dates, so ties straddle the cut.
+        const std::int32_t date = std::int32_t((seed >> 16) % 50);
+        pages.push_back(PruneEntry{date, std::uint32_t(i + 1), "V" + std::to_string(i) + std::string(i % 3 * 20, 'x')});
+        InsertPruneEntry(*oneByOne, date, pages.back().serial, pages.back().name);
+    }
+    KeepNewestPages(pages, *atOnce);
+    ASSERT_EQ(atOnce->count, oneByOne->count);
+    for (int i = 0; i < kPruneKeep; ++i) {
+        const PruneEntry &a = atOnce->entries[std::size_t(i)], &b = oneByOne->entries[std::size_t(i)];
+        ASSERT_EQ(std::tie(a.date, a.serial, a.name), std::tie(b.date, b.serial, b.name)) << i;
+    }
+    KeepNewestPages({PruneEntry{7, 1, "A"}}, *atOnce);
+    EXPECT_EQ(atOnce->count, 1);
 }
 
 TEST(DiaryHelpers, BirthIdsAndLanguageTiers) {

@@ -1,41 +1,64 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "hero/hero.h"
+#include "hero/hero_table.h"
 #include "play/map/token_bits.h"
 #include "play/play_rules.h"
 #include "play/play_windows.h"
 #include "play/scene_block.h"
+#include "play/scene/scene_session.h"
+#include "play/script/scene_script.h"
+#include "play/script/text_helpers.h"
+#include "platform/clock.h"
+#include "session/session_leave.h"
 #include "test_support.h"
+#include "world/fixed_text.h"
+#include "world/game_tables.h"
 
 namespace {
 
-TEST(PlayWithoutAScene, ActorsTitlesAndTheBagKeepToTheirDefaults) {
-    SceneBlock* scene = new SceneBlock{};
-    Actor& actor = scene->actors[0];
-    EXPECT_LT(AddActor(-1), 0);
-    ClearActor(actor);
-    ResetActorActionStates();
-    EXPECT_EQ(GetPanoramaSpan(), 360);
-    EXPECT_EQ(GetElementName(3), "Chaos");
-    EXPECT_EQ(GetClassTitle(9, 0), "adventurer");
-    int columns = 1, rows = 1;
-    EXPECT_EQ(GetTrophyBagSize(columns, rows), 0);
-    EXPECT_EQ(columns * rows, 0);
-    std::string title = "Morvane";
-    AppendTitleVessaInfo(title);
-    EXPECT_EQ(title, "Morvane");
-    delete scene;
+TEST(ClassTitles, NameTheClassSkinOfTheVariantElseTheAdventurer) {
+    std::unique_ptr<GameArena> arena = AllocateGameArena();
+    ASSERT_NE(arena, nullptr);
+    GameArena* before = BoundArena();
+    BindGameArena(arena.get());
+    CopyFixedText(ClassTable()[2].defaultSkins[0], "ranger");
+    CopyFixedText(ClassTable()[2].defaultSkins[1], "rangerF");
+    struct Case {
+        int skinKey, classIndex;
+        const char* title;
+    };
+    for (const Case& c : {Case{0, 2, "ranger"}, Case{1, 2, "rangerF"}, Case{9, 2, "ranger"}, Case{2, 2, "adventurer"},
+                          Case{0, 3, "adventurer"}, Case{0, -1, "adventurer"}, Case{0, kClassCount, "adventurer"}})
+        EXPECT_EQ(GetClassTitle(c.skinKey, c.classIndex), c.title) << c.skinKey << " " << c.classIndex;
+    BindGameArena(before);
 }
 
-TEST(PlayWindows, SelectNothingAndKeepGiveMode) {
-    CWndItems items;
-    CWndMagic magic;
-    EXPECT_EQ(items.SelectItem(4), kNoSelection);
-    EXPECT_EQ(magic.SelectSpell(4), kNoSelection);
+TEST(SceneTitles, CarryTheVessaItsIdAndTheSceneTimeOnlyWhileItIsPresent) {
+    std::unique_ptr<GameArena> arena = AllocateGameArena();
+    ASSERT_NE(arena, nullptr);
+    GameArena* before = BoundArena();
+    BindGameArena(arena.get());
+    std::string title = "Moss Hollow";
+    AppendTitleVessaInfo(title);
+    EXPECT_EQ(title, "Moss Hollow") << "no vessa in the world";
+    Hero& me = *LocalHero();
+    me.state = kHeroPresent;
+    me.serial = 0x00A1B2C3;
+    CopyFixedText(me.name, "Ysolde");
+    TheSceneSession().startTick = platform::clock::TickCount() - 3723000;  // 1 h 2 min 3 s ago
+    AppendTitleVessaInfo(title);
+    EXPECT_EQ(title, "Moss Hollow - as Ysolde, " + FormatVessaId(0x00A1B2C3) + " - 1:02:03 - A97");
+    TheSceneSession().startTick = 0;
+    BindGameArena(before);
+}
+
+TEST(SceneWindow, GiveModeTakesTheAmountAndZeroEndsIt) {
     CSceneWnd scene;
     scene.SetGiveMode(3);
     EXPECT_EQ(scene.clickMode, SceneClickMode::kGive);

@@ -2,7 +2,12 @@
 // navigation by link, keyboard, back and forward, with what it tells its owner.
 #include "platform/html_view.h"
 
+#include <map>
+#include <string>
+#include <vector>
+
 #include "controls_fixture.h"
+#include "platform/device_context.h"
 #include "platform/files.h"
 #include "test_support.h"
 
@@ -70,6 +75,71 @@ TEST(HtmlDocumentDrawing, BlocksColoursAndLinksLandWhereTheLayoutPutsThem) {
     page.Draw(dc, 30, {0, 0, 200, 120});
     EXPECT_EQ(dc.GetPixel({100, 5}), Rgb(255, 0, 0)) << "scrolled by 30, the block ends at 10";
     EXPECT_EQ(dc.GetPixel({100, 15}), Rgb(255, 255, 255));
+}
+
+// The colour the page paints at a point, drawn at 200 x 120.
+Colour PixelOf(HtmlDocument& page, Point p) {
+    page.Layout(200);
+    MemoryDeviceContext dc(200, 120, Surface::Format::kRgb32);
+    dc.FillSolidRect({0, 0, 200, 120}, Rgb(255, 255, 255));
+    page.Draw(dc, 0, {0, 0, 200, 120});
+    return dc.GetPixel(p);
+}
+
+TEST(HtmlDocumentStyleSheets, LinkedAndImportedSheetsStyleThePageNowOrWhenTheyArrive) {
+    const std::string html =
+        "<html><head><link rel='stylesheet' href='css/look.css'></head>"
+        "<body style='margin:0'><div class='box' style='height:20px'></div>"
+        "<div class='low' style='height:20px'></div></body></html>";
+    std::map<std::string, std::string> served = {
+        {"http://a.test/dir/css/look.css", "@import url(\"more.css\") screen; .box { background: #0000ff }"},
+        {"http://a.test/dir/css/more.css", ".low { background: #00ff00 }"},
+    };
+    std::vector<std::string> asked;
+    bool now = true;
+    HtmlDocument page;
+    page.SetStyleSheetSource([&](const std::string& url, std::string& css) {
+        asked.push_back(url);
+        css = served[url];
+        return now;
+    });
+    page.Load(html, "http://a.test/dir/page.htm");
+    EXPECT_EQ(asked, (std::vector<std::string>{"http://a.test/dir/css/look.css", "http://a.test/dir/css/more.css"}))
+        << "an import is joined to the sheet that names it";
+    EXPECT_EQ(PixelOf(page, {100, 10}), Rgb(0, 0, 255));
+    EXPECT_EQ(PixelOf(page, {100, 30}), Rgb(0, 255, 0));
+
+    asked.clear();
+    now = false;
+    page.Load(html, "http://a.test/dir/page.htm");
+    EXPECT_EQ(PixelOf(page, {100, 10}), Rgb(255, 255, 255)) << "unstyled while the sheet is on its way";
+    EXPECT_FALSE(page.SetStyleSheet("http://a.test/other.css", ".box { background: #ff0000 }"));
+    EXPECT_TRUE(page.SetStyleSheet(asked[0], served[asked[0]]));
+    EXPECT_EQ(PixelOf(page, {100, 10}), Rgb(0, 0, 255));
+    EXPECT_FALSE(page.SetStyleSheet(asked[0], ".box { background: #ff0000 }")) << "a sheet arrives once";
+    ASSERT_EQ(asked.size(), 2u) << "the arrived sheet's import is asked for next";
+    EXPECT_TRUE(page.SetStyleSheet(asked[1], served[asked[1]]));
+    EXPECT_EQ(PixelOf(page, {100, 30}), Rgb(0, 255, 0));
+}
+
+TEST(HtmlDocumentStyleSheets, SheetsThatImportThemselvesOrAreTooLargeStopAtTheirLimits) {
+    HtmlLimits limits;
+    limits.maxStyleSheetBytes = 64;
+    limits.maxStyleSheetsPerPage = 4;
+    int asks = 0;
+    HtmlDocument page;
+    page.SetLimits(limits);
+    page.SetStyleSheetSource([&](const std::string& url, std::string& css) {
+        ++asks;
+        if (url.find("loop") != std::string::npos) css = "@import 'loop.css'; @import 'loop2.css'; .a{color:red}";
+        if (url.find("big") != std::string::npos) css = ".box { background: #0000ff }" + std::string(100, ' ');
+        return true;
+    });
+    page.Load("<link rel='stylesheet' href='loop.css'><link rel='stylesheet' href='big.css'>"
+              "<body style='margin:0'><div class='box' style='height:20px'></div>",
+              "http://a.test/");
+    EXPECT_LE(asks, 4);
+    EXPECT_EQ(PixelOf(page, {100, 10}), Rgb(255, 255, 255)) << "a sheet over its cap is not applied";
 }
 
 struct Recorder : HtmlViewEvents {
@@ -155,6 +225,17 @@ TEST_F(HtmlViewTest, TabReachesEachLinkInTurnAndEnterFollowsIt) {
     Key(VK_RETURN);
     Pump();
     EXPECT_EQ(view.Document().Title(), "Two");
+}
+
+TEST_F(HtmlViewTest, AFilePageReadsItsSheetAtOnce) {
+    fs::CreateFolder(dir / "css");
+    fs::WriteAllAtomic(dir / "css/look.css", "div { background: #00ff00; height: 150px }");
+    fs::WriteAllAtomic(dir / "styled.htm", "<link rel='stylesheet' href='css/look.css'><body style='margin:0'><div></div>");
+    view.Navigate(Url("styled.htm"));
+    view.UpdateWindow();
+    ComposeDesktop();
+    const Point inside = view.ClientToScreen(Point{150, 100});
+    EXPECT_EQ(DesktopSurface().Row32(inside.y)[inside.x], 0x0000FF00u) << "green, before any message is handled";
 }
 
 TEST_F(HtmlViewTest, UnreadablePagesShowAnExplanationInstead) {

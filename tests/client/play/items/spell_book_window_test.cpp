@@ -186,6 +186,20 @@ TEST_F(SpellBook, LearnDialogSortsAndSellsForUnspentPoints) {
     dlg.DestroyWindow();
 }
 
+TEST_F(SpellBook, GoldenLearnDialog) {
+    CopyArt();
+    Me().unspentPP = 35;
+    CLearnSpellDlg dlg;
+    ASSERT_TRUE(dlg.CreateModeless(nullptr));
+    dlg.ShowWindow(platform::SW_SHOW);
+    auto* list = dlg.Item<platform::ListView>(kLearnSpellListId);
+    list->SetItemState(list->FindItemByData(std::uintptr_t(kFrost)), platform::LVIS_SELECTED, platform::LVIS_SELECTED);
+    dlg.InvalidateRect(nullptr, false);
+    Pump();
+    EXPECT_EQ(test_support::CompareWithGolden("data/items/learn_spell.png", dlg.GetWindowRect()), 0);
+    dlg.DestroyWindow();
+}
+
 TEST_F(SpellBook, GoldenPanel) {
     CopyArt();
     MakeWindow();

@@ -6,16 +6,20 @@
 
 #include "pets_fixture.h"
 #include "hero/hero_table.h"
+#include "platform/files.h"
+#include "play/combat/battle_logs.h"
 #include "play/combat/progression.h"
 #include "play/pets/pet_battle.h"
 #include "play/pets/pet_pen_dlg.h"
 #include "play/pets/pet_state.h"
 #include "play/pets/pet_talk.h"
 #include "play/scene/scene_actors.h"
+#include "play/scene/scene_session.h"
 #include "session/send_packet.h"
 #include "session/server_rules.h"
 #include "world/fixed_text.h"
 #include "world/game_tables.h"
+#include "world/options.h"
 #include "world/quest_parsers.h"
 
 namespace pets_test {
@@ -53,6 +57,15 @@ TEST_F(PetBattle, ASummonedPetWalksInFromTheRightWithTheNewMaxima) {
     EXPECT_EQ(wolf.state, kPetRecalled);
     EXPECT_EQ(LivingMonsterActors(), 0);
     EXPECT_EQ(SentOf('A').size(), 1u);
+}
+
+TEST_F(PetBattle, TheBattleLogAnnouncesThePetOnceWithItsOwnLevel) {
+    StoreOption(kOptionBattleLogFile, 1);
+    TheSceneSession().loggingOn = true;
+    MakePet(0, kWolf, 2);
+    ASSERT_GE(PetCommand(kPetSummon), 0);
+    const std::string log = platform::fs::ReadAll(BattleLogPath()).value_or("");
+    EXPECT_EQ(log, "* Ysolde's pet Wolf (lostsoul) is here. (Level: 2)\r\n");
 }
 
 TEST_F(PetBattle, WeakMastersAreRefusedAndStrongMonstersRunAway) {
