@@ -108,12 +108,10 @@ struct Client {
         loop.Wait(kPumpMs);
         platform::Message m;
         while (loop.Peek(m, true)) {
-            if (m.id == kMsgReceiveXfer) {
-                TakeFileDatagram(reinterpret_cast<const DatagramBlock*>(m.lParam));
-                std::free(reinterpret_cast<void*>(m.lParam));
-            } else {
+            if (m.id == kMsgReceiveXfer)
+                ReceiveFileDatagram(m.lParam);
+            else
                 platform::DispatchSocketMessage(m);
-            }
         }
         QFNStepper();
     }

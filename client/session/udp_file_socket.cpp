@@ -224,3 +224,8 @@ void TakeFileDatagram(const DatagramBlock* block) {
     OnFileTransferPacket(sender, code, std::int32_t(b), c, std::int32_t(d), text.substr(kHeaderChars),
                          address, block->port);
 }
+
+void ReceiveFileDatagram(std::intptr_t block) {
+    TakeFileDatagram(reinterpret_cast<const DatagramBlock*>(block));
+    std::free(reinterpret_cast<void*>(block));
+}

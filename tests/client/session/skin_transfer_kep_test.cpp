@@ -32,7 +32,6 @@
 namespace packet_test {
 namespace {
 
-constexpr int kPumpWaitMs = 10;
 constexpr int kRounds = 1500;
 constexpr std::int32_t kNumberingWaitMs = 1500;
 constexpr int kQuietRounds = 30;
@@ -62,28 +61,27 @@ struct Xfer {
     std::string text;
 };
 
-Xfer ParseDatagram(const std::string& s) {
+// code h2, b h8, c h2, d h8 and the text, from at on.
+Xfer ParseFields(const std::string& s, std::size_t at) {
     Xfer x;
-    if (s.size() < 28) return x;
-    x.sender = std::uint32_t(std::stoul(s.substr(0, 8), nullptr, 16));
-    x.code = std::stoi(s.substr(8, 2), nullptr, 16);
-    x.b = std::uint32_t(std::stoul(s.substr(10, 8), nullptr, 16));
-    x.c = std::stoi(s.substr(18, 2), nullptr, 16);
-    x.d = std::uint32_t(std::stoul(s.substr(20, 8), nullptr, 16));
-    x.text = s.substr(28);
+    if (s.size() < at + 20) return x;
+    x.code = std::stoi(s.substr(at, 2), nullptr, 16);
+    x.b = std::uint32_t(std::stoul(s.substr(at + 2, 8), nullptr, 16));
+    x.c = std::stoi(s.substr(at + 10, 2), nullptr, 16);
+    x.d = std::uint32_t(std::stoul(s.substr(at + 12, 8), nullptr, 16));
+    x.text = s.substr(at + 20);
     return x;
 }
 
-// The 'x' payload of a packet: a h2, b h8, c h2, d h8, text.
-Xfer ParsePacket(const std::string& packet) {
-    const std::string p = packet.substr(kPacketHeaderLength);
-    Xfer x;
-    x.code = std::stoi(p.substr(0, 2), nullptr, 16);
-    x.b = std::uint32_t(std::stoul(p.substr(2, 8), nullptr, 16));
-    x.c = std::stoi(p.substr(10, 2), nullptr, 16);
-    x.d = std::uint32_t(std::stoul(p.substr(12, 8), nullptr, 16));
-    x.text = p.substr(20);
+// A datagram begins with its sender's serial.
+Xfer ParseDatagram(const std::string& s) {
+    Xfer x = ParseFields(s, 8);
+    if (s.size() >= 8) x.sender = std::uint32_t(std::stoul(s.substr(0, 8), nullptr, 16));
     return x;
+}
+
+Xfer ParsePacket(const std::string& packet) {
+    return ParseFields(packet, kPacketHeaderLength);
 }
 
 std::string NamePayload(const std::string& name, const std::string& skin) {
@@ -173,31 +171,7 @@ protected:
         return numbered;
     }
 
-    // The client's pump, with the file socket's datagrams handed to the frame.
-    void Pump(int rounds) {
-        auto& loop = platform::EventLoop::Instance();
-        for (int i = 0; i < rounds; ++i) {
-            loop.Wait(kPumpWaitMs);
-            platform::Message m;
-            while (loop.Peek(m, true)) {
-                if (m.id == kMsgReceiveXfer) {
-                    // As the frame takes them.
-                    TakeFileDatagram(reinterpret_cast<const DatagramBlock*>(m.lParam));
-                    std::free(reinterpret_cast<void*>(m.lParam));
-                } else {
-                    platform::DispatchSocketMessage(m);
-                }
-            }
-            QFNStepper();
-            char buffer[kPacketBufferBytes];
-            std::int32_t from = -1;
-            std::int32_t n;
-            while ((n = QFNReadChannel(1, &from, buffer, sizeof buffer)) > 0) {
-                std::int32_t length = VerifyPacket(buffer, n);
-                if (length > 0) analyzePacket(buffer, length, from);
-            }
-        }
-    }
+    void Pump(int rounds) { PumpClient(rounds); }
     bool PumpUntil(const std::function<bool()>& done) {
         for (int i = 0; i < kRounds; ++i) {
             if (done()) return true;
