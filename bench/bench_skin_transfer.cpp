@@ -60,7 +60,8 @@ struct AddressList {
     int port = 0;
 
     AddressList() {
-        if (!listener.Create(platform::SocketKind::kStream, 0, "127.0.0.1") || !listener.Listen()) std::abort();
+        if (!listener.Create(platform::SocketKind::kStream, 0, "127.0.0.1") || !listener.Listen())
+            std::abort();
         platform::SocketAddress own;
         listener.GetSockName(own);
         port = own.port;
@@ -185,7 +186,8 @@ struct Rig {
         const std::int32_t port = FileSocketPort();
         if (::write(toOwner, &port, sizeof port) != sizeof port) std::abort();
         while (!stdfs::exists(copy)) asker->Pump();
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (stdfs::file_size(copy) != kSkinBytes) std::abort();
         return seconds;
     }

@@ -216,7 +216,8 @@ std::string DecodeBlock(const std::string& text, std::size_t count) {
 std::string EncodeBlock(const std::string& original, std::size_t block) {
     std::uint8_t bytes[kXferBlockBytes] = {};
     const std::size_t at = block * kXferBlockBytes;
-    const std::size_t n = at < original.size() ? std::min<std::size_t>(kXferBlockBytes, original.size() - at) : 0;
+    const std::size_t n =
+        at < original.size() ? std::min<std::size_t>(kXferBlockBytes, original.size() - at) : 0;
     for (std::size_t i = 0; i < n; ++i) bytes[i] = std::uint8_t(original[at + i]);
     return EncodeXferBlock(bytes, int(n));
 }
@@ -228,8 +229,8 @@ TEST_F(KepSkinTransferTest, TheWearerServesItsSkinOverTheFileSocketsAndNoForgerI
     auto asker = JoinAs("127.0.0.3", kGuest, 0x23);
     ASSERT_NE(asker, nullptr);
 
-    Send(*asker, 'x', "06" + Hex8(kMe) + "00" + Hex8(0) + kSkinFile + ",127.0.0.3," +
-                         std::to_string(asker->files.Port()));
+    Send(*asker, 'x',
+         "06" + Hex8(kMe) + "00" + Hex8(0) + kSkinFile + ",127.0.0.3," + std::to_string(asker->files.Port()));
     int from = 0;
     const Xfer offer = ParseDatagram(PumpUntilDatagram(asker->files, &from));
     ASSERT_EQ(offer.code, kXferInfo) << "the offer comes straight to the asker's file socket";
@@ -266,8 +267,8 @@ TEST_F(KepSkinTransferTest, TheWearerServesItsSkinOverTheFileSocketsAndNoForgerI
     EXPECT_EQ(SentThroughServer('x'), 0) << "every answer went over the file socket";
 
     // A request naming some other address as the asker's is answered through the server only.
-    Send(*asker, 'x', "06" + Hex8(kMe) + "00" + Hex8(0) + kSkinFile + ",127.0.0.9," +
-                         std::to_string(stranger.Port()));
+    Send(*asker, 'x',
+         "06" + Hex8(kMe) + "00" + Hex8(0) + kSkinFile + ",127.0.0.9," + std::to_string(stranger.Port()));
     EXPECT_TRUE(PumpUntil([&] { return SentThroughServer('x') == 1; }));
     const std::vector<Xfer> relayed = asker->TransferPackets();
     ASSERT_EQ(relayed.size(), 1u);
@@ -311,7 +312,8 @@ TEST_F(KepSkinTransferTest, AMissingSkinComesFromItsWearerAndResumesWhenTheWeare
         EXPECT_EQ(owner->files.Receive(0), "");
 
         for (std::uint32_t block = 0; block < kBlocksBeforeTheEnd; ++block) {
-            owner->files.SendTo(FilePort(), Datagram(kHost, kXferData, kMe, 0, block, EncodeBlock(original, block)));
+            owner->files.SendTo(FilePort(),
+                                Datagram(kHost, kXferData, kMe, 0, block, EncodeBlock(original, block)));
             ask = ParseDatagram(PumpUntilDatagram(owner->files));
             ASSERT_EQ(ask.code, kXferGimme);
             ASSERT_EQ(ask.d, block + 1);
@@ -330,10 +332,12 @@ TEST_F(KepSkinTransferTest, AMissingSkinComesFromItsWearerAndResumesWhenTheWeare
     EXPECT_EQ(asks[0].d, kBlocksBeforeTheEnd * 64);
     EXPECT_EQ(std::uint32_t(asks[0].c), FileByteSumBytewise(PartialPath(), kBlocksBeforeTheEnd * 64) & 0xFF);
 
-    back->files.SendTo(FilePort(), Datagram(kHost, kXferInfo, kMe, 0, (kBlocksBeforeTheEnd << 16) | 1000, kSkinFile));
+    back->files.SendTo(FilePort(),
+                       Datagram(kHost, kXferInfo, kMe, 0, (kBlocksBeforeTheEnd << 16) | 1000, kSkinFile));
     Xfer next = ParseDatagram(PumpUntilDatagram(back->files));
     for (int guard = 0; next.code == kXferGimme && guard < 20; ++guard) {
-        back->files.SendTo(FilePort(), Datagram(kHost, kXferData, kMe, 0, next.d, EncodeBlock(original, next.d)));
+        back->files.SendTo(FilePort(),
+                           Datagram(kHost, kXferData, kMe, 0, next.d, EncodeBlock(original, next.d)));
         next = ParseDatagram(PumpUntilDatagram(back->files));
     }
     EXPECT_EQ(next.code, kXferThankYou);

@@ -7,9 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <string>
-
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/game_messages.h"
@@ -152,7 +151,8 @@ TEST_F(UdpFileSocket, ATakenPortPassesToTheNextAndNoFreePortIsTraced) {
     EXPECT_GT(FileSocketPort(), first.port);
     EXPECT_LT(FileSocketPort(), first.port + kTries);
     const std::string trace = test_support::ReadWholeFile(folder / "trace.txt");
-    EXPECT_NE(trace.find("Unable to open UDP file socket on port " + std::to_string(first.port)), std::string::npos)
+    EXPECT_NE(trace.find("Unable to open UDP file socket on port " + std::to_string(first.port)),
+              std::string::npos)
         << trace;
     CloseUdpFileSocket();
 
@@ -166,7 +166,8 @@ TEST_F(UdpFileSocket, ATakenPortPassesToTheNextAndNoFreePortIsTraced) {
     EXPECT_EQ(OpenUdpFileSocket(platform::kNoWindow), 0);
     EXPECT_FALSE(IsFileSocketOpen());
     EXPECT_EQ(FileSocketPort(), 0) << "a request then offers no port, and answers come through the server";
-    EXPECT_NE(test_support::ReadWholeFile(folder / "trace.txt").find("No UDP file socket"), std::string::npos);
+    EXPECT_NE(test_support::ReadWholeFile(folder / "trace.txt").find("No UDP file socket"),
+              std::string::npos);
     SetTraceMask(0);
 }
 
