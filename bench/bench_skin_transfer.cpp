@@ -101,20 +101,21 @@ struct Client {
         if (QFNOpenNetwork(1, ("/connect 127.0.0.1:" + std::to_string(listPort)).c_str(), callback) != 1)
             std::abort();
         const std::uint32_t other = serial == kAsker ? kOwner : kAsker;
-        while (QFNGetBinding(std::int32_t(other)) == 0) Pump();
+        for (auto& loop = platform::EventLoop::Instance(); QFNGetBinding(std::int32_t(other)) == 0;) {
+            loop.Wait(kPumpMs);
+            platform::Message m;
+            while (loop.Peek(m, true)) platform::DispatchSocketMessage(m);
+            QFNStepper();
+        }
         if (OpenUdpFileSocket(platform::kNoWindow) != 0 || !IsFileSocketOpen()) std::abort();
     }
+    // Only the file socket's blocks: once the list is in, the link has nothing more to say.
     void Pump() {
         auto& loop = platform::EventLoop::Instance();
         loop.Wait(kPumpMs);
         platform::Message m;
-        while (loop.Peek(m, true)) {
-            if (m.id == kMsgReceiveXfer)
-                ReceiveFileDatagram(m.lParam);
-            else
-                platform::DispatchSocketMessage(m);
-        }
-        QFNStepper();
+        while (loop.Peek(m, true, [](const platform::Message& x) { return x.id == kMsgReceiveXfer; }))
+            ReceiveFileDatagram(m.lParam);
     }
 };
 
