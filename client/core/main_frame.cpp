@@ -390,8 +390,7 @@ std::intptr_t CMainFrame::OnFatalError(std::uintptr_t kind, std::intptr_t) {
 
 // The datagram's block is the receiver's to free; its handling comes with the file transfers.
 std::intptr_t CMainFrame::ReceiveXFER(std::uintptr_t, std::intptr_t block) {
-    TakeFileDatagram(reinterpret_cast<const DatagramBlock*>(block));
-    std::free(reinterpret_cast<void*>(block));
+    ReceiveFileDatagram(block);
     return 0;
 }
 

@@ -65,7 +65,12 @@ int OpenOutgoingTransfer(std::string_view file, std::string_view path, std::int6
         if (slots[i].useCount > 0) continue;
         std::int64_t length = 0;
         if (!GetFileLength(path, &length)) return -1;
-        slots[i] = OutgoingTransfer{std::string(file), length, std::string(peerAddress), 0, 0, 1, now};
+        slots[i] = OutgoingTransfer{};
+        slots[i].file = file;
+        slots[i].size = length;
+        slots[i].peerAddress = peerAddress;
+        slots[i].useCount = 1;
+        slots[i].lastTick = now;
         size = length;
         return i;
     }
@@ -91,8 +96,14 @@ int OpenIncomingTransfer(std::uint32_t owner, int handle, std::int64_t size, std
         }
     }
     if (free < 0 || file.empty()) return -1;
-    slots[free] = IncomingTransfer{
-        handle, owner, size, 0, now, 0, std::string(file) + std::string(kPartialSuffix), std::string(file)};
+    slots[free] = IncomingTransfer{};
+    IncomingTransfer& in = slots[free];
+    in.handle = handle;
+    in.owner = owner;
+    in.size = size;
+    in.lastTick = now;
+    in.partialName = std::string(file) + std::string(kPartialSuffix);
+    in.fileName = file;
     return free;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 inline constexpr int kXferAsk = 1;
 inline constexpr int kXferInfo = 2;
@@ -27,14 +28,22 @@ std::string EncodeXferBlock(const std::uint8_t* bytes, int count);
 // Fills out with the 64 bytes of 128 characters; false when the text is shorter.
 bool DecodeXferBlock(std::string_view text, std::array<std::uint8_t, kXferBlockBytes>& out);
 
+// A player served from a slot, and the "address,port" its blocks go to (empty: through the server).
+struct TransferAsker {
+    std::uint32_t serial = 0;
+    std::string peerAddress;
+};
+
 struct OutgoingTransfer {
     std::string file;
     std::int64_t size = 0;
     std::string peerAddress;
-    std::uint32_t asker = 0;
+    std::uint32_t asker = 0;  // the latest
     std::int64_t bytesSent = 0;
     int useCount = 0;
     std::uint32_t lastTick = 0;
+    // Everyone sharing the slot: a block or a thank-you counts only from one of them.
+    std::vector<TransferAsker> askers;
 };
 
 struct IncomingTransfer {
@@ -46,6 +55,8 @@ struct IncomingTransfer {
     std::int64_t nextBlock = 0;
     std::string partialName;
     std::string fileName;  // the name asked for
+    // Where the offer came from as a datagram; empty when it came through the server.
+    std::string peerAddress;
 };
 
 struct TransferTables {

@@ -1,6 +1,7 @@
 #include "session/skin_transfer.h"
 
 #include <array>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -93,6 +94,18 @@ void ReloadWearers(std::string_view skin) {
     }
 }
 
+TransferAsker* FindAsker(OutgoingTransfer& out, std::uint32_t serial) {
+    for (TransferAsker& a : out.askers)
+        if (a.serial == serial) return &a;
+    return nullptr;
+}
+
+// A datagram speaks for an asker only from the address that asker gave; a message through the
+// server was checked there.
+bool FromAsker(const TransferAsker* asker, const std::string& peer) {
+    return asker && (peer.empty() || peer == asker->peerAddress);
+}
+
 void Offer(std::uint32_t sender, std::int32_t c, std::int32_t d, std::string_view file,
            const std::string& peer) {
     const std::string skin = SkinOfTransferName(file);
@@ -110,7 +123,15 @@ void Offer(std::uint32_t sender, std::int32_t c, std::int32_t d, std::string_vie
         if (--Transfers().outgoing[slot].useCount <= 0) Transfers().outgoing[slot] = OutgoingTransfer{};
         return;
     }
-    Transfers().outgoing[slot].asker = sender;
+    OutgoingTransfer& out = Transfers().outgoing[slot];
+    // Asking again (after a stall, say) keeps the one share, or the slot would never be thanked free.
+    if (TransferAsker* again = FindAsker(out, sender)) {
+        if (out.useCount > 1) --out.useCount;
+        again->peerAddress = peer;
+    } else {
+        out.askers.push_back(TransferAsker{sender, peer});
+    }
+    out.asker = sender;
     SendPacket('x', kXferInfo, std::int32_t(sender), slot,
                std::int32_t((firstBlock << kFirstBlockShift) | (size & kSizeMask)), file, peer);
 }
@@ -130,6 +151,7 @@ void TakeOffer(std::uint32_t sender, std::int32_t c, std::int32_t d, std::string
     if (slot < 0) return;
     IncomingTransfer& in = Transfers().incoming[slot];
     in.fileName = file;
+    in.peerAddress = peer;
     // Whatever lies past the resume point is stale.
     const std::string partial = in.partialName;
     if (std::optional<std::string> old = platform::fs::ReadAll(partial);
@@ -146,7 +168,7 @@ void TakeOffer(std::uint32_t sender, std::int32_t c, std::int32_t d, std::string
 void SendBlock(std::uint32_t sender, std::int32_t c, std::int32_t d, const std::string& peer) {
     if (c < 0 || c >= kXferSlots || d < 0) return;
     OutgoingTransfer& out = Transfers().outgoing[c];
-    if (out.useCount < 1 || out.asker != sender) return;
+    if (out.useCount < 1 || !FromAsker(FindAsker(out, sender), peer)) return;
     std::uint8_t bytes[kXferBlockBytes] = {};
     int count = 0;
     ReadFileAt(InProgramFolder(out.file), std::int64_t(d) * kXferBlockBytes, bytes, kXferBlockBytes, &count);
@@ -161,6 +183,7 @@ void TakeBlock(std::uint32_t sender, std::int32_t c, std::int32_t d, std::string
     const int slot = OpenIncomingTransfer(sender, c, 0, {}, platform::clock::TickCount());
     if (slot < 0) return;
     IncomingTransfer& in = Transfers().incoming[slot];
+    if (!peer.empty() && peer != in.peerAddress) return;  // not where the offer came from
     std::array<std::uint8_t, kXferBlockBytes> bytes{};
     if (!DecodeXferBlock(text, bytes)) return;
     const std::int64_t offset = std::int64_t(d) * kXferBlockBytes;
@@ -201,6 +224,23 @@ void TakeBlock(std::uint32_t sender, std::int32_t c, std::int32_t d, std::string
     ForgetAsked(sender, in.fileName);
     SendPacket('x', kXferThankYou, std::int32_t(sender), c, 0, {}, peer);
     in = IncomingTransfer{};
+}
+
+void ThankedFor(OutgoingTransfer& out, std::uint32_t sender, const std::string& peer) {
+    TransferAsker* asker = FindAsker(out, sender);
+    if (out.useCount < 1 || !FromAsker(asker, peer)) return;
+    out.askers.erase(out.askers.begin() + (asker - out.askers.data()));
+    if (--out.useCount == 0) out = OutgoingTransfer{};
+}
+
+// "address,port" of a datagram address text and a port, empty unless both are usable.
+std::string DatagramPeer(std::string_view address, std::string_view port) {
+    int number = 0;
+    const auto [end, ec] = std::from_chars(port.data(), port.data() + port.size(), number);
+    if (address.empty() || ec != std::errc() || end != port.data() + port.size() || number <= 0 ||
+        number > 0xFFFF)
+        return {};
+    return std::string(address) + "," + std::to_string(number);
 }
 
 }  // namespace
@@ -267,8 +307,10 @@ void OnFileTransferPacket(std::uint32_t sender, int operation, std::int32_t b, s
                 file = text.substr(0, comma);
                 if (comma != std::string_view::npos) {
                     const std::string_view at = text.substr(comma + 1);
-                    const std::string_view address = at.substr(0, at.find(','));
-                    if (IsBoundAddressOf(sender, address)) answerTo = std::string(at);
+                    const std::size_t portAt = at.find(',');
+                    const std::string_view address = at.substr(0, portAt);
+                    if (portAt != std::string_view::npos && IsBoundAddressOf(sender, address))
+                        answerTo = DatagramPeer(address, at.substr(portAt + 1));
                 }
             }
             Offer(sender, c, d, file, answerTo);
@@ -284,10 +326,7 @@ void OnFileTransferPacket(std::uint32_t sender, int operation, std::int32_t b, s
             if (toMe) TakeBlock(sender, c, d, text, peer);
             return;
         case kXferThankYou:
-            if (toMe && c >= 0 && c < kXferSlots) {
-                OutgoingTransfer& out = Transfers().outgoing[c];
-                if (out.useCount > 0 && --out.useCount == 0) out = OutgoingTransfer{};
-            }
+            if (toMe && c >= 0 && c < kXferSlots) ThankedFor(Transfers().outgoing[c], sender, peer);
             return;
         default:
             return;

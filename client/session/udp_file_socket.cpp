@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "core/game_messages.h"
+#include "core/trace_log.h"
 #include "platform/clock.h"
 #include "platform/event_loop.h"
 #include "platform/socket_blocking.h"
@@ -17,22 +18,25 @@
 
 namespace {
 
-constexpr std::uint32_t kIdleSleepMs = 100;
+constexpr int kIdleWaitMs = 100;
 constexpr std::uint32_t kBurstSleepMs = 50;
 constexpr int kBurstBeforeSleeping = 5;
 constexpr std::uint32_t kStopStepMs = 100;
 constexpr std::uint32_t kStopLimitMs = 30000;
 constexpr std::size_t kHeaderChars = 8 + 2 + 8 + 2 + 8;
+// As the library's own UDP socket: the port counter counts on, so two clients on one computer
+// with the same "UDP Port" each find one.
+constexpr int kPortTries = 11;
+constexpr std::uint32_t kTraceTransfer = 2;
 
 enum ThreadState : int { kStopped = 0, kRunning = 1, kStopAsked = 2 };
 
 struct FileSocket {
-    // The GUI thread sends while the receive thread reads: every call on the socket is under the lock,
-    // and the reader only polls inside it.
+    // The GUI thread sends while the receive thread reads: every call that leaves an error on the
+    // socket is under the lock, and the reader only polls inside it.
     std::mutex lock;
     std::unique_ptr<platform::BlockingSocket> socket;
     bool open = false;
-    std::string ownAddress;
     int ownPort = 0;
     std::atomic<int> state{kStopped};
     std::thread reader;
@@ -74,7 +78,8 @@ void UdpReceiveThread(platform::WindowHandle frame) {
             if (error != platform::SocketError::kWouldBlock && error != platform::SocketError::kTimedOut)
                 break;
             if (burst > 0) --burst;
-            platform::clock::Sleep(kIdleSleepMs);
+            // Outside the lock, so sends go on; the socket is closed only after this thread ends.
+            s.socket->WaitReadable(kIdleWaitMs);
             continue;
         }
         // An empty datagram carries no message; anyone may send one, so it must not stop the reader.
@@ -103,25 +108,39 @@ std::string BoundAddressOf(std::uint32_t serial) {
     return text;
 }
 
+void TraceTransfer(const std::string& text) {
+    TraceLog(kTraceTransfer, text.c_str());
+}
+
+std::unique_ptr<platform::BlockingSocket> BindFileSocket() {
+    for (int attempt = 0; attempt < kPortTries; ++attempt) {
+        const std::int32_t port = QFNGetNextUDPPort();
+        auto socket = std::make_unique<platform::BlockingSocket>();
+        if (port >= 0 && port <= 0xFFFF && socket->Create(platform::SocketKind::kDatagram, std::uint16_t(port)))
+            return socket;
+        TraceTransfer("Unable to open UDP file socket on port " + std::to_string(port));
+        if (port == 0) break;  // any port failed: another try finds none either
+    }
+    TraceTransfer("No UDP file socket: files come through the server");
+    return nullptr;
+}
+
 }  // namespace
 
 int OpenUdpFileSocket(platform::WindowHandle frame) {
     FileSocket& s = Socket();
     if (s.open) return 0;
-    auto socket = std::make_unique<platform::BlockingSocket>();
-    if (!socket->Create(platform::SocketKind::kDatagram, std::uint16_t(QFNGetNextUDPPort()))) return 0;
+    std::unique_ptr<platform::BlockingSocket> socket = BindFileSocket();
+    // Without one the session goes on, and answers come through the server.
+    if (!socket) return 0;
     socket->SetTimeouts(platform::kDefaultSocketTimeoutMs, 0);
     platform::SocketAddress own;
     socket->GetSockName(own);
-    char address[kSocAddressTextSize] = {};
-    std::int32_t tcpPort = 0;
-    QFNGetMySocInfo(address, &tcpPort);
     {
         std::lock_guard<std::mutex> hold(s.lock);
         s.socket = std::move(socket);
         s.open = true;
         s.ownPort = own.port;
-        s.ownAddress = address;
     }
     s.state.store(kRunning);
     try {
@@ -148,7 +167,6 @@ int CloseUdpFileSocket() {
     if (s.socket) s.socket->Close();
     s.socket.reset();
     s.open = false;
-    s.ownAddress.clear();
     s.ownPort = 0;
     return 0;
 }
@@ -158,7 +176,12 @@ bool IsFileSocketOpen() {
 }
 
 std::string FileSocketAddress() {
-    return Socket().ownAddress;
+    if (!Socket().open) return {};
+    // Asked each time: where the server sees this client is known only once its list arrived.
+    char address[kSocAddressTextSize] = {};
+    std::int32_t tcpPort = 0;
+    if (QFNGetMySocInfo(address, &tcpPort) != 1) return {};
+    return address;
 }
 
 int FileSocketPort() {
@@ -200,4 +223,9 @@ void TakeFileDatagram(const DatagramBlock* block) {
     if (!IsBoundAddressOf(sender, address)) return;
     OnFileTransferPacket(sender, code, std::int32_t(b), c, std::int32_t(d), text.substr(kHeaderChars),
                          address, block->port);
+}
+
+void ReceiveFileDatagram(std::intptr_t block) {
+    TakeFileDatagram(reinterpret_cast<const DatagramBlock*>(block));
+    std::free(reinterpret_cast<void*>(block));
 }

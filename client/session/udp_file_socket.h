@@ -39,5 +39,7 @@ std::uint32_t& FileTransferBytes();
 // transfer exchange when it came from the address the server lists for that serial. Frees
 // nothing; a null block is ignored.
 void TakeFileDatagram(const DatagramBlock* block);
+// What the frame does with a posted block (lParam of 0x4CA): takes it as above and frees it.
+void ReceiveFileDatagram(std::intptr_t block);
 // Whether the address text is the one the server's list gives the serial.
 bool IsBoundAddressOf(std::uint32_t serial, std::string_view address);

@@ -44,6 +44,10 @@ public:
     int SendTo(const void* data, int length, const SocketAddress& to);
     int ReceiveFrom(void* buffer, int size, SocketAddress& from);
 
+    // Whether data (or an error) is waiting within timeoutMs; changes nothing, so one thread may
+    // wait while another sends.
+    bool WaitReadable(int timeoutMs) const;
+
     bool GetPeerName(SocketAddress& out) const;
     bool GetSockName(SocketAddress& out) const;
     bool SetBroadcast(bool on);
@@ -58,7 +62,7 @@ private:
     bool Fail(SocketError error);
     bool Fail();
     // kNone when the descriptor became ready for the events in time.
-    SocketError WaitFor(bool forWrite, int timeoutMs);
+    SocketError WaitFor(bool forWrite, int timeoutMs) const;
 
     int fd_ = -1;
     SocketKind kind_ = SocketKind::kStream;

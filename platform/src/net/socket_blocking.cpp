@@ -64,7 +64,7 @@ bool BlockingSocket::Create(SocketKind kind, std::uint16_t port, const std::stri
     return true;
 }
 
-SocketError BlockingSocket::WaitFor(bool forWrite, int timeoutMs) {
+SocketError BlockingSocket::WaitFor(bool forWrite, int timeoutMs) const {
     pollfd p{fd_, short(forWrite ? POLLOUT : POLLIN), 0};
     auto start = SteadyClock::now();
     for (;;) {
@@ -73,6 +73,10 @@ SocketError BlockingSocket::WaitFor(bool forWrite, int timeoutMs) {
         if (n == 0) return SocketError::kTimedOut;
         if (errno != EINTR) return net::LastSystemError();
     }
+}
+
+bool BlockingSocket::WaitReadable(int timeoutMs) const {
+    return fd_ >= 0 && WaitFor(false, timeoutMs) == SocketError::kNone;
 }
 
 bool BlockingSocket::Connect(const std::string& host, std::uint16_t port, int timeoutMs) {

@@ -34,7 +34,6 @@
 namespace packet_test {
 namespace {
 
-constexpr int kPumpWaitMs = 10;
 constexpr int kRounds = 1500;
 constexpr std::int32_t kNumberingWaitMs = 1500;
 constexpr int kBranTladdr = 0x21;
@@ -87,22 +86,7 @@ protected:
         return false;
     }
 
-    void Pump(int rounds) {
-        auto& loop = platform::EventLoop::Instance();
-        for (int i = 0; i < rounds; ++i) {
-            loop.Wait(kPumpWaitMs);
-            platform::Message m;
-            while (loop.Peek(m, true)) platform::DispatchSocketMessage(m);
-            QFNStepper();
-            char buffer[kPacketBufferBytes];
-            std::int32_t from = -1;
-            std::int32_t n;
-            while ((n = QFNReadChannel(1, &from, buffer, sizeof buffer)) > 0) {
-                std::int32_t length = VerifyPacket(buffer, n);
-                if (length > 0) analyzePacket(buffer, length, from);
-            }
-        }
-    }
+    void Pump(int rounds) { PumpClient(rounds); }
 
     // Bran says a chat packet; pumps until the log changes or the rounds run out.
     std::string BranSays(kep_test::TcpPeer& bran, const std::string& payload) {

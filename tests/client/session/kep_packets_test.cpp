@@ -49,7 +49,6 @@ namespace {
 
 constexpr int kOptionQuickBubbles = 12;  // the Book of Options' balloons as long as their text
 
-constexpr int kPumpWaitMs = 10;
 constexpr int kRounds = 1500;
 constexpr std::int32_t kNumberingWaitMs = 1500;
 constexpr int kHostTladdr = 0x21;
@@ -91,23 +90,7 @@ protected:
         return false;
     }
 
-    // The client's pump: socket notices, the stepper, and every verified line to the dispatcher.
-    void Pump(int rounds) {
-        auto& loop = platform::EventLoop::Instance();
-        for (int i = 0; i < rounds; ++i) {
-            loop.Wait(kPumpWaitMs);
-            platform::Message m;
-            while (loop.Peek(m, true)) platform::DispatchSocketMessage(m);
-            QFNStepper();
-            char buffer[kPacketBufferBytes];
-            std::int32_t from = -1;
-            std::int32_t n;
-            while ((n = QFNReadChannel(1, &from, buffer, sizeof buffer)) > 0) {
-                std::int32_t length = VerifyPacket(buffer, n);
-                if (length > 0) analyzePacket(buffer, length, from);
-            }
-        }
-    }
+    void Pump(int rounds) { PumpClient(rounds); }
 
     // Pumps until the sender has a hero slot.
     bool PumpUntilSlot(std::uint32_t serial) {

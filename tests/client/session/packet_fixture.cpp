@@ -4,10 +4,13 @@
 #include <sstream>
 
 #include "community/roster.h"
+#include "core/game_messages.h"
 #include "core/trace_log.h"
 #include "hero/hero_table.h"
 #include "platform/files.h"
+#include "platform/event_loop.h"
 #include "platform/null_backend.h"
+#include "platform/socket_async.h"
 #include "play/items/possessions.h"
 #include "session/packet_dispatcher.h"
 #include "session/packet_stats.h"
@@ -15,6 +18,7 @@
 #include "session/peer_session.h"
 #include "session/player_identity.h"
 #include "session/send_packet.h"
+#include "session/udp_file_socket.h"
 #include "session/session_services.h"
 #include "world/fixed_text.h"
 
@@ -99,6 +103,29 @@ std::string PacketTest::TraceText() {
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+void PacketTest::PumpClient(int rounds) {
+    constexpr int kPumpWaitMs = 10;
+    auto& loop = platform::EventLoop::Instance();
+    for (int i = 0; i < rounds; ++i) {
+        loop.Wait(kPumpWaitMs);
+        platform::Message m;
+        while (loop.Peek(m, true)) {
+            if (m.id == kMsgReceiveXfer)
+                ReceiveFileDatagram(m.lParam);
+            else
+                platform::DispatchSocketMessage(m);
+        }
+        QFNStepper();
+        char buffer[kPacketBufferBytes];
+        std::int32_t from = -1;
+        std::int32_t n;
+        while ((n = QFNReadChannel(1, &from, buffer, sizeof buffer)) > 0) {
+            std::int32_t length = VerifyPacket(buffer, n);
+            if (length > 0) analyzePacket(buffer, length, from);
+        }
+    }
 }
 
 }  // namespace packet_test

@@ -45,6 +45,9 @@ protected:
     // Puts an actor of that serial into the scene slot.
     Actor& PlaceActor(int slot, std::int32_t serial);
     std::string TraceText();
+    // The client's pump when its library is linked to a server: socket notices and file-socket
+    // datagrams, the stepper, and every verified line to the dispatcher.
+    void PumpClient(int rounds);
 
     test_support::TempDir programDir;
     test_support::TempDir configDir;

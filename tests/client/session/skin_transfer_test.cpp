@@ -256,5 +256,32 @@ TEST_F(SkinTransferTest, ARepeatedBlockIsIgnoredAndTwoAskersShareASlot) {
     EXPECT_TRUE(Taken(kMe).empty()) << "a repeat asks for nothing";
 }
 
+// Each asker of a shared slot is served until it says thank you; asking again holds no second share.
+TEST_F(SkinTransferTest, EveryAskerOfASharedSlotIsServedAndAskingAgainHoldsOneShare) {
+    Write("owner/skins/reed.bmp", Bytes(200, 1));
+    Be(kHost);
+    for (std::uint32_t asker : {kMe, kGuest, kMe}) OnFileTransferPacket(asker, kXferAsk, kHost, 0, 0, "skins\\reed.bmp");
+    const std::vector<Xfer> offers = Taken(kHost);
+    ASSERT_EQ(offers.size(), 3u);
+    const int slot = offers[0].c;
+    EXPECT_EQ(Transfers().outgoing[slot].useCount, 2);
+    for (std::uint32_t asker : {kMe, kGuest, kForger}) {
+        OnFileTransferPacket(asker, kXferGimme, kHost, slot, 1, {});
+        const std::vector<Xfer> data = Taken(kHost);
+        if (asker == kForger) {
+            EXPECT_TRUE(data.empty()) << "not an asker";
+            continue;
+        }
+        ASSERT_EQ(data.size(), 1u);
+        EXPECT_EQ(data[0].code, kXferData);
+        EXPECT_EQ(std::uint32_t(data[0].b), asker);
+        EXPECT_EQ(data[0].d, 1);
+    }
+    for (std::uint32_t asker : {kForger, kMe, kMe, kGuest}) {
+        OnFileTransferPacket(asker, kXferThankYou, kHost, slot, 0, {});
+        EXPECT_EQ(Transfers().outgoing[slot].useCount, asker == kGuest ? 0 : 1 + (asker == kForger)) << asker;
+    }
+}
+
 }  // namespace
 }  // namespace packet_test

@@ -6,13 +6,21 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "core/game_messages.h"
+#include "core/trace_log.h"
 #include "platform/clock.h"
 #include "platform/event_loop.h"
+#include "platform/files.h"
+#include "platform/profile.h"
 #include "platform/socket_blocking.h"
+#include "qfnet_exports.h"
 #include "session/file_transfer_tables.h"
+#include "test_support.h"
 
 namespace {
 
@@ -113,6 +121,54 @@ TEST_F(UdpFileSocket, ADatagramFromAnAddressTheServerDoesNotListIsIgnored) {
     TakeFileDatagram(nullptr);
     std::free(block);
     EXPECT_FALSE(IsBoundAddressOf(0xABCD, "127.0.0.1"));
+}
+
+// Two clients on one computer share the "UDP Port" setting: the second goes on to the next free
+// port, and when none of its tries is free it says so and goes on without one.
+TEST_F(UdpFileSocket, ATakenPortPassesToTheNextAndNoFreePortIsTraced) {
+    constexpr int kTries = 11;
+    test_support::TempDir folder;
+    test_support::ScopedEnv config("XDG_CONFIG_HOME", folder.Path());
+    platform::fs::SetCurrentFolder(folder.Path());
+    SetTraceMask(2);
+    // The first of the ports is surely taken: this test holds it.
+    std::vector<std::unique_ptr<platform::BlockingSocket>> held;
+    held.push_back(std::make_unique<platform::BlockingSocket>());
+    ASSERT_TRUE(held[0]->Create(platform::SocketKind::kDatagram, 0));
+    platform::SocketAddress first;
+    held[0]->GetSockName(first);
+    auto UseSetting = [&] {
+        std::filesystem::create_directories(folder / "Quill Fen");
+        test_support::WriteWholeFile(folder / "Quill Fen/QFNET.ini",
+                                     "[Network Settings]\r\nUDP Port=" + std::to_string(first.port) + "\r\n");
+        platform::profile::ForgetCache();
+        GetTelnetSettings();
+    };
+
+    UseSetting();
+    ASSERT_EQ(OpenUdpFileSocket(platform::kNoWindow), 0);
+    ASSERT_TRUE(IsFileSocketOpen());
+    EXPECT_GT(FileSocketPort(), first.port);
+    EXPECT_LT(FileSocketPort(), first.port + kTries);
+    const std::string trace = test_support::ReadWholeFile(folder / "trace.txt");
+    EXPECT_NE(trace.find("Unable to open UDP file socket on port " + std::to_string(first.port)),
+              std::string::npos)
+        << trace;
+    CloseUdpFileSocket();
+
+    // Every port it would try is taken (by this test, or by whoever holds one it cannot bind).
+    for (int i = 1; i < kTries; ++i) {
+        auto socket = std::make_unique<platform::BlockingSocket>();
+        if (socket->Create(platform::SocketKind::kDatagram, std::uint16_t(first.port + i)))
+            held.push_back(std::move(socket));
+    }
+    UseSetting();
+    EXPECT_EQ(OpenUdpFileSocket(platform::kNoWindow), 0);
+    EXPECT_FALSE(IsFileSocketOpen());
+    EXPECT_EQ(FileSocketPort(), 0) << "a request then offers no port, and answers come through the server";
+    EXPECT_NE(test_support::ReadWholeFile(folder / "trace.txt").find("No UDP file socket"),
+              std::string::npos);
+    SetTraceMask(0);
 }
 
 }  // namespace
