@@ -5,6 +5,8 @@
 
 #include <deque>
 #include <functional>
+#include <string>
+#include <utility>
 
 #include "platform/message_ids.h"
 #include "platform/null_backend.h"
@@ -17,15 +19,23 @@ public:
     static constexpr std::uintptr_t kTimerId = 77;
     static constexpr std::uint32_t kStepMs = 10;
     using Step = std::function<void(platform::Window& dialog)>;
+    using Ready = std::function<bool(platform::Window& dialog)>;
 
     ModalScript() { CreateEx(0, "script", platform::WS_POPUP, platform::Rect{0, 0, 1, 1}, nullptr); }
     ~ModalScript() override {
         if (IsWindow()) DestroyWindow();
     }
     // Runs once the modal loop dispatches; each step posts the next.
-    void Then(Step step) {
-        steps_.push_back(std::move(step));
+    void Then(Step step) { When({}, std::move(step)); }
+    // Waits, tick after tick, until ready holds for the active window, then runs.
+    void When(Ready ready, Step step) {
+        steps_.push_back({std::move(ready), std::move(step)});
         if (steps_.size() == 1) SetTimer(kTimerId, kStepMs);
+    }
+    // Waits until the active window's caption begins with caption.
+    void WhenActive(std::string caption, Step step) {
+        When([caption](platform::Window& w) { return w.GetWindowText().rfind(caption, 0) == 0; },
+             std::move(step));
     }
     std::intptr_t WindowProc(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override {
         if (message != platform::WM_TIMER || wParam != kTimerId)
@@ -34,9 +44,12 @@ public:
             KillTimer(kTimerId);
             return 0;
         }
-        Step step = std::move(steps_.front());
+        platform::Window* active = platform::Window::GetActiveWindow();
+        const Ready& ready = steps_.front().first;
+        if (ready && (!active || !ready(*active))) return 0;
+        Step step = std::move(steps_.front().second);
         steps_.pop_front();
-        if (platform::Window* active = platform::Window::GetActiveWindow()) step(*active);
+        if (active) step(*active);
         if (steps_.empty()) KillTimer(kTimerId);
         return 0;
     }
@@ -50,8 +63,15 @@ public:
         platform::null_backend::InjectMouse(platform::null_backend::MouseAction::kLeftUp, p);
     }
 
+    // A step that clicks the dialog's control with this id.
+    static Step ClickItem(int id) {
+        return [id](platform::Window& dialog) {
+            if (platform::Window* control = dialog.GetDlgItem(id)) Click(*control);
+        };
+    }
+
 private:
-    std::deque<Step> steps_;
+    std::deque<std::pair<Ready, Step>> steps_;
 };
 
 }  // namespace test_support
