@@ -59,7 +59,7 @@ inline std::string PlayNowScript(bool chooser, const std::string& typed, int pla
                                  int pickAt = 0) {
     std::string s = "at 1500 click 400 300\nat " + std::to_string(playAt) + " click 250 185\n";
     // "/connect" shows the library's terminal window: its Play Game starts the session.
-    s += "at " + std::to_string(playAt + kTerminalPlayAfterMs) + " click 120 505\n";
+    s += "at " + std::to_string(playAt + kTerminalPlayAfterMs) + " click 116 491\n";
     if (!typed.empty()) s += "at 14000 text \"" + typed + "\"\nat 14200 key enter\n";
     if (chooser) pickAt = 15000;
     if (pickAt > 0) s += "at " + std::to_string(pickAt) + " click 280 198\n";
