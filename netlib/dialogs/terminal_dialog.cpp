@@ -5,7 +5,6 @@
 #include "library_settings.h"
 #include "library_state.h"
 #include "platform/caret.h"
-#include "platform/controls_buttons.h"
 #include "platform/controls_common.h"
 #include "platform/desktop.h"
 #include "platform/message_loop.h"
