@@ -97,7 +97,7 @@ extern "C" std::int32_t QFNOpenNetwork(platform::WindowHandle window, const char
     if (lib.players) std::memset(lib.players, 0, sizeof(NetPlayer) * std::size_t(lib.playerCount));
     lib.channelOpen.fill(false);
     lib.networkType = kNetworkNone;
-    qfnet::SetTerminalOpen(false);
+    qfnet::ForgetTerminal();
 
     qfnet::ChooserResult chosen = qfnet::RunNetworkChooser(window);
     if (chosen.result == kDialogOk && !chosen.solo) {
@@ -117,7 +117,7 @@ extern "C" std::int32_t QFNOpenNetwork(platform::WindowHandle window, const char
 
 extern "C" std::int32_t QFNCloseNetwork(std::int32_t) {
     auto& lib = Lib();
-    qfnet::SetTerminalOpen(false);
+    qfnet::ForgetTerminal();
     lib.sessionCallback = nullptr;
     lib.numbering.numbered = false;
     lib.browserConnected = false;

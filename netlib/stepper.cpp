@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "dialogs/terminal.h"
 #include "library_state.h"
 #include "lobby_line.h"
 #include "numbering.h"
@@ -66,6 +67,8 @@ void HandleLine(std::string_view line, std::int32_t unexamined) {
 extern "C" std::int32_t QFNStepper() {
     auto& lib = Lib();
     if (!qfnet::IsLinkType(lib.networkType)) return 0;
+    // The open terminal window reads the link itself.
+    if (qfnet::IsTerminalOpen()) return 0;
     std::int32_t lines = 0;
     char buffer[kReadSize];
     for (int round = 0; round < kMaxReadsPerStep; ++round) {

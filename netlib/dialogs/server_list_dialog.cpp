@@ -8,7 +8,6 @@
 
 #include "dialogs/bio_dialog.h"
 #include "dialogs/make_server.h"
-#include "dialogs/terminal.h"
 #include "library_settings.h"
 #include "library_state.h"
 #include "platform/clock.h"
@@ -474,7 +473,7 @@ int RunServerBrowser(platform::WindowHandle parent) {
     // A player who never filled in the bio is asked for it before the first list.
     if (!BioWasSet()) RunBioDialog(platform::Window::FromHandle(parent));
     CServerListDlg browser(platform::Window::FromHandle(parent));
-    if (browser.DoModal() != 1 || RunTerminalWindow(parent, Chosen().address, true) != 1) {
+    if (browser.DoModal() != 1) {
         lib.browserConnected = false;
         HangupTelnet();
         CloseTelnet();

@@ -78,7 +78,7 @@ private:
     std::size_t menuAskedEntry_ = std::size_t(-1);  // the row whose player query is out
 };
 
-// Opens TCP, runs the browser and, after CONNECT, waits in the terminal window for the link.
+// Opens TCP and runs the browser; after CONNECT play starts at once, with no terminal window.
 // 1 connected, 2 cancelled.
 int RunServerBrowser(platform::WindowHandle parent);
 

@@ -1,7 +1,6 @@
 #pragma once
-// The terminal window the link shows before play. Its screen and link side are real; the window
-// itself is a stand-in until the platform has its fixed font and caret: it keeps the text it is
-// sent while "open" and reports Play at once.
+// The terminal window the direct links show before play: its screen, the open window the
+// transports write to, and what its timer and keys do with the link.
 
 #include <cstdint>
 #include <string>
@@ -12,15 +11,19 @@
 
 namespace qfnet {
 
-bool IsTerminalOpen();
-void SetTerminalOpen(bool open);
-// Shows the terminal modally under the given name; 1 when the player pressed Play.
-int RunTerminalWindow(platform::WindowHandle parent, const std::string& name, bool showBanner);
-// What the open terminal was sent, for checks; bounded.
-const std::string& TerminalText();
-void ClearTerminalText();
+class CTerminalDlg;
 
-// The open terminal's screen; SendToTerminal and the link's bytes feed it.
+// The open terminal window, null when none.
+CTerminalDlg* OpenTerminal();
+inline bool IsTerminalOpen() {
+    return OpenTerminal() != nullptr;
+}
+// Opening a session forgets a window left from the last one; it stops being fed.
+void ForgetTerminal();
+// Shows the terminal modally under the given name; 1 when the player pressed Play Game.
+int RunTerminalWindow(platform::WindowHandle parent, const std::string& name, bool showBanner);
+
+// The terminal's screen; SendToTerminal and the link's bytes feed it.
 TerminalEmulator& TerminalScreen();
 // The window's timer step: reads up to kTerminalReadMax bytes of the link; rules lines are
 // stored, other lobby lines dropped, anything else goes to the screen. The bytes read.
@@ -28,5 +31,7 @@ inline constexpr std::int32_t kTerminalReadMax = 800;
 std::int32_t TerminalReadStep();
 // What the player types: one byte at a time down the link, echoed with "Local Echo".
 void TerminalTyped(std::string_view bytes);
+// Keys that stand for a sequence (the arrows): down the link, never echoed.
+void TerminalSendKey(std::string_view sequence);
 
 }  // namespace qfnet

@@ -43,6 +43,10 @@ std::int32_t TerminalReadStep() {
     return got;
 }
 
+void TerminalSendKey(std::string_view sequence) {
+    WriteNetwork(sequence.data(), std::int32_t(sequence.size()), 0);
+}
+
 void TerminalTyped(std::string_view bytes) {
     for (char c : bytes) {
         WriteNetwork(&c, 1, 0);

@@ -20,6 +20,7 @@ constexpr int kQuietMs = 400;
 constexpr std::uint32_t kSerialA = 0x00000111;
 constexpr std::uint32_t kSerialB = 0x00000222;
 constexpr int kTraceDispatch = 4;
+constexpr int kTerminalPlayAfterMs = 1000;
 
 // The game folder's content is shared (linked); the program, its libraries and whatever it writes
 // (save, temp, sernums, trace.txt) are the client's own.
@@ -51,12 +52,14 @@ struct Client {
     platform::process::Child child;
 };
 
-// Title, main menu, "Play now" at playAt; the world list comes once the name states settle.
+// Title, main menu, "Play now" at playAt, Play Game in the terminal; the world list comes once the name states settle.
 // The chooser types its line on the world list, then picks the first world at 15 s; a later
 // player may pick the world the chooser named (pickAt, 0 for never).
 inline std::string PlayNowScript(bool chooser, const std::string& typed, int playAt, int quitAt,
                                  int pickAt = 0) {
     std::string s = "at 1500 click 400 300\nat " + std::to_string(playAt) + " click 250 185\n";
+    // "/connect" shows the library's terminal window: its Play Game starts the session.
+    s += "at " + std::to_string(playAt + kTerminalPlayAfterMs) + " click 116 491\n";
     if (!typed.empty()) s += "at 14000 text \"" + typed + "\"\nat 14200 key enter\n";
     if (chooser) pickAt = 15000;
     if (pickAt > 0) s += "at " + std::to_string(pickAt) + " click 280 198\n";

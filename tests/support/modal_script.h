@@ -5,6 +5,8 @@
 
 #include <deque>
 #include <functional>
+#include <string>
+#include <utility>
 
 #include "platform/message_ids.h"
 #include "platform/null_backend.h"
@@ -18,7 +20,7 @@ public:
     static constexpr std::uint32_t kStepMs = 10;
     using Step = std::function<void(platform::Window& dialog)>;
     using Ready = std::function<bool(platform::Window& dialog)>;
-    // How long a ThenWhen step waits for its moment before it runs anyway.
+    // How long a When step waits for its moment before it runs anyway.
     static constexpr std::uint32_t kReadyWaitTicks = 2000;
 
     ModalScript() { CreateEx(0, "script", platform::WS_POPUP, platform::Rect{0, 0, 1, 1}, nullptr); }
@@ -26,12 +28,17 @@ public:
         if (IsWindow()) DestroyWindow();
     }
     // Runs once the modal loop dispatches; each step posts the next.
-    void Then(Step step) { ThenWhen(nullptr, std::move(step)); }
+    void Then(Step step) { When(nullptr, std::move(step)); }
     // Runs once ready(active window) holds (a real carrier's answer, a window that opens late),
     // checked on each tick; after kReadyWaitTicks it runs anyway, so that a failing test ends.
-    void ThenWhen(Ready ready, Step step) {
+    void When(Ready ready, Step step) {
         steps_.push_back({std::move(ready), std::move(step)});
         if (steps_.size() == 1) SetTimer(kTimerId, kStepMs);
+    }
+    // Waits until the active window's caption begins with caption.
+    void WhenActive(std::string caption, Step step) {
+        When([caption](platform::Window& w) { return w.GetWindowText().rfind(caption, 0) == 0; },
+             std::move(step));
     }
     std::intptr_t WindowProc(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override {
         if (message != platform::WM_TIMER || wParam != kTimerId)
@@ -57,6 +64,13 @@ public:
         platform::null_backend::InjectMouse(platform::null_backend::MouseAction::kMove, p);
         platform::null_backend::InjectMouse(platform::null_backend::MouseAction::kLeftDown, p);
         platform::null_backend::InjectMouse(platform::null_backend::MouseAction::kLeftUp, p);
+    }
+
+    // A step that clicks the dialog's control with this id.
+    static Step ClickItem(int id) {
+        return [id](platform::Window& dialog) {
+            if (platform::Window* control = dialog.GetDlgItem(id)) Click(*control);
+        };
     }
 
 private:

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "gdi/font_cache.h"
+#include "gdi/oem_glyphs.h"
 #include "gdi/raster.h"
 #include "gdi/text_layout.h"
 #include "platform/device_context.h"
@@ -103,17 +104,25 @@ void RenderLine(Surface& target, const Rect& clip, const OpenFont& font, int x, 
 }  // namespace
 
 Size DeviceContext::GetTextExtent(std::string_view text) const {
+    if (IsOemFixedFont(font_)) return Size{OemFixedWidth(UpToNul(text)), kOemFixedCellHeight};
     const OpenFont& font = GetOpenFont(font_);
     return Size{Measure(font, text), font.metrics.height};
 }
 
 TextMetrics DeviceContext::GetTextMetrics() const {
+    if (IsOemFixedFont(font_)) return OemFixedMetrics();
     return GetOpenFont(font_).metrics;
 }
 
 bool DeviceContext::TextOut(int x, int y, std::string_view text) {
-    const OpenFont& font = GetOpenFont(font_);
     text = UpToNul(text);
+    if (IsOemFixedFont(font_)) {
+        DrawOemText(*target_, DrawClip(), x + origin_.x, y + origin_.y, text,
+                    ResolveColour(*target_, palette_, textColour_), bkMode_ == BkMode::kOpaque,
+                    ResolveColour(*target_, palette_, bkColour_));
+        return true;
+    }
+    const OpenFont& font = GetOpenFont(font_);
     RenderLine(*target_, DrawClip(), font, x + origin_.x, y + origin_.y, text, -1,
                ResolveColour(*target_, palette_, textColour_), bkMode_ == BkMode::kOpaque,
                ResolveColour(*target_, palette_, bkColour_));
@@ -122,9 +131,12 @@ bool DeviceContext::TextOut(int x, int y, std::string_view text) {
 
 int DeviceContext::DrawText(std::string_view text, Rect& rect, unsigned flags) {
     text = UpToNul(text);
-    const OpenFont& font = GetOpenFont(font_);
-    int lineHeight = font.metrics.height;
-    MeasureText measure = [&font](std::string_view s) { return Measure(font, s); };
+    const bool oem = IsOemFixedFont(font_);
+    const OpenFont& font = GetOpenFont(oem ? Font{} : font_);
+    int lineHeight = oem ? kOemFixedCellHeight : font.metrics.height;
+    MeasureText measure = [&font, oem](std::string_view s) {
+        return oem ? OemFixedWidth(s) : Measure(font, s);
+    };
     std::vector<TextLine> lines;
     if (!text.empty()) lines = LayoutText(text, flags, rect.Width(), measure);
     int total = int(lines.size()) * lineHeight;
@@ -154,8 +166,12 @@ int DeviceContext::DrawText(std::string_view text, Rect& rect, unsigned flags) {
             x = rect.left + (rect.Width() - line.width) / 2;
         else if (flags & kDtRight)
             x = rect.right - line.width;
-        RenderLine(*target_, DrawClip(), font, x + origin_.x, lineY + origin_.y, line.text, line.underlined,
-                   textValue, bkMode_ == BkMode::kOpaque, bkValue);
+        if (oem)
+            DrawOemText(*target_, DrawClip(), x + origin_.x, lineY + origin_.y, line.text, textValue,
+                        bkMode_ == BkMode::kOpaque, bkValue);
+        else
+            RenderLine(*target_, DrawClip(), font, x + origin_.x, lineY + origin_.y, line.text,
+                       line.underlined, textValue, bkMode_ == BkMode::kOpaque, bkValue);
         lineY += lineHeight;
     }
     clip_ = savedClip;

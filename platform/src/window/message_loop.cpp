@@ -31,6 +31,7 @@ int MsUntilNextDeadline() {
     };
     for (const auto& t : st.timers) consider(t.due);
     if (st.runLimit && !st.runQuitPosted) consider(st.runStart + st.runMs);
+    if (int blink = MsUntilCaretBlink(); blink >= 0) consider(now + std::uint32_t(blink));
     return int(best);
 }
 
@@ -125,6 +126,7 @@ bool PeekMessage(Message& out, WindowHandle window, std::uint32_t min, std::uint
             return true;
         }
     }
+    ws::StepCaretBlink();
     ws::Compose();
     // Descriptors that became ready (sockets, the quit signals) post their messages also to a loop
     // that only peeks and never waits.

@@ -153,6 +153,7 @@ void ComposeTree(Window& w, const Rect& clip, Surface& desktop) {
             std::copy(src, src + c.Width(), desktop.Row32(y) + c.left);
         }
     }
+    DrawCaretOver(w, c, desktop);
     Rect childClip = Intersect(c, DesktopClientRect(w));
     if (childClip.IsEmpty()) return;
     for (Window* child : Window::Internal::Children(w)) ComposeTree(*child, childClip, desktop);
@@ -214,6 +215,7 @@ void ActivateNext(Window* leaving) {
 
 void ForgetWindow(Window& w) {
     auto& st = S();
+    ForgetCaretOf(w);
     if (st.host == &w) st.host = nullptr;
     if (st.focus == &w || (st.focus && w.IsChild(st.focus))) st.focus = nullptr;
     if (st.capture == &w) st.capture = nullptr;

@@ -178,6 +178,13 @@ void BeginTracking(Window& w, int hit, Point desktop);
 // True while a drag or close-button press owns the mouse.
 bool TrackMouse(Point desktop, bool leftUp);
 
+// The caret (caret.cpp): drawn over its owner's pixels as they are composed; its blink is a deadline.
+void DrawCaretOver(const Window& w, const Rect& clip, Surface& desktop);
+int MsUntilCaretBlink();
+// Marks the caret for composing when its blink phase turned.
+void StepCaretBlink();
+void ForgetCaretOf(const Window& w);
+
 // Timers and the run limit.
 void RemoveTimersOf(WindowHandle window);
 // Time until the next timer or run limit, -1 when none.

@@ -28,6 +28,7 @@
 #include "session/packet_codec.h"
 #include "session/packet_dispatcher.h"
 #include "session/peer_packet.h"
+#include "terminal_play.h"
 #include "world/fixed_text.h"
 #include "world/options.h"
 
@@ -74,6 +75,8 @@ protected:
 
     bool Connect() {
         QFNInit(1, peers, 64);
+        test_support::ModalScript play;  // the player presses Play Game in the terminal
+        test_support::PlayGameInTheTerminal(play);
         if (QFNOpenNetwork(1, ("/connect 127.0.0.1:" + std::to_string(kep.Port())).c_str(), nullptr) != 1)
             return false;
         QFNOpenChannel(1, 0);

@@ -20,6 +20,7 @@
 #include "platform/socket_async.h"
 #include "session/packet_codec.h"
 #include "session/peer_packet.h"
+#include "terminal_play.h"
 #include "world/options.h"
 
 namespace packet_test {
@@ -85,6 +86,8 @@ protected:
 
     bool Connect() {
         QFNInit(1, peers, 64);
+        test_support::ModalScript play;  // the player presses Play Game in the terminal
+        test_support::PlayGameInTheTerminal(play);
         if (QFNOpenNetwork(1, ("/connect 127.0.0.1:" + std::to_string(kep.Port())).c_str(), nullptr) != 1)
             return false;
         QFNOpenChannel(1, 0);

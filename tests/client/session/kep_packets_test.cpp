@@ -39,6 +39,7 @@
 #include "session/player_identity.h"
 #include "session/send_packet.h"
 #include "session/session_start.h"
+#include "terminal_play.h"
 #include "world/fixed_text.h"
 #include "world/options.h"
 #include "world/quest_reader.h"
@@ -78,6 +79,8 @@ protected:
 
     bool Connect(SessionCallback callback = nullptr) {
         QFNInit(1, peers, 64);
+        test_support::ModalScript play;  // the player presses Play Game in the terminal
+        test_support::PlayGameInTheTerminal(play);
         if (QFNOpenNetwork(1, ("/connect 127.0.0.1:" + std::to_string(kep.Port())).c_str(), callback) != 1)
             return false;
         QFNOpenChannel(1, 0);

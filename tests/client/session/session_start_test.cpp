@@ -29,6 +29,7 @@
 #include "session/network_pump.h"
 #include "session/server_rules.h"
 #include "session/session_services.h"
+#include "terminal_play.h"
 #include "trace.h"
 
 namespace packet_test {
@@ -64,6 +65,7 @@ protected:
         App().startTime = platform::clock::SecondsSince1970();
         frame->nameState = -1;
         frame->sessionOpen = 0;
+        test_support::PlayGameInTheTerminal(play);
     }
     ~PlayNowTest() override {
         QFNCloseNetwork(0);
@@ -101,6 +103,7 @@ protected:
     PolicySource savedPolicy = ThePolicySource();
     std::function<int(std::string_view, std::string_view, std::uint32_t)> savedBox;
     std::vector<std::string> captions;
+    test_support::ModalScript play;  // the player presses Play Game in the terminal
 };
 
 TEST_F(PlayNowTest, AWelcomeOpensTheSessionNumbersAndGreets) {
@@ -201,6 +204,7 @@ TEST_F(GatedPlayNowTest, AnAliasWithAColonPassesTheGateAndTheWindowTalksToTheSer
         ~RealTicksAfter() { platform::clock::SetTickSource({}); }
     } realTicksAfter;
     platform::clock::SetTickSource([&] { return realMs() + skipped; });
+    play.SetTimer(test_support::ModalScript::kTimerId, test_support::ModalScript::kStepMs);  // on the new clock
     auto nextSend = [&](std::uint32_t sentAt) {
         while (realMs() < sentAt + kServerLineGapMs) Pump();
         skipped += kAdminSendGapMs;

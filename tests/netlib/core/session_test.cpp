@@ -8,6 +8,7 @@
 #include "platform/message_ids.h"
 #include "platform/null_backend.h"
 #include "platform/profile.h"
+#include "terminal_play.h"
 #include "test_support.h"
 #include "transports/link_box.h"
 
@@ -55,6 +56,8 @@ TEST_F(SessionTest, ModeWords) {
         if (c.result != 1)
             for (int i = 0; i < kWindowsToClose; ++i)
                 script.Then([](platform::Window& active) { active.SendMessage(platform::WM_CLOSE); });
+        else  // the player presses Play Game in the terminal window
+            test_support::PlayGameInTheTerminal(script);
         EXPECT_EQ(QFNOpenNetwork(1, c.mode, nullptr), c.result) << c.mode;
         // A failed attempt leaves its type for the caller's close.
         std::int32_t attempted = !c.given                                  ? kNetworkNone

@@ -74,7 +74,7 @@ protected:
         QFNInit(platform::kNoWindow, players_.data(), std::int32_t(players_.size()));
         // A player who filled in the bio goes straight to the server list.
         qfnet::WriteBio({"Wren", "Wren Tally", "unknown", "Harbour"});
-        qfnet::ClearTerminalText();
+        qfnet::ForgetTerminal();
     }
     void TearDown() override {
         QFNCloseNetwork(0);
@@ -104,7 +104,7 @@ protected:
     }
     // Presses the terminal's Play Game once it shows.
     void PlayInTerminal(ModalScript& script) {
-        script.ThenWhen([](platform::Window& w) { return CaptionStarts(w, kTerminalCaption); },
+        script.When([](platform::Window& w) { return CaptionStarts(w, kTerminalCaption); },
                         [this](platform::Window& terminal) {
                             seen_.push_back(terminal.GetWindowText());
                             int play = ButtonWithText(terminal, "Play Game");
@@ -114,7 +114,7 @@ protected:
     }
     // Notes the window with the caption once it is active, then closes it as its close box would.
     void CloseWhenShown(ModalScript& script, const std::string& caption) {
-        script.ThenWhen([caption](platform::Window& w) { return CaptionStarts(w, caption); },
+        script.When([caption](platform::Window& w) { return CaptionStarts(w, caption); },
                         [this](platform::Window& w) {
                             seen_.push_back(w.GetWindowText());
                             if (auto* chooser = dynamic_cast<qfnet::CNetChooserDlg*>(&w))
@@ -185,7 +185,7 @@ TEST_F(ChooserRoads, KepModeWordListsRealServersAndConnectsToThePickedOne) {
                 return int(i);
         return -1;
     };
-    script.ThenWhen([&](platform::Window& w) { return hallRow(w) >= 0; },
+    script.When([&](platform::Window& w) { return hallRow(w) >= 0; },
                     [&](platform::Window& w) {
                         seen_.push_back(w.GetWindowText());
                         auto* list = dynamic_cast<qfnet::CServerListDlg&>(w).Item<platform::ListView>(
@@ -269,7 +269,7 @@ TEST_F(TelnetRoads, AnAddressFromTheBookReachesTheServer) {
     Book(qfnet::kBookInternet, "Evergreen Hall", Address());
     ModalScript script;
     script.Then(Choose(qfnet::kEntryTelnet));
-    script.ThenWhen([](platform::Window& w) { return CaptionStarts(w, "Address Book"); },
+    script.When([](platform::Window& w) { return CaptionStarts(w, "Address Book"); },
                     ConnectTo("Evergreen Hall"));
     PlayInTerminal(script);
     ASSERT_EQ(QFNOpenNetwork(platform::kNoWindow, "", nullptr), 1);
@@ -353,7 +353,7 @@ TEST_F(SerialRoads, ModemDialsTheBooksNumberAndTheModemAnswers) {
     StartModem();
     ModalScript script;
     script.Then(Choose(qfnet::kEntryModem));
-    script.ThenWhen([](platform::Window& w) { return CaptionStarts(w, "Address Book"); }, ConnectTo("Wren"));
+    script.When([](platform::Window& w) { return CaptionStarts(w, "Address Book"); }, ConnectTo("Wren"));
     PlayInTerminal(script);
     ASSERT_EQ(QFNOpenNetwork(platform::kNoWindow, "", nullptr), 1);
     EXPECT_EQ(qfnet::Lib().networkType, kNetworkSerial);

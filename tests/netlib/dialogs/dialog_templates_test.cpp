@@ -14,6 +14,7 @@
 #include "dialogs/net_options.h"
 #include "dialogs/proxy_dialog.h"
 #include "dialogs/scope_dialog.h"
+#include "dialogs/terminal_dialog.h"
 #include "dialogs/version_dialog.h"
 #include "library_state.h"
 #include "platform/profile.h"
@@ -36,12 +37,13 @@ TEST(DialogTemplates, TheLibrarysDialogsPassTheModuleCheck) {
     dialogs.push_back(std::make_unique<qfnet::CVersionDlg>(nullptr));
     dialogs.push_back(std::make_unique<qfnet::CProxyDlg>(nullptr));
     dialogs.push_back(std::make_unique<qfnet::CScopeDlg>(nullptr));
+    dialogs.push_back(std::make_unique<qfnet::CTerminalDlg>(nullptr, "", false));
     std::vector<platform::DialogTemplate> templates;
     for (auto& dialog : dialogs) {
         ASSERT_NE(dialog->Template(), nullptr);
         templates.push_back(*dialog->Template());
     }
-    const std::vector<int> ids = {102, 103, 105, 133, 136, 138, 129, 142};
+    const std::vector<int> ids = {102, 103, 105, 133, 136, 138, 129, 142, 134, 104};
     for (std::size_t i = 0; i < ids.size(); ++i) EXPECT_EQ(templates[i].id, ids[i]);
     platform::ResourceModule module;
     module.name = "qfnet-dialogs-check";

@@ -15,6 +15,7 @@
 #include "dialogs/library_help.h"
 #include "dialogs/net_options.h"
 #include "dialogs/terminal.h"
+#include "dialogs/terminal_dialog.h"
 #include "library_settings.h"
 #include "library_state.h"
 #include "modal_script.h"
@@ -23,6 +24,7 @@
 #include "platform/process.h"
 #include "platform/profile.h"
 #include "services/player_bio.h"
+#include "terminal_play.h"
 #include "test_support.h"
 #include "transport.h"
 
@@ -147,6 +149,8 @@ TEST_F(NetChooserTest, ShowsTheSixEntriesWithTheListOnlyForMultiplayer) {
 TEST_F(NetChooserTest, IpxModeWordPlaysThroughTheTerminal) {
     FakeIpx::Counts().openResult = 1;
     GiveMode(kNetworkIpx);
+    test_support::ModalScript script;
+    test_support::PlayGameInTheTerminal(script);
     qfnet::ChooserResult chosen = qfnet::RunNetworkChooser(platform::kNoWindow);
     EXPECT_EQ(chosen.result, 1);
     EXPECT_FALSE(chosen.solo);
@@ -180,6 +184,8 @@ TEST_F(NetChooserTest, FailedIpxLeavesTheChooserOpenOnItsEntry) {
 TEST_F(NetChooserTest, TelnetModeWordListensOrDialsAndNamesTheTerminal) {
     FakeTcp::Counts().openResult = 0;
     GiveMode(kNetworkTcp, qfnet::kConnectDial, "127.0.0.1:8000");
+    test_support::ModalScript script;
+    test_support::PlayGameInTheTerminal(script);
     qfnet::ChooserResult chosen = qfnet::RunNetworkChooser(platform::kNoWindow);
     EXPECT_EQ(chosen.result, 1);
     EXPECT_EQ(chosen.entry, qfnet::kEntryTelnet);
@@ -188,6 +194,7 @@ TEST_F(NetChooserTest, TelnetModeWordListensOrDialsAndNamesTheTerminal) {
     EXPECT_EQ(qfnet::Lib().terminalName, "Address from command line");
 
     GiveMode(kNetworkTcp, qfnet::kConnectListen, "127.0.0.1:0");
+    test_support::PlayGameInTheTerminal(script);
     EXPECT_EQ(qfnet::RunNetworkChooser(platform::kNoWindow).result, 1);
     EXPECT_EQ(FakeTcp::Counts().listens, 1);
 }
@@ -254,6 +261,7 @@ TEST_F(NetChooserTest, NullModemOpensThePortWithItsBannerAndName) {
         chooser.Item<platform::ComboBox>(qfnet::kChooserListId)->SetCurSel(qfnet::kEntryNullModem);
         chooser.PostMessage(platform::WM_COMMAND, platform::IDOK);
     });
+    test_support::PlayGameInTheTerminal(script);
     qfnet::ChooserResult chosen = qfnet::RunNetworkChooser(platform::kNoWindow);
     EXPECT_EQ(chosen.result, 1);
     EXPECT_EQ(chosen.entry, qfnet::kEntryNullModem);
@@ -296,6 +304,8 @@ TEST_F(NetChooserTest, HelpButtonsOpenTheLibrarysPages) {
                                                              qfnet::kConnectNone, "");
          },
          qfnet::kBookHelpId, "netbook.htm", "Wait For Call"},
+        {[] { return std::make_unique<qfnet::CTerminalDlg>(nullptr, "Null-modem cable", false); },
+         qfnet::kTerminalHelpId, "netterminal.htm", "Play Game"},
     };
     for (const Case& c : cases) {
         fs::remove(opened / "page");

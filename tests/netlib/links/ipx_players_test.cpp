@@ -15,6 +15,7 @@
 #include "platform/clock.h"
 #include "platform/ipx_socket.h"
 #include "platform/socket_blocking.h"
+#include "terminal_play.h"
 
 namespace links_test {
 namespace {
@@ -30,6 +31,8 @@ int PlayOne(int player) {
     std::vector<NetPlayer> table(64);
     qfnet::Lib() = qfnet::LibraryState{};
     QFNInit(1, table.data(), std::int32_t(table.size()));
+    test_support::ModalScript play;  // the player presses Play Game in the terminal
+    test_support::PlayGameInTheTerminal(play);
     if (QFNOpenNetwork(1, "/ipx", nullptr) != 1 || QFNGetNetworkType() != kNetworkIpx) return kOpenFailed;
     const std::int32_t serial = 0x100 + player;
     std::int32_t index = -1, tladdr = 0, host = 0;

@@ -48,14 +48,13 @@ void LinksFixture::SetUp() {
     Settings("Telnet Port=0\r\nUDP Port=0\r\n");
     qfnet::Lib() = qfnet::LibraryState{};
     QFNInit(1, players_.data(), std::int32_t(players_.size()));
-    qfnet::ClearTerminalText();
 }
 
 void LinksFixture::TearDown() {
     CloseIPX();
     CloseComm();
     CloseMplayer();
-    qfnet::SetTerminalOpen(false);
+    qfnet::ForgetTerminal();
     qfnet::Lib() = qfnet::LibraryState{};
 }
 

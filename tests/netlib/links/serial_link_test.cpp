@@ -12,7 +12,8 @@
 #include <memory>
 #include <vector>
 
-#include "dialogs/terminal.h"
+#include "../terminal_text.h"
+#include "dialogs/terminal_dialog.h"
 #include "library_state.h"
 #include "links_fixture.h"
 #include "platform/clock.h"
@@ -131,13 +132,14 @@ TEST_F(SerialLinkTest, ModemCommandsAsBytes) {
     EXPECT_EQ(PeerReads(7), "ATS0=1\r");
     EXPECT_EQ(qfnet::Lib().terminalBanner, "\r\nWaiting for incoming call\r\n");
 
-    qfnet::SetTerminalOpen(true);
+    qfnet::CTerminalDlg terminal(nullptr, "", false);
+    ASSERT_TRUE(terminal.CreateModeless());
     auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(HangupModem(), 0);
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
     EXPECT_EQ(PeerReads(7), "+++ATH\r");
     EXPECT_EQ(IsCommOpen(), 1) << "hanging up leaves the port open";
-    EXPECT_NE(qfnet::TerminalText().find("\r\nHanging up modem\r\n"), std::string::npos);
+    EXPECT_NE(netlib_test::ShownOnTerminal().find("\nHanging up modem\n"), std::string::npos);
 }
 
 // The test plays a Hayes modem on the far end: it answers the dial, and the answers show in the
@@ -148,7 +150,8 @@ TEST_F(SerialLinkTest, ModemAnswersShowInTheTerminalThenLinesFlow) {
     lib.networkType = kNetworkSerial;
     auto* ops = qfnet::TransportFor(kNetworkSerial);
     ASSERT_EQ(ops->open(), 0);
-    qfnet::SetTerminalOpen(true);
+    qfnet::CTerminalDlg terminal(nullptr, "", false);
+    ASSERT_TRUE(terminal.CreateModeless());
     ASSERT_EQ(ops->dial("5551234", 0), 0);
     EXPECT_EQ(PeerReads(12), "ATDT5551234\r");
     const std::string answers = "\r\nRING\r\nCONNECT 9600\r\n";
@@ -159,14 +162,16 @@ TEST_F(SerialLinkTest, ModemAnswersShowInTheTerminalThenLinesFlow) {
         return screen.RowText(2).substr(0, 12) == "CONNECT 9600";
     }));
     EXPECT_EQ(screen.RowText(1).substr(0, 4), "RING");
-    qfnet::SetTerminalOpen(false);
 
+    // A line that comes while the terminal is open waits for the game, which gets it after Play Game.
     lib.numbering.ownTladdr = 1;
     QFNOpenChannel(2, 0);
     EXPECT_EQ(QFNWriteChannel(2, 0, "over the wire", 13), 13);
     EXPECT_EQ(PeerReads(22), SealedLine("QF201over the wire"));
     std::string line = SealedLine("QF202and back");
     ASSERT_EQ(peer_.Write(line.data(), int(line.size())), int(line.size()));
+    EXPECT_EQ(QFNStepper(), 0) << "the game reads nothing while the terminal is open";
+    terminal.SendMessage(platform::WM_COMMAND, platform::IDOK);  // Play Game
     char buffer[64];
     std::int32_t index = -1;
     ASSERT_TRUE(WaitUntil([&] {

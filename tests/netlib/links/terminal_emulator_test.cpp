@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -128,6 +129,35 @@ TEST(TerminalEmulator, OriginModeHomesToTheRegion) {
     EXPECT_EQ(t.Row(), 3);
     t.Feed(Esc("[?6l") + Esc("J"));
     EXPECT_EQ(t.Row(), 0);
+}
+
+// What a program on the far side writes for a VT100, as the system's own terminal database says.
+TEST(TerminalEmulator, TputOutputForAVt100) {
+    const char* script =
+        "export TERM=vt100; tput clear; printf menu; tput cup 4 9; tput bold; printf HOT; tput sgr0; "
+        "printf ' plain'; tput cup 10 0; printf abcdef; tput cub1; tput cub1; tput el; tput cup 10 20; "
+        "tput rev; printf R; tput sgr0; tput csr 2 10; tput cup 12 0; tput cuu 3; printf up";
+    std::string out;
+    if (FILE* p = popen(script, "r")) {
+        char buffer[256];
+        while (std::size_t n = fread(buffer, 1, sizeof buffer, p)) out.append(buffer, n);
+        pclose(p);
+    }
+    ASSERT_FALSE(out.empty());
+    TerminalEmulator t;
+    t.Feed(std::string(30, 'x') + "\r\n");
+    t.Feed(out);
+    EXPECT_EQ(t.RowText(0).substr(0, 5), "menu ") << "cleared first";
+    EXPECT_EQ(t.RowText(4).substr(9, 9), "HOT plain");
+    EXPECT_EQ(t.At(4, 9).foreground, 15) << "bold is the bright colour";
+    EXPECT_EQ(t.At(4, 13).foreground, 7) << "sgr0 resets it";
+    EXPECT_EQ(t.RowText(10).substr(0, 8), "abcd    ") << "erased from the cursor";
+    EXPECT_EQ(t.At(10, 20).ch, 'R');
+    EXPECT_EQ(t.At(10, 20).foreground, 0) << "reverse swaps the colours";
+    EXPECT_EQ(t.At(10, 20).background, 7);
+    EXPECT_EQ(t.ScrollTop(), 2);
+    EXPECT_EQ(t.ScrollBottom(), 10);
+    EXPECT_EQ(t.RowText(9).substr(0, 2), "up") << "cup 12 0 then three lines up";
 }
 
 }  // namespace

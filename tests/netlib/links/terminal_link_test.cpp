@@ -1,10 +1,12 @@
 // The terminal window's link side on a fake link: what its timer reads goes to the screen, rules
 // lines are stored up to their end, lobby lines dropped; the cursor report and the keys go down.
 #include <deque>
+#include <memory>
 
-#include "dialogs/terminal.h"
+#include "dialogs/terminal_dialog.h"
 #include "library_state.h"
 #include "links_fixture.h"
+#include "platform/message_ids.h"
 #include "transport.h"
 
 namespace links_test {
@@ -48,14 +50,17 @@ protected:
         qfnet::Lib().networkType = kNetworkTcp;
         Inbound().clear();
         Written().clear();
-        qfnet::SetTerminalOpen(true);
+        terminal_ = std::make_unique<qfnet::CTerminalDlg>(nullptr, "", false);
+        ASSERT_TRUE(terminal_->CreateModeless());
     }
     void TearDown() override {
         qfnet::SetTransport(kNetworkTcp, previous_);
+        terminal_.reset();
         qfnet::TerminalScreen().localEcho = false;
         LinksFixture::TearDown();
     }
     const qfnet::TransportOps* previous_ = nullptr;
+    std::unique_ptr<qfnet::CTerminalDlg> terminal_;
 };
 
 TEST_F(TerminalLinkTest, ReadsGoToTheScreenExceptLobbyLines) {
@@ -96,7 +101,7 @@ TEST_F(TerminalLinkTest, CursorReportAndKeysGoDownTheLink) {
 TEST_F(TerminalLinkTest, SendToTerminalNeedsAnOpenWindow) {
     EXPECT_EQ(SendToTerminal("\r\nRING\r\n", -1), 0);
     EXPECT_EQ(qfnet::TerminalScreen().RowText(1).substr(0, 4), "RING");
-    qfnet::SetTerminalOpen(false);
+    terminal_->SendMessage(platform::WM_CLOSE);
     EXPECT_EQ(SendToTerminal("lost", -1), -1);
 }
 

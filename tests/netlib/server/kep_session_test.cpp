@@ -21,6 +21,7 @@
 #include "platform/profile.h"
 #include "platform/socket_async.h"
 #include "qfnet_exports.h"
+#include "terminal_play.h"
 
 namespace e2e_test {
 namespace {
@@ -111,6 +112,8 @@ public:
         if (pinger.Receive(kPingWaitMs).empty()) return 10;
 
         QFNInit(1, table_, kTableSize);
+        test_support::ModalScript play;  // the player presses Play Game in the terminal
+        test_support::PlayGameInTheTerminal(play);
         if (QFNOpenNetwork(1, ("/connect 127.0.0.1:" + std::to_string(port)).c_str(), OnSession) != 1)
             return 11;
         QFNOpenChannel(1, 0);

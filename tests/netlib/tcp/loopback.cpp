@@ -122,13 +122,12 @@ void LoopbackFixture::SetUp() {
     WriteLibrarySettings(config_.Path(), "Telnet Port=0\r\nUDP Port=0\r\n");
     qfnet::Lib() = qfnet::LibraryState{};
     QFNInit(1, players_.data(), std::int32_t(players_.size()));
-    qfnet::ClearTerminalText();
 }
 
 void LoopbackFixture::TearDown() {
     QFNCloseNetwork(0);
     CloseTelnet();
-    qfnet::SetTerminalOpen(false);
+    qfnet::ForgetTerminal();
     qfnet::Lib() = qfnet::LibraryState{};
 }
 

@@ -5,10 +5,12 @@
 #include <cstdio>
 #include <string>
 
-#include "dialogs/terminal.h"
+#include "../terminal_text.h"
+#include "dialogs/terminal_dialog.h"
 #include "library_state.h"
 #include "loopback.h"
 #include "platform/null_backend.h"
+#include "terminal_play.h"
 #include "transports/link_box.h"
 #include "transports/telnet_negotiation.h"
 
@@ -39,25 +41,42 @@ TEST_F(TcpLinkTest, NegotiatesWithATelnetHostThenPassesLobbyLines) {
     int port = std::atoi(text);
     ASSERT_GT(port, 0);
 
-    ASSERT_EQ(QFNOpenNetwork(1, ("/connect 127.0.0.1:" + std::to_string(port)).c_str(), nullptr), 1);
-    qfnet::SetTerminalOpen(true);
+    // In the terminal the player watches the negotiation and the host's prompt, types a login
+    // and presses Play Game before the host answers it.
     QFNSetTraceLevel(1);
-    std::string delivered;
-    EXPECT_TRUE(PumpUntil([&] {
-        delivered += ReadTelnetAll();
-        return delivered.find('\r') != std::string::npos;
-    }));
-    EXPECT_EQ(delivered, "login: " + line);
+    std::string shown;
+    test_support::ModalScript script;
+    script.When(
+        [&](platform::Window& w) {
+            return w.GetWindowText().rfind(test_support::kTerminalCaption, 0) == 0 &&
+                   netlib_test::ShownOnTerminal().find("\nlogin:\n") != std::string::npos;
+        },
+        [&](platform::Window& terminal) {
+            shown = netlib_test::ShownOnTerminal();
+            platform::null_backend::InjectText("wren");
+            platform::null_backend::InjectKey(kEnterKey, true);
+            platform::null_backend::InjectKey(kEnterKey, false);
+            test_support::ModalScript::Click(*terminal.GetDlgItem(platform::IDOK));
+        });
+    ASSERT_EQ(QFNOpenNetwork(1, ("/connect 127.0.0.1:" + std::to_string(port)).c_str(), nullptr), 1);
+    EXPECT_NE(shown.find("Connection established."), std::string::npos) << shown;
+    EXPECT_NE(shown.find("[fd] [03]  DO\nWe WILL"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Sent TERMTYPE "), std::string::npos) << shown;
 
     ASSERT_NE(fgets(text, sizeof text, peer), nullptr);
     // WILL suppress-go-ahead, DO echo, WON'T terminal type, then the terminal type anyway.
     std::string answered = text;
     answered.erase(answered.find_last_not_of("\r\n") + 1);
     EXPECT_EQ(answered, "fffb03fffd01fffc18fffa18004445432d5654313030fff0");
-    const std::string& shown = qfnet::TerminalText();
-    EXPECT_NE(shown.find("Connection established."), std::string::npos);
-    EXPECT_NE(shown.find("[fd] [03]  DO\r\nWe WILL"), std::string::npos) << shown;
-    EXPECT_NE(shown.find("Sent TERMTYPE "), std::string::npos);
+    ASSERT_NE(fgets(text, sizeof text, peer), nullptr);
+    EXPECT_STREQ(text, "wren\n") << "the typed login went down the link";
+
+    std::string delivered;
+    EXPECT_TRUE(PumpUntil([&] {
+        delivered += ReadTelnetAll();
+        return delivered.find('\r') != std::string::npos;
+    }));
+    EXPECT_EQ(delivered, line) << "after Play Game the lobby line is the game's";
 
     QFNCloseNetwork(0);
     pclose(peer);
@@ -67,6 +86,8 @@ TEST_F(TcpLinkTest, LinesBothWaysAndAPeerThatClosesMidLine) {
     int port = 0;
     int listener = ListenLoopback(port);
     ASSERT_GE(listener, 0);
+    test_support::ModalScript play;  // the player presses Play Game in the terminal
+    test_support::PlayGameInTheTerminal(play);
     ASSERT_EQ(QFNOpenNetwork(1, ("/connect 127.0.0.1/" + std::to_string(port)).c_str(), nullptr), 1);
     int server = AcceptWithin(listener, 5000);
     ASSERT_GE(server, 0);
@@ -119,10 +140,11 @@ TEST_F(TcpLinkTest, LinesBothWaysAndAPeerThatClosesMidLine) {
 TEST_F(TcpLinkTest, RefusedDialIsAClosedLink) {
     int port = FreeLoopbackPort();
     ASSERT_EQ(OpenTelnet(), 0);
-    qfnet::SetTerminalOpen(true);
+    qfnet::CTerminalDlg terminal(nullptr, "", false);
+    ASSERT_TRUE(terminal.CreateModeless());
     ASSERT_EQ(DialTelnet(("127.0.0.1:" + std::to_string(port)).c_str(), 0), 0);
-    EXPECT_TRUE(
-        PumpUntil([] { return qfnet::TerminalText().find("Connection Failed.") != std::string::npos; }));
+    EXPECT_TRUE(PumpUntil(
+        [] { return netlib_test::ShownOnTerminal().find("Connection Failed.") != std::string::npos; }));
     EXPECT_EQ(WriteTelnet("x", 1), 0);
     platform::null_backend::InjectKey(kEnterKey, true);  // answers the box
     platform::null_backend::InjectKey(kEnterKey, false);
@@ -130,7 +152,7 @@ TEST_F(TcpLinkTest, RefusedDialIsAClosedLink) {
     EXPECT_EQ(qfnet::LastLinkBoxCaption(), "Connect() failed");
     EXPECT_EQ(qfnet::LastLinkBoxText().rfind("Connect(no.such.host.invalid/1) returned err:", 0), 0u)
         << qfnet::LastLinkBoxText();
-    EXPECT_NE(qfnet::TerminalText().find("Connection aborted.\r\n"), std::string::npos);
+    EXPECT_NE(netlib_test::ShownOnTerminal().find("Connection aborted.\n"), std::string::npos);
     CloseTelnet();
     EXPECT_EQ(DialTelnet("127.0.0.1:1", 0), -1) << "not open";
 }
@@ -143,19 +165,22 @@ TEST_F(TcpLinkTest, SecondIncomingCallIsRefusedAndTheFirstStays) {
     EXPECT_NE(qfnet::Lib().terminalBanner.find("Waiting for an incoming tcp/ip connection."),
               std::string::npos);
     qfnet::Lib().networkType = kNetworkTcp;
-    qfnet::SetTerminalOpen(true);
+    qfnet::CTerminalDlg terminal(nullptr, "", false);
+    ASSERT_TRUE(terminal.CreateModeless());
 
     int first = ConnectLoopback(port);
     ASSERT_GE(first, 0);
-    ASSERT_TRUE(PumpUntil(
-        [] { return qfnet::TerminalText().find("Incoming connection accepted.") != std::string::npos; }));
+    ASSERT_TRUE(PumpUntil([] {
+        return netlib_test::ShownOnTerminal().find("Incoming connection accepted.") != std::string::npos;
+    }));
     int second = ConnectLoopback(port);
     ASSERT_GE(second, 0);
-    ASSERT_TRUE(
-        PumpUntil([] { return qfnet::TerminalText().find("Rejecting incoming call") != std::string::npos; }));
+    ASSERT_TRUE(PumpUntil(
+        [] { return netlib_test::ShownOnTerminal().find("Rejecting incoming call") != std::string::npos; }));
     bool eof = false;
     ReceiveFor(second, 2000, &eof);
     EXPECT_TRUE(eof) << "the second caller is hung up on";
+    terminal.SendMessage(platform::WM_COMMAND, platform::IDOK);  // Play Game: the game reads the link
 
     char peer[kSocAddressTextSize] = {};
     std::int32_t peerPort = 0;
@@ -176,6 +201,8 @@ TEST_F(TcpLinkTest, SecondIncomingCallIsRefusedAndTheFirstStays) {
 TEST_F(TcpLinkTest, LargeWritesArriveWhole) {
     int port = 0;
     int listener = ListenLoopback(port);
+    test_support::ModalScript play;  // the player presses Play Game in the terminal
+    test_support::PlayGameInTheTerminal(play);
     ASSERT_EQ(QFNOpenNetwork(1, ("/connect 127.0.0.1:" + std::to_string(port)).c_str(), nullptr), 1);
     int server = AcceptWithin(listener, 5000);
     ASSERT_GE(server, 0);

@@ -1,5 +1,6 @@
 # A telnet host for the library's negotiation test: listens on 127.0.0.1, prints its port, sends
-# option requests and a prompt, prints (hex) what the client answered, then sends one lobby line.
+# option requests and a prompt, prints (hex) what the client answered, waits for the typed login
+# (up to its CR), then sends one lobby line.
 import socket
 import sys
 
@@ -23,6 +24,16 @@ try:
 except socket.timeout:
     pass
 print(got.hex(), flush=True)
+login = b""
+try:
+    while b"\r" not in login:
+        chunk = conn.recv(100)
+        if not chunk:
+            break
+        login += chunk
+except socket.timeout:
+    pass
+print(login.decode("latin-1").strip(), flush=True)
 conn.sendall(sys.argv[1].encode("latin-1"))
 try:
     conn.recv(100)

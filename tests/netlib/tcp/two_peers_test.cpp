@@ -15,6 +15,7 @@
 #include "library_state.h"
 #include "loopback.h"
 #include "platform/clock.h"
+#include "terminal_play.h"
 
 using namespace tcp_test;
 
@@ -38,6 +39,8 @@ constexpr int kNumbered = 100;
 int RunPeer(int port, std::int32_t serial, std::int32_t otherSerial) {
     NetPlayer table[64] = {};
     QFNInit(1, table, 64);
+    test_support::ModalScript play;  // the player presses Play Game in the terminal
+    test_support::PlayGameInTheTerminal(play);
     if (QFNOpenNetwork(1, ("/connect 127.0.0.1:" + std::to_string(port)).c_str(), OnSession) != 1) return 10;
     QFNOpenChannel(1, 0);
     auto step = [] {
