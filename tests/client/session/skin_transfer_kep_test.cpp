@@ -26,6 +26,7 @@
 #include "session/session_leave.h"
 #include "session/skin_transfer.h"
 #include "session/udp_file_socket.h"
+#include "terminal_play.h"
 #include "world/options.h"
 #include "world/world_state.h"
 
@@ -156,6 +157,8 @@ protected:
         auto callback = [](std::int32_t, std::int32_t, std::int32_t, char*, std::int32_t) -> std::int32_t {
             return 0;
         };
+        test_support::ModalScript play;  // the player presses Play Game in the terminal
+        test_support::PlayGameInTheTerminal(play);
         if (QFNOpenNetwork(1, ("/connect 127.0.0.1:" + std::to_string(kep.Port())).c_str(), callback) != 1)
             return false;
         // As the session's start opens it: before the link's connection is made.
