@@ -28,6 +28,8 @@ using namespace scenario;
 // The line of the server-messages window, where a password prompt is answered.
 constexpr const char* kAdminInputAt = "395 363";
 constexpr const char* kAdminCloseAt = "518 196";
+// What a player who may not choose traces when it learns the chooser's world.
+constexpr const char* kLearnedWorld = "Saw new world name:  -> evergreen";
 
 // Every verified packet the watcher received: type and the sender's serial, and the chat texts.
 struct Relayed {
@@ -69,8 +71,8 @@ void PlayTogether(kep_test::KepProcess& kep, kep_test::TcpPeer& watcher) {
     Relayed relayed;
     for (int round = 0; round < kRunLimitMs / kQuietMs && relayed.chat.empty(); ++round)
         relayed = Watch(watcher, all);
-    // B's hello and its learning the world come once A has chosen; the list shows after both.
-    WaitForTraces(a, Screen(kStoryScreen), b, Screen(kWorldListScreen));
+    // B's hello, and so its learning the world, come once A has chosen.
+    WaitForTraces(a, Screen(kStoryScreen), b, kLearnedWorld);
     relayed = Watch(watcher, all);
     EXPECT_EQ(Finish(a), 0);
     EXPECT_EQ(Finish(b), 0);
@@ -83,8 +85,8 @@ void PlayTogether(kep_test::KepProcess& kep, kep_test::TcpPeer& watcher) {
     EXPECT_EQ(relayed.chat, std::vector<std::string>{"well met, wanderer"});
     EXPECT_EQ(relayed.senders['C'], std::set<std::string>{"00000111"});
     // The other learned the world from the chooser's name packet.
-    const std::string traceB = test_support::ReadWholeFile(b.programFolder / "trace.txt");
-    EXPECT_NE(traceB.find("Saw new world name:  -> evergreen"), std::string::npos) << traceB;
+    const std::string traceB = TraceOf(b);
+    EXPECT_NE(traceB.find(kLearnedWorld), std::string::npos) << traceB;
 }
 
 enum class Departure { kQuits, kKilled };
@@ -196,8 +198,7 @@ TEST(TwoClients, OnAPasswordGatedKepBothAnswerAndNumberOnceMore) {
     ASSERT_TRUE(PingAs(kep, kSerialB));
     Launch(b, kSerialB, PlayNowScript() + AnswerPasswordScript(kPassword), kep.Port(), kTraceDispatch,
            kChatLogOn);
-    const std::string learned = "Saw new world name:  -> evergreen";
-    const bool both = WaitForTraces(a, Screen(kVessaPickScreen), b, learned);
+    const bool both = WaitForTraces(a, Screen(kVessaPickScreen), b, kLearnedWorld);
     EXPECT_EQ(Finish(a), 0);
     EXPECT_EQ(Finish(b), 0);
     EXPECT_TRUE(both) << TraceOf(b) << "\n----\n" << TraceOf(a) << kep.Output();
