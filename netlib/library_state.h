@@ -65,6 +65,9 @@ struct LibraryState {
     std::string storedRules;
     std::string terminalBanner;
     std::string terminalName;
+    // Lobby lines the terminal read before play (a server's greeting, its password prompt, its
+    // address list): the session reads them first once the terminal is closed.
+    std::string heldLobbyBytes;
     bool browserConnected = false;
     NetCounters counters{};
 

@@ -84,6 +84,7 @@ extern "C" std::int32_t QFNOpenNetwork(platform::WindowHandle window, const char
     lib.listenFlag = false;
     lib.terminalBanner.clear();
     lib.storedRules.clear();
+    lib.heldLobbyBytes.clear();
     ReadModeWords(mode ? std::string_view(mode) : std::string_view());
 
     lib.counters = {};

@@ -1,5 +1,9 @@
 #include "transport.h"
 
+#include <algorithm>
+#include <cstring>
+
+#include "dialogs/terminal.h"
 #include "library_state.h"
 #include "qfnet_exports.h"
 #include "trace_dumps.h"
@@ -51,6 +55,13 @@ extern "C" std::int32_t WriteNetwork(const char* data, std::int32_t length, std:
 extern "C" std::int32_t ReadNetwork(char* buffer, std::int32_t size) {
     const qfnet::TransportOps* ops = qfnet::TransportFor(qfnet::Lib().networkType);
     if (!ops || !buffer || size <= 0) return 0;
+    std::string& held = qfnet::Lib().heldLobbyBytes;
+    if (!held.empty() && !qfnet::IsTerminalOpen()) {
+        const std::size_t n = std::min(held.size(), std::size_t(size));
+        std::memcpy(buffer, held.data(), n);
+        held.erase(0, n);
+        return std::int32_t(n);
+    }
     std::int32_t got = ops->read(buffer, size);
     return got > 0 ? got : 0;
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/game_message_box.h"
 #include "core/game_messages.h"
 #include "core/main_frame.h"
 #include "core/vessas_view.h"
@@ -176,11 +177,12 @@ TEST_F(FrontEndScreens, TheServersWorldAloneOrItsBoxWhenMissing) {
     SetSessionWorldName("Lost Isle");
     std::string caption;
     script.Then([&](platform::Window& d) {
-        caption = d.GetWindowText().empty() ? "box" : d.GetWindowText();
+        auto* box = dynamic_cast<CGameMessageBoxDlg*>(&d);
+        caption = box ? box->Caption() : "not the game's box";
         Press(d, platform::IDOK);
     });
     view->SetGameMode(kModeWorldChoice);
-    EXPECT_EQ(caption, "box");
+    EXPECT_EQ(caption, "Where did I put that universe?");
     EXPECT_EQ(TheWorldNameTable().count, 0);
     EXPECT_EQ(Texts(1), std::vector<std::string>{});
 }

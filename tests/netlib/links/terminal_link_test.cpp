@@ -1,5 +1,6 @@
 // The terminal window's link side on a fake link: what its timer reads goes to the screen, rules
-// lines are stored up to their end, lobby lines dropped; the cursor report and the keys go down.
+// lines are stored up to their end, lobby lines kept for the session; the cursor report and the
+// keys go down.
 #include <deque>
 #include <memory>
 
@@ -76,10 +77,27 @@ TEST_F(TerminalLinkTest, ReadsGoToTheScreenExceptLobbyLines) {
     qfnet::TerminalReadStep();
     EXPECT_EQ(screen.Row(), 2);
     EXPECT_EQ(screen.Column(), 0) << "lobby lines never reach the screen";
+    qfnet::Lib().heldLobbyBytes.clear();
 
     Inbound().push_back(std::string(2000, 'x'));
     EXPECT_EQ(qfnet::TerminalReadStep(), qfnet::kTerminalReadMax);
     EXPECT_EQ(qfnet::TerminalReadStep(), qfnet::kTerminalReadMax);
+}
+
+// A server greets at once (its message of the day, a password prompt, its address list), before
+// the player presses Play Game: the session reads those lines once the terminal is gone.
+TEST_F(TerminalLinkTest, LobbyLinesReadBeforePlayReachTheSessionAfterwards) {
+    Inbound().push_back(":QF$max=4\r\n:QF@Mgreeting\r\n");
+    Inbound().push_back(":QF@MPASSWORD REQUIRED NOW: \r\n");
+    Inbound().push_back("Welcome\r\n");
+    for (int i = 0; i < 3; ++i) qfnet::TerminalReadStep();
+    char buffer[256];
+    EXPECT_EQ(ReadNetwork(buffer, sizeof buffer), 0) << "nothing while the terminal is open";
+    terminal_->DestroyWindow();
+    std::string session;
+    for (std::int32_t n; (n = ReadNetwork(buffer, 10)) > 0;) session.append(buffer, std::size_t(n));
+    EXPECT_EQ(session, "\r\n:QF@Mgreeting\r\n:QF@MPASSWORD REQUIRED NOW: \r\n");
+    EXPECT_EQ(qfnet::Lib().storedRules, "max=4");
 }
 
 TEST_F(TerminalLinkTest, CursorReportAndKeysGoDownTheLink) {
