@@ -53,6 +53,8 @@ bool CGameMessageBoxDlg::OnInitDialog() {
     using namespace platform;
     platform::Dialog::OnInitDialog();
     border_.Load(ArtPath("shopBorder256.bmp"), GamePalettePointer());
+    // Painted, not shown in a title bar, yet the box is known by its caption as a plain one is.
+    SetWindowText(caption_);
     Font font = CreatePointFont(ScaleFont(kTextTenths), kFace);
     for (int id : {IDOK, IDCANCEL, kIdcYes, kIdcNo})
         if (auto* button = Item<Control>(id)) button->SetFont(font);

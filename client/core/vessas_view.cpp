@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <string>
 
 #include "core/app_state.h"
 #include "core/frame_services.h"
@@ -410,6 +411,8 @@ int CVessasView::SetGameMode(int mode) {
     SetPanelTab(0);
     if (topView_) topView_->ShowSceneWindow(false);
     ModeSlot() = mode;
+    // Scripted runs (and anyone reading the trace) follow the screens by this line.
+    TraceLog(kTraceDebugLog, ("Game mode " + std::to_string(mode) + ".").c_str());
 
     switch (mode) {
         case kModeTitle:

@@ -4,6 +4,7 @@
 
 #include "community/roster.h"
 #include "core/main_frame.h"
+#include "core/trace_log.h"
 #include "core/vessas_view.h"
 #include "hero/hero_table.h"
 #include "platform/clock.h"
@@ -73,6 +74,9 @@ bool StepNameState() {
             SendPacket('3');
             RefreshRosterRow(PlayerSerial());
             frame->nameState = TheSessionStart().mayChooseWorld ? kNameWorldKnown : kNameWaitingForWorld;
+            // Nothing shows this wait, yet a peer choosing the world must know we are past our hello.
+            if (frame->nameState == kNameWaitingForWorld)
+                TraceLog(kTraceDispatch, "Waiting for the world to be chosen");
             return true;
         case kNameWaitingForWorld:
             if (CurrentWorldName().empty()) return false;

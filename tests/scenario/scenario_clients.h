@@ -3,6 +3,7 @@
 // its own settings, "/connect" on the command line) and driven by an input script.
 #include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -38,11 +39,12 @@ inline void MakeProgramFolder(const std::string& folder) {
 }
 
 // More settings (their own sections) may follow the serial number and the trace mask.
-inline void WriteClientSettings(const std::string& configHome, std::uint32_t serial, int traceMask = kTraceDispatch,
-                                const std::string& more = {}) {
+inline void WriteClientSettings(const std::string& configHome, std::uint32_t serial,
+                                int traceMask = kTraceDispatch, const std::string& more = {}) {
     fs::create_directories(fs::path(configHome) / "Quill Fen");
     std::ofstream(fs::path(configHome) / "Quill Fen" / "vessas.ini")
-        << "[MISC]\nserialNumber=" << serial << "\n[Debug]\nTraceMask=" << traceMask << "\n" << more;
+        << "[MISC]\nserialNumber=" << serial << "\n[Debug]\nTraceMask=" << traceMask << "\n"
+        << more;
 }
 
 struct Client {
@@ -51,50 +53,120 @@ struct Client {
     platform::process::Child child;
 };
 
-// Title, main menu, "Play now" at playAt; the world list comes once the name states settle.
-// The chooser types its line on the world list, then picks the first world at 15 s; a later
-// player may pick the world the chooser named (pickAt, 0 for never).
-inline std::string PlayNowScript(bool chooser, const std::string& typed, int playAt, int quitAt,
-                                 int pickAt = 0) {
-    std::string s = "at 1500 click 400 300\nat " + std::to_string(playAt) + " click 250 185\n";
-    if (!typed.empty()) s += "at 14000 text \"" + typed + "\"\nat 14200 key enter\n";
-    if (chooser) pickAt = 15000;
-    if (pickAt > 0) s += "at " + std::to_string(pickAt) + " click 280 198\n";
-    s += "at " + std::to_string(quitAt) + " quit\n";
-    return s;
+// Script lines. Each click waits for what the client shows before it: a screen's line in its own
+// trace, a window's text, a file of its own or of the other client. After a wait only a short
+// settle remains (the screen is drawn, a menu row has slid in), counted from the moment it was met.
+constexpr int kPaintMs = 400;
+constexpr int kMenuSettleMs = 1500;
+
+inline std::string At(int ms, const std::string& event) {
+    return "at " + std::to_string(ms) + " " + event + "\n";
 }
 
-// From the world's story (a click passes it) to the map: a new vessa of the first class named
-// name, not a player-killer, its ability points left as they are, incarnated, and no place asked
-// on the globe. at is the time the story shows.
-inline std::string IncarnateScript(int at, const std::string& name) {
-    const struct {
-        int after;
-        const char* what;
-    } steps[] = {
-        {0, "click 400 300"},     // the story
-        {1500, "click 660 540"},  // "New Vessa"
-        {2500, "click 290 186"},  // its name
-        {2700, nullptr},          // typed
-        {3000, "click 503 401"},  // OK
-        {4000, "click 467 413"},  // "Yes" to the player-killer review
-        {5600, "click 395 410"},  // the ability points' OK
-        {6500, "click 765 540"},  // "Incarnate"
-        {8500, "click 434 347"},  // "No" to placing oneself on the globe
-    };
-    std::string s;
-    for (const auto& step : steps)
-        s += "at " + std::to_string(at + step.after) + " " +
-             (step.what ? std::string(step.what) : "text \"" + name + "\"") + "\n";
-    return s;
+// path: relative to the client's own folder, or absolute (another client's file).
+inline std::string WaitInFile(const std::string& path, const std::string& text) {
+    return At(0, "wait file " + path + " \"" + text + "\"");
 }
 
+inline std::string WaitInTrace(const std::string& text) {
+    return WaitInFile("trace.txt", text);
+}
+
+inline std::string WaitForWindow(const std::string& text) {
+    return At(0, "wait window \"" + text + "\"");
+}
+
+// The screens as the trace names them when they are shown.
+constexpr int kTitleScreen = 0, kMainMenuScreen = 1, kWorldListScreen = 3, kStoryScreen = 4,
+              kVessaPickScreen = 5, kWorldMapScreen = 6;
+inline std::string Screen(int mode) {
+    return "Game mode " + std::to_string(mode) + ".";
+}
+
+// A player who may not choose the world is past its hello and waits for the chooser's.
+constexpr char kWaitingForWorld[] = "Waiting for the world to be chosen";
+
+inline std::string IncarnatedLine(const std::string& name) {
+    return "*" + name + " has incarnated into this world.*";
+}
+
+// Today's chat log (Preferences option11=1), where the chat window's lines go.
+inline std::string ChatLogName() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char name[32];
+    std::strftime(name, sizeof name, "chatLog/%Y-%m-%d.txt", &local);
+    return name;
+}
+constexpr char kChatLogOn[] = "[Preferences]\noption11=1\n";
+
+// Title and main menu to "Play now", pressed once the main menu shows and the waits given are met.
+inline std::string PlayNowScript(const std::string& waits = {}) {
+    return WaitInTrace(Screen(kTitleScreen)) + At(kPaintMs, "click 400 300") +
+           WaitInTrace(Screen(kMainMenuScreen)) + waits + At(kMenuSettleMs, "click 250 185");
+}
+
+// On the world list: the line typed (when any), then the first world picked.
+inline std::string PickWorldScript(const std::string& typed = {}) {
+    std::string s = WaitInTrace(Screen(kWorldListScreen));
+    int at = kMenuSettleMs;
+    if (!typed.empty()) {
+        s += At(at, "text \"" + typed + "\"") + At(at + 200, "key enter");
+        at += 400;
+    }
+    return s + At(at, "click 280 198");
+}
+
+// The world's story, passed by a click; storyMs holds it that long first (a rule's wait, not a
+// guess at load).
+inline std::string PassStoryScript(int storyMs = kMenuSettleMs) {
+    return WaitInTrace(Screen(kStoryScreen)) + At(storyMs, "click 400 300");
+}
+
+// From the world's story to the map: a new vessa of the first class named name, not a
+// player-killer, its ability points spent at random, incarnated, and no place asked on the globe.
+inline std::string IncarnateScript(const std::string& name, int storyMs = kMenuSettleMs) {
+    return PassStoryScript(storyMs) + WaitInTrace(Screen(kVessaPickScreen)) +
+           At(kMenuSettleMs, "click 660 540") +  // "New Vessa"
+           WaitForWindow("Select a name for your new vessa") + At(kPaintMs, "click 290 186") +
+           At(kPaintMs + 200, "text \"" + name + "\"") + At(kPaintMs + 500, "click 503 401") +
+           WaitForWindow("Review Your PK Choice") + At(kPaintMs, "click 467 413") +    // "Yes"
+           WaitForWindow("Ability Points") + At(kPaintMs, "click 395 410") +           // OK
+           WaitForWindow("Ability Points Not Used") + At(kPaintMs, "click 467 360") +  // "Yes", at random
+           WaitInFile("save/evergreen/savedHeroes/" + name + ".her", name) +
+           At(kMenuSettleMs, "click 765 540") +                                        // "Incarnate"
+           WaitForWindow("Place Yourself On Gaiea!") + At(kPaintMs, "click 434 347");  // "No"
+}
+
+// File, Exit and "Yes" to the question: the player leaves as players do.
+inline std::string ExitScript() {
+    return At(kPaintMs, "click 20 10") + At(kPaintMs + 500, "click 34 140") +
+           WaitForWindow("Leaving so soon?") + At(kPaintMs, "click 467 350");
+}
+
+// The test's own cues: a word written into the client's cue file, which its script waits on.
+inline std::string CueFile(const Client& c) {
+    return c.configHome / "cues.txt";
+}
+inline std::string WaitForCue(const Client& c, const std::string& word) {
+    return WaitInFile(CueFile(c), word);
+}
+inline void Cue(const Client& c, const std::string& word) {
+    std::ofstream(CueFile(c), std::ios::app) << word << "\n";
+}
+
+inline std::string TraceFile(const Client& c) {
+    return c.programFolder / "trace.txt";
+}
+
+// Every script ends waiting for the test's "quit", which Finish gives.
 inline void Launch(Client& c, std::uint32_t serial, const std::string& script, int port,
                    int traceMask = kTraceDispatch, const std::string& moreSettings = {}) {
     MakeProgramFolder(c.programFolder.Path());
     WriteClientSettings(c.configHome.Path(), serial, traceMask, moreSettings);
     const std::string scriptPath = c.configHome / "input.txt";
-    std::ofstream(scriptPath) << script;
+    std::ofstream(scriptPath) << script << WaitForCue(c, "quit") << At(0, "quit");
     test_support::ScopedEnv backend("PLATFORM_BACKEND", "null");
     test_support::ScopedEnv input("PLATFORM_NULL_INPUT", scriptPath);
     test_support::ScopedEnv config("XDG_CONFIG_HOME", c.configHome.Path());
@@ -108,6 +180,7 @@ inline void Launch(Client& c, std::uint32_t serial, const std::string& script, i
 inline int Finish(Client& c) {
     int code = -1;
     if (!c.child.Valid()) return -1;
+    Cue(c, "quit");
     if (platform::process::Wait(c.child, kRunLimitMs, &code) != platform::process::WaitResult::kExited) {
         platform::process::Kill(c.child);
         platform::process::Wait(c.child, kRunLimitMs);
@@ -116,14 +189,8 @@ inline int Finish(Client& c) {
     return code;
 }
 
-// File, Exit and "Yes" to the question: the player leaves as players do.
-inline std::string ExitScript(int at) {
-    return "at " + std::to_string(at) + " click 20 10\nat " + std::to_string(at + 500) +
-           " click 34 140\nat " + std::to_string(at + 1500) + " click 467 350\n";
-}
-
 inline std::string TraceOf(const Client& c) {
-    return test_support::ReadWholeFile(c.programFolder / "trace.txt");
+    return test_support::ReadWholeFile(TraceFile(c));
 }
 
 // Polls the trace files (bounded) until each holds its text.

@@ -27,8 +27,8 @@ constexpr int kTransferLimitMs = 100000;
 // A palette sheet of seven 36-pixel frames, as the game's skins are, of about 10 KB.
 bool MakeSkin(const std::string& path) {
     const std::string command =
-        "convert -size 252x36 -seed 23 plasma:fractal -colors 200 -type Palette -compress None BMP3:'" + path +
-        "' >/dev/null 2>&1";
+        "convert -size 252x36 -seed 23 plasma:fractal -colors 200 -type Palette -compress None BMP3:'" +
+        path + "' >/dev/null 2>&1";
     return std::system(command.c_str()) == 0 && fs::file_size(path) > 4096;
 }
 
@@ -48,10 +48,10 @@ bool WaitForChat(const Client& c, const std::string& text) {
     return false;
 }
 
-// Disabled: like the gated scenario its clicks run on fixed delays, and a clean run can miss them.
-TEST(SkinTransfer, DISABLED_AMissingSkinComesFromItsWearerWhole) {
-    // The asker asks only once 20 s have passed since its hello, so the owner makes its vessa late.
-    constexpr int kOwnerStoryAt = 45000, kQuitAt = 110000;
+TEST(SkinTransfer, AMissingSkinComesFromItsWearerWhole) {
+    // The asker asks for no skin until 20 s have passed since the last hello it heard, so the owner
+    // holds its story that long past its own hello before it makes the vessa that wears the skin.
+    constexpr int kOwnerStoryMs = 20000;
     kep_test::KepProcess kep{{"/listen=0"}};
     ASSERT_GT(kep.Port(), 0);
     const fs::path gameSkins = fs::path(test_support::GameDir()) / "skins";
@@ -69,14 +69,16 @@ TEST(SkinTransfer, DISABLED_AMissingSkinComesFromItsWearerWhole) {
     // Both file sockets take any free port (the library's own default would be one port for both).
     for (const Client* c : {&asker, &owner}) {
         fs::create_directories(fs::path(c->configHome.Path()) / "Quill Fen");
-        std::ofstream(fs::path(c->configHome.Path()) / "Quill Fen" / "QFNET.ini") << "[Network Settings]\nUDP Port=0\n";
+        std::ofstream(fs::path(c->configHome.Path()) / "Quill Fen" / "QFNET.ini")
+            << "[Network Settings]\nUDP Port=0\n";
     }
     // The asker logs its chat to disk, where the test reads it.
-    Launch(asker, kSerialB, PlayNowScript(true, "", 5000, kQuitAt) + IncarnateScript(17000, "Bryn"), kep.Port(),
-           kTraceDispatch | kTraceTransfer, "[Preferences]\noption11=1\n");
+    Launch(asker, kSerialB, PlayNowScript() + PickWorldScript() + IncarnateScript("Bryn"), kep.Port(),
+           kTraceDispatch | kTraceTransfer, kChatLogOn);
     Launch(owner, kSerialA,
-           PlayNowScript(false, "", 17000, kQuitAt, 25000) + IncarnateScript(kOwnerStoryAt, "Alder"), kep.Port(),
-           kTraceDispatch | kTraceTransfer, "[Preferences]\naskForSkins=0\n");
+           PlayNowScript(WaitInFile(TraceFile(asker), Screen(kStoryScreen))) + PickWorldScript() +
+               IncarnateScript("Alder", kOwnerStoryMs),
+           kep.Port(), kTraceDispatch | kTraceTransfer, "[Preferences]\naskForSkins=0\n");
     ASSERT_TRUE(asker.child.Valid());
     ASSERT_TRUE(owner.child.Valid());
     const bool received = WaitForChat(asker, std::string("New skin file received: ") + kSkin);

@@ -5,9 +5,9 @@
 // and incarnate a vessa and learn of each other; one leaves, by the menu or killed.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
@@ -60,14 +60,18 @@ Relayed Watch(kep_test::TcpPeer& peer, std::string& all) {
 // comes in once the world is chosen and is greeted with it.
 void PlayTogether(kep_test::KepProcess& kep, kep_test::TcpPeer& watcher) {
     Client a, b;
-    Launch(a, kSerialA, PlayNowScript(true, "well met, wanderer", 5000, 30000), kep.Port());
-    Launch(b, kSerialB, PlayNowScript(false, "", 17000, 30000), kep.Port());
+    Launch(a, kSerialA, PlayNowScript() + PickWorldScript("well met, wanderer"), kep.Port());
+    Launch(b, kSerialB, PlayNowScript(WaitInFile(TraceFile(a), Screen(kStoryScreen))), kep.Port());
     ASSERT_TRUE(a.child.Valid());
     ASSERT_TRUE(b.child.Valid());
 
     std::string all;
     Relayed relayed;
-    for (int round = 0; round < 60 && relayed.chat.empty(); ++round) relayed = Watch(watcher, all);
+    for (int round = 0; round < kRunLimitMs / kQuietMs && relayed.chat.empty(); ++round)
+        relayed = Watch(watcher, all);
+    // B's hello and its learning the world come once A has chosen; the list shows after both.
+    WaitForTraces(a, Screen(kStoryScreen), b, Screen(kWorldListScreen));
+    relayed = Watch(watcher, all);
     EXPECT_EQ(Finish(a), 0);
     EXPECT_EQ(Finish(b), 0);
     relayed = Watch(watcher, all);
@@ -88,32 +92,45 @@ enum class Departure { kQuits, kKilled };
 // Both make a vessa and incarnate it; each is told of the other. Then the second leaves: by
 // quitting, or killed so that the first only notices its silence once two minutes have passed.
 void IncarnateAndDepart(kep_test::KepProcess& kep, Departure how) {
-    constexpr int kSkipAt = 50000, kSilenceMs = 125000;
+    constexpr int kSilenceMs = 125000;
     const bool killed = how == Departure::kKilled;
     Client a, b;
+    // A notices B's silence only after B is gone: the test cues A's clock jump once it killed B.
     Launch(a, kSerialA,
-           PlayNowScript(true, "", 5000, 60000) + IncarnateScript(17000, "Alder") +
-               (killed ? "at " + std::to_string(kSkipAt) + " skip " + std::to_string(kSilenceMs) + "\n" : ""),
+           PlayNowScript() + PickWorldScript() + IncarnateScript("Alder") +
+               (killed ? WaitForCue(a, "killed") + At(0, "skip " + std::to_string(kSilenceMs)) : ""),
            kep.Port());
-    Launch(b, kSerialB, PlayNowScript(false, "", 17000, killed ? kRunLimitMs : 45000, 25000) +
-                            IncarnateScript(27000, "Bryn") + (killed ? "" : ExitScript(38000)),
+    // B leaves only once both have seen each other come in.
+    Launch(b, kSerialB,
+           PlayNowScript(WaitInFile(TraceFile(a), Screen(kStoryScreen))) + PickWorldScript() +
+               IncarnateScript("Bryn") +
+               (killed ? ""
+                       : WaitInTrace(IncarnatedLine("Alder")) +
+                             WaitInFile(TraceFile(a), IncarnatedLine("Bryn")) + ExitScript()),
            kep.Port());
     ASSERT_TRUE(a.child.Valid());
     ASSERT_TRUE(b.child.Valid());
-    const bool met = WaitForTraces(a, "*Bryn has incarnated into this world.*", b,
-                                   "*Alder has incarnated into this world.*");
-    if (killed) platform::process::Kill(b.child);
+    const bool met = WaitForTraces(a, IncarnatedLine("Bryn"), b, IncarnatedLine("Alder"));
+    if (killed) {
+        platform::process::Kill(b.child);
+        Cue(a, "killed");
+    }
+    const std::string gone =
+        killed ? "*Vessa Bryn has disappeared from this world.*" : "*Vessa Bryn has left this world.*";
+    if (met) WaitForTraces(a, gone, a, gone);
     EXPECT_EQ(Finish(a), 0);
     const int bEnd = Finish(b);
-    if (!killed) EXPECT_EQ(bEnd, 0);
+    if (!killed) {
+        EXPECT_EQ(bEnd, 0);
+    }
     ASSERT_TRUE(met) << TraceOf(a) << "\n----\n" << TraceOf(b) << kep.Output();
 
     const std::string traceA = TraceOf(a);
     // Each keeps the other's name among its known players.
-    const std::string known =
-        test_support::ReadWholeFile(a.programFolder / "sernums/GROUP_22.ind");
+    const std::string known = test_support::ReadWholeFile(a.programFolder / "sernums/GROUP_22.ind");
     EXPECT_NE(known.find("lastIncarnationName=Bryn"), std::string::npos) << known;
-    EXPECT_NE(test_support::ReadWholeFile(b.programFolder / "sernums/GROUP_11.ind").find("lastIncarnationName=Alder"),
+    EXPECT_NE(test_support::ReadWholeFile(b.programFolder / "sernums/GROUP_11.ind")
+                  .find("lastIncarnationName=Alder"),
               std::string::npos);
     if (killed) {
         EXPECT_NE(traceA.find("*Vessa Bryn has disappeared from this world.*"), std::string::npos) << traceA;
@@ -151,16 +168,16 @@ bool PingAs(kep_test::KepProcess& kep, std::uint32_t serial) {
 }
 
 // The prompt raises the server-messages window; the answer goes into its line, and the window is
-// closed again, as it lies over the world list.
-std::string AnswerPasswordScript(int at, const char* password) {
-    return "at " + std::to_string(at) + " click " + kAdminInputAt + "\nat " + std::to_string(at + 200) +
-           " text \"" + password + "\"\nat " + std::to_string(at + 400) + " key enter\nat " +
-           std::to_string(at + 1500) + " click " + kAdminCloseAt + "\n";
+// closed again once the welcome came, as it lies over the world list.
+std::string AnswerPasswordScript(const char* password) {
+    return WaitInFile(ChatLogName(), "PASSWORD REQUIRED NOW") +
+           At(kPaintMs, std::string("click ") + kAdminInputAt) +
+           At(kPaintMs + 200, "text \"" + std::string(password) + "\"") + At(kPaintMs + 400, "key enter") +
+           WaitInFile(ChatLogName(), "Correct password, welcome.") +
+           At(kPaintMs, std::string("click ") + kAdminCloseAt);
 }
 
-// Disabled: its clicks run on fixed delays, and in about one clean run in three the second client
-// has not been numbered when the first picks the world; it needs waits on what each client shows.
-TEST(TwoClients, DISABLED_OnAPasswordGatedKepBothAnswerAndNumberOnceMore) {
+TEST(TwoClients, OnAPasswordGatedKepBothAnswerAndNumberOnceMore) {
     constexpr char kPassword[] = "Hearthstone";
     kep_test::UdpPeer master{"127.0.0.1"};
     kep_test::KepProcess kep{{"/listen=0", "/master=127.0.0.1:" + std::to_string(master.Port())},
@@ -169,20 +186,21 @@ TEST(TwoClients, DISABLED_OnAPasswordGatedKepBothAnswerAndNumberOnceMore) {
     ASSERT_GT(kep.Port(), 0);
     Client a, b;
     ASSERT_TRUE(PingAs(kep, kSerialA));
+    // A picks the world only once B is numbered and past its hello; B learns it from the name
+    // packet A sends when its story is over.
     Launch(a, kSerialA,
-           PlayNowScript(false, "", 5000, 36000, 20000) + AnswerPasswordScript(7000, kPassword),
-           kep.Port());
-    ASSERT_TRUE(kep.WaitFor("Connect from client", 15000)) << kep.Output();
+           PlayNowScript() + AnswerPasswordScript(kPassword) + WaitInFile(TraceFile(b), kWaitingForWorld) +
+               PickWorldScript() + PassStoryScript(),
+           kep.Port(), kTraceDispatch, kChatLogOn);
+    ASSERT_TRUE(kep.WaitFor("Connect from client", kRunLimitMs)) << kep.Output();
     ASSERT_TRUE(PingAs(kep, kSerialB));
-    // B starts once A is in; the world list comes later than on an open server (the answer and the
-    // numbering again), so A picks once its list has settled, and B comes in after that.
-    Launch(b, kSerialB, PlayNowScript(false, "", 12000, 36000) + AnswerPasswordScript(14000, kPassword),
-           kep.Port());
+    Launch(b, kSerialB, PlayNowScript() + AnswerPasswordScript(kPassword), kep.Port(), kTraceDispatch,
+           kChatLogOn);
+    const std::string learned = "Saw new world name:  -> evergreen";
+    const bool both = WaitForTraces(a, Screen(kVessaPickScreen), b, learned);
     EXPECT_EQ(Finish(a), 0);
     EXPECT_EQ(Finish(b), 0);
-    const std::string traceB = TraceOf(b);
-    EXPECT_NE(traceB.find("Saw new world name:  -> evergreen"), std::string::npos)
-        << traceB << "\n----\n" << TraceOf(a) << kep.Output();
+    EXPECT_TRUE(both) << TraceOf(b) << "\n----\n" << TraceOf(a) << kep.Output();
     EXPECT_EQ(kep.Output().find("Incorrect password"), std::string::npos) << kep.Output();
 }
 
