@@ -205,8 +205,6 @@ inline bool WaitForTraces(const Client& a, const std::string& inA, const Client&
 
 }  // namespace scenario
 
-#include <ctime>
-
 // Steps of an evening together. The own vessa stands in the middle of the map pane, a map unit
 // four pixels of it; scene clicks land in the scene pane at the same place.
 namespace scenario {
@@ -216,20 +214,18 @@ constexpr int kOwnVessaY = 188;
 constexpr int kPixelsPerMapUnit = 4;
 constexpr const char* kCampButton = "510 540";
 constexpr const char* kEquipButton = "660 540";
+constexpr char kBattleLogOn[] = "[Preferences]\noption27=1\n";
 
-inline std::string At(int ms, const std::string& what) {
-    return "at " + std::to_string(ms) + " " + what + "\n";
-}
-
-// The script holds here until the file holds the text; later times count from then.
-inline std::string WaitForFile(const std::string& path, const std::string& text) {
-    return "at 0 wait file " + path + " \"" + text + "\"\n";
+// Today's battle log (option27=1), named as the chat log is.
+inline std::string BattleLogName() {
+    const std::string chat = ChatLogName();
+    return "battleLog" + chat.substr(chat.find('/'));
 }
 
 // A walk of (dx, dy) map units from where the vessa stands (near the Crossroads no monster roams).
 inline std::string WalkBy(int at, int dx, int dy) {
     return At(at, "click " + std::to_string(kOwnVessaX + dx * kPixelsPerMapUnit) + " " +
-              std::to_string(kOwnVessaY + dy * kPixelsPerMapUnit));
+                      std::to_string(kOwnVessaY + dy * kPixelsPerMapUnit));
 }
 
 // The button bar's camp: the own vessa hosts the camp scene where it stands.
@@ -255,16 +251,6 @@ inline std::string SweepScene(int from, int until) {
             for (int x = 60; x <= 340 && t < until; x += 35, t += 150)
                 s += At(t, "click " + std::to_string(x) + " " + std::to_string(y));
     return s;
-}
-
-// Today's file of a daily log folder ("chatLog", "battleLog") of the client.
-inline std::string DailyLogOf(const Client& c, const std::string& folder) {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char name[16];
-    std::strftime(name, sizeof name, "%Y-%m-%d", &local);
-    return c.programFolder.Path() + "/" + folder + "/" + name + ".txt";
 }
 
 }  // namespace scenario
