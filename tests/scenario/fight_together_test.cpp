@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <thread>
 
@@ -32,6 +33,14 @@ bool Holds(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
+// The experience the battle log's reward line names, -1 without one.
+int XpEarnedIn(const std::string& battleLog) {
+    int gold = -1, xp = -1;
+    const std::size_t at = battleLog.find("You earn ");
+    if (at != std::string::npos) std::sscanf(battleLog.c_str() + at, "You earn %d Acorns and %d exp.", &gold, &xp);
+    return xp;
+}
+
 // Polls (bounded) until both battle logs tell the end; the fight takes longer than one run limit.
 bool BothSeeTheEnd(const Client& a, const Client& b) {
     for (int round = 0; round < 2 * kRunLimitMs / kQuietMs; ++round) {
@@ -42,11 +51,7 @@ bool BothSeeTheEnd(const Client& a, const Client& b) {
     return false;
 }
 
-// Disabled: the camp, the join and the monsters' blows on both vessas work (the host's battle log
-// shows the guest's losses), but the sweep of scene clicks never lands a player's attack, so the
-// toads are never beaten and the fight does not end; it needs the monsters' places (or a click
-// that attacks the nearest monster) before it can run to its rewards.
-TEST(FightTogether, DISABLED_OneCampsTheOtherJoinsAndBothSeeTheFightEndWithRewards) {
+TEST(FightTogether, OneCampsTheOtherJoinsAndBothSeeTheFightEndWithRewards) {
     kep_test::KepProcess kep{{"/listen=0"}};
     ASSERT_GT(kep.Port(), 0);
     Client a, b;
@@ -72,11 +77,10 @@ TEST(FightTogether, DISABLED_OneCampsTheOtherJoinsAndBothSeeTheFightEndWithRewar
     const std::string seen = "\n--- host chat\n" + chatA + "\n--- host battle\n" + battleA + "\n--- guest chat\n" +
                              chatB + "\n--- guest battle\n" + battleB + "\n--- kep\n" + kep.Output();
     ASSERT_TRUE(ended) << seen;
-    // The guest fought in the host's fight: the host logs its blows too. Both won, and the host's
-    // narration after the fight reaches the guest.
-    EXPECT_TRUE(Holds(battleA, "Bryn loses ") || Holds(battleA, "misses Bryn")) << seen;
-    EXPECT_TRUE(Holds(battleA, "You earn ")) << seen;
-    EXPECT_TRUE(Holds(battleB, "You earn ")) << seen;
+    // Both won, the guest by its own blows: a share goes only to a vessa that acted. The
+    // host's narration after the fight reaches the guest.
+    EXPECT_GT(XpEarnedIn(battleA), 0) << seen;
+    EXPECT_GT(XpEarnedIn(battleB), 0) << seen;
     EXPECT_TRUE(Holds(chatA, kAfterWinLine)) << seen;
     EXPECT_TRUE(Holds(chatB, kAfterWinLine)) << seen;
 }
