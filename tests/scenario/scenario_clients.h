@@ -208,3 +208,53 @@ inline bool WaitForTraces(const Client& a, const std::string& inA, const Client&
 }
 
 }  // namespace scenario
+
+// Steps of an evening together. The own vessa stands in the middle of the map pane, a map unit
+// four pixels of it; scene clicks land in the scene pane at the same place.
+namespace scenario {
+
+constexpr int kOwnVessaX = 255;
+constexpr int kOwnVessaY = 188;
+constexpr int kPixelsPerMapUnit = 4;
+constexpr const char* kCampButton = "510 540";
+constexpr const char* kEquipButton = "660 540";
+constexpr char kBattleLogOn[] = "[Preferences]\noption27=1\n";
+
+// Today's battle log (option27=1), named as the chat log is.
+inline std::string BattleLogName() {
+    const std::string chat = ChatLogName();
+    return "battleLog" + chat.substr(chat.find('/'));
+}
+
+// A walk of (dx, dy) map units from where the vessa stands (near the Crossroads no monster roams).
+inline std::string WalkBy(int at, int dx, int dy) {
+    return At(at, "click " + std::to_string(kOwnVessaX + dx * kPixelsPerMapUnit) + " " +
+                      std::to_string(kOwnVessaY + dy * kPixelsPerMapUnit));
+}
+
+// The button bar's camp: the own vessa hosts the camp scene where it stands.
+inline std::string Camp(int at) {
+    return At(at, std::string("click ") + kCampButton);
+}
+
+// Joins the scene of a host standing (dx, dy) map units away: half way first, so that the host
+// stands under the pointer once the own vessa has stopped (a vessa is hovered only from the last
+// place the pointer rested), then the click on the host that joins its scene on arrival.
+inline std::string JoinHostAt(int at, int dx, int dy) {
+    return WalkBy(at, dx / 2, dy / 2) + WalkBy(at + 2500, dx / 2, dy / 2);
+}
+
+// Clicks across the scene's ground until `until` with the equipment open, so that a click on a
+// monster while the own actor is asked for its action is an attack with the weapon in hand;
+// elsewhere the actor walks.
+inline std::string SweepScene(int from, int until) {
+    std::string s = At(from - 500, std::string("click ") + kEquipButton);
+    int t = from;
+    while (t < until)
+        for (int y : {245, 275, 300})
+            for (int x = 60; x <= 340 && t < until; x += 35, t += 150)
+                s += At(t, "click " + std::to_string(x) + " " + std::to_string(y));
+    return s;
+}
+
+}  // namespace scenario

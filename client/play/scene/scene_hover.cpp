@@ -81,6 +81,13 @@ void FindSceneHover(int x, int y) {
     scene->clickFlags[2] = inY;
 }
 
+void SelectSceneTargetAt(int x, int y) {
+    SceneBlock* scene = PacketScene();
+    if (!scene) return;
+    FindSceneHover(x, y);
+    scene->selectedTarget = scene->hoveredActor;
+}
+
 void SetTrophyGiveMode(int trophySlot, int trophyId, int count) {
     CSceneWnd* wnd = TheSceneFightState().sceneWindow;
     if (!wnd) return;

@@ -17,6 +17,9 @@ int& SpeechHoveredActor();
 void UpdateSceneHover(std::uint32_t flags, int x, int y);
 // The hover under a client point, whatever the view shows.
 void FindSceneHover(int x, int y);
+// A press picks the actor under it as the target of the click; the hover is taken at the press's
+// own point, since the pointer may not have rested there before.
+void SelectSceneTargetAt(int x, int y);
 void SetTrophyGiveMode(int trophySlot, int trophyId, int count);
 void CancelTrophyGive();
 int IsFightInProgress(const CSceneWnd* window);

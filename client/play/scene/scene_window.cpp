@@ -122,6 +122,7 @@ void CSceneWnd::OnLButtonDown(std::uint32_t, platform::Point p) {
         return;
     }
     if (OnHotKeyBarClick(false, true, p.x, p.y)) return;
+    SelectSceneTargetAt(p.x, p.y);
     SceneClick(p.x, p.y);
 }
 
@@ -133,6 +134,7 @@ void CSceneWnd::OnRButtonDown(std::uint32_t, platform::Point p) {
         return;
     }
     if (OnHotKeyBarClick(true, true, p.x, p.y)) return;
+    SelectSceneTargetAt(p.x, p.y);
     SceneRightClick(p.x, p.y);
 }
 

@@ -14,6 +14,7 @@
 #include "hero/hero.h"
 #include "hero/hero_table.h"
 #include "platform/clock.h"
+#include "play/combat/fight_server.h"
 #include "play/combat/gift_codes.h"
 #include "play/map/map_links.h"
 #include "play/play_rules.h"
@@ -392,6 +393,8 @@ void RunFight(ScriptLine& l, int count, bool duel) {
         if (!ally && list.count < kFightMonsterListMax) list.ids[std::size_t(list.count++)] = id;
     }
     scene.resendCountdown = kFightResendTicks;
+    // Only an encounter ends with the battle's result; without it the rounds would go on for ever.
+    SetFightEncounter(true);
     l.fightState = random ? kFightStateRandomBattle : kFightStateBattle;
 }
 

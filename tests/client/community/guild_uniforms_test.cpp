@@ -71,9 +71,11 @@ TEST_F(UniformsTest, PuttingOnAUniformSendsItAndStoresTheGuildLists) {
     EXPECT_EQ(SentOf('U').size(), 1u);
     EXPECT_EQ(GuildListOfUniform("enemies", "Reds"), "Blues, Greens");
     EXPECT_EQ(GuildListOfUniform("allies", "Reds"), "Golds");
-    EXPECT_NE(
-        RequestLine(LastRequest()).find("GET /cgi-bin/myCGI/qf-guilds.cgi/MVN/uniform/0/00A1B2C3.Ysolde/"),
-        std::string::npos);
+    // The peer notes a request once it has answered it, so its note may come a moment later.
+    const std::string wanted = "GET /cgi-bin/myCGI/qf-guilds.cgi/MVN/uniform/0/00A1B2C3.Ysolde/";
+    for (int i = 0; i < 500 && RequestLine(LastRequest()).find(wanted) == std::string::npos; ++i)
+        platform::clock::Sleep(10);
+    EXPECT_NE(RequestLine(LastRequest()).find(wanted), std::string::npos);
 }
 
 TEST_F(UniformsTest, PetitionsRejectionsAndLoyaltyOathsRefuse) {

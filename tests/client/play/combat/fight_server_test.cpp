@@ -133,6 +133,21 @@ TEST_F(FightServer, AnEncounterRunsFromPromptToRewards) {
     EXPECT_NE(log.find("Wolf has been killed."), std::string::npos) << log;
 }
 
+TEST_F(FightServer, AFightTheMonstersWinEndsInALoss) {
+    Actor& wolf = PlaceWolf(1);
+    wolf.level = 6;  // acts whenever rested
+    wolf.attack = 5000;
+    Me().hitPoints = Scene().actors[0].hitPoints = 1;
+    wnd.battle = true;
+    wnd.battleState = kFightPrompt;
+    Run(60000, -1);  // the player never answers
+
+    EXPECT_LE(Scene().actors[0].hitPoints, 0);
+    EXPECT_EQ(Count("R"), 1) << "a fight with no player standing ends";
+    EXPECT_EQ(wnd.fightResult, kFightLost);
+    EXPECT_EQ(wolf.leaving, 1) << "the winners leave after the fight";
+}
+
 TEST_F(FightServer, AfterEndNoBattleResultIsReported) {
     PlaceWolf(1).hitPoints = 0;  // nothing left to fight, but no encounter runs
     wnd.battleState = kFightNewRound;

@@ -123,6 +123,24 @@ TEST_F(SceneActions, AGuestsAttackAndSpellGoOutAsTheActionPacket) {
     EXPECT_EQ(SentTypes(), "S");
 }
 
+TEST_F(SceneActions, APressAttacksTheMonsterUnderIt) {
+    auto box = [](Actor& a, int left, int top) {
+        const std::int32_t r[4] = {left, top, left + 40, top + 40};
+        std::copy(r, r + 4, a.spriteRect);
+    };
+    box(My(), 20, 150);
+    box(Scene().actors[wolf], 200, 150);
+    Scene().selectedTarget = -1;
+    Scene().hoveredActor = mine;  // where the pointer last rested
+    wnd.clickMode = SceneClickMode::kAttack;
+    wnd.OnLButtonDown(0, platform::Point{100, 10});
+    EXPECT_EQ(SentTypes(), "") << "a press on the bare ground picks nobody";
+    wnd.OnLButtonDown(0, platform::Point{215, 170});
+    EXPECT_EQ(Scene().selectedTarget, wolf);
+    EXPECT_EQ(SentTypes(), "S");
+    EXPECT_EQ(My().actionTarget, wolf);
+}
+
 TEST_F(SceneActions, TheHostTakesItsTurnWithoutAPacket) {
     Scene().role = kSceneHostRole;
     Scene().hostSerial = kMe;

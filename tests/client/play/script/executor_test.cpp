@@ -11,6 +11,8 @@
 #include "platform/null_backend.h"
 #include "platform/window.h"
 #include "play/map/quest_tokens.h"
+#include "play/play_rules.h"
+#include "play/scene/scene_window.h"
 #include "play/script/scene_keywords.h"
 #include "play/script/scene_menu_wait.h"
 #include "play/script/scene_script.h"
@@ -298,7 +300,10 @@ TEST_F(Executor, FightFormsAndTheirStates) {
         {"FIGHT 5, -7, +9", kFightStateBattle, 2},
         {"FIGHT 5.20.30.1, *", kFightStateRandomBattle, 1},
     };
+    CSceneWnd wnd;
+    TheSceneFightState().sceneWindow = &wnd;
     for (const Case& c : cases) {
+        wnd.battle = false;
         LoadScenes({"SCENE 1", c.line, "END"});
         Actor& leftover = Scene().actors[20];
         leftover.state = 1;
@@ -310,9 +315,11 @@ TEST_F(Executor, FightFormsAndTheirStates) {
         EXPECT_EQ(state, c.state) << c.line;
         EXPECT_EQ(more, 0) << c.line;
         EXPECT_EQ(FightMonsterList().count, c.listed) << c.line;
+        EXPECT_EQ(wnd.battle, c.listed > 0) << c.line << ": listed monsters make an encounter that can end";
         EXPECT_EQ(leftover.state > 0, std::string(c.line) != "FIGHT 0") << "allies only go with FIGHT 0";
         leftover = Actor{};
     }
+    TheSceneFightState().sceneWindow = nullptr;
     EXPECT_EQ(FightMonsterList().ids[0], 5);
 }
 
