@@ -13,6 +13,7 @@
 #include "play/pets/pet_pen.h"
 #include "play/scene/scene_actors.h"
 #include "session/player_identity.h"
+#include "session/session_services.h"
 #include "world/fixed_text.h"
 #include "world/game_tables.h"
 #include "world/world_crc.h"
@@ -172,7 +173,10 @@ int IncarnateLocalVessa() {
     bool heldByCaller = State().incarnating;
     State().incarnating = true;
     RestartPlayTimeStamp();
+    // The session itself goes online too, not only the hero word: every "send it to the others"
+    // check asks the session.
     hero.sessionPhase = kIncarnatedSessionPhase;
+    SetSessionPhase(kIncarnatedSessionPhase);
     SaveCurrentHero();
     hero.serial = PlayerSerial();
     hero.incarnations += 1;

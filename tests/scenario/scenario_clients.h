@@ -258,3 +258,19 @@ inline std::string SweepScene(int from, int until) {
 }
 
 }  // namespace scenario
+
+// The Book of Tactics: opened by its chat command; it shows at the top left of the view.
+namespace scenario {
+
+constexpr const char* kBookMainButton = "355 37";  // Host, Launch, Join or Reset, as the state allows
+constexpr const char* kBookAddBot = "240 259";
+
+inline std::string OpenBookOfTacticsScript(int at) {
+    return At(at, "text \"/tactics\"") + At(at + 300, "key enter");
+}
+
+inline std::string ClickBook(int at, const char* place) {
+    return At(at, std::string("click ") + place);
+}
+
+}  // namespace scenario
