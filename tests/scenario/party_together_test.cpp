@@ -4,7 +4,9 @@
 // its chat log, where the chat window's lines go.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "../server/relay/kep_fixture.h"
 #include "scenario_clients.h"
@@ -52,19 +54,23 @@ TEST(PartyTogether, JoinThroughAFollowerBootLockAndLeave) {
                PartyMenu(0, kMenuLock),
            kep.Port(), kTraceDispatch, kChatLogOn);
     Launch(b, kSerialB,
-           IncarnateBeside(a, "Bryn", "Alder", "Cade") + PartyTab() + At(1200, "screenshot /tmp/together_b1.png") + PartyMenu(0, kMenuJoin) + At(1800, "screenshot /tmp/together_bm.png") + At(2600, "screenshot /tmp/together_b2.png") +
+           IncarnateBeside(a, "Bryn", "Alder", "Cade") + PartyTab() + PartyMenu(0, kMenuJoin) + At(2600, "screenshot /tmp/together_b2.png") +
                WaitForCue(b, "leave") + PartyMenu(0, kMenuLeave),
            kep.Port(), kTraceDispatch, kChatLogOn);
     Launch(c, kSerialC,
            IncarnateBeside(a, "Cade", "Alder", "Bryn") + WaitInFile(ChatFile(a), "Bryn joins Alder's party.") +
                PartyTab() + PartyMenu(1, kMenuJoin) + WaitInFile(ChatLogName(), "You leave the party.") +
-               WaitInFile(a.configHome / "Quill Fen/vessas.ini", "lockParty=1") +
-               PartyMenu(0, kMenuJoin, 2 * kMenuSettleMs) + WaitForWindow("Party is Locked") +
+               WaitForCue(c, "locked") + PartyMenu(0, kMenuJoin) + WaitForWindow("Party is Locked") +
                At(kPaintMs, "screenshot " + lockedShot) + At(kPaintMs + 200, "key enter"),
            kep.Port(), kTraceDispatch, kChatLogOn);
     ASSERT_TRUE(a.child.Valid() && b.child.Valid() && c.child.Valid());
 
-    // The box's picture is taken only once it shows.
+    // The leader's lock is in its saved settings once chosen (the settings' folder has a space,
+    // which script waits cannot name); the box's picture is taken only once it shows.
+    if (WaitForFileText(a.configHome / "Quill Fen/vessas.ini", "lockParty=1")) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(kMenuSettleMs));
+        Cue(c, "locked");
+    }
     const bool locked = WaitForFileText(lockedShot, "PNG");
     if (locked) Cue(b, "leave");
     const bool left = locked && WaitForFileText(ChatFile(a), "Bryn leaves Alder's party.");

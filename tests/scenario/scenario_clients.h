@@ -209,8 +209,8 @@ inline bool WaitForTraces(const Client& a, const std::string& inA, const Client&
 namespace scenario {
 constexpr const char* kPartyButton = "612 540";
 constexpr int kPartyRowX = 620;
-constexpr int kPartyFirstRowY = 300;
-constexpr int kPartyRowPitch = 17;
+constexpr int kPartyFirstRowY = 303;
+constexpr int kPartyRowPitch = 23;
 constexpr int kMenuJoin = 1, kMenuLeave = 2;
 constexpr int kMenuLock = 3;  // on the own row
 constexpr int kMenuBoot = 4;  // on a follower's row
