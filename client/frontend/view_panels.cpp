@@ -257,6 +257,8 @@ void CVessasView::TickPopups() {
     monsterList_.TickRedraw();
     spellBook_.AnimateSparkles();
     SampleLagCounters();
+    // The map's marks of who stands near hold only while the map is what is drawn.
+    if (ViewMode() != kModeWorldMap) TheMapNearbyMarks().valid = false;
     if (CWndStatus* status = StatusWindow()) status->Tick();
     VessaDiaryTick();
     BookOfGaieaTick();

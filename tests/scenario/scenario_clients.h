@@ -274,3 +274,32 @@ inline std::string ClickBook(int at, const char* place) {
 }
 
 }  // namespace scenario
+
+// The party window: the button bar's Stats button shows it; its list lies under the card, sorted
+// by name. Its menu is worked by keys, each item counted without the separators.
+namespace scenario {
+constexpr const char* kPartyButton = "612 540";
+constexpr int kPartyRowX = 620;
+constexpr int kPartyFirstRowY = 303;
+constexpr int kPartyRowPitch = 23;
+constexpr int kMenuJoin = 1, kMenuLeave = 2;
+constexpr int kMenuLock = 3;  // on the own row
+constexpr int kMenuBoot = 4;  // on a follower's row
+inline std::string PartyTab() {
+    return At(kPaintMs, std::string("click ") + kPartyButton);
+}
+inline std::string PartyMenu(int row, int item, int settleMs = kMenuSettleMs) {
+    std::string s = At(settleMs, "rclick " + std::to_string(kPartyRowX) + " " +
+                                     std::to_string(kPartyFirstRowY + row * kPartyRowPitch));
+    for (int i = 1; i <= item; ++i) s += At(settleMs + 300 + 100 * i, "key down");
+    return s + At(settleMs + 400 + 100 * item, "key enter");
+}
+// Polls a file (bounded) until it holds the text.
+inline bool WaitForFileText(const std::string& path, const std::string& text) {
+    for (int round = 0; round < kRunLimitMs / kQuietMs; ++round) {
+        if (test_support::ReadWholeFile(path).find(text) != std::string::npos) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(kQuietMs));
+    }
+    return false;
+}
+}  // namespace scenario

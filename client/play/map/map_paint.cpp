@@ -19,6 +19,7 @@
 #include "play/map/map_walk.h"
 #include "play/map/placement_images.h"
 #include "play/map/quest_tokens.h"
+#include "play/play_rules.h"
 #include "world/fixed_text.h"
 #include "world/game_tables.h"
 #include "world/options.h"
@@ -102,7 +103,26 @@ int& MapFrameRate() {
     return rate;
 }
 
+namespace {
+
+// Whoever stands on the shown part of the own map counts as near: the party window lists them.
+void MarkNearbyHeroes(const platform::Rect& visible) {
+    const Hero* heroes = HeroTable();
+    if (heroes == nullptr) return;
+    MapNearbyMarks& near = TheMapNearbyMarks();
+    near = MapNearbyMarks{};
+    near.valid = true;
+    for (int slot = 0; slot < kHeroSlots; ++slot) {
+        const Hero& h = heroes[slot];
+        near.nearby[slot] = h.state > 0 && h.state != kHeroBetweenVessas && h.map == heroes[0].map &&
+                            visible.Contains({h.x >> kPositionShift, h.y >> kPositionShift});
+    }
+}
+
+}  // namespace
+
 void DrawMapLinksAndHeroes(CDIB& target, const platform::Rect& visible, int viewMode) {
+    MarkNearbyHeroes(visible);
     const CDIB& objects = TheWorldPictures().objects;
     if (!target.IsLoaded() || !objects.IsLoaded()) return;
     MapViewState& view = TheMapView();

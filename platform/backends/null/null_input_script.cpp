@@ -107,10 +107,10 @@ std::optional<ParseError> ParseScript(std::string_view text, std::vector<ScriptE
         if (NextWord(rest) != "at") return fail("expected \"at <ms>\"");
         if (!Number(NextWord(rest), e.atMs) || e.atMs > kMaxAtMs) return fail("bad time");
         std::string verb = Lower(NextWord(rest));
-        if (verb == "click") {
-            e.kind = ScriptEvent::Kind::kClick;
+        if (verb == "click" || verb == "rclick") {
+            e.kind = verb == "click" ? ScriptEvent::Kind::kClick : ScriptEvent::Kind::kRightClick;
             if (!Number(NextWord(rest), e.x) || !Number(NextWord(rest), e.y) || e.x < 0 || e.y < 0)
-                return fail("click needs <x> <y>");
+                return fail(verb + " needs <x> <y>");
         } else if (verb == "key") {
             e.kind = ScriptEvent::Kind::kKey;
             e.vk = KeyByName(NextWord(rest));

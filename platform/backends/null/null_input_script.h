@@ -16,7 +16,7 @@
 namespace platform::null_input {
 
 struct ScriptEvent {
-    enum class Kind { kClick, kKey, kText, kScreenshot, kQuit, kSkip, kWaitWindow, kWaitFile } kind = Kind::kQuit;
+    enum class Kind { kClick, kRightClick, kKey, kText, kScreenshot, kQuit, kSkip, kWaitWindow, kWaitFile } kind = Kind::kQuit;
     std::uint32_t atMs = 0;
     int x = 0;
     int y = 0;

@@ -153,6 +153,10 @@ private:
     Colour textBk_;
     Colour bk_;
     bool dragPending_ = false;
+    // A right press is told on its release, so a menu it opens is not chosen from by that release.
+    bool rightPending_ = false;
+    int rightItem_ = -1;
+    int rightSub_ = 0;
     Point dragStart_;
     int dragItem_ = -1;
     int stripDrag_ = -1;

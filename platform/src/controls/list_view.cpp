@@ -310,8 +310,14 @@ void ListView::OnButtonDown(Point p, bool right, bool dbl) {
         dragItem_ = item;
         SetCapture();
     }
+    if (right) {
+        rightPending_ = true;
+        rightItem_ = item;
+        rightSub_ = std::max(sub, 0);
+        return;
+    }
     NmListView nm = Record(item, std::max(sub, 0), p);
-    SendNotify(nm.hdr, right ? NM_RCLICK : dbl ? NM_DBLCLK : NM_CLICK);
+    SendNotify(nm.hdr, dbl ? NM_DBLCLK : NM_CLICK);
 }
 
 void ListView::OnKey(std::uint32_t vk) {
@@ -360,6 +366,14 @@ std::intptr_t ListView::WindowProc(std::uint32_t message, std::uintptr_t wParam,
         case WM_LBUTTONDBLCLK:
             OnButtonDown(p, false, true);
             return 0;
+        case WM_RBUTTONUP:
+            if (rightPending_) {
+                rightPending_ = false;
+                NmListView nm = Record(rightItem_, rightSub_, p);
+                SendNotify(nm.hdr, NM_RCLICK);
+                return 0;
+            }
+            break;
         case WM_MOUSEMOVE:
             if (stripDrag_ >= 0) {
                 top_ = ScrollStrip::Drag(StripArea(), p.y - stripDrag_, GetCountPerPage(), GetItemCount());

@@ -14,7 +14,12 @@
 #include "platform/files.h"
 #include "platform/font.h"
 #include "hero/hero_table.h"
+#include "core/vessas_view.h"
+#include "image/cdib.h"
 #include "platform/menu.h"
+#include "play/map/map_paint.h"
+#include "play/map/map_walk.h"
+#include "play/play_rules.h"
 #include "play/scene_block.h"
 #include "session/packet_scene.h"
 #include "world/fixed_text.h"
@@ -203,6 +208,30 @@ TEST_F(PartyTest, GoldenPartyUnderMyCard) {
     Pump();
     EXPECT_EQ(test_support::CompareWithGolden("client/community/golden/party.png", party.GetWindowRect()), 0);
     party.DestroyWindow();
+}
+
+// Strangers count as near while they stand on the drawn part of the own map: so a player can pick
+// one from the list to join.
+TEST_F(PartyTest, PlayersDrawnOnTheOwnMapAreListedSoTheyCanBeJoined) {
+    const platform::Rect shown{0, 0, 200, 200};
+    Hero& near = AddPlayer(kBran, "Bran", LocalHero()->map);
+    near.x = 50 << kPositionShift;
+    near.y = 60 << kPositionShift;
+    Hero& away = AddPlayer(kDag, "Dag", LocalHero()->map);
+    away.x = 500 << kPositionShift;
+    Hero& elsewhere = AddPlayer(kCora, "Cora", LocalHero()->map + 1);
+    elsewhere.x = near.x;
+    elsewhere.y = near.y;
+    CDIB target;
+    ASSERT_NE(target.Create(64, 64, 0, nullptr), 0);
+    DrawMapLinksAndHeroes(target, shown, kModeWorldMap);
+    RefreshPartyList();
+    EXPECT_GE(Row(kBran), 0);
+    EXPECT_EQ(Row(kDag), -1);
+    EXPECT_EQ(Row(kCora), -1);
+    JoinParty(kBran);
+    EXPECT_EQ(LocalHero()->partyLeaderSerial, kBran);
+    TheMapNearbyMarks() = MapNearbyMarks{};
 }
 
 }  // namespace

@@ -93,6 +93,24 @@ TEST_F(ListViewTest, ClicksSelectRowsAndNotify) {
     EXPECT_GE(host.Count(LVN_ITEMCHANGED), 3);
 }
 
+// A menu opened on the right click must not take that click's release as its choice.
+TEST_F(ListViewTest, ARightPressSelectsAndIsToldOnlyOnItsRelease) {
+    int told = 0;
+    host.onNotify = [&](NotifyHeader* h) -> std::intptr_t {
+        if (h->code == NM_RCLICK) ++told;
+        return 0;
+    };
+    const Point p = list.ClientToScreen(Point{20, kListViewHeaderHeight + list.RowHeight() + 2});
+    null_backend::InjectMouse(null_backend::MouseAction::kMove, p);
+    null_backend::InjectMouse(null_backend::MouseAction::kRightDown, p);
+    Pump();
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 1);
+    EXPECT_EQ(told, 0);
+    null_backend::InjectMouse(null_backend::MouseAction::kRightUp, p);
+    Pump();
+    EXPECT_EQ(told, 1);
+}
+
 TEST_F(ListViewTest, ArrowKeysMoveTheSelectionAndReportKeys) {
     list.SetFocus();
     list.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);

@@ -54,6 +54,7 @@ TEST(InputScript, AMalformedLineIsNamedByItsNumber) {
         {"at 1 jump\n", 1},
         {"at 1 screenshot\n", 1},
         {"at 1 click -1 4\n", 1},
+        {"at 1 rclick 5\n", 1},
         {"at 1 text \"a\"b\"\n", 1},
         {"at 1 skip\n", 1},
         {"at 1 skip -5\n", 1},
@@ -74,7 +75,8 @@ TEST(InputScript, AMalformedLineIsNamedByItsNumber) {
 class ScriptedRunTest : public ::testing::Test {
 protected:
     explicit ScriptedRunTest(
-        const char* text = "at 300 click 20 30\nat 600 key a\nat 700 text \"hi\"\nat 1000 quit\n") {
+        const char* text =
+            "at 300 click 20 30\nat 400 rclick 20 30\nat 600 key a\nat 700 text \"hi\"\nat 1000 quit\n") {
         // "@" stands for the test's own folder.
         std::string body = text;
         for (std::size_t at; (at = body.find('@')) != std::string::npos;) body.replace(at, 1, dir.Path());
@@ -96,17 +98,19 @@ protected:
 TEST_F(ScriptedRunTest, EventsArriveAtTheirTimesAndQuitEndsTheLoop) {
     Recorder w;
     ASSERT_TRUE(w.CreateEx(0, "", WS_POPUP | WS_VISIBLE, Rect{0, 0, 200, 200}, nullptr));
-    std::uint32_t clickAt = 0, keyAt = 0;
+    std::uint32_t clickAt = 0, rightClickAt = 0, keyAt = 0;
     std::string typed;
     Message m;
     while (GetMessage(m)) {
         if (m.id == WM_LBUTTONDOWN) clickAt = platform::clock::TickCount() - start;
+        if (m.id == WM_RBUTTONDOWN) rightClickAt = platform::clock::TickCount() - start;
         if (m.id == WM_KEYDOWN && m.wParam == 'A') keyAt = platform::clock::TickCount() - start;
         if (m.id == WM_CHAR) typed += char(m.wParam);
         TranslateMessage(m);
         DispatchMessage(m);
     }
     EXPECT_EQ(clickAt, 300u);
+    EXPECT_EQ(rightClickAt, 400u);
     EXPECT_EQ(keyAt, 600u);
     EXPECT_NE(typed.find("hi"), std::string::npos);
     EXPECT_GE(platform::clock::TickCount() - start, 1000u);

@@ -1,0 +1,103 @@
+// Three real clients on one real kep form a party through the party window's own menu: a
+// follower joins the leader, a third joins through the follower and so the leader, the leader
+// boots it and locks the party against it, and the first follower leaves. Each side is judged by
+// its chat log, where the chat window's lines go.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "../server/relay/kep_fixture.h"
+#include "scenario_clients.h"
+#include "test_support.h"
+
+namespace {
+
+using namespace scenario;
+
+constexpr std::uint32_t kSerialC = 0x00000333;
+// The own vessa stands in the middle of the map pane.
+constexpr char kOwnVessaAt[] = "255 188";
+
+// The last question's answer lies over the map, and the vessa would walk there (and a walk may
+// meet monsters): a click on itself keeps it where it stands.
+std::string StandStill() {
+    return At(kPaintMs, std::string("click ") + kOwnVessaAt);
+}
+
+std::string ChatOf(const Client& c) {
+    return test_support::ReadWholeFile(c.programFolder / ChatLogName());
+}
+
+std::string ChatFile(const Client& c) {
+    return c.programFolder / ChatLogName();
+}
+
+// Each comes in once the chooser's story shows, and goes on once it has seen the other two.
+std::string IncarnateBeside(const Client& chooser, const std::string& name, const std::string& other1,
+                            const std::string& other2) {
+    return PlayNowScript(WaitInFile(TraceFile(chooser), Screen(kStoryScreen))) + PickWorldScript() +
+           IncarnateScript(name) + StandStill() + WaitInTrace(IncarnatedLine(other1)) + WaitInTrace(IncarnatedLine(other2));
+}
+
+// Disabled: the leader is not yet among the others' party rows (it tries a scene on the start map
+// right after incarnating: "The scene could not be started"), so nobody can pick it to join.
+TEST(PartyTogether, DISABLED_JoinThroughAFollowerBootLockAndLeave) {
+    kep_test::KepProcess kep{{"/listen=0"}};
+    ASSERT_GT(kep.Port(), 0);
+    Client a, b, c;
+    // The party list is sorted by name: Alder, Bryn, Cade.
+    const std::string lockedShot = c.programFolder / "locked.png";
+    Launch(a, kSerialA,
+           PlayNowScript() + PickWorldScript() + IncarnateScript("Alder") + StandStill() + WaitInTrace(IncarnatedLine("Bryn")) +
+               WaitInTrace(IncarnatedLine("Cade")) + WaitInFile(ChatLogName(), "Cade joins Alder's party.") +
+               PartyTab() + PartyMenu(2, kMenuBoot) + WaitInFile(ChatLogName(), "Cade leaves Alder's party.") +
+               PartyMenu(0, kMenuLock),
+           kep.Port(), kTraceDispatch, kChatLogOn);
+    Launch(b, kSerialB,
+           IncarnateBeside(a, "Bryn", "Alder", "Cade") + PartyTab() + PartyMenu(0, kMenuJoin) +
+               WaitForCue(b, "leave") + PartyMenu(0, kMenuLeave),
+           kep.Port(), kTraceDispatch, kChatLogOn);
+    Launch(c, kSerialC,
+           IncarnateBeside(a, "Cade", "Alder", "Bryn") + WaitInFile(ChatFile(a), "Bryn joins Alder's party.") +
+               PartyTab() + PartyMenu(1, kMenuJoin) + WaitInFile(ChatLogName(), "You leave the party.") +
+               WaitForCue(c, "locked") + PartyMenu(0, kMenuJoin) + WaitForWindow("Party is Locked") +
+               At(kPaintMs, "screenshot " + lockedShot) + At(kPaintMs + 200, "key enter"),
+           kep.Port(), kTraceDispatch, kChatLogOn);
+    ASSERT_TRUE(a.child.Valid() && b.child.Valid() && c.child.Valid());
+
+    // The leader's lock is in its saved settings once chosen (the settings' folder has a space,
+    // which script waits cannot name); the box's picture is taken only once it shows.
+    if (WaitForFileText(a.configHome / "Quill Fen/vessas.ini", "lockParty=1")) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(kMenuSettleMs));
+        Cue(c, "locked");
+    }
+    const bool locked = WaitForFileText(lockedShot, "PNG");
+    if (locked) Cue(b, "leave");
+    const bool left = locked && WaitForFileText(ChatFile(a), "Bryn leaves Alder's party.");
+    EXPECT_EQ(Finish(a), 0);
+    EXPECT_EQ(Finish(b), 0);
+    EXPECT_EQ(Finish(c), 0);
+    const std::string chatA = ChatOf(a), chatB = ChatOf(b), chatC = ChatOf(c);
+    ASSERT_TRUE(locked) << chatA << "\n----\n" << chatB << "\n----\n" << chatC << kep.Output();
+    EXPECT_TRUE(left) << chatA;
+
+    // The follower's follower joined the leader, as everybody saw.
+    EXPECT_NE(chatB.find("You join Alder's party."), std::string::npos) << chatB;
+    EXPECT_NE(chatC.find("You join Alder's party."), std::string::npos) << chatC;
+    EXPECT_EQ(chatC.find("You join Bryn's party."), std::string::npos) << chatC;
+    for (const std::string* chat : {&chatA, &chatC})
+        EXPECT_NE(chat->find("Bryn joins Alder's party."), std::string::npos) << *chat;
+    for (const std::string* chat : {&chatA, &chatB})
+        EXPECT_NE(chat->find("Cade joins Alder's party."), std::string::npos) << *chat;
+    // Booted, Cade left on its own side; locked, it could not come back.
+    EXPECT_NE(chatC.find("You leave the party."), std::string::npos) << chatC;
+    EXPECT_NE(chatA.find("Cade leaves Alder's party."), std::string::npos) << chatA;
+    EXPECT_EQ(chatC.find("You join Alder's party."), chatC.rfind("You join Alder's party.")) << chatC;
+    // Bryn's leaving reached the leader.
+    EXPECT_NE(chatB.find("You leave the party."), std::string::npos) << chatB;
+    EXPECT_NE(chatA.find("Bryn leaves Alder's party."), std::string::npos) << chatA;
+}
+
+}  // namespace
