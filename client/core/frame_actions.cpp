@@ -44,6 +44,7 @@ constexpr int kBlessWord = 429;
 constexpr int kCurseWord = 430;
 constexpr int kFleeTollWord = 654;
 constexpr int kFleeToll = 10;
+constexpr std::string_view kSceneFailedLine = "The scene could not be started; you stay on the map.";
 constexpr int kFleeFailSound = 77;
 constexpr int kFleeFailText = 78;
 constexpr int kFleeSound = 76;
@@ -220,7 +221,7 @@ std::intptr_t CMainFrame::OnGiveGold(std::uintptr_t, std::intptr_t) {
 }
 
 std::intptr_t CMainFrame::OnEnterScene(std::uintptr_t host, std::intptr_t scene) {
-    if (View()) View()->EnterSceneMode(std::uint32_t(host), int(scene));
+    if (View() && !View()->EnterSceneMode(std::uint32_t(host), int(scene))) PrintChatLine(kSceneFailedLine);
     return 0;
 }
 
@@ -236,6 +237,8 @@ std::intptr_t CMainFrame::OnBackToVessaSelection(std::uintptr_t, std::intptr_t) 
         SendPacket('3');
     }
     if (View()) {
+        // Scene 0 only clears the scene pane for the vessa being chosen: a world needs none, and
+        // the player goes to the vessa pick either way.
         View()->EnterSceneMode(me ? me->serial : 0, 0);
         View()->SetGameMode(kScreenModeVessaChoice);
     }

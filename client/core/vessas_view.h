@@ -91,7 +91,7 @@ public:
 
     // Puts the local vessa into the world.
     void Incarnate() override;
-    // False (the map stays) when the scene could not be started.
+    // False (the screen stays) when the scene could not be started; the caller tells the player.
     bool EnterSceneMode(std::uint32_t hostSerial, int sceneNumber);
     void LeaveScene(bool backToMap);
     // The side panels; with all also the frame's modeless windows.

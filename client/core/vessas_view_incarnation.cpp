@@ -38,7 +38,6 @@ constexpr const char* kLastIncarnationKey = "lastIncarnationName";
 constexpr const char* kIncarnationCountKey = "numIncarnations";
 constexpr const char* kPreferencesSection = "Preferences";
 constexpr const char* kProgramTitle = "Morvane";
-constexpr std::string_view kSceneFailedLine = "The scene could not be started; you stay on the map.";
 
 class ViewIncarnationSteps : public IncarnationSteps {
 public:
@@ -131,10 +130,7 @@ void CVessasView::Incarnate() {
 }
 
 bool CVessasView::EnterSceneMode(std::uint32_t hostSerial, int sceneNumber) {
-    if (!StartSceneSession(TheSceneFightState().sceneWindow, hostSerial, sceneNumber)) {
-        PrintChatLine(kSceneFailedLine);
-        return false;
-    }
+    if (!StartSceneSession(TheSceneFightState().sceneWindow, hostSerial, sceneNumber)) return false;
     SetGameMode(kModeScene);
     if (IsIncarnated()) {
         if (GetOption(kOptionHotKeyPopup)) hotKeyEntries_.ShowWindow(platform::SW_SHOW);

@@ -142,8 +142,10 @@ void LoadBigMap(MapRecord& record, const std::string& mapsFolder, const std::str
         bool cached = false;
         if (GetOption(kOptionBetterJpegQuality) && !picturePath.empty()) {
             Step("LoadSceneImageCached");
-            cached =
-                LoadSceneImageCached(width, height, ViewWindow(), big, picturePath) != 0 && big.IsLoaded();
+            // Without the resizer the cache hands back the map at its own size, which the map window
+            // would draw as a quarter of the map.
+            cached = LoadSceneImageCached(width, height, ViewWindow(), big, picturePath) != 0 &&
+                     big.IsLoaded() && big.GetWidth() == width && big.GetHeight() == height;
         }
         if (!cached && big.Create(width, height, 0, GamePalettePointer())) {
             small.StretchDraw(big, nullptr, nullptr);

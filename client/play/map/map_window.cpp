@@ -31,17 +31,24 @@ CTopView* g_topView = nullptr;
 constexpr int kDragGrow = 2;
 constexpr platform::Colour kDragColour = platform::Rgb(255, 255, 0);
 
-CDIB* BigMapPicture() {
-    const WorldState& w = TheWorldState();
-    if (w.mapNumber < 0 || w.mapNumber >= kMapCount) return nullptr;
-    CDIB* big = SmallTables().maps[w.mapNumber].bigPicture.get();
-    return big && big->IsLoaded() ? big : nullptr;
-}
 CDIB* MapPicture() {
     const WorldState& w = TheWorldState();
     if (w.mapNumber < 0 || w.mapNumber >= kMapCount) return nullptr;
     CDIB* picture = SmallTables().maps[w.mapNumber].picture.get();
     return picture && picture->IsLoaded() ? picture : nullptr;
+}
+// Drawn 1:1, so only a copy of exactly four times the map's size puts each map unit in its place (a
+// world's own enlarged file may be any size).
+CDIB* BigMapPicture() {
+    const WorldState& w = TheWorldState();
+    const CDIB* picture = MapPicture();
+    if (picture == nullptr) return nullptr;
+    CDIB* big = SmallTables().maps[w.mapNumber].bigPicture.get();
+    if (!big || !big->IsLoaded()) return nullptr;
+    if (big->GetWidth() != picture->GetWidth() * kBigMapScale ||
+        big->GetHeight() != picture->GetHeight() * kBigMapScale)
+        return nullptr;
+    return big;
 }
 
 platform::Rect Grown(int l, int t, int r, int b) {
@@ -173,13 +180,16 @@ bool CMapWnd::PaintWorldMap() {
             off.Fill(0);
         big->StretchDraw(off, &target, &src);
     } else if (CDIB* picture = MapPicture()) {
-        // Without the four-times picture the map picture itself is stretched, never a blank map.
-        const platform::Rect src{view.left, view.top, view.left + target.right / kBigMapScale,
-                                 view.top + target.bottom / kBigMapScale};
+        // Without the four-times picture the map picture itself is stretched, never a blank map;
+        // whole map units, so that the picture lies where the links and Heroes are drawn.
+        const int unitsWide = (target.right + kBigMapScale - 1) / kBigMapScale;
+        const int unitsHigh = (target.bottom + kBigMapScale - 1) / kBigMapScale;
+        const platform::Rect src{view.left, view.top, view.left + unitsWide, view.top + unitsHigh};
+        const platform::Rect dest{0, 0, unitsWide * kBigMapScale, unitsHigh * kBigMapScale};
         if (src.left < 0 || src.top < 0 || src.right > picture->GetWidth() ||
             src.bottom > picture->GetHeight())
             off.Fill(0);
-        picture->StretchDraw(off, &target, &src);
+        picture->StretchDraw(off, &dest, &src);
     } else {
         off.Fill(0);
     }

@@ -47,6 +47,8 @@ struct Box {
     std::string caption;
 };
 
+constexpr const char* kSceneFailed = "The scene could not be started; you stay on the map.";
+
 class FrameActions : public SpineTest {
 protected:
     void SetUp() override {
@@ -241,11 +243,20 @@ TEST_F(FrameActions, DisincarnatingAsksThenReturnsToTheVessaPick) {
         EXPECT_FALSE(IsIncarnated());
         EXPECT_EQ(LocalHero()->state, kHeroBetweenVessas);
         EXPECT_EQ(ViewMode(), kModeVessaPick);
+        EXPECT_EQ(ChatLog().find(kSceneFailed), std::string::npos) << "no scene 0 is no failure here";
         bool told = false;
         for (const std::string& line : sent)
             told |= line.size() > kPacketTypeIndex && line[kPacketTypeIndex] == '3';
         EXPECT_TRUE(told) << "the others learn the vessa is gone";
     }
+}
+
+TEST_F(FrameActions, ASceneThatCannotStartLeavesThePlayerOnTheMapAndSaysSo) {
+    SetIncarnated(true);
+    MainView()->SetGameMode(kModeWorldMap);
+    Send(kMsgEnterScene, LocalHero()->serial, 9);
+    EXPECT_EQ(ViewMode(), kModeWorldMap);
+    EXPECT_NE(ChatLog().find(kSceneFailed), std::string::npos);
 }
 
 TEST_F(FrameActions, ABlockedFleeStaysInTheSceneUnlessForced) {

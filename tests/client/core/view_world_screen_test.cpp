@@ -2,6 +2,7 @@
 // mini-map's repaints, its pointer and icons, clicks on it, and the main menu forgetting the world.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -12,6 +13,9 @@
 #include "platform/desktop.h"
 #include "platform/null_backend.h"
 #include "platform/window_dc.h"
+#include "play/map/map_state.h"
+#include "play/map/map_window.h"
+#include "play/scene/scene_cache.h"
 #include "sound/ambience.h"
 #include "sound/music.h"
 #include "sound/sound_tables.h"
@@ -49,15 +53,19 @@ protected:
         RunGameTick();
         Pump();
     }
-    // The mini-map as the desktop shows it.
-    platform::Surface MiniMapOnScreen() {
+    // A rectangle of the desktop (screen coordinates) as it is shown.
+    static platform::Surface OnScreen(const platform::Rect& area) {
         platform::ComposeDesktop();
         const platform::Surface& desktop = platform::DesktopSurface();
-        const platform::Point origin = view->ClientToScreen(platform::Point{view->Layout().miniMap.left, view->Layout().miniMap.top});
-        platform::Surface out(kMiniMapSide, kMiniMapSide, platform::Surface::Format::kRgb32);
-        for (int y = 0; y < kMiniMapSide; ++y)
-            for (int x = 0; x < kMiniMapSide; ++x) out.Row32(y)[x] = desktop.Row32(origin.y + y)[origin.x + x];
+        platform::Surface out(area.Width(), area.Height(), platform::Surface::Format::kRgb32);
+        for (int y = 0; y < area.Height(); ++y)
+            for (int x = 0; x < area.Width(); ++x) out.Row32(y)[x] = desktop.Row32(area.top + y)[area.left + x];
         return out;
+    }
+    // The mini-map as the desktop shows it.
+    platform::Surface MiniMapOnScreen() {
+        const platform::Point origin = view->ClientToScreen(platform::Point{view->Layout().miniMap.left, view->Layout().miniMap.top});
+        return OnScreen({origin.x, origin.y, origin.x + kMiniMapSide, origin.y + kMiniMapSide});
     }
     static bool Red(const platform::Surface& s, int x, int y) {
         std::uint32_t p = s.Row32(y)[x];
@@ -193,6 +201,44 @@ TEST_F(WorldScreen, MiniMapPicture) {
     view->SetGameMode(kModeWorldMap);
     Tick();
     EXPECT_EQ(test_support::CompareSurfaceWithGolden("client/core/golden/world_mini_map.png", MiniMapOnScreen()), 0);
+}
+
+}  // namespace
+
+
+namespace {
+
+// The world map pane with the local vessa at a map point, the enlarged map made without the
+// resizer (missing, or too slow for its time limit), as a player's program folder may be.
+TEST_F(WorldScreen, MapPaneShowsTheMapAroundTheVessa) {
+    std::filesystem::remove_all(std::filesystem::path(programDir.Path()) / "temp");
+    PicfitProgram() = programDir / "no-picfit";
+    ASSERT_EQ(LoadWorld("evergreen", 0, 1), 1);
+    const WorldState& world = TheWorldState();
+    CMapWnd& pane = TheTopView()->MapWindow();
+    ASSERT_GT(world.mapWidth, pane.GetClientRect().Width() / kScreenPixelsPerUnit) << "a map wider than the pane";
+    const struct {
+        const char* where;
+        int x, y;  // map units
+        const char* golden;
+    } cases[] = {
+        {"the middle", world.mapWidth / 2, world.mapHeight / 2, "client/core/golden/world_map_middle.png"},
+        {"the bottom-left corner", 24, world.mapHeight - 28, "client/core/golden/world_map_corner.png"},
+    };
+    Hero& me = HeroTable()[0];
+    me.state = kHeroPresent;
+    me.serial = 0x111;
+    me.map = world.mapNumber;
+    std::snprintf(me.skinName, sizeof me.skinName, "%s", "wanderer");
+    view->SetGameMode(kModeWorldMap);
+    for (const auto& c : cases) {
+        me.x = c.x << 8;
+        me.y = c.y << 8;
+        Tick();
+        EXPECT_EQ(TheMapView().camX, c.x) << c.where << ": the map follows the vessa";
+        EXPECT_EQ(test_support::CompareSurfaceWithGolden(c.golden, OnScreen(pane.GetWindowRect())), 0) << c.where;
+    }
+    PicfitProgram().clear();
 }
 
 }  // namespace

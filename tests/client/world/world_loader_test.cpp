@@ -259,6 +259,7 @@ protected:
     void TearDown() override {
         StoreOption(1, 0);
         StoreOption(2, 0);
+        StoreOption(30, 0);
         WorldLoaderTest::TearDown();
     }
     test_support::TempDir dir_;
@@ -283,6 +284,15 @@ TEST_F(SmallWorldTest, BigMapIsTheHighResolutionFileOrAStretchedCopy) {
     ASSERT_EQ(LoadWorld("t", 0, 1), 1);
     // A full load gives the map fresh pictures.
     EXPECT_EQ(SmallTables().maps[0].bigPicture->Pixel(2, 0), SmallTables().maps[0].picture->Pixel(1, 0));
+
+    // The better-quality path hands back the map at its own size when nothing enlarges it.
+    StoreOption(2, 0);
+    StoreOption(30, 1);
+    ASSERT_EQ(LoadWorld("t", 0, 1), 1);
+    const CDIB& enlarged = *SmallTables().maps[0].bigPicture;
+    ASSERT_EQ(enlarged.GetWidth(), 32);
+    ASSERT_EQ(enlarged.GetHeight(), 16);
+    EXPECT_EQ(enlarged.Pixel(31, 15), SmallTables().maps[0].picture->Pixel(7, 3));
 }
 
 }  // namespace

@@ -85,9 +85,23 @@ TEST_F(MapWindow, PaintShowsTheMapAndTheLinkImage) {
     EXPECT_EQ(off.Pixel((88 - 60) * 4, (93 - 70) * 4), 200) << "the link image's top-left corner";
     EXPECT_EQ(off.Pixel((88 - 60) * 4 + 15, (93 - 70) * 4 + 15), 200);
     EXPECT_EQ(off.Pixel((88 - 60) * 4 + 16, (93 - 70) * 4 + 16), 7);
-    SmallTables().maps[1].bigPicture.reset();
-    ASSERT_TRUE(top->MapWindow().PaintWorldMap());
-    EXPECT_EQ(off.Pixel(5, 5), 7) << "without the big picture the map picture is stretched";
+}
+
+TEST_F(MapWindow, WithoutAFourTimesCopyTheMapPictureIsStretchedUnitByUnit) {
+    // Map unit (61, 71) marked in the map picture: screen (4..7, 4..7) under the origin (60, 70).
+    SmallTables().maps[1].picture->Row(71)[61] = 90;
+    const CDIB& off = *top->MapWindow().Offscreen();
+    for (const int side : {256, 1023, 0}) {
+        if (side == 0)
+            SmallTables().maps[1].bigPicture.reset();
+        else
+            SmallTables().maps[1].bigPicture->Create(side, side, 9, nullptr);
+        ASSERT_TRUE(top->MapWindow().PaintWorldMap()) << side;
+        EXPECT_EQ(off.Pixel(3, 3), 7) << side;
+        EXPECT_EQ(off.Pixel(4, 4), 90) << side;
+        EXPECT_EQ(off.Pixel(7, 7), 90) << side;
+        EXPECT_EQ(off.Pixel(8, 8), 7) << side;
+    }
 }
 
 TEST_F(MapWindow, WalkClickWalksAndRemembersTheHostToJoin) {
