@@ -17,13 +17,11 @@ namespace {
 using namespace scenario;
 
 constexpr std::uint32_t kSerialC = 0x00000333;
-// The own vessa stands in the middle of the map pane.
-constexpr char kOwnVessaAt[] = "255 188";
 
 // The last question's answer lies over the map, and the vessa would walk there (and a walk may
 // meet monsters): a click on itself keeps it where it stands.
 std::string StandStill() {
-    return At(kPaintMs, std::string("click ") + kOwnVessaAt);
+    return WalkBy(kPaintMs, 0, 0);
 }
 
 std::string ChatOf(const Client& c) {
