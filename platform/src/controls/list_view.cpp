@@ -9,6 +9,7 @@
 #include "platform/controls_list_view.h"
 #include "platform/input.h"
 #include "platform/window_dc.h"
+#include "system/ascii_case.h"
 
 namespace platform {
 
@@ -52,6 +53,14 @@ bool ListView::SetColumnWidth(int index, int width) {
 
 int ListView::InsertItem(int index, std::string_view text, int image) {
     if (index < 0 || index > GetItemCount()) index = GetItemCount();
+    // A sorted list places the item by its text, after its equals, whatever index was asked.
+    if (const std::uint32_t order = GetStyle() & (LVS_SORTASCENDING | LVS_SORTDESCENDING); order != 0) {
+        const int sign = order == LVS_SORTDESCENDING ? -1 : 1;
+        auto at = std::upper_bound(rows_.begin(), rows_.end(), text, [sign](std::string_view t, const Row& r) {
+            return sign * ascii::CompareNoCase(t, r.texts.empty() ? std::string_view() : r.texts[0]) < 0;
+        });
+        index = int(at - rows_.begin());
+    }
     Row row;
     row.texts.assign(std::max<std::size_t>(1, columns_.size()), std::string());
     row.texts[0] = std::string(text);

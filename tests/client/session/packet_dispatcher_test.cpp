@@ -142,6 +142,20 @@ TEST_F(PacketTest, NamePacketsAnnounceAndCheckNames) {
     EXPECT_NE(TraceText().find("*Brand has returned to the Morvane.*"), std::string::npos);
 }
 
+// What greeted its hello came while its world was loading; once in the world it is told again,
+// or a player standing still would stay unseen by it.
+TEST_F(PacketTest, APlayerComingIntoTheWorldIsGreetedOnce) {
+    int peer = Peer(3);
+    Receive(Line('3', kGuest, NamePayload("Brand", "knight", 'E')), peer);
+    EXPECT_EQ(Types(sent), "x") << "its skin asked for; between vessas it is not in the world yet";
+    sent.clear();
+    Receive(Line('3', kGuest, NamePayload("Brand", "knight", 'B')), peer);
+    ASSERT_EQ(Types(sent), "3PsUH");
+    sent.clear();
+    Receive(Line('3', kGuest, NamePayload("Brand", "knight", 'B')), peer);
+    EXPECT_EQ(Types(sent), "") << "a name packet of one already present";
+}
+
 TEST_F(PacketTest, RangeChecksDropThePacket) {
     int peer = Peer(3);
     Receive(Line('3', kGuest, NamePayload("Brand")), peer);

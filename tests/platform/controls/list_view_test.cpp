@@ -52,6 +52,30 @@ TEST_F(ListViewTest, SortsByCallbackStablyAndBothWays) {
     EXPECT_FALSE(list.SortItems(nullptr));
 }
 
+// A sorted list keeps its rows in name order whatever index the caller asks, the selection with them.
+TEST_F(ListViewTest, SortedStylesPlaceInsertedRowsByTheirText) {
+    const struct {
+        std::uint32_t style;
+        std::vector<std::string> names;
+    } cases[] = {
+        {LVS_SORTASCENDING, {"Alder", "bryn", "Bryn", "Cade"}},
+        {LVS_SORTDESCENDING, {"Cade", "bryn", "Bryn", "Alder"}},
+    };
+    for (const auto& c : cases) {
+        ListView sorted;
+        Make(sorted, LVS_REPORT | LVS_SINGLESEL | c.style, Rect{0, 0, 300, 200});
+        sorted.InsertColumn(0, "Vessa", LVCFMT_LEFT, 120);
+        sorted.InsertItem(0, "bryn");
+        sorted.SetItemState(sorted.InsertItem(0, "Cade"), LVIS_SELECTED, LVIS_SELECTED);
+        EXPECT_EQ(sorted.InsertItem(sorted.GetItemCount(), "Alder"), c.style == LVS_SORTASCENDING ? 0 : 2);
+        sorted.InsertItem(0, "Bryn");
+        std::vector<std::string> names;
+        for (int i = 0; i < sorted.GetItemCount(); ++i) names.push_back(sorted.GetItemText(i, 0));
+        EXPECT_EQ(names, c.names);
+        EXPECT_EQ(sorted.GetItemText(sorted.GetNextItem(-1, LVNI_SELECTED), 0), "Cade");
+    }
+}
+
 TEST_F(ListViewTest, HeaderClicksReportTheColumn) {
     Click(list, {130, 5});
     Pump();
