@@ -18,10 +18,28 @@ using namespace scenario;
 
 constexpr std::uint32_t kSerialC = 0x00000333;
 
-// The last question's answer lies over the map, and the vessa would walk there (and a walk may
-// meet monsters): a click on itself keeps it where it stands.
-std::string StandStill() {
-    return WalkBy(kPaintMs, 0, 0);
+// Where the three gather, in map units from where vessas appear: off the start link (a walk
+// that ends on it tries its scene) onto open grass, still where no monster roams.
+constexpr int kGatherDx = -10, kGatherDy = 10;
+
+// Joining a stranger who has not camped in front of you is refused while the cautious setting is
+// on, as it is by default. The two who join trust the leader: with the setting off, incarnating
+// asks once more (a box with neither caption nor text, so its button is waited on), answered Yes.
+const std::string kTrusting = std::string(kChatLogOn) + "avoidModifiedQuestFiles=0\n";
+std::string YesToTrusting() {
+    return WaitForWindow("Yes") + At(kPaintMs, "click 467 318");
+}
+
+// Once the other two are in the world, the vessa walks to the gathering place and says so; a peer
+// that has the line has had everything sent before it, where the vessa stands included.
+std::string Gather(const std::string& name, const std::string& other1, const std::string& other2) {
+    return WaitInTrace(IncarnatedLine(other1)) + WaitInTrace(IncarnatedLine(other2)) +
+           WalkBy(kPaintMs, kGatherDx, kGatherDy) + At(kPaintMs + 300, "text \"" + name + " waits here\"") +
+           At(kPaintMs + 600, "key enter");
+}
+
+std::string HeardWaiting(const std::string& other1, const std::string& other2) {
+    return WaitInFile(ChatLogName(), other1 + " waits here") + WaitInFile(ChatLogName(), other2 + " waits here");
 }
 
 std::string ChatOf(const Client& c) {
@@ -32,37 +50,34 @@ std::string ChatFile(const Client& c) {
     return c.programFolder / ChatLogName();
 }
 
-// Each comes in once the chooser's story shows, and goes on once it has seen the other two.
-std::string IncarnateBeside(const Client& chooser, const std::string& name, const std::string& other1,
-                            const std::string& other2) {
+// Each comes in once the chooser's story shows.
+std::string IncarnateBeside(const Client& chooser, const std::string& name) {
     return PlayNowScript(WaitInFile(TraceFile(chooser), Screen(kStoryScreen))) + PickWorldScript() +
-           IncarnateScript(name) + StandStill() + WaitInTrace(IncarnatedLine(other1)) + WaitInTrace(IncarnatedLine(other2));
+           IncarnateScript(name, kMenuSettleMs, YesToTrusting());
 }
 
-// Disabled: the leader is not yet among the others' party rows (it tries a scene on the start map
-// right after incarnating: "The scene could not be started"), so nobody can pick it to join.
-TEST(PartyTogether, DISABLED_JoinThroughAFollowerBootLockAndLeave) {
+TEST(PartyTogether, JoinThroughAFollowerBootLockAndLeave) {
     kep_test::KepProcess kep{{"/listen=0"}};
     ASSERT_GT(kep.Port(), 0);
     Client a, b, c;
     // The party list is sorted by name: Alder, Bryn, Cade.
     const std::string lockedShot = c.programFolder / "locked.png";
     Launch(a, kSerialA,
-           PlayNowScript() + PickWorldScript() + IncarnateScript("Alder") + StandStill() + WaitInTrace(IncarnatedLine("Bryn")) +
-               WaitInTrace(IncarnatedLine("Cade")) + WaitInFile(ChatLogName(), "Cade joins Alder's party.") +
-               PartyTab() + PartyMenu(2, kMenuBoot) + WaitInFile(ChatLogName(), "Cade leaves Alder's party.") +
-               PartyMenu(0, kMenuLock),
+           PlayNowScript() + PickWorldScript() + IncarnateScript("Alder") + Gather("Alder", "Bryn", "Cade") +
+               HeardWaiting("Bryn", "Cade") + PartyTab() + WaitInFile(ChatLogName(), "Cade joins Alder's party.") + PartyMenu(2, kMenuBoot) +
+               WaitInFile(ChatLogName(), "Cade leaves Alder's party.") + PartyMenu(0, kMenuLock),
            kep.Port(), kTraceDispatch, kChatLogOn);
     Launch(b, kSerialB,
-           IncarnateBeside(a, "Bryn", "Alder", "Cade") + PartyTab() + PartyMenu(0, kMenuJoin) +
-               WaitForCue(b, "leave") + PartyMenu(0, kMenuLeave),
-           kep.Port(), kTraceDispatch, kChatLogOn);
+           IncarnateBeside(a, "Bryn") + Gather("Bryn", "Alder", "Cade") + HeardWaiting("Alder", "Cade") + PartyTab() + PartyMenu(0, kMenuJoin) + WaitForCue(b, "leave") +
+               PartyMenu(0, kMenuLeave),
+           kep.Port(), kTraceDispatch, kTrusting);
     Launch(c, kSerialC,
-           IncarnateBeside(a, "Cade", "Alder", "Bryn") + WaitInFile(ChatFile(a), "Bryn joins Alder's party.") +
-               PartyTab() + PartyMenu(1, kMenuJoin) + WaitInFile(ChatLogName(), "You leave the party.") +
-               WaitForCue(c, "locked") + PartyMenu(0, kMenuJoin) + WaitForWindow("Party is Locked") +
-               At(kPaintMs, "screenshot " + lockedShot) + At(kPaintMs + 200, "key enter"),
-           kep.Port(), kTraceDispatch, kChatLogOn);
+           IncarnateBeside(a, "Cade") + Gather("Cade", "Alder", "Bryn") + HeardWaiting("Alder", "Bryn") +
+               WaitInFile(ChatFile(a), "Bryn joins Alder's party.") + PartyTab() + PartyMenu(1, kMenuJoin) +
+               WaitInFile(ChatLogName(), "You leave the party.") + WaitForCue(c, "locked") +
+               PartyMenu(0, kMenuJoin) + WaitForWindow("Party is Locked") + At(kPaintMs, "screenshot " + lockedShot) +
+               At(kPaintMs + 200, "key enter"),
+           kep.Port(), kTraceDispatch, kTrusting);
     ASSERT_TRUE(a.child.Valid() && b.child.Valid() && c.child.Valid());
 
     // The leader's lock is in its saved settings once chosen (the settings' folder has a space,
@@ -99,3 +114,5 @@ TEST(PartyTogether, DISABLED_JoinThroughAFollowerBootLockAndLeave) {
 }
 
 }  // namespace
+
+

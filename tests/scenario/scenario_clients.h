@@ -128,8 +128,9 @@ inline std::string PassStoryScript(int storyMs = kMenuSettleMs) {
 
 // From the world's story to the map: a new vessa of the first class named name, not a
 // player-killer, its ability points spent at random, the skin the dialog offers, incarnated, and
-// no place asked on the globe.
-inline std::string IncarnateScript(const std::string& name, int storyMs = kMenuSettleMs) {
+// no place asked on the globe; answers are questions the settings bring on incarnating.
+inline std::string IncarnateScript(const std::string& name, int storyMs = kMenuSettleMs,
+                                   const std::string& answers = {}) {
     return PassStoryScript(storyMs) + WaitInTrace(Screen(kVessaPickScreen)) +
            At(kMenuSettleMs, "click 660 540") +  // "New Vessa"
            WaitForWindow("Select a name for your new vessa") + At(kPaintMs, "click 290 186") +
@@ -139,7 +140,7 @@ inline std::string IncarnateScript(const std::string& name, int storyMs = kMenuS
            WaitForWindow("Ability Points Not Used") + At(kPaintMs, "click 467 360") +  // "Yes", at random
            WaitForWindow("Pick New Skin") + At(kPaintMs, "click 606 418") +            // "Use This Skin"
            WaitInFile("save/evergreen/savedHeroes/" + name + ".her", name) +
-           At(kMenuSettleMs, "click 765 540") +                                        // "Incarnate"
+           At(kMenuSettleMs, "click 765 540") + answers +                              // "Incarnate"
            WaitForWindow("Place Yourself On Gaiea!") + At(kPaintMs, "click 434 347");  // "No"
 }
 
@@ -281,7 +282,7 @@ namespace scenario {
 constexpr const char* kPartyButton = "612 540";
 constexpr int kPartyRowX = 620;
 constexpr int kPartyFirstRowY = 303;
-constexpr int kPartyRowPitch = 23;
+constexpr int kPartyRowPitch = 22;
 constexpr int kMenuJoin = 1, kMenuLeave = 2;
 constexpr int kMenuLock = 3;  // on the own row
 constexpr int kMenuBoot = 4;  // on a follower's row
