@@ -122,7 +122,8 @@ std::intptr_t CMainFrame::OnHunt(std::uintptr_t, std::intptr_t) {
     if (!me || !IsIncarnated() || GetHuntProgress(0) != 0 || IsWorldEditorOpen()) return 0;
     map.repaint = true;
     int before = GetPetHuntingLevel(*me);
-    me->SetWord(kHuntCountWord, me->Word(kHuntCountWord) + 1);
+    // Counts the drum on word 641 and plays it.
+    StartHunt();
     int after = GetPetHuntingLevel(*me);
     if (after != before && after >= 1) {
         PlaySound("petLevel.wav");
@@ -130,7 +131,6 @@ std::intptr_t CMainFrame::OnHunt(std::uintptr_t, std::intptr_t) {
         std::snprintf(line, sizeof line, kHuntLevelText, std::string(FixedText(me->name)).c_str(), after);
         PrintChatAndSceneLine(line, ChatColour(kSystemChatColourSlot));
     }
-    PlaySound("drum2.wav");
     map.lastDrumTick = platform::clock::TickCount();
     ++map.huntDrums;
     return 0;

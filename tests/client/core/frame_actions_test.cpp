@@ -134,6 +134,9 @@ TEST_F(FrameActions, DrumBeatsAnnounceNewHuntingLevels) {
         Send(kMsgHunt);
         EXPECT_EQ(me.Word(kHuntCountWord), c.count + 1);
         EXPECT_EQ(TheMapTickFlags().huntDrums, drums + 1);
+        platform::null_backend::AdvanceTime(1000);
+        EXPECT_EQ(GetHuntProgress(0), 50) << "the drum starts the map's hunt";
+        CancelHunt();
         if (c.announced)
             EXPECT_NE(ChatLog().find(c.announced), std::string::npos) << c.count;
         else
