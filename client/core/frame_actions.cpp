@@ -22,6 +22,7 @@
 #include "hero/vessa_state.h"
 #include "minigames/minigame_services.h"
 #include "platform/clock.h"
+#include "play/combat/fight_deaths.h"
 #include "play/map/map_links.h"
 #include "play/map/map_walk.h"
 #include "play/play_rules.h"
@@ -178,6 +179,7 @@ std::intptr_t CMainFrame::OnCamp(std::uintptr_t skipWait, std::intptr_t) {
     }
     lastCampTick = now;
     campEverCalled = true;
+    PlayerActivityFlag() = true;
     SetCharacterPosition(kLocalHeroSlot, me->x, me->y);
     TheMapTickFlags().repaint = true;
     PlaySound("Camp.wav");
