@@ -21,6 +21,7 @@
 #include "modal_script.h"
 #include "platform/clock.h"
 #include "platform/null_backend.h"
+#include "play/combat/fight_deaths.h"
 #include "play/map/map_links.h"
 #include "play/map/map_records.h"
 #include "play/play_rules.h"
@@ -107,7 +108,9 @@ TEST_F(FrameActions, CampWaitsFiveSecondsExceptForTheTacticsGame) {
     me.SetWord(kLeaderWord, 0x1234);
     EXPECT_EQ(Send(kMsgCamp).caption, "Follow Your Leader");
     me.SetWord(kLeaderWord, 0);
+    PlayerActivityFlag() = false;
     EXPECT_TRUE(Send(kMsgCamp).caption.empty());
+    EXPECT_TRUE(PlayerActivityFlag()) << "making camp counts as the player's own move";
     platform::null_backend::AdvanceTime(4000);
     Box again = Send(kMsgCamp);
     EXPECT_EQ(again.caption, "Calm Down, Please");
