@@ -46,6 +46,7 @@ constexpr int kCurseWord = 430;
 constexpr int kFleeTollWord = 654;
 constexpr int kFleeToll = 10;
 constexpr std::string_view kSceneFailedLine = "The scene could not be started; you stay on the map.";
+// Game texts: two of them name the flee sounds.
 constexpr int kFleeFailSound = 77;
 constexpr int kFleeFailText = 78;
 constexpr int kFleeSound = 76;
@@ -139,7 +140,7 @@ std::intptr_t CMainFrame::OnHunt(std::uintptr_t, std::intptr_t) {
 
 std::intptr_t CMainFrame::OnFlee(std::uintptr_t forced, std::intptr_t) {
     if (forced != 1 && IsFleeBlocked(0)) {
-        PlaySoundId(kFleeFailSound, 1, 0);
+        PlaySoundByName(GameText(kFleeFailSound));
         PrintChat(GameText(kFleeFailText), ChatColour(kSystemChatColourSlot));
         return 0;
     }
@@ -148,7 +149,7 @@ std::intptr_t CMainFrame::OnFlee(std::uintptr_t forced, std::intptr_t) {
         View()->LeaveScene(true);
         View()->SetGameMode(kScreenModeMap);
     }
-    PlaySoundId(kFleeSound, 1, 0);
+    PlaySoundByName(GameText(kFleeSound));
     Hero* me = LocalHero();
     if (me && fightMode == 0 && me->hitPoints > 0)
         me->SetWord(kFleeTollWord, me->Word(kFleeTollWord) - kFleeToll);

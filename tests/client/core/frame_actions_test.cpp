@@ -31,6 +31,7 @@
 #include "session/peer_packet.h"
 #include "session/send_packet.h"
 #include "session/session_start.h"
+#include "sound/sound_tables.h"
 #include "spine_fixture.h"
 #include "world/fixed_text.h"
 #include "world/game_text.h"
@@ -280,15 +281,23 @@ TEST_F(FrameActions, ABlockedFleeStaysInTheSceneUnlessForced) {
     fight.fightMode = 1;
     fight.fightStartTick = platform::clock::TickCount();
     MainView()->BottomView()->Log().Clear();
+    ClearSoundTable();
+    auto soundAsked = [](std::string_view name) {
+        for (int id = kFirstNamedSound; id < kFirstNamedSound + kNamedSoundCount; ++id)
+            if (name == NamedSound(id)->name) return true;
+        return false;
+    };
 
     Send(kMsgFlee);
     EXPECT_EQ(ViewMode(), kModeScene);
     ASSERT_NE(std::string(GameText(78)), "");
     EXPECT_NE(ChatLog().find(GameText(78)), std::string::npos);
+    EXPECT_TRUE(soundAsked("fleefailed.wav"));
 
     me.SetWord(654, 50);
     Send(kMsgFlee, 1);
     EXPECT_EQ(ViewMode(), kModeWorldMap);
+    EXPECT_TRUE(soundAsked("flee.wav"));
     EXPECT_EQ(me.Word(654), 50) << "fleeing a fight costs nothing";
     fight = SceneFightState{};
     actor = Actor{};
