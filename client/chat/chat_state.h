@@ -35,8 +35,6 @@ struct ChatState {
     bool frameRateDisplay = false;
     bool peekMode = false;
     bool shareLine = false;
-    bool terrainOverlay = false;
-    bool monsterDisplay = false;
     bool coordinateDisplay = false;
     std::int32_t paletteOverride = 0;
     std::int32_t attackPathColour = 0;

@@ -33,6 +33,7 @@
 #include "platform/clock.h"
 #include "platform/game_random.h"
 #include "play/items/possessions.h"
+#include "play/map/map_state.h"
 #include "play/play_rules.h"
 #include "play/play_windows.h"
 #include "session/chat_rules.h"
@@ -507,11 +508,11 @@ int SecondHalf(std::string& line, SlashMatch m) {
         return 1;
     }
     if (m.Word("terrain")) {
-        Toggle(TheChatState().terrainOverlay);
+        Toggle(TheMapView().terrainOverlay);
         return 1;
     }
     if (m.Word("monsters")) {
-        Toggle(TheChatState().monsterDisplay);
+        Toggle(TheMapView().monsterOverlay);
         return 1;
     }
     if (m.Prefix("help")) {
