@@ -32,7 +32,9 @@
 #include "qfnet_exports.h"
 #include "platform/clock.h"
 #include "platform/game_random.h"
+#include "play/combat/battle_rewards.h"
 #include "play/items/possessions.h"
+#include "play/map/map_paint.h"
 #include "play/map/map_state.h"
 #include "play/play_rules.h"
 #include "play/play_windows.h"
@@ -317,7 +319,7 @@ int SecondHalf(std::string& line, SlashMatch m) {
         return 1;
     }
     if (m.Word("fps")) {
-        Toggle(TheChatState().frameRateDisplay);
+        Toggle(FrameRateShown());
         return 1;
     }
     if (m.WordArg("gender ", arg)) {
@@ -382,7 +384,7 @@ int SecondHalf(std::string& line, SlashMatch m) {
         return 1;
     }
     if (m.Word("share")) {
-        Toggle(TheChatState().shareLine);
+        Toggle(ShareDetailsShown());
         return 1;
     }
     if (m.Word("volume")) {
