@@ -32,11 +32,7 @@ struct ChatState {
     std::string afkMessage = kDefaultAwayMessage;
     std::string lastDice;
     // Display toggles that play reads.
-    bool frameRateDisplay = false;
     bool peekMode = false;
-    bool shareLine = false;
-    bool terrainOverlay = false;
-    bool monsterDisplay = false;
     bool coordinateDisplay = false;
     std::int32_t paletteOverride = 0;
     std::int32_t attackPathColour = 0;

@@ -32,7 +32,10 @@
 #include "qfnet_exports.h"
 #include "platform/clock.h"
 #include "platform/game_random.h"
+#include "play/combat/battle_rewards.h"
 #include "play/items/possessions.h"
+#include "play/map/map_paint.h"
+#include "play/map/map_state.h"
 #include "play/play_rules.h"
 #include "play/play_windows.h"
 #include "session/chat_rules.h"
@@ -316,7 +319,7 @@ int SecondHalf(std::string& line, SlashMatch m) {
         return 1;
     }
     if (m.Word("fps")) {
-        Toggle(TheChatState().frameRateDisplay);
+        Toggle(FrameRateShown());
         return 1;
     }
     if (m.WordArg("gender ", arg)) {
@@ -381,7 +384,7 @@ int SecondHalf(std::string& line, SlashMatch m) {
         return 1;
     }
     if (m.Word("share")) {
-        Toggle(TheChatState().shareLine);
+        Toggle(ShareDetailsShown());
         return 1;
     }
     if (m.Word("volume")) {
@@ -507,11 +510,11 @@ int SecondHalf(std::string& line, SlashMatch m) {
         return 1;
     }
     if (m.Word("terrain")) {
-        Toggle(TheChatState().terrainOverlay);
+        Toggle(TheMapView().terrainOverlay);
         return 1;
     }
     if (m.Word("monsters")) {
-        Toggle(TheChatState().monsterDisplay);
+        Toggle(TheMapView().monsterOverlay);
         return 1;
     }
     if (m.Prefix("help")) {

@@ -13,6 +13,7 @@
 #include "hero/hero_table.h"
 #include "hero/vessa_state.h"
 #include "platform/clock.h"
+#include "play/map/map_state.h"
 #include "play/map/map_walk.h"
 #include "session/send_packet.h"
 #include "session/server_rules.h"
@@ -126,6 +127,8 @@ void OnPKAttack(std::uint32_t targetSerial) {
     if (frame == nullptr) return;
     PKFightState& fight = ThePKFightState();
     fight.victimSerial = targetSerial;
+    // The map joins the victim's scene wherever it stands.
+    TheMapView().attackTarget = targetSerial;
     SetCharacterPosition(kLocalHeroSlot, me->x, me->y);
     SendPacket('k', std::int32_t(targetSerial));
     PlaySoundByName(GameText(kMsgAttackSound));

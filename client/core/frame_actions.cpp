@@ -22,6 +22,7 @@
 #include "hero/vessa_state.h"
 #include "minigames/minigame_services.h"
 #include "platform/clock.h"
+#include "play/combat/fight_deaths.h"
 #include "play/map/map_links.h"
 #include "play/map/map_walk.h"
 #include "play/play_rules.h"
@@ -45,6 +46,7 @@ constexpr int kCurseWord = 430;
 constexpr int kFleeTollWord = 654;
 constexpr int kFleeToll = 10;
 constexpr std::string_view kSceneFailedLine = "The scene could not be started; you stay on the map.";
+// Game texts: two of them name the flee sounds.
 constexpr int kFleeFailSound = 77;
 constexpr int kFleeFailText = 78;
 constexpr int kFleeSound = 76;
@@ -122,7 +124,8 @@ std::intptr_t CMainFrame::OnHunt(std::uintptr_t, std::intptr_t) {
     if (!me || !IsIncarnated() || GetHuntProgress(0) != 0 || IsWorldEditorOpen()) return 0;
     map.repaint = true;
     int before = GetPetHuntingLevel(*me);
-    me->SetWord(kHuntCountWord, me->Word(kHuntCountWord) + 1);
+    // Counts the drum on word 641 and plays it.
+    StartHunt();
     int after = GetPetHuntingLevel(*me);
     if (after != before && after >= 1) {
         PlaySound("petLevel.wav");
@@ -130,7 +133,6 @@ std::intptr_t CMainFrame::OnHunt(std::uintptr_t, std::intptr_t) {
         std::snprintf(line, sizeof line, kHuntLevelText, std::string(FixedText(me->name)).c_str(), after);
         PrintChatAndSceneLine(line, ChatColour(kSystemChatColourSlot));
     }
-    PlaySound("drum2.wav");
     map.lastDrumTick = platform::clock::TickCount();
     ++map.huntDrums;
     return 0;
@@ -138,7 +140,7 @@ std::intptr_t CMainFrame::OnHunt(std::uintptr_t, std::intptr_t) {
 
 std::intptr_t CMainFrame::OnFlee(std::uintptr_t forced, std::intptr_t) {
     if (forced != 1 && IsFleeBlocked(0)) {
-        PlaySoundId(kFleeFailSound, 1, 0);
+        PlaySoundByName(GameText(kFleeFailSound));
         PrintChat(GameText(kFleeFailText), ChatColour(kSystemChatColourSlot));
         return 0;
     }
@@ -147,7 +149,7 @@ std::intptr_t CMainFrame::OnFlee(std::uintptr_t forced, std::intptr_t) {
         View()->LeaveScene(true);
         View()->SetGameMode(kScreenModeMap);
     }
-    PlaySoundId(kFleeSound, 1, 0);
+    PlaySoundByName(GameText(kFleeSound));
     Hero* me = LocalHero();
     if (me && fightMode == 0 && me->hitPoints > 0)
         me->SetWord(kFleeTollWord, me->Word(kFleeTollWord) - kFleeToll);
@@ -178,6 +180,7 @@ std::intptr_t CMainFrame::OnCamp(std::uintptr_t skipWait, std::intptr_t) {
     }
     lastCampTick = now;
     campEverCalled = true;
+    PlayerActivityFlag() = true;
     SetCharacterPosition(kLocalHeroSlot, me->x, me->y);
     TheMapTickFlags().repaint = true;
     PlaySound("Camp.wav");

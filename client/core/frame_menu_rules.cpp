@@ -148,7 +148,7 @@ void ToggleAvoidModifiedQuests(platform::Window* parent) {
         prefs.avoidModifiedQuestFiles = 1;
         return;
     }
-    PlaySoundId(kAvoidModifiedSound, 1, 0);
+    PlaySoundByName(GameText(kAvoidModifiedSound));
     if (GameMessageBox(parent, kAvoidModifiedQuestion1, "", kBoxYesNo) != kAnswerYes) return;
     if (GameMessageBox(parent, kAvoidModifiedQuestion2, "", kBoxYesNo) != kAnswerYes) return;
     prefs.avoidModifiedQuestFiles = 0;

@@ -10,6 +10,7 @@
 #include "hero/vessa_state.h"
 #include "minigames/portfolio.h"
 #include "platform/clock.h"
+#include "play/combat/fight_deaths.h"
 #include "play/pets/pet_pen.h"
 #include "play/scene/scene_actors.h"
 #include "session/player_identity.h"
@@ -180,6 +181,7 @@ int IncarnateLocalVessa() {
     SaveCurrentHero();
     hero.serial = PlayerSerial();
     hero.incarnations += 1;
+    PlayerActivityFlag() = false;
     std::uint32_t now = std::uint32_t(platform::clock::SecondsSince1970());
     hero.lastIncarnationTime = now;
     hero.lastIncarnationTime2 = now;

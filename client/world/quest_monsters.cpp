@@ -151,8 +151,8 @@ int MonsterValueAtLevel(int id, int actorLevel) {
     if (monsters == nullptr || id < 1 || id >= kMonsterCount) return 0;
     const MonsterRecord& m = monsters[id];
     std::int64_t v = m.xp;
-    // A table level of 0 cannot scale: the worth stays the table's.
-    if (actorLevel != m.level && m.level != 0) v = v * actorLevel / m.level;
+    // A table level below 1 cannot scale: the worth stays the table's.
+    if (actorLevel != m.level && m.level > 0) v = v * actorLevel / m.level;
     return int(std::clamp<std::int64_t>(v, 0, kMonsterValueMax));
 }
 

@@ -9,6 +9,7 @@
 #include "minigames/tactics/tactics_rules.h"
 #include "platform/files.h"
 #include "platform/profile.h"
+#include "session/file_byte_sum.h"
 #include "world/world_state.h"
 
 namespace prof = platform::profile;
@@ -74,11 +75,7 @@ bool TacticsLocked() {
 std::uint16_t TacticsFileChecksum() {
     std::string path = TacticsIniPath();
     if (path.empty()) return 0;
-    auto bytes = platform::fs::ReadAll(path);
-    if (!bytes) return 0;
-    std::uint32_t sum = 0;
-    for (unsigned char c : *bytes) sum += c;
-    return std::uint16_t(sum);
+    return std::uint16_t(FileByteSum(path, kWholeFile));
 }
 
 std::string ReadFormationBox(int box) {

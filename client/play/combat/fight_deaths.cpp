@@ -23,6 +23,7 @@
 #include "session/session_services.h"
 #include "world/game_tables.h"
 #include "world/game_text.h"
+#include "world/quest_parsers.h"
 
 namespace {
 
@@ -159,15 +160,8 @@ bool& PlayerActivityFlag() {
 }
 
 int MonsterActorXP(const Actor& actor) {
-    const MonsterRecord* monsters = MonsterTable();
-    if (actor.serial != kMonsterSerial || monsters == nullptr || actor.monsterId < 0 ||
-        actor.monsterId >= kMonsterCount)
-        return 0;
-    const MonsterRecord& m = monsters[actor.monsterId];
-    std::int64_t v = m.xp;
-    // A table level of 0 cannot scale.
-    if (m.level > 0 && actor.level != m.level) v = v * actor.level / m.level;
-    return int(std::clamp<std::int64_t>(v, 0, kXPPoolMax));
+    if (actor.serial != kMonsterSerial) return 0;
+    return MonsterValueAtLevel(actor.monsterId, actor.level);
 }
 
 void KillActor(Actor& actor) {

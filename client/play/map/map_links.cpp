@@ -11,6 +11,7 @@
 #include "hero/hero_table.h"
 #include "platform/clock.h"
 #include "platform/game_random.h"
+#include "play/combat/fight_deaths.h"
 #include "play/map/map_records.h"
 #include "play/map/map_state.h"
 #include "play/map/map_walk.h"
@@ -239,6 +240,7 @@ void StartHunt() {
     if (s.huntStart == 0) s.huntStart = 1;  // 0 means no hunt
     if (Hero* local = LocalHero()) ++local->huntDrums;
     ++s.huntsSinceEncounter;
+    PlayerActivityFlag() = true;
     PlaySoundByName("drum2.wav");
 }
 

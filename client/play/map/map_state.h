@@ -16,7 +16,6 @@ struct MapViewState {
     int hoveredSlot = -1;
     std::uint32_t joinTarget = 0;    // the host the player clicked on
     std::uint32_t attackTarget = 0;  // the player attacked in a player-killer attack
-    bool playerActivity = false;
     int frameCounter = 0;
     bool terrainOverlay = false;
     bool monsterOverlay = false;

@@ -12,6 +12,7 @@
 #include "image/game_palette.h"
 #include "platform/clock.h"
 #include "platform/window_dc.h"
+#include "play/combat/fight_deaths.h"
 #include "play/map/map_editing.h"
 #include "play/map/map_links.h"
 #include "play/map/map_paint.h"
@@ -276,7 +277,7 @@ void CMapWnd::WalkClick(platform::Point p) {
     const MapPoint m = ClientToMap(p.x, p.y);
     if (!IsCellWalkable(m.x, m.y)) return;
     MapViewState& view = TheMapView();
-    view.playerActivity = true;
+    PlayerActivityFlag() = true;
     const int speed = WalkClickSpeed();
     PlaySoundByName("walk.wav");
     WalkCharacterTo(kLocalHeroSlot, std::max(0, m.x) << kPositionShift, std::max(0, m.y) << kPositionShift,

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "chat/chat_state.h"
 #include "frontend/skin_categories.h"
 #include "hero/hero.h"
 #include "hero/hero_table.h"
@@ -126,7 +127,9 @@ int LoadActorSprite(Actor& actor, int colourCode) {
     actor.frameCount = sheet->GetWidth() / sheet->GetHeight();
     if (actor.serial == kMonsterSerial && actor.spriteEffect != 0 && actor.spriteEffect < kSpriteEffectMax)
         actor.sprite = ScaleMonsterSprite(actor.sprite, actor.spriteEffect);
-    RecolorDib(*actor.sprite, colourCode);
+    // The chat's palette override, while set, stands in for every sprite's own colours.
+    const std::int32_t paletteOverride = TheChatState().paletteOverride;
+    RecolorDib(*actor.sprite, paletteOverride >= 1 ? paletteOverride : colourCode);
     if (const SceneBlock* scene = PacketScene(); scene && scene->colourCode > 0)
         RecolorDib(*actor.sprite, scene->colourCode);
     return 1;

@@ -80,7 +80,7 @@ void DrawBackground(CSceneWnd& w, CDIB& image) {
 void DrawPromptBar(CSceneWnd& w, CDIB& image, std::uint32_t now) {
     const SceneBlock* scene = PacketScene();
     const int mine = FindSceneActor(PlayerSerial());
-    if (!w.showFrameRate || !scene || mine < 0 || CountFightSides() != 0) return;
+    if (!FrameRateShown() || !scene || mine < 0 || CountFightSides() != 0) return;
     if (scene->actors[mine].actionStatus != kActorAwaitingChoice) return;
     const std::uint32_t elapsed = now - w.promptTick;
     platform::DeviceContext* dc = image.Dc();

@@ -82,15 +82,8 @@ public:
     bool promptFlag = false;  // a round's prompt went out and no turn was taken since
     bool prompted = false;    // the local player was just prompted, at promptTick
     bool fightMusic = false;
-    bool showFrameRate = false;
     bool showFighters = false;
-    bool peekMode = false;
-    bool terrainOverlay = false;
-    bool showMonsters = false;
-    bool showCoordinates = false;
-    bool spritePaletteOverride = false;
     std::uint32_t testPathColour = 0;
-    std::string shareLine;
     std::uint32_t startTick = 0;
     std::uint32_t lastScrollTick = 0;
     std::uint32_t lastLineTick = 0;

@@ -19,6 +19,9 @@
 #include "platform/game_random.h"
 #include "play/items/possessions.h"
 #include "play/combat/action_effect.h"
+#include "play/combat/battle_rewards.h"
+#include "play/map/map_paint.h"
+#include "play/map/map_state.h"
 #include "play/map/token_bits.h"
 #include "play/play_rules.h"
 #include "session/chat_rules.h"
@@ -257,10 +260,14 @@ TEST_F(ChatTest, ToggleWordsAndTheirMessages) {
     EXPECT_EQ(GetOption(5), 0);
     Slash("/gender 6");
     EXPECT_EQ(LocalHero()->titleVariant, 2);
+    TheMapView().terrainOverlay = TheMapView().monsterOverlay = false;
+    FrameRateShown() = ShareDetailsShown() = false;
     for (const char* t : {"/fps", "/share", "/terrain", "/monsters", "/coord"}) Slash(t);
     const ChatState& s = TheChatState();
-    EXPECT_TRUE(s.frameRateDisplay && s.shareLine && s.terrainOverlay && s.monsterDisplay &&
-                s.coordinateDisplay);
+    EXPECT_TRUE(s.coordinateDisplay);
+    EXPECT_TRUE(FrameRateShown()) << "the map and the scene show their rate";
+    EXPECT_TRUE(ShareDetailsShown()) << "the battle's end prints the share line";
+    EXPECT_TRUE(TheMapView().terrainOverlay && TheMapView().monsterOverlay) << "the overlays the map draws";
 }
 
 TEST_F(ChatTest, TypedNumbersAreRangeChecked) {

@@ -155,6 +155,7 @@ TEST_F(RosterTest, AnAttackNeedsTheVictimCloseAndStill) {
     ASSERT_EQ(SentOf('k').size(), 1u);
     EXPECT_EQ(ThePKFightState().mode, kPkModeChallenger);
     EXPECT_EQ(ThePKFightState().victimSerial, kBran);
+    EXPECT_EQ(TheMapView().attackTarget, kBran) << "the map joins the victim's scene";
     EXPECT_NE(HeroLastPkChallenge(*LocalHero()), 0);
 }
 

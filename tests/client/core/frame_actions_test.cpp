@@ -21,6 +21,7 @@
 #include "modal_script.h"
 #include "platform/clock.h"
 #include "platform/null_backend.h"
+#include "play/combat/fight_deaths.h"
 #include "play/map/map_links.h"
 #include "play/map/map_records.h"
 #include "play/play_rules.h"
@@ -30,6 +31,7 @@
 #include "session/peer_packet.h"
 #include "session/send_packet.h"
 #include "session/session_start.h"
+#include "sound/sound_tables.h"
 #include "spine_fixture.h"
 #include "world/fixed_text.h"
 #include "world/game_text.h"
@@ -107,7 +109,9 @@ TEST_F(FrameActions, CampWaitsFiveSecondsExceptForTheTacticsGame) {
     me.SetWord(kLeaderWord, 0x1234);
     EXPECT_EQ(Send(kMsgCamp).caption, "Follow Your Leader");
     me.SetWord(kLeaderWord, 0);
+    PlayerActivityFlag() = false;
     EXPECT_TRUE(Send(kMsgCamp).caption.empty());
+    EXPECT_TRUE(PlayerActivityFlag()) << "making camp counts as the player's own move";
     platform::null_backend::AdvanceTime(4000);
     Box again = Send(kMsgCamp);
     EXPECT_EQ(again.caption, "Calm Down, Please");
@@ -134,6 +138,9 @@ TEST_F(FrameActions, DrumBeatsAnnounceNewHuntingLevels) {
         Send(kMsgHunt);
         EXPECT_EQ(me.Word(kHuntCountWord), c.count + 1);
         EXPECT_EQ(TheMapTickFlags().huntDrums, drums + 1);
+        platform::null_backend::AdvanceTime(1000);
+        EXPECT_EQ(GetHuntProgress(0), 50) << "the drum starts the map's hunt";
+        CancelHunt();
         if (c.announced)
             EXPECT_NE(ChatLog().find(c.announced), std::string::npos) << c.count;
         else
@@ -274,15 +281,23 @@ TEST_F(FrameActions, ABlockedFleeStaysInTheSceneUnlessForced) {
     fight.fightMode = 1;
     fight.fightStartTick = platform::clock::TickCount();
     MainView()->BottomView()->Log().Clear();
+    ClearSoundTable();
+    auto soundAsked = [](std::string_view name) {
+        for (int id = kFirstNamedSound; id < kFirstNamedSound + kNamedSoundCount; ++id)
+            if (name == NamedSound(id)->name) return true;
+        return false;
+    };
 
     Send(kMsgFlee);
     EXPECT_EQ(ViewMode(), kModeScene);
     ASSERT_NE(std::string(GameText(78)), "");
     EXPECT_NE(ChatLog().find(GameText(78)), std::string::npos);
+    EXPECT_TRUE(soundAsked("fleefailed.wav"));
 
     me.SetWord(654, 50);
     Send(kMsgFlee, 1);
     EXPECT_EQ(ViewMode(), kModeWorldMap);
+    EXPECT_TRUE(soundAsked("flee.wav"));
     EXPECT_EQ(me.Word(654), 50) << "fleeing a fight costs nothing";
     fight = SceneFightState{};
     actor = Actor{};

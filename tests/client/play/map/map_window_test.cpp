@@ -7,6 +7,7 @@
 #include "hero/hero_table.h"
 #include "image/cdib.h"
 #include "map_fixture.h"
+#include "play/combat/fight_deaths.h"
 #include "play/map/map_records.h"
 #include "play/map/map_state.h"
 #include "play/map/map_walk.h"
@@ -117,13 +118,14 @@ TEST_F(MapWindow, WalkClickWalksAndRemembersTheHostToJoin) {
     Hero& guest = Other(3, 0x123);
     guest.sceneHostSerial = kHost;
     TheMapView().hoveredSlot = 3;
+    PlayerActivityFlag() = false;
     top->MapWindow().WalkClick({(120 - 60) * 4, (90 - 70) * 4});
     EXPECT_EQ(Me().walkTarget[0], 120 << 8);
     EXPECT_EQ(Me().walkTarget[1], 90 << 8);
     EXPECT_EQ(Me().speed, kWalkSpeedOther);
     EXPECT_EQ(CountSent('M'), 1);
     EXPECT_EQ(TheMapView().joinTarget, kHost);
-    EXPECT_TRUE(TheMapView().playerActivity);
+    EXPECT_TRUE(PlayerActivityFlag()) << "a death after this walk costs the player";
 }
 
 }  // namespace
