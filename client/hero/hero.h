@@ -197,7 +197,9 @@ struct Hero {
     std::int32_t totalExperience;
     std::uint32_t lastPlayerKillTime;  // seconds since 1970
     std::uint32_t worldCreatorSerial;  // of the versioned world last admitted to; 0 none
-    std::int32_t reserved970[488];
+    std::int32_t goldGiven;    // net: gold and priced items given away, less what others gave back
+    std::int32_t actionCount;  // attacks and spells on anything but a prop
+    std::int32_t reserved972[486];
     std::uint32_t checksum;
 
     // Word n of the record (byte offset 4n), for code that numbers the record in words; a word
@@ -213,6 +215,12 @@ struct Hero {
             std::memcpy(reinterpret_cast<unsigned char*>(this) + 4 * n, &v, sizeof v);
     }
 };
+
+// Gifts move the net count of gold given either way; it stops at the ends of its word.
+inline void AddGoldGiven(Hero& hero, std::int64_t amount) {
+    const std::int64_t sum = std::int64_t(hero.goldGiven) + amount;
+    hero.goldGiven = std::int32_t(sum > INT32_MAX ? INT32_MAX : sum < INT32_MIN ? INT32_MIN : sum);
+}
 
 static_assert(sizeof(Hero) == kHeroBytes);
 static_assert(std::is_standard_layout_v<Hero> && std::is_trivially_copyable_v<Hero>);
@@ -266,4 +274,7 @@ static_assert(offsetof(Hero, refusesModified) == 3816);
 static_assert(offsetof(Hero, cookieFailures13) == 3832);
 static_assert(offsetof(Hero, kills) == 3848);
 static_assert(offsetof(Hero, worldCreatorSerial) == 3876);
+static_assert(offsetof(Hero, goldGiven) == 3880);
+static_assert(offsetof(Hero, actionCount) == 3884);
+static_assert(offsetof(Hero, reserved972) == 3888);
 static_assert(offsetof(Hero, checksum) == kHeroChecksummedBytes);

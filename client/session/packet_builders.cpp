@@ -424,6 +424,7 @@ bool ActorState(const PacketArgs& a, BuiltPacket& p) {
     if (!actor) return false;
     ToScene(p);
     AppendActorState(p.line, a.a, *actor);
+    TraceSceneActor(a.a, *actor);
     return true;
 }
 

@@ -433,6 +433,7 @@ bool HandleActorState(const InPacket& p) {
         UpdateActorStatusRow(slot);
         ClearActor(*a);
         a->state = 0;
+        TraceSceneActor(slot, *a);
         return true;
     }
     Actor x{};
@@ -518,6 +519,7 @@ bool HandleActorState(const InPacket& p) {
     }
     a->state = state;
     UpdateActorStatusRow(slot);
+    TraceSceneActor(slot, *a);
     return true;
 }
 

@@ -1,6 +1,9 @@
 #include "session/packet_scene.h"
 
+#include <cstdio>
+
 #include "core/main_frame.h"
+#include "core/trace_log.h"
 #include "hero/hero_table.h"
 #include "session/player_identity.h"
 
@@ -28,4 +31,11 @@ std::uint32_t MySceneHost() {
 bool IHostMyScene() {
     std::uint32_t host = MySceneHost();
     return host != 0 && host == PlayerSerial();
+}
+
+void TraceSceneActor(int slot, const Actor& actor) {
+    char line[96];
+    std::snprintf(line, sizeof line, "Scene actor %d (%08X) state %d bound for %d,%d", slot,
+                  unsigned(actor.serial), int(actor.state), int(actor.destX), int(actor.destY));
+    TraceLog(kTraceDebugLog, line);
 }

@@ -19,3 +19,6 @@ inline bool IsActorSlot(int slot) {
 std::uint32_t MySceneHost();
 // 1 when the local vessa hosts the scene it is in.
 bool IHostMyScene();
+// Traces (dispatch category) where an actor stands and is bound, as the host sends it and as a
+// guest takes it in, so two players' tables can be laid side by side.
+void TraceSceneActor(int slot, const Actor& actor);

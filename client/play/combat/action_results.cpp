@@ -43,6 +43,11 @@ bool RefusesGifts() {
     return cls && cls->noGifts;
 }
 
+// What another gives the local player comes off what it has given away.
+void TakeOffGoldGiven(int amount) {
+    if (Hero* me = LocalHero()) AddGoldGiven(*me, -std::int64_t(amount));
+}
+
 int ScriptActorNumber(const Actor& target) {
     const SceneBlock* scene = PacketScene();
     if (scene == nullptr) return -1;
@@ -129,10 +134,12 @@ void ApplyActionResult(int isHost, Actor& target, int value, int extra, int* kin
             kind = kKindGain;
             FireGiveEvent(target, kGiveGold, extra);
             if (local) {
-                if (RefusesGifts())
+                if (RefusesGifts()) {
                     text = "Refused " + goldName;
-                else
+                } else {
                     ApplyGiftCode("G" + std::to_string(extra));
+                    TakeOffGoldGiven(extra);
+                }
                 RefreshItemsWindow(-1);
             }
             break;
@@ -162,6 +169,7 @@ void ApplyActionResult(int isHost, Actor& target, int value, int extra, int* kin
                         text = "Refused Item";
                     } else {
                         ApplyGiftCode("I" + std::to_string(extra));
+                        if (const ItemRecord* items = ItemTable()) TakeOffGoldGiven(items[extra].price);
                         RefreshItemsWindow(extra);
                         text = "Got Item";
                     }

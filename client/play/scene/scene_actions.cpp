@@ -202,7 +202,7 @@ ClickResult ActAttackOrSpell(Own& o, SceneClickMode mode) {
     if (!friendly && !summon && IsEnemyForPoints(me, other)) {
         AddUnspentPoints(*o.hero,
                          std::min(me.abilities[1], kAbilityMax) * kWisdomScale / kAbilityMax + kPointsBase);
-        ++me.actionsTaken;
+        ++o.hero->actionCount;
         if (made >= 1 && made < kTrophyCount) AddToTrophyBag(made, std::max(1, madeCount));
     }
     const std::uint32_t now = platform::clock::TickCount();
@@ -213,7 +213,7 @@ ClickResult ActAttackOrSpell(Own& o, SceneClickMode mode) {
         me.skillPoints = (ready + kReadinessBase) * o.hero->handPP[h] / kSkillDivisor;
         if (!IsProp(&other)) {
             TrainHand(h, kHandTraining);
-            ++me.actionsTaken;
+            ++o.hero->actionCount;
         }
         fight.lastAttackTick = now;
         const CSceneWnd* wnd = Window();
@@ -225,7 +225,7 @@ ClickResult ActAttackOrSpell(Own& o, SceneClickMode mode) {
         me.skillPoints = (ready + kReadinessBase) * o.hero->elementPP[e] / kSkillDivisor;
         if (!IsProp(&other)) {
             TrainElement(e, spell->level * kElementTrainingPerLevel + kElementTrainingBase);
-            ++me.actionsTaken;
+            ++o.hero->actionCount;
         }
         fight.lastSpellTick = now;
         me.closeFlag = platform::GameRand().Next() & 1;
@@ -314,7 +314,10 @@ ClickResult ActItem(Own& o) {
     me.action = kActionUseItem;
     me.actionDetail = id;
     me.actionTarget = target;
-    if (item->price > 0) AddItemCount(*o.hero, id, -1);
+    if (item->price > 0) {
+        AddItemCount(*o.hero, id, -1);
+        if (target != o.slot) AddGoldGiven(*o.hero, item->price);
+    }
     RefreshItemsWindow(id);
     SaveHeroFile(CurrentWorldName(), *o.hero);
     CommitAction(o, 'I', 0);
@@ -334,6 +337,7 @@ ClickResult ActGiveGold(Own& o, CSceneWnd& wnd) {
     me.actionDetail = amount;
     me.actionTarget = target;
     o.hero->gold -= amount;
+    AddGoldGiven(*o.hero, amount);
     SaveHeroFile(CurrentWorldName(), *o.hero);
     CommitAction(o, 'I', 1);
     wnd.clickMode = SceneClickMode::kWalk;

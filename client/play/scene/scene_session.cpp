@@ -189,8 +189,9 @@ void LeaveSceneSession() {
         local->sceneHostSerial = 0;
         local->hostedScene = 0;
         local->sceneLocked = 0;
+        // Latched, so that leaving on the scene's own link does not open it again at once.
         TheMapTickFlags().arrivalCheck = true;
-        TheMapTickFlags().arrivalArmed = false;
+        TheMapTickFlags().arrivalArmed = true;
     }
     if (SceneBlock* scene = PacketScene()) {
         scene->scriptLine = -1;

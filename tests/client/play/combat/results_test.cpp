@@ -60,14 +60,17 @@ TEST_F(Results, GiftsReachTheLocalVessaUnlessItsClassRefuses) {
     Hero& hero = Me();
     hero.gold = 0;
     hero.level = 5;
+    hero.goldGiven = 1000;
     Actor& me = Place(0, std::int32_t(kMe), "Ysolde");
     Apply(1, me, kResultGoldGiven, 250);
     EXPECT_EQ(hero.gold, 250);
+    EXPECT_EQ(hero.goldGiven, 750) << "what comes back is off the count given away";
     EXPECT_EQ(text, "250 GP");
     ItemTable()[8].inUse = 1;
     ItemTable()[8].price = 5;
     Apply(0, me, kResultItemGiven, 8);
     EXPECT_EQ(hero.itemCounts[8], 1);
+    EXPECT_EQ(hero.goldGiven, 745) << "an item counts at its price";
     EXPECT_EQ(text, "Got Item");
     ClassTable()[0].noGifts = 1;
     Apply(0, me, kResultGoldGiven, 250);
@@ -76,6 +79,7 @@ TEST_F(Results, GiftsReachTheLocalVessaUnlessItsClassRefuses) {
     Apply(0, me, kResultItemGiven, 8);
     EXPECT_EQ(text, "Refused Item");
     EXPECT_EQ(hero.itemCounts[8], 1);
+    EXPECT_EQ(hero.goldGiven, 745) << "a refused gift changes nothing";
 }
 
 TEST_F(Results, ConditionsTakeHold) {

@@ -74,6 +74,22 @@ TEST_F(Links, SceneLinkOpensTheOwnSceneOnceUntilSteppedOff) {
     EXPECT_EQ(Count(kMsgEnterScene), 2) << "re-armed after stepping off";
 }
 
+TEST_F(Links, LeavingASceneOnItsLinkStaysOnTheMapUntilSteppedOff) {
+    AddLink(0, kLinkToSharedScene, 100, 100);
+    StandAt(100, 100);
+    Me().sceneHostSerial = kMe;
+    Me().hostedScene = 40;
+    LeaveSceneSession();
+    MapTick();
+    EXPECT_EQ(Count(kMsgEnterScene), 0) << "Exit on the link must not open the scene again";
+    EXPECT_EQ(Me().sceneHostSerial, 0u);
+    StandAt(120, 120);
+    Tick();
+    StandAt(100, 100);
+    Tick();
+    EXPECT_EQ(Count(kMsgEnterScene), 1) << "re-armed after stepping off";
+}
+
 TEST_F(Links, BackFromTheEditorOnALinkDoesNotFollowItButALatchClearedLinkFires) {
     AddLink(0, kLinkToScene, 100, 100);
     StandAt(100, 100);

@@ -154,13 +154,16 @@ TEST_F(SceneActions, GoldGoesToAnotherPlayerUnlessTheWorldForbidsIt) {
     const int other = AddActor(int(kOther));
     Scene().selectedTarget = other;
     Me().gold = 100;
+    Me().goldGiven = 5;
     wnd.giveAmount = 30;
     TheWorldConfig().noGivingGP = 1;
     EXPECT_EQ(Click(SceneClickMode::kGiveGold), ClickResult::kRefused);
     EXPECT_EQ(Me().gold, 100);
+    EXPECT_EQ(Me().goldGiven, 5);
     TheWorldConfig().noGivingGP = 0;
     EXPECT_EQ(Click(SceneClickMode::kGiveGold), ClickResult::kActed);
     EXPECT_EQ(Me().gold, 70);
+    EXPECT_EQ(Me().goldGiven, 35);
     EXPECT_EQ(My().action, -4);
     EXPECT_EQ(My().actionDetail, 30);
     EXPECT_EQ(SentTypes(), "I");
@@ -173,12 +176,14 @@ TEST_F(SceneActions, AttacksTrainTheHandAndSpellsTheElementExceptOnProps) {
     const ClassRecord saved = *cls;
     cls->maxHandPP[2] = cls->maxElementPP[2] = 5000000;
     PlayerActivityFlag() = false;
+    Me().actionCount = 0;
     Me().handInUse = 2;
     Me().handPP[2] = 100;
     EXPECT_EQ(Click(SceneClickMode::kAttack), ClickResult::kActed);
     EXPECT_TRUE(PlayerActivityFlag());
     EXPECT_EQ(Me().handPP[2], 120);
-    EXPECT_EQ(My().actionsTaken, 2);  // the enemy's points and the training
+    EXPECT_EQ(Me().actionCount, 2);  // the enemy's points and the training
+    EXPECT_EQ(My().actionsTaken, 0) << "the actor's own count rises when the action is shown";
 
     My().actionStatus = kActorAwaitingChoice;
     SpellTable()[kFireball].level = 3;
@@ -194,6 +199,7 @@ TEST_F(SceneActions, AttacksTrainTheHandAndSpellsTheElementExceptOnProps) {
     My().actionStatus = kActorAwaitingChoice;
     EXPECT_EQ(Click(SceneClickMode::kAttack), ClickResult::kActed);
     EXPECT_EQ(Me().handPP[2], 120);
+    EXPECT_EQ(Me().actionCount, 4) << "the spell counts like the blow, the blow on the prop not at all";
     *cls = saved;
 }
 
@@ -237,6 +243,29 @@ TEST_F(SceneActions, TicketsWorkOnlyForTheLeaderAwayFromFightsAndWhereBound) {
     ticket = ItemRecord{};
     SelectedItemSlot() = -1;
     Me().partyLeaderSerial = 0;
+}
+
+TEST_F(SceneActions, APricedItemGivenAwayCountsAsGoldGiven) {
+    constexpr int kHerb = 42;
+    ItemRecord& herb = ItemTable()[kHerb];
+    herb = ItemRecord{};
+    herb.inUse = 1;
+    herb.kind = 1;
+    herb.price = 12;
+    AddPlayer(kOther, "Brannoc");
+    const int other = AddActor(int(kOther));
+    SelectedItemSlot() = kHerb;
+    Me().goldGiven = 0;
+    for (const int target : {other, mine}) {
+        AddItemCount(Me(), kHerb, 1 - GetItemCount(&Me(), kHerb));
+        Scene().selectedTarget = target;
+        My().actionStatus = kActorAwaitingChoice;
+        EXPECT_EQ(Click(SceneClickMode::kItem), ClickResult::kActed);
+        EXPECT_EQ(GetItemCount(&Me(), kHerb), 0);
+    }
+    EXPECT_EQ(Me().goldGiven, 12) << "only the herb given to another counts";
+    herb = ItemRecord{};
+    SelectedItemSlot() = -1;
 }
 
 TEST_F(SceneActions, APropShowingItsLastChangeTakesNoGoldYet) {
