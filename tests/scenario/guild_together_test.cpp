@@ -58,13 +58,20 @@ std::string IncarnateBeside(const Client* first, const std::string& name, const 
            WaitInTrace(IncarnatedLine(other));
 }
 
-TEST(GuildTogether, AUniformPutOnShowsAsAnEnemyInTheOthersRosterAndMenu) {
+// A kep and the guild script, which lists Alder in the Reds and Bryn in the Blues.
+class GuildTogether : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_GT(kep.Port(), 0);
+        ASSERT_GT(peer.Port(), 0);
+        peer.SetReply("uniform", UniformSection(kSerialA, "Alder", kAlderGuilds) +
+                                     UniformSection(kSerialB, "Bryn", kBrynGuilds));
+    }
     kep_test::KepProcess kep{{"/listen=0"}};
-    ASSERT_GT(kep.Port(), 0);
     GuildPeer peer;
-    ASSERT_GT(peer.Port(), 0);
-    peer.SetReply("uniform", UniformSection(kSerialA, "Alder", kAlderGuilds) +
-                                 UniformSection(kSerialB, "Bryn", kBrynGuilds));
+};
+
+TEST_F(GuildTogether, AUniformPutOnShowsAsAnEnemyInTheOthersRosterAndMenu) {
     peer.SetReply("guild", "<html><head><title>The Red Hand</title></head><body>Reds</body></html>");
     const std::string settings = std::string(kChatLogOn) + peer.Settings();
     Client a, b;
@@ -96,12 +103,6 @@ TEST(GuildTogether, AUniformPutOnShowsAsAnEnemyInTheOthersRosterAndMenu) {
     EXPECT_EQ(EnemyPixelsInRow(after, 1), 0) << "Bryn's own row is no enemy";
 }
 
-}  // namespace
-
-namespace {
-
-using namespace scenario;
-
 // The war window: its rows (the script's targets in their order) and its button.
 constexpr int kWarRowX = 40, kWarFirstRowY = 96, kWarRowPitch = 15;
 constexpr const char* kDeclareWarButton = "64 323";
@@ -109,13 +110,7 @@ std::string WarRow(int row) {
     return std::to_string(kWarRowX) + " " + std::to_string(kWarFirstRowY + row * kWarRowPitch);
 }
 
-TEST(GuildTogether, AWarDeclaredByOneIsKnownToTheOthersWarWindow) {
-    kep_test::KepProcess kep{{"/listen=0"}};
-    ASSERT_GT(kep.Port(), 0);
-    GuildPeer peer;
-    ASSERT_GT(peer.Port(), 0);
-    peer.SetReply("uniform", UniformSection(kSerialA, "Alder", kAlderGuilds) +
-                                 UniformSection(kSerialB, "Bryn", kBrynGuilds));
+TEST_F(GuildTogether, AWarDeclaredByOneIsKnownToTheOthersWarWindow) {
     peer.SetReply("targets", "[targets]\r\nnum=2\r\n0=11,Reds,The Red Hand,00000111.Alder\r\n"
                              "1=12,Blues,Blue Order,00000222.Bryn\r\n");
     peer.SetReply("warlist", "[warNames]\r\nnum=0\r\n");
