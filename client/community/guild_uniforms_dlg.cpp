@@ -132,8 +132,13 @@ std::intptr_t CGuildUniformsDlg::WindowProc(std::uint32_t message, std::uintptr_
 }
 
 void CGuildUniformsDlg::OnCancel() {
+    Close(platform::IDCANCEL);
+}
+
+// However it closes: the uniform worn may have changed who is a friend or a foe.
+void CGuildUniformsDlg::Close(int result) {
     UpdateGuildRelations();
-    EndDialog(platform::IDCANCEL);
+    EndDialog(result);
 }
 
 void CGuildUniformsDlg::OnPutOnUniform() {
@@ -175,7 +180,7 @@ void CGuildUniformsDlg::OnPutOnUniform() {
     SendPacket('U');
     RefreshRosterRow(me->serial);
     RefreshGuildWarDialog();
-    EndDialog(platform::IDOK);
+    Close(platform::IDOK);
 }
 
 void CGuildUniformsDlg::OnRemoveUniform() {
@@ -203,7 +208,7 @@ void CGuildUniformsDlg::OnQuitGuild() {
     std::string url;
     int random = MakeMyGuildCgiUrl(url, "quit", id, 0);
     PostGuildForm(url, Format("huh=%d", GuildQuitCheck(id, random, PlayerSerial())));
-    EndDialog(platform::IDOK);
+    Close(platform::IDOK);
 }
 
 int RunGuildUniformsDialog(platform::Window* parent) {

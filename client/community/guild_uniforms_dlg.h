@@ -22,6 +22,9 @@ public:
     void OnPutOnUniform();
     void OnRemoveUniform();
     void OnQuitGuild();
+
+private:
+    void Close(int result);
 };
 
 // Plays the opening sound and runs the dialog.

@@ -114,6 +114,22 @@ TEST_F(UniformsTest, RelationsFollowTheWornUniformsLists) {
     EXPECT_EQ(loner.guildRelation, 3) << "a player without a guild is neutral";
 }
 
+// Players already present are judged by the new uniform at once, not only when their next guild
+// news arrives.
+TEST_F(UniformsTest, PuttingOnJudgesThosePresentByTheNewUniform) {
+    Hero& enemy = AddPlayer(0x00D0D0D0, "Dara");
+    enemy.guildNumber = 12;
+    CopyFixedText(enemy.guildName, "Blues");
+    enemy.guildRelation = 3;
+    Hero& ally = AddPlayer(kCora, "Cora");
+    ally.guildNumber = 14;
+    CopyFixedText(ally.guildName, "Golds");
+    ally.guildRelation = 3;
+    EXPECT_EQ(RunAndPress(0, 1182), platform::IDOK);
+    EXPECT_EQ(enemy.guildRelation, 2);
+    EXPECT_EQ(ally.guildRelation, 1);
+}
+
 TEST_F(UniformsTest, AFailedFetchSaysSo) {
     test_support::WriteWholeFile(peerDir / "reply-uniform", "");
     std::remove((peerDir / "reply-uniform").c_str());
