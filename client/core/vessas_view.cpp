@@ -411,8 +411,6 @@ int CVessasView::SetGameMode(int mode) {
     SetPanelTab(0);
     if (topView_) topView_->ShowSceneWindow(false);
     ModeSlot() = mode;
-    // Scripted runs (and anyone reading the trace) follow the screens by this line.
-    TraceLog(kTraceDebugLog, ("Game mode " + std::to_string(mode) + ".").c_str());
 
     switch (mode) {
         case kModeTitle:
@@ -499,6 +497,9 @@ int CVessasView::SetGameMode(int mode) {
     modeTick_ = platform::clock::TickCount();
     Invalidate(false);
     UpdateWindow();
+    // Scripted runs (and anyone reading the trace) follow the screens by this line, so it comes once
+    // the screen is set up and painted.
+    TraceLog(kTraceDebugLog, ("Game mode " + std::to_string(mode) + ".").c_str());
     return ModeSlot();
 }
 

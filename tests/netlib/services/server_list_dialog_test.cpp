@@ -29,6 +29,9 @@ std::string Unhex(const std::string& hex) {
     return out;
 }
 
+// Long enough for a loaded machine; the loops end as soon as the answer is in.
+constexpr std::uint32_t kAnswerWaitMs = 30000;
+
 TEST(ServerListDialog, ListsPingsAndConnects) {
     test_support::TempDir config, peerDir;
     test_support::ScopedEnv env("XDG_CONFIG_HOME", config.Path());
@@ -37,6 +40,15 @@ TEST(ServerListDialog, ListsPingsAndConnects) {
     FILE* peers = popen(command.c_str(), "r");
     ASSERT_NE(peers, nullptr);
     int masterPort = 0, serverPort = 0, pid = 0;
+    // A failed assertion must not leave the peers running: they hold ctest's output pipe open.
+    struct PeersGuard {
+        FILE* peers;
+        int& pid;
+        ~PeersGuard() {
+            if (pid > 0) kill(pid, SIGTERM);
+            pclose(peers);
+        }
+    } guard{peers, pid};
     ASSERT_EQ(std::fscanf(peers, "%d %d %d", &masterPort, &serverPort, &pid), 3);
 
     auto& lib = qfnet::Lib();
@@ -52,7 +64,7 @@ TEST(ServerListDialog, ListsPingsAndConnects) {
         auto* list = dialog.Item<platform::ListView>(qfnet::kServerListId);
         ASSERT_NE(list, nullptr);
         std::uint32_t start = platform::clock::TickCount();
-        while (std::uint32_t(platform::clock::TickCount() - start) < 5000 &&
+        while (std::uint32_t(platform::clock::TickCount() - start) < kAnswerWaitMs &&
                (list->GetItemCount() == 0 || list->GetItemText(0, qfnet::kColPing) == "?")) {
             platform::clock::Sleep(20);
             dialog.Tick();
@@ -88,7 +100,7 @@ TEST(ServerListDialog, ListsPingsAndConnects) {
         dialog.SendMessage(platform::WM_NOTIFY, qfnet::kServerListId, std::intptr_t(&click));
         EXPECT_EQ(dialog.Browser().Rows()[0].cells[qfnet::kColPlayers], "?");
         start = platform::clock::TickCount();
-        while (std::uint32_t(platform::clock::TickCount() - start) < 5000 &&
+        while (std::uint32_t(platform::clock::TickCount() - start) < kAnswerWaitMs &&
                dialog.Browser().Rows()[0].cells[qfnet::kColPlayers] == "?") {
             platform::clock::Sleep(20);
             dialog.Tick();
@@ -125,8 +137,6 @@ TEST(ServerListDialog, ListsPingsAndConnects) {
     QFNCloseNetwork(0);
     lib = qfnet::LibraryState{};
     qfnet::Chosen() = {};
-    kill(pid, SIGTERM);
-    pclose(peers);
 }
 
 }  // namespace
