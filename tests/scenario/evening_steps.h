@@ -9,6 +9,9 @@
 
 namespace scenario {
 
+// Where the player is back after leaving the world.
+constexpr int kNetworkChoiceScreen = 2;
+
 // The roster lists the players under the map, sorted by name; a right click opens the player menu
 // at the pointer.
 constexpr int kRosterRowX = 575;
@@ -41,6 +44,19 @@ inline std::string OpenPiScript(int at) {
 }
 inline std::string ClosePiScript(int at) {
     return At(at, std::string("click ") + kPiCloseBox);
+}
+
+// The picker's list of saved vessas, right of the card's label, sorted by name.
+constexpr const char* kPickerFirstRow = "690 312";
+constexpr const char* kIncarnateButton = "765 540";
+
+// From the world's story to the map with the saved vessa picked from the list.
+inline std::string IncarnateSavedScript(const std::string& shot = {}) {
+    return PassStoryScript() + WaitInTrace(Screen(kVessaPickScreen)) +
+           (shot.empty() ? "" : At(kMenuSettleMs - 200, "screenshot " + shot)) +
+           At(kMenuSettleMs, std::string("click ") + kPickerFirstRow) +
+           At(kMenuSettleMs + 1500, std::string("click ") + kIncarnateButton) +
+           WaitForWindow("Place Yourself On Gaiea!") + At(kPaintMs, "click 434 347");  // "No"
 }
 
 // The next start on the same folders and settings. What the last run wrote to its trace, chat log

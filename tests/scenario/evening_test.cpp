@@ -3,10 +3,12 @@
 // vessas come back from disk on the next start.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 #include <tuple>
 
 #include "../server/relay/kep_fixture.h"
@@ -65,6 +67,18 @@ std::string Dump(const Client& a, const Client& b, const kep_test::KepProcess& k
            kep.Output();
 }
 
+// Leaving the world (saved on the way) shows the network choice again, after the map.
+bool WaitForLeaving(const Client& c) {
+    const std::string map = Screen(kWorldMapScreen), choice = Screen(kNetworkChoiceScreen);
+    for (int round = 0; round < kRunLimitMs / kQuietMs; ++round) {
+        const std::string trace = TraceOf(c);
+        const std::size_t onMap = trace.rfind(map);
+        if (onMap != std::string::npos && trace.find(choice, onMap) != std::string::npos) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(kQuietMs));
+    }
+    return false;
+}
+
 constexpr char kSaid[] = "good evening, Bryn";
 constexpr char kWhispered[] = "psst, by the well";
 constexpr char kShouted[] = "hear ye, hear ye";
@@ -93,7 +107,7 @@ TEST(Evening, TheyTalkWhisperShoutPlayARoundAndTheirVessasAreSaved) {
     const bool met = WaitForTraces(a, IncarnatedLine("Bryn"), b, IncarnatedLine("Alder"));
     const std::optional<Hero> bornA = SavedVessa(a, "Alder"), bornB = SavedVessa(b, "Bryn");
     const bool played = met && WaitForFileText(piShot, "PNG");
-    const bool gone = played && WaitForFileText(TraceFile(b), "*Vessa Alder has left this world.*");
+    const bool gone = played && WaitForLeaving(a) && WaitForLeaving(b);
     EXPECT_EQ(Finish(a), 0);
     EXPECT_EQ(Finish(b), 0);
     ASSERT_TRUE(played) << Dump(a, b, kep);
@@ -122,6 +136,53 @@ TEST(Evening, TheyTalkWhisperShoutPlayARoundAndTheirVessasAreSaved) {
         EXPECT_EQ(saved->incarnations, 1);
         EXPECT_GT(saved->saveCounter, born->saveCounter) << name;
         EXPECT_GT(saved->secondsPlayed, born->secondsPlayed) << name;
+    }
+}
+
+// Both leave; on the next start on the same folders and settings the picker offers each its saved
+// vessa, which incarnates as it was left and meets the other again.
+TEST(Evening, SavedVessasComeBackOnTheNextStart) {
+    kep_test::KepProcess kep{{"/listen=0"}};
+    ASSERT_GT(kep.Port(), 0);
+    Client a, b;
+    Launch(a, kSerialA,
+           MeetAsChooser("Alder", "Bryn") + WaitInFile(TraceFile(b), IncarnatedLine("Alder")) + ExitScript(),
+           kep.Port(), kTraceDispatch, kChatLogOn);
+    Launch(b, kSerialB,
+           MeetAsGuest(a, "Bryn", "Alder") + WaitInTrace("*Vessa Alder has left this world.*") + ExitScript(),
+           kep.Port(), kTraceDispatch, kChatLogOn);
+    ASSERT_TRUE(a.child.Valid() && b.child.Valid());
+    const bool left = WaitForLeaving(a) && WaitForLeaving(b);
+    EXPECT_EQ(Finish(a), 0);
+    EXPECT_EQ(Finish(b), 0);
+    ASSERT_TRUE(left) << Dump(a, b, kep);
+    const std::optional<Hero> firstA = SavedVessa(a, "Alder"), firstB = SavedVessa(b, "Bryn");
+    ASSERT_TRUE(firstA && firstB);
+
+    EXPECT_GT(firstA->secondsPlayed, 0);
+    EXPECT_GT(firstB->secondsPlayed, 0);
+
+    // Each picks the one row its list offers; the other sees it come in under its saved name.
+    StartAgain(a, PlayNowScript() + PickWorldScript() + IncarnateSavedScript() + StandStill(), kep.Port());
+    StartAgain(b,
+               PlayNowScript(WaitInFile(TraceFile(a), Screen(kStoryScreen))) + PickWorldScript() +
+                   IncarnateSavedScript() + StandStill(),
+               kep.Port());
+    ASSERT_TRUE(a.child.Valid() && b.child.Valid());
+    const bool again = WaitForTraces(a, IncarnatedLine("Bryn"), b, IncarnatedLine("Alder"));
+    EXPECT_EQ(Finish(a), 0);
+    EXPECT_EQ(Finish(b), 0);
+    ASSERT_TRUE(again) << Dump(a, b, kep);
+    // No new vessa was made: the saved one came back with its time played.
+    for (auto [c, name, first] : {std::tuple{&a, "Alder", firstA}, std::tuple{&b, "Bryn", firstB}}) {
+        const fs::path folder = fs::path(HerFile(*c, name)).parent_path();
+        int vessas = 0;
+        for (const auto& entry : fs::directory_iterator(folder)) vessas += entry.path().extension() == ".her";
+        EXPECT_EQ(vessas, 1) << name;
+        const std::optional<Hero> now = SavedVessa(*c, name);
+        ASSERT_TRUE(now) << name;
+        EXPECT_GE(now->secondsPlayed, first->secondsPlayed) << name;
+        EXPECT_GT(now->saveCounter, first->saveCounter) << name;
     }
 }
 
