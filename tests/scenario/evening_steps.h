@@ -46,14 +46,13 @@ inline std::string ClosePiScript(int at) {
     return At(at, std::string("click ") + kPiCloseBox);
 }
 
-// The picker's list of saved vessas, right of the card's label, sorted by name.
+// The picker's list of saved vessas, right of its New and Incarnate buttons, sorted by name.
 constexpr const char* kPickerFirstRow = "690 312";
 constexpr const char* kIncarnateButton = "765 540";
 
 // From the world's story to the map with the saved vessa picked from the list.
-inline std::string IncarnateSavedScript(const std::string& shot = {}) {
+inline std::string IncarnateSavedScript() {
     return PassStoryScript() + WaitInTrace(Screen(kVessaPickScreen)) +
-           (shot.empty() ? "" : At(kMenuSettleMs - 200, "screenshot " + shot)) +
            At(kMenuSettleMs, std::string("click ") + kPickerFirstRow) +
            At(kMenuSettleMs + 1500, std::string("click ") + kIncarnateButton) +
            WaitForWindow("Place Yourself On Gaiea!") + At(kPaintMs, "click 434 347");  // "No"

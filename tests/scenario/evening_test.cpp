@@ -88,14 +88,15 @@ TEST(Evening, TheyTalkWhisperShoutPlayARoundAndTheirVessasAreSaved) {
     ASSERT_GT(kep.Port(), 0);
     Client a, b;
     const std::string piShot = a.programFolder / "pi.png";
-    // A speaks, whispers to B through B's roster row, and plays "Let's Make Pi!" until it has
-    // thrown five thousand points; it leaves once B's shout has come.
+    // A speaks, whispers to B through B's roster row, and plays "Let's Make Pi!" until five
+    // thousand points have landed and the estimate it shows begins with 3; it leaves once B's
+    // shout has come.
     Launch(a, kSerialA,
            MeetAsChooser("Alder", "Bryn") + Say(kMenuSettleMs, kSaid) +
                WaitInFile(ChatFile(b), std::string("Alder:  ") + kSaid) + WhisperTargetScript(kPaintMs, 1) +
                Say(kMenuSettleMs + 500, std::string(";") + kWhispered) + OpenPiScript(kMenuSettleMs + 1500) +
                WaitForWindow("Let's Make Pi!") + WaitForWindow("InSquare: 5000") +
-               At(0, "screenshot " + piShot) + ClosePiScript(kPaintMs) +
+               WaitForWindow("Pi = 3.") + Shot(0, piShot) + ClosePiScript(kPaintMs) +
                WaitInFile(ChatLogName(), std::string("Bryn shouts: ") + kShouted) + ExitScript(),
            kep.Port(), kTraceDispatch, kChatLogOn);
     // B shouts once the whisper has come, and leaves after A.
