@@ -63,8 +63,8 @@ std::string MeetAsGuest(const Client& chooser, const std::string& name, const st
 }
 
 std::string Dump(const Client& a, const Client& b, const kep_test::KepProcess& kep) {
-    return ChatOf(a) + "\n----\n" + ChatOf(b) + "\n----\n" + TraceOf(a) + "\n----\n" + TraceOf(b) + "\n----\n" +
-           kep.Output();
+    return ChatOf(a) + "\n----\n" + ChatOf(b) + "\n----\n" + TraceOf(a) + "\n----\n" + TraceOf(b) +
+           "\n----\n" + kep.Output();
 }
 
 // Leaving the world (saved on the way) shows the network choice again, after the map.
@@ -95,13 +95,14 @@ TEST(Evening, TheyTalkWhisperShoutPlayARoundAndTheirVessasAreSaved) {
            MeetAsChooser("Alder", "Bryn") + Say(kMenuSettleMs, kSaid) +
                WaitInFile(ChatFile(b), std::string("Alder:  ") + kSaid) + WhisperTargetScript(kPaintMs, 1) +
                Say(kMenuSettleMs + 500, std::string(";") + kWhispered) + OpenPiScript(kMenuSettleMs + 1500) +
-               WaitForWindow("Let's Make Pi!") + WaitForWindow("InSquare: 5000") +
-               WaitForWindow("Pi = 3.") + Shot(0, piShot) + ClosePiScript(kPaintMs) +
+               WaitForWindow("Let's Make Pi!") + WaitForWindow("InSquare: 5000") + WaitForWindow("Pi = 3.") +
+               Shot(0, piShot) + ClosePiScript(kPaintMs) +
                WaitInFile(ChatLogName(), std::string("Bryn shouts: ") + kShouted) + ExitScript(),
            kep.Port(), kTraceDispatch, kChatLogOn);
     // B shouts once the whisper has come, and leaves after A.
     Launch(b, kSerialB,
-           MeetAsGuest(a, "Bryn", "Alder") + WaitInFile(ChatLogName(), kWhispered) + Say(kPaintMs, "!" + std::string(kShouted)) +
+           MeetAsGuest(a, "Bryn", "Alder") + WaitInFile(ChatLogName(), kWhispered) +
+               Say(kPaintMs, "!" + std::string(kShouted)) +
                WaitInTrace("*Vessa Alder has left this world.*") + ExitScript(),
            kep.Port(), kTraceDispatch, kChatLogOn);
     ASSERT_TRUE(a.child.Valid() && b.child.Valid());

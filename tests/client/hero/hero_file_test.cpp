@@ -4,13 +4,13 @@
 #include <string>
 
 #include "community/diary_pages.h"
-#include "world/game_tables.h"
 #include "hero/hero_checksum.h"
 #include "hero/hero_table.h"
 #include "hero_fixture.h"
 #include "minigames/portfolio.h"
 #include "play/items/magic_pane.h"
 #include "world/fixed_text.h"
+#include "world/game_tables.h"
 
 namespace {
 
