@@ -176,9 +176,8 @@ int GetLanguageRating(const Hero& hero) {
 std::int32_t GetPlayTimeSeconds() {
     const Hero* me = LocalHero();
     if (me == nullptr) return 0;
-    Hero copy = *me;
-    AddPlayedSeconds(copy);
-    return copy.secondsPlayed;
+    // A query: moving the stamp here would take the seconds from the record that is saved.
+    return PlayedSecondsSoFar(*me);
 }
 
 void RecordDiaryFlags(std::uint32_t serial, std::string_view name) {

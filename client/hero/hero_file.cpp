@@ -103,12 +103,27 @@ void RestartPlayTimeStamp() {
     State().playStamp = platform::clock::TickCount();
 }
 
+namespace {
+
+std::uint32_t SecondsSinceStamp() {
+    return std::uint32_t(platform::clock::TickCount() - State().playStamp) / kMsPerSecond;
+}
+
+// A record near the largest count stays there rather than wrap.
+std::int32_t WithSeconds(const Hero& hero, std::uint32_t seconds) {
+    return std::int32_t(std::min<std::int64_t>(std::int64_t(hero.secondsPlayed) + seconds,
+                                               std::numeric_limits<std::int32_t>::max()));
+}
+
+}  // namespace
+
+std::int32_t PlayedSecondsSoFar(const Hero& hero) {
+    return WithSeconds(hero, SecondsSinceStamp());
+}
+
 void AddPlayedSeconds(Hero& hero) {
-    std::uint32_t now = platform::clock::TickCount();
-    std::uint32_t seconds = std::uint32_t(now - State().playStamp) / kMsPerSecond;
-    // A record near the largest count stays there rather than wrap.
-    hero.secondsPlayed = std::int32_t(std::min<std::int64_t>(std::int64_t(hero.secondsPlayed) + seconds,
-                                                             std::numeric_limits<std::int32_t>::max()));
+    std::uint32_t seconds = SecondsSinceStamp();
+    hero.secondsPlayed = WithSeconds(hero, seconds);
     // Only whole seconds move to the record; called every tick, a restart would lose them all.
     State().playStamp += seconds * kMsPerSecond;
     AddPlayerSecondsPlayed(ClientSettings(), seconds);

@@ -18,6 +18,8 @@ int LoadHeroFile(std::string_view worldName, std::string_view vessaName, Hero* h
 
 // Adds the whole seconds played since the stamp to the record; the remainder stays on the stamp.
 void AddPlayedSeconds(Hero& hero);
+// The record's seconds with those played since the stamp; the stamp stays where it is.
+std::int32_t PlayedSecondsSoFar(const Hero& hero);
 void RestartPlayTimeStamp();
 
 // Set by a good load (and by making a new vessa); a record that did not come from a good file is

@@ -165,11 +165,9 @@ inline std::string TraceFile(const Client& c) {
     return c.programFolder / "trace.txt";
 }
 
-// Every script ends waiting for the test's "quit", which Finish gives.
-inline void Launch(Client& c, std::uint32_t serial, const std::string& script, int port,
-                   int traceMask = kTraceDispatch, const std::string& moreSettings = {}) {
-    MakeProgramFolder(c.programFolder.Path());
-    WriteClientSettings(c.configHome.Path(), serial, traceMask, moreSettings);
+// Starts the client of a folder made before, with its settings as they stand; every script ends
+// waiting for the test's "quit", which Finish gives.
+inline void StartScripted(Client& c, const std::string& script, int port) {
     const std::string scriptPath = c.configHome / "input.txt";
     std::ofstream(scriptPath) << script << WaitForCue(c, "quit") << At(0, "quit");
     test_support::ScopedEnv backend("PLATFORM_BACKEND", "null");
@@ -180,6 +178,13 @@ inline void Launch(Client& c, std::uint32_t serial, const std::string& script, i
     c.child = platform::process::Start(
         {c.programFolder / "vessas", "/connect", "127.0.0.1:" + std::to_string(port)},
         c.programFolder.Path());
+}
+
+inline void Launch(Client& c, std::uint32_t serial, const std::string& script, int port,
+                   int traceMask = kTraceDispatch, const std::string& moreSettings = {}) {
+    MakeProgramFolder(c.programFolder.Path());
+    WriteClientSettings(c.configHome.Path(), serial, traceMask, moreSettings);
+    StartScripted(c, script, port);
 }
 
 inline int Finish(Client& c) {

@@ -3,12 +3,14 @@
 #include <random>
 #include <string>
 
+#include "community/diary_pages.h"
 #include "hero/hero_checksum.h"
 #include "hero/hero_table.h"
 #include "hero_fixture.h"
 #include "minigames/portfolio.h"
 #include "play/items/magic_pane.h"
 #include "world/fixed_text.h"
+#include "world/game_tables.h"
 
 namespace {
 
@@ -222,6 +224,22 @@ TEST_F(HeroFileTest, CraftedSealedRatiosLoadInRange) {
         AddPlayedSeconds(loaded);
         EXPECT_EQ(loaded.secondsPlayed, INT32_MAX) << "a full count stays full";
     }
+}
+
+TEST_F(HeroFileTest, AskingTheTimePlayedLeavesEverySecondToTheSave) {
+    // The pet clock asks every tick; the vessa saved afterwards still holds all the time played.
+    Hero& me = HeroTable()[0];
+    me = MakeVessa("Jory");
+    me.secondsPlayed = 10;
+    RestartPlayTimeStamp();
+    for (int quarter = 1; quarter <= 16; ++quarter) {
+        tick_ += 250;
+        EXPECT_EQ(GetPlayTimeSeconds(), 10 + quarter / 4);
+    }
+    ASSERT_EQ(Save(me), 1);
+    int result = 0;
+    EXPECT_EQ(Load("Jory", &result).secondsPlayed, 14);
+    EXPECT_EQ(result, 1);
 }
 
 TEST_F(HeroFileTest, SavesThatMustNotHappenWriteNothing) {

@@ -1,0 +1,73 @@
+#pragma once
+// Steps of an evening in the world: talking by the chat line and the roster's player menu, a
+// mini-game opened by its chat command, and a second start on the same folders.
+#include <filesystem>
+#include <string>
+
+#include "scenario_clients.h"
+#include "test_support.h"
+
+namespace scenario {
+
+// Where the player is back after leaving the world.
+constexpr int kNetworkChoiceScreen = 2;
+
+// The roster lists the players under the map, sorted by name; a right click opens the player menu
+// at the pointer.
+constexpr int kRosterRowX = 575;
+constexpr int kRosterFirstRowY = 303;
+constexpr int kRosterRowPitch = 23;
+
+inline std::string Say(int at, const std::string& line) {
+    return At(at, "text \"" + line + "\"") + At(at + 300, "key enter");
+}
+
+inline std::string Shot(int at, const std::string& path) {
+    return At(at, "screenshot " + path);
+}
+
+inline std::string RosterMenu(int at, int row) {
+    return At(at, "rclick " + std::to_string(kRosterRowX) + " " +
+                      std::to_string(kRosterFirstRowY + row * kRosterRowPitch));
+}
+
+// The player menu on another's row: "Whisper to %s" makes it the target of the ';' lines.
+constexpr const char* kMenuWhisperTo = "640 397";
+inline std::string WhisperTargetScript(int at, int row) {
+    return RosterMenu(at, row) + At(at + kMenuSettleMs, std::string("click ") + kMenuWhisperTo);
+}
+
+// "Let's Make Pi!" opens at the top left of the desktop, over the File menu.
+constexpr const char* kPiCloseBox = "205 12";
+inline std::string OpenPiScript(int at) {
+    return Say(at, "/pi");
+}
+inline std::string ClosePiScript(int at) {
+    return At(at, std::string("click ") + kPiCloseBox);
+}
+
+// The picker's list of saved vessas, right of its New and Incarnate buttons, sorted by name.
+constexpr const char* kPickerFirstRow = "690 312";
+constexpr const char* kIncarnateButton = "765 540";
+
+// From the world's story to the map with the saved vessa picked from the list.
+inline std::string IncarnateSavedScript() {
+    return PassStoryScript() + WaitInTrace(Screen(kVessaPickScreen)) +
+           At(kMenuSettleMs, std::string("click ") + kPickerFirstRow) +
+           At(kMenuSettleMs + 1500, std::string("click ") + kIncarnateButton) +
+           WaitForWindow("Place Yourself On Gaiea!") + At(kPaintMs, "click 434 347");  // "No"
+}
+
+// The next start on the same folders and settings. What the last run wrote to its trace, chat log
+// and cue file is moved aside first, or every wait on them would be met at once.
+inline void StartAgain(Client& c, const std::string& script, int port) {
+    namespace fs = std::filesystem;
+    for (const std::string& name : {std::string("trace.txt"), ChatLogName()}) {
+        const fs::path file = fs::path(c.programFolder.Path()) / name;
+        if (fs::exists(file)) fs::rename(file, file.string() + ".before");
+    }
+    fs::remove(CueFile(c));
+    StartScripted(c, script, port);
+}
+
+}  // namespace scenario

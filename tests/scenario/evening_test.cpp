@@ -1,0 +1,191 @@
+// An evening of two players on one real kep: both make a vessa and meet in the world, talk aloud,
+// whisper through the roster's player menu and shout; one plays a mini-game; both quit, and their
+// vessas come back from disk on the next start.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+#include <tuple>
+
+#include "../server/relay/kep_fixture.h"
+#include "evening_steps.h"
+#include "hero/hero.h"
+#include "scenario_clients.h"
+#include "test_support.h"
+
+namespace {
+
+using namespace scenario;
+namespace fs = std::filesystem;
+
+// The answer to the last question lies over the map: a click on the own vessa keeps it standing.
+std::string StandStill() {
+    return WalkBy(kPaintMs, 0, 0);
+}
+
+std::string ChatFile(const Client& c) {
+    return c.programFolder / ChatLogName();
+}
+
+std::string ChatOf(const Client& c) {
+    return test_support::ReadWholeFile(ChatFile(c));
+}
+
+std::string HerFile(const Client& c, const std::string& name) {
+    return c.programFolder / ("save/evergreen/savedHeroes/" + name + ".her");
+}
+
+// The saved record as the client wrote it; nullopt when the file is not one whole record.
+std::optional<Hero> SavedVessa(const Client& c, const std::string& name) {
+    const std::string bytes = test_support::ReadWholeFile(HerFile(c, name));
+    if (bytes.size() != sizeof(Hero)) return std::nullopt;
+    Hero hero;
+    std::memcpy(&hero, bytes.data(), sizeof hero);
+    return hero;
+}
+
+std::string NameOf(const Hero& hero) {
+    return std::string(hero.name, strnlen(hero.name, sizeof hero.name));
+}
+
+// A chooses the world; B comes in once A's story shows. Each goes on once it has seen the other.
+std::string MeetAsChooser(const std::string& name, const std::string& other) {
+    return PlayNowScript() + PickWorldScript() + IncarnateScript(name) + StandStill() +
+           WaitInTrace(IncarnatedLine(other));
+}
+std::string MeetAsGuest(const Client& chooser, const std::string& name, const std::string& other) {
+    return PlayNowScript(WaitInFile(TraceFile(chooser), Screen(kStoryScreen))) + PickWorldScript() +
+           IncarnateScript(name) + StandStill() + WaitInTrace(IncarnatedLine(other));
+}
+
+std::string Dump(const Client& a, const Client& b, const kep_test::KepProcess& kep) {
+    return ChatOf(a) + "\n----\n" + ChatOf(b) + "\n----\n" + TraceOf(a) + "\n----\n" + TraceOf(b) +
+           "\n----\n" + kep.Output();
+}
+
+// Leaving the world (saved on the way) shows the network choice again, after the map.
+bool WaitForLeaving(const Client& c) {
+    const std::string map = Screen(kWorldMapScreen), choice = Screen(kNetworkChoiceScreen);
+    for (int round = 0; round < kRunLimitMs / kQuietMs; ++round) {
+        const std::string trace = TraceOf(c);
+        const std::size_t onMap = trace.rfind(map);
+        if (onMap != std::string::npos && trace.find(choice, onMap) != std::string::npos) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(kQuietMs));
+    }
+    return false;
+}
+
+constexpr char kSaid[] = "good evening, Bryn";
+constexpr char kWhispered[] = "psst, by the well";
+constexpr char kShouted[] = "hear ye, hear ye";
+
+TEST(Evening, TheyTalkWhisperShoutPlayARoundAndTheirVessasAreSaved) {
+    kep_test::KepProcess kep{{"/listen=0"}};
+    ASSERT_GT(kep.Port(), 0);
+    Client a, b;
+    const std::string piShot = a.programFolder / "pi.png";
+    // A speaks, whispers to B through B's roster row, and plays "Let's Make Pi!" until five
+    // thousand points have landed and the estimate it shows begins with 3; it leaves once B's
+    // shout has come.
+    Launch(a, kSerialA,
+           MeetAsChooser("Alder", "Bryn") + Say(kMenuSettleMs, kSaid) +
+               WaitInFile(ChatFile(b), std::string("Alder:  ") + kSaid) + WhisperTargetScript(kPaintMs, 1) +
+               Say(kMenuSettleMs + 500, std::string(";") + kWhispered) + OpenPiScript(kMenuSettleMs + 1500) +
+               WaitForWindow("Let's Make Pi!") + WaitForWindow("InSquare: 5000") + WaitForWindow("Pi = 3.") +
+               Shot(0, piShot) + ClosePiScript(kPaintMs) +
+               WaitInFile(ChatLogName(), std::string("Bryn shouts: ") + kShouted) + ExitScript(),
+           kep.Port(), kTraceDispatch, kChatLogOn);
+    // B shouts once the whisper has come, and leaves after A.
+    Launch(b, kSerialB,
+           MeetAsGuest(a, "Bryn", "Alder") + WaitInFile(ChatLogName(), kWhispered) +
+               Say(kPaintMs, "!" + std::string(kShouted)) +
+               WaitInTrace("*Vessa Alder has left this world.*") + ExitScript(),
+           kep.Port(), kTraceDispatch, kChatLogOn);
+    ASSERT_TRUE(a.child.Valid() && b.child.Valid());
+    const bool met = WaitForTraces(a, IncarnatedLine("Bryn"), b, IncarnatedLine("Alder"));
+    const std::optional<Hero> bornA = SavedVessa(a, "Alder"), bornB = SavedVessa(b, "Bryn");
+    const bool played = met && WaitForFileText(piShot, "PNG");
+    const bool gone = played && WaitForLeaving(a) && WaitForLeaving(b);
+    EXPECT_EQ(Finish(a), 0);
+    EXPECT_EQ(Finish(b), 0);
+    ASSERT_TRUE(played) << Dump(a, b, kep);
+    EXPECT_TRUE(gone) << Dump(a, b, kep);
+
+    const std::string chatA = ChatOf(a), chatB = ChatOf(b);
+    // Said aloud, both see it under A's name; the whisper reaches B alone; everybody hears a shout.
+    EXPECT_NE(chatA.find(std::string("Alder:  ") + kSaid), std::string::npos) << chatA;
+    EXPECT_NE(chatB.find(std::string("Alder:  ") + kSaid), std::string::npos) << chatB;
+    EXPECT_NE(chatA.find("You whisper to Bryn"), std::string::npos) << chatA;
+    EXPECT_NE(chatB.find(std::string("(whispers to you: ") + kWhispered + ")"), std::string::npos) << chatB;
+    EXPECT_EQ(chatB.find(std::string("Alder:  ") + kWhispered), std::string::npos) << chatB;
+    EXPECT_NE(chatA.find(std::string("Bryn shouts: ") + kShouted), std::string::npos) << chatA;
+    EXPECT_NE(chatB.find(std::string("Bryn shouts: ") + kShouted), std::string::npos) << chatB;
+    // The whisper target stays in A's settings for the next start.
+    EXPECT_NE(test_support::ReadWholeFile(a.configHome / "Quill Fen/vessas.ini").find("whisperSerNum=546"),
+              std::string::npos);
+
+    // Leaving saved each vessa over the record it was born with: its name, one incarnation, the
+    // time played.
+    for (auto [c, name, born] : {std::tuple{&a, "Alder", bornA}, std::tuple{&b, "Bryn", bornB}}) {
+        const std::optional<Hero> saved = SavedVessa(*c, name);
+        ASSERT_TRUE(saved && born) << name;
+        EXPECT_EQ(NameOf(*saved), name);
+        EXPECT_EQ(saved->serial, c == &a ? kSerialA : kSerialB);
+        EXPECT_EQ(saved->incarnations, 1);
+        EXPECT_GT(saved->saveCounter, born->saveCounter) << name;
+        EXPECT_GT(saved->secondsPlayed, born->secondsPlayed) << name;
+    }
+}
+
+// Both leave; on the next start on the same folders and settings the picker offers each its saved
+// vessa, which incarnates as it was left and meets the other again.
+TEST(Evening, SavedVessasComeBackOnTheNextStart) {
+    kep_test::KepProcess kep{{"/listen=0"}};
+    ASSERT_GT(kep.Port(), 0);
+    Client a, b;
+    Launch(a, kSerialA,
+           MeetAsChooser("Alder", "Bryn") + WaitInFile(TraceFile(b), IncarnatedLine("Alder")) + ExitScript(),
+           kep.Port(), kTraceDispatch, kChatLogOn);
+    Launch(b, kSerialB,
+           MeetAsGuest(a, "Bryn", "Alder") + WaitInTrace("*Vessa Alder has left this world.*") + ExitScript(),
+           kep.Port(), kTraceDispatch, kChatLogOn);
+    ASSERT_TRUE(a.child.Valid() && b.child.Valid());
+    const bool left = WaitForLeaving(a) && WaitForLeaving(b);
+    EXPECT_EQ(Finish(a), 0);
+    EXPECT_EQ(Finish(b), 0);
+    ASSERT_TRUE(left) << Dump(a, b, kep);
+    const std::optional<Hero> firstA = SavedVessa(a, "Alder"), firstB = SavedVessa(b, "Bryn");
+    ASSERT_TRUE(firstA && firstB);
+
+    EXPECT_GT(firstA->secondsPlayed, 0);
+    EXPECT_GT(firstB->secondsPlayed, 0);
+
+    // Each picks the one row its list offers; the other sees it come in under its saved name.
+    StartAgain(a, PlayNowScript() + PickWorldScript() + IncarnateSavedScript() + StandStill(), kep.Port());
+    StartAgain(b,
+               PlayNowScript(WaitInFile(TraceFile(a), Screen(kStoryScreen))) + PickWorldScript() +
+                   IncarnateSavedScript() + StandStill(),
+               kep.Port());
+    ASSERT_TRUE(a.child.Valid() && b.child.Valid());
+    const bool again = WaitForTraces(a, IncarnatedLine("Bryn"), b, IncarnatedLine("Alder"));
+    EXPECT_EQ(Finish(a), 0);
+    EXPECT_EQ(Finish(b), 0);
+    ASSERT_TRUE(again) << Dump(a, b, kep);
+    // No new vessa was made: the saved one came back with its time played.
+    for (auto [c, name, first] : {std::tuple{&a, "Alder", firstA}, std::tuple{&b, "Bryn", firstB}}) {
+        const fs::path folder = fs::path(HerFile(*c, name)).parent_path();
+        int vessas = 0;
+        for (const auto& entry : fs::directory_iterator(folder)) vessas += entry.path().extension() == ".her";
+        EXPECT_EQ(vessas, 1) << name;
+        const std::optional<Hero> now = SavedVessa(*c, name);
+        ASSERT_TRUE(now) << name;
+        EXPECT_GE(now->secondsPlayed, first->secondsPlayed) << name;
+        EXPECT_GT(now->saveCounter, first->saveCounter) << name;
+    }
+}
+
+}  // namespace
