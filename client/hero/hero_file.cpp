@@ -47,7 +47,8 @@ constexpr std::int32_t kFullRatio = 100;
 struct VessaFileState {
     bool vessaLoaded = false;
     bool savingDisabled = false;
-    std::uint32_t playStamp = 0;
+    // From the program's start until a vessa is loaded or made: never the machine's uptime.
+    std::uint32_t playStamp = platform::clock::TickCount();
 };
 
 VessaFileState& State() {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "roster_steps.h"
 #include "scenario_clients.h"
 #include "test_support.h"
 
@@ -11,12 +12,6 @@ namespace scenario {
 
 // Where the player is back after leaving the world.
 constexpr int kNetworkChoiceScreen = 2;
-
-// The roster lists the players under the map, sorted by name; a right click opens the player menu
-// at the pointer.
-constexpr int kRosterRowX = 575;
-constexpr int kRosterFirstRowY = 303;
-constexpr int kRosterRowPitch = 23;
 
 inline std::string Say(int at, const std::string& line) {
     return At(at, "text \"" + line + "\"") + At(at + 300, "key enter");
@@ -26,15 +21,12 @@ inline std::string Shot(int at, const std::string& path) {
     return At(at, "screenshot " + path);
 }
 
-inline std::string RosterMenu(int at, int row) {
-    return At(at, "rclick " + std::to_string(kRosterRowX) + " " +
-                      std::to_string(kRosterFirstRowY + row * kRosterRowPitch));
-}
-
-// The player menu on another's row: "Whisper to %s" makes it the target of the ';' lines.
+// The player menu on another's row (row of the roster sorted by name): "Whisper to %s" makes it
+// the target of the ';' lines.
 constexpr const char* kMenuWhisperTo = "640 397";
 inline std::string WhisperTargetScript(int at, int row) {
-    return RosterMenu(at, row) + At(at + kMenuSettleMs, std::string("click ") + kMenuWhisperTo);
+    return RosterByName(at) + RosterMenu(at + kMenuSettleMs, row) +
+           At(at + 2 * kMenuSettleMs, std::string("click ") + kMenuWhisperTo);
 }
 
 // "Let's Make Pi!" opens at the top left of the desktop, over the File menu.

@@ -94,7 +94,7 @@ TEST(Evening, TheyTalkWhisperShoutPlayARoundAndTheirVessasAreSaved) {
     Launch(a, kSerialA,
            MeetAsChooser("Alder", "Bryn") + Say(kMenuSettleMs, kSaid) +
                WaitInFile(ChatFile(b), std::string("Alder:  ") + kSaid) + WhisperTargetScript(kPaintMs, 1) +
-               Say(kMenuSettleMs + 500, std::string(";") + kWhispered) + OpenPiScript(kMenuSettleMs + 1500) +
+               Say(3 * kMenuSettleMs + 500, std::string(";") + kWhispered) + OpenPiScript(3 * kMenuSettleMs + 1500) +
                WaitForWindow("Let's Make Pi!") + WaitForWindow("InSquare: 5000") + WaitForWindow("Pi = 3.") +
                Shot(0, piShot) + ClosePiScript(kPaintMs) +
                WaitInFile(ChatLogName(), std::string("Bryn shouts: ") + kShouted) + ExitScript(),

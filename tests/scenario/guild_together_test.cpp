@@ -9,6 +9,7 @@
 #include "../server/relay/kep_fixture.h"
 #include "guild_steps.h"
 #include "platform/png_file.h"
+#include "roster_steps.h"
 #include "scenario_clients.h"
 #include "test_support.h"
 
@@ -21,23 +22,11 @@ const std::vector<GuildRow> kAlderGuilds = {{kReds, "Reds", "The Red Hand", "Blu
 const std::vector<GuildRow> kBrynGuilds = {{kBlues, "Blues", "Blue Order", "Reds"}};
 
 // The roster's rows (sorted by name: Alder, Bryn) and its guild column.
-constexpr int kRosterRowX = 575, kRosterFirstRowY = 303, kRosterRowPitch = 23;
 constexpr int kGuildColumnLeft = 707, kGuildColumnRight = 762;
 // An enemy's uniform is drawn in this colour in the guild column.
 constexpr std::uint32_t kEnemyColour = 0xFF8080;
 // The player menu opened on the roster's first row: "Read About Guild ..." follows the diary page.
 constexpr const char* kReadAboutGuildItem = "640 450";
-
-// The roster keeps the order rows came in; two clicks on the "Vessa" heading sort it by name
-// (the first click reverses the name order it starts with).
-constexpr const char* kRosterNameHeading = "560 284";
-std::string RosterByName(int at) {
-    return Click(at, kRosterNameHeading) + Click(at + 400, kRosterNameHeading);
-}
-
-std::string RosterRow(int row) {
-    return std::to_string(kRosterRowX) + " " + std::to_string(kRosterFirstRowY + row * kRosterRowPitch);
-}
 
 // The pixels of the enemy colour in a roster row's guild column of a screenshot (-1: none taken).
 int EnemyPixelsInRow(const std::string& png, int row) {
