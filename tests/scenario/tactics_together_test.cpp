@@ -73,6 +73,7 @@ constexpr int kBattleMs = 240000;
 constexpr std::uint32_t kPeer = 0x00000444;
 constexpr int kPeerTladdr = 0x21;
 constexpr char kPeerName[] = "Mallory";
+constexpr char kPeerNameAfter[] = "Mordred";
 
 std::size_t Count(const std::string& text, const std::string& part) {
     std::size_t n = 0;
@@ -148,26 +149,26 @@ TEST(TacticsTogether, TwoPlayersAndABotPlayToTheEndAndAForgedPeerChangesNothing)
     ASSERT_TRUE(a.child.Valid() && b.child.Valid());
     // The battle takes a few of the bot's turns, each a walk and a blow for its nine pieces.
     const bool begun = BothInLogs(a, b, "MVN Tactics Battle Beg", kRunLimitMs);
+    // A third peer on the server forges tactics lines during the battle and after its end. Lines
+    // arrive in order: once its new name shows, the forged lines before it were handled.
+    auto peer = kep_test::Join(kep, "127.0.0.9");
+    EXPECT_NE(peer, nullptr);
+    auto forge = [&](const std::string& name) {
+        if (!peer) return false;
+        for (std::uint32_t claimed : {kPeer, kSerialA})
+            for (const std::string& line : ForgedTacticsLines(claimed)) peer->Send(line);
+        peer->Send(PeerLine(kPeer, '3', NamePayload(name)));
+        return BothInLogs(a, b, IncarnatedLine(name), kRunLimitMs);
+    };
+    if (peer) peer->Send(PeerLine(kPeer, '0', ""));
+    const bool metDuring = begun && forge(kPeerName);
     const bool complete = begun && BothInLogs(a, b, kComplete, kBattleMs);
     // Each books its results a moment after the end: its own losses or wins in its tactics file.
     const bool booked = complete && WaitForFileText(ArmyFile(a, "Alder"), "00000111-") &&
                         WaitForFileText(ArmyFile(b, "Bryn"), "00000222-");
     const std::string armyA = test_support::ReadWholeFile(ArmyFile(a, "Alder"));
     const std::string armyB = test_support::ReadWholeFile(ArmyFile(b, "Bryn"));
-
-    bool met = false;
-    if (booked) {
-        auto peer = kep_test::Join(kep, "127.0.0.9");
-        EXPECT_NE(peer, nullptr);
-        if (peer) {
-            peer->Send(PeerLine(kPeer, '0', ""));
-            for (std::uint32_t claimed : {kPeer, kSerialA})
-                for (const std::string& line : ForgedTacticsLines(claimed)) peer->Send(line);
-            // Lines arrive in order: once its name is known, the forged lines before it were handled.
-            peer->Send(PeerLine(kPeer, '3', NamePayload(kPeerName)));
-            met = BothInLogs(a, b, IncarnatedLine(kPeerName), kRunLimitMs);
-        }
-    }
+    const bool metAfter = booked && forge(kPeerNameAfter);
     Stop(a);
     Stop(b);
     const std::string chatA = Read(a, ChatLogName()), chatB = Read(b, ChatLogName());
@@ -175,9 +176,10 @@ TEST(TacticsTogether, TwoPlayersAndABotPlayToTheEndAndAForgedPeerChangesNothing)
                              "\n--- host trace\n" + TraceOf(a) + "\n--- guest trace\n" + TraceOf(b) +
                              "\n--- kep\n" + kep.Output();
     ASSERT_TRUE(begun) << seen;
+    ASSERT_TRUE(metDuring) << seen;
     ASSERT_TRUE(complete) << seen;
     ASSERT_TRUE(booked) << armyA << "\n----\n" << armyB << seen;
-    ASSERT_TRUE(met) << seen;
+    ASSERT_TRUE(metAfter) << seen;
 
     // One battle, one end, and the same winner on both sides.
     for (const std::string* chat : {&chatA, &chatB}) {
@@ -192,7 +194,7 @@ TEST(TacticsTogether, TwoPlayersAndABotPlayToTheEndAndAForgedPeerChangesNothing)
     ASSERT_NE(winB, std::string::npos);
     EXPECT_EQ(chatA.substr(chatA.rfind('\n', winA) + 1, winA - chatA.rfind('\n', winA) - 1),
               chatB.substr(chatB.rfind('\n', winB) + 1, winB - chatB.rfind('\n', winB) - 1));
-    // Nobody's results moved after the end; the host's guard named the line in its name.
+    // Nobody's results moved after the end; the line in the host's name was dropped on arrival.
     EXPECT_EQ(test_support::ReadWholeFile(ArmyFile(a, "Alder")), armyA);
     EXPECT_EQ(test_support::ReadWholeFile(ArmyFile(b, "Bryn")), armyB);
     EXPECT_TRUE(Holds(TraceOf(b), "Packet claims serial 00000111")) << TraceOf(b);
