@@ -9,10 +9,10 @@
 #include <thread>
 #include <vector>
 
-#include "../client/session/raw_peer_lines.h"
 #include "../server/relay/kep_fixture.h"
 #include "minigames/minigame_services.h"
 #include "minigames/tactics/tactics_game.h"
+#include "raw_peer_steps.h"
 #include "scenario_clients.h"
 #include "session/packet_codec.h"
 #include "tactics_steps.h"
@@ -70,8 +70,6 @@ constexpr const char* kCampLine = "Dew hangs on every leaf.";
 constexpr const char* kComplete = "Tactics Battle Complete!";
 constexpr const char* kJoinSeen = "Host saw Tactics join request from 00000222";
 constexpr int kBattleMs = 240000;
-constexpr std::uint32_t kPeer = 0x00000444;
-constexpr int kPeerTladdr = 0x21;
 constexpr char kPeerName[] = "Mallory";
 constexpr char kPeerNameAfter[] = "Mordred";
 
@@ -89,20 +87,14 @@ bool BothInLogs(const Client& a, const Client& b, const std::string& text, int l
     return false;
 }
 
-using packet_test::DataLine;
 using packet_test::Hex8;
-using packet_test::Sealed;
-
-std::string PeerLine(std::uint32_t claimed, char type, const std::string& payload) {
-    return DataLine(kPeerTladdr, Sealed(":;o" + std::string(1, type) + Hex8(claimed) + "D" + payload));
-}
 
 // A 'd' line as a client packs it: handle, target, two arguments and two texts.
 std::string TacticsLine(std::uint32_t claimed, std::uint32_t handle, std::int32_t target, std::uint32_t arg1,
                         std::uint32_t arg2, const std::string& text1 = {}) {
     std::string payload = Hex8(handle) + Hex8(std::uint32_t(target)) + Hex8(arg1) + Hex8(arg2);
     AppendNameField(payload, text1);
-    return PeerLine(claimed, 'd', payload);
+    return RawPeerLine('d', payload, claimed);
 }
 
 // What a peer outside the battle might send: the host's results and state, an army, requests for
@@ -113,17 +105,12 @@ std::vector<std::string> ForgedTacticsLines(std::uint32_t claimed) {
     return {
         TacticsLine(claimed, over, kTacticsToSceneClients, 0, 0, std::string(kPeerName) + " is victorious!"),
         TacticsLine(claimed, Handle(kMsgState), kTacticsToSceneClients, beginning, 0, "0000000000100000"),
-        TacticsLine(claimed, Handle(kMsgArmy, 0), kTacticsToSceneClients, kPeer, 0xFFFFFFFF,
+        TacticsLine(claimed, Handle(kMsgArmy, 0), kTacticsToSceneClients, kRawPeerSerial, 0xFFFFFFFF,
                     std::string(180, 'F')),
         TacticsLine(claimed, Handle(kMsgAttack, 0xFFF0), kTacticsToSceneHost, kSerialB, 0x01000000),
         TacticsLine(claimed, Handle(kMsgEndTurn), kTacticsToSceneHost, kSerialA, 0),
         TacticsLine(claimed, Handle(kMsgJoin), kTacticsToSceneHost, 0, 0, "070707070707070707"),
     };
-}
-
-// A present vessa of the third class, version 2711, 5 minutes played, no scene, no party.
-std::string NamePayload(const std::string& name) {
-    return std::string("DB") + Hex8(2711) + Hex8(5) + Hex8(0) + Hex8(0) + name + ",ranger,," + Hex8(0);
 }
 
 // The guest comes to the host's camp by a short walk: the host camps where both appeared.
@@ -155,12 +142,12 @@ TEST(TacticsTogether, TwoPlayersAndABotPlayToTheEndAndAForgedPeerChangesNothing)
     EXPECT_NE(peer, nullptr);
     auto forge = [&](const std::string& name) {
         if (!peer) return false;
-        for (std::uint32_t claimed : {kPeer, kSerialA})
+        for (std::uint32_t claimed : {kRawPeerSerial, kSerialA})
             for (const std::string& line : ForgedTacticsLines(claimed)) peer->Send(line);
-        peer->Send(PeerLine(kPeer, '3', NamePayload(name)));
+        peer->Send(RawPeerLine('3', PeerNamePayload(name)));
         return BothInLogs(a, b, IncarnatedLine(name), kRunLimitMs);
     };
-    if (peer) peer->Send(PeerLine(kPeer, '0', ""));
+    if (peer) peer->Send(RawPeerLine('0', ""));
     const bool metDuring = begun && forge(kPeerName);
     const bool complete = begun && BothInLogs(a, b, kComplete, kBattleMs);
     // Each books its results a moment after the end: its own losses or wins in its tactics file.
