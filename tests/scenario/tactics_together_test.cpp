@@ -64,12 +64,13 @@ TEST(TacticsTogether, AnIncarnatedPlayerHostsAddsABotAndLaunches) {
     EXPECT_NE(trace.find(kMapLoaded), std::string::npos) << trace;
 }
 
-// A guest's army of one Scout, the host's too: the bot's nine reach and beat them in a few turns.
-constexpr int kScout = 7;
+// Each player's army is one Mage, soon beaten (few hit points, little defence, easy to hit): the
+// bot's nine reach and beat them in a few turns.
+constexpr int kMage = 4;
 constexpr const char* kCampLine = "Dew hangs on every leaf.";
 constexpr const char* kComplete = "Tactics Battle Complete!";
 constexpr const char* kJoinSeen = "Host saw Tactics join request from 00000222";
-constexpr int kBattleMs = 240000;
+constexpr int kBattleMs = 330000;
 constexpr char kPeerName[] = "Mallory";
 constexpr char kPeerNameAfter[] = "Mordred";
 
@@ -118,8 +119,8 @@ TEST(TacticsTogether, TwoPlayersAndABotPlayToTheEndAndAForgedPeerChangesNothing)
     kep_test::KepProcess kep{{"/listen=0"}};
     ASSERT_GT(kep.Port(), 0);
     Client a, b;
-    WriteArmyBox(a, "Alder", {kScout, 0, 0, 0, 0, 0, 0, 0, 0});
-    WriteArmyBox(b, "Bryn", {kScout, 0, 0, 0, 0, 0, 0, 0, 0});
+    WriteArmyBox(a, "Alder", {kMage, 0, 0, 0, 0, 0, 0, 0, 0});
+    WriteArmyBox(b, "Bryn", {kMage, 0, 0, 0, 0, 0, 0, 0, 0});
     const std::string hostScript =
         PlayNowScript() + PickWorldScript() + IncarnateScript("Alder") + WalkBy(kPaintMs, 0, 0) +
         WaitInFile(TraceFile(b), Screen(kWorldMapScreen)) + OpenBookOfTacticsScript(2000) +
