@@ -24,8 +24,9 @@ using packet_test::Sealed;
 
 // The logs a player keeps: the daily chat log and the battle log.
 const std::string kLogSettings = std::string(kChatLogOn) + kBattleLogOn;
-// Where the host stands when it camps, in map units east of where both vessas appear.
-constexpr int kHostEast = 20;
+// Where the host stands when it camps, in map units south of where both vessas appear (east of
+// them the ground cannot be walked).
+constexpr int kHostSouth = 20;
 constexpr int kFightMs = 60000;
 constexpr const char* kCampLine = "Dew hangs on every leaf.";
 constexpr const char* kAfterWinLine = "The toads settle back into the moss, grumbling.";
@@ -90,9 +91,10 @@ std::string ForgedReward() {
     return std::string("0001") + worth + worth + Hex8(0);
 }
 
-// Disabled: the guest does not join. Just before its second click (JoinHostAt) its map shows the
-// host's camp where it stands itself, half way, while the host's own map shows the host 20 units
-// east; so the click meant for the host lands on empty ground and the host fights alone and loses.
+// Disabled: everything up to the leaving holds (3 runs), but after File, Exit and "Yes" the saved
+// vessas still hold the start gold and no experience: the leave's save (SaveCurrentHero) never ran
+// in those runs, so the program ended by the script's own quit. Whether "Yes" is missed or the
+// leave is refused in the scene is not yet known.
 TEST(FightTogether, DISABLED_OneCampsTheOtherJoinsAndBothSeeTheFightEndWithRewards) {
     kep_test::KepProcess kep{{"/listen=0"}};
     ASSERT_GT(kep.Port(), 0);
@@ -103,12 +105,12 @@ TEST(FightTogether, DISABLED_OneCampsTheOtherJoinsAndBothSeeTheFightEndWithRewar
     // narration is in its own chat log, which saves its vessa.
     const std::string hostScript =
         PlayNowScript() + PickWorldScript() + IncarnateScript("Alder") +
-        WaitInFile(TraceFile(b), Screen(kWorldMapScreen)) + WalkBy(kPaintMs, kHostEast, 0) + Camp(kWalkEndsMs) +
+        WaitInFile(TraceFile(b), Screen(kWorldMapScreen)) + WalkBy(kPaintMs, 0, kHostSouth) + Camp(kWalkEndsMs) +
         SweepGround(kWalkEndsMs + 3000, kFightMs) +
         WaitInFile(BattleLogName(), kBattleOver) + WaitInFile(ChatLogName(), kAfterWinLine) + ExitScript();
     const std::string guestScript =
         PlayNowScript(WaitInFile(TraceFile(a), Screen(kStoryScreen))) + PickWorldScript() + IncarnateScript("Bryn") +
-        WaitInFile(a.programFolder / ChatLogName(), kCampLine) + JoinHostAt(1500, kHostEast, 0) +
+        WaitInFile(a.programFolder / ChatLogName(), kCampLine) + JoinHostAt(1500, 0, kHostSouth) +
         SweepGround(6500, kFightMs) + WaitInFile(BattleLogName(), kBattleOver) +
         WaitInFile(ChatLogName(), kAfterWinLine) + ExitScript();
     Launch(a, kSerialA, hostScript, kep.Port(), kTraceDispatch, kLogSettings);
