@@ -91,10 +91,10 @@ std::string ForgedReward() {
     return std::string("0001") + worth + worth + Hex8(0);
 }
 
-// Disabled: everything up to the leaving holds (3 runs), but after File, Exit and "Yes" the saved
-// vessas still hold the start gold and no experience: the leave's save (SaveCurrentHero) never ran
-// in those runs, so the program ended by the script's own quit. Whether "Yes" is missed or the
-// leave is refused in the scene is not yet known.
+// Disabled: everything up to the leaving holds (3 runs), but after a won fight the leave never
+// saves: "Leaving so soon?" shows and "Yes" is pressed on it, then the client paints no more and
+// SaveCurrentHero never runs, so the saved vessas keep the start gold and no experience (a lost
+// fight's leave does save). The stall lies between the answer and QuitWorld in CMainFrame::OnLeave.
 TEST(FightTogether, DISABLED_OneCampsTheOtherJoinsAndBothSeeTheFightEndWithRewards) {
     kep_test::KepProcess kep{{"/listen=0"}};
     ASSERT_GT(kep.Port(), 0);
