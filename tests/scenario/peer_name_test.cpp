@@ -6,31 +6,17 @@
 #include <filesystem>
 #include <string>
 
-#include "../client/session/raw_peer_lines.h"
 #include "../server/relay/kep_fixture.h"
+#include "raw_peer_steps.h"
 #include "scenario_clients.h"
 #include "test_support.h"
 
 namespace {
 
 using namespace scenario;
-using packet_test::DataLine;
-using packet_test::Hex8;
-using packet_test::Sealed;
 
-constexpr std::uint32_t kPeer = 0x00000444;
-constexpr int kPeerTladdr = 0x21;
 constexpr char kPathName[] = "..\\worlds\\evergreen\\quest";
 constexpr char kMarkupName[] = "<b onclick=x>Mallory";
-
-std::string PeerLine(char type, const std::string& payload) {
-    return DataLine(kPeerTladdr, Sealed(":;o" + std::string(1, type) + Hex8(kPeer) + "D" + payload));
-}
-
-// A present vessa of the third class, version 2711, 5 minutes played, no scene, no party.
-std::string NamePayload(const std::string& name) {
-    return std::string("DB") + Hex8(2711) + Hex8(5) + Hex8(0) + Hex8(0) + name + ",ranger,," + Hex8(0);
-}
 
 TEST(PeerNames, APathNameWritesNothingAndAMarkupNameStaysText) {
     namespace fs = std::filesystem;
@@ -46,10 +32,11 @@ TEST(PeerNames, APathNameWritesNothingAndAMarkupNameStaysText) {
 
     auto peer = kep_test::Join(kep, "127.0.0.9");
     ASSERT_NE(peer, nullptr);
-    peer->Send(PeerLine('0', ""));
-    peer->Send(PeerLine('3', NamePayload(kPathName)));
-    const bool refused = onMap && WaitForFileText(TraceFile(a), std::string("Refused peer name: ") + kPathName);
-    peer->Send(PeerLine('3', NamePayload(kMarkupName)));
+    peer->Send(RawPeerLine('0', ""));
+    peer->Send(RawPeerLine('3', PeerNamePayload(kPathName)));
+    const bool refused =
+        onMap && WaitForFileText(TraceFile(a), std::string("Refused peer name: ") + kPathName);
+    peer->Send(RawPeerLine('3', PeerNamePayload(kMarkupName)));
     const std::string chatFile = a.programFolder / ChatLogName();
     const bool met = refused && WaitForFileText(chatFile, IncarnatedLine(kMarkupName));
     EXPECT_EQ(Finish(a), 0);

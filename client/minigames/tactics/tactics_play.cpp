@@ -100,6 +100,20 @@ void PlayPieceSet(TacticsPiece& p, int set) {
     PlayTacticsSoundSet(set);
 }
 
+// The piece stands where it went and may strike: also when the move ran out of time (a view that
+// never settled), or the host's turn would wait for an attack phase that never comes.
+void FinishMove(const CurrentAnimation& a) {
+    TacticsPiece* p = SlotPiece(a.c, a.a);
+    if (!p) return;
+    if (a.b == 1) {
+        p->x = a.d;
+        p->y = a.e;
+    }
+    p->pose = kPoseStanding;
+    SetPhase(kPhaseAttack);
+    MarkReachableTiles(a.c, a.a, true);
+}
+
 void StepMove(CurrentAnimation& a) {
     TacticsPiece* p = SlotPiece(a.c, a.a);
     if (!p) {
@@ -171,13 +185,7 @@ void StepMove(CurrentAnimation& a) {
             if (Since(a.stageTick) >= kSettleMs) Stage(a, 5);
             break;
         default:
-            if (moved) {
-                p->x = a.d;
-                p->y = a.e;
-            }
-            p->pose = kPoseStanding;
-            SetPhase(kPhaseAttack);
-            MarkReachableTiles(a.c, a.a, true);
+            FinishMove(a);
             EndAnimation(a);
             break;
     }
@@ -428,6 +436,7 @@ void StepAnimation() {
     }
     if (a.activeTick != 0 && std::int32_t(Now() - a.endTick) >= 0) {
         if (a.kind == kAnimNextTurn) FinishNextTurn(a);
+        if (a.kind == kAnimMove) FinishMove(a);
         EndAnimation(a);
     }
 }

@@ -9,6 +9,7 @@
 #include "minigames/tactics/tactics_files.h"
 #include "minigames/tactics/tactics_game.h"
 #include "minigames/tactics/tactics_rules.h"
+#include "minigames/tactics/tactics_view.h"
 #include "platform/null_backend.h"
 #include "play/scene/scene_session.h"
 #include "resources/client_resources.h"
@@ -87,6 +88,43 @@ TEST_F(TacticsTest, TwoBotsPlayAHostedBattleToTheEnd) {
         }
     }
     EXPECT_TRUE(CanReset());
+}
+
+// The move waits for the view to settle on its new centre; a view that is not painted for a while
+// (a busy machine) must not leave the piece short of its tile and the host's bot waiting forever.
+TEST_F(TacticsTest, AMoveThatRunsOutOfTimeStillEndsOnItsTileAndTheBattleGoesOn) {
+    WriteStandardWorld();
+    ASSERT_EQ(LoadTacticsMap(1), 1);
+    BecomeHost();
+    ResetBattle(kPhaseGathering);
+    AddTacticsBot();
+    AddTacticsBot();
+    LaunchTacticsBattle();
+    const CurrentAnimation& a = TheTacticsLocal().anim;
+    auto tick = [] {
+        platform::null_backend::AdvanceTime(50);
+        RunTacticsTurn();
+    };
+    for (int i = 0; i < 2000 && !(a.activeTick != 0 && a.kind == kAnimMove && a.b == 1); ++i) tick();
+    ASSERT_TRUE(a.activeTick != 0 && a.kind == kAnimMove && a.b == 1);
+    const int slot = a.c, piece = a.a, row = a.d, column = a.e;
+    TacticsView& v = TheTacticsView();
+    v.targetColumn = v.viewColumn + 3;
+    for (int i = 0; i < 400 && a.activeTick != 0; ++i) tick();
+    ASSERT_EQ(a.activeTick, 0u);
+    EXPECT_EQ(Battle().phase, kPhaseAttack);
+    const TacticsPiece* p = SlotPiece(slot, piece);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->x, row);
+    EXPECT_EQ(p->y, column);
+    // Once the view settles the bot strikes or passes, and the turns go on.
+    v.targetColumn = v.viewColumn;
+    bool struck = false;
+    for (int i = 0; i < 400 && !struck; ++i) {
+        tick();
+        struck = a.activeTick != 0 && a.kind == kAnimAttack;
+    }
+    EXPECT_TRUE(struck);
 }
 
 TEST_F(TacticsTest, GuestsFollowOnlyTheirHost) {

@@ -3,7 +3,9 @@
 #include <regex>
 
 #include "combat_fixture.h"
+#include "hero/hero_file.h"
 #include "hero/hero_table.h"
+#include "hero/vessa_state.h"
 #include "platform/files.h"
 #include "play/combat/combat.h"
 #include "play/items/possessions.h"
@@ -49,6 +51,23 @@ TEST_F(Rewards, LevelUpsRefillAndTheCutHolds) {
     EXPECT_EQ(me.maxHitPoints, 40);
     EXPECT_EQ(me.hitPoints, 40) << "a level-up refills";
     EXPECT_FALSE(BattleLost());
+}
+
+// A vessa made this session is saved when its player leaves, with what it won since.
+TEST_F(Rewards, AWonFightIsInTheRecordSavedOnLeaving) {
+    Hero& me = Me();
+    me.gold = 500;
+    me.experience = 0;
+    me.level = 1;
+    PlaceActor(0, me, 1);
+    SetVessaLoaded(true);
+    SetIncarnated(true);
+    BattleOver(true, 40, 30, 1);
+    ASSERT_EQ(SaveCurrentHero(), 1);
+    Hero loaded{};
+    ASSERT_EQ(LoadHeroFile(kWorld, "Ysolde", &loaded), 1);
+    EXPECT_EQ(loaded.gold, 540);
+    EXPECT_EQ(loaded.experience, 30);
 }
 
 TEST_F(Rewards, NoRewardMapsAndLostBattlesStillEndTheLog) {

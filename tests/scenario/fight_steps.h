@@ -1,0 +1,48 @@
+#pragma once
+// Steps of a fight together: a sweep dense enough that a click lands on every monster of the
+// scene's ground, and the vessa as its saved file holds it.
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "hero/hero.h"
+#include "scenario_clients.h"
+#include "test_support.h"
+
+namespace scenario {
+
+// The ground band of the scene pane where actors stand, and a step below a monster's smallest
+// sprite, so one pass of clicks covers every place a monster can stand or walk to.
+constexpr int kGroundLeft = 25, kGroundRight = 490, kGroundTop = 200, kGroundBottom = 335;
+constexpr int kGroundStep = 18;
+constexpr int kDenseClickMs = 40;
+
+// As SweepScene, with every point of the ground band clicked in each pass. Column by column from
+// the left, where the monsters enter and stand, so a pass meets them before the players.
+inline std::string SweepGround(int from, int until) {
+    std::string s = At(from - 500, std::string("click ") + kEquipButton);
+    int t = from;
+    while (t < until)
+        for (int x = kGroundLeft; x <= kGroundRight && t < until; x += kGroundStep)
+            for (int y = kGroundTop; y <= kGroundBottom && t < until; y += kGroundStep, t += kDenseClickMs)
+                s += At(t, "click " + std::to_string(x) + " " + std::to_string(y));
+    return s;
+}
+
+// A camp made while the vessa still walks is made where the walk has got to.
+constexpr int kWalkEndsMs = 9000;
+
+inline std::string SavedHeroName(const std::string& name) {
+    return "save/evergreen/savedHeroes/" + name + ".her";
+}
+
+// The vessa's record as it was last saved, when the file holds a whole one.
+inline std::optional<Hero> SavedHero(const Client& c, const std::string& name) {
+    const std::string bytes = test_support::ReadWholeFile(c.programFolder / SavedHeroName(name));
+    if (bytes.size() < sizeof(Hero)) return std::nullopt;
+    Hero hero;
+    std::memcpy(static_cast<void*>(&hero), bytes.data(), sizeof hero);
+    return hero;
+}
+
+}  // namespace scenario
