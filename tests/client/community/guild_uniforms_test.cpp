@@ -73,7 +73,7 @@ TEST_F(UniformsTest, PuttingOnAUniformSendsItAndStoresTheGuildLists) {
     EXPECT_EQ(GuildListOfUniform("allies", "Reds"), "Golds");
     // The peer notes a request once it has answered it, so its note may come a moment later.
     const std::string wanted = "GET /cgi-bin/myCGI/qf-guilds.cgi/MVN/uniform/0/00A1B2C3.Ysolde/";
-    for (int i = 0; i < 500 && RequestLine(LastRequest()).find(wanted) == std::string::npos; ++i)
+    for (int i = 0; i < 3000 && RequestLine(LastRequest()).find(wanted) == std::string::npos; ++i)
         platform::clock::Sleep(10);
     EXPECT_NE(RequestLine(LastRequest()).find(wanted), std::string::npos);
 }
