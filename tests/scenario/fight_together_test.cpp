@@ -91,11 +91,7 @@ std::string ForgedReward() {
     return std::string("0001") + worth + worth + Hex8(0);
 }
 
-// Disabled: everything up to the leaving holds (5 runs), but after a won fight the leave mostly
-// saves nothing: "Leaving so soon?" shows, "Yes" is pressed on it (also 1.5 s after it shows), and
-// SaveCurrentHero never runs, so the saved vessas keep the start gold and no experience. A lost
-// fight's leave does save, and once a guest's did. Not yet found where the leave stops.
-TEST(FightTogether, DISABLED_OneCampsTheOtherJoinsAndBothSeeTheFightEndWithRewards) {
+TEST(FightTogether, OneCampsTheOtherJoinsAndBothSeeTheFightEndWithRewards) {
     kep_test::KepProcess kep{{"/listen=0"}};
     ASSERT_GT(kep.Port(), 0);
     Client a, b;

@@ -166,10 +166,11 @@ inline std::string TraceFile(const Client& c) {
 }
 
 // Starts the client of a folder made before, with its settings as they stand; every script ends
-// waiting for the test's "quit", which Finish gives.
+// waiting for the test's "quit", which Finish gives. The quit comes a moment after the script's last
+// step, so that a click given just before it (the "Yes" of leaving) is taken first.
 inline void StartScripted(Client& c, const std::string& script, int port) {
     const std::string scriptPath = c.configHome / "input.txt";
-    std::ofstream(scriptPath) << script << WaitForCue(c, "quit") << At(0, "quit");
+    std::ofstream(scriptPath) << script << WaitForCue(c, "quit") << At(kPaintMs, "quit");
     test_support::ScopedEnv backend("PLATFORM_BACKEND", "null");
     test_support::ScopedEnv input("PLATFORM_NULL_INPUT", scriptPath);
     test_support::ScopedEnv config("XDG_CONFIG_HOME", c.configHome.Path());
