@@ -13,10 +13,6 @@ namespace scenario {
 // Where the player is back after leaving the world.
 constexpr int kNetworkChoiceScreen = 2;
 
-inline std::string Say(int at, const std::string& line) {
-    return At(at, "text \"" + line + "\"") + At(at + 300, "key enter");
-}
-
 inline std::string Shot(int at, const std::string& path) {
     return At(at, "screenshot " + path);
 }

@@ -17,8 +17,10 @@ constexpr int kGroundLeft = 25, kGroundRight = 490, kGroundTop = 200, kGroundBot
 constexpr int kGroundStep = 18;
 constexpr int kDenseClickMs = 40;
 
-// As SweepScene, with every point of the ground band clicked in each pass. Column by column from
-// the left, where the monsters enter and stand, so a pass meets them before the players.
+// Clicks every point of the ground band until `until` with the equipment open, so that a click on a
+// monster while the own actor is asked for its action is an attack with the weapon in hand
+// (elsewhere the actor walks). Column by column from the left, where the monsters enter and stand,
+// so a pass meets them before the players.
 inline std::string SweepGround(int from, int until) {
     std::string s = At(from - 500, std::string("click ") + kEquipButton);
     int t = from;

@@ -9,18 +9,16 @@
 #include <string>
 #include <thread>
 
-#include "../client/session/raw_peer_lines.h"
 #include "../server/relay/kep_fixture.h"
 #include "fight_steps.h"
+#include "raw_peer_steps.h"
 #include "scenario_clients.h"
 #include "test_support.h"
 
 namespace {
 
 using namespace scenario;
-using packet_test::DataLine;
 using packet_test::Hex8;
-using packet_test::Sealed;
 
 // The logs a player keeps: the daily chat log and the battle log.
 const std::string kLogSettings = std::string(kChatLogOn) + kBattleLogOn;
@@ -34,8 +32,6 @@ constexpr const char* kBattleOver = "The battle is over";
 // A hurt toad: the fight is under way.
 constexpr const char* kToadHurt = "Moss Toad loses";
 
-constexpr std::uint32_t kForger = 0x00000444;
-constexpr int kForgerTladdr = 0x21;
 constexpr int kForgedWorth = 0x0777;
 
 std::string Read(const Client& c, const std::string& name) {
@@ -75,15 +71,6 @@ bool BothSeeTheEnd(const Client& a, const Client& b) {
     return false;
 }
 
-std::string ForgerLine(char type, const std::string& payload) {
-    return DataLine(kForgerTladdr, Sealed(":;o" + std::string(1, type) + Hex8(kForger) + "D" + payload));
-}
-
-// A present vessa, known to the others before it speaks of the fight.
-std::string ForgerName() {
-    return std::string("DB") + Hex8(2711) + Hex8(5) + Hex8(0) + Hex8(0) + "Mallory,ranger,," + Hex8(0);
-}
-
 // A won fight worth kForgedWorth gold and experience, with no shares.
 std::string ForgedReward() {
     char worth[16];
@@ -120,10 +107,11 @@ TEST(FightTogether, OneCampsTheOtherJoinsAndBothSeeTheFightEndWithRewards) {
     const bool struck = onMap && WaitForFileText(battleA, kToadHurt);
     auto forger = kep_test::Join(kep, "127.0.0.9");
     ASSERT_NE(forger, nullptr);
-    forger->Send(ForgerLine('0', ""));
-    forger->Send(ForgerLine('3', ForgerName()));
+    forger->Send(RawPeerLine('0', ""));
+    // A present vessa, known to the others before it speaks of the fight.
+    forger->Send(RawPeerLine('3', PeerNamePayload("Mallory")));
     const bool known = struck && WaitForFileText(b.programFolder / ChatLogName(), IncarnatedLine("Mallory"));
-    if (known) forger->Send(ForgerLine('R', ForgedReward()));
+    if (known) forger->Send(RawPeerLine('R', ForgedReward()));
     const bool ended = known && BothSeeTheEnd(a, b);
     EXPECT_EQ(Finish(a), 0);
     EXPECT_EQ(Finish(b), 0);

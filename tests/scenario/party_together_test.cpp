@@ -34,8 +34,7 @@ std::string YesToTrusting() {
 // that has the line has had everything sent before it, where the vessa stands included.
 std::string Gather(const std::string& name, const std::string& other1, const std::string& other2) {
     return WaitInTrace(IncarnatedLine(other1)) + WaitInTrace(IncarnatedLine(other2)) +
-           WalkBy(kPaintMs, kGatherDx, kGatherDy) + At(kPaintMs + 300, "text \"" + name + " waits here\"") +
-           At(kPaintMs + 600, "key enter");
+           WalkBy(kPaintMs, kGatherDx, kGatherDy) + Say(kPaintMs + 300, name + " waits here");
 }
 
 std::string HeardWaiting(const std::string& other1, const std::string& other2) {

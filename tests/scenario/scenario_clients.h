@@ -233,6 +233,11 @@ inline std::string BattleLogName() {
     return "battleLog" + chat.substr(chat.find('/'));
 }
 
+// A line typed into the chat line and sent.
+inline std::string Say(int at, const std::string& line) {
+    return At(at, "text \"" + line + "\"") + At(at + 300, "key enter");
+}
+
 // A walk of (dx, dy) map units from where the vessa stands (near the Crossroads no monster roams).
 inline std::string WalkBy(int at, int dx, int dy) {
     return At(at, "click " + std::to_string(kOwnVessaX + dx * kPixelsPerMapUnit) + " " +
@@ -251,19 +256,6 @@ inline std::string JoinHostAt(int at, int dx, int dy) {
     return WalkBy(at, dx / 2, dy / 2) + WalkBy(at + 2500, dx / 2, dy / 2);
 }
 
-// Clicks across the scene's ground until `until` with the equipment open, so that a click on a
-// monster while the own actor is asked for its action is an attack with the weapon in hand;
-// elsewhere the actor walks.
-inline std::string SweepScene(int from, int until) {
-    std::string s = At(from - 500, std::string("click ") + kEquipButton);
-    int t = from;
-    while (t < until)
-        for (int y : {245, 275, 300})
-            for (int x = 60; x <= 340 && t < until; x += 35, t += 150)
-                s += At(t, "click " + std::to_string(x) + " " + std::to_string(y));
-    return s;
-}
-
 }  // namespace scenario
 
 // The Book of Tactics: opened by its chat command; it shows at the top left of the view.
@@ -273,7 +265,7 @@ constexpr const char* kBookMainButton = "355 37";  // Host, Launch, Join or Rese
 constexpr const char* kBookAddBot = "240 259";
 
 inline std::string OpenBookOfTacticsScript(int at) {
-    return At(at, "text \"/tactics\"") + At(at + 300, "key enter");
+    return Say(at, "/tactics");
 }
 
 inline std::string ClickBook(int at, const char* place) {
