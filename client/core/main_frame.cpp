@@ -75,10 +75,6 @@ std::uint8_t*& SceneSlot() {
     return block;
 }
 
-void SeedFromClock() {
-    platform::GameRand().Seed(std::uint32_t(platform::clock::SecondsSince1970()));
-}
-
 }  // namespace
 
 CMainFrame* MainFrame() {
@@ -97,7 +93,7 @@ CMainFrame::CMainFrame() {
     ClearPrivateChatTable();
     sessionOpen = 0;
     sessionField = 0;
-    SeedFromClock();
+    platform::SeedGameRandFromClock();
     arena_ = AllocateGameArena();
     if (!arena_) {
         platform::MessageBox(nullptr, kNoMemoryText, kNoMemoryCaption, platform::MB_OK);
@@ -110,7 +106,7 @@ CMainFrame::CMainFrame() {
     SceneSlot() = sceneBlock_.get();
     ResetPacketStats();
     ResetSessionState();
-    SeedFromClock();
+    platform::SeedGameRandFromClock();
     alreadyLeft = 0;
     for (auto& field : handshakeFields) field = 0;
     ClearSoundTable();

@@ -3,6 +3,7 @@
 // result bits 16..30, values 0..32767). Peers agree on its sequence, so never use the C library's.
 
 #include <cstdint>
+#include <optional>
 
 namespace platform {
 
@@ -22,5 +23,11 @@ private:
 
 // The program-wide generator (the C runtime's one in the original).
 GameRandom& GameRand();
+
+// Seeds the program-wide generator from the clock. A run that must draw the same every time (a
+// scenario against golden pictures) sets PLATFORM_RANDOM_SEED=<n> and gets seed n instead.
+void SeedGameRandFromClock();
+// The seed PLATFORM_RANDOM_SEED fixes, if it holds a number.
+std::optional<std::uint32_t> FixedRandomSeed();
 
 }  // namespace platform

@@ -74,4 +74,21 @@ TEST(GameRandom, KnownSequence) {
     EXPECT_EQ(local.Next(), 41);
 }
 
+// A scenario fixes the draw through the environment; anything but a plain 32-bit number leaves
+// the clock to seed it.
+TEST(GameRandom, TheEnvironmentCanFixTheSeed) {
+    {
+        test_support::ScopedEnv seed("PLATFORM_RANDOM_SEED", "1");
+        platform::SeedGameRandFromClock();
+        EXPECT_EQ(platform::GameRand().Next(), 41);
+        EXPECT_EQ(platform::GameRand().Next(), 18467);
+    }
+    for (const char* text : {"", "abc", "-1", "12x", "4294967296"}) {
+        test_support::ScopedEnv seed("PLATFORM_RANDOM_SEED", text);
+        EXPECT_FALSE(platform::FixedRandomSeed().has_value()) << text;
+    }
+    test_support::ScopedEnv largest("PLATFORM_RANDOM_SEED", "4294967295");
+    EXPECT_EQ(platform::FixedRandomSeed(), std::optional<std::uint32_t>(4294967295u));
+}
+
 }  // namespace
