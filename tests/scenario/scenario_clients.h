@@ -51,6 +51,8 @@ struct Client {
     test_support::TempDir programFolder;
     test_support::TempDir configHome;
     platform::process::Child child;
+    // Every run of a scenario draws alike: the game's generator starts from this seed.
+    std::uint32_t randomSeed = 1;
 };
 
 // Script lines. Each click waits for what the client shows before it: a screen's line in its own
@@ -176,6 +178,7 @@ inline void StartScripted(Client& c, const std::string& script, int port) {
     test_support::ScopedEnv config("XDG_CONFIG_HOME", c.configHome.Path());
     test_support::ScopedEnv data("XDG_DATA_HOME", c.configHome.Path());
     test_support::ScopedEnv leaks("ASAN_OPTIONS", "detect_leaks=0");
+    test_support::ScopedEnv seed("PLATFORM_RANDOM_SEED", std::to_string(c.randomSeed));
     c.child = platform::process::Start(
         {c.programFolder / "vessas", "/connect", "127.0.0.1:" + std::to_string(port)},
         c.programFolder.Path());
