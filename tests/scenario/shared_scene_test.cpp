@@ -24,8 +24,11 @@ using packet_test::Sealed;
 
 constexpr std::uint32_t kSerialC = 0x00000333;
 constexpr int kWatcherTladdr = 0x29;
-// Where the guest clicks on the scene's open ground, above where the actors stand.
+// Where the guest clicks on the scene's open ground, above where the actors stand; a second place
+// a little later, in case a roaming monster stood under the pointer at the first.
 constexpr const char* kSceneGround = "100 190";
+constexpr const char* kOtherSceneGround = "160 170";
+constexpr int kSecondWalkMs = 3000;
 constexpr const char* kForgedPlace = "0155" "00AA";  // 341,170
 constexpr const char* kForgedTrace = "bound for 341,170";
 
@@ -98,7 +101,8 @@ TEST(SharedScene, AGuestJoinsAtTheOldCampfireWalksAndIsSentBackToTheMap) {
     const std::string guestScript =
         PlayNowScript(WaitInFile(TraceFile(a), Screen(kStoryScreen))) + PickWorldScript() + IncarnateScript("Bryn") +
         WaitInFile(TraceFile(a), Screen(kSceneScreen)) + WalkToOldCampfire(kMenuSettleMs) +
-        WaitInTrace(Screen(kSceneScreen)) + WalkInScene(kMenuSettleMs, kSceneGround) +
+        WaitInTrace(Screen(kSceneScreen)) + WaitInTrace("(" + Hex8(kSerialB) + ") state 1") +
+        WalkInScene(kMenuSettleMs, kSceneGround) + WalkInScene(kMenuSettleMs + kSecondWalkMs, kOtherSceneGround) +
         WaitForCue(b, "report") + Typed(kPaintMs, "/phist");
     const std::string logs = std::string(kChatLogOn) + kBattleLogOn;
     Launch(a, kSerialA, hostScript, kep.Port(), kTraceDispatch, logs);
@@ -127,7 +131,6 @@ TEST(SharedScene, AGuestJoinsAtTheOldCampfireWalksAndIsSentBackToTheMap) {
     const bool agree = moved && Eventually([&] { return LastActorLines(TraceOf(a)) == LastActorLines(TraceOf(b)); });
     watcher.Take();
     const std::vector<std::string> states = watcher.States(kSerialA, slot);
-    const std::string walked = LastActorLines(TraceOf(a))[slot];
 
     // The raw peer's 'm's: for the guest's slot as itself, and claiming to be the host; a slot no
     // letter reaches. Its hello first, which the guest answers with a name request to it.
@@ -174,7 +177,8 @@ TEST(SharedScene, AGuestJoinsAtTheOldCampfireWalksAndIsSentBackToTheMap) {
     const std::string wire = states.back().substr(kPacketHeaderLength);
     const std::string place = "bound for " + std::to_string(std::stoi(wire.substr(2, 4), nullptr, 16)) + "," +
                               std::to_string(std::stoi(wire.substr(6, 4), nullptr, 16));
-    EXPECT_NE(walked.find(place), std::string::npos) << walked << " / " << place;
+    const std::string sent = "Scene actor " + std::to_string(slot) + " (" + guestHex + ") state 1 " + place;
+    EXPECT_NE(TraceOf(a).find(sent), std::string::npos) << sent << seen;
     EXPECT_TRUE(forgeriesRead) << seen;
     EXPECT_EQ(TraceOf(b).find(kForgedTrace), std::string::npos) << "a non-host's 'm' moved an actor" << seen;
     EXPECT_EQ(LastActorLines(TraceOf(b))[slot].find(kForgedTrace), std::string::npos) << seen;

@@ -1,10 +1,13 @@
 // One HTTP request over libcurl: every hop judged by its status line, redirects followed by hand so
-// their count, codes and targets stay under our rules, bodies written to "<name>.part" first.
+// their count, codes and targets stay under our rules, bodies written to a partial file of their own first.
 
 #include "platform/http_client.h"
 
 #include <curl/curl.h>
 
+#include <unistd.h>
+
+#include <atomic>
 #include <cstdio>
 #include <mutex>
 #include <string>
@@ -15,6 +18,13 @@
 namespace platform {
 
 namespace {
+
+// Each fetch writes its own partial file: two fetches of one target (a cancelled one still
+// finishing, and the next) must never write into, or delete, each other's bytes.
+std::string PartPathFor(const std::string& target) {
+    static std::atomic<unsigned> next{0};
+    return target + "." + std::to_string(::getpid()) + "-" + std::to_string(next.fetch_add(1)) + ".part";
+}
 
 constexpr long kIdleSpeedFloorBytesPerSecond = 1;
 
@@ -297,7 +307,7 @@ HttpResult RunHttpRequest(const HttpRequest& request, const HttpCancelled& cance
         result.error = HttpError::kTransfer;
         return result;
     }
-    const std::string partPath = request.filePath.empty() ? std::string() : request.filePath + ".part";
+    const std::string partPath = request.filePath.empty() ? std::string() : PartPathFor(request.filePath);
     std::string method = request.method;
     for (int hops = 0;; ++hops) {
         Hop hop;

@@ -7,12 +7,14 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "test_support.h"
 
@@ -45,6 +47,14 @@ protected:
         return platform::RunHttpRequest(request);
     }
     std::string LastRequest() const { return test_support::ReadWholeFile(dir_ / "last"); }
+    // The names in a folder: a fetch leaves no partial file behind.
+    static std::vector<std::string> NamesIn(const std::string& folder) {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
 
     test_support::TempDir dir_;
     FILE* peer_ = nullptr;
@@ -166,7 +176,9 @@ TEST_F(HttpClientTest, ProxyGetsTheAbsoluteAddressWithItsPort) {
 }
 
 TEST_F(HttpClientTest, FileFormKeepsTheOldFileOnFailure) {
-    const std::string target = dir_ / "settings.ini";
+    const std::string folder = dir_ / "out";
+    std::filesystem::create_directory(folder);
+    const std::string target = folder + "/settings.ini";
     test_support::WriteWholeFile(target, "old");
     HttpRequest request;
     request.filePath = target;
@@ -174,13 +186,37 @@ TEST_F(HttpClientTest, FileFormKeepsTheOldFileOnFailure) {
         request.url = Url(path);
         EXPECT_FALSE(platform::RunHttpRequest(request).ok) << path;
         EXPECT_EQ(test_support::ReadWholeFile(target), "old");
-        EXPECT_FALSE(std::filesystem::exists(target + ".part"));
+        EXPECT_EQ(NamesIn(folder), std::vector<std::string>{"settings.ini"});
     }
     request.url = Url("/redir/302/abs");
     HttpResult r = platform::RunHttpRequest(request);
     EXPECT_TRUE(r.ok);
     EXPECT_EQ(test_support::ReadWholeFile(target), "hello");
-    EXPECT_FALSE(std::filesystem::exists(target + ".part"));
+    EXPECT_EQ(NamesIn(folder), std::vector<std::string>{"settings.ini"});
+}
+
+// A cancelled fetch may still be ending while the player fetches the same file again: its late
+// bytes and its clean-up must not reach the new file.
+TEST_F(HttpClientTest, AFetchStillEndingNeverTouchesTheNextFetchOfItsFile) {
+    const std::string folder = dir_ / "out";
+    std::filesystem::create_directory(folder);
+    const std::string target = folder + "/fetched.bin";
+    platform::HttpFetch stalled;
+    HttpRequest slow;
+    slow.url = Url("/stall");
+    slow.filePath = target;
+    std::atomic<int> progressCalls{0};
+    ASSERT_TRUE(stalled.Start(slow, {}, [&](std::int64_t, std::int64_t) { ++progressCalls; }));
+    while (progressCalls.load() == 0) std::this_thread::yield();
+
+    HttpRequest again;
+    again.url = Url("/redir/302/abs");
+    again.filePath = target;
+    EXPECT_TRUE(platform::RunHttpRequest(again).ok);
+    stalled.Cancel();
+    stalled.Join();
+    EXPECT_EQ(test_support::ReadWholeFile(target), "hello");
+    EXPECT_EQ(NamesIn(folder), std::vector<std::string>{"fetched.bin"});
 }
 
 TEST_F(HttpClientTest, NothingWrittenWhereTheFileCannotBeMade) {
