@@ -126,8 +126,12 @@ TEST_F(BrowserTest, AWebPageIsShownWithItsStyleSheetAndItsNewWindowLinkGoesToThe
     EXPECT_EQ(ground, 0x0000FF00u) << "the web page's own sheet colours it";
     ClickLink(0);
     EXPECT_EQ(Browser().LocationUrl(), base + "page.htm") << "the page itself stays";
-    for (int i = 0; i < 200 && !platform::fs::Exists(served / "opened"); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // The opener is a process of its own: its line is whole once it ends in a newline.
+    const auto opened = [&] {
+        return platform::fs::Exists(served / "opened") && !test_support::ReadWholeFile(served / "opened").empty() &&
+               test_support::ReadWholeFile(served / "opened").back() == '\n';
+    };
+    for (int i = 0; i < 1000 && !opened(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     platform::process::SetOpener("");
     EXPECT_EQ(test_support::ReadWholeFile(served / "opened"), base + "other.htm\n");
     kill(pid, SIGTERM);

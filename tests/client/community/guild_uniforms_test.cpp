@@ -71,11 +71,15 @@ TEST_F(UniformsTest, PuttingOnAUniformSendsItAndStoresTheGuildLists) {
     EXPECT_EQ(SentOf('U').size(), 1u);
     EXPECT_EQ(GuildListOfUniform("enemies", "Reds"), "Blues, Greens");
     EXPECT_EQ(GuildListOfUniform("allies", "Reds"), "Golds");
-    // The peer notes a request once it has answered it, so its note may come a moment later.
+    // Other requests of the session may be noted after it, so the list's fetch is looked for among all.
     const std::string wanted = "GET /cgi-bin/myCGI/qf-guilds.cgi/MVN/uniform/0/00A1B2C3.Ysolde/";
-    for (int i = 0; i < 3000 && RequestLine(LastRequest()).find(wanted) == std::string::npos; ++i)
-        platform::clock::Sleep(10);
-    EXPECT_NE(RequestLine(LastRequest()).find(wanted), std::string::npos);
+    const auto fetched = [&] {
+        for (const std::string& request : Requests())
+            if (RequestLine(request).find(wanted) != std::string::npos) return true;
+        return false;
+    };
+    for (int i = 0; i < 3000 && !fetched(); ++i) platform::clock::Sleep(10);
+    EXPECT_TRUE(fetched()) << (Requests().empty() ? std::string("no request") : RequestLine(Requests().back()));
 }
 
 TEST_F(UniformsTest, PetitionsRejectionsAndLoyaltyOathsRefuse) {
