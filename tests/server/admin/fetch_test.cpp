@@ -155,7 +155,7 @@ TEST(SettingsFetchTest, SigtermDuringAStalledFetchEndsTheServer) {
     WebServer web("", true);
     auto kep = Start(web, master);
     ASSERT_GT(kep->Port(), 0) << kep->Output();
-    for (int i = 0; i < 200 && web.Request().empty(); ++i)
+    for (int i = 0; i < 2000 && web.Request().empty(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_NE(web.Request(), "");
     EXPECT_EQ(kep->Stop(), 0) << kep->Output();

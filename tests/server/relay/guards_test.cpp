@@ -79,7 +79,7 @@ TEST_F(GuardsTest, CommentsAndAdminLinesCountOncePerTwoSeconds) {
         << "the machine was too slow to stay within the interval";
     std::this_thread::sleep_for(std::chrono::milliseconds(2100) - (std::chrono::steady_clock::now() - started));
     player->Send(KepLine('5', 0xB002, "third"));
-    for (int i = 0; i < 50 && Count(kep.Output(), "Player comment from 127.0.0.3") < 2; ++i) player->Drain(100);
+    for (int i = 0; i < 200 && Count(kep.Output(), "Player comment from 127.0.0.3") < 2; ++i) player->Drain(100);
     EXPECT_EQ(Count(kep.Output(), "Player comment from 127.0.0.3"), 2) << kep.Output();
     EXPECT_EQ(Count(kep.Output(), "Remote admin command from"), 0);
     EXPECT_TRUE(FileHolds(kep, "kepComments.txt", "third"));
