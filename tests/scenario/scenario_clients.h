@@ -304,4 +304,18 @@ inline bool WaitForFileText(const std::string& path, const std::string& text) {
     }
     return false;
 }
+
+// A file the game writes in several steps (a results section, key by key), once it has stopped
+// changing for a few quiet rounds.
+inline std::string SettledFileText(const std::string& path) {
+    constexpr int kStillRounds = 5;
+    std::string last = test_support::ReadWholeFile(path);
+    for (int round = 0, still = 0; round < kRunLimitMs / kQuietMs && still < kStillRounds; ++round) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(kQuietMs));
+        std::string now = test_support::ReadWholeFile(path);
+        still = now == last ? still + 1 : 0;
+        last = std::move(now);
+    }
+    return last;
+}
 }  // namespace scenario

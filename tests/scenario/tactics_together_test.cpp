@@ -154,8 +154,8 @@ TEST(TacticsTogether, TwoPlayersAndABotPlayToTheEndAndAForgedPeerChangesNothing)
     // Each books its results a moment after the end: its own losses or wins in its tactics file.
     const bool booked = complete && WaitForFileText(ArmyFile(a, "Alder"), "00000111-") &&
                         WaitForFileText(ArmyFile(b, "Bryn"), "00000222-");
-    const std::string armyA = test_support::ReadWholeFile(ArmyFile(a, "Alder"));
-    const std::string armyB = test_support::ReadWholeFile(ArmyFile(b, "Bryn"));
+    const std::string armyA = SettledFileText(ArmyFile(a, "Alder"));
+    const std::string armyB = SettledFileText(ArmyFile(b, "Bryn"));
     const bool metAfter = booked && forge(kPeerNameAfter);
     Stop(a);
     Stop(b);
