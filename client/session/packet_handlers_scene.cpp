@@ -103,10 +103,7 @@ bool HandleSceneAction(const InPacket& p) {
         }
         case 2: {
             int c = r.Hex4();
-            actor->hitPoints = r.Hex4();
-            actor->maxHitPoints = r.Hex4();
-            actor->magicPoints = r.Hex4();
-            actor->maxMagicPoints = r.Hex4();
+            const int hp = r.Hex4(), maxHp = r.Hex4(), mp = r.Hex4(), maxMp = r.Hex4();
             int d = r.Hex4();
             int number = 0;
             std::string text;
@@ -114,7 +111,12 @@ bool HandleSceneAction(const InPacket& p) {
                 number = r.Hex8();
                 text = r.Rest(kPacketTextMax);
             }
+            // The result is applied to the points the guest had, so its log shows the change.
             ApplyActionResult(0, *actor, c, d, &number, text);
+            actor->hitPoints = hp;
+            actor->maxHitPoints = maxHp;
+            actor->magicPoints = mp;
+            actor->maxMagicPoints = maxMp;
             UpdateActorStatusRow(slot);
             break;
         }
