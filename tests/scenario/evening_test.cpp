@@ -61,8 +61,8 @@ std::string NewVessaShot(const Client& c) {
 }
 
 // Where the golden pictures lie on the desktop: only what no clock moves (the map's monsters, the
-// chat's times, the roster's ages and the card's idling figure stay out).
-constexpr platform::Rect kSkinDialogArea{108, 115, 684, 458};
+// chat's times, the roster's ages, the skin preview's and the card's idling figures stay out).
+constexpr platform::Rect kSkinDialogArea{108, 115, 428, 458};
 constexpr platform::Rect kRosterNamesArea{517, 276, 640, 340};
 constexpr platform::Rect kCardHeadArea{517, 20, 772, 122};
 constexpr platform::Rect kCardAbilitiesArea{517, 122, 672, 240};
@@ -91,7 +91,8 @@ std::string MeetAsChooser(const Client& c, const std::string& name, const std::s
     return PlayNowScript() + PickWorldScript() + IncarnateScript(name, kMenuSettleMs, {}, ShotNewVessa(c)) +
            StandStill() + WaitInTrace(IncarnatedLine(other));
 }
-std::string MeetAsGuest(const Client& c, const Client& chooser, const std::string& name, const std::string& other) {
+std::string MeetAsGuest(const Client& c, const Client& chooser, const std::string& name,
+                        const std::string& other) {
     return PlayNowScript(WaitInFile(TraceFile(chooser), Screen(kStoryScreen))) + PickWorldScript() +
            IncarnateScript(name, kMenuSettleMs, {}, ShotNewVessa(c)) + StandStill() +
            WaitInTrace(IncarnatedLine(other));
@@ -128,11 +129,13 @@ TEST(Evening, TheyTalkWhisperShoutPlayARoundAndTheirVessasAreSaved) {
     // shout has come.
     Launch(a, kSerialA,
            MeetAsChooser(a, "Alder", "Bryn") + Say(kMenuSettleMs, kSaid) +
-               WaitInFile(ChatFile(b), std::string("Alder:  ") + kSaid) + WhisperTargetScript(kPaintMs, 1) + Shot(kPaintMs + 1200, rosterShot) +
-               Say(3 * kMenuSettleMs + 500, std::string(";") + kWhispered) + OpenPiScript(3 * kMenuSettleMs + 1500) +
-               WaitForWindow("Let's Make Pi!") + WaitForWindow("InSquare: 5000") + WaitForWindow("Pi = 3.") +
-               Shot(0, piShot) + ClosePiScript(kPaintMs) +
-               WaitInFile(ChatLogName(), std::string("Bryn shouts: ") + kShouted) + ExitScript(),
+               WaitInFile(ChatFile(b), std::string("Alder:  ") + kSaid) + WhisperTargetScript(kPaintMs, 1) +
+               Shot(kPaintMs + 1200, rosterShot) +
+               Say(3 * kMenuSettleMs + 500, std::string(";") + kWhispered) +
+               OpenPiScript(3 * kMenuSettleMs + 1500) + WaitForWindow("Let's Make Pi!") +
+               WaitForWindow("InSquare: 5000") + WaitForWindow("Pi = 3.") + Shot(0, piShot) +
+               ClosePiScript(kPaintMs) + WaitInFile(ChatLogName(), std::string("Bryn shouts: ") + kShouted) +
+               ExitScript(),
            kep.Port(), kTraceDispatch, kChatLogOn);
     // B shouts once the whisper has come, and leaves after A.
     Launch(b, kSerialB,
@@ -190,12 +193,14 @@ TEST(Evening, SavedVessasComeBackOnTheNextStart) {
     kep_test::KepProcess kep{{"/listen=0"}};
     ASSERT_GT(kep.Port(), 0);
     Client a, b;
-    Launch(a, kSerialA,
-           MeetAsChooser(a, "Alder", "Bryn") + WaitInFile(TraceFile(b), IncarnatedLine("Alder")) + ExitScript(),
-           kep.Port(), kTraceDispatch, kChatLogOn);
-    Launch(b, kSerialB,
-           MeetAsGuest(b, a, "Bryn", "Alder") + WaitInTrace("*Vessa Alder has left this world.*") + ExitScript(),
-           kep.Port(), kTraceDispatch, kChatLogOn);
+    Launch(
+        a, kSerialA,
+        MeetAsChooser(a, "Alder", "Bryn") + WaitInFile(TraceFile(b), IncarnatedLine("Alder")) + ExitScript(),
+        kep.Port(), kTraceDispatch, kChatLogOn);
+    Launch(
+        b, kSerialB,
+        MeetAsGuest(b, a, "Bryn", "Alder") + WaitInTrace("*Vessa Alder has left this world.*") + ExitScript(),
+        kep.Port(), kTraceDispatch, kChatLogOn);
     ASSERT_TRUE(a.child.Valid() && b.child.Valid());
     const bool left = WaitForLeaving(a) && WaitForLeaving(b);
     EXPECT_EQ(Finish(a), 0);
@@ -210,8 +215,8 @@ TEST(Evening, SavedVessasComeBackOnTheNextStart) {
     // Each picks the one row its list offers; the other sees it come in under its saved name.
     const std::string pickerShot = a.programFolder / "picker.png";
     StartAgain(a,
-               PlayNowScript() + PickWorldScript() + IncarnateSavedScript(Shot(kMenuSettleMs + 1200, pickerShot)) +
-                   StandStill(),
+               PlayNowScript() + PickWorldScript() +
+                   IncarnateSavedScript(Shot(kMenuSettleMs + 1200, pickerShot)) + StandStill(),
                kep.Port());
     StartAgain(b,
                PlayNowScript(WaitInFile(TraceFile(a), Screen(kStoryScreen))) + PickWorldScript() +

@@ -3,9 +3,9 @@
 // milliseconds after the window system started, so whole programs are driven from outside. "skip
 // <ms>" moves the program's clock ahead (what a long wait would do) without moving the script's own
 // times. "wait window "<text>"" and "wait file <path> "<text>"" hold the script until a shown
-// window (a dialog's title, a button, a static line) holds that text, or the file does; the times of the lines after a wait
-// count from the moment it was met, so a script follows what the program shows, not a guess of how
-// long it takes. "seed <n>" restarts the game's generator from n, so that the draws a step makes
+// window (a dialog's title, a button, a static line) holds that text, or the file does; the times of the
+// lines after a wait count from the moment it was met, so a script follows what the program shows, not a
+// guess of how long it takes. "seed <n>" restarts the game's generator from n, so that the draws a step makes
 // (after clicks given at the same time) come out alike on every run, whatever drew before.
 
 #include <cstdint>
@@ -17,7 +17,18 @@
 namespace platform::null_input {
 
 struct ScriptEvent {
-    enum class Kind { kClick, kRightClick, kKey, kText, kScreenshot, kQuit, kSkip, kSeed, kWaitWindow, kWaitFile } kind = Kind::kQuit;
+    enum class Kind {
+        kClick,
+        kRightClick,
+        kKey,
+        kText,
+        kScreenshot,
+        kQuit,
+        kSkip,
+        kSeed,
+        kWaitWindow,
+        kWaitFile
+    } kind = Kind::kQuit;
     std::uint32_t atMs = 0;
     int x = 0;
     int y = 0;
