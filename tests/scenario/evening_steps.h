@@ -38,12 +38,19 @@ inline std::string ClosePiScript(int at) {
 constexpr const char* kPickerFirstRow = "690 312";
 constexpr const char* kIncarnateButton = "765 540";
 
-// From the world's story to the map with the saved vessa picked from the list.
-inline std::string IncarnateSavedScript() {
+// From the world's story to the map with the saved vessa picked from the list; lines given while
+// the picker shows its card (a screenshot, say) come between.
+inline std::string IncarnateSavedScript(const std::string& withCard = {}) {
     return PassStoryScript() + WaitInTrace(Screen(kVessaPickScreen)) +
-           At(kMenuSettleMs, std::string("click ") + kPickerFirstRow) +
+           At(kMenuSettleMs, std::string("click ") + kPickerFirstRow) + withCard +
            At(kMenuSettleMs + 1500, std::string("click ") + kIncarnateButton) +
            WaitForWindow("Place Yourself On Gaiea!") + At(kPaintMs, "click 434 347");  // "No"
+}
+
+// The draws of a step (a new vessa's skin and abilities) come from this seed on every run.
+constexpr int kStepSeed = 1;
+inline std::string SeedDraws(int at) {
+    return At(at, "seed " + std::to_string(kStepSeed));
 }
 
 // The next start on the same folders and settings. What the last run wrote to its trace, chat log

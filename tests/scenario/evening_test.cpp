@@ -3,7 +3,9 @@
 // vessas come back from disk on the next start.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -13,7 +15,9 @@
 
 #include "../server/relay/kep_fixture.h"
 #include "evening_steps.h"
+#include "golden_image.h"
 #include "hero/hero.h"
+#include "platform/png_file.h"
 #include "scenario_clients.h"
 #include "test_support.h"
 
@@ -52,14 +56,46 @@ std::string NameOf(const Hero& hero) {
     return std::string(hero.name, strnlen(hero.name, sizeof hero.name));
 }
 
-// A chooses the world; B comes in once A's story shows. Each goes on once it has seen the other.
-std::string MeetAsChooser(const std::string& name, const std::string& other) {
-    return PlayNowScript() + PickWorldScript() + IncarnateScript(name) + StandStill() +
-           WaitInTrace(IncarnatedLine(other));
+std::string NewVessaShot(const Client& c) {
+    return c.programFolder / "new_vessa.png";
 }
-std::string MeetAsGuest(const Client& chooser, const std::string& name, const std::string& other) {
+
+// Where the golden pictures lie on the desktop: only what no clock moves (the map's monsters, the
+// chat's times, the roster's ages, the skin preview's and the card's idling figures stay out).
+constexpr platform::Rect kSkinDialogArea{108, 115, 428, 458};
+constexpr platform::Rect kRosterNamesArea{517, 276, 640, 340};
+constexpr platform::Rect kCardHeadArea{517, 20, 772, 122};
+constexpr platform::Rect kCardAbilitiesArea{517, 122, 672, 240};
+
+// The pixels of a screenshot's area that differ from tests/data/scenario/<golden>.
+int ShotAgainstGolden(const std::string& png, const std::string& golden, const platform::Rect& area) {
+    platform::Surface shot;
+    if (!platform::ReadPng(png, shot)) {
+        ADD_FAILURE() << "no screenshot " << png;
+        return -1;
+    }
+    return test_support::CompareAreaWithGolden("data/scenario/" + golden, shot, area);
+}
+
+// What the seeded draws gave each new vessa.
+constexpr std::array<std::int32_t, kHeroAbilities> kSeededAbilities{18, 13, 19, 12, 14};
+constexpr char kSeededSkin[] = "seer_m";
+
+// The new vessa draws alike on every run; "Pick New Skin" is shot over the new vessa's card.
+NewVessaSteps ShotNewVessa(const Client& c) {
+    return {SeedDraws(kPaintMs), Shot(kPaintMs, NewVessaShot(c))};
+}
+
+// A chooses the world; B comes in once A's story shows. Each goes on once it has seen the other.
+std::string MeetAsChooser(const Client& c, const std::string& name, const std::string& other) {
+    return PlayNowScript() + PickWorldScript() + IncarnateScript(name, kMenuSettleMs, {}, ShotNewVessa(c)) +
+           StandStill() + WaitInTrace(IncarnatedLine(other));
+}
+std::string MeetAsGuest(const Client& c, const Client& chooser, const std::string& name,
+                        const std::string& other) {
     return PlayNowScript(WaitInFile(TraceFile(chooser), Screen(kStoryScreen))) + PickWorldScript() +
-           IncarnateScript(name) + StandStill() + WaitInTrace(IncarnatedLine(other));
+           IncarnateScript(name, kMenuSettleMs, {}, ShotNewVessa(c)) + StandStill() +
+           WaitInTrace(IncarnatedLine(other));
 }
 
 std::string Dump(const Client& a, const Client& b, const kep_test::KepProcess& kep) {
@@ -87,21 +123,23 @@ TEST(Evening, TheyTalkWhisperShoutPlayARoundAndTheirVessasAreSaved) {
     kep_test::KepProcess kep{{"/listen=0"}};
     ASSERT_GT(kep.Port(), 0);
     Client a, b;
-    const std::string piShot = a.programFolder / "pi.png";
+    const std::string piShot = a.programFolder / "pi.png", rosterShot = a.programFolder / "roster.png";
     // A speaks, whispers to B through B's roster row, and plays "Let's Make Pi!" until five
     // thousand points have landed and the estimate it shows begins with 3; it leaves once B's
     // shout has come.
     Launch(a, kSerialA,
-           MeetAsChooser("Alder", "Bryn") + Say(kMenuSettleMs, kSaid) +
+           MeetAsChooser(a, "Alder", "Bryn") + Say(kMenuSettleMs, kSaid) +
                WaitInFile(ChatFile(b), std::string("Alder:  ") + kSaid) + WhisperTargetScript(kPaintMs, 1) +
-               Say(3 * kMenuSettleMs + 500, std::string(";") + kWhispered) + OpenPiScript(3 * kMenuSettleMs + 1500) +
-               WaitForWindow("Let's Make Pi!") + WaitForWindow("InSquare: 5000") + WaitForWindow("Pi = 3.") +
-               Shot(0, piShot) + ClosePiScript(kPaintMs) +
-               WaitInFile(ChatLogName(), std::string("Bryn shouts: ") + kShouted) + ExitScript(),
+               Shot(kPaintMs + 1200, rosterShot) +
+               Say(3 * kMenuSettleMs + 500, std::string(";") + kWhispered) +
+               OpenPiScript(3 * kMenuSettleMs + 1500) + WaitForWindow("Let's Make Pi!") +
+               WaitForWindow("InSquare: 5000") + WaitForWindow("Pi = 3.") + Shot(0, piShot) +
+               ClosePiScript(kPaintMs) + WaitInFile(ChatLogName(), std::string("Bryn shouts: ") + kShouted) +
+               ExitScript(),
            kep.Port(), kTraceDispatch, kChatLogOn);
     // B shouts once the whisper has come, and leaves after A.
     Launch(b, kSerialB,
-           MeetAsGuest(a, "Bryn", "Alder") + WaitInFile(ChatLogName(), kWhispered) +
+           MeetAsGuest(b, a, "Bryn", "Alder") + WaitInFile(ChatLogName(), kWhispered) +
                Say(kPaintMs, "!" + std::string(kShouted)) +
                WaitInTrace("*Vessa Alder has left this world.*") + ExitScript(),
            kep.Port(), kTraceDispatch, kChatLogOn);
@@ -114,6 +152,12 @@ TEST(Evening, TheyTalkWhisperShoutPlayARoundAndTheirVessasAreSaved) {
     EXPECT_EQ(Finish(b), 0);
     ASSERT_TRUE(played) << Dump(a, b, kep);
     EXPECT_TRUE(gone) << Dump(a, b, kep);
+
+    // Each was offered the same skin for its new vessa, and once both were in, A's roster sorted
+    // by name lists Alder over Bryn.
+    EXPECT_EQ(ShotAgainstGolden(NewVessaShot(a), "new_vessa_skin.png", kSkinDialogArea), 0);
+    EXPECT_EQ(ShotAgainstGolden(NewVessaShot(b), "new_vessa_skin.png", kSkinDialogArea), 0);
+    EXPECT_EQ(ShotAgainstGolden(rosterShot, "roster_by_name.png", kRosterNamesArea), 0);
 
     const std::string chatA = ChatOf(a), chatB = ChatOf(b);
     // Said aloud, both see it under A's name; the whisper reaches B alone; everybody hears a shout.
@@ -138,6 +182,8 @@ TEST(Evening, TheyTalkWhisperShoutPlayARoundAndTheirVessasAreSaved) {
         EXPECT_EQ(saved->incarnations, 1);
         EXPECT_GT(saved->saveCounter, born->saveCounter) << name;
         EXPECT_GT(saved->secondsPlayed, born->secondsPlayed) << name;
+        EXPECT_TRUE(std::equal(kSeededAbilities.begin(), kSeededAbilities.end(), saved->abilities)) << name;
+        EXPECT_STREQ(saved->skinName, kSeededSkin) << name;
     }
 }
 
@@ -147,12 +193,14 @@ TEST(Evening, SavedVessasComeBackOnTheNextStart) {
     kep_test::KepProcess kep{{"/listen=0"}};
     ASSERT_GT(kep.Port(), 0);
     Client a, b;
-    Launch(a, kSerialA,
-           MeetAsChooser("Alder", "Bryn") + WaitInFile(TraceFile(b), IncarnatedLine("Alder")) + ExitScript(),
-           kep.Port(), kTraceDispatch, kChatLogOn);
-    Launch(b, kSerialB,
-           MeetAsGuest(a, "Bryn", "Alder") + WaitInTrace("*Vessa Alder has left this world.*") + ExitScript(),
-           kep.Port(), kTraceDispatch, kChatLogOn);
+    Launch(
+        a, kSerialA,
+        MeetAsChooser(a, "Alder", "Bryn") + WaitInFile(TraceFile(b), IncarnatedLine("Alder")) + ExitScript(),
+        kep.Port(), kTraceDispatch, kChatLogOn);
+    Launch(
+        b, kSerialB,
+        MeetAsGuest(b, a, "Bryn", "Alder") + WaitInTrace("*Vessa Alder has left this world.*") + ExitScript(),
+        kep.Port(), kTraceDispatch, kChatLogOn);
     ASSERT_TRUE(a.child.Valid() && b.child.Valid());
     const bool left = WaitForLeaving(a) && WaitForLeaving(b);
     EXPECT_EQ(Finish(a), 0);
@@ -165,7 +213,11 @@ TEST(Evening, SavedVessasComeBackOnTheNextStart) {
     EXPECT_GT(firstB->secondsPlayed, 0);
 
     // Each picks the one row its list offers; the other sees it come in under its saved name.
-    StartAgain(a, PlayNowScript() + PickWorldScript() + IncarnateSavedScript() + StandStill(), kep.Port());
+    const std::string pickerShot = a.programFolder / "picker.png";
+    StartAgain(a,
+               PlayNowScript() + PickWorldScript() +
+                   IncarnateSavedScript(Shot(kMenuSettleMs + 1200, pickerShot)) + StandStill(),
+               kep.Port());
     StartAgain(b,
                PlayNowScript(WaitInFile(TraceFile(a), Screen(kStoryScreen))) + PickWorldScript() +
                    IncarnateSavedScript() + StandStill(),
@@ -175,6 +227,9 @@ TEST(Evening, SavedVessasComeBackOnTheNextStart) {
     EXPECT_EQ(Finish(a), 0);
     EXPECT_EQ(Finish(b), 0);
     ASSERT_TRUE(again) << Dump(a, b, kep);
+    // The picker showed the saved vessa's card as it was made.
+    EXPECT_EQ(ShotAgainstGolden(pickerShot, "picker_card_head.png", kCardHeadArea), 0);
+    EXPECT_EQ(ShotAgainstGolden(pickerShot, "picker_card_abilities.png", kCardAbilitiesArea), 0);
     // No new vessa was made: the saved one came back with its time played.
     for (auto [c, name, first] : {std::tuple{&a, "Alder", firstA}, std::tuple{&b, "Bryn", firstB}}) {
         const fs::path folder = fs::path(HerFile(*c, name)).parent_path();

@@ -128,19 +128,30 @@ inline std::string PassStoryScript(int storyMs = kMenuSettleMs) {
     return WaitInTrace(Screen(kStoryScreen)) + At(storyMs, "click 400 300");
 }
 
+// Lines given on the way of a new vessa: just before each answer that draws (the PK choice's, after
+// which a skin is offered at random, and the one spending its ability points at random; a "seed"
+// line there makes both alike on every run), and while "Pick New Skin" shows.
+struct NewVessaSteps {
+    std::string beforeDraws;
+    std::string withSkinDialog;
+};
+
 // From the world's story to the map: a new vessa of the first class named name, not a
 // player-killer, its ability points spent at random, the skin the dialog offers, incarnated, and
 // no place asked on the globe; answers are questions the settings bring on incarnating.
 inline std::string IncarnateScript(const std::string& name, int storyMs = kMenuSettleMs,
-                                   const std::string& answers = {}) {
+                                   const std::string& answers = {}, const NewVessaSteps& steps = {}) {
     return PassStoryScript(storyMs) + WaitInTrace(Screen(kVessaPickScreen)) +
            At(kMenuSettleMs, "click 660 540") +  // "New Vessa"
            WaitForWindow("Select a name for your new vessa") + At(kPaintMs, "click 290 186") +
            At(kPaintMs + 200, "text \"" + name + "\"") + At(kPaintMs + 500, "click 503 401") +
-           WaitForWindow("Review Your PK Choice") + At(kPaintMs, "click 467 413") +    // "Yes"
-           WaitForWindow("Ability Points") + At(kPaintMs, "click 395 410") +           // OK
-           WaitForWindow("Ability Points Not Used") + At(kPaintMs, "click 467 360") +  // "Yes", at random
-           WaitForWindow("Pick New Skin") + At(kPaintMs, "click 606 418") +            // "Use This Skin"
+           WaitForWindow("Review Your PK Choice") + steps.beforeDraws +
+           At(kPaintMs, "click 467 413") +                                    // "Yes"
+           WaitForWindow("Ability Points") + At(kPaintMs, "click 395 410") +  // OK
+           WaitForWindow("Ability Points Not Used") + steps.beforeDraws +
+           At(kPaintMs, "click 467 360") +  // "Yes", at random
+           WaitForWindow("Pick New Skin") + steps.withSkinDialog +
+           At(kPaintMs, "click 606 418") +  // "Use This Skin"
            WaitInFile("save/evergreen/savedHeroes/" + name + ".her", name) +
            At(kMenuSettleMs, "click 765 540") + answers +                              // "Incarnate"
            WaitForWindow("Place Yourself On Gaiea!") + At(kPaintMs, "click 434 347");  // "No"

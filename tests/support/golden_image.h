@@ -35,6 +35,30 @@ inline int CompareSurfaceWithGolden(const std::string& relative, const platform:
     return differing;
 }
 
+// The number of differing pixels of area of a picture (a program's screenshot) against
+// tests/<relative>, which holds that area alone; the actual area goes to the test temp folder when
+// they differ.
+inline int CompareAreaWithGolden(const std::string& relative, const platform::Surface& picture,
+                                 const platform::Rect& area) {
+    if (picture.IsIndexed()) {
+        ADD_FAILURE() << "not a screenshot: " << relative;
+        return -1;
+    }
+    const int left = std::max(area.left, 0), top = std::max(area.top, 0);
+    platform::Surface cut(std::max(std::min(area.right, picture.Width()) - left, 0),
+                          std::max(std::min(area.bottom, picture.Height()) - top, 0),
+                          platform::Surface::Format::kRgb32);
+    for (int y = 0; y < cut.Height(); ++y)
+        for (int x = 0; x < cut.Width(); ++x) cut.Row32(y)[x] = picture.Row32(top + y)[left + x];
+    const int differing = CompareSurfaceWithGolden(relative, cut);
+    if (differing) {
+        std::string name = relative;
+        std::replace(name.begin(), name.end(), '/', '_');
+        platform::WritePng(cut, ::testing::TempDir() + "actual_" + name);
+    }
+    return differing;
+}
+
 // The number of differing pixels of area (desktop coordinates) against tests/<relative>; the
 // actual picture goes to the test temp folder when they differ.
 inline int CompareWithGolden(const std::string& relative, const platform::Rect& area) {

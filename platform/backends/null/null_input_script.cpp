@@ -126,6 +126,9 @@ std::optional<ParseError> ParseScript(std::string_view text, std::vector<ScriptE
         } else if (verb == "skip") {
             e.kind = ScriptEvent::Kind::kSkip;
             if (!Number(NextWord(rest), e.skipMs) || e.skipMs > kMaxAtMs) return fail("skip needs <ms>");
+        } else if (verb == "seed") {
+            e.kind = ScriptEvent::Kind::kSeed;
+            if (!Number(NextWord(rest), e.seed)) return fail("seed needs <n>");
         } else if (verb == "wait") {
             std::string what = Lower(NextWord(rest));
             if (what == "window") {

@@ -3,9 +3,10 @@
 // milliseconds after the window system started, so whole programs are driven from outside. "skip
 // <ms>" moves the program's clock ahead (what a long wait would do) without moving the script's own
 // times. "wait window "<text>"" and "wait file <path> "<text>"" hold the script until a shown
-// window (a dialog's title, a button, a static line) holds that text, or the file does; the times of the lines after a wait
-// count from the moment it was met, so a script follows what the program shows, not a guess of how
-// long it takes.
+// window (a dialog's title, a button, a static line) holds that text, or the file does; the times of the
+// lines after a wait count from the moment it was met, so a script follows what the program shows, not a
+// guess of how long it takes. "seed <n>" restarts the game's generator from n, so that the draws a step makes
+// (after clicks given at the same time) come out alike on every run, whatever drew before.
 
 #include <cstdint>
 #include <optional>
@@ -16,12 +17,24 @@
 namespace platform::null_input {
 
 struct ScriptEvent {
-    enum class Kind { kClick, kRightClick, kKey, kText, kScreenshot, kQuit, kSkip, kWaitWindow, kWaitFile } kind = Kind::kQuit;
+    enum class Kind {
+        kClick,
+        kRightClick,
+        kKey,
+        kText,
+        kScreenshot,
+        kQuit,
+        kSkip,
+        kSeed,
+        kWaitWindow,
+        kWaitFile
+    } kind = Kind::kQuit;
     std::uint32_t atMs = 0;
     int x = 0;
     int y = 0;
     std::uint32_t vk = 0;
     std::uint32_t skipMs = 0;
+    std::uint32_t seed = 0;
     std::string text;  // typed characters, the screenshot's file, the awaited title or text
     std::string path;  // the awaited file
 };

@@ -14,6 +14,7 @@
 #include "platform/clock.h"
 #include "platform/event_loop.h"
 #include "platform/files.h"
+#include "platform/game_random.h"
 #include "platform/message_loop.h"
 #include "platform/null_backend.h"
 #include "window/input_events.h"
@@ -199,6 +200,9 @@ void RunScriptEvent(const null_input::ScriptEvent& e) {
             break;
         case Kind::kSkip:
             SkipClock(e.skipMs);
+            break;
+        case Kind::kSeed:
+            GameRand().Seed(e.seed);
             break;
         case Kind::kWaitWindow:
         case Kind::kWaitFile:

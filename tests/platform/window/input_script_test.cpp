@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "../../../platform/backends/null/null_input_script.h"
+#include "platform/game_random.h"
 #include "platform/input.h"
 #include "platform/message_ids.h"
 #include "test_support.h"
@@ -27,17 +28,19 @@ TEST(InputScript, EventsAreReadInTimeOrder) {
         "at 900 text \"/connect \\\"x\\\"\"\n"
         "at 950 screenshot shot.png\n"
         "at 960 skip 120000\n"
+        "at 970 seed 4000000000\n"
         "at 1000 quit\n",
         events);
     ASSERT_FALSE(error) << error->what;
-    ASSERT_EQ(events.size(), 6u);
+    ASSERT_EQ(events.size(), 7u);
     EXPECT_EQ(events[0].kind, ScriptEvent::Kind::kClick);
     EXPECT_EQ(events[0].x, 320);
     EXPECT_EQ(events[1].vk, VK_RETURN);
     EXPECT_EQ(events[2].text, "/connect \"x\"");
     EXPECT_EQ(events[3].text, "shot.png");
     EXPECT_EQ(events[4].skipMs, 120000u);
-    EXPECT_EQ(events[5].kind, ScriptEvent::Kind::kQuit);
+    EXPECT_EQ(events[5].seed, 4000000000u);
+    EXPECT_EQ(events[6].kind, ScriptEvent::Kind::kQuit);
 }
 
 TEST(InputScript, AMalformedLineIsNamedByItsNumber) {
@@ -58,6 +61,9 @@ TEST(InputScript, AMalformedLineIsNamedByItsNumber) {
         {"at 1 text \"a\"b\"\n", 1},
         {"at 1 skip\n", 1},
         {"at 1 skip -5\n", 1},
+        {"at 1 seed\n", 1},
+        {"at 1 seed -1\n", 1},
+        {"at 1 seed 99999999999\n", 1},
         {"at 1 wait\n", 1},
         {"at 1 wait screen \"x\"\n", 1},
         {"at 1 wait window \"\"\n", 1},
@@ -132,6 +138,22 @@ TEST_F(SkippingRunTest, ASkipMovesTheClockButNotTheScriptsOwnTimes) {
         DispatchMessage(m);
     }
     EXPECT_EQ(keyAt, 120600u);
+}
+
+class SeedingRunTest : public ScriptedRunTest {
+protected:
+    SeedingRunTest() : ScriptedRunTest("at 300 seed 42\nat 1000 quit\n") {}
+};
+
+TEST_F(SeedingRunTest, ASeedRestartsTheGamesGeneratorAtItsTime) {
+    platform::GameRand().Seed(7);
+    Message m;
+    while (GetMessage(m)) {
+        TranslateMessage(m);
+        DispatchMessage(m);
+    }
+    platform::GameRandom fromSeed(42);
+    EXPECT_EQ(platform::GameRand().Next(), fromSeed.Next());
 }
 
 TEST(InputScript, TimesAreOrderedOnlyBetweenWaits) {
