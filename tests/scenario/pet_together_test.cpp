@@ -139,7 +139,9 @@ bool BothHold(const Client& a, const Client& b, const std::string& file, const s
 
 // A new vessa's toad is of its own level, which it may not call: the guest first wins a fight in
 // the host's camp, then calls the toad into the host's second camp and recalls it.
-TEST(PetTogether, TheGuestsToadComesIntoTheHostsFightAndIsRecalledOnBoth) {
+// Off: one camp fight pays 4 exp. (level 1.3) and a level-2 vessa needs 14, and the host's second
+// camp right after the first did not open.
+TEST(PetTogether, DISABLED_TheGuestsToadComesIntoTheHostsFightAndIsRecalledOnBoth) {
     kep_test::KepProcess kep{{"/listen=0"}};
     ASSERT_GT(kep.Port(), 0);
     Client a, b;
@@ -155,8 +157,7 @@ TEST(PetTogether, TheGuestsToadComesIntoTheHostsFightAndIsRecalledOnBoth) {
         BuyToadlingScript(kMenuSettleMs) + WaitInFile(a.programFolder / ChatLogName(), kCampLine) +
         JoinHostAt(1500, -kMarketDx, kHostSouth - kMarketDy) + SweepGround(6500, kFightMs) +
         WaitInFile(BattleLogName(), kBattleOver) + WaitInFile(ChatLogName(), kAfterWinLine) +
-        WaitForCue(b, "camp2") + WalkBy(1500, -4, 0) + JoinHostAt(4500, 4, 0) +
-        At(9000, "screenshot /tmp/pets36/c1.png") + PressPetButton(9500) + At(11000, "screenshot /tmp/pets36/c2.png") +
+        WaitForCue(b, "camp2") + WalkBy(1500, -4, 0) + JoinHostAt(4500, 4, 0) + PressPetButton(9500) +
         WaitForCue(b, "recall") + PressPetButton(kPaintMs);
     Launch(a, kSerialA, hostScript, kep.Port(), kTraceDispatch, kLogSettings);
     Launch(b, kSerialB, guestScript, kep.Port(), kTraceDispatch, kLogSettings);
