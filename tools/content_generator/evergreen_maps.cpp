@@ -166,6 +166,7 @@ bool MakeLinksAndPlacements(const std::string& maps) {
             {3, 480, 380, kLinkToLink, 0, 3, 3, "", "Reed Ferry to the Mire", "", 2, 2, 2, 21, 2},
             {4, 260, 330, kLinkToSharedScene, 1, -4, 6, "glade", "Old Campfire", "#silence", 0, 0, 0, 0, 3},
             {11, 100, 400, kLinkToLink, 0, 0, 1, "", "Gate to the Thornring", "", 3, 0, 0, 0, 0},
+            {8, 280, 240, kLinkToScene, 20, 1, 1, "", "The Vale Market", "", 0, 0, 0, 0, 0},
         });
     const bool deepwood =
         SaveLinks(maps + "deepwood.obl", 2,

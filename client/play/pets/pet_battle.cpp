@@ -396,7 +396,8 @@ void SummonMonsterIntoFight(int monsterId, int owner) {
 void HostPetRequest(std::uint32_t sender, int mode, const PetActorValues& values) {
     char trace[96];
     std::snprintf(trace, sizeof trace, "Client is asking to add pet %d to the scene.", values.monster);
-    DebugTrace(trace);
+    // Kept in the trace file: a host's refusals are otherwise silent.
+    PrintToLog(trace);
     SceneBlock* scene = PacketScene();
     if (!scene || !IHostMyScene() || FindSceneActor(sender) < 0) return;
     if (mode == kPetRecall) {

@@ -1,0 +1,52 @@
+#pragma once
+// Steps of a pet's evening: the Vale Market beside the Crossroads, where a new vessa's Acorns buy a
+// Toadling, the pen shown from the equipment window, and its pet button in a fight.
+#include <string>
+
+#include "fight_steps.h"
+#include "scenario_clients.h"
+#include "shared_scene_steps.h"
+
+namespace scenario {
+
+// The market's link lies 28 map units west and 10 north of where new vessas appear.
+constexpr int kMarketDx = -28, kMarketDy = -10;
+constexpr const char* kShopButton = "458 540";
+// The shop lists its wares by name: the Toadling is the last but one.
+constexpr const char* kShopFirstRow = "470 198";
+constexpr const char* kPurchaseButton = "525 432";
+constexpr const char* kSureYes = "467 348";
+constexpr const char* kShopClose = "667 154";
+// The equipment window's buttons, on the right pane once it is shown.
+constexpr const char* kTrainPetButton = "556 132";
+constexpr const char* kPetBattleButton = "556 160";
+constexpr const char* kAcquiredToad = "You have acquired a pet Moss Toad.";
+constexpr const char* kPenTitle = "DuduRovove Pen";
+constexpr const char* kPenClose = "481 12";
+
+// From the Crossroads into the market, the Toadling bought (a level-4 ware, which the shop asks
+// about), and back out on the map at the market's link.
+inline std::string BuyToadlingScript(int at) {
+    return WalkBy(at, kMarketDx, kMarketDy) + WaitInTrace(Screen(kSceneScreen)) +
+           At(kMenuSettleMs, std::string("click ") + kShopButton) + WaitForWindow("Purchase") +
+           At(kPaintMs, std::string("click ") + kShopFirstRow) + At(kPaintMs + 300, "key end") +
+           At(kPaintMs + 500, "key up") + At(kPaintMs + 900, std::string("click ") + kPurchaseButton) +
+           WaitForWindow("Are you sure?") + At(kPaintMs, std::string("click ") + kSureYes) +
+           WaitInFile(ChatLogName(), kAcquiredToad) + At(kPaintMs, std::string("click ") + kShopClose) +
+           At(kPaintMs + 500, std::string("click ") + kExitSceneButton);
+}
+
+inline std::string ShowEquipment(int at) {
+    return At(at, std::string("click ") + kEquipButton);
+}
+
+// The equipment window's pet button: calls the current pet into the fight, or recalls it.
+inline std::string PressPetButton(int at) {
+    return At(at, std::string("click ") + kPetBattleButton);
+}
+
+inline std::string PetFileName(const std::string& vessa) {
+    return "save/evergreen/savedHeroes/" + vessa + ".pet";
+}
+
+}  // namespace scenario
