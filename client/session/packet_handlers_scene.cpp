@@ -103,6 +103,7 @@ bool HandleSceneAction(const InPacket& p) {
         }
         case 2: {
             int c = r.Hex4();
+            const int before = actor->hitPoints;
             actor->hitPoints = r.Hex4();
             actor->maxHitPoints = r.Hex4();
             actor->magicPoints = r.Hex4();
@@ -114,6 +115,7 @@ bool HandleSceneAction(const InPacket& p) {
                 number = r.Hex8();
                 text = r.Rest(kPacketTextMax);
             }
+            if (!IsResultCode(c)) SettleHitPoints(*actor, before);
             ApplyActionResult(0, *actor, c, d, &number, text);
             UpdateActorStatusRow(slot);
             break;

@@ -70,6 +70,14 @@ Actor* Attacker(Actor& fallback) {
 void ChangeHitPoints(Actor& target, int value, int& kind, std::string& text) {
     const int before = target.hitPoints;
     AddClampedCell(target.hitPoints, value, target.maxHitPoints, false);
+    SettleHitPoints(target, before);
+    text = std::to_string(value < 0 ? -value : value);
+    kind = value < 0 ? kKindLoss : kKindGain;
+}
+
+}  // namespace
+
+void SettleHitPoints(Actor& target, int before) {
     const int change = target.hitPoints - before;
     if (target.ownerSerial != 0 && std::uint32_t(target.ownerSerial) == PlayerSerial())
         SyncPetAfterFight(target);
@@ -85,11 +93,7 @@ void ChangeHitPoints(Actor& target, int value, int& kind, std::string& text) {
     else
         std::snprintf(line, sizeof line, "%s gains %d hit points", target.name, change);
     PrintBattleLog(line);
-    text = std::to_string(value < 0 ? -value : value);
-    kind = value < 0 ? kKindLoss : kKindGain;
 }
-
-}  // namespace
 
 ShownAction& TheShownAction() {
     static ShownAction shown;
