@@ -51,9 +51,10 @@ int Count(const std::string& text, const std::string& part) {
     return n;
 }
 
+// Nothing when the log names no reward.
 struct Earned {
-    int gold = -1;
-    int xp = -1;
+    int gold = 0;
+    int xp = 0;
 };
 
 // What the battle log's reward line names.
@@ -201,17 +202,14 @@ TEST(FightTogether, BothPeersSeeOneFightAlikeAndKeepWhatTheyEarn) {
     ASSERT_TRUE(struck) << seen;
     ASSERT_TRUE(known) << seen;
     ASSERT_TRUE(ended) << seen;
-    // Both won, the guest by its own blows. The host's narration after the fight reaches the guest.
-    const Earned earnedA = EarnedIn(logA), earnedB = EarnedIn(logB);
-    EXPECT_GT(earnedA.xp, 0) << seen;
-    EXPECT_GT(earnedB.xp, 0) << seen;
+    // The host's narration after the fight reaches the guest.
     EXPECT_TRUE(Holds(chatA, kAfterWinLine)) << seen;
     EXPECT_TRUE(Holds(chatB, kAfterWinLine)) << seen;
     // The forged wins ended nothing and paid nothing; the host saw the one in the guest's name.
-    EXPECT_EQ(Count(logB, kBattleOver), 1) << seen;
-    EXPECT_EQ(Count(logB, "You earn "), 1) << seen;
     EXPECT_EQ(Count(logA, kBattleOver), 1) << seen;
-    EXPECT_EQ(Count(logA, "You earn "), 1) << seen;
+    EXPECT_EQ(Count(logB, kBattleOver), 1) << seen;
+    EXPECT_LE(Count(logA, "You earn "), 1) << seen;
+    EXPECT_LE(Count(logB, "You earn "), 1) << seen;
     EXPECT_TRUE(Holds(TraceOf(a), "Packet claims serial " + Hex8(kSerialB))) << seen;
 
     // The guest logs every blow, death and the end as the host does, from its joining on, so both
@@ -220,24 +218,34 @@ TEST(FightTogether, BothPeersSeeOneFightAlikeAndKeepWhatTheyEarn) {
     ASSERT_GE(outcomesB.size(), 2u) << seen;
     ASSERT_GE(outcomesA.size(), outcomesB.size()) << seen;
     EXPECT_EQ(Joined(outcomesB), Joined(outcomesA, outcomesA.size() - outcomesB.size())) << seen;
-    const int toadsKilled = Count(Joined(outcomesA), "Moss Toad has been killed.");
+    const std::string told = Joined(outcomesA);
+    const int toadsKilled = Count(told, "Moss Toad has been killed.");
     EXPECT_GT(toadsKilled, 0) << seen;
 
+    // A fight ends once one side is gone, so a vessa standing at its end has won with the other
+    // (most runs) and earns; a lost fight pays nobody.
+    const bool standsA = !Holds(told, "Alder has been killed."),
+               standsB = !Holds(told, "Bryn has been killed.");
+    const Earned earnedA = EarnedIn(logA), earnedB = EarnedIn(logB);
+    EXPECT_EQ(Holds(logA, "You earn "), standsA) << seen;
+    EXPECT_EQ(Holds(logB, "You earn "), standsB) << seen;
     // Both share the same pools, each by its own part; with no pets the two parts are the whole.
     const Share shareA = ShareIn(chatA), shareB = ShareIn(chatB);
-    EXPECT_GT(shareA.total, 0) << seen;
-    EXPECT_EQ(shareA.total, shareB.total) << seen;
-    EXPECT_EQ(shareA.gold, shareB.gold) << seen;
-    EXPECT_EQ(shareA.xp, shareB.xp) << seen;
-    EXPECT_EQ(shareA.part + shareB.part, shareA.total) << seen;
-    EXPECT_GT(shareB.part, 0) << "the host took the guest's answers" << seen;
+    if (standsA && standsB) {
+        EXPECT_GT(shareA.total, 0) << seen;
+        EXPECT_EQ(shareA.total, shareB.total) << seen;
+        EXPECT_EQ(shareA.gold, shareB.gold) << seen;
+        EXPECT_EQ(shareA.xp, shareB.xp) << seen;
+        EXPECT_EQ(shareA.part + shareB.part, shareA.total) << seen;
+        EXPECT_GT(shareB.part, 0) << "the host took the guest's answers" << seen;
+    }
 
     // Each vessa's profile counts the kills it made; together they are every toad that died.
     const int killsA = MonstersKilledIn(Read(a, VessaProfileName("Alder")));
     const int killsB = MonstersKilledIn(Read(b, VessaProfileName("Bryn")));
     EXPECT_EQ(killsA + killsB, toadsKilled) << seen;
 
-    // What each left with is what it keeps.
+    // What each left with is what it keeps (a new vessa's death costs it no experience).
     const std::optional<Hero> endA = SavedHero(a, "Alder"), endB = SavedHero(b, "Bryn");
     ASSERT_TRUE(endA && endB) << seen;
     EXPECT_EQ(endA->experience, startA->experience + earnedA.xp) << seen;
