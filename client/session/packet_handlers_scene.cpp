@@ -115,7 +115,9 @@ bool HandleSceneAction(const InPacket& p) {
                 number = r.Hex8();
                 text = r.Rest(kPacketTextMax);
             }
-            if (!IsResultCode(c)) SettleHitPoints(*actor, before);
+            // A result for a slot whose state has not come yet (a guest that just joined) is taken
+            // silently: there is no actor yet to tell of.
+            if (!IsResultCode(c) && actor->state > 0) SettleHitPoints(*actor, before);
             ApplyActionResult(0, *actor, c, d, &number, text);
             UpdateActorStatusRow(slot);
             break;
