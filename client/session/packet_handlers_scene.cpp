@@ -115,9 +115,10 @@ bool HandleSceneAction(const InPacket& p) {
                 number = r.Hex8();
                 text = r.Rest(kPacketTextMax);
             }
-            // A result for a slot whose state has not come yet (a guest that just joined) is taken
-            // silently: there is no actor yet to tell of.
-            if (!IsResultCode(c) && actor->state > 0) SettleHitPoints(*actor, before);
+            // A guest that has just joined may hear of a slot before its state comes: it keeps the
+            // numbers and tells of nobody.
+            if (actor->state <= 0) break;
+            if (!IsResultCode(c)) SettleHitPoints(*actor, before);
             ApplyActionResult(0, *actor, c, d, &number, text);
             UpdateActorStatusRow(slot);
             break;
@@ -128,6 +129,7 @@ bool HandleSceneAction(const InPacket& p) {
                 c = r.Hex8();
                 d = r.Hex4();
             }
+            if (actor->state <= 0) break;
             RecordKill(slot, c, d);
             KillActor(*actor);
             break;

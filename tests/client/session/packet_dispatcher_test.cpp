@@ -396,8 +396,11 @@ TEST_F(PacketTest, AGuestTakesTheHostsHitPointsIntoItsVessaAndLog) {
     result("FFE2", "0014");  // -30
     result("7FFF", "0014");  // a miss
     result("0009", "001D");  // +9
-    // Slot 5's state has not come yet: its hit points are taken, nothing is told of it.
+    // Slot 5's state has not come yet: its hit points are kept, nothing is told of it, and its
+    // death neither.
     Receive(Line('A', kHost, "C0005FFF70002000B00000000FFFF"), host);
+    Receive(Line('A', kHost, "C00057FFF0002000B00000000FFFF"), host);
+    Receive(Line('A', kHost, "D0005" + H8(kMe) + "0001"), host);
     EXPECT_EQ(Scene().actors[5].hitPoints, 2);
     EXPECT_EQ(mine.hitPoints, 29);
     EXPECT_EQ(LocalHero()->hitPoints, 29);
