@@ -103,7 +103,11 @@ bool HandleSceneAction(const InPacket& p) {
         }
         case 2: {
             int c = r.Hex4();
-            const int hp = r.Hex4(), maxHp = r.Hex4(), mp = r.Hex4(), maxMp = r.Hex4();
+            const int before = actor->hitPoints;
+            actor->hitPoints = r.Hex4();
+            actor->maxHitPoints = r.Hex4();
+            actor->magicPoints = r.Hex4();
+            actor->maxMagicPoints = r.Hex4();
             int d = r.Hex4();
             int number = 0;
             std::string text;
@@ -111,12 +115,11 @@ bool HandleSceneAction(const InPacket& p) {
                 number = r.Hex8();
                 text = r.Rest(kPacketTextMax);
             }
-            // The result is applied to the points the guest had, so its log shows the change.
+            // A guest that has just joined may hear of a slot before its state comes: it keeps the
+            // numbers and tells of nobody.
+            if (actor->state <= 0) break;
+            if (!IsResultCode(c)) SettleHitPoints(*actor, before);
             ApplyActionResult(0, *actor, c, d, &number, text);
-            actor->hitPoints = hp;
-            actor->maxHitPoints = maxHp;
-            actor->magicPoints = mp;
-            actor->maxMagicPoints = maxMp;
             UpdateActorStatusRow(slot);
             break;
         }
@@ -126,6 +129,7 @@ bool HandleSceneAction(const InPacket& p) {
                 c = r.Hex8();
                 d = r.Hex4();
             }
+            if (actor->state <= 0) break;
             RecordKill(slot, c, d);
             KillActor(*actor);
             break;

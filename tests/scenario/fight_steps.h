@@ -38,6 +38,11 @@ inline std::string SavedHeroName(const std::string& name) {
     return "save/evergreen/savedHeroes/" + name + ".her";
 }
 
+// The vessa's profile beside it, where its kill statistics are kept.
+inline std::string VessaProfileName(const std::string& name) {
+    return "save/evergreen/savedHeroes/" + name + ".ini";
+}
+
 // The vessa's record as it was last saved, when the file holds a whole one.
 inline std::optional<Hero> SavedHero(const Client& c, const std::string& name) {
     const std::string bytes = test_support::ReadWholeFile(c.programFolder / SavedHeroName(name));

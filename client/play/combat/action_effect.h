@@ -18,6 +18,9 @@ inline constexpr int kResultGoldGiven = 32764;
 inline constexpr int kResultItemUsedOnSelf = 32765;
 inline constexpr int kResultItemGiven = 32766;
 inline constexpr int kResultMiss = 32767;
+inline constexpr bool IsResultCode(int value) {
+    return value >= kResultTrophiesGiven && value <= kResultMiss;
+}
 inline constexpr int kEffectLowest = -32760;
 inline constexpr int kEffectCapped = 32000;
 inline constexpr int kHealCap = 32000;

@@ -67,7 +67,24 @@ Actor* Attacker(Actor& fallback) {
     return a ? a : &fallback;
 }
 
-void LogHitPointChange(const Actor& target, int change) {
+void ChangeHitPoints(Actor& target, int value, int& kind, std::string& text) {
+    const int before = target.hitPoints;
+    AddClampedCell(target.hitPoints, value, target.maxHitPoints, false);
+    SettleHitPoints(target, before);
+    text = std::to_string(value < 0 ? -value : value);
+    kind = value < 0 ? kKindLoss : kKindGain;
+}
+
+}  // namespace
+
+void SettleHitPoints(Actor& target, int before) {
+    const int change = target.hitPoints - before;
+    if (target.ownerSerial != 0 && std::uint32_t(target.ownerSerial) == PlayerSerial())
+        SyncPetAfterFight(target);
+    if (target.serial > 0) {
+        const int slot = FindHeroBySerNum(std::uint32_t(target.serial));
+        if (slot >= 0) HeroTable()[slot].hitPoints = target.hitPoints;
+    }
     char line[kLineBytes];
     if (change < 0)
         std::snprintf(line, sizeof line, "%s loses %d hit points", target.name, -change);
@@ -77,30 +94,6 @@ void LogHitPointChange(const Actor& target, int change) {
         std::snprintf(line, sizeof line, "%s gains %d hit points", target.name, change);
     PrintBattleLog(line);
 }
-
-void ChangeHitPoints(Actor& target, int value, int& kind, std::string& text) {
-    const int before = target.hitPoints;
-    AddClampedCell(target.hitPoints, value, target.maxHitPoints, false);
-    if (target.ownerSerial != 0 && std::uint32_t(target.ownerSerial) == PlayerSerial())
-        SyncPetAfterFight(target);
-    if (target.serial > 0) {
-        const int slot = FindHeroBySerNum(std::uint32_t(target.serial));
-        if (slot >= 0) HeroTable()[slot].hitPoints = target.hitPoints;
-    }
-    LogHitPointChange(target, target.hitPoints - before);
-    text = std::to_string(value < 0 ? -value : value);
-    kind = value < 0 ? kKindLoss : kKindGain;
-}
-
-// A guest's log shows the change the host made from the points it had before the host's numbers
-// arrive.
-void LogHostsHitPointChange(const Actor& target, int value) {
-    std::int32_t after = target.hitPoints;
-    AddClampedCell(after, value, target.maxHitPoints, false);
-    LogHitPointChange(target, after - target.hitPoints);
-}
-
-}  // namespace
 
 ShownAction& TheShownAction() {
     static ShownAction shown;
@@ -204,7 +197,6 @@ void ApplyActionResult(int isHost, Actor& target, int value, int extra, int* kin
             if (isHost) {
                 ChangeHitPoints(target, value, kind, text);
             } else {
-                LogHostsHitPointChange(target, value);
                 kind = value < 0 ? kKindLoss : kKindGain;
             }
             FireActionEvent(target);

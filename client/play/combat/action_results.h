@@ -23,5 +23,8 @@ inline constexpr int kGiveTrophy = 2;
 // kind receives the display kind on the host (1 gain or neutral, 2 loss); text the short label,
 // which a guest receives from the host.
 void ApplyActionResult(int isHost, Actor& target, int value, int extra, int* kind, std::string& text);
+// After a change of hit points, on the host by the result and on a guest by the host's numbers:
+// the pet record or vessa record of the actor keeps them, and the battle log tells the change.
+void SettleHitPoints(Actor& target, int before);
 bool FireGiveEvent(const Actor& target, int kind, int amount);
 void FireActionEvent(const Actor& target);

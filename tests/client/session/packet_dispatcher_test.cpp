@@ -9,6 +9,8 @@
 #include "community/roster.h"
 #include "hero/hero_table.h"
 #include "packet_fixture.h"
+#include "platform/files.h"
+#include "play/combat/battle_logs.h"
 #include "play/combat/battle_rewards.h"
 #include "play/items/possessions.h"
 #include "play/scene/scene_actors.h"
@@ -22,6 +24,7 @@
 #include "sound/ambience.h"
 #include "world/fixed_text.h"
 #include "world/game_tables.h"
+#include "world/options.h"
 #include "world/world_state.h"
 
 namespace packet_test {
@@ -365,6 +368,44 @@ TEST_F(PacketTest, RewardsReadTheHostsSides) {
     EXPECT_FALSE(BattleLost());
     Receive(Line('R', kGuest, "FFFF00000000"), other);
     EXPECT_FALSE(BattleLost()) << "only the scene's host ends its battle";
+
+    // The host itself takes no result from its own guest.
+    LocalHero()->sceneHostSerial = kMe;
+    Slot(kGuest)->sceneHostSerial = kMe;
+    Receive(Line('R', kGuest, "FFFF00000000"), other);
+    EXPECT_FALSE(BattleLost());
+}
+
+// A guest shows the host's results as the host does: its own vessa keeps the hit points the host
+// left its actor with, and its battle log tells each change, misses and codes aside.
+TEST_F(PacketTest, AGuestTakesTheHostsHitPointsIntoItsVessaAndLog) {
+    int host = Peer(3);
+    Receive(Line('0', kHost, ""), host);
+    LocalHero()->sceneHostSerial = kHost;
+    Slot(kHost)->sceneHostSerial = kHost;
+    LocalHero()->hitPoints = 50;
+    Actor& mine = PlaceActor(2, std::int32_t(kMe));
+    mine.hitPoints = 50;
+    mine.maxHitPoints = 60;
+    CopyFixedText(mine.name, "Ysolde");
+    StoreOption(kOptionBattleLogFile, 1);
+    // 'A' 2 for slot 2: the value and the hit points the host left, then max HP 60, MP, extra.
+    const auto result = [&](const char* value, const char* hitPoints) {
+        Receive(Line('A', kHost, std::string("C0002") + value + hitPoints + "003C00050005FFFF"), host);
+    };
+    result("FFE2", "0014");  // -30
+    result("7FFF", "0014");  // a miss
+    result("0009", "001D");  // +9
+    // Slot 5's state has not come yet: its hit points are kept, nothing is told of it, and its
+    // death neither.
+    Receive(Line('A', kHost, "C0005FFF70002000B00000000FFFF"), host);
+    Receive(Line('A', kHost, "C00057FFF0002000B00000000FFFF"), host);
+    Receive(Line('A', kHost, "D0005" + H8(kMe) + "0001"), host);
+    EXPECT_EQ(Scene().actors[5].hitPoints, 2);
+    EXPECT_EQ(mine.hitPoints, 29);
+    EXPECT_EQ(LocalHero()->hitPoints, 29);
+    EXPECT_EQ(platform::fs::ReadAll(BattleLogPath()).value_or(""),
+              "Ysolde loses 30 hit points\r\nThe attack misses Ysolde\r\nYsolde gains 9 hit points\r\n");
 }
 
 }  // namespace

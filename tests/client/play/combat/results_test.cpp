@@ -51,10 +51,9 @@ TEST_F(Results, HostChangesHitPointsAndLogs) {
     EXPECT_EQ(wolf.hitPoints, 1) << "a guest takes the host's numbers";
     EXPECT_EQ(Apply(1, wolf, kResultMiss), 1);
     EXPECT_EQ(text, "MISS!");
-    // The guest logs the change the host made from the points it knew: 1 lost, not 5.
     EXPECT_EQ(BattleLogText(),
               "Wolf loses 30 hit points\r\nWolf loses 20 hit points\r\nWolf's hit points are unchanged\r\n"
-              "Wolf gains 1 hit points\r\nWolf loses 1 hit points\r\nThe attack misses Wolf\r\n");
+              "Wolf gains 1 hit points\r\nThe attack misses Wolf\r\n");
 }
 
 TEST_F(Results, GiftsReachTheLocalVessaUnlessItsClassRefuses) {
