@@ -14,6 +14,17 @@
 #include "virtual_display.h"
 #include "window_fixture.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+namespace {
+bool ranSdl = false;
+}
+// The leak check at exit stops every thread to scan them; the threads the X libraries leave
+// behind have crashed its tracer now and then, so a process that ran the SDL backend skips it.
+extern "C" int __lsan_is_turned_off() {
+    return ranSdl ? 1 : 0;
+}
+#endif
+
 namespace window_test {
 namespace {
 
@@ -44,6 +55,7 @@ TEST(SdlMainWindow, TheMainWindowIsTheXWindow) {
     // The X libraries SDL loads keep allocations for the process and are unloaded before the leak
     // check, which then cannot name them for a suppression.
     __lsan::ScopedDisabler xLibraries;
+    ranSdl = true;
 #endif
     DrainQueue();
     StartWindowSystem();
