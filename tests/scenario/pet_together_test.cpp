@@ -132,59 +132,88 @@ bool BothHold(const Client& a, const Client& b, const std::string& file, const s
 }
 
 // A pet must be below its owner's level, so the guest is a vessa that has fought before: it buys
-// its Toadling on a first start, its save is raised to level 3 between the starts, and on the next
-// one it calls the toad into the host's camp fight, where both see it come, and recalls it.
-TEST(PetTogether, TheGuestsToadComesIntoTheHostsFightAndIsRecalledOnBoth) {
-    kep_test::KepProcess kep{{"/listen=0"}};
-    ASSERT_GT(kep.Port(), 0);
-    Client a, b;
+// its Toadling on a first start and leaves; its save is then raised to level 3.
+void MakeTheGuestAToadOwnerOfLevel3(Client& b, int port) {
     Launch(b, kSerialB,
            PlayNowScript() + PickWorldScript() + IncarnateScript("Bryn") + BuyToadlingScript(kMenuSettleMs) +
                ExitScript(kBackFromMarketMs),
-           kep.Port(), kTraceDispatch, kLogSettings);
+           port, kTraceDispatch, kLogSettings);
     ASSERT_TRUE(b.child.Valid());
     const bool left = WaitForLeaving(b);
     EXPECT_EQ(Finish(b), 0);
     ASSERT_TRUE(left) << Read(b, ChatLogName()) << "\n--- trace\n" << TraceOf(b);
     ASSERT_TRUE(fs::exists(b.programFolder / PetFileName("Bryn")));
     ASSERT_TRUE(RaiseSavedVessa(b, "Bryn", 3));
+}
 
-    // The host camps once the guest is in the world, or it fights the toads alone.
+// The next start: the host camps once the guest is in the world (or it fights the toads alone);
+// the guest, back at the market's link, joins and calls its pet, then does what `then` says.
+void CampAndCallThePet(Client& a, Client& b, int port, const std::string& then) {
     const std::string hostScript = PlayNowScript() + PickWorldScript() + IncarnateScript("Alder") +
                                    WaitInTrace(IncarnatedLine("Bryn")) + WalkBy(kPaintMs, 0, kHostSouth) +
                                    Camp(kWalkEndsMs);
-    // The guest stands at the market's link, 28 map units west and 10 north of the Crossroads.
     const std::string guestScript =
         PlayNowScript(WaitInFile(TraceFile(a), Screen(kStoryScreen))) + PickWorldScript() +
         IncarnateSavedScript() + WaitInFile(a.programFolder / ChatLogName(), kCampLine) +
         JoinHostAt(1500, -kMarketDx, kHostSouth - kMarketDy) + ShowEquipment(7000) + PressPetButton(kPaintMs + 7000) +
-        WaitForCue(b, "recall") + PressPetButton(kPaintMs);
-    Launch(a, kSerialA, hostScript, kep.Port(), kTraceDispatch, kLogSettings);
-    StartAgain(b, guestScript, kep.Port());
+        then;
+    Launch(a, kSerialA, hostScript, port, kTraceDispatch, kLogSettings);
+    StartAgain(b, guestScript, port);
+}
+
+// Host, two toads, guest: the pet takes the next slot, on both sides.
+bool PetShown(const Client& c) {
+    const auto actors = LastActorLines(TraceOf(c));
+    const auto pet = actors.find(kPetSlot);
+    return pet != actors.end() && Holds(pet->second, "(FFFFFFFF) state 1");
+}
+
+std::string Seen(const Client& a, const Client& b, const kep_test::KepProcess& kep) {
+    return "\n--- host chat\n" + Read(a, ChatLogName()) + "\n--- host battle\n" + Read(a, BattleLogName()) +
+           "\n--- guest chat\n" + Read(b, ChatLogName()) + "\n--- guest battle\n" + Read(b, BattleLogName()) +
+           "\n--- host trace\n" + TraceOf(a) + "\n--- guest trace\n" + TraceOf(b) + "\n--- kep\n" + kep.Output();
+}
+
+TEST(PetTogether, TheGuestsToadComesIntoTheHostsFightAndIsRecalledOnBoth) {
+    kep_test::KepProcess kep{{"/listen=0"}};
+    ASSERT_GT(kep.Port(), 0);
+    Client a, b;
+    ASSERT_NO_FATAL_FAILURE(MakeTheGuestAToadOwnerOfLevel3(b, kep.Port()));
+    CampAndCallThePet(a, b, kep.Port(), WaitForCue(b, "recall") + PressPetButton(kPaintMs));
     ASSERT_TRUE(a.child.Valid() && b.child.Valid());
-    // Host, two toads, guest: the pet takes the next slot, on both sides.
-    const auto petShown = [](const Client& c) {
-        const auto actors = LastActorLines(TraceOf(c));
-        const auto pet = actors.find(kPetSlot);
-        return pet != actors.end() && Holds(pet->second, "(FFFFFFFF) state 1");
-    };
     bool came = false;
     for (int round = 0; !came && round < 2 * kRunLimitMs / kQuietMs; ++round) {
-        came = petShown(a) && petShown(b);
+        came = PetShown(a) && PetShown(b);
         if (!came) std::this_thread::sleep_for(std::chrono::milliseconds(kQuietMs));
     }
     if (came) Cue(b, "recall");
     const bool recalled = came && BothHold(a, b, ChatLogName(), kRecalled, kRunLimitMs);
-    const std::string traceA = TraceOf(a), traceB = TraceOf(b);
+    const std::string seen = Seen(a, b, kep);
     EXPECT_EQ(Finish(a), 0);
     EXPECT_EQ(Finish(b), 0);
-    const std::string seen = "\n--- host chat\n" + Read(a, ChatLogName()) + "\n--- host battle\n" +
-                             Read(a, BattleLogName()) + "\n--- guest chat\n" + Read(b, ChatLogName()) +
-                             "\n--- guest battle\n" + Read(b, BattleLogName()) + "\n--- host trace\n" + traceA +
-                             "\n--- guest trace\n" + traceB + "\n--- kep\n" + kep.Output();
     ASSERT_TRUE(came) << seen;
     ASSERT_TRUE(recalled) << seen;
-    EXPECT_TRUE(Holds(traceA, "Client is asking to add pet 1 to the scene.")) << seen;
+    EXPECT_TRUE(Holds(TraceOf(a), "Client is asking to add pet 1 to the scene.")) << seen;
+}
+
+// On a server whose rules forbid pets the same call asks the host nothing. The guest's word after
+// the call reaches the host behind anything the call sent, so the host has seen all of it.
+TEST(PetTogether, NoPetComesOnAServerThatForbidsThem) {
+    kep_test::KepProcess kep{{"/listen=0"}, {{"preferences.ini", "[General]\nRULES=noPets\n"}}};
+    ASSERT_GT(kep.Port(), 0);
+    Client a, b;
+    ASSERT_NO_FATAL_FAILURE(MakeTheGuestAToadOwnerOfLevel3(b, kep.Port()));
+    constexpr const char* kAfterCall = "no toad today";
+    CampAndCallThePet(a, b, kep.Port(), Say(kMenuSettleMs + 7000, kAfterCall));
+    ASSERT_TRUE(a.child.Valid() && b.child.Valid());
+    const bool said = WaitForFileText(a.programFolder / ChatLogName(), kAfterCall);
+    const std::string seen = Seen(a, b, kep);
+    EXPECT_EQ(Finish(a), 0);
+    EXPECT_EQ(Finish(b), 0);
+    ASSERT_TRUE(said) << seen;
+    EXPECT_TRUE(Holds(TraceOf(a), "Scene actor 3 (00000222)")) << "the guest was in the fight" << seen;
+    EXPECT_FALSE(Holds(TraceOf(a), "Client is asking to add pet")) << seen;
+    EXPECT_FALSE(PetShown(a) || PetShown(b)) << seen;
 }
 
 }  // namespace
