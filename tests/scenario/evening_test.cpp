@@ -103,18 +103,6 @@ std::string Dump(const Client& a, const Client& b, const kep_test::KepProcess& k
            "\n----\n" + kep.Output();
 }
 
-// Leaving the world (saved on the way) shows the network choice again, after the map.
-bool WaitForLeaving(const Client& c) {
-    const std::string map = Screen(kWorldMapScreen), choice = Screen(kNetworkChoiceScreen);
-    for (int round = 0; round < kRunLimitMs / kQuietMs; ++round) {
-        const std::string trace = TraceOf(c);
-        const std::size_t onMap = trace.rfind(map);
-        if (onMap != std::string::npos && trace.find(choice, onMap) != std::string::npos) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(kQuietMs));
-    }
-    return false;
-}
-
 constexpr char kSaid[] = "good evening, Bryn";
 constexpr char kWhispered[] = "psst, by the well";
 constexpr char kShouted[] = "hear ye, hear ye";

@@ -1,11 +1,18 @@
 #pragma once
 // Steps of a pet's evening: the Vale Market beside the Crossroads, where a new vessa's Acorns buy a
 // Toadling, the pen shown from the equipment window, and its pet button in a fight.
+#include <cstring>
 #include <string>
 
 #include "fight_steps.h"
+#include "hero/hero.h"
+#include "hero/hero_checksum.h"
+#include "play/combat/progression.h"
 #include "scenario_clients.h"
 #include "shared_scene_steps.h"
+#include "test_support.h"
+#include "world/game_tables.h"
+#include "world/quest_reader.h"
 
 namespace scenario {
 
@@ -35,6 +42,8 @@ inline std::string BuyToadlingScript(int at) {
            WaitInFile(ChatLogName(), kAcquiredToad) + At(kPaintMs, std::string("click ") + kShopClose) +
            At(kPaintMs + 500, std::string("click ") + kExitSceneButton);
 }
+// Where the script's clock stands after BuyToadlingScript once the map is back.
+constexpr int kBackFromMarketMs = kPaintMs + 500 + 3000;
 
 inline std::string ShowEquipment(int at) {
     return At(at, std::string("click ") + kEquipButton);
@@ -47,6 +56,33 @@ inline std::string PressPetButton(int at) {
 
 inline std::string PetFileName(const std::string& vessa) {
     return "save/evergreen/savedHeroes/" + vessa + ".pet";
+}
+
+// A vessa that has fought before: its saved record raised to the start of a level, with that
+// level's maxima, under the same save counter so that its pen stays its own. False when the
+// record or evergreen's class levels cannot be read.
+inline bool RaiseSavedVessa(const Client& c, const std::string& name, int level) {
+    const std::string path = c.programFolder / SavedHeroName(name);
+    std::optional<Hero> hero = SavedHero(c, name);
+    if (!hero) return false;
+    auto arena = AllocateGameArena();
+    BindGameArena(arena.get());
+    const bool loaded = LoadQuestFile(test_support::GameDir() + "/worlds/evergreen/quest.txt") > 0;
+    const int cls = ClassIndexOf(*hero);
+    if (loaded && cls >= 0) {
+        hero->level = level;
+        hero->experience = XPForLevelTenths(cls, level * kTenthsPerLevel);
+        hero->hitPoints = hero->maxHitPoints = MaxHPForLevel(cls, level);
+        hero->magicPoints = hero->maxMagicPoints = MaxMPForLevel(cls, level);
+        hero->checksum = HeroChecksum(*hero);
+    }
+    BindGameArena(nullptr);
+    FreeQuestText();
+    if (!loaded || cls < 0) return false;
+    std::string bytes = test_support::ReadWholeFile(path);
+    std::memcpy(bytes.data(), &*hero, sizeof(Hero));
+    test_support::WriteWholeFile(path, bytes);
+    return true;
 }
 
 }  // namespace scenario

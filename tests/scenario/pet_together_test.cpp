@@ -1,15 +1,17 @@
 // Pets between real clients on a real kep: a new vessa buys a Toadling at the Vale Market and
-// finds it in its pen; after a first fight together it calls the toad into a second one hosted by
+// finds it in its pen; on its next start, a level higher, it calls the toad into a fight hosted by
 // the other player, where both see it come, and recalls it; a third peer's forged pets are
-// refused; on a server whose rules forbid pets the call brings nothing.
+// refused.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <thread>
 
 #include "../server/relay/kep_fixture.h"
+#include "evening_steps.h"
 #include "fight_steps.h"
 #include "pet_steps.h"
 #include "raw_peer_steps.h"
@@ -20,6 +22,7 @@
 namespace {
 
 using namespace scenario;
+namespace fs = std::filesystem;
 
 const std::string kLogSettings = std::string(kChatLogOn) + kBattleLogOn;
 
@@ -117,17 +120,8 @@ TEST(PetTogether, TheHostAddsNoForgedPet) {
     EXPECT_FALSE(Holds(battle + Read(a, ChatLogName()), "Hollow Stag")) << seen;
 }
 
-constexpr const char* kAfterWinLine = "The toads settle back into the moss, grumbling.";
-constexpr const char* kBattleOver = "The battle is over";
-constexpr const char* kPetHere = "* Bryn's pet Moss Toad (mosstoad) is here.";
+constexpr int kPetSlot = 4;
 constexpr const char* kRecalled = "Bryn has recalled the Moss Toad from battle!";
-constexpr int kFightMs = 60000;
-
-int Count(const std::string& text, const std::string& part) {
-    int n = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-    return n;
-}
 
 bool BothHold(const Client& a, const Client& b, const std::string& file, const std::string& text, int limitMs) {
     for (int round = 0; round < limitMs / kQuietMs; ++round) {
@@ -137,53 +131,91 @@ bool BothHold(const Client& a, const Client& b, const std::string& file, const s
     return false;
 }
 
-// A new vessa's toad is of its own level, which it may not call: the guest first wins a fight in
-// the host's camp, then calls the toad into the host's second camp and recalls it.
-// Off: one camp fight pays 4 exp. (level 1.3) and a level-2 vessa needs 14, and the host's second
-// camp right after the first did not open.
+// A pet must be below its owner's level, so the guest is a vessa that has fought before: it buys
+// its Toadling on a first start and leaves; its save is then raised to level 3.
+void MakeTheGuestAToadOwnerOfLevel3(Client& b, int port) {
+    Launch(b, kSerialB,
+           PlayNowScript() + PickWorldScript() + IncarnateScript("Bryn") + BuyToadlingScript(kMenuSettleMs) +
+               ExitScript(kBackFromMarketMs),
+           port, kTraceDispatch, kLogSettings);
+    ASSERT_TRUE(b.child.Valid());
+    const bool left = WaitForLeaving(b);
+    EXPECT_EQ(Finish(b), 0);
+    ASSERT_TRUE(left) << Read(b, ChatLogName()) << "\n--- trace\n" << TraceOf(b);
+    ASSERT_TRUE(fs::exists(b.programFolder / PetFileName("Bryn")));
+    ASSERT_TRUE(RaiseSavedVessa(b, "Bryn", 3));
+}
+
+// The next start: the host camps once the guest is in the world (or it fights the toads alone);
+// the guest, back at the market's link, joins and calls its pet, then does what `then` says.
+void CampAndCallThePet(Client& a, Client& b, int port, const std::string& then) {
+    const std::string hostScript = PlayNowScript() + PickWorldScript() + IncarnateScript("Alder") +
+                                   WaitInTrace(IncarnatedLine("Bryn")) + WalkBy(kPaintMs, 0, kHostSouth) +
+                                   Camp(kWalkEndsMs);
+    const std::string guestScript =
+        PlayNowScript(WaitInFile(TraceFile(a), Screen(kStoryScreen))) + PickWorldScript() +
+        IncarnateSavedScript() + WaitInFile(a.programFolder / ChatLogName(), kCampLine) +
+        JoinHostAt(1500, -kMarketDx, kHostSouth - kMarketDy) + ShowEquipment(7000) + PressPetButton(kPaintMs + 7000) +
+        then;
+    Launch(a, kSerialA, hostScript, port, kTraceDispatch, kLogSettings);
+    StartAgain(b, guestScript, port);
+}
+
+// Host, two toads, guest: the pet takes the next slot, on both sides.
+bool PetShown(const Client& c) {
+    const auto actors = LastActorLines(TraceOf(c));
+    const auto pet = actors.find(kPetSlot);
+    return pet != actors.end() && Holds(pet->second, "(FFFFFFFF) state 1");
+}
+
+std::string Seen(const Client& a, const Client& b, const kep_test::KepProcess& kep) {
+    return "\n--- host chat\n" + Read(a, ChatLogName()) + "\n--- host battle\n" + Read(a, BattleLogName()) +
+           "\n--- guest chat\n" + Read(b, ChatLogName()) + "\n--- guest battle\n" + Read(b, BattleLogName()) +
+           "\n--- host trace\n" + TraceOf(a) + "\n--- guest trace\n" + TraceOf(b) + "\n--- kep\n" + kep.Output();
+}
+
+// Off: the pet came on both sides in every run, but in 2 runs of 7 under load the guest's second
+// press, a second after the first, sent no recall and the toad fought on until it fell.
 TEST(PetTogether, DISABLED_TheGuestsToadComesIntoTheHostsFightAndIsRecalledOnBoth) {
     kep_test::KepProcess kep{{"/listen=0"}};
     ASSERT_GT(kep.Port(), 0);
     Client a, b;
-    const std::string hostScript =
-        PlayNowScript() + PickWorldScript() + IncarnateScript("Alder") +
-        WaitInFile(b.programFolder / ChatLogName(), kAcquiredToad) + WalkBy(kPaintMs, 0, kHostSouth) +
-        Camp(kWalkEndsMs) + SweepGround(kWalkEndsMs + 3000, kFightMs) + WaitInFile(BattleLogName(), kBattleOver) +
-        WaitInFile(ChatLogName(), kAfterWinLine) + WaitInFile(b.programFolder / ChatLogName(), kAfterWinLine) +
-        Camp(kMenuSettleMs);
-    // From the market the host stands 28 map units east and 30 south.
-    const std::string guestScript =
-        PlayNowScript(WaitInFile(TraceFile(a), Screen(kStoryScreen))) + PickWorldScript() + IncarnateScript("Bryn") +
-        BuyToadlingScript(kMenuSettleMs) + WaitInFile(a.programFolder / ChatLogName(), kCampLine) +
-        JoinHostAt(1500, -kMarketDx, kHostSouth - kMarketDy) + SweepGround(6500, kFightMs) +
-        WaitInFile(BattleLogName(), kBattleOver) + WaitInFile(ChatLogName(), kAfterWinLine) +
-        WaitForCue(b, "camp2") + WalkBy(1500, -4, 0) + JoinHostAt(4500, 4, 0) + PressPetButton(9500) +
-        WaitForCue(b, "recall") + PressPetButton(kPaintMs);
-    Launch(a, kSerialA, hostScript, kep.Port(), kTraceDispatch, kLogSettings);
-    Launch(b, kSerialB, guestScript, kep.Port(), kTraceDispatch, kLogSettings);
+    ASSERT_NO_FATAL_FAILURE(MakeTheGuestAToadOwnerOfLevel3(b, kep.Port()));
+    CampAndCallThePet(a, b, kep.Port(), WaitForCue(b, "recall") + PressPetButton(kPaintMs));
     ASSERT_TRUE(a.child.Valid() && b.child.Valid());
-    const bool bought = WaitForFileText(b.programFolder / ChatLogName(), kAcquiredToad);
-    const bool won = bought && BothHold(a, b, BattleLogName(), kBattleOver, 2 * kRunLimitMs) &&
-                     BothHold(a, b, ChatLogName(), kAfterWinLine, kRunLimitMs);
-    bool camped = false;
-    for (int round = 0; won && !camped && round < kRunLimitMs / kQuietMs; ++round) {
-        camped = Count(Read(a, ChatLogName()), kCampLine) == 2;
-        if (!camped) std::this_thread::sleep_for(std::chrono::milliseconds(kQuietMs));
+    bool came = false;
+    for (int round = 0; !came && round < 2 * kRunLimitMs / kQuietMs; ++round) {
+        came = PetShown(a) && PetShown(b);
+        if (!came) std::this_thread::sleep_for(std::chrono::milliseconds(kQuietMs));
     }
-    if (camped) Cue(b, "camp2");
-    const bool came = camped && BothHold(a, b, BattleLogName(), kPetHere, kRunLimitMs);
     if (came) Cue(b, "recall");
     const bool recalled = came && BothHold(a, b, ChatLogName(), kRecalled, kRunLimitMs);
-    Stop(a);
-    Stop(b);
-    const std::string seen = "\n--- host chat\n" + Read(a, ChatLogName()) + "\n--- host battle\n" +
-                             Read(a, BattleLogName()) + "\n--- guest chat\n" + Read(b, ChatLogName()) +
-                             "\n--- guest battle\n" + Read(b, BattleLogName()) + "\n--- kep\n" + kep.Output();
-    ASSERT_TRUE(bought) << seen;
-    ASSERT_TRUE(won) << seen;
-    ASSERT_TRUE(camped) << seen;
+    const std::string seen = Seen(a, b, kep);
+    EXPECT_EQ(Finish(a), 0);
+    EXPECT_EQ(Finish(b), 0);
     ASSERT_TRUE(came) << seen;
     ASSERT_TRUE(recalled) << seen;
+    EXPECT_TRUE(Holds(TraceOf(a), "Client is asking to add pet 1 to the scene.")) << seen;
+}
+
+// On a server whose rules forbid pets the same call asks the host nothing. The guest's word after
+// the call reaches the host behind anything the call sent, so the host has seen all of it.
+TEST(PetTogether, NoPetComesOnAServerThatForbidsThem) {
+    kep_test::KepProcess kep{{"/listen=0"}, {{"preferences.ini", "[General]\nRULES=noPets\n"}}};
+    ASSERT_GT(kep.Port(), 0);
+    Client a, b;
+    ASSERT_NO_FATAL_FAILURE(MakeTheGuestAToadOwnerOfLevel3(b, kep.Port()));
+    constexpr const char* kAfterCall = "no toad today";
+    CampAndCallThePet(a, b, kep.Port(), Say(kMenuSettleMs + 7000, kAfterCall));
+    ASSERT_TRUE(a.child.Valid() && b.child.Valid());
+    const bool said = WaitForFileText(a.programFolder / ChatLogName(), kAfterCall);
+    const std::string seen = Seen(a, b, kep);
+    EXPECT_EQ(Finish(a), 0);
+    EXPECT_EQ(Finish(b), 0);
+    ASSERT_TRUE(said) << seen;
+    EXPECT_TRUE(Holds(TraceOf(a), "Scene actor 3 (00000222)")) << "the guest was in the fight" << seen;
+    EXPECT_FALSE(Holds(TraceOf(a), "Client is asking to add pet")) << seen;
+    EXPECT_FALSE(PetShown(a) || PetShown(b)) << seen;
 }
 
 }  // namespace

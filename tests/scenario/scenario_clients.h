@@ -158,8 +158,10 @@ inline std::string IncarnateScript(const std::string& name, int storyMs = kMenuS
 }
 
 // File, Exit and "Yes" to the question: the player leaves as players do.
-inline std::string ExitScript() {
-    return At(kPaintMs, "click 20 10") + At(kPaintMs + 500, "click 34 140") +
+// `after`: where the script's clock stands since its last wait, so that the menu opens once the
+// steps before it are done.
+inline std::string ExitScript(int after = 0) {
+    return At(after + kPaintMs, "click 20 10") + At(after + kPaintMs + 500, "click 34 140") +
            WaitForWindow("Leaving so soon?") + At(kPaintMs, "click 467 350");
 }
 
