@@ -1,10 +1,8 @@
 #pragma once
 // Steps of an evening in the world: talking by the chat line and the roster's player menu, a
 // mini-game opened by its chat command, and a second start on the same folders.
-#include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 #include "roster_steps.h"
 #include "scenario_clients.h"
@@ -58,13 +56,11 @@ inline std::string SeedDraws(int at) {
 // Leaving the world (saved on the way) shows the network choice again, after the map.
 inline bool WaitForLeaving(const Client& c) {
     const std::string map = Screen(kWorldMapScreen), choice = Screen(kNetworkChoiceScreen);
-    for (int round = 0; round < kRunLimitMs / kQuietMs; ++round) {
+    return Eventually([&] {
         const std::string trace = TraceOf(c);
         const std::size_t onMap = trace.rfind(map);
-        if (onMap != std::string::npos && trace.find(choice, onMap) != std::string::npos) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(kQuietMs));
-    }
-    return false;
+        return onMap != std::string::npos && trace.find(choice, onMap) != std::string::npos;
+    });
 }
 
 // The next start on the same folders and settings. What the last run wrote to its trace, chat log

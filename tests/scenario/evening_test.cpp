@@ -15,6 +15,7 @@
 
 #include "../server/relay/kep_fixture.h"
 #include "evening_steps.h"
+#include "fight_steps.h"
 #include "golden_image.h"
 #include "hero/hero.h"
 #include "platform/png_file.h"
@@ -37,19 +38,6 @@ std::string ChatFile(const Client& c) {
 
 std::string ChatOf(const Client& c) {
     return test_support::ReadWholeFile(ChatFile(c));
-}
-
-std::string HerFile(const Client& c, const std::string& name) {
-    return c.programFolder / ("save/evergreen/savedHeroes/" + name + ".her");
-}
-
-// The saved record as the client wrote it; nullopt when the file is not one whole record.
-std::optional<Hero> SavedVessa(const Client& c, const std::string& name) {
-    const std::string bytes = test_support::ReadWholeFile(HerFile(c, name));
-    if (bytes.size() != sizeof(Hero)) return std::nullopt;
-    Hero hero;
-    std::memcpy(&hero, bytes.data(), sizeof hero);
-    return hero;
 }
 
 std::string NameOf(const Hero& hero) {
@@ -133,7 +121,7 @@ TEST(Evening, TheyTalkWhisperShoutPlayARoundAndTheirVessasAreSaved) {
            kep.Port(), kTraceDispatch, kChatLogOn);
     ASSERT_TRUE(a.child.Valid() && b.child.Valid());
     const bool met = WaitForTraces(a, IncarnatedLine("Bryn"), b, IncarnatedLine("Alder"));
-    const std::optional<Hero> bornA = SavedVessa(a, "Alder"), bornB = SavedVessa(b, "Bryn");
+    const std::optional<Hero> bornA = SavedHero(a, "Alder"), bornB = SavedHero(b, "Bryn");
     const bool played = met && WaitForFileText(piShot, "PNG");
     const bool gone = played && WaitForLeaving(a) && WaitForLeaving(b);
     EXPECT_EQ(Finish(a), 0);
@@ -163,7 +151,7 @@ TEST(Evening, TheyTalkWhisperShoutPlayARoundAndTheirVessasAreSaved) {
     // Leaving saved each vessa over the record it was born with: its name, one incarnation, the
     // time played.
     for (auto [c, name, born] : {std::tuple{&a, "Alder", bornA}, std::tuple{&b, "Bryn", bornB}}) {
-        const std::optional<Hero> saved = SavedVessa(*c, name);
+        const std::optional<Hero> saved = SavedHero(*c, name);
         ASSERT_TRUE(saved && born) << name;
         EXPECT_EQ(NameOf(*saved), name);
         EXPECT_EQ(saved->serial, c == &a ? kSerialA : kSerialB);
@@ -194,7 +182,7 @@ TEST(Evening, SavedVessasComeBackOnTheNextStart) {
     EXPECT_EQ(Finish(a), 0);
     EXPECT_EQ(Finish(b), 0);
     ASSERT_TRUE(left) << Dump(a, b, kep);
-    const std::optional<Hero> firstA = SavedVessa(a, "Alder"), firstB = SavedVessa(b, "Bryn");
+    const std::optional<Hero> firstA = SavedHero(a, "Alder"), firstB = SavedHero(b, "Bryn");
     ASSERT_TRUE(firstA && firstB);
 
     EXPECT_GT(firstA->secondsPlayed, 0);
@@ -220,11 +208,11 @@ TEST(Evening, SavedVessasComeBackOnTheNextStart) {
     EXPECT_EQ(ShotAgainstGolden(pickerShot, "picker_card_abilities.png", kCardAbilitiesArea), 0);
     // No new vessa was made: the saved one came back with its time played.
     for (auto [c, name, first] : {std::tuple{&a, "Alder", firstA}, std::tuple{&b, "Bryn", firstB}}) {
-        const fs::path folder = fs::path(HerFile(*c, name)).parent_path();
+        const fs::path folder = fs::path(c->programFolder / SavedHeroFile(name)).parent_path();
         int vessas = 0;
         for (const auto& entry : fs::directory_iterator(folder)) vessas += entry.path().extension() == ".her";
         EXPECT_EQ(vessas, 1) << name;
-        const std::optional<Hero> now = SavedVessa(*c, name);
+        const std::optional<Hero> now = SavedHero(*c, name);
         ASSERT_TRUE(now) << name;
         EXPECT_GE(now->secondsPlayed, first->secondsPlayed) << name;
         EXPECT_GT(now->saveCounter, first->saveCounter) << name;

@@ -34,19 +34,10 @@ inline std::string SweepGround(int from, int until) {
 // A camp made while the vessa still walks is made where the walk has got to.
 constexpr int kWalkEndsMs = 9000;
 
-inline std::string SavedHeroName(const std::string& name) {
-    return "save/evergreen/savedHeroes/" + name + ".her";
-}
-
-// The vessa's profile beside it, where its kill statistics are kept.
-inline std::string VessaProfileName(const std::string& name) {
-    return "save/evergreen/savedHeroes/" + name + ".ini";
-}
-
-// The vessa's record as it was last saved, when the file holds a whole one.
+// The vessa's record as it was last saved; nullopt when the file is not one whole record.
 inline std::optional<Hero> SavedHero(const Client& c, const std::string& name) {
-    const std::string bytes = test_support::ReadWholeFile(c.programFolder / SavedHeroName(name));
-    if (bytes.size() < sizeof(Hero)) return std::nullopt;
+    const std::string bytes = test_support::ReadWholeFile(c.programFolder / SavedHeroFile(name));
+    if (bytes.size() != sizeof(Hero)) return std::nullopt;
     Hero hero;
     std::memcpy(static_cast<void*>(&hero), bytes.data(), sizeof hero);
     return hero;

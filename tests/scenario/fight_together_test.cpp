@@ -136,12 +136,9 @@ int MonstersKilledIn(const std::string& profile) {
 
 // Polls (bounded) until both battle logs tell the end; the fight takes longer than one run limit.
 bool BothSeeTheEnd(const Client& a, const Client& b) {
-    for (int round = 0; round < 2 * kRunLimitMs / kQuietMs; ++round) {
-        if (Holds(Read(a, BattleLogName()), kBattleOver) && Holds(Read(b, BattleLogName()), kBattleOver))
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(kQuietMs));
-    }
-    return false;
+    return Eventually(
+        [&] { return Holds(Read(a, BattleLogName()), kBattleOver) && Holds(Read(b, BattleLogName()), kBattleOver); },
+        2 * kRunLimitMs);
 }
 
 // A won fight worth kForgedWorth gold and experience, with no shares.
@@ -241,8 +238,8 @@ TEST(FightTogether, BothPeersSeeOneFightAlikeAndKeepWhatTheyEarn) {
     }
 
     // Each vessa's profile counts the kills it made; together they are every toad that died.
-    const int killsA = MonstersKilledIn(Read(a, VessaProfileName("Alder")));
-    const int killsB = MonstersKilledIn(Read(b, VessaProfileName("Bryn")));
+    const int killsA = MonstersKilledIn(Read(a, SavedHeroFile("Alder", ".ini")));
+    const int killsB = MonstersKilledIn(Read(b, SavedHeroFile("Bryn", ".ini")));
     EXPECT_EQ(killsA + killsB, toadsKilled) << seen;
 
     // What each left with is what it keeps (a new vessa's death costs it no experience).

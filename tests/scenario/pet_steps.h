@@ -1,7 +1,6 @@
 #pragma once
 // Steps of a pet's evening: the Vale Market beside the Crossroads, where a new vessa's Acorns buy a
 // Toadling, the pen shown from the equipment window, and its pet button in a fight.
-#include <cstring>
 #include <string>
 
 #include "fight_steps.h"
@@ -54,15 +53,11 @@ inline std::string PressPetButton(int at) {
     return At(at, std::string("click ") + kPetBattleButton);
 }
 
-inline std::string PetFileName(const std::string& vessa) {
-    return "save/evergreen/savedHeroes/" + vessa + ".pet";
-}
-
 // A vessa that has fought before: its saved record raised to the start of a level, with that
 // level's maxima, under the same save counter so that its pen stays its own. False when the
 // record or evergreen's class levels cannot be read.
 inline bool RaiseSavedVessa(const Client& c, const std::string& name, int level) {
-    const std::string path = c.programFolder / SavedHeroName(name);
+    const std::string path = c.programFolder / SavedHeroFile(name);
     std::optional<Hero> hero = SavedHero(c, name);
     if (!hero) return false;
     auto arena = AllocateGameArena();
@@ -79,9 +74,7 @@ inline bool RaiseSavedVessa(const Client& c, const std::string& name, int level)
     BindGameArena(nullptr);
     FreeQuestText();
     if (!loaded || cls < 0) return false;
-    std::string bytes = test_support::ReadWholeFile(path);
-    std::memcpy(bytes.data(), &*hero, sizeof(Hero));
-    test_support::WriteWholeFile(path, bytes);
+    test_support::WriteWholeFile(path, std::string(reinterpret_cast<const char*>(&*hero), sizeof(Hero)));
     return true;
 }
 

@@ -142,7 +142,7 @@ void MakeTheGuestAToadOwnerOfLevel3(Client& b, int port) {
     const bool left = WaitForLeaving(b);
     EXPECT_EQ(Finish(b), 0);
     ASSERT_TRUE(left) << Read(b, ChatLogName()) << "\n--- trace\n" << TraceOf(b);
-    ASSERT_TRUE(fs::exists(b.programFolder / PetFileName("Bryn")));
+    ASSERT_TRUE(fs::exists(b.programFolder / SavedHeroFile("Bryn", ".pet")));
     ASSERT_TRUE(RaiseSavedVessa(b, "Bryn", 3));
 }
 
@@ -183,11 +183,7 @@ TEST(PetTogether, DISABLED_TheGuestsToadComesIntoTheHostsFightAndIsRecalledOnBot
     ASSERT_NO_FATAL_FAILURE(MakeTheGuestAToadOwnerOfLevel3(b, kep.Port()));
     CampAndCallThePet(a, b, kep.Port(), WaitForCue(b, "recall") + PressPetButton(kPaintMs));
     ASSERT_TRUE(a.child.Valid() && b.child.Valid());
-    bool came = false;
-    for (int round = 0; !came && round < 2 * kRunLimitMs / kQuietMs; ++round) {
-        came = PetShown(a) && PetShown(b);
-        if (!came) std::this_thread::sleep_for(std::chrono::milliseconds(kQuietMs));
-    }
+    const bool came = Eventually([&] { return PetShown(a) && PetShown(b); }, 2 * kRunLimitMs);
     if (came) Cue(b, "recall");
     const bool recalled = came && BothHold(a, b, ChatLogName(), kRecalled, kRunLimitMs);
     const std::string seen = Seen(a, b, kep);

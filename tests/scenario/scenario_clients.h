@@ -22,6 +22,21 @@ constexpr std::uint32_t kSerialA = 0x00000111;
 constexpr std::uint32_t kSerialB = 0x00000222;
 constexpr int kTraceDispatch = 4;
 
+// Polls (bounded) until the check holds; false when the limit passed first.
+template <typename Check>
+bool Eventually(Check check, int limitMs = kRunLimitMs) {
+    for (int round = 0; round < limitMs / kQuietMs; ++round) {
+        if (check()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(kQuietMs));
+    }
+    return false;
+}
+
+// A vessa's files in its program folder: ".her" the record, ".ini" its profile, ".pet" its pen.
+inline std::string SavedHeroFile(const std::string& name, const std::string& extension = ".her") {
+    return "save/evergreen/savedHeroes/" + name + extension;
+}
+
 // The game folder's content is shared (linked); the program, its libraries and whatever it writes
 // (save, temp, sernums, trace.txt) are the client's own.
 inline void MakeProgramFolder(const std::string& folder) {
@@ -152,7 +167,7 @@ inline std::string IncarnateScript(const std::string& name, int storyMs = kMenuS
            At(kPaintMs, "click 467 360") +  // "Yes", at random
            WaitForWindow("Pick New Skin") + steps.withSkinDialog +
            At(kPaintMs, "click 606 418") +  // "Use This Skin"
-           WaitInFile("save/evergreen/savedHeroes/" + name + ".her", name) +
+           WaitInFile(SavedHeroFile(name), name) +
            At(kMenuSettleMs, "click 765 540") + answers +                              // "Incarnate"
            WaitForWindow("Place Yourself On Gaiea!") + At(kPaintMs, "click 434 347");  // "No"
 }
@@ -222,12 +237,9 @@ inline std::string TraceOf(const Client& c) {
 
 // Polls the trace files (bounded) until each holds its text.
 inline bool WaitForTraces(const Client& a, const std::string& inA, const Client& b, const std::string& inB) {
-    for (int round = 0; round < kRunLimitMs / kQuietMs; ++round) {
-        if (TraceOf(a).find(inA) != std::string::npos && TraceOf(b).find(inB) != std::string::npos)
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(kQuietMs));
-    }
-    return false;
+    return Eventually([&] {
+        return TraceOf(a).find(inA) != std::string::npos && TraceOf(b).find(inB) != std::string::npos;
+    });
 }
 
 }  // namespace scenario
@@ -311,11 +323,7 @@ inline std::string PartyMenu(int row, int item, int settleMs = kMenuSettleMs) {
 }
 // Polls a file (bounded) until it holds the text.
 inline bool WaitForFileText(const std::string& path, const std::string& text) {
-    for (int round = 0; round < kRunLimitMs / kQuietMs; ++round) {
-        if (test_support::ReadWholeFile(path).find(text) != std::string::npos) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(kQuietMs));
-    }
-    return false;
+    return Eventually([&] { return test_support::ReadWholeFile(path).find(text) != std::string::npos; });
 }
 
 // A file the game writes in several steps (a results section, key by key), once it has stopped

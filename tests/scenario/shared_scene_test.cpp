@@ -67,16 +67,6 @@ struct Watcher {
     }
 };
 
-// Polls (bounded) until the check holds.
-template <typename Check>
-bool Eventually(Check check) {
-    for (int round = 0; round < kRunLimitMs / kQuietMs; ++round) {
-        if (check()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(kQuietMs));
-    }
-    return false;
-}
-
 std::string Seen(const Client& a, const Client& b, kep_test::KepProcess& kep) {
     return "\n--- host trace\n" + TraceOf(a) + "\n--- guest trace\n" + TraceOf(b) + "\n--- host chat\n" +
            Read(a, ChatLogName()) + "\n--- guest chat\n" + Read(b, ChatLogName()) + "\n--- kep\n" + kep.Output();

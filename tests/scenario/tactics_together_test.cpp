@@ -36,11 +36,7 @@ std::string Read(const Client& c, const std::string& name) {
 }
 
 bool WaitInLog(const Client& c, const std::string& text) {
-    for (int round = 0; round < kRunLimitMs / kQuietMs; ++round) {
-        if (Read(c, ChatLogName()).find(text) != std::string::npos) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(kQuietMs));
-    }
-    return false;
+    return Eventually([&] { return Read(c, ChatLogName()).find(text) != std::string::npos; });
 }
 
 // Hosting asks that the player be online in the world: before, the Book's main button stays

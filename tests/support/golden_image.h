@@ -15,6 +15,13 @@
 
 namespace test_support {
 
+// The picture that differed from tests/<relative>, kept in the test temp folder to look at.
+inline void KeepActual(const std::string& relative, const platform::Surface& actual) {
+    std::string name = relative;
+    std::replace(name.begin(), name.end(), '/', '_');
+    platform::WritePng(actual, ::testing::TempDir() + "actual_" + name);
+}
+
 // The number of differing pixels of a picture against tests/<relative> (same rules as below).
 inline int CompareSurfaceWithGolden(const std::string& relative, const platform::Surface& actual) {
     const std::string golden = SourceDir() + "/tests/" + relative;
@@ -51,11 +58,7 @@ inline int CompareAreaWithGolden(const std::string& relative, const platform::Su
     for (int y = 0; y < cut.Height(); ++y)
         for (int x = 0; x < cut.Width(); ++x) cut.Row32(y)[x] = picture.Row32(top + y)[left + x];
     const int differing = CompareSurfaceWithGolden(relative, cut);
-    if (differing) {
-        std::string name = relative;
-        std::replace(name.begin(), name.end(), '/', '_');
-        platform::WritePng(cut, ::testing::TempDir() + "actual_" + name);
-    }
+    if (differing) KeepActual(relative, cut);
     return differing;
 }
 
@@ -82,11 +85,7 @@ inline int CompareWithGolden(const std::string& relative, const platform::Rect& 
     for (int y = std::max(area.top, 0); y < std::min(area.bottom, actual.Height()); ++y)
         for (int x = std::max(area.left, 0); x < std::min(area.right, actual.Width()); ++x)
             if ((actual.Row32(y)[x] & 0xFFFFFF) != (expected.Row32(y)[x] & 0xFFFFFF)) ++differing;
-    if (differing) {
-        std::string name = relative;
-        std::replace(name.begin(), name.end(), '/', '_');
-        platform::WritePng(actual, ::testing::TempDir() + "actual_" + name);
-    }
+    if (differing) KeepActual(relative, actual);
     return differing;
 }
 
