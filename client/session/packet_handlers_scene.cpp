@@ -11,6 +11,7 @@
 #include "community/roster.h"
 #include "core/game_messages.h"
 #include "core/main_frame.h"
+#include "core/trace_log.h"
 #include "core/vessas_view.h"
 #include "frontend/view_panels.h"
 #include "hero/hero_table.h"
@@ -89,6 +90,7 @@ bool HandleSceneAction(const InPacket& p) {
         int mine = FindSceneActor(Me());
         if (Actor* a = SceneActor(mine)) a->actionStatus = kActorAwaitingChoice;
         scene->roundStartTick = platform::clock::TickCount();
+        TraceLog(kTraceDebugLog, kTraceActionPrompt);
         NotifyActionPrompt(0);
         return true;
     }
@@ -268,8 +270,8 @@ bool HandlePet(const InPacket& p) {
     const int op = r.Hex2();
     PetActorValues v;
     v.monster = r.Hex4();
-    for (std::int32_t* field : {&v.level, &v.hitPoints, &v.maxHitPoints, &v.magicPoints, &v.maxMagicPoints,
-                                &v.attack, &v.defense})
+    for (std::int32_t* field :
+         {&v.level, &v.hitPoints, &v.maxHitPoints, &v.magicPoints, &v.maxMagicPoints, &v.attack, &v.defense})
         *field = r.Hex4();
     v.experience = r.Hex8();
     for (std::int32_t* field : {&v.str, &v.sta, &v.wis, &v.dex, &v.agi}) *field = r.Hex2();

@@ -22,3 +22,5 @@ bool IHostMyScene();
 // Traces (dispatch category) where an actor stands and is bound, as the host sends it and as a
 // guest takes it in, so two players' tables can be laid side by side.
 void TraceSceneActor(int slot, const Actor& actor);
+// Traced when a guest's host asks it to choose its next action: the moment its turn's buttons work.
+inline constexpr const char* kTraceActionPrompt = "The host asks for an action";

@@ -29,6 +29,8 @@ constexpr const char* kPetBattleButton = "556 160";
 constexpr const char* kAcquiredToad = "You have acquired a pet Moss Toad.";
 constexpr const char* kPenTitle = "DuduRovove Pen";
 constexpr const char* kPenClose = "481 12";
+// The first of the pen's buttons along its bottom.
+constexpr const char* kChristenButton = "27 345";
 
 // From the Crossroads into the market, the Toadling bought (a level-4 ware, which the shop asks
 // about), and back out on the map at the market's link.

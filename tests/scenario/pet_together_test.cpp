@@ -1,11 +1,12 @@
 // Pets between real clients on a real kep: a new vessa buys a Toadling at the Vale Market and
-// finds it in its pen; on its next start, a level higher, it calls the toad into a fight hosted by
+// christens it in its pen; on its next start, a level higher, it calls the toad into a fight hosted by
 // the other player, where both see it come, and recalls it; a third peer's forged pets are
 // refused.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -14,8 +15,10 @@
 #include "evening_steps.h"
 #include "fight_steps.h"
 #include "pet_steps.h"
+#include "play/pets/pet_pen.h"
 #include "raw_peer_steps.h"
 #include "scenario_clients.h"
+#include "session/packet_scene.h"
 #include "tactics_steps.h"
 #include "test_support.h"
 
@@ -34,21 +37,36 @@ bool Holds(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
+// The toad's nickname as the saved pen holds it; empty when the pen file cannot be read.
+std::string SavedNickname(const Client& c, const std::string& vessa) {
+    const std::string bytes = Read(c, SavedHeroFile(vessa, ".pet"));
+    if (bytes.size() != sizeof(PetPen)) return {};
+    PetPen pen;
+    std::memcpy(static_cast<void*>(&pen), bytes.data(), sizeof pen);
+    return std::string(pen.pets[0].nickname, strnlen(pen.pets[0].nickname, sizeof pen.pets[0].nickname));
+}
+
 // The pen is seen as the player sees it: the toad's arrival in the chat, the pen window opened from
-// the equipment window, and the toad's moods, which move only for a pet that lives in the pen.
-TEST(PetTogether, ANewVessaBuysAToadlingAtTheMarketAndFindsItInItsPen) {
+// the equipment window, where the toad is christened with a name too long for it, and the toad's
+// moods, which move only for a pet that lives in the pen. Leaving saves the pen with the name cut.
+TEST(PetTogether, ANewVessaBuysAToadlingAtTheMarketAndChristensItInItsPen) {
     kep_test::KepProcess kep{{"/listen=0"}};
     ASSERT_GT(kep.Port(), 0);
     Client b;
-    const std::string script = PlayNowScript() + PickWorldScript() + IncarnateScript("Bryn") +
-                               BuyToadlingScript(kMenuSettleMs) + ShowEquipment(kMenuSettleMs) +
-                               At(kMenuSettleMs + kPaintMs, std::string("click ") + kTrainPetButton) +
-                               WaitForWindow(kPenTitle) + At(kPaintMs, std::string("click ") + kPenClose);
+    const std::string script =
+        PlayNowScript() + PickWorldScript() + IncarnateScript("Bryn") + BuyToadlingScript(kMenuSettleMs) +
+        ShowEquipment(kMenuSettleMs) + At(kMenuSettleMs + kPaintMs, std::string("click ") + kTrainPetButton) +
+        WaitForWindow(kPenTitle) + At(kPaintMs, std::string("move ") + kChristenButton) +
+        At(2 * kPaintMs, std::string("click ") + kChristenButton) + WaitForWindow("Question") +
+        At(kPaintMs, "text \"Sir Hopsalot the Great\"") + At(kPaintMs + 300, "key enter") +
+        WaitInFile(ChatLogName(), "Your pet Moss Toad is ") +
+        At(kPaintMs, std::string("click ") + kPenClose) + ExitScript(kPaintMs);
     Launch(b, kSerialB, script, kep.Port(), kTraceDispatch, kLogSettings);
     ASSERT_TRUE(b.child.Valid());
     const std::string chatFile = b.programFolder / ChatLogName();
     const bool bought = WaitForFileText(chatFile, kAcquiredToad);
     const bool moody = bought && WaitForFileText(chatFile, "Your pet Moss Toad is ");
+    const bool left = moody && WaitForLeaving(b);
     EXPECT_EQ(Finish(b), 0);
     const std::string chat = Read(b, ChatLogName());
     const std::string seen = chat + "\n--- trace\n" + TraceOf(b);
@@ -57,6 +75,8 @@ TEST(PetTogether, ANewVessaBuysAToadlingAtTheMarketAndFindsItInItsPen) {
     // Bought once, in the market's own scene.
     EXPECT_LT(chat.find("A hedgehog weighs acorns on a leaf."), chat.find(kAcquiredToad)) << seen;
     EXPECT_EQ(chat.find(kAcquiredToad), chat.rfind(kAcquiredToad)) << seen;
+    ASSERT_TRUE(left) << seen;
+    EXPECT_EQ(SavedNickname(b, "Bryn"), "Sir Hopsalot th");
 }
 
 constexpr const char* kCampLine = "Dew hangs on every leaf.";
@@ -123,7 +143,8 @@ TEST(PetTogether, TheHostAddsNoForgedPet) {
 constexpr int kPetSlot = 4;
 constexpr const char* kRecalled = "Bryn has recalled the Moss Toad from battle!";
 
-bool BothHold(const Client& a, const Client& b, const std::string& file, const std::string& text, int limitMs) {
+bool BothHold(const Client& a, const Client& b, const std::string& file, const std::string& text,
+              int limitMs) {
     for (int round = 0; round < limitMs / kQuietMs; ++round) {
         if (Holds(Read(a, file), text) && Holds(Read(b, file), text)) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(kQuietMs));
@@ -147,7 +168,8 @@ void MakeTheGuestAToadOwnerOfLevel3(Client& b, int port) {
 }
 
 // The next start: the host camps once the guest is in the world (or it fights the toads alone);
-// the guest, back at the market's link, joins and calls its pet, then does what `then` says.
+// the guest, back at the market's link, joins and, asked for its first action, calls its pet, then
+// does what `then` says.
 void CampAndCallThePet(Client& a, Client& b, int port, const std::string& then) {
     const std::string hostScript = PlayNowScript() + PickWorldScript() + IncarnateScript("Alder") +
                                    WaitInTrace(IncarnatedLine("Bryn")) + WalkBy(kPaintMs, 0, kHostSouth) +
@@ -155,8 +177,8 @@ void CampAndCallThePet(Client& a, Client& b, int port, const std::string& then) 
     const std::string guestScript =
         PlayNowScript(WaitInFile(TraceFile(a), Screen(kStoryScreen))) + PickWorldScript() +
         IncarnateSavedScript() + WaitInFile(a.programFolder / ChatLogName(), kCampLine) +
-        JoinHostAt(1500, -kMarketDx, kHostSouth - kMarketDy) + ShowEquipment(7000) + PressPetButton(kPaintMs + 7000) +
-        then;
+        JoinHostAt(1500, -kMarketDx, kHostSouth - kMarketDy) + WaitInTrace(kTraceActionPrompt) +
+        ShowEquipment(kPaintMs) + PressPetButton(2 * kPaintMs) + then;
     Launch(a, kSerialA, hostScript, port, kTraceDispatch, kLogSettings);
     StartAgain(b, guestScript, port);
 }
@@ -171,12 +193,22 @@ bool PetShown(const Client& c) {
 std::string Seen(const Client& a, const Client& b, const kep_test::KepProcess& kep) {
     return "\n--- host chat\n" + Read(a, ChatLogName()) + "\n--- host battle\n" + Read(a, BattleLogName()) +
            "\n--- guest chat\n" + Read(b, ChatLogName()) + "\n--- guest battle\n" + Read(b, BattleLogName()) +
-           "\n--- host trace\n" + TraceOf(a) + "\n--- guest trace\n" + TraceOf(b) + "\n--- kep\n" + kep.Output();
+           "\n--- host trace\n" + TraceOf(a) + "\n--- guest trace\n" + TraceOf(b) + "\n--- kep\n" +
+           kep.Output();
 }
 
-// Off: the pet came on both sides in every run, but in 2 runs of 7 under load the guest's second
-// press, a second after the first, sent no recall and the toad fought on until it fell.
-TEST(PetTogether, DISABLED_TheGuestsToadComesIntoTheHostsFightAndIsRecalledOnBoth) {
+int PromptsOf(const Client& c) {
+    const std::string trace = TraceOf(c);
+    int n = 0;
+    for (std::size_t at = trace.find(kTraceActionPrompt); at != std::string::npos;
+         at = trace.find(kTraceActionPrompt, at + 1))
+        ++n;
+    return n;
+}
+
+// The pet button works only on the guest's turn, and the call spent the turn it came in: the
+// recall waits for the host's next prompt.
+TEST(PetTogether, TheGuestsToadComesIntoTheHostsFightAndIsRecalledOnBoth) {
     kep_test::KepProcess kep{{"/listen=0"}};
     ASSERT_GT(kep.Port(), 0);
     Client a, b;
@@ -184,12 +216,15 @@ TEST(PetTogether, DISABLED_TheGuestsToadComesIntoTheHostsFightAndIsRecalledOnBot
     CampAndCallThePet(a, b, kep.Port(), WaitForCue(b, "recall") + PressPetButton(kPaintMs));
     ASSERT_TRUE(a.child.Valid() && b.child.Valid());
     const bool came = Eventually([&] { return PetShown(a) && PetShown(b); }, 2 * kRunLimitMs);
-    if (came) Cue(b, "recall");
-    const bool recalled = came && BothHold(a, b, ChatLogName(), kRecalled, kRunLimitMs);
+    const int promptsThen = PromptsOf(b);
+    const bool prompted = came && Eventually([&] { return PromptsOf(b) > promptsThen; }, kRunLimitMs);
+    if (prompted) Cue(b, "recall");
+    const bool recalled = prompted && BothHold(a, b, ChatLogName(), kRecalled, kRunLimitMs);
     const std::string seen = Seen(a, b, kep);
     EXPECT_EQ(Finish(a), 0);
     EXPECT_EQ(Finish(b), 0);
     ASSERT_TRUE(came) << seen;
+    ASSERT_TRUE(prompted) << seen;
     ASSERT_TRUE(recalled) << seen;
     EXPECT_TRUE(Holds(TraceOf(a), "Client is asking to add pet 1 to the scene.")) << seen;
 }

@@ -107,8 +107,10 @@ std::optional<ParseError> ParseScript(std::string_view text, std::vector<ScriptE
         if (NextWord(rest) != "at") return fail("expected \"at <ms>\"");
         if (!Number(NextWord(rest), e.atMs) || e.atMs > kMaxAtMs) return fail("bad time");
         std::string verb = Lower(NextWord(rest));
-        if (verb == "click" || verb == "rclick") {
-            e.kind = verb == "click" ? ScriptEvent::Kind::kClick : ScriptEvent::Kind::kRightClick;
+        if (verb == "click" || verb == "rclick" || verb == "move") {
+            e.kind = verb == "click"    ? ScriptEvent::Kind::kClick
+                     : verb == "rclick" ? ScriptEvent::Kind::kRightClick
+                                        : ScriptEvent::Kind::kMove;
             if (!Number(NextWord(rest), e.x) || !Number(NextWord(rest), e.y) || e.x < 0 || e.y < 0)
                 return fail(verb + " needs <x> <y>");
         } else if (verb == "key") {
@@ -155,7 +157,8 @@ std::optional<ParseError> ParseScript(std::string_view text, std::vector<ScriptE
     };
     for (auto from = out.begin(); from != out.end();) {
         auto wait = std::find_if(from, out.end(), isWait);
-        std::stable_sort(from, wait, [](const ScriptEvent& a, const ScriptEvent& b) { return a.atMs < b.atMs; });
+        std::stable_sort(from, wait,
+                         [](const ScriptEvent& a, const ScriptEvent& b) { return a.atMs < b.atMs; });
         from = wait == out.end() ? wait : wait + 1;
     }
     return std::nullopt;

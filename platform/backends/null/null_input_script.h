@@ -5,8 +5,10 @@
 // times. "wait window "<text>"" and "wait file <path> "<text>"" hold the script until a shown
 // window (a dialog's title, a button, a static line) holds that text, or the file does; the times of the
 // lines after a wait count from the moment it was met, so a script follows what the program shows, not a
-// guess of how long it takes. "seed <n>" restarts the game's generator from n, so that the draws a step makes
-// (after clicks given at the same time) come out alike on every run, whatever drew before.
+// guess of how long it takes. "move <x> <y>" rests the pointer there, as a player hovers before a
+// click on a window that lights what lies under the pointer only when it paints. "seed <n>" restarts
+// the game's generator from n, so that the draws a step makes (after clicks given at the same time)
+// come out alike on every run, whatever drew before.
 
 #include <cstdint>
 #include <optional>
@@ -20,6 +22,7 @@ struct ScriptEvent {
     enum class Kind {
         kClick,
         kRightClick,
+        kMove,
         kKey,
         kText,
         kScreenshot,

@@ -183,6 +183,9 @@ void RunScriptEvent(const null_input::ScriptEvent& e) {
             null_backend::InjectMouse(null_backend::MouseAction::kRightDown, Point{e.x, e.y});
             null_backend::InjectMouse(null_backend::MouseAction::kRightUp, Point{e.x, e.y});
             break;
+        case Kind::kMove:
+            null_backend::InjectMouse(null_backend::MouseAction::kMove, Point{e.x, e.y});
+            break;
         case Kind::kKey:
             null_backend::InjectKey(e.vk, true);
             null_backend::InjectKey(e.vk, false);

@@ -58,6 +58,7 @@ TEST(InputScript, AMalformedLineIsNamedByItsNumber) {
         {"at 1 screenshot\n", 1},
         {"at 1 click -1 4\n", 1},
         {"at 1 rclick 5\n", 1},
+        {"at 1 move 5\n", 1},
         {"at 1 text \"a\"b\"\n", 1},
         {"at 1 skip\n", 1},
         {"at 1 skip -5\n", 1},
@@ -82,7 +83,8 @@ class ScriptedRunTest : public ::testing::Test {
 protected:
     explicit ScriptedRunTest(
         const char* text =
-            "at 300 click 20 30\nat 400 rclick 20 30\nat 600 key a\nat 700 text \"hi\"\nat 1000 quit\n") {
+            "at 200 move 40 50\nat 300 click 20 30\nat 400 rclick 20 30\nat 600 key a\nat 700 text \"hi\"\n"
+            "at 1000 quit\n") {
         // "@" stands for the test's own folder.
         std::string body = text;
         for (std::size_t at; (at = body.find('@')) != std::string::npos;) body.replace(at, 1, dir.Path());
@@ -104,10 +106,12 @@ protected:
 TEST_F(ScriptedRunTest, EventsArriveAtTheirTimesAndQuitEndsTheLoop) {
     Recorder w;
     ASSERT_TRUE(w.CreateEx(0, "", WS_POPUP | WS_VISIBLE, Rect{0, 0, 200, 200}, nullptr));
-    std::uint32_t clickAt = 0, rightClickAt = 0, keyAt = 0;
+    std::uint32_t moveAt = 0, clickAt = 0, rightClickAt = 0, keyAt = 0;
     std::string typed;
     Message m;
     while (GetMessage(m)) {
+        if (m.id == WM_MOUSEMOVE && moveAt == 0 && PointOf(m.lParam) == (Point{40, 50}))
+            moveAt = platform::clock::TickCount() - start;
         if (m.id == WM_LBUTTONDOWN) clickAt = platform::clock::TickCount() - start;
         if (m.id == WM_RBUTTONDOWN) rightClickAt = platform::clock::TickCount() - start;
         if (m.id == WM_KEYDOWN && m.wParam == 'A') keyAt = platform::clock::TickCount() - start;
@@ -115,6 +119,7 @@ TEST_F(ScriptedRunTest, EventsArriveAtTheirTimesAndQuitEndsTheLoop) {
         TranslateMessage(m);
         DispatchMessage(m);
     }
+    EXPECT_EQ(moveAt, 200u);
     EXPECT_EQ(clickAt, 300u);
     EXPECT_EQ(rightClickAt, 400u);
     EXPECT_EQ(keyAt, 600u);
