@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <string>
 
 #include "kep_fixture.h"
@@ -28,11 +29,6 @@ public:
     ~HeldPort() {
         if (fd_ >= 0) close(fd_);
     }
-    // Lets the port go, for a test that wants a free one.
-    void Release() {
-        close(fd_);
-        fd_ = -1;
-    }
     int Port() const { return port_; }
 
 private:
@@ -40,15 +36,31 @@ private:
     int port_ = 0;
 };
 
+// A port that is free now, below the range the system hands out for port 0 and outgoing calls, so
+// that no test running beside this one takes it between the probe and the server's listen.
+int FreePortBelowTheEphemeralRange() {
+    constexpr int kFirst = 20000, kSpan = 10000;
+    const int start = int(getpid() % kSpan);
+    for (int i = 0; i < kSpan; ++i) {
+        const int port = kFirst + (start + i) % kSpan;
+        const int fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(std::uint16_t(port));
+        const bool free = fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+        if (fd >= 0) close(fd);
+        if (free) return port;
+    }
+    return 0;
+}
+
 KepProcess::File SavedPort(int port) {
     return {"config/Quill Fen/Kep.ini", "[Settings]\nListen Port=" + std::to_string(port) + "\n"};
 }
 
 TEST(Headless, WithoutListenTheSavedPortAcceptsCalls) {
-    HeldPort probe;
-    ASSERT_GT(probe.Port(), 0);
-    const int port = probe.Port();
-    probe.Release();
+    const int port = FreePortBelowTheEphemeralRange();
+    ASSERT_GT(port, 0);
     KepProcess kep({}, {SavedPort(port)});
     ASSERT_EQ(kep.Port(), port) << kep.Output();
     EXPECT_NE(kep.Output().find("kep: no display, so calls are accepted at once on the saved port " +
