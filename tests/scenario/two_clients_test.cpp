@@ -114,7 +114,12 @@ void IncarnateAndDepart(kep_test::KepProcess& kep, Departure how) {
     ASSERT_TRUE(b.child.Valid());
     const bool met = WaitForTraces(a, IncarnatedLine("Bryn"), b, IncarnatedLine("Alder"));
     if (killed) {
+        // Lines B sent before it died may still be on their way through kep; A's clock jumps only
+        // once they are in, or they would count as B heard from after the jump.
         platform::process::Kill(b.child);
+        platform::process::Wait(b.child, kRunLimitMs);
+        b.child = {};
+        std::this_thread::sleep_for(std::chrono::milliseconds(kQuietMs));
         Cue(a, "killed");
     }
     const std::string gone =
