@@ -7,6 +7,7 @@
 #include "pets_fixture.h"
 #include "hero/hero_table.h"
 #include "platform/files.h"
+#include "platform/game_random.h"
 #include "play/combat/battle_logs.h"
 #include "play/combat/progression.h"
 #include "play/pets/pet_battle.h"
@@ -15,6 +16,7 @@
 #include "play/pets/pet_talk.h"
 #include "play/scene/scene_actors.h"
 #include "play/scene/scene_session.h"
+#include "session/packet_scene.h"
 #include "session/send_packet.h"
 #include "session/server_rules.h"
 #include "world/fixed_text.h"
@@ -57,6 +59,64 @@ TEST_F(PetBattle, ASummonedPetWalksInFromTheRightWithTheNewMaxima) {
     EXPECT_EQ(wolf.state, kPetRecalled);
     EXPECT_EQ(LivingMonsterActors(), 0);
     EXPECT_EQ(SentOf('A').size(), 1u);
+}
+
+TEST_F(PetBattle, TheButtonSaysWhyAPetCannotComeAndItMayComeOutOfTurn) {
+    Actor& mine = Scene().actors[FindSceneActor(kMe)];
+    const struct {
+        const char* what;
+        int hitPoints;
+        bool inScene, myTurn;
+        int petState;
+        int allowed;
+        const char* text;
+    } cases[] = {
+        {"dead", 0, true, true, kPetInPen, 0, "You're dead, so your pets won't obey you."},
+        {"on the map", 30, false, true, kPetInPen, 0, "Pets are afraid to come out on the map."},
+        {"fought", 30, true, true, kPetSummoned, 0, "The current pet has already fought in this scene."},
+        {"no pet", 30, true, true, kPetEmpty, 0, "You must first select a pet in the Dudurovove Training Center."},
+        {"out of turn", 30, true, false, kPetRecalled, 1,
+         "Bring the current pet into battle with you. (Wait for your turn.)"},
+    };
+    std::string text;
+    int recall = 0, myTurn = 0;
+    for (const auto& c : cases) {
+        Me().hitPoints = c.hitPoints;
+        Me().sceneHostSerial = c.inScene ? kMe : 0;
+        mine.actionStatus = c.myTurn ? kActorAwaitingChoice : kActorNoAction;
+        MakePet(0, kWolf, 3).state = c.petState;
+        EXPECT_EQ(GetPetButtonState(text, recall, myTurn), c.allowed) << c.what;
+        EXPECT_EQ(text, c.text) << c.what;
+        EXPECT_EQ(recall, 0) << c.what;
+    }
+    EXPECT_EQ(myTurn, 0);
+    ASSERT_GE(PetCommand(kPetSummon), 0);  // waiting for the turn does not forbid the summon
+    EXPECT_EQ(GetPetButtonState(text, recall, myTurn), 0);
+    EXPECT_EQ(text, "Recall your pet from battle and return it to the pen. (Wait for your turn.)");
+    EXPECT_EQ(recall, 1);
+}
+
+TEST_F(PetBattle, AVeryWildPetMayBreakLooseWhenCalled) {
+    const struct {
+        std::uint32_t seed;  // its first draw mod 100
+        bool breaksLoose;
+    } cases[] = {{19, true} /* 0 */, {1, false} /* 41 */};
+    for (const auto& c : cases) {
+        PetRecord& wolf = MakePet(0, kWolf, 3);
+        wolf.wild = 950000;
+        wolf.lazy = 500000;
+        platform::GameRand().Seed(c.seed);
+        const std::size_t before = ChatLog().size();
+        PetCommand(kPetSummon);
+        const bool said = ChatLog().find("Ysolde's pet Wolf has gone wild!", before) != std::string::npos;
+        EXPECT_EQ(said, c.breaksLoose) << c.seed;
+        EXPECT_EQ(Pet(0).state, c.breaksLoose ? kPetEmpty : kPetSummoned) << c.seed;
+        EXPECT_EQ(PetActor() >= 0, !c.breaksLoose) << c.seed;
+        if (!c.breaksLoose) {
+            EXPECT_EQ(wolf.lazy, 300000);
+        }
+    }
+    EXPECT_EQ(LivingMonsterActors(), 2);  // the one that broke loose stays, as a wild monster
 }
 
 TEST_F(PetBattle, TheBattleLogAnnouncesThePetOnceWithItsOwnLevel) {
@@ -236,6 +296,23 @@ TEST_F(PetBattle, ChatLinesAddressPetsByNickname) {
         EXPECT_EQ(ThePetWorld().currentSlot, c.current < 0 ? before : c.current) << c.line;
     }
     EXPECT_NE(ChatLog().find("yawwr!!"), std::string::npos);
+    pen.DestroyWindow();
+}
+
+TEST_F(PetBattle, TalkingToAnotherPetInAFightSwapsThemAndRunCallsItBack) {
+    CPetPenDlg pen;
+    LoadPetPenArt(pen);
+    CopyFixedText(MakePet(0, kWolf, 3).nickname, "Rex");
+    CopyFixedText(MakePet(1, kOwl, 3).nickname, "Hoot");
+    ASSERT_GE(PetCommand(kPetSummon), 0);
+    EXPECT_EQ(HandlePetChatCommand("hoot, bite"), 1);
+    EXPECT_EQ(Pet(0).state, kPetRecalled);
+    EXPECT_EQ(Pet(1).state, kPetSummoned);
+    ASSERT_GE(PetActor(), 0);
+    EXPECT_EQ(Scene().actors[PetActor()].monsterId, kOwl);
+    EXPECT_EQ(HandlePetChatCommand("Hoot, run!"), 1);
+    EXPECT_EQ(Pet(1).state, kPetRecalled);
+    EXPECT_EQ(LivingMonsterActors(), 0);
     pen.DestroyWindow();
 }
 
