@@ -16,6 +16,7 @@
 #include "play/pets/pet_talk.h"
 #include "play/scene/scene_actors.h"
 #include "play/scene/scene_session.h"
+#include "session/packet_dispatcher.h"
 #include "session/packet_scene.h"
 #include "session/send_packet.h"
 #include "session/server_rules.h"
@@ -239,6 +240,44 @@ TEST_F(PetBattle, TheAddPetMessageCarriesTheFieldsInTheirOrder) {
         at += std::size_t(f.digits);
     }
     EXPECT_EQ(at, payload.size());
+}
+
+TEST_F(PetBattle, TheHostReadsTheAddPetMessageBackFieldByField) {
+    Hero& bran = *FindOrAddHero(kBran, nullptr, nullptr);
+    bran.state = kHeroPresent;
+    bran.serial = kBran;
+    bran.level = 12;
+    ASSERT_GE(AddHeroActor(bran), 0);
+    Me().sceneHostSerial = kBran;  // a guest for the send
+    PetRecord& wolf = MakePet(0, kWolf, 3);
+    wolf.hitPoints = 20;
+    wolf.magicPoints = 4;
+    wolf.attack = DefaultMonsterAttack(3);
+    wolf.defense = DefaultMonsterDefense(3);
+    wolf.experience = 0xABCDE;
+    for (int i = 0; i < 5; ++i) wolf.abilities[i] = 11 * (i + 1);
+    wolf.reservedWord = 0x0BADF00D;
+    PetCommand(kPetSummon);
+    ASSERT_EQ(SentOf('K').size(), 1u);
+    const std::string line = SentOf('K')[0];
+
+    Me().sceneHostSerial = kMe;  // the same bytes arrive at Bran's host
+    const InPacket packet{line.c_str(), line.size(), 'K', kBran, 4, false, &bran, FindHeroBySerNum(kBran)};
+    EXPECT_TRUE(DispatchPacketType(packet));
+    const int slot = FindMyPetActor(kBran);
+    ASSERT_GE(slot, 0);
+    const Actor& a = Scene().actors[slot];
+    EXPECT_EQ(a.monsterId, kWolf);
+    EXPECT_EQ(a.level, 3);
+    EXPECT_EQ(a.hitPoints, 20);
+    EXPECT_EQ(a.maxHitPoints, DefaultMonsterHP(3));
+    EXPECT_EQ(a.magicPoints, 4);
+    EXPECT_EQ(a.maxMagicPoints, DefaultMonsterMP(3));
+    EXPECT_EQ(a.attack, wolf.attack);
+    EXPECT_EQ(a.defence, wolf.defense);
+    EXPECT_EQ(a.experience, 0xABCDE);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(a.abilities[i], wolf.abilities[i]) << i;  // same order in both
+    EXPECT_EQ(a.petWord, 0x0BADF00D);
 }
 
 TEST_F(PetBattle, TheHostRefusesForgedAndRepeatedPets) {
