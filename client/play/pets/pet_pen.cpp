@@ -9,7 +9,6 @@
 #include "core/debug_log.h"
 #include "platform/files.h"
 #include "play/pets/pet_state.h"
-#include "session/player_identity.h"
 #include "world/fixed_text.h"
 #include "world/game_tables.h"
 
@@ -27,7 +26,7 @@ void ZeroPen() {
 }
 
 // Pets never stay summoned from one run of the program to the next, and every pet belongs to the
-// player at this client, even in a vessa file brought from another.
+// vessa's player.
 void SettlePets(PetPen& pen, std::uint32_t ownerSerial) {
     for (PetRecord& pet : pen.pets) {
         TerminateFixedText(pet.name);
@@ -112,6 +111,6 @@ bool LoadPetPen(std::string_view herPath, std::string_view worldName, const Hero
             PrintChat(std::string("Your pets could not be loaded: ") + why + ".", kPetPenRefusedColour);
         }
     }
-    SettlePets(pen, PlayerSerial());
+    SettlePets(pen, vessa.serial);
     return good;
 }
