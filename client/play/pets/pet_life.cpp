@@ -132,7 +132,9 @@ void UpdatePetNeeds(PetRecord& pet, std::int32_t now) {
     }
     if (elapsed == 0) return;
     pet.lastTick = now;
-    if (pet.state == kPetInPen) pet.sleepy = Clamp(pet.sleepy + elapsed * kSleepPerSecond, 0, INT32_MAX);
+    std::int64_t sleepy = pet.sleepy;
+    if (pet.state == kPetInPen) sleepy += elapsed * kSleepPerSecond;
+    pet.sleepy = Clamp(sleepy, 0, INT32_MAX);
     if (pet.sleepy > kAsleepAbove) {
         pet.sleepy = std::min(pet.sleepy, kSleepyMax);
         std::int64_t r = pet.maxHitPoints / 60;
