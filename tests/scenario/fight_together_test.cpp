@@ -5,11 +5,9 @@
 // takes no reward from it; the same claim in the guest's name gives the host nothing either.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "../server/relay/kep_fixture.h"
@@ -36,20 +34,6 @@ constexpr const char* kBattleOver = "The battle is over";
 constexpr const char* kToadHurt = "Moss Toad loses";
 
 constexpr int kForgedWorth = 0x0777;
-
-std::string Read(const Client& c, const std::string& name) {
-    return test_support::ReadWholeFile(c.programFolder / name);
-}
-
-bool Holds(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
-
-int Count(const std::string& text, const std::string& part) {
-    int n = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-    return n;
-}
 
 // Nothing when the log names no reward.
 struct Earned {
@@ -134,13 +118,6 @@ int MonstersKilledIn(const std::string& profile) {
     return total;
 }
 
-// Polls (bounded) until both battle logs tell the end; the fight takes longer than one run limit.
-bool BothSeeTheEnd(const Client& a, const Client& b) {
-    return Eventually(
-        [&] { return Holds(Read(a, BattleLogName()), kBattleOver) && Holds(Read(b, BattleLogName()), kBattleOver); },
-        2 * kRunLimitMs);
-}
-
 // A won fight worth kForgedWorth gold and experience, with no shares.
 std::string ForgedReward() {
     char worth[16];
@@ -186,7 +163,8 @@ TEST(FightTogether, BothPeersSeeOneFightAlikeAndKeepWhatTheyEarn) {
         forger->Send(RawPeerLine('R', ForgedReward()));
         forger->Send(RawPeerLine('R', ForgedReward(), kSerialB));
     }
-    const bool ended = known && BothSeeTheEnd(a, b);
+    // The fight takes longer than one run limit.
+    const bool ended = known && BothHold(a, b, BattleLogName(), kBattleOver, 2 * kRunLimitMs);
     EXPECT_EQ(Finish(a), 0);
     EXPECT_EQ(Finish(b), 0);
 

@@ -4,12 +4,10 @@
 // refused.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 #include "../server/relay/kep_fixture.h"
 #include "evening_steps.h"
@@ -28,14 +26,6 @@ using namespace scenario;
 namespace fs = std::filesystem;
 
 const std::string kLogSettings = std::string(kChatLogOn) + kBattleLogOn;
-
-std::string Read(const Client& c, const std::string& name) {
-    return test_support::ReadWholeFile(c.programFolder / name);
-}
-
-bool Holds(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
 
 // The toad's nickname as the saved pen holds it; empty when the pen file cannot be read.
 std::string SavedNickname(const Client& c, const std::string& vessa) {
@@ -143,15 +133,6 @@ TEST(PetTogether, TheHostAddsNoForgedPet) {
 constexpr int kPetSlot = 4;
 constexpr const char* kRecalled = "Bryn has recalled the Moss Toad from battle!";
 
-bool BothHold(const Client& a, const Client& b, const std::string& file, const std::string& text,
-              int limitMs) {
-    for (int round = 0; round < limitMs / kQuietMs; ++round) {
-        if (Holds(Read(a, file), text) && Holds(Read(b, file), text)) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(kQuietMs));
-    }
-    return false;
-}
-
 // A pet must be below its owner's level, so the guest is a vessa that has fought before: it buys
 // its Toadling on a first start and leaves; its save is then raised to level 3.
 void MakeTheGuestAToadOwnerOfLevel3(Client& b, int port) {
@@ -198,12 +179,7 @@ std::string Seen(const Client& a, const Client& b, const kep_test::KepProcess& k
 }
 
 int PromptsOf(const Client& c) {
-    const std::string trace = TraceOf(c);
-    int n = 0;
-    for (std::size_t at = trace.find(kTraceActionPrompt); at != std::string::npos;
-         at = trace.find(kTraceActionPrompt, at + 1))
-        ++n;
-    return n;
+    return Count(TraceOf(c), kTraceActionPrompt);
 }
 
 // The pet button works only on the guest's turn, and the call spent the turn it came in: the

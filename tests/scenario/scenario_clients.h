@@ -235,6 +235,27 @@ inline std::string TraceOf(const Client& c) {
     return test_support::ReadWholeFile(TraceFile(c));
 }
 
+// A file of the client's program folder, whole (empty when missing).
+inline std::string Read(const Client& c, const std::string& name) {
+    return test_support::ReadWholeFile(c.programFolder / name);
+}
+
+inline bool Holds(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+inline int Count(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+// Polls (bounded) until the file of both clients' folders holds the text.
+inline bool BothHold(const Client& a, const Client& b, const std::string& file, const std::string& text,
+                     int limitMs = kRunLimitMs) {
+    return Eventually([&] { return Holds(Read(a, file), text) && Holds(Read(b, file), text); }, limitMs);
+}
+
 // Polls the trace files (bounded) until each holds its text.
 inline bool WaitForTraces(const Client& a, const std::string& inA, const Client& b, const std::string& inB) {
     return Eventually([&] {

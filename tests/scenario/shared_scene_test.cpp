@@ -4,9 +4,7 @@
 // the host's leaving sends the guest back to the map.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "../client/session/raw_peer_lines.h"
@@ -38,10 +36,6 @@ std::string Hex8(std::uint32_t v) {
 
 std::string Line(char type, std::uint32_t serial, const std::string& payload) {
     return std::string(":;o") + type + Hex8(serial) + "D" + payload;
-}
-
-std::string Read(const Client& c, const std::string& name) {
-    return test_support::ReadWholeFile(c.programFolder / name);
 }
 
 // The watcher's packets gathered so far, in order.

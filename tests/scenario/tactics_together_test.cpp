@@ -4,9 +4,7 @@
 // Each side is judged by its chat log and its own tactics file.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "../server/relay/kep_fixture.h"
@@ -27,16 +25,8 @@ constexpr const char* kBegun = "MVN Tactics Battle Begun by ME";
 // welcomes it into the camp.
 constexpr const char* kMapLoaded = "tactics map successfully loaded.";
 
-bool Holds(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
-
-std::string Read(const Client& c, const std::string& name) {
-    return test_support::ReadWholeFile(c.programFolder / name);
-}
-
 bool WaitInLog(const Client& c, const std::string& text) {
-    return Eventually([&] { return Read(c, ChatLogName()).find(text) != std::string::npos; });
+    return WaitForFileText(c.programFolder / ChatLogName(), text);
 }
 
 // Hosting asks that the player be online in the world: before, the Book's main button stays
@@ -69,20 +59,6 @@ constexpr const char* kJoinSeen = "Host saw Tactics join request from 00000222";
 constexpr int kBattleMs = 330000;
 constexpr char kPeerName[] = "Mallory";
 constexpr char kPeerNameAfter[] = "Mordred";
-
-std::size_t Count(const std::string& text, const std::string& part) {
-    std::size_t n = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-    return n;
-}
-
-bool BothInLogs(const Client& a, const Client& b, const std::string& text, int limitMs) {
-    for (int round = 0; round < limitMs / kQuietMs; ++round) {
-        if (Holds(Read(a, ChatLogName()), text) && Holds(Read(b, ChatLogName()), text)) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(kQuietMs));
-    }
-    return false;
-}
 
 using packet_test::Hex8;
 
@@ -132,7 +108,7 @@ TEST(TacticsTogether, TwoPlayersAndABotPlayToTheEndAndAForgedPeerChangesNothing)
     Launch(b, kSerialB, guestScript, kep.Port(), kTraceDispatch, kChatLogOn);
     ASSERT_TRUE(a.child.Valid() && b.child.Valid());
     // The battle takes a few of the bot's turns, each a walk and a blow for its nine pieces.
-    const bool begun = BothInLogs(a, b, "MVN Tactics Battle Beg", kRunLimitMs);
+    const bool begun = BothHold(a, b, ChatLogName(), "MVN Tactics Battle Beg", kRunLimitMs);
     // A third peer on the server forges tactics lines during the battle and after its end. Lines
     // arrive in order: once its new name shows, the forged lines before it were handled.
     auto peer = kep_test::Join(kep, "127.0.0.9");
@@ -142,11 +118,11 @@ TEST(TacticsTogether, TwoPlayersAndABotPlayToTheEndAndAForgedPeerChangesNothing)
         for (std::uint32_t claimed : {kRawPeerSerial, kSerialA})
             for (const std::string& line : ForgedTacticsLines(claimed)) peer->Send(line);
         peer->Send(RawPeerLine('3', PeerNamePayload(name)));
-        return BothInLogs(a, b, IncarnatedLine(name), kRunLimitMs);
+        return BothHold(a, b, ChatLogName(), IncarnatedLine(name), kRunLimitMs);
     };
     if (peer) peer->Send(RawPeerLine('0', ""));
     const bool metDuring = begun && forge(kPeerName);
-    const bool complete = begun && BothInLogs(a, b, kComplete, kBattleMs);
+    const bool complete = begun && BothHold(a, b, ChatLogName(), kComplete, kBattleMs);
     // Each books its results a moment after the end: its own losses or wins in its tactics file.
     const bool booked = complete && WaitForFileText(ArmyFile(a, "Alder"), "00000111-") &&
                         WaitForFileText(ArmyFile(b, "Bryn"), "00000222-");
@@ -167,12 +143,12 @@ TEST(TacticsTogether, TwoPlayersAndABotPlayToTheEndAndAForgedPeerChangesNothing)
 
     // One battle, one end, and the same winner on both sides.
     for (const std::string* chat : {&chatA, &chatB}) {
-        EXPECT_EQ(Count(*chat, kComplete), 1u) << *chat;
+        EXPECT_EQ(Count(*chat, kComplete), 1) << *chat;
         EXPECT_FALSE(Holds(*chat, std::string(kPeerName) + " is victorious!")) << *chat;
     }
     // The host launched it; the guest saw it begin once.
-    EXPECT_EQ(Count(chatA, kBegun), 1u) << chatA;
-    EXPECT_EQ(Count(chatB, "MVN Tactics Battle Begins!"), 1u) << chatB;
+    EXPECT_EQ(Count(chatA, kBegun), 1) << chatA;
+    EXPECT_EQ(Count(chatB, "MVN Tactics Battle Begins!"), 1) << chatB;
     const std::size_t winA = chatA.find(" is victorious!"), winB = chatB.find(" is victorious!");
     ASSERT_NE(winA, std::string::npos);
     ASSERT_NE(winB, std::string::npos);

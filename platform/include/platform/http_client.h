@@ -1,6 +1,7 @@
 #pragma once
 // One HTTP client for the whole game: a fetch runs on a worker thread of its own, judges the status
-// line, follows a bounded number of redirects and writes files through a partial file of its own, then a rename.
+// line, follows a bounded number of redirects and writes files through a partial file of its own,
+// then a rename.
 
 #include <cstdint>
 #include <functional>

@@ -1,5 +1,6 @@
 // One HTTP request over libcurl: every hop judged by its status line, redirects followed by hand so
-// their count, codes and targets stay under our rules, bodies written to a partial file of their own first.
+// their count, codes and targets stay under our rules, bodies written to a partial file of their own
+// first.
 
 #include "platform/http_client.h"
 
