@@ -49,6 +49,7 @@ constexpr std::size_t kFullStateLong = 84;
 constexpr std::size_t kFullStateLonger = 110;
 constexpr int kMapFlagArena = 4;
 constexpr std::int64_t kSecondsPerMinute = 60;
+constexpr int kIncarnationSoundId = 61;
 
 std::uint32_t Me() {
     return PlayerSerial();
@@ -111,7 +112,10 @@ void Announce(const InPacket& p, Hero& h, int state) {
     std::snprintf(line, sizeof line, format, name.c_str(), when.c_str(), id.c_str());
     TraceLog(kTraceDispatch, line);
     if (h.muted == 0) {
-        if (sound) PlaySoundByName(sound);
+        if (sound)
+            PlaySoundByName(sound);
+        else
+            PlaySoundId(kIncarnationSoundId, kSoundOnce, 0);
         PrintChat(line, ChatColour(kSystemChatColourSlot));
     }
     InvalidateMiniMap();
@@ -193,7 +197,8 @@ bool HandleName(const InPacket& p) {
     if (!name.empty() && (nameChanged || stateChanged)) Announce(p, h, h.state);
     // The greeting that answered its hello came while its world was loading and was dropped
     // there: now in the world, it hears where we stand, or it would not see us until we move.
-    if (stateChanged && h.state == kHeroPresent && !p.early && SessionPhase() >= kPhaseAnswers && IHaveAName())
+    if (stateChanged && h.state == kHeroPresent && !p.early && SessionPhase() >= kPhaseAnswers &&
+        IHaveAName())
         GreetPlayer(p.sender);
     if (!world.empty() && CurrentWorldName().empty()) {
         char line[kWorldFieldMax * 2 + 32];
