@@ -12,8 +12,8 @@
 #include "community/diary_pages.h"
 #include "community/guild_script.h"
 #include "community/pk_fight.h"
-#include "community/roster_menu.h"
 #include "community/popup_ticks.h"
+#include "community/roster_menu.h"
 #include "core/game_message_box.h"
 #include "core/main_frame.h"
 #include "core/window_positions.h"
@@ -21,9 +21,9 @@
 #include "frontend/level_titles.h"
 #include "frontend/shadow_text.h"
 #include "frontend/skin_categories.h"
-#include "frontend/view_panels.h"
 #include "frontend/vessa_names.h"
 #include "frontend/view_icons.h"
+#include "frontend/view_panels.h"
 #include "hero/hero.h"
 #include "hero/hero_table.h"
 #include "platform/clock.h"
@@ -189,7 +189,8 @@ bool CVessaDiaryDlg::OnInitDialog() {
         list->InsertColumn(1, "Vessa ID", platform::LVCFMT_LEFT, kVessaIdWidth);
         rowMarks_.Create(kIconStripSide, kIconStripSide, kIconMaskColour);
         platform::Surface marks;
-        if (platform::LoadBitmapResource(kDiaryMarksBitmapId, marks, &ClientResources())) rowMarks_.Add(marks);
+        if (platform::LoadBitmapResource(kDiaryMarksBitmapId, marks, &ClientResources()))
+            rowMarks_.Add(marks);
         list->SetImageList(&rowMarks_, platform::LVSIL_SMALL);
     }
     const std::pair<int, int> limits[] = {{kIdcDiaryName, kEditChars},

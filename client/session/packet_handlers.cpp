@@ -10,6 +10,7 @@
 #include "community/community_services.h"
 #include "community/roster.h"
 #include "core/app_state.h"
+#include "core/frame_services.h"
 #include "core/trace_log.h"
 #include "core/vessas_view.h"
 #include "frontend/hero_skin.h"
@@ -434,7 +435,7 @@ bool HandleChallenge(const InPacket& p) {
     std::int32_t b = r.Hex8(), c = r.Hex8(), d = r.Hex8();
     std::string text = r.Rest(kPacketTextMax);
     if (target == 0 || target != Me()) return true;
-    if (std::uint32_t(platform::clock::TickCount() - App().lastInputTick) > kIdleChallengeMs) return true;
+    if (IdleLongerThan(kIdleChallengeSeconds)) return true;
     const PkRules& rules = ServerPkRules();
     bool arena = GetCurrentMapFlags(kMapFlagArena) != 0;
     if ((rules.noPK || rules.arenaPK) && !arena) return true;

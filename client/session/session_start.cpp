@@ -9,6 +9,7 @@
 
 #include "core/debug_log.h"
 #include "core/frame_commands.h"
+#include "core/frame_services.h"
 #include "core/game_message_box.h"
 #include "core/game_messages.h"
 #include "core/main_frame.h"
@@ -172,7 +173,7 @@ std::intptr_t CMainFrame::OnOpenNetwork(std::uintptr_t, std::intptr_t) {
         link.passwordPending = false;
         ModalDialogOpen() = true;
         ClearServerRules();
-        ClearAdminMessages();
+        ClearServerMessages();
         UpdateBioMinutes();
         std::string mode = SessionModeWords()();
         std::int32_t opened = QFNOpenNetwork(Handle(), mode.c_str(), &ONCallback);
