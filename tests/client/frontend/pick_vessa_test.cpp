@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "world/options.h"
+
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -184,6 +186,19 @@ TEST_F(PickVessaTest, SelectionLoadsTheVessaOrRefusesItWithTheSagesWords) {
     EXPECT_FALSE(IsIncarnated());
     EXPECT_EQ(picker_.Card().MessageText(), "Pick a Vessa, then INCARNATE");
     EXPECT_EQ(picker_.Card().Values().name, "");
+}
+
+// The globe place the player set (a preference) goes with the vessa picked.
+TEST_F(PickVessaTest, APickedVessaTakesThePlayersGlobePlace) {
+    SaveVessa("Good");
+    ASSERT_TRUE(ClientSettings().WriteInt("Preferences", "worldLocation", 0x01230456));
+    LoadPreferences(ClientSettings());
+    picker_.ScanSavedVessas(kWorld);
+    Select(0);
+    ASSERT_TRUE(IsIncarnated());
+    EXPECT_EQ(LocalHero()->gaieaPosition, 0x01230456u);
+    ClientSettings().WriteInt("Preferences", "worldLocation", 0);
+    LoadPreferences(ClientSettings());
 }
 
 TEST_F(PickVessaTest, PurgeAsksThePasswordOnlyWhenTheVessaHasOne) {
