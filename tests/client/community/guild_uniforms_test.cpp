@@ -5,6 +5,7 @@
 #include <string>
 
 #include "box_answers.h"
+#include "community/browser_services.h"
 #include "community/fetch_file_dlg.h"
 #include "community/guild_results.h"
 #include "community/guild_script.h"
@@ -17,11 +18,10 @@
 #include "platform/clock.h"
 #include "platform/controls_list_view.h"
 #include "platform/files.h"
-#include "community/browser_services.h"
-#include "resources/menu_ids.h"
 #include "platform/null_backend.h"
 #include "platform/profile.h"
 #include "play/play_rules.h"
+#include "resources/menu_ids.h"
 #include "session/server_rules.h"
 #include "world/fixed_text.h"
 
@@ -81,7 +81,8 @@ TEST_F(UniformsTest, PuttingOnAUniformSendsItAndStoresTheGuildLists) {
         return false;
     };
     for (int i = 0; i < 3000 && !fetched(); ++i) platform::clock::Sleep(10);
-    EXPECT_TRUE(fetched()) << (Requests().empty() ? std::string("no request") : RequestLine(Requests().back()));
+    EXPECT_TRUE(fetched()) << (Requests().empty() ? std::string("no request")
+                                                  : RequestLine(Requests().back()));
 }
 
 // The war pages name the guild of the uniform worn and the world, as the guild script reads them.

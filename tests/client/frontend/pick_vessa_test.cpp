@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "world/options.h"
-
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -21,6 +19,7 @@
 #include "platform/path.h"
 #include "test_support.h"
 #include "world/game_tables.h"
+#include "world/options.h"
 #include "world/world_state.h"
 
 namespace {
