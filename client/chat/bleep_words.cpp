@@ -63,7 +63,7 @@ int EditBleeperWords(int mode, std::string_view word) {
 }
 
 int MatchRudeWordAt(std::string_view text) {
-    for (const char* word : kRudeWords)
+    for (const char* word : RudeWords())
         if (int n = MatchAt(text, word)) return n;
     return 0;
 }

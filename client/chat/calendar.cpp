@@ -40,7 +40,7 @@ constexpr HolidayRow kHolidays[kHolidayRows] = {
 };
 
 const HolidayRow* RowOf(int id) {
-    for (const HolidayRow& row : kHolidays)
+    for (const HolidayRow& row : HolidayTable())
         if (row.id == id) return &row;
     return nullptr;
 }
@@ -88,7 +88,7 @@ int GetHolidayState(int month, int day, int year, int weekday) {
     if (weekday == 0 && month == 6 && day >= 15 && day <= 21) return 17;
     if (weekday == 1 && month == 9 && day <= 7) return 20;
     if (weekday == 1 && month == 10 && day >= 8 && day <= 14) return 21;
-    for (const HolidayRow& row : kHolidays)
+    for (const HolidayRow& row : HolidayTable())
         if (row.month != 0 && row.month == month && row.day == day) return row.id;
     return 0;
 }

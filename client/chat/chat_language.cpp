@@ -34,7 +34,7 @@ std::span<const LanguageWeight> LanguageWeights() {
 std::int64_t LanguageScoreOf(std::string_view text) {
     std::int64_t sum = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        for (const LanguageWeight& row : kWeights) {
+        for (const LanguageWeight& row : LanguageWeights()) {
             if (StartsWithNoCase(text.substr(i), row.fragment)) {
                 sum += row.weight;
                 break;

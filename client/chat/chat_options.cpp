@@ -45,6 +45,10 @@ bool InPKAttackScene() {
 }
 }  // namespace
 
+void ResetChatFilters() {
+    for (int i = 0; i < kRewriteFilters; ++i) *RewriteFilterFlag(kCmdFirstRewrite + i) = 0;
+}
+
 std::int32_t* RewriteFilterFlag(int id) {
     ChatState& c = TheChatState();
     std::int32_t* flags[kRewriteFilters] = {&c.shakespearean, &c.leet, &c.pigLatin, &c.drunk};

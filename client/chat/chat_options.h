@@ -34,6 +34,8 @@ platform::Menu BuildChatOptionsMenu();
 void ShowChatOptionsMenu(int x, int y, platform::Window* from = nullptr);
 // The main frame's handler of one command 1181..1284.
 void RunChatOptionCommand(int id);
+// The four rewrite filters off (they start off with every run).
+void ResetChatFilters();
 // The rewrite-filter flag of command 1209..1212, else null.
 std::int32_t* RewriteFilterFlag(int id);
 

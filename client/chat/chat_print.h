@@ -19,5 +19,7 @@ int PrintChatAndSceneLine(std::string_view text, std::uint32_t colour, int alsoT
 void AddChatTextLine(std::string_view speaker, std::string_view text, std::uint32_t colour);
 // A line of the program in the system colour.
 void PrintChatLine(std::string_view text);
+// The line's %-codes replaced by their texts, leading blanks dropped (at most 8,000 characters).
+std::string ExpandChatCodes(const std::string& line);
 // The local vessa's name, "unincarnated" until one incarnates.
 std::string LocalDisplayName();

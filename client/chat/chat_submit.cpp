@@ -37,13 +37,6 @@ std::string CleanTypedLine(std::string_view typed) {
     return line;
 }
 
-std::string ExpandChatCodes(const std::string& line) {
-    std::vector<char> out(kExpandedChars + 1, 0);
-    ExpandPercentCodes(out.data(), line.c_str(), kExpandedChars);
-    out[kExpandedChars] = 0;
-    return std::string(out.data());
-}
-
 // Frame message 0x477 with the kind and a heap block that the frame frees.
 void PostChatLine(int kind, const std::string& line) {
     if (ChatPostTap()) ChatPostTap()(kind, line);
@@ -71,6 +64,13 @@ void SendWhisper(std::string_view text) {
     SendPacket('w', 0, std::int32_t(target), 0, 0, text);
 }
 }  // namespace
+
+std::string ExpandChatCodes(const std::string& line) {
+    std::vector<char> out(kExpandedChars + 1, 0);
+    ExpandPercentCodes(out.data(), line.c_str(), kExpandedChars);
+    out[kExpandedChars] = 0;
+    return std::string(out.data());
+}
 
 int CBottomView::SubmitChatInput() {
     std::string typed = input_.GetWindowText();

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "chat/chat_colours.h"
+#include "chat/chat_options.h"
 #include "chat/chat_pane.h"
 #include "chat/chat_print.h"
 #include "chat/chat_services.h"
@@ -18,8 +19,8 @@
 #include "community/community_services.h"
 #include "community/roster.h"
 #include "core/frame_services.h"
-#include "core/help_file.h"
 #include "core/game_messages.h"
+#include "core/help_file.h"
 #include "core/main_frame.h"
 #include "core/password_dialog.h"
 #include "core/vessas_view.h"
@@ -29,7 +30,6 @@
 #include "hero/hero_setup.h"
 #include "hero/hero_table.h"
 #include "minigames/minigame_services.h"
-#include "qfnet_exports.h"
 #include "platform/clock.h"
 #include "platform/game_random.h"
 #include "play/combat/battle_rewards.h"
@@ -38,14 +38,15 @@
 #include "play/map/map_state.h"
 #include "play/play_rules.h"
 #include "play/play_windows.h"
+#include "qfnet_exports.h"
 #include "session/chat_rules.h"
 #include "session/packet_scene.h"
 #include "session/packet_stats.h"
 #include "session/peer_session.h"
 #include "session/send_packet.h"
+#include "sound/sound_tables.h"
 #include "sound/sound_window.h"
 #include "sound/volume_dialog.h"
-#include "sound/sound_tables.h"
 #include "world/game_tables.h"
 #include "world/options.h"
 
@@ -251,8 +252,9 @@ void OpenMiniGame(int n) {
 void ShowVolumeWindow() {
     CMainFrame* frame = MainFrame();
     if (!frame || !frame->VolumeDialog().IsWindow()) return;
+    // Open plays the opening sound, puts the window back where it was and loads the sliders.
+    frame->VolumeDialog().Open();
     frame->VolumeDialog().ShowWindow(platform::SW_RESTORE);
-    frame->VolumeDialog().LoadSliders();
 }
 
 template <class Run>
@@ -514,11 +516,14 @@ int SecondHalf(std::string& line, SlashMatch m) {
         return 1;
     }
     if (m.Word("monsters")) {
-        Toggle(TheMapView().monsterOverlay);
+        // The cheat gate of the command: it lets the display through without asking.
+        int cheat = 0;
+        if (AllowMonsterDisplay(&cheat)) Toggle(TheMapView().monsterOverlay);
         return 1;
     }
     if (m.Prefix("help")) {
-        ShowHelpKeyword(MainFrame(), m.rest.size() >= kHelpPrefixChars + 1 ? m.rest.substr(kHelpPrefixChars) : "");
+        ShowHelpKeyword(MainFrame(),
+                        m.rest.size() >= kHelpPrefixChars + 1 ? m.rest.substr(kHelpPrefixChars) : "");
         return 1;
     }
     if (m.Word("element")) {

@@ -18,6 +18,7 @@
 #include "session/player_identity.h"
 #include "session/send_packet.h"
 #include "session/server_rules.h"
+#include "session/session_start.h"
 #include "world/fixed_text.h"
 #include "world/game_tables.h"
 #include "world/game_text.h"
@@ -27,8 +28,6 @@ namespace {
 
 constexpr std::int32_t kModderFlag = 1 << 1;
 constexpr std::uint32_t kGuildScoringMapFlag = 16;
-constexpr int kNetworkLan = 3;
-constexpr int kNetworkGameServer = 4;
 constexpr int kReportingScoreMessage = 90;
 constexpr std::uint32_t kSystemChatColour = 0;
 constexpr int kHaloUnit = 1000;
@@ -147,9 +146,9 @@ std::uint32_t& GuildResultsDueTick() {
 
 void UploadGuildResults() {
     std::uint32_t& due = GuildResultsDueTick();
-    int network = SessionNetworkType();
     const Hero* me = LocalHero();
-    if (due == 0 || (network != kNetworkLan && network != kNetworkGameServer) || me == nullptr) return;
+    // Results go up only from sessions over a LAN or a game server.
+    if (due == 0 || !IsServerSession() || me == nullptr) return;
     std::string head = "desc=" + GuildEncode(DescribeHeroForGuild(*me)) +
                        "&stat=" + GuildEncode(DescribeKillStats(*me)) + NameField(*me);
     platform::WindowHandle frame = MainFrame() ? MainFrame()->Handle() : platform::kNoWindow;

@@ -73,6 +73,10 @@ std::int32_t& HeroAggressiveness(Hero& hero) {
     return WordRef(hero, kAggressivenessWord);
 }
 
+std::int32_t& HeroBravery(Hero& hero) {
+    return hero.fleeScore;
+}
+
 std::int32_t& HeroLastPkChallenge(Hero& hero) {
     return WordRef(hero, kLastChallengeWord);
 }

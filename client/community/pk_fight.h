@@ -33,6 +33,8 @@ PKWeariness& ThePKWeariness();
 // Hero words the challenge keeps: the aggressiveness counter and the last challenge made.
 std::int32_t& HeroAggressiveness(Hero& hero);
 std::int32_t& HeroLastPkChallenge(Hero& hero);
+// The bravery value: the flee score that running from a fight lowers.
+std::int32_t& HeroBravery(Hero& hero);
 
 // 1 refuses the attack (still weary), 0 lets it go on.
 int CheckPKWeariness();

@@ -11,7 +11,9 @@
 #include "community/community_services.h"
 #include "community/diary_pages.h"
 #include "community/guild_script.h"
+#include "community/pk_fight.h"
 #include "community/popup_ticks.h"
+#include "community/roster_menu.h"
 #include "core/game_message_box.h"
 #include "core/main_frame.h"
 #include "core/window_positions.h"
@@ -19,9 +21,9 @@
 #include "frontend/level_titles.h"
 #include "frontend/shadow_text.h"
 #include "frontend/skin_categories.h"
-#include "frontend/view_panels.h"
 #include "frontend/vessa_names.h"
 #include "frontend/view_icons.h"
+#include "frontend/view_panels.h"
 #include "hero/hero.h"
 #include "hero/hero_table.h"
 #include "platform/clock.h"
@@ -35,12 +37,17 @@
 #include "qfnet_exports.h"
 #include "resources/client_resources.h"
 #include "session/known_players.h"
+#include "session/server_rules.h"
 #include "sound/sound_tables.h"
 #include "world/book_of_options.h"
 #include "world/fixed_text.h"
+#include "world/game_tables.h"
 #include "world/options.h"
 
 namespace {
+// The equipment kinds the statistics list after the weapon in hand, in their order.
+constexpr int kDiaryEquipKinds[] = {10, 11, 21, 22, 23, 20};
+constexpr int kFirstEquipKind = 10;
 constexpr char kPlacementKey[] = "VessaDiary";
 constexpr int kYesNoBox = 4;
 constexpr int kYes = 6;
@@ -182,7 +189,8 @@ bool CVessaDiaryDlg::OnInitDialog() {
         list->InsertColumn(1, "Vessa ID", platform::LVCFMT_LEFT, kVessaIdWidth);
         rowMarks_.Create(kIconStripSide, kIconStripSide, kIconMaskColour);
         platform::Surface marks;
-        if (platform::LoadBitmapResource(kDiaryMarksBitmapId, marks, &ClientResources())) rowMarks_.Add(marks);
+        if (platform::LoadBitmapResource(kDiaryMarksBitmapId, marks, &ClientResources()))
+            rowMarks_.Add(marks);
         list->SetImageList(&rowMarks_, platform::LVSIL_SMALL);
     }
     const std::pair<int, int> limits[] = {{kIdcDiaryName, kEditChars},
@@ -242,6 +250,7 @@ std::intptr_t CVessaDiaryDlg::WindowProc(std::uint32_t message, std::uintptr_t w
             auto* list = Item<platform::ListView>(kIdcDiaryList);
             if (n->hdr.code == platform::NM_CLICK && list && n->iItem >= 0)
                 SelectName(list->GetItemText(n->iItem, 0), std::uint32_t(list->GetItemData(n->iItem)));
+            if (n->hdr.code == platform::NM_RCLICK && list && n->iItem >= 0) OnRowRightClick(n->iItem);
             if (n->hdr.code == platform::LVN_COLUMNCLICK) {
                 sortColumn_ = n->iSubItem;
                 RefreshDiaryList();
@@ -252,6 +261,21 @@ std::intptr_t CVessaDiaryDlg::WindowProc(std::uint32_t message, std::uintptr_t w
             break;
     }
     return platform::Dialog::WindowProc(message, wParam, lParam);
+}
+
+void CVessaDiaryDlg::OnRowRightClick(int row) {
+    auto* list = Item<platform::ListView>(kIdcDiaryList);
+    std::string name = list->GetItemText(row, 0);
+    std::uint32_t serial = std::uint32_t(list->GetItemData(row));
+    // The entries act on the selected row: the clicked one.
+    list->SetItemState(-1, 0, platform::LVIS_SELECTED);
+    list->SetItemState(row, platform::LVIS_SELECTED, platform::LVIS_SELECTED);
+    SelectName(name, serial);
+    platform::Menu menu;
+    menu.AppendMenu(platform::MF_STRING, kCmdDiaryDelete, "Delete this entry");
+    menu.AppendMenu(platform::MF_STRING, kCmdDiaryPruneAll, "Prune ALL but newest entries...");
+    menu.AppendMenu(platform::MF_SEPARATOR);
+    BuildPlayerMenu(serial, name, &menu);
 }
 
 int CVessaDiaryDlg::InsertRow(std::string_view name, std::uint32_t serial, int at) {
@@ -420,13 +444,21 @@ void CVessaDiaryDlg::ShowDiaryStats(const std::string& page) {
     auto bio = [&](int id) { return GetDlgItemText(id).substr(0, kBioShownChars); };
     stats += "\r\n--- BIO ---\r\nName: " + bio(kIdcDiaryName) + "\r\nAlias: " + bio(kIdcDiaryAlias) +
              "\r\nEmail: " + bio(kIdcDiaryEmail) + "\r\nLoc: " + bio(kIdcDiaryLoc) + "\r\n";
+    if (MyRights() != 0) stats += "\r\nGag:" + std::to_string(get("hGag")) + "\r\n";
     int slot = FindHeroBySerNum(serial_);
     if (slot >= 0) {
-        const Hero& h = HeroTable()[slot];
+        Hero& h = HeroTable()[slot];
         std::int64_t ratio = 0;
         int tier = 0;
         stats += std::string("\r\n--- KARMA ---\r\nLanguage: ") + GetLanguageRating(h, ratio, tier) +
+                 "\r\nAgressiveness: " + std::to_string(HeroAggressiveness(h) + 1) +
+                 "\r\nBravery: " + std::to_string(HeroBravery(h) + 1) +
                  "\r\nBirth Vessa ID: " + FormatBirthVessaId(std::int32_t(h.creatorSerial)) + "\r\n";
+        stats += "\r\n--- EQUIP (if known) ---\r\n";
+        std::vector<int> shown = {h.handInUse};
+        for (int kind : kDiaryEquipKinds) shown.push_back(h.equipped[kind - kFirstEquipKind]);
+        for (int item : shown)
+            if (item != 0) stats += std::string(GetItemName(item)) + "\r\n";
     }
     SetDlgItemText(kIdcDiaryStats, stats);
     guildId_ = get("gID");

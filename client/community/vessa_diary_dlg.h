@@ -71,6 +71,8 @@ private:
     void LoadPicture(const std::string& fallback);
     int InsertRow(std::string_view name, std::uint32_t serial, int at);
     void OnPaint();
+    // The row's menu: its own two entries above the player menu of that page.
+    void OnRowRightClick(int row);
     void EnableEdits();
     std::string name_;
     std::uint32_t serial_ = 0;

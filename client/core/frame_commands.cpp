@@ -171,7 +171,7 @@ bool RunQuestEditorCommand(CMainFrame& frame, int id) {
 bool RunGuildCommand(CMainFrame& frame, int id) {
     for (const GuildPage& page : kGuildWarPages) {
         if (page.command != id) continue;
-        if (frame.GuildWars().IsWindow()) ShowGuildPage(page.action);
+        if (frame.GuildWars().IsWindow()) OpenGuildPage(page.action);
         return true;
     }
     switch (id) {

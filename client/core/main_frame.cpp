@@ -32,6 +32,7 @@
 #include "resources/client_menus.h"
 #include "resources/client_resources.h"
 #include "resources/menu_ids.h"
+#include "session/file_transfer_tables.h"
 #include "session/packet_stats.h"
 #include "session/session_services.h"
 #include "session/udp_file_socket.h"
@@ -104,15 +105,17 @@ CMainFrame::CMainFrame() {
     // A failed scene block leaves the scene code without its state; everything else runs.
     sceneBlock_.reset(new (std::nothrow) std::uint8_t[kSceneBlockBytes]());
     SceneSlot() = sceneBlock_.get();
-    ResetPacketStats();
+    ResetChatFilters();
     ResetSessionState();
     platform::SeedGameRandFromClock();
     alreadyLeft = 0;
     for (auto& field : handshakeFields) field = 0;
     ClearSoundTable();
-    LoadCustomColors();
+    ResetFileTransfers();
     giveAmount = 100;
     pumpIdle = 1;
+    ResetPacketStats();
+    LoadCustomColors();
 }
 
 CMainFrame::~CMainFrame() {

@@ -28,8 +28,6 @@ namespace {
 
 constexpr int kMapCentre = 128 * 256;  // 1/256 map units
 constexpr int kIncarnateSound = 82;
-constexpr int kFirstLoadedHotKey = 5;
-constexpr int kLastLoadedHotKey = 12;
 constexpr int kOptionHotKeyPopup = 0;   // "Show Hot-Key popup window while in scenes."
 constexpr int kOptionHotKeyStrip = 32;  // "Show Hot-Key button bar while in scenes."
 constexpr int kControlsHelpCommand = 32774;
@@ -68,10 +66,7 @@ public:
         TraceLog(kTraceBanner, "I am incarnating into the world now.");
         Hero& hero = Local();
         WriteSerNumInfo(PlayerSerial(), kLastIncarnationKey, FixedText(hero.name));
-        for (int key = kFirstLoadedHotKey; key <= kLastLoadedHotKey; ++key) {
-            const HeroHotKey& entry = hero.hotKeys[key - 1];
-            view_.HotKeyEntries().UpdateKeyEntry(key, entry.kind, entry.value);
-        }
+        view_.RefreshHotKeysDialog();
         RecordWorldTravel(WorldCrc());
     }
     void GoToVessaLink() override {

@@ -27,6 +27,7 @@
 #include "session/player_identity.h"
 #include "sound/sound_tables.h"
 #include "world/art_path.h"
+#include "world/options.h"
 #include "world/quest_reader.h"
 #include "world/world_state.h"
 
@@ -317,6 +318,7 @@ void CWndPickVessa::OnSelectVessa() {
         Ask(refusal, kBlindSageCaption, platform::MB_OK);
         return;
     }
+    local->gaieaPosition = std::uint32_t(Prefs().worldLocation);
     local->worldCrc = TheQuestFile().worldCrc;
     local->minutesPlayed = PlayerMinutesPlayed();
     local->lastHeardTick = platform::clock::TickCount();

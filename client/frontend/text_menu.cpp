@@ -24,7 +24,7 @@ constexpr int kWobbleY = 5;
 constexpr int kWobbleX = 10;
 constexpr int kRiseDivisor = -50;
 constexpr int kMenuFontTenths = 100;
-constexpr int kEndSoundFirst = 1;  // fixed sounds 5 to 11 are "chirp1.wav" to "chirp7.wav"
+constexpr int kEndSoundFirst = 5;  // the fixed sounds 5 to 11, "chirp1.wav" to "chirp7.wav"
 constexpr int kEndSoundCount = 7;
 
 std::array<TextMenuItem, kTextMenuItemCount>& Items() {
@@ -64,7 +64,7 @@ int AdvanceTextMenuItem(int slot, std::uint32_t t) {
         if (item.flags & kTextEndSound) {
             item.flags &= ~std::uint32_t(kTextEndSound);
             int n = kEndSoundFirst + platform::GameRand().Next() % kEndSoundCount;
-            PlaySoundByName("chirp" + std::to_string(n) + ".wav");
+            PlaySoundId(n, kSoundOnce, 0);
         }
     }
     return item.state;

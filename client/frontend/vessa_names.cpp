@@ -1,10 +1,13 @@
 #include "frontend/vessa_names.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "chat/bleep_words.h"
 #include "hero/hero_table.h"
+#include "world/options.h"
 
 namespace {
 
@@ -15,7 +18,8 @@ constexpr int kPunctuationAllowance = 4;
 constexpr std::string_view kReplacedCharacters = "\"#&*,/:<=>?[\\]|";
 constexpr std::string_view kReservedNames[] = {"Tobrin", "Uncle Brev"};
 
-std::uint32_t gameMasterSerial = 0;
+constexpr char kGameMasterSection[] = "Preferences";
+constexpr char kGameMasterKey[] = "gameMasterSerial";
 
 bool IsLetter(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
@@ -75,16 +79,15 @@ int ValidateVessaName(std::string& text) {
         return Refuse(text, "Too Much Punctuation!");
     if (FindBleepWord(text) > 0) return Refuse(text, "Too Naughty!");
     const Hero* local = LocalHero();
-    const bool gameMaster = gameMasterSerial != 0 && local && local->serial == gameMasterSerial;
+    const std::uint32_t master = GameMasterSerial();
+    const bool gameMaster = master != 0 && local && local->serial == master;
     for (std::string_view reserved : kReservedNames)
         if (!gameMaster && EqualsIgnoringCase(text, reserved)) return Refuse(text, "Reserved Name");
     return 0;
 }
 
-void SetGameMasterSerial(std::uint32_t serial) {
-    gameMasterSerial = serial;
-}
-
 std::uint32_t GameMasterSerial() {
-    return gameMasterSerial;
+    // Written as a serial is: 8 hexadecimal digits.
+    std::string text = ClientSettings().GetString(kGameMasterSection, kGameMasterKey, "");
+    return std::uint32_t(std::strtoul(text.c_str(), nullptr, 16));
 }

@@ -12,6 +12,6 @@ int TrimName(std::string& text);
 int TrimName(char* text);
 // 0 when the name may be used; otherwise 1 with the text replaced by the reason.
 int ValidateVessaName(std::string& text);
-// The serial that may use the reserved names; 0 (the default) lets none.
-void SetGameMasterSerial(std::uint32_t serial);
+// The serial that may use the reserved names: the setting Preferences/gameMasterSerial (hex);
+// 0, the default, lets none.
 std::uint32_t GameMasterSerial();

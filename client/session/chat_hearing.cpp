@@ -2,11 +2,15 @@
 #include <cctype>
 #include <string>
 
+#include "chat/aliases.h"
+#include "chat/chat_pane.h"
+#include "chat/chat_print.h"
 #include "core/game_messages.h"
 #include "core/main_frame.h"
 #include "hero/hero_table.h"
 #include "platform/clock.h"
 #include "session/session_services.h"
+#include "sound/sound_tables.h"
 #include "world/fixed_text.h"
 #include "world/options.h"
 
@@ -20,6 +24,7 @@ constexpr int kOnMyMapViewWord = 413;
 constexpr int kAwayColourSlot = 3;
 constexpr std::uintptr_t kAwayChatKind = 4;
 constexpr char kDefaultAwayText[] = "I am away from keyboard.";
+constexpr int kAwaySoundId = 65;
 
 std::uint32_t& AwayReplyTick() {
     static std::uint32_t tick = 0;
@@ -69,11 +74,18 @@ int IsChatHeard(int kind, const Hero& sender, std::string_view text) {
 }
 
 void AnnounceAway(const Hero&, std::string_view) {
-    // Game sound 65 plays here once sound ids are built.
+    PlaySoundId(kAwaySoundId, kSoundOnce, 0);
     CMainFrame* frame = MainFrame();
     const Hero* me = LocalHero();
     if (!IsLocalPlayerAfk() || !frame || !ChatPaneExists() || !me) return;
     std::string text = AwayMessage().empty() ? std::string(kDefaultAwayText) : AwayMessage();
+    // A "/name=value" away text would store an alias on every reply: only a use is expanded.
+    if (text.substr(0, text.find(' ')).find('=') == std::string::npos) {
+        std::string expanded = text;
+        if (ExpandAlias(expanded, kChatWorkChars) == kAliasExpanded) text = expanded;
+    }
+    text = ExpandChatCodes(text);
+    if (text.empty()) return;
     AddChatTextLine(FixedText(me->name), text, ChatColour(kAwayColourSlot));
     // Kind 4 carries no heap block: the text stays here until the frame has sent it (one reply in 30 s).
     static std::string posted;

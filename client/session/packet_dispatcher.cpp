@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/frame_services.h"
 #include "core/main_frame.h"
 #include "core/trace_log.h"
 #include "hero/hero_table.h"
@@ -95,7 +96,7 @@ int analyzePacket(char* line, std::int32_t length, std::int32_t peerIndex) {
         return 0;
     }
     CMainFrame* frame = MainFrame();
-    if (frame == nullptr || frame->nameState < 0 || length < std::int32_t(kPacketHeaderLength) ||
+    if (frame == nullptr || GetNameState() < 0 || length < std::int32_t(kPacketHeaderLength) ||
         std::strncmp(line + 1, kPacketTag, 2) != 0)
         return 0;
 

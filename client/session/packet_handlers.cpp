@@ -10,6 +10,7 @@
 #include "community/community_services.h"
 #include "community/roster.h"
 #include "core/app_state.h"
+#include "core/frame_services.h"
 #include "core/trace_log.h"
 #include "core/vessas_view.h"
 #include "frontend/hero_skin.h"
@@ -49,6 +50,7 @@ constexpr std::size_t kFullStateLong = 84;
 constexpr std::size_t kFullStateLonger = 110;
 constexpr int kMapFlagArena = 4;
 constexpr std::int64_t kSecondsPerMinute = 60;
+constexpr int kIncarnationSoundId = 61;
 
 std::uint32_t Me() {
     return PlayerSerial();
@@ -111,7 +113,10 @@ void Announce(const InPacket& p, Hero& h, int state) {
     std::snprintf(line, sizeof line, format, name.c_str(), when.c_str(), id.c_str());
     TraceLog(kTraceDispatch, line);
     if (h.muted == 0) {
-        if (sound) PlaySoundByName(sound);
+        if (sound)
+            PlaySoundByName(sound);
+        else
+            PlaySoundId(kIncarnationSoundId, kSoundOnce, 0);
         PrintChat(line, ChatColour(kSystemChatColourSlot));
     }
     InvalidateMiniMap();
@@ -193,7 +198,8 @@ bool HandleName(const InPacket& p) {
     if (!name.empty() && (nameChanged || stateChanged)) Announce(p, h, h.state);
     // The greeting that answered its hello came while its world was loading and was dropped
     // there: now in the world, it hears where we stand, or it would not see us until we move.
-    if (stateChanged && h.state == kHeroPresent && !p.early && SessionPhase() >= kPhaseAnswers && IHaveAName())
+    if (stateChanged && h.state == kHeroPresent && !p.early && SessionPhase() >= kPhaseAnswers &&
+        IHaveAName())
         GreetPlayer(p.sender);
     if (!world.empty() && CurrentWorldName().empty()) {
         char line[kWorldFieldMax * 2 + 32];
@@ -429,7 +435,7 @@ bool HandleChallenge(const InPacket& p) {
     std::int32_t b = r.Hex8(), c = r.Hex8(), d = r.Hex8();
     std::string text = r.Rest(kPacketTextMax);
     if (target == 0 || target != Me()) return true;
-    if (std::uint32_t(platform::clock::TickCount() - App().lastInputTick) > kIdleChallengeMs) return true;
+    if (IdleLongerThan(kIdleChallengeSeconds)) return true;
     const PkRules& rules = ServerPkRules();
     bool arena = GetCurrentMapFlags(kMapFlagArena) != 0;
     if ((rules.noPK || rules.arenaPK) && !arena) return true;

@@ -18,7 +18,7 @@ inline constexpr std::size_t kGiftCodeMax = 259;
 inline constexpr std::size_t kGuildNameMax = 15;
 inline constexpr std::size_t kActorTextMax = 31;
 inline constexpr std::size_t kPacketTextMax = kPacketBufferBytes;
-inline constexpr std::uint32_t kIdleChallengeMs = 120000;
+inline constexpr int kIdleChallengeSeconds = 120;
 
 // A reader at the packet's payload.
 inline PacketReader Payload(const InPacket& p) {

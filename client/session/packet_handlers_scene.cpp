@@ -426,7 +426,7 @@ bool HandleActorSays(const InPacket& p) {
     Actor* a = SceneActor(slot);
     if (!a) return true;
     SetActorBubble(*a, text, colour);
-    PrintChat(std::string(FixedText(a->name)) + ": " + text, colour);
+    PrintActorChat(a, text, colour);
     return true;
 }
 

@@ -29,6 +29,7 @@
 namespace {
 
 constexpr std::uint32_t kSerialHighBit = 0x40000000u;
+constexpr int kLeavingSoundId = 1;
 constexpr const char* kWeekdays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 
 std::string TimeText() {
@@ -58,7 +59,9 @@ void QuitWorld(int silent) {
     }
     ResetSessionState();
     CloseChannels(silent);
-    if (!silent && frame->OnOpenNetwork() == 0 && view) view->SetGameMode(kModeMainMenu);
+    if (silent) return;
+    if (view) view->ShowScanningMessage();
+    if (frame->OnOpenNetwork() == 0 && view) view->SetGameMode(kModeMainMenu);
 }
 
 }  // namespace
@@ -84,7 +87,10 @@ std::string FormatVessaId(std::uint32_t serial) {
 void PlayerLeft(std::uint32_t serial, int reason) {
     // A good-bye from nobody we know makes no slot and says nothing.
     int slot = FindHeroBySerNum(serial);
-    if (slot <= kLocalHeroSlot) return;
+    if (slot <= kLocalHeroSlot) {
+        RedrawGaieaWindow();
+        return;
+    }
     Hero& h = HeroTable()[slot];
     if (const Hero* me = LocalHero()) {
         if (me->partyLeaderSerial == serial) JoinParty(0);
@@ -101,6 +107,7 @@ void PlayerLeft(std::uint32_t serial, int reason) {
     ClearHero(slot);
     if (Actor* actor = SceneActor(FindSceneActor(serial))) ClearActor(*actor);
     InvalidateMiniMap();
+    RedrawGaieaWindow();
 }
 
 void QuitGame(int silent) {
@@ -161,8 +168,9 @@ std::intptr_t CMainFrame::OnLeave(std::uintptr_t silent, std::intptr_t) {
             return 0;
         if (View()) View()->CloseAllPanels(true);
         Invalidate();
-        // Game sound 1 plays here once sound ids are built.
+        PlayMidi("");
         StopAllSounds();
+        PlaySoundId(kLeavingSoundId, kSoundOnce, 0);
     }
     QuitWorld(1);
     CloseChannels(1);

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "core/debug_log.h"
+#include "core/frame_commands.h"
+#include "core/frame_services.h"
 #include "core/game_message_box.h"
 #include "core/game_messages.h"
 #include "core/main_frame.h"
@@ -20,6 +22,7 @@
 #include "platform/files.h"
 #include "platform/process.h"
 #include "play/play_rules.h"
+#include "play/script/text_helpers.h"
 #include "qfnet_exports.h"
 #include "session/known_players.h"
 #include "session/peer_session.h"
@@ -28,7 +31,6 @@
 #include "session/session_leave.h"
 #include "session/session_services.h"
 #include "session/udp_file_socket.h"
-#include "play/script/text_helpers.h"
 #include "world/fixed_text.h"
 #include "world/options.h"
 
@@ -122,6 +124,11 @@ void ApplyIdleRule() {
     }
 }
 
+// The page is a setting: only a web address is opened, never a file or a program.
+bool IsDownloadPageSafe(std::string_view page) {
+    return StartsNoCase(page, "http://") || StartsNoCase(page, "https://");
+}
+
 bool IsPlaceholderName(std::string_view name) {
     for (std::string_view p : {"unknown", "?", "??", "???", "????", "?????"})
         if (EqualsNoCase(name, p)) return true;
@@ -166,7 +173,7 @@ std::intptr_t CMainFrame::OnOpenNetwork(std::uintptr_t, std::intptr_t) {
         link.passwordPending = false;
         ModalDialogOpen() = true;
         ClearServerRules();
-        ClearAdminMessages();
+        ClearServerMessages();
         UpdateBioMinutes();
         std::string mode = SessionModeWords()();
         std::int32_t opened = QFNOpenNetwork(Handle(), mode.c_str(), &ONCallback);
@@ -192,15 +199,19 @@ std::intptr_t CMainFrame::OnOpenNetwork(std::uintptr_t, std::intptr_t) {
             if (IsTimeBanned()) verdict = kVerdictTimeBanned;
             switch (verdict) {
                 case kVerdictMustUpgrade:
+                    if (std::string page = DownloadPageAddress(); IsDownloadPageSafe(page))
+                        OpenWebPage(page.c_str());
                     OfferDownload(message, "You need to upgrade");
                     CloseRefused(*this);
                     return 1;
                 case kVerdictOptionalUpgrade:
                     OfferDownload(message, "An Optional Upgrade is Available");
                     MyRights() = GetRights(PlayerSerial());
+                    OpenUdpFileSocket(Handle());
                     break;
                 case kVerdictWelcome:
                     MyRights() = GetRights(PlayerSerial());
+                    OpenUdpFileSocket(Handle());
                     break;
                 case kVerdictServerDemandsNewer:
                 case kVerdictFull:
@@ -231,7 +242,6 @@ std::intptr_t CMainFrame::OnOpenNetwork(std::uintptr_t, std::intptr_t) {
                             kNetworkInfoWaitMs);
         sessionOpen = 1;
         pumpIdle = 1;
-        if (link.serverSession) OpenUdpFileSocket(Handle());
         PrintChat(kWelcomeText, ChatColour(kSystemChatColourSlot));
     } else {
         link.serverSession = false;
@@ -256,11 +266,8 @@ std::int32_t ONCallback(std::int32_t code, std::int32_t a, std::int32_t b, char*
             if (MainFrame() && line.size() >= kCallbackPrefixMin && StartsNoCase(line, "QF$")) {
                 std::string_view rules = line.substr(3);
                 while (!rules.empty() && std::uint8_t(rules.back()) < ' ') rules.remove_suffix(1);
-                // A direct link delivers the rules only after the open: the first ones are explained.
-                bool first = TheServerRules().text.empty();
-                std::vector<std::string> lines = ParseRulesText(rules);
-                if (first)
-                    for (const std::string& l : lines) PrintChat(l, ChatColour(kSystemChatColourSlot));
+                // Rules the server sends again are taken in silence: the player saw them at the open.
+                ParseRulesText(rules);
                 ApplyIdleRule();
             }
             return 0;
@@ -295,7 +302,6 @@ std::int32_t ONCallback(std::int32_t code, std::int32_t a, std::int32_t b, char*
 void NetLogCallback(std::int32_t level, const char* text) {
     if (level != kLogLevelFailure || !text) return;
     PrintToLog(text);
-    TraceLog(kTraceDebugLog, text);
 }
 
 void PublishPlayerBio(char* field, std::size_t maximum, int kind) {
@@ -356,10 +362,13 @@ int SessionPhase() {
     return ThePeerSession().phase;
 }
 
+std::string DownloadPageAddress() {
+    return ClientSettings().GetString(kDownloadPageSection, kDownloadPageKey, kDownloadPageDefault);
+}
+
 void OpenDownloadPage() {
-    std::string page =
-        ClientSettings().GetString(kDownloadPageSection, kDownloadPageKey, kDownloadPageDefault);
-    if (!StartsNoCase(page, "http://") && !StartsNoCase(page, "https://")) {
+    std::string page = DownloadPageAddress();
+    if (!IsDownloadPageSafe(page)) {
         TraceLog(kTraceDebugLog, ("Refused download page address: " + page).c_str());
     } else {
         platform::process::OpenUrl(page);

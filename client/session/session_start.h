@@ -47,3 +47,5 @@ int IsMyAddressTheServer();
 int IsServerSession();
 int CanChooseWorld();
 void OpenDownloadPage();
+// The download page's address (a setting).
+std::string DownloadPageAddress();

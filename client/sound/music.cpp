@@ -224,8 +224,8 @@ void RequestSong(std::string_view requested, bool loop, bool advance) {
         s.last.clear();
         s.mapMusicWanted = false;
     } else if (allowed || name.empty()) {
-        // Stopping keeps the last song, so that music switched back on plays it again.
-        if (!name.empty()) s.last = name;
+        // Stopping forgets the song too: music switched back on picks the map's own again.
+        s.last = name;
         s.loop = loop;
         s.advance = advance;
         // A song found nowhere stops the music rather than repeating the last one.

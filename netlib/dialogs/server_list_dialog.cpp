@@ -128,8 +128,10 @@ bool CServerListDlg::OnInitDialog() {
     auto& lib = Lib();
     lib.browserConnected = false;
     browser_.SetPlayerInfo(CurrentPlayerInfo());
+    if (!CreateBrowserImageLists(images_)) Trace("server browser: its icons could not be made");
     if (auto* list = Item<platform::ListView>(kServerListId)) {
         list->SetExtendedStyle(platform::LVS_EX_FULLROWSELECT);
+        list->SetImageList(&images_.marks, platform::LVSIL_SMALL);
         int listWidth = list->GetClientRect().Width();
         int index = 0;
         for (const Column& c : kColumns) {
@@ -415,7 +417,9 @@ void CServerListDlg::OnPaint() {
         start = dot + 1;
     }
     int fifth = panel.Width() / kUsageFifths;
+    const int iconTop = panel.top + std::max(0, (panel.Height() - kBrowserIconSize) / 2);
     for (int i = 0; i < kUsageFields; ++i) {
+        images_.usage.Draw(dc, i, {panel.left + i * fifth, iconTop});
         dc.TextOut(panel.left + i * fifth + kUsageIconWidth, panel.top + kUsageTextTop, numbers[i]);
     }
 }
@@ -440,7 +444,11 @@ bool CServerListDlg::OnDrawItem(platform::DrawItemStruct* item) {
     dc.SetTextColour((e.serial & kSerialMarkBit) != 0 ? platform::Rgb(223, 223, 223)
                                                       : platform::Rgb(255, 204, 0));
     dc.SetBkMode(platform::BkMode::kTransparent);
-    if (e.checked) dc.TextOut(item->rcItem.left + kPlayerIconX, item->rcItem.top + 1, "\xE2\x9C\x93");
+    // A mark from the client takes the check mark's place.
+    if (e.icon >= 0)
+        images_.marks.Draw(dc, e.icon, {item->rcItem.left + kPlayerIconX, item->rcItem.top + 1});
+    else if (e.checked)
+        dc.TextOut(item->rcItem.left + kPlayerIconX, item->rcItem.top + 1, "\xE2\x9C\x93");
     static const int kTabStops[] = {kPlayerTextX1, kPlayerTextX2, kPlayerTextX3};
     std::size_t start = 0;
     for (int part = 0; part < 3 && start <= e.text.size(); ++part) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "dialogs/browser_icons.h"
 #include "platform/controls_common.h"
 #include "platform/dialog.h"
 #include "platform/message_map.h"
@@ -76,6 +77,7 @@ private:
     std::vector<PlayerMenuEntry> menuEntries_;      // what the open player menu draws
     std::string settingsMasters_;                   // the master list the settings file gave
     std::size_t menuAskedEntry_ = std::size_t(-1);  // the row whose player query is out
+    BrowserImageLists images_;                      // the rows', the menu's and the panel's icons
 };
 
 // Opens TCP and runs the browser; after CONNECT play starts at once, with no terminal window.

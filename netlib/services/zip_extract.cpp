@@ -128,6 +128,8 @@ std::int32_t ExtractZip(const std::string& archive, const std::string& folder,
 
     std::vector<Planned> plan;
     bool anyFailed = false;
+    // An unknown method ends the walk there: the entries before it are still written.
+    bool unknownMethod = false;
     std::int64_t total = 0;
     for (std::int64_t i = 0; i < count; ++i) {
         Planned entry;
@@ -139,7 +141,8 @@ std::int32_t ExtractZip(const std::string& archive, const std::string& folder,
                           "Unknown Compression type %d found while attempting to decompress file: %s",
                           entry.info.method, entry.info.name.c_str());
             problems.push_back({text, kZipProblemCaption});
-            return kZipUnknownMethod;
+            unknownMethod = true;
+            break;
         }
         total += static_cast<std::int64_t>(entry.info.size);
         if (total > totalCapBytes) {
@@ -168,6 +171,7 @@ std::int32_t ExtractZip(const std::string& archive, const std::string& folder,
         if (isFolder || entry.info.size == 0) continue;
         if (!WriteEntry(zip, entry, problems)) anyFailed = true;
     }
+    if (unknownMethod) return kZipUnknownMethod;
     return anyFailed ? kZipEntryFailed : kZipOk;
 }
 

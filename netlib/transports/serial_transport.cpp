@@ -112,6 +112,14 @@ extern "C" std::int32_t CloseComm() {
 }
 
 // The parity given is not used: the line always runs without parity.
+namespace {
+void LogSetupFailure(const char* step, const platform::SerialPort& port) {
+    char line[160];
+    std::snprintf(line, sizeof line, "%s: %s", step, platform::SerialErrorText(port.LastError()));
+    qfnet::Log(1, line);
+}
+}  // namespace
+
 extern "C" std::int32_t OpenComm(std::int32_t port, std::int32_t baud, std::int32_t, std::int32_t flow) {
     SerialState& s = Serial();
     CloseComm();
@@ -140,7 +148,8 @@ extern "C" std::int32_t OpenComm(std::int32_t port, std::int32_t baud, std::int3
     std::snprintf(line, sizeof line, "Setting Comm Settings:Port: COM%d, Baud %d, Flow: %d", s.comPort, baud,
                   flow);
     qfnet::Log(1, line);
-    if (!s.port.Configure(config)) qfnet::Log(1, "SetCommState Failed");
+    // The line keeps its old state after a failure; the log says which step failed and why.
+    if (!s.port.Configure(config)) LogSetupFailure("SetCommState Failed", s.port);
     s.port.SetDtr(true);
     s.port.SetRts(true);
     return 0;

@@ -72,7 +72,9 @@ TEST_F(ChatTest, AllCapsSurvivesARestartAndTheRewritesDoNot) {
     RunChatOptionCommand(1212);
     SavePreferences(ClientSettings());
     EXPECT_EQ(ClientSettings().GetInt("Filters", "allCaps", 0), 1);
-    TheChatState() = ChatState{};  // what a new run starts with
+    // A new run's frame: its construction switches the rewrite filters off.
+    frame.reset();
+    frame = std::make_unique<CMainFrame>();
     EXPECT_EQ(TheChatState().drunk, 0);
     EXPECT_EQ(BuildChatOptionsMenu().GetSubMenu(1)->GetMenuState(1212, platform::MF_BYCOMMAND) &
                   platform::MF_CHECKED,

@@ -13,8 +13,10 @@
 #include "hero/hero_table.h"
 #include "platform/game_random.h"
 #include "session/chat_rules.h"
+#include "session/packet_dispatcher.h"
 #include "session/packet_handlers.h"
 #include "session/session_services.h"
+#include "world/fixed_text.h"
 #include "world/game_tables.h"
 #include "world/options.h"
 
@@ -101,6 +103,34 @@ protected:
     }
     Hero* bran = nullptr;
 };
+
+// The scene host's actor speech ('c') reads on a guest as the actor's own chat line.
+TEST_F(ReceivedTest, TheHostsActorSpeechPrintsUnderTheActorsName) {
+    LocalHero()->sceneHostSerial = kBran;
+    Actor& maren = PlaceActor(3, -2, "Maren");
+    auto say = [&](const std::string& text) {
+        pane->Log().Clear();
+        char head[32];
+        std::snprintf(head, sizeof head, ":;oc%08XD", unsigned(kBran));
+        const std::string line = head + std::string("D") + "0000FF00" + text;
+        InPacket p{line.c_str(), line.size(), 'c', kBran, 4, false, bran, FindHeroBySerNum(kBran)};
+        EXPECT_TRUE(DispatchPacketType(p));
+        return LogText();
+    };
+    EXPECT_EQ(say("Welcome, traveller."), "Maren:  Welcome, traveller.\n");
+    EXPECT_EQ(FixedText(maren.bubbleText), "Welcome, traveller.");
+    EXPECT_EQ(say("/A bows."), "Maren bows.\n");
+}
+
+// A line that names an away player is answered with the away text, its alias and %-codes
+// expanded as a typed line's would be.
+TEST_F(ReceivedTest, TheAwayReplyExpandsAliasesAndCodes) {
+    Type("/brb=gone fishing for @");
+    Type("/afk /brb trout, 100%%");
+    pane->Log().Clear();
+    Receive(0, "Ysolde, are you there?");
+    EXPECT_NE(LogText().find("Ysolde:  gone fishing for trout, 100%\n"), std::string::npos) << LogText();
+}
 
 TEST_F(ReceivedTest, KindsAndHearing) {
     EXPECT_EQ(Receive(0, "far away"), "") << "another map, no eavesdropping";

@@ -55,6 +55,7 @@ CommunityTest::CommunityTest() : config("XDG_CONFIG_HOME", configDir.Path()) {
     SetCurrentWorldName("Sunken Mire");
     TheSessionLink().networkOpen = true;
     TheSessionLink().networkType = 4;
+    TheSessionLink().serverSession = true;
     PacketSendTap() = [this](const SentPacketView& v) { sent.emplace_back(v.line); };
 }
 

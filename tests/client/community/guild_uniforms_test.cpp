@@ -5,6 +5,7 @@
 #include <string>
 
 #include "box_answers.h"
+#include "community/browser_services.h"
 #include "community/fetch_file_dlg.h"
 #include "community/guild_results.h"
 #include "community/guild_script.h"
@@ -20,6 +21,7 @@
 #include "platform/null_backend.h"
 #include "platform/profile.h"
 #include "play/play_rules.h"
+#include "resources/menu_ids.h"
 #include "session/server_rules.h"
 #include "world/fixed_text.h"
 
@@ -79,7 +81,18 @@ TEST_F(UniformsTest, PuttingOnAUniformSendsItAndStoresTheGuildLists) {
         return false;
     };
     for (int i = 0; i < 3000 && !fetched(); ++i) platform::clock::Sleep(10);
-    EXPECT_TRUE(fetched()) << (Requests().empty() ? std::string("no request") : RequestLine(Requests().back()));
+    EXPECT_TRUE(fetched()) << (Requests().empty() ? std::string("no request")
+                                                  : RequestLine(Requests().back()));
+}
+
+// The war pages name the guild of the uniform worn and the world, as the guild script reads them.
+TEST_F(UniformsTest, TheWarPagesCarryTheWornGuildAndTheWorld) {
+    ASSERT_EQ(RunAndPress(0, 1182), platform::IDOK);
+    MainFrame()->SendMessage(platform::WM_COMMAND, kCmdMyWars);
+    for (int i = 0; i < 3000 && BrowserLastAddress().find("myWars") == std::string::npos; ++i) Pump();
+    const std::string address = BrowserLastAddress();
+    EXPECT_NE(address.find("/MVN/myWars/11/00A1B2C3.Ysolde/"), std::string::npos) << address;
+    EXPECT_NE(address.find("?world=sunken+mire&gid=11"), std::string::npos) << address;
 }
 
 TEST_F(UniformsTest, PetitionsRejectionsAndLoyaltyOathsRefuse) {

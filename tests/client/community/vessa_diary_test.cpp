@@ -16,11 +16,14 @@
 #include "community_fixture.h"
 #include "core/main_frame.h"
 #include "hero/hero_table.h"
+#include "modal_script.h"
 #include "platform/controls_list_view.h"
 #include "platform/files.h"
+#include "platform/menu.h"
+#include "platform/message_ids.h"
 #include "qfnet_exports.h"
-#include "session/known_players.h"
 #include "resources/client_resources.h"
+#include "session/known_players.h"
 #include "world/fixed_text.h"
 #include "world/options.h"
 
@@ -72,6 +75,50 @@ TEST_F(DiaryTest, TwoNamesOfOneSerialShareTheirNotes) {
     EXPECT_TRUE(platform::fs::Exists(programDir / "bio/" + "00B0B0B0.txt"))
         << "the other name keeps the notes";
     EXPECT_EQ(List().GetItemCount(), 2);
+}
+
+// A right click on a row opens its menu: the diary's own entries act on that row.
+TEST_F(DiaryTest, ARowsMenuDeletesTheClickedEntry) {
+    Page(kBran, "Bran");
+    Page(kCora, "Cora");
+    Show("Bran", kBran);
+    int row = -1;
+    for (int r = 0; r < List().GetItemCount(); ++r)
+        if (List().GetItemText(r, 0) == "Cora") row = r;
+    ASSERT_GE(row, 0);
+    platform::Rect rect;
+    ASSERT_TRUE(List().GetItemRect(row, rect));
+    const std::intptr_t at = platform::MakeLParam((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+    bool tracked = false;
+    test_support::ModalScript script;
+    script.Then([&](platform::Window& w) {
+        tracked = platform::IsMenuTracking();
+        w.PostMessage(platform::WM_KEYDOWN, platform::VK_DOWN);  // "Delete this entry"
+        w.PostMessage(platform::WM_KEYDOWN, platform::VK_RETURN);
+    });
+    List().SendMessage(platform::WM_RBUTTONDOWN, platform::MK_RBUTTON, at);
+    List().SendMessage(platform::WM_RBUTTONUP, 0, at);
+    EXPECT_TRUE(tracked);
+    EXPECT_EQ(VessaDiaryDialog()->ShownSerial(), kCora) << "the clicked row is shown";
+    {
+        BoxAnswers boxes({kIdcYes});
+        Pump();
+        ASSERT_EQ(boxes.seen.size(), 1u);
+        EXPECT_EQ(boxes.seen[0].text, "You really want to delete Cora's page from your Vessa Diary?");
+    }
+    EXPECT_FALSE(platform::fs::Exists(PagePath(kCora, "Cora")));
+    EXPECT_TRUE(platform::fs::Exists(PagePath(kBran, "Bran")));
+}
+
+// A player of this session shows its behaviour and what it is known to carry.
+TEST_F(DiaryTest, APresentPlayersStatisticsShowKarmaAndEquipment) {
+    AddPlayer(kBran, "Bran");
+    CVessaDiaryDlg& diary = Show("Bran", kBran);
+    const std::string stats = diary.StatsText();
+    EXPECT_NE(stats.find("\r\nAgressiveness: 1\r\nBravery: 1\r\nBirth Vessa ID: "), std::string::npos)
+        << stats;
+    EXPECT_NE(stats.find("\r\n--- EQUIP (if known) ---\r\n"), std::string::npos) << stats;
+    EXPECT_EQ(stats.find("Gag:"), std::string::npos) << "only for those with sanction rights";
 }
 
 TEST_F(DiaryTest, AFirstViewStampsTheEncounterAndNotesAreSavedByTheirSerial) {
@@ -169,7 +216,8 @@ TEST(DiaryKeepList, KeepingTheNewestAtOnceMatchesInsertingOneByOne) {
         seed = seed * 1103515245u + 12345u;
         // Few distinct dates, so ties straddle the cut.
         const std::int32_t date = std::int32_t((seed >> 16) % 50);
-        pages.push_back(PruneEntry{date, std::uint32_t(i + 1), "V" + std::to_string(i) + std::string(i % 3 * 20, 'x')});
+        pages.push_back(
+            PruneEntry{date, std::uint32_t(i + 1), "V" + std::to_string(i) + std::string(i % 3 * 20, 'x')});
         InsertPruneEntry(*oneByOne, date, pages.back().serial, pages.back().name);
     }
     KeepNewestPages(pages, *atOnce);

@@ -9,6 +9,7 @@
 #include "community/browser_services.h"
 #include "core/main_frame.h"
 #include "core/vessas_view.h"
+#include "core/window_positions.h"
 #include "editor/book_of_colors_dialog.h"
 #include "frontend/view_panels.h"
 #include "hero/hero.h"
@@ -19,6 +20,7 @@
 #include "sound/volume_dialog.h"
 #include "spine_fixture.h"
 #include "world/fixed_text.h"
+#include "world/options.h"
 #include "world/world_config.h"
 #include "world/world_state.h"
 
@@ -48,6 +50,26 @@ protected:
     CMainFrame* frame = nullptr;
     CVessasView* view = nullptr;
 };
+
+// "/volume" opens the volume window where the last run left it (with option 16 on).
+TEST_F(SlashRoutes, TheVolumeWindowComesBackWhereItWasLeft) {
+    SetOption(kOptionRememberWindows, 1);
+    CVolumeDlg& volume = frame->VolumeDialog();
+    ASSERT_TRUE(volume.IsWindow());
+    platform::WindowPlacement left;
+    ASSERT_TRUE(volume.GetWindowPlacement(left));
+    const int width = left.normalPosition.Width(), height = left.normalPosition.Height();
+    left.normalPosition = {210, 140, 210 + width, 140 + height};
+    left.showCmd = 1;
+    WriteSetting("WINDOW_POSITIONS", "Volume", FormatWindowPlacement(left));
+    Slash("/volume");
+    EXPECT_TRUE(volume.IsWindowVisible());
+    platform::WindowPlacement now;
+    ASSERT_TRUE(volume.GetWindowPlacement(now));
+    EXPECT_EQ(now.normalPosition.left, 210);
+    EXPECT_EQ(now.normalPosition.top, 140);
+    SetOption(kOptionRememberWindows, 0);
+}
 
 TEST_F(SlashRoutes, WordsOpenTheirWindowsAndPanels) {
     EXPECT_FALSE(frame->BattleLog().IsWindowVisible());

@@ -19,6 +19,7 @@
 #include "platform/path.h"
 #include "test_support.h"
 #include "world/game_tables.h"
+#include "world/options.h"
 #include "world/world_state.h"
 
 namespace {
@@ -184,6 +185,19 @@ TEST_F(PickVessaTest, SelectionLoadsTheVessaOrRefusesItWithTheSagesWords) {
     EXPECT_FALSE(IsIncarnated());
     EXPECT_EQ(picker_.Card().MessageText(), "Pick a Vessa, then INCARNATE");
     EXPECT_EQ(picker_.Card().Values().name, "");
+}
+
+// The globe place the player set (a preference) goes with the vessa picked.
+TEST_F(PickVessaTest, APickedVessaTakesThePlayersGlobePlace) {
+    SaveVessa("Good");
+    ASSERT_TRUE(ClientSettings().WriteInt("Preferences", "worldLocation", 0x01230456));
+    LoadPreferences(ClientSettings());
+    picker_.ScanSavedVessas(kWorld);
+    Select(0);
+    ASSERT_TRUE(IsIncarnated());
+    EXPECT_EQ(LocalHero()->gaieaPosition, 0x01230456u);
+    ClientSettings().WriteInt("Preferences", "worldLocation", 0);
+    LoadPreferences(ClientSettings());
 }
 
 TEST_F(PickVessaTest, PurgeAsksThePasswordOnlyWhenTheVessaHasOne) {

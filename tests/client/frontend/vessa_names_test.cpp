@@ -5,7 +5,9 @@
 #include <memory>
 
 #include "hero/hero_table.h"
+#include "test_support.h"
 #include "world/game_tables.h"
+#include "world/options.h"
 
 namespace {
 
@@ -35,15 +37,17 @@ TEST(VessaNamesTest, EachRuleRefusesWithItsReason) {
 }
 
 TEST(VessaNamesTest, TheGameMasterMayUseTheReservedNames) {
+    test_support::TempDir configDir;
+    test_support::ScopedEnv config("XDG_CONFIG_HOME", configDir.Path());
     auto arena = AllocateGameArena();
     BindGameArena(arena.get());
-    LocalHero()->serial = 77;
+    LocalHero()->serial = 0x77;
     std::string text = "Tobrin";
     EXPECT_EQ(ValidateVessaName(text), 1) << "no game master by default";
-    SetGameMasterSerial(77);
+    ASSERT_TRUE(ClientSettings().WriteString("Preferences", "gameMasterSerial", "00000077"));
     text = "Tobrin";
-    EXPECT_EQ(ValidateVessaName(text), 0);
-    SetGameMasterSerial(0);
+    EXPECT_EQ(ValidateVessaName(text), 0) << "the serial of the setting";
+    ClientSettings().WriteString("Preferences", "gameMasterSerial", "");
     BindGameArena(nullptr);
 }
 

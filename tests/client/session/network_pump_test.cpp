@@ -8,6 +8,7 @@
 #include "hero/hero_table.h"
 #include "library_state.h"
 #include "packet_fixture.h"
+#include "platform/common_dialogs.h"
 #include "platform/null_backend.h"
 #include "qfnet_exports.h"
 #include "session/packet_dispatcher.h"
@@ -17,6 +18,7 @@
 #include "session/session_leave.h"
 #include "session/session_services.h"
 #include "session/session_start.h"
+#include "sound/music.h"
 #include "world/fixed_text.h"
 #include "world/options.h"
 #include "world/world_state.h"
@@ -215,6 +217,30 @@ TEST_F(NetworkPumpTest, QuittingWhileFleeingIsBlockedChangesNothing) {
     EXPECT_EQ(frame->OnLeave(1), 1);
     EXPECT_EQ(SentOfType('5'), 1) << "leaving says good-bye once";
     EXPECT_EQ(frame->sessionOpen, 0);
+}
+
+// "Leaving so soon?" answered Yes: the music stops with the song forgotten, and the library's
+// lines reach the trace once each.
+TEST_F(NetworkPumpTest, LeavingStopsTheMusicAndLibraryLinesAreTracedOnce) {
+    auto savedBox = SessionBox();
+    std::vector<std::string> captions;
+    SessionBox() = [&](std::string_view, std::string_view caption, std::uint32_t) {
+        captions.emplace_back(caption);
+        return platform::IDYES;
+    };
+    PlayMidi("anthem", true, false);
+    EXPECT_EQ(frame->OnLeave(0), 1);
+    SessionBox() = savedBox;
+    EXPECT_EQ(captions, std::vector<std::string>{"Leaving so soon?"});
+    EXPECT_EQ(LastRequestedSong(), "") << "the music is stopped, not merely the effects";
+
+    NetLogCallback(1, "Got list of 3 KEP servers from master server");
+    NetLogCallback(2, "a progress note");
+    const std::string trace = TraceText();
+    std::size_t first = trace.find("Got list of 3 KEP servers");
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_EQ(trace.find("Got list of 3 KEP servers", first + 1), std::string::npos) << trace;
+    EXPECT_EQ(trace.find("a progress note"), std::string::npos);
 }
 
 TEST(VessaId, SerialsWithTheHighBitOrBelowOneAreHex) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "frontend/text_menu.h"
 #include "platform/clock.h"
 #include "platform/null_backend.h"
 #include "platform/sound.h"
@@ -31,6 +32,20 @@ TEST_F(SoundEffects, IdsOutsideBothTablesAndTheSoundCardOffGiveMinusOne) {
     Prefs().enableSoundCard = 1;
     EXPECT_EQ(PlaySoundId(62, kSoundOnce, 0), -1) << "ding1.wav does not exist";
     EXPECT_EQ(FixedSound(62)->slot, kNotLoaded) << "so it is tried again next time";
+}
+
+// A text item's end chirp is one of the built-in sounds 5 to 11, not a sound of the named table.
+TEST_F(SoundEffects, ATextItemEndsWithOneOfTheFixedChirps) {
+    for (int k = 5; k <= 11; ++k) WriteProgramFile(std::string("sfx/") + FixedSound(k)->name, ToneWave(0.05));
+    CTextMenuWnd menu;
+    const int slot = menu.AddItem(0, kTextEndSound, 10, "Play", "Arial", 0, 100, 0, 0, 100, 0, 0);
+    platform::null_backend::AdvanceTime(100);
+    AdvanceTextMenuItem(slot, platform::clock::TickCount());
+    int loaded = 0;
+    for (int k = 5; k <= 11; ++k) loaded += FixedSound(k)->slot > 0 ? 1 : 0;
+    EXPECT_EQ(loaded, 1);
+    for (int id = kFirstNamedSound; id < kFirstNamedSound + kNamedSoundCount; ++id)
+        EXPECT_STREQ(NamedSound(id)->name, "") << id;
 }
 
 TEST_F(SoundEffects, NamesRegisterOnceCaseBlindCutToTheField) {

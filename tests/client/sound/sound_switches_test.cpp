@@ -58,15 +58,15 @@ TEST_F(SoundSwitches, CardOffSavesAndReleasesOnBringsItBack) {
     sound.SaveVolumes();
 }
 
-TEST_F(SoundSwitches, MusicBackOnAsksForTheLastSongAndTheMapsMusic) {
+TEST_F(SoundSwitches, MusicBackOnForgetsTheStoppedSongAndAsksForTheMapsMusic) {
     PlayMidi("anthem", true, false);
-    MusicSwitched(false);
-    EXPECT_EQ(LastRequestedSong(), "anthem") << "stopping keeps the song to come back to";
-    MusicSwitched(true);
-    EXPECT_TRUE(MapMusicWanted());
     EXPECT_EQ(LastRequestedSong(), "anthem");
-    PlayMidi("#silence", true, false);
+    MusicSwitched(false);
+    EXPECT_EQ(LastRequestedSong(), "") << "the stopped song is not played again";
+    MusicSwitched(true);
+    EXPECT_TRUE(MapMusicWanted()) << "the map's music comes back instead";
     EXPECT_EQ(LastRequestedSong(), "");
+    EXPECT_EQ(CurrentSongName(), "");
 }
 
 }  // namespace

@@ -91,6 +91,15 @@ TEST_F(SerialLinkTest, LineRunsWithoutParityWhateverTheSetting) {
     EXPECT_EQ(IsCommOpen(), 0);
 }
 
+TEST_F(SerialLinkTest, ALineStateTheDeviceRefusesIsLoggedWithItsReason) {
+    ASSERT_EQ(OpenComm(1, 12345, 0, 0), 0) << "the port stays open with its old state";
+    auto trace = qfnet::RecentTraceLines();
+    const std::string expected =
+        std::string("SetCommState Failed: ") + platform::SerialErrorText(platform::SerialError::kBadSetting);
+    EXPECT_NE(std::find(trace.begin(), trace.end(), expected), trace.end());
+    EXPECT_EQ(CloseComm(), 0);
+}
+
 TEST_F(SerialLinkTest, BytesBothWaysIncludingALongLineAndABurst) {
     ASSERT_EQ(OpenComm(1, 9600, 0, 0), 0);
     std::string line = SealedLine("QF103" + std::string(4070, 'q'));

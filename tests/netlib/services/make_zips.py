@@ -41,6 +41,11 @@ single("bomb.zip", "zeros.bin", b"\0" * (3 << 20))
 single("bzip2.zip", "b.txt", b"bzip data " * 10, zipfile.ZIP_BZIP2)
 single("stored.zip", "s.txt", b"stored bytes", zipfile.ZIP_STORED)
 
+with zipfile.ZipFile(path("stored_then_bzip2.zip"), "w") as z:
+    z.writestr(zipfile.ZipInfo("first.txt"), b"written before")
+    z.writestr("b.txt", b"bzip data " * 10, zipfile.ZIP_BZIP2)
+    z.writestr(zipfile.ZipInfo("after.txt"), b"never reached")
+
 with zipfile.ZipFile(path("empty_entry.zip"), "w") as z:
     z.writestr("deep/er/empty.txt", b"")
     z.writestr("two/levels/file.txt", b"content")

@@ -87,6 +87,12 @@ TEST(ServerListDialog, ListsPingsAndConnects) {
         platform::Rect panel = dialog.ScreenToClient(frame->GetWindowRect());
         platform::ClientDc dc(dialog);
         EXPECT_EQ(dc.GetPixel({panel.left + 1, panel.bottom - 2}), platform::Rgb(100, 200, 44));
+        // Beside the population, the first icon of bitmap 141; the rows draw from bitmap 139.
+        const int iconTop = panel.top + (panel.Height() - qfnet::kBrowserIconSize) / 2;
+        EXPECT_EQ(dc.GetPixel({panel.left + 7, iconTop + 7}), platform::Rgb(255, 255, 255));
+        const platform::ImageList* marks = list->GetImageList(platform::LVSIL_SMALL);
+        ASSERT_NE(marks, nullptr);
+        EXPECT_EQ(marks->GetImageCount(), qfnet::kMarksIconCount);
         // The player menu: a right click asks the server for its players and stores the answer
         // (the menu's entries are pinned by the player-menu tests; the client here offers player
         // information only once, so no popup opens).

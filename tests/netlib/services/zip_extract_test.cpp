@@ -164,6 +164,17 @@ TEST_F(ZipExtractTest, ResultsTable) {
     EXPECT_EQ(test_support::ReadWholeFile(work_ / "r_stored.zip/s.txt"), "stored bytes");
 }
 
+TEST_F(ZipExtractTest, AnUnknownMethodStopsTheWalkAfterWritingTheEntriesBeforeIt) {
+    const std::string target = work_ / "unknown_method";
+    stdfs::create_directories(target);
+    EXPECT_EQ(ExtractNamed("stored_then_bzip2.zip", target), qfnet::kZipUnknownMethod);
+    ASSERT_EQ(problems_.size(), 1u);
+    EXPECT_EQ(problems_[0].text.rfind("Unknown Compression type 12 found", 0), 0u) << problems_[0].text;
+    EXPECT_EQ(test_support::ReadWholeFile(target + "/first.txt"), "written before");
+    EXPECT_FALSE(stdfs::exists(target + "/b.txt"));
+    EXPECT_FALSE(stdfs::exists(target + "/after.txt")) << "the walk ends at the unknown method";
+}
+
 TEST_F(ZipExtractTest, ReadOnlyFileIsReplacedAndEmptyEntryMakesOnlyFolders) {
     const std::string target = work_ / "ro";
     stdfs::create_directories(target);
