@@ -1,5 +1,6 @@
 #include "hero/vessa_choice.h"
 
+#include "community/community_services.h"
 #include "community/roster.h"
 #include "editor/vessa_admission.h"
 #include "frontend/hero_skin.h"
@@ -188,6 +189,7 @@ int IncarnateLocalVessa() {
     hero.sceneLocked = 0;
     hero.refusesModified = 0;
     hero.lastIncarnationVersion = kProgramVersion;
+    hero.languageRating = GetLanguageRating(hero);
     RefreshRosterRow(hero.serial);
     if (!heldByCaller) State().incarnating = false;
     return 0;

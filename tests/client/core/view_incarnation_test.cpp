@@ -1,12 +1,19 @@
 // The main view's incarnation with the real steps, and its scene mode.
 #include <gtest/gtest.h>
 
+#include "core/button_bar.h"
 #include "core/frame_services.h"
+#include "core/game_messages.h"
+#include "core/main_frame.h"
 #include "core/vessas_view.h"
+#include "frontend/view_panels.h"
 #include "hero/hero_table.h"
 #include "hero/vessa_choice.h"
 #include "hero/vessa_state.h"
+#include "modal_script.h"
+#include "play/combat/fight_server.h"
 #include "play/play_rules.h"
+#include "resources/client_resources.h"
 #include "spine_fixture.h"
 #include "world/options.h"
 
@@ -56,7 +63,7 @@ TEST_F(ViewIncarnation, SceneModeShowsTheHotKeysByOptionAndLeavingReturnsToTheMa
     SetOption(0, 1);
     SetOption(32, 1);
     SetIncarnated(true);
-    EXPECT_TRUE(view->EnterSceneMode(0, 1));
+    EXPECT_TRUE(view->EnterSceneMode(LocalHero()->serial, 1));
     EXPECT_EQ(ViewMode(), kModeScene);
     EXPECT_TRUE(view->HotKeys().IsWindowVisible());
     EXPECT_TRUE(view->HotKeyStripShown());
@@ -65,6 +72,54 @@ TEST_F(ViewIncarnation, SceneModeShowsTheHotKeysByOptionAndLeavingReturnsToTheMa
     EXPECT_EQ(ViewMode(), kModeWorldMap);
     EXPECT_FALSE(view->HotKeys().IsWindowVisible());
     EXPECT_FALSE(view->HotKeyStripShown());
+    SetIncarnated(false);
+}
+
+// What a scene's script offers (its shop and its mission) ends with the scene.
+TEST_F(ViewIncarnation, LeavingASceneEndsItsShopAndMission) {
+    SetIncarnated(true);
+    ASSERT_TRUE(view->EnterSceneMode(LocalHero()->serial, 1));
+    SetShopItems("0001");
+    SetMissionButton("Find the lost ring");
+    MainFrame()->SendMessage(kMsgShop);
+    ASSERT_TRUE(view->ShopShown());
+    MainFrame()->SendMessage(kMsgExitScene);
+    EXPECT_EQ(ViewMode(), kModeWorldMap);
+    EXPECT_FALSE(view->ShopShown());
+    EXPECT_EQ(ThePanelState().shopCount, 0) << "nothing left to buy on the map";
+    EXPECT_EQ(view->ButtonBar().MissionButtonText(), "");
+    SetIncarnated(false);
+}
+
+// A vessa that leaves its body leaves no shop or game of the scene open.
+TEST_F(ViewIncarnation, DisincarnatingClosesTheShopAndTheMiniGame) {
+    SetIncarnated(true);
+    ASSERT_TRUE(view->EnterSceneMode(LocalHero()->serial, 1));
+    SetShopItems("0001");
+    MainFrame()->SendMessage(kMsgShop);
+    SetGameButton(1);
+    MainFrame()->SendMessage(kMsgMiniGame);
+    ASSERT_EQ(ThePanelState().openMiniGame, 1);
+    test_support::ModalScript yes;
+    yes.Then([](platform::Window& box) { box.PostMessage(platform::WM_COMMAND, std::uintptr_t(kIdcYes)); });
+    MainFrame()->SendMessage(kMsgDisincarnate);
+    EXPECT_FALSE(IsIncarnated());
+    EXPECT_FALSE(view->ShopShown());
+    EXPECT_EQ(ThePanelState().openMiniGame, 0);
+}
+
+// The exit button turns into Flee while the scene's fight is on, and back after it.
+TEST_F(ViewIncarnation, TheSceneShowsFleeWhileItsFightIsOn) {
+    SetIncarnated(true);
+    ASSERT_TRUE(view->EnterSceneMode(LocalHero()->serial, 1));
+    CButtonBarWnd& bar = view->ButtonBar();
+    EXPECT_EQ(bar.SlotAt(kBarFleeSlot).imageName, "buttonExit.bmp");
+    SetFightEncounter(true);
+    bar.Tick();
+    EXPECT_EQ(bar.SlotAt(kBarFleeSlot).imageName, "buttonFlee.bmp");
+    SetFightEncounter(false);
+    bar.Tick();
+    EXPECT_EQ(bar.SlotAt(kBarFleeSlot).imageName, "buttonExit.bmp");
     SetIncarnated(false);
 }
 
