@@ -132,7 +132,8 @@ void KepServer::SetPublic(bool on) {
         // The first check-in waits for them, or it would go to a master the fetch may replace.
         settingsFetched_ = true;
         if (!config_.gameName.empty()) {
-            checkInStamp_ = TickCount();
+            // A fetch that never answers must not keep the server unlisted.
+            checkInStamp_ = TickCount() - checkInInterval_ + kCheckInAwaitsFetchMs;
             StartSettingsFetch();
         }
         return;
