@@ -179,8 +179,9 @@ void CMainFrame::CloseToolWindows(bool all) {
     for (platform::Window* window :
          std::initializer_list<platform::Window*>{&diary_, &playerInfo_, &lagMeter_, &guildWars_})
         window->ShowWindow(platform::SW_HIDE);
-    if (CSearchWorldsDlg& search = TheSearchWorldsDlg(); search.IsWindow())
-        search.ShowWindow(platform::SW_HIDE);
+    // Closed as its own button does, so that its fetch stops and the search may be opened again.
+    if (CSearchWorldsDlg& search = TheSearchWorldsDlg(); search.IsWindow() && search.IsWindowVisible())
+        search.Close();
 }
 
 const platform::MessageMap& CMainFrame::GetMessageMap() const {

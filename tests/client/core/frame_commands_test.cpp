@@ -22,6 +22,7 @@
 #include "editor/editor_prompt.h"
 #include "editor/editor_services.h"
 #include "editor/link_editor_dialog.h"
+#include "editor/search_worlds_dialog.h"
 #include "editor/world_editor_dialog.h"
 #include "editor/world_editor_state.h"
 #include "hero/hero.h"
@@ -353,6 +354,20 @@ TEST_F(FrameCommands, CreateGuildRefusalsThenTheCreatePage) {
 std::vector<std::string>& OpenedPages() {
     static std::vector<std::string> pages;
     return pages;
+}
+
+// Leaving the world closes the world search with the other windows, and it can be opened again.
+TEST_F(FrameCommands, LeavingTheWorldClosesTheWorldSearch) {
+    Command(kCmdNewWorlds);
+    Pump();
+    ASSERT_TRUE(TheSearchWorldsDlg().IsWindow());
+    ASSERT_TRUE(TheSearchWorldsDlg().IsWindowVisible());
+    Command(kCmdLeaveWorld);
+    EXPECT_FALSE(TheSearchWorldsDlg().IsWindowVisible());
+    Command(kCmdNewWorlds);
+    Pump();
+    EXPECT_TRUE(TheSearchWorldsDlg().IsWindowVisible()) << "the search opens again";
+    TheSearchWorldsDlg().Close();
 }
 
 TEST_F(FrameCommands, HelpCommandsOpenOurPages) {
