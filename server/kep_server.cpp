@@ -164,6 +164,7 @@ void KepServer::ScheduleCheckIn() {
 
 bool KepServer::CreateMasterSocket() {
     if (masterSocket_.IsCreated()) return true;
+    if (!MasterRole()) return false;  // no master port to bind
     if (!masterSocket_.Create(std::uint16_t(config_.masterPort), platform::SocketKind::kDatagram,
                               platform::kFdRead)) {
         log_.LogLine(Format("Unable to create master UDP port %d, error: %d", config_.masterPort,
