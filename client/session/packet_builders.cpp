@@ -445,7 +445,7 @@ bool FullState(const PacketArgs& a, BuiltPacket& p) {
     AppendHex2(s, h.flags);
     AppendHex8(s, std::int32_t(h.blessSerial));
     AppendHex8(s, std::int32_t(h.curseSerial));
-    AppendHex2(s, std::min(h.cheaterMark, kMaxCarriedCheaterMark));
+    AppendHex2(s, std::clamp(h.cheaterMark, 0, kMaxCarriedCheaterMark));
     std::int32_t bits = (h.away ? 1 : 0) | (Prefs().lockParty ? 2 : 0) | (Prefs().sendSkins ? 0 : 4) |
                         ((h.titleVariant & kTitleVariantMask) << 3) | (h.sceneLocked ? 32 : 0) |
                         (a.a ? 64 : 0) | (GetOption(kOptionStatusBit) ? 128 : 0);
