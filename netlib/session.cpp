@@ -179,6 +179,11 @@ extern "C" std::int32_t QFNFriendLevel() {
     return kFriendLevel;
 }
 
+// The proxy settings are set in the network options' own dialog.
+extern "C" std::int32_t QFNProxySettings(platform::WindowHandle) {
+    return 0;
+}
+
 // Sound and voice hooks: accepted and ignored.
 extern "C" std::int32_t QFNRegisterSoundCallback(void*) {
     return 0;

@@ -56,6 +56,8 @@ inline constexpr std::uint32_t kTimerPeriodMs = 20;
 inline constexpr std::uint32_t kRefreshPeriodMs = 1000;
 inline constexpr std::uint32_t kCheckInIntervalMs = 300000;
 inline constexpr std::uint32_t kCheckInAfterChangeMs = 5000;
+// How long the first check-in waits for the settings fetch, which may name another master.
+inline constexpr std::uint32_t kCheckInAwaitsFetchMs = 20000;
 inline constexpr std::uint32_t kMinCheckInIntervalMs = 60000;
 inline constexpr std::uint32_t kMasterAnswerWaitMs = 20000;
 inline constexpr std::uint32_t kServerSilenceMs = 1200000;

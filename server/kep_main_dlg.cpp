@@ -11,7 +11,9 @@
 #include "platform/input.h"
 #include "platform/menu.h"
 #include "platform/message_loop.h"
+#include "platform/resources.h"
 #include "platform/settings.h"
+#include "platform/system_menu.h"
 
 namespace kep {
 
@@ -150,6 +152,8 @@ const platform::MessageMap& CKepMainDlg::GetMessageMap() const {
             OnMessage(kMsgPostedLogLine, &CKepMainDlg::OnPostedLogLine),
             OnCommand(kIdcAcceptCalls, &CKepMainDlg::OnAcceptCalls),
             OnCommand(kIdcPublic, &CKepMainDlg::OnPublic),
+            OnControl(EN_CHANGE, kIdcServerName, &CKepMainDlg::OnServerNameEdited),
+            OnCommand(kIdcMaster, &CKepMainDlg::OnMaster),
             OnCommand(kIdcBangBang, &CKepMainDlg::OnBangBang),
             OnCommand(kIdcMsgOptions, &CKepMainDlg::OnMsgOptions),
             OnCommand(kIdcBanIp, &CKepMainDlg::OnBanIp),
@@ -172,6 +176,10 @@ ListView* CKepMainDlg::ServerList() const {
 
 bool CKepMainDlg::OnInitDialog() {
     server_.SetWindow(Handle());
+    Menu& systemMenu = GetSystemMenu(*this);
+    systemMenu.AppendMenu(MF_SEPARATOR);
+    systemMenu.AppendMenu(MF_STRING, kIdmAboutKep,
+                          LoadStringResource(kStringAboutKep, &RegisterKepResources()).value_or(""));
     // Both windows exist before the first log line and the first comment.
     log_ = std::make_unique<CLogDlg>(server_, this);
     comments_ = std::make_unique<CPlayerCommentsDlg>(this);
@@ -251,6 +259,14 @@ void CKepMainDlg::OnSettingsFetched(std::uintptr_t failed, std::intptr_t) {
         return;
     }
     Refresh();
+}
+
+void CKepMainDlg::OnServerNameEdited() {
+    server_.SetServerName(GetDlgItemText(kIdcServerName));
+}
+
+void CKepMainDlg::OnMaster() {
+    server_.CreateMasterSocket();
 }
 
 void CKepMainDlg::OnMsgOptions() {

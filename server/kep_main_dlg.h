@@ -60,6 +60,8 @@ private:
     void OnPostedLogLine(std::uintptr_t, std::intptr_t line);
     void OnAcceptCalls();
     void OnPublic();
+    void OnServerNameEdited();
+    void OnMaster();
     void OnBangBang();
     void OnMsgOptions();
     void OnBanIp();

@@ -124,17 +124,27 @@ void KepServer::SetPublic(bool on) {
     config_.publicFlag = on;
     changed_ = true;
     if (on) {
+        if (settingsFetched_) {
+            checkInStamp_ = 0;
+            return;
+        }
         // The maker's settings name the master and the versions; fetched once a run, for a game.
-        if (!settingsFetched_ && !config_.gameName.empty()) {
-            settingsFetched_ = true;
+        // The first check-in waits for them, or it would go to a master the fetch may replace.
+        settingsFetched_ = true;
+        if (!config_.gameName.empty()) {
+            // A fetch that never answers must not keep the server unlisted.
+            checkInStamp_ = TickCount() - checkInInterval_ + kCheckInAwaitsFetchMs;
             StartSettingsFetch();
         }
-        checkInStamp_ = 0;
         return;
     }
     if (checkedIn_) SendCheckIn(true);
     checkedIn_ = false;
     SetStatus(Format("Listening for incoming calls to %s:%d", ownAddressText_.c_str(), listenPort_));
+}
+
+void KepServer::SetServerName(std::string_view name) {
+    config_.serverName = std::string(name.substr(0, std::size_t(kServerNameMax)));
 }
 
 void KepServer::Shutdown() {
@@ -154,6 +164,7 @@ void KepServer::ScheduleCheckIn() {
 
 bool KepServer::CreateMasterSocket() {
     if (masterSocket_.IsCreated()) return true;
+    if (!MasterRole()) return false;  // no master port to bind
     if (!masterSocket_.Create(std::uint16_t(config_.masterPort), platform::SocketKind::kDatagram,
                               platform::kFdRead)) {
         log_.LogLine(Format("Unable to create master UDP port %d, error: %d", config_.masterPort,

@@ -76,6 +76,10 @@ public:
     // Accept Calls; false (with the reason in the status line) when the port cannot be listened on.
     bool AcceptCalls(int port);
     void SetPublic(bool on);
+    // The name edit's text: what ping replies and later check-ins call this server.
+    void SetServerName(std::string_view name);
+    // The master role's UDP socket on the master port; true when it exists.
+    bool CreateMasterSocket();
     // Check-out and close every socket.
     void Shutdown();
 
@@ -168,7 +172,6 @@ private:
     void WatchMasterAnswer(std::uint32_t now);
     void ChooseOwnAddress();
     void SetStatus(const std::string& text);
-    bool CreateMasterSocket();
 
     // UDP.
     void PollOwnSocket();

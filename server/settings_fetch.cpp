@@ -106,6 +106,7 @@ void KepServer::StartSettingsFetch() {
     int started = settingsFetch_.StartHttpFetch(url, folder_ + "/" + kSettingsFile, window_);
     if (started != kFetchStarted) {
         titleExtra_.clear();
+        checkInStamp_ = 0;  // no answer will come to wait for
         log_.LogLine(Format("Unable to fetch the settings file %s (%d)", url.c_str(), started));
     }
 }
@@ -116,6 +117,8 @@ SettingsNotice KepServer::OnSettingsFetched(bool failed) {
     const std::string part = file + kSettingsPartSuffix;
     titleExtra_.clear();
     changed_ = true;
+    // Whatever came of it, the check-in held for the fetch goes out now.
+    checkInStamp_ = 0;
     if (failed) {
         log_.LogLine("Unable to fetch the settings file; the master server address stays as it was.");
         return notice;
@@ -164,7 +167,6 @@ SettingsNotice KepServer::OnSettingsFetched(bool failed) {
         log_.LogLine(Format("Got master server: %s", master.c_str()));
     }
     changed_ = true;
-    checkInStamp_ = 0;
     return notice;
 }
 

@@ -37,7 +37,7 @@ constexpr int kOptionAutoOpenIm = 14;
 constexpr int kMinutesPerHour = 60;
 
 int BuddyRelation(const Hero& h) {
-    int r = h.Word(kHeroBuddyWord);
+    int r = h.buddyKind;
     return r >= 0 && r <= kBuddyRelations ? r : 0;
 }
 

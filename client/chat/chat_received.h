@@ -13,7 +13,6 @@ inline constexpr std::uint32_t kMapFlagNoEavesdrop = 256;
 inline constexpr int kBuddyHeart = 1;
 inline constexpr int kBuddyDunce = 3;
 inline constexpr int kBuddyRelations = 8;
-inline constexpr int kHeroBuddyWord = 606;  // the buddy relation 0..8 in the Hero record
 
 // Prints a received line through the incoming filters under the sender's display name; 1.
 int PrintChatFrom(const Hero* sender, std::string_view text, std::uint32_t colour);

@@ -22,7 +22,7 @@ ChatWindows& Windows() {
 }
 
 int RelationOf(const Hero& h) {
-    int r = h.Word(kHeroBuddyWord);
+    int r = h.buddyKind;
     return r >= 0 && r <= kBuddyRelations ? r : 0;
 }
 }  // namespace

@@ -130,13 +130,21 @@ void TakeOffUniform(std::int32_t guildId) {
 }
 
 bool IsGuildScoringActive(const Hero& hero) {
-    if (hero.modderMark != 0 || (hero.flags & kModderFlag) != 0) return false;
+    if (hero.cheaterMark != 0 || (hero.flags & kModderFlag) != 0) return false;
     if (GetCurrentMapFlags(kGuildScoringMapFlag) == 0) return false;
     return TheServerRules().ladder != 0;
 }
 
 void ResetGuildScoreCounters() {
     TheGuildScoreCounters() = {};
+}
+
+void AddGuildScore(const Hero& me, int points, int kills, int deaths) {
+    if (!IsGuildScoringActive(me)) return;
+    GuildScoreCounters& c = TheGuildScoreCounters();
+    c.points += points;
+    c.kills += kills;
+    c.deaths += deaths;
 }
 
 std::uint32_t& GuildResultsDueTick() {
@@ -179,9 +187,9 @@ std::string DescribeHeroForGuild(const Hero& hero) {
                GetHeroLevelTitle(hero, 0).c_str(), seconds / kHourSeconds,
                (seconds % kHourSeconds) / kMinuteSeconds, CurrentWorldName().c_str());
     if (hero.playerKiller) text += " (PKer)";
-    if (hero.modderMark != 0) text += " (cheater)";
+    if (hero.cheaterMark != 0) text += " (cheater)";
     if (hero.flags & kModderFlag) text += " (modder)";
-    if (hero.modderMark == 0 && hero.haloPoints > kHaloUnit)
+    if (hero.cheaterMark == 0 && hero.haloPoints > kHaloUnit)
         text += Format(" (%d Halos)", hero.haloPoints / kHaloUnit);
     return text;
 }

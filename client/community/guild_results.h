@@ -25,6 +25,8 @@ void UpdateGuildRelations();
 void TakeOffUniform(std::int32_t guildId);
 bool IsGuildScoringActive(const Hero& hero);
 void ResetGuildScoreCounters();
+// A player kill or death of the local vessa, for the ladder while guild scoring holds.
+void AddGuildScore(const Hero& me, int points, int kills, int deaths);
 // The tick from which guild results are due (0 none).
 std::uint32_t& GuildResultsDueTick();
 void UploadGuildResults();

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "chat/chat_options.h"
 #include "community/guild_script.h"
 #include "community/guild_war_dlg.h"
 #include "hero/hero.h"
@@ -66,7 +67,7 @@ bool GetGuildIdentity(GuildIdentity& out) {
     out.world = Lower(CurrentWorldName());
     out.uniform = Lower(FixedText(me->guildName));
     out.guildId = me->guildNumber;
-    out.excluded = me->modderMark != 0 || (me->flags & kModderFlag) != 0;
+    out.excluded = IsMarkedCheater() != 0 || (me->flags & kModderFlag) != 0;
     return true;
 }
 

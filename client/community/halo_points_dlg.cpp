@@ -114,7 +114,7 @@ std::intptr_t CHaloPointsDlg::WindowProc(std::uint32_t message, std::uintptr_t w
 void CHaloPointsDlg::SetHaloTarget(int slot) {
     slot_ = slot;
     const Hero* hero = SlotHero(slot);
-    bool canBuy = slot == kLocalHeroSlot && hero != nullptr && hero->modderMark == 0 &&
+    bool canBuy = slot == kLocalHeroSlot && hero != nullptr && hero->cheaterMark == 0 &&
                   (hero->flags & kModderFlag) == 0;
     if (platform::Window* button = GetDlgItem(kIdcHaloPurchase)) button->EnableWindow(canBuy);
     Refresh();

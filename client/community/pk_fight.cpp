@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "chat/chat_options.h"
 #include "chat/chat_print.h"
 #include "core/game_message_box.h"
 #include "core/game_messages.h"
@@ -107,7 +108,7 @@ void OnPKAttack(std::uint32_t targetSerial) {
     Hero* target = Slot(targetSerial);
     if (targetSerial < 1 || me == nullptr || target == nullptr) return;
     HeroAggressiveness(*me) += std::max(me->level - target->level, 1);
-    if (!IsIncarnated() || me->state != kHeroPresent || target->state != kHeroPresent || me->modderMark != 0)
+    if (!IsIncarnated() || me->state != kHeroPresent || target->state != kHeroPresent || IsMarkedCheater())
         return;
     const bool dangerous = GetCurrentMapFlags(kDangerousMapFlag) != 0;
     if ((!me->playerKiller || !target->playerKiller) && !dangerous) return;

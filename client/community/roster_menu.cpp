@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "chat/chat_options.h"
 #include "chat/chat_services.h"
 #include "community/community_services.h"
 #include "community/guild_results.h"
@@ -49,7 +50,6 @@ constexpr const char* kBuddyNames[kBuddyIcons] = {"Normal", "Heart",  "Shield", 
                                                   "Moon",   "Topper", "Flower", "Cipher"};
 constexpr int kYesNoBox = 4;
 constexpr int kYes = 6;
-constexpr int kBuddyWord = 656;
 constexpr int kActorReloadMode = 0;
 
 std::string Format(const char* format, auto... values) {
@@ -104,7 +104,7 @@ int CompareColumn(const Hero& a, const Hero& b, int column) {
             return byVersion != 0 ? byVersion : Order(a.lastWorldCrc, b.lastWorldCrc);
         }
         case 7:
-            return Order(a.modderMark, b.modderMark);
+            return Order(a.cheaterMark, b.cheaterMark);
         case 8:
             return Order(a.languageRating, b.languageRating);
         default:
@@ -122,7 +122,7 @@ bool PkAttackAllowed(const Hero& target) {
     bool dangerous = GetCurrentMapFlags(kDangerousMapFlag) != 0;
     return me->state == kHeroPresent && target.state == kHeroPresent && (me->playerKiller || dangerous) &&
            (target.playerKiller || dangerous) && me->sceneHostSerial == 0 && target.sceneHostSerial == 0 &&
-           !IsMe(target.serial) && me->away == 0 && me->modderMark == 0;
+           !IsMe(target.serial) && me->away == 0 && !IsMarkedCheater();
 }
 
 std::uint32_t Greyed(bool grey) {
@@ -370,7 +370,7 @@ void OnBuddyIcon(int id) {
     if (serial < 1) return;
     int icon = id - kCmdFirstBuddyIcon;
     Hero* hero = MenuHero();
-    if (hero != nullptr) hero->SetWord(kBuddyWord, icon);
+    if (hero != nullptr) hero->buddyKind = icon;
     WriteSerNumInfo(serial, "buddyID", Format("%d", icon));
     std::string name = hero ? std::string(FixedText(hero->name)) : ThePlayerMenu().name;
     if (!name.empty()) DiaryRecordPlayer(name, serial);

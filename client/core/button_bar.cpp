@@ -18,6 +18,7 @@
 #include "platform/window_dc.h"
 #include "play/combat/progression.h"
 #include "play/play_rules.h"
+#include "play/scene/scene_window.h"
 #include "sound/sound_tables.h"
 #include "world/art_path.h"
 #include "world/options.h"
@@ -339,6 +340,10 @@ void CButtonBarWnd::ButtonBarTick() {
             RepaintSlot(i);
         }
     }
+    // The scene's exit button becomes Flee while its fight is on.
+    const bool fighting = IsEncounterOn();
+    if (set_ == kBarSetScene && fighting != (slots_[kBarFleeSlot].message == kMsgFlee))
+        SetFleeButton(fighting);
     ButtonBarValues& v = TheButtonBarValues();
     const Hero* me = LocalHero();
     const SceneFightState& fight = TheSceneFightState();

@@ -33,6 +33,7 @@
 namespace {
 
 constexpr int kMissionsPanelMode = 1;
+constexpr int kHotKeyPopupOption = 0;  // the other one that acts at once is the hot-key strip
 constexpr int kNewWorldsSearchKind = 1;
 constexpr int kWebModeLoadOnly = -1;
 constexpr int kWebModeShowOnly = 1;
@@ -124,6 +125,12 @@ void ShowBookOfOptions(CMainFrame& frame) {
     PlaySoundByName("OpenDialog.wav");
     TestCharCodec();
     CBookOfOptionsDlg dialog(&frame);
+    dialog.onHotKeyOption = [](int id, int value) {
+        if (id == kHotKeyPopupOption)
+            ShowHotKeysDialog(value != 0);
+        else
+            ShowHotKeyStrip(value != 0);
+    };
     ModalDialogOpen() = true;
     dialog.DoModal();
     ModalDialogOpen() = false;

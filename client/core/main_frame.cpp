@@ -19,6 +19,7 @@
 #include "core/vessas_view.h"
 #include "core/window_positions.h"
 #include "editor/property_editor_dialog.h"
+#include "editor/search_worlds_dialog.h"
 #include "frontend/colour_table.h"
 #include "image/game_palette.h"
 #include "minigames/minigame_services.h"
@@ -26,8 +27,8 @@
 #include "platform/common_dialogs.h"
 #include "platform/device_context.h"
 #include "platform/game_random.h"
-#include "play/pets/pet_pen.h"
 #include "play/pets/pet_life.h"
+#include "play/pets/pet_pen.h"
 #include "play/play_services.h"
 #include "resources/client_menus.h"
 #include "resources/client_resources.h"
@@ -178,83 +179,86 @@ void CMainFrame::CloseToolWindows(bool all) {
          std::initializer_list<platform::Window*>{&elementTraining_, &handTraining_, &haloPoints_})
         window->ShowWindow(platform::SW_HIDE);
     if (!all) return;
-    for (platform::Window* window : std::initializer_list<platform::Window*>{
-             &diary_, &playerInfo_, &lagMeter_, &worldSearch_, &guildWars_})
+    for (platform::Window* window :
+         std::initializer_list<platform::Window*>{&diary_, &playerInfo_, &lagMeter_, &guildWars_})
         window->ShowWindow(platform::SW_HIDE);
+    // Closed as its own button does, so that its fetch stops and the search may be opened again.
+    if (CSearchWorldsDlg& search = TheSearchWorldsDlg(); search.IsWindow() && search.IsWindowVisible())
+        search.Close();
 }
 
 const platform::MessageMap& CMainFrame::GetMessageMap() const {
     using namespace platform;
     using F = CMainFrame;
-    static const MessageMap map{&FrameWindow::GetMessageMap(),
-                                {
-                                    OnMessage(WM_CREATE, &F::OnCreate),
-                                    OnMessage(WM_DESTROY, &F::OnDestroy),
-                                    OnMessage(WM_TIMER, &F::OnTimer),
-                                    OnMessage(WM_CLOSE, &F::OnClose),
-                                    OnMessage(WM_GETMINMAXINFO, &F::OnGetMinMaxInfo),
-                                    OnMessage(WM_PALETTECHANGED, &F::OnPaletteChanged),
-                                    OnMessage(WM_QUERYNEWPALETTE, &F::OnPaletteChanged),
-                                    OnMessageCall<F>(WM_SIZE,
-                                                     [](F& f, std::uintptr_t, std::intptr_t) {
-                                                         f.LayoutChildren();
-                                                         return 0;
-                                                     }),
-                                    OnMessage(WM_INITMENUPOPUP, &F::OnInitMenuPopup),
-                                    OnMessage(kMsgWorldEditorStart, &F::OnWorldEditorStart),
-                                    OnMessage(kMsgWorldEditorStart2, &F::OnWorldEditorStart),
-                                    OnMessage(kMsgObjectEditor, &F::OnObjectEditor),
-                                    OnMessage(kMsgLinkEditor, &F::OnLinkEditor),
-                                    OnMessage(kMsgOpenMap, &F::OnOpenMap),
-                                    OnMessage(kMsgBackToMap, &F::OnBackToMap),
-                                    OnMessage(kMsgRefillLinks, &F::OnRefillLinks),
-                                    OnMessage(kMsgGoToLink, &F::OnGoToLink),
-                                    OnMessage(kMsgLeave, &F::OnLeave),
-                                    OnMessage(kMsgStartSession, &F::OnOpenNetwork),
-                                    OnMessage(kMsgCloseEditor, &F::OnCloseEditor),
-                                    OnMessage(kMsgEnterScene, &F::OnEnterScene),
-                                    OnMessage(kMsgLeaveScene, &F::OnLeaveScene),
-                                    OnMessage(kMsgSendChatLine, &F::OnSendChatLine),
-                                    OnMessage(kMsgBackToVessaSelection, &F::OnBackToVessaSelection),
-                                    OnMessage(kMsgTabEquipment, &F::OnTabEquipment),
-                                    OnMessage(kMsgTabMagic, &F::OnTabMagic),
-                                    OnMessage(kMsgTabItems, &F::OnTabItems),
-                                    OnMessage(kMsgTabRoster, &F::OnTabRoster),
-                                    OnMessage(kMsgTabStatus, &F::OnTabStatus),
-                                    OnMessage(kMsgChoose1, &F::OnChoose),
-                                    OnMessage(kMsgChoose2, &F::OnShowRoster),
-                                    OnMessage(kMsgChoose3, &F::OnShowPicker),
-                                    OnMessage(kMsgChoose4, &F::OnNewVessa),
-                                    OnMessage(kMsgChoose5, &F::OnHaunt),
-                                    OnMessage(kMsgFlee, &F::OnFlee),
-                                    OnMessage(kMsgExitScene, &F::OnExitScene),
-                                    OnMessage(kMsgNothing, &F::OnNothing),
-                                    OnMessage(kMsgCamp, &F::OnCamp),
-                                    OnMessage(kMsgShop, &F::OnShop),
-                                    OnMessage(kMsgMissions, &F::OnMissions),
-                                    OnMessage(kMsgDisincarnate, &F::OnDisincarnate),
-                                    OnMessage(kMsgQuestEditor, &F::OnQuestEditor),
-                                    OnMessage(kMsgCurse, &F::OnCurse),
-                                    OnMessage(kMsgBless, &F::OnBless),
-                                    OnMessage(kMsgSelectItem, &F::OnSelectItem),
-                                    OnMessage(kMsgMiniGame, &F::OnMiniGame),
-                                    OnMessage(kMsgPlayerLeft, &F::OnPlayerLeft),
-                                    OnMessage(kMsgGiveGold, &F::OnGiveGold),
-                                    OnMessage(kMsgDiary, &F::OnDiary),
-                                    OnMessage(kMsgWorldSearch, &F::OnWorldSearch),
-                                    OnMessage(kMsgAbilityPoints, &F::OnAbilityPoints),
-                                    OnMessage(kMsgPumpNetwork, &F::OnPumpNetwork),
-                                    OnMessage(kMsgElementTraining, &F::OnElementTraining),
-                                    OnMessage(kMsgHandTraining, &F::OnHandTraining),
-                                    OnMessage(kMsgReloadArt, &F::OnReloadArt),
-                                    OnMessage(kMsgReceiveXfer, &F::ReceiveXFER),
-                                    OnMessage(kMsgHunt, &F::OnHunt),
-                                    OnMessage(kMsgPlayerInfo, &F::OnPlayerInfo),
-                                    OnMessage(kMsgFatalError, &F::OnFatalError),
-                                    OnMessage(kMsgShowBattleLog, &F::OnShowBattleLog),
-                                    OnCommandRange(kChatOptionFirstCommand, kChatOptionLastCommand,
-                                                   &F::OnChatOption),
-                                }};
+    static const MessageMap map{
+        &FrameWindow::GetMessageMap(),
+        {
+            OnMessage(WM_CREATE, &F::OnCreate),
+            OnMessage(WM_DESTROY, &F::OnDestroy),
+            OnMessage(WM_TIMER, &F::OnTimer),
+            OnMessage(WM_CLOSE, &F::OnClose),
+            OnMessage(WM_GETMINMAXINFO, &F::OnGetMinMaxInfo),
+            OnMessage(WM_PALETTECHANGED, &F::OnPaletteChanged),
+            OnMessage(WM_QUERYNEWPALETTE, &F::OnPaletteChanged),
+            OnMessageCall<F>(WM_SIZE,
+                             [](F& f, std::uintptr_t, std::intptr_t) {
+                                 f.LayoutChildren();
+                                 return 0;
+                             }),
+            OnMessage(WM_INITMENUPOPUP, &F::OnInitMenuPopup),
+            OnMessage(kMsgWorldEditorStart, &F::OnWorldEditorStart),
+            OnMessage(kMsgWorldEditorStart2, &F::OnWorldEditorStart),
+            OnMessage(kMsgObjectEditor, &F::OnObjectEditor),
+            OnMessage(kMsgLinkEditor, &F::OnLinkEditor),
+            OnMessage(kMsgOpenMap, &F::OnOpenMap),
+            OnMessage(kMsgBackToMap, &F::OnBackToMap),
+            OnMessage(kMsgRefillLinks, &F::OnRefillLinks),
+            OnMessage(kMsgGoToLink, &F::OnGoToLink),
+            OnMessage(kMsgLeave, &F::OnLeave),
+            OnMessage(kMsgStartSession, &F::OnOpenNetwork),
+            OnMessage(kMsgCloseEditor, &F::OnCloseEditor),
+            OnMessage(kMsgEnterScene, &F::OnEnterScene),
+            OnMessage(kMsgLeaveScene, &F::OnLeaveScene),
+            OnMessage(kMsgSendChatLine, &F::OnSendChatLine),
+            OnMessage(kMsgBackToVessaSelection, &F::OnBackToVessaSelection),
+            OnMessage(kMsgTabEquipment, &F::OnTabEquipment),
+            OnMessage(kMsgTabMagic, &F::OnTabMagic),
+            OnMessage(kMsgTabItems, &F::OnTabItems),
+            OnMessage(kMsgTabRoster, &F::OnTabRoster),
+            OnMessage(kMsgTabStatus, &F::OnTabStatus),
+            OnMessage(kMsgChoose1, &F::OnChoose),
+            OnMessage(kMsgChoose2, &F::OnShowRoster),
+            OnMessage(kMsgChoose3, &F::OnShowPicker),
+            OnMessage(kMsgChoose4, &F::OnNewVessa),
+            OnMessage(kMsgChoose5, &F::OnHaunt),
+            OnMessage(kMsgFlee, &F::OnFlee),
+            OnMessage(kMsgExitScene, &F::OnExitScene),
+            OnMessage(kMsgNothing, &F::OnNothing),
+            OnMessage(kMsgCamp, &F::OnCamp),
+            OnMessage(kMsgShop, &F::OnShop),
+            OnMessage(kMsgMissions, &F::OnMissions),
+            OnMessage(kMsgDisincarnate, &F::OnDisincarnate),
+            OnMessage(kMsgQuestEditor, &F::OnQuestEditor),
+            OnMessage(kMsgCurse, &F::OnCurse),
+            OnMessage(kMsgBless, &F::OnBless),
+            OnMessage(kMsgSelectItem, &F::OnSelectItem),
+            OnMessage(kMsgMiniGame, &F::OnMiniGame),
+            OnMessage(kMsgPlayerLeft, &F::OnPlayerLeft),
+            OnMessage(kMsgGiveGold, &F::OnGiveGold),
+            OnMessage(kMsgDiary, &F::OnDiary),
+            OnMessage(kMsgWorldSearch, &F::OnWorldSearch),
+            OnMessage(kMsgAbilityPoints, &F::OnAbilityPoints),
+            OnMessage(kMsgPumpNetwork, &F::OnPumpNetwork),
+            OnMessage(kMsgElementTraining, &F::OnElementTraining),
+            OnMessage(kMsgHandTraining, &F::OnHandTraining),
+            OnMessage(kMsgReloadArt, &F::OnReloadArt),
+            OnMessage(kMsgReceiveXfer, &F::ReceiveXFER),
+            OnMessage(kMsgHunt, &F::OnHunt),
+            OnMessage(kMsgPlayerInfo, &F::OnPlayerInfo),
+            OnMessage(kMsgFatalError, &F::OnFatalError),
+            OnMessage(kMsgShowBattleLog, &F::OnShowBattleLog),
+            OnCommandRange(kChatOptionFirstCommand, kChatOptionLastCommand, &F::OnChatOption),
+        }};
     return map;
 }
 
@@ -299,7 +303,6 @@ int CMainFrame::OnCreate(platform::CreateStruct* cs) {
     lagMeter_.CreateModeless(this);
     book_.CreateModeless(this);
     haloPoints_.CreateModeless(this);
-    sceneStepper_.CreateEx(0, "Quest Scene Stepper", platform::WS_POPUP | platform::WS_CAPTION, {}, this);
     playerInfo_.CreateModeless(this);
     ThePropertyEditor().CreateModeless(this);
     handTraining_.CreateModeless(this);

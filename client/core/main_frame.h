@@ -38,9 +38,6 @@ inline constexpr int kFatalKindFileSystem = 3;
 inline constexpr int kOptionSlowComputer = 10;  // "My computer is slow, cut animations during dialogs."
 inline constexpr int kOptionRestorePlacement = 16;
 
-// The modeless tool windows of the frame (dialogs until the controls are built).
-class CToolWindow : public platform::Window {};
-
 class CMainFrame : public platform::FrameWindow {
 public:
     CMainFrame();
@@ -186,7 +183,6 @@ public:
     void LayoutChildren();
 
 private:
-    CToolWindow sceneStepper_, worldSearch_;
     CVessaDiaryDlg diary_;
     CBookOfGaieaDlg book_;
     CLagOMeterDlg lagMeter_;

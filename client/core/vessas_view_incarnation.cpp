@@ -8,6 +8,7 @@
 #include "core/main_frame.h"
 #include "core/trace_log.h"
 #include "core/vessas_view.h"
+#include "frontend/view_panels.h"
 #include "hero/hero.h"
 #include "hero/hero_table.h"
 #include "hero/vessa_state.h"
@@ -136,6 +137,9 @@ bool CVessasView::EnterSceneMode(std::uint32_t hostSerial, int sceneNumber) {
 
 void CVessasView::LeaveScene(bool backToMap) {
     CloseAllPanels(false);
+    // The scene's offers end with it.
+    SetShopItems("");
+    SetMissionButton("");
     LeaveSceneSession();
     hotKeyEntries_.ShowWindow(platform::SW_HIDE);
     ShowHotKeyStrip(false);
@@ -154,6 +158,9 @@ void CVessasView::LeaveScene(bool backToMap) {
 
 void CVessasView::CloseAllPanels(bool all) {
     SetPanelTab(0);
+    ShowShop(false);
+    OpenMiniGame(false, 0);
+    ShowMissionsPanel(false, 0, "");
     bookOfTactics_.ShowWindow(platform::SW_HIDE);
     if (CMainFrame* frame = MainFrame()) frame->CloseToolWindows(all);
     if (all) ClearSpringy();

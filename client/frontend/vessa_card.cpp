@@ -148,6 +148,7 @@ int CVessaCard::OnCreate(platform::CreateStruct*) {
 
 void CVessaCard::ReloadArt() {
     backgroundLoaded_ = background_.Load(ArtPath(kBackground), GamePalettePointer()) != 0;
+    if (IsWindow()) Invalidate(false);
 }
 
 void CVessaCard::OnSize(std::uintptr_t, std::intptr_t size) {

@@ -1,7 +1,6 @@
 // The main view's side panels, the shop, mission, trophy-bag and mini-game offers, the pop-ups'
 // per-tick steps, the web-page screen and the editors' entry and exit.
 #include "frontend/view_panels.h"
-#include "core/window_positions.h"
 
 #include <cctype>
 #include <cstdio>
@@ -13,6 +12,7 @@
 #include "community/popup_ticks.h"
 #include "core/trace_log.h"
 #include "core/vessas_view.h"
+#include "core/window_positions.h"
 #include "hero/hero.h"
 #include "hero/hero_table.h"
 #include "hero/vessa_state.h"
@@ -95,10 +95,12 @@ int CVessasView::SetPanelTab(int tab) {
             rosterList_.ShowWindow(platform::SW_SHOW);
             break;
         case 2:
+            pickVessa_.Card().ReloadArt();  // the theme may have changed since it was last shown
             pickVessa_.ShowWindow(platform::SW_SHOW);
             RefreshVessaList();
             break;
         case 3:
+            createVessa_.Card().ReloadArt();
             createVessa_.ShowWindow(platform::SW_SHOW);
             RefreshNewVessaPanel();
             break;
@@ -113,6 +115,7 @@ int CVessasView::SetPanelTab(int tab) {
             clickMode(SceneClickMode::kSpell);
             break;
         case 7:
+            status_.Card().ReloadArt();
             status_.ShowWindow(platform::SW_SHOW);
             RebuildPartyList();
             break;

@@ -129,7 +129,7 @@ struct Hero {
     std::int32_t reserved603;
     std::int32_t partyPreference;
     std::int32_t check605;
-    std::int32_t sessionValue;  // cleared on load
+    std::int32_t buddyKind;  // 0 none, 1 Heart .. 8 Cipher; the known-players "buddyID", cleared on load
     HeroHotKey hotKeys[kHeroHotKeys];
     std::int32_t peerNumber;
     std::int32_t handRatio;
@@ -163,8 +163,8 @@ struct Hero {
     std::int32_t halo676;
     std::int32_t sendsNoSkins;
     std::int32_t languageRating;  // 0..7
-    std::int32_t skinLoaded;  // in memory only: the skin load result, 0 when not loaded
-    std::int32_t titleVariant;  // low two bits
+    std::int32_t skinLoaded;      // in memory only: the skin load result, 0 when not loaded
+    std::int32_t titleVariant;    // low two bits
     std::int32_t sceneLocked;
     std::uint32_t lastIncarnationTime2;
     std::int32_t reserved683[2];
@@ -197,8 +197,8 @@ struct Hero {
     std::int32_t totalExperience;
     std::uint32_t lastPlayerKillTime;  // seconds since 1970
     std::uint32_t worldCreatorSerial;  // of the versioned world last admitted to; 0 none
-    std::int32_t goldGiven;    // net: gold and priced items given away, less what others gave back
-    std::int32_t actionCount;  // attacks and spells on anything but a prop
+    std::int32_t goldGiven;            // net: gold and priced items given away, less what others gave back
+    std::int32_t actionCount;          // attacks and spells on anything but a prop
     std::int32_t reserved972[486];
     std::uint32_t checksum;
 
@@ -249,7 +249,7 @@ static_assert(offsetof(Hero, rememberedSpells) == 1848);
 static_assert(offsetof(Hero, nameAsked) == 1884);
 static_assert(offsetof(Hero, checksumVariant) == 1896);
 static_assert(offsetof(Hero, questTokens) == 1900);
-static_assert(offsetof(Hero, sessionValue) == 2424);
+static_assert(offsetof(Hero, buddyKind) == 2424);
 static_assert(offsetof(Hero, hotKeys) == 2428);
 static_assert(offsetof(Hero, peerNumber) == 2524);
 static_assert(offsetof(Hero, saveCounter) == 2532);

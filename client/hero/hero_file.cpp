@@ -215,7 +215,7 @@ int LoadHeroFile(std::string_view worldName, std::string_view vessaName, Hero* h
     hero->skinFrames = 0;
     hero->skinLoaded = 0;
     hero->away = 0;
-    hero->sessionValue = 0;
+    hero->buddyKind = 0;
     if (hero->rating == 0) hero->rating = RatingForLevel(hero->level);
     TerminateTextFields(*hero);
 

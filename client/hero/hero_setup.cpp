@@ -4,6 +4,9 @@
 #include <cstring>
 #include <string>
 
+#include "editor/editor_services.h"
+#include "editor/vessa_admission.h"
+#include "editor/world_version.h"
 #include "frontend/hero_skin.h"
 #include "hero/hero.h"
 #include "platform/clock.h"
@@ -60,6 +63,8 @@ void ResetHeroKeepIdentity(Hero& hero) {
     hero.creatorSerial = hero.serial;
     hero.birthTime = std::uint32_t(platform::clock::SecondsSince1970());
     hero.madeByThisProgram = 1;
+    // Born in a modified world: the vessa carries that from the start.
+    if (IsWorldModded()) MarkVessaFlags(hero, kVessaWorldVersionChanged);
 }
 
 void CopyClassDataToHero(Hero& hero, const ClassRecord& cls) {

@@ -51,8 +51,8 @@ int RowIcon(const Hero& hero, std::uint32_t localSerial) {
 std::uint32_t RowOverlay(const Hero& hero, const RosterRowContext& context) {
     if (hero.muted != 0) return kOverlayMuted;
     if (hero.serial == context.whisperSerial) return kOverlayWhisper;
-    if (hero.sessionValue != 0) {
-        std::int64_t step = (std::int64_t(hero.sessionValue) - 1) % kOverlaySessionValues;
+    if (hero.buddyKind != 0) {
+        std::int64_t step = (std::int64_t(hero.buddyKind) - 1) % kOverlaySessionValues;
         if (step < 0) step += kOverlaySessionValues;
         return kOverlaySessionBase + std::uint32_t(step) * kOverlayStep;
     }
@@ -76,7 +76,7 @@ RosterRow MakeRosterRow(const Hero& hero, const RosterRowContext& context) {
     c[6] = Format("%X", std::uint32_t(hero.lastIncarnationVersion));
     if (hero.worldCrc != 0 && hero.worldCrc != context.currentWorldCrc)
         c[6] += Format(" (mod %X)", hero.worldCrc & kLowWord);
-    c[7] = hero.modderMark ? "1" : "0";
+    c[7] = hero.cheaterMark ? "1" : "0";
     if (hero.flags & kModderFlag) c[7] += " (modder)";
     std::int64_t language = hero.languageRating;
     c[8] = kLanguageRatings[(language < 0 ? -language : language) % kLanguageRatingCount];

@@ -1,5 +1,6 @@
 #include "hero/vessa_choice.h"
 
+#include "community/community_services.h"
 #include "community/roster.h"
 #include "editor/vessa_admission.h"
 #include "frontend/hero_skin.h"
@@ -15,6 +16,7 @@
 #include "play/scene/scene_actors.h"
 #include "session/player_identity.h"
 #include "session/session_services.h"
+#include "sound/sound_tables.h"
 #include "world/fixed_text.h"
 #include "world/game_tables.h"
 #include "world/world_crc.h"
@@ -22,6 +24,7 @@
 
 namespace {
 
+constexpr char kOpenDialogSound[] = "OpenDialog.wav";
 constexpr std::int32_t kIncarnatedSessionPhase = 3;
 constexpr int kStartMap = 0;
 constexpr int kStartLink = 1;
@@ -70,6 +73,7 @@ void FinishNewVessa(VessaViewHost& host, Hero& hero, int mode) {
 }
 
 void MakeNewVessa(VessaViewHost& host, Hero& hero) {
+    PlaySoundByName(kOpenDialogSound);
     std::optional<NewVessaChoice> choice = host.RunNewVessaDialog();
     RestartPlayTimeStamp();
     if (!choice || choice->name.empty()) return;
@@ -98,6 +102,7 @@ void MakeNewVessa(VessaViewHost& host, Hero& hero) {
 
     host.ShowSidePanel(kPanelNewVessa);
     host.RefreshNewVessaPanel();
+    PlaySoundByName(kOpenDialogSound);
     host.RunAbilityPointsDialog(kNewVessaAbilityPoints);
     host.RefreshNewVessaPanel();
     host.ApplyChosenSkin();
@@ -188,6 +193,7 @@ int IncarnateLocalVessa() {
     hero.sceneLocked = 0;
     hero.refusesModified = 0;
     hero.lastIncarnationVersion = kProgramVersion;
+    hero.languageRating = GetLanguageRating(hero);
     RefreshRosterRow(hero.serial);
     if (!heldByCaller) State().incarnating = false;
     return 0;

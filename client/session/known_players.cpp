@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "core/trace_log.h"
+#include "frontend/level_titles.h"
 #include "hero/hero_table.h"
 #include "platform/files.h"
 #include "platform/path.h"
@@ -92,6 +93,10 @@ void AddNewBio(std::uint32_t serial, std::string_view text) {
     profile::WriteString(kBioSection, "serNum", Hex8(h.serial), path);
     std::string skin(FixedText(h.skinName));
     if (skin.size() >= kSkinKeyMinChars) profile::WriteString(kBioSection, "skin", skin, path);
+    if (h.level > 0) {
+        profile::WriteString(kBioSection, "className", GetHeroLevelTitle(h, 0), path);
+        profile::WriteString(kBioSection, "levelName", GetHeroLevelTitle(h, h.level), path);
+    }
     profile::WriteString(kBioSection, "worldLocation", std::to_string(h.gaieaPosition), path);
     std::string_view rest = text;
     while (!rest.empty()) {

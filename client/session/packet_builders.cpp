@@ -31,6 +31,7 @@ constexpr std::int32_t kItemKindMask = 0xFFF;
 constexpr std::int32_t kLevelBits = 0xFFF;
 constexpr int kModeShift = 12;
 constexpr int kModeMask = 0xF;
+constexpr std::int32_t kMaxCarriedCheaterMark = 0xFF;
 constexpr int kFileOfferOperation = 1;
 constexpr int kFileOfferSent = 6;
 constexpr int kOptionStatusBit = 29;
@@ -444,7 +445,7 @@ bool FullState(const PacketArgs& a, BuiltPacket& p) {
     AppendHex2(s, h.flags);
     AppendHex8(s, std::int32_t(h.blessSerial));
     AppendHex8(s, std::int32_t(h.curseSerial));
-    AppendHex2(s, h.modderMark);
+    AppendHex2(s, std::clamp(h.cheaterMark, 0, kMaxCarriedCheaterMark));
     std::int32_t bits = (h.away ? 1 : 0) | (Prefs().lockParty ? 2 : 0) | (Prefs().sendSkins ? 0 : 4) |
                         ((h.titleVariant & kTitleVariantMask) << 3) | (h.sceneLocked ? 32 : 0) |
                         (a.a ? 64 : 0) | (GetOption(kOptionStatusBit) ? 128 : 0);

@@ -102,7 +102,7 @@ void Announce(const InPacket& p, Hero& h, int state) {
         format = "*%s has returned to the Morvane.* %s (%s)";
         sound = "gong.wav";
     } else {
-        h.SetWord(606, std::atoi(ReadSerNumInfo(p.sender, "buddyID").c_str()));
+        h.buddyKind = std::atoi(ReadSerNumInfo(p.sender, "buddyID").c_str());
         format = "*%s has incarnated into this world.* %s (%s)";
         WriteSerNumInfo(p.sender, "lastIncarnationName", name);
         WriteSerNumInfo(p.sender, "lastSeen",
@@ -133,7 +133,7 @@ std::string SafePeerName(const std::string& name) {
 bool IsSenderMuted(const Hero& h) {
     const Preferences& prefs = Prefs();
     return h.muted != 0 || (h.state == kHeroGhost && prefs.seanceInProgress == 0) ||
-           (prefs.dunceMute != 0 && h.Word(606) == kBuddyDunce) ||
+           (prefs.dunceMute != 0 && h.buddyKind == kBuddyDunce) ||
            (prefs.languageMuteLevel != 0 && h.languageRating >= prefs.languageMuteLevel);
 }
 
@@ -375,7 +375,7 @@ bool HandleFullState(const InPacket& p) {
     std::int32_t flags = r.Hex2();
     std::uint32_t bless = std::uint32_t(r.Hex8());
     std::uint32_t curse = std::uint32_t(r.Hex8());
-    std::int32_t modder = r.Hex2();
+    std::int32_t cheater = r.Hex2();
     std::int32_t bits = r.Hex2();
     std::int32_t hand = r.Hex2();
     std::int32_t held = r.Hex4();
@@ -397,7 +397,7 @@ bool HandleFullState(const InPacket& p) {
     bool newCurse = curse == Me() && h.curseSerial != curse;
     h.blessSerial = bless;
     h.curseSerial = curse;
-    h.modderMark = modder;
+    h.cheaterMark = cheater;
     if (len > kFullStateLong) {
         h.dispatcher635[0] = r.Hex8();
         SetRating(h, r.Hex8());

@@ -13,10 +13,14 @@
 #include "hero/hero.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "play/scene/actor_sprites.h"
+#include "play/scene_block.h"
 #include "session/file_transfer_tables.h"
+#include "session/packet_scene.h"
 #include "session/player_identity.h"
 #include "session/send_packet.h"
 #include "session/session_services.h"
+#include "world/fixed_text.h"
 #include "world/game_tables.h"
 #include "world/options.h"
 #include "world/world_state.h"
@@ -30,6 +34,7 @@ constexpr std::uint32_t kTraceTransfer = 2;
 constexpr int kFirstBlockShift = 16;
 constexpr std::int32_t kSizeMask = 0xFFFF;
 constexpr int kMaxAskedNames = 64;
+constexpr int kActorColourCodeStep = 1000;  // a sprite's colour code: variant * 1000 + colour
 
 // The names this client asked for, and of whom: an offer of anything else is refused.
 struct Asked {
@@ -91,6 +96,13 @@ void ReloadWearers(std::string_view skin) {
             continue;
         FreeHeroSkin(h);
         LoadHeroSkin(h);
+    }
+    SceneBlock* scene = PacketScene();
+    if (!scene) return;
+    for (Actor& a : scene->actors) {
+        if (a.serial <= 0 || !EqualsIgnoringCase(FixedText(a.skinName), skin)) continue;
+        FreeActorSprite(a);
+        LoadActorSprite(a, a.colourVariant * kActorColourCodeStep + a.colour);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "platform/message_ids.h"
 #include "platform/message_map.h"
 #include "platform/window_dc.h"
+#include "sound/sound_tables.h"
 #include "world/options.h"
 
 namespace {
@@ -104,6 +105,7 @@ void CBookOfOptionsDlg::ToggleSelected() {
 }
 
 void CBookOfOptionsDlg::OnOK() {
+    PlaySoundByName("CloseDialog.wav");
     platform::Dialog::OnOK();
     if (book_.Accept(settings ? *settings : ClientSettings())) {
         platform::Application* app = platform::Application::Current();

@@ -79,8 +79,3 @@ void CProxyDlg::OnOK() {
 }
 
 }  // namespace qfnet
-
-extern "C" std::int32_t QFNProxySettings(platform::WindowHandle window) {
-    qfnet::CProxyDlg dialog(platform::Window::FromHandle(window));
-    return dialog.DoModal();
-}

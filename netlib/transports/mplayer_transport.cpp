@@ -226,11 +226,8 @@ namespace qfnet {
 // The table's operations for type 1: lobby lines travel on channel 0.
 std::int32_t OpenMplayerLink() {
     if (OpenMplayer() != 0) return -1;
-    if (OpenMplayerChannel(0) != 0) {
-        CloseMplayer();
-        return -1;
-    }
-    return 0;
+    // The joined game and its library stay: the next try only opens the channel again.
+    return OpenMplayerChannel(0) != 0 ? -1 : 0;
 }
 std::int32_t ReadMplayerLink(char* buffer, std::int32_t size) {
     std::int32_t player = -1;

@@ -94,11 +94,11 @@ void PrepareSockets() {
 void RecordLocalAddresses() {
     TcpTransport& tcp = Tcp();
     tcp.localAddresses.clear();
-    std::string host = platform::LocalHostName();
-    if (host.empty()) return;
-    for (std::uint32_t ip : platform::LookupHostAddresses(host)) {
+    // A friend cannot reach the loopback address: it is listed only when there is nothing else.
+    for (const platform::InterfaceAddress& a : platform::LocalInterfaceAddresses()) {
         if (tcp.localAddresses.size() >= kMaxLocalAddresses) break;
-        tcp.localAddresses.push_back(platform::DottedIp(ip).substr(0, kLocalAddressMax));
+        if (a.loopback && !tcp.localAddresses.empty()) break;
+        tcp.localAddresses.push_back(platform::DottedIp(a.ip).substr(0, kLocalAddressMax));
     }
 }
 

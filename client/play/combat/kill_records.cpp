@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "community/guild_results.h"
 #include "community/roster.h"
 #include "hero/hero.h"
 #include "hero/hero_table.h"
@@ -108,7 +109,7 @@ void RecordKill(int victimSlot, int killerSerial, int monsterId) {
         const int change = PKRatingDelta(mine, std::uint32_t(killerSerial), false);
         ChangeLocalRating(*me, change);
         PrintRatingChange("Your rating decreases by %d points", change);
-        if (IsGuildScoringActive(*me)) TheGuildScoreCounters().points += change;
+        AddGuildScore(*me, change, 0, 1);
         return;
     }
     if (std::uint32_t(killerSerial) != mine || killerSerial == 0) return;
@@ -124,7 +125,7 @@ void RecordKill(int victimSlot, int killerSerial, int monsterId) {
         if (config.pkTrophy > 0) AddToTrophyBag(config.pkTrophy, 1);
         ChangeLocalRating(*me, change);
         PrintRatingChange("Your rating increases by %d points", change);
-        if (IsGuildScoringActive(*me)) TheGuildScoreCounters().points += change;
+        AddGuildScore(*me, change, 1, 0);
         if (config.karmaPointsAreAlsoWarPoints > 0 && victimHero && victimHero->guildNumber != 0)
             AddWarPoints(victimHero->guildNumber, change / config.karmaPointsAreAlsoWarPoints);
         me->lastPlayerKillTime = std::uint32_t(platform::clock::SecondsSince1970());

@@ -3,7 +3,9 @@
 #include <cstring>
 
 #include "platform/input.h"
+#include "platform/menu.h"
 #include "platform/message_loop.h"
+#include "platform/system_menu.h"
 #include "platform/text_encoding.h"
 #include "platform/window.h"
 #include "window/window_system.h"
@@ -86,6 +88,16 @@ std::intptr_t Window::DefWindowProc(std::uint32_t message, std::uintptr_t wParam
             [[fallthrough]];
         case WM_NCLBUTTONDOWN:
             ws::BeginTracking(*this, int(wParam), Point{LowSigned(lParam), HighSigned(lParam)});
+            return 0;
+        case WM_NCRBUTTONUP:
+            if (int(wParam) == HTCAPTION || int(wParam) == HTSYSMENU) {
+                if (Menu* found = FindSystemMenu(Handle())) {
+                    Menu menu = *found;  // the popup's loop may run for a while
+                    const Point at{LowSigned(lParam), HighSigned(lParam)};
+                    if (int id = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, at, this))
+                        SendMessage(WM_SYSCOMMAND, std::uintptr_t(id));
+                }
+            }
             return 0;
         case WM_SYSCOMMAND:
             switch (wParam & 0xFFF0) {

@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "platform/event_loop.h"
 #include "platform/message_loop.h"
+#include "platform/system_menu.h"
 #include "platform/text_encoding.h"
 #include "platform/window.h"
 #include "window/input_events.h"
@@ -166,6 +167,8 @@ void MouseButton(Button button, bool down, Point p) {
         } else {
             Post(*w, nc, std::uintptr_t(hit), MakeLParam(p.x, p.y));
         }
+    } else if (button == Button::kRight && message == WM_RBUTTONUP) {
+        Post(*w, WM_NCRBUTTONUP, std::uintptr_t(hit), MakeLParam(p.x, p.y));
     }
 }
 

@@ -9,9 +9,11 @@
 #include "chat/private_chats.h"
 #include "chat/server_messages_dlg.h"
 #include "chat_fixture.h"
+#include "community/roster_menu.h"
 #include "frontend/colour_table.h"
 #include "hero/hero_table.h"
 #include "platform/game_random.h"
+#include "platform/menu.h"
 #include "session/chat_rules.h"
 #include "session/packet_dispatcher.h"
 #include "session/packet_handlers.h"
@@ -101,6 +103,12 @@ protected:
         OnReceivedChat(c);
         return LogText();
     }
+    // The player picks an icon from Bran's "Make Bran a Buddy" menu.
+    void MakeBuddy(int icon) {
+        platform::Menu menu;
+        BuildPlayerMenuItems(kBran, "Bran", menu);
+        OnPlayerMenuCommand(kCmdFirstBuddyIcon + icon);
+    }
     Hero* bran = nullptr;
 };
 
@@ -159,7 +167,7 @@ TEST_F(ReceivedTest, EavesdroppingAndItsRefusals) {
     EXPECT_EQ(Receive(0, "psst"), "") << "my map refuses it";
     SmallTables().maps[1].flags = 0;
     Prefs().eavesdropEnabled = 0;
-    bran->SetWord(kHeroBuddyWord, kBuddyHeart);
+    MakeBuddy(kBuddyHeart);
     EXPECT_EQ(Receive(0, "love"), "") << "heart eavesdrop off";
     Prefs().heartEavesdrop = 1;
     EXPECT_EQ(Receive(0, "love"), "Bran:  love\n");
@@ -181,12 +189,12 @@ TEST_F(ReceivedTest, PartyAndSceneActorsAreHeardFromAnywhere) {
 
 TEST_F(ReceivedTest, MutesSuppressPlainLinesButNotAnnouncements) {
     Prefs().eavesdropEnabled = 1;
-    bran->SetWord(kHeroBuddyWord, kBuddyDunce);
+    MakeBuddy(kBuddyDunce);
     Prefs().dunceMute = 1;
     EXPECT_EQ(Receive(1, "Bran slew a dragon"), "Bran slew a dragon\n");
     EXPECT_EQ(Receive(0, "hello"), "");
     Prefs().dunceMute = 0;
-    bran->SetWord(kHeroBuddyWord, 0);
+    MakeBuddy(0);
     bran->muted = 1;
     EXPECT_EQ(Receive(1, "Bran slew a dragon"), "") << "a muted sender's announcement is not heard";
     EXPECT_EQ(Receive(0, "hello"), "");
@@ -208,10 +216,10 @@ TEST_F(ReceivedTest, ChannelLinesReachTheirWindowAndThePaneOnlyWhenTuned) {
 TEST_F(ReceivedTest, ColoursByBuddyAndGuild) {
     NamedColours()[8] = 0x112233;
     NamedColours()[18] = 0x445566;
-    bran->SetWord(kHeroBuddyWord, kBuddyHeart);
+    MakeBuddy(kBuddyHeart);
     Receive(4, "x");
     EXPECT_EQ(pane->Log().Runs().back().colour, 0x112233u);
-    bran->SetWord(kHeroBuddyWord, 0);
+    MakeBuddy(0);
     bran->guildNumber = LocalHero()->guildNumber = 9;
     Receive(4, "x");
     EXPECT_EQ(pane->Log().Runs().back().colour, 0x445566u);

@@ -2,7 +2,10 @@
 
 #include <signal.h>
 
+#include "box_answers.h"
+#include "chat/chat_pane.h"
 #include "community/form_post.h"
+#include "core/main_frame.h"
 #include "core/vessas_view.h"
 #include "hero/hero_table.h"
 #include "hero/vessa_state.h"
@@ -13,6 +16,10 @@
 #include "platform/message_loop.h"
 #include "platform/null_backend.h"
 #include "platform/profile.h"
+#include "resources/client_resources.h"
+#include "session/known_players.h"
+#include "session/packet_dispatcher.h"
+#include "session/peer_session.h"
 #include "session/player_identity.h"
 #include "session/send_packet.h"
 #include "session/session_start.h"
@@ -38,7 +45,8 @@ CommunityTest::CommunityTest() : config("XDG_CONFIG_HOME", configDir.Path()) {
     }
     // The status icons are read once, when the view first draws one.
     platform::fs::CreateFolder(programDir / "art");
-    platform::fs::Copy(test_support::GameDir() + "/art/statusIcons.png", programDir / "art/statusIcons.png", false);
+    platform::fs::Copy(test_support::GameDir() + "/art/statusIcons.png", programDir / "art/statusIcons.png",
+                       false);
     platform::StartWindowSystem();
     app.SetProgramFolderForTest(programDir.Path());
     app.SetCommandLine("");
@@ -57,6 +65,7 @@ CommunityTest::CommunityTest() : config("XDG_CONFIG_HOME", configDir.Path()) {
     TheSessionLink().networkType = 4;
     TheSessionLink().serverSession = true;
     PacketSendTap() = [this](const SentPacketView& v) { sent.emplace_back(v.line); };
+    DiaryWaitsForBio() = 0;  // an earlier test's diary may still wait for a bio
 }
 
 CommunityTest::~CommunityTest() {
@@ -141,6 +150,55 @@ std::string CommunityTest::BodyOf(const std::string& request) {
 
 std::string CommunityTest::RequestLine(const std::string& request) {
     return request.substr(0, request.find("\r\n"));
+}
+
+void CommunityTest::ReceivePacket(std::uint32_t serial, char type, const std::string& payload) {
+    NetPlayer* peers = MainFrame()->NetPlayers();
+    int index = 0;
+    while (index < 63 && peers[index].inUse && peers[index].serial != std::int32_t(serial)) ++index;
+    peers[index].inUse = 1;
+    peers[index].serial = std::int32_t(serial);
+    peers[index].tladdr = index + 1;
+    char head[16];
+    std::snprintf(head, sizeof head, ":;o%c%08X%c", type, unsigned(serial), 'D');
+    std::string line = head + payload;
+    OverrideReceiveReadiness(ReceiveReadiness{true, true});  // as once a world is loaded
+    analyzePacket(line.data(), std::int32_t(line.size()), index);
+    OverrideReceiveReadiness(std::nullopt);
+}
+
+void CommunityTest::ReceiveIncarnatedBio(std::uint32_t serial, const std::string& name, int classNumber,
+                                         int level, const std::string& bio, const std::string& skin) {
+    ThePeerSession().phase = kPhaseOnline;
+    const auto h8 = [](std::uint32_t v) {
+        char text[9];
+        std::snprintf(text, sizeof text, "%08X", v);
+        return std::string(text);
+    };
+    const char classCode = char('A' + classNumber);
+    ReceivePacket(serial, '3',
+                  std::string(1, classCode) + "B" + h8(2711) + h8(5) + h8(0) + h8(0) + name + "," + skin +
+                      ",," + h8(0));
+    char levelText[5];
+    std::snprintf(levelText, sizeof levelText, "%04X", unsigned(level));
+    const std::string points = h8(0) + levelText + std::string(24, '0') + h8(0x1000) + std::string(12, '0');
+    ReceivePacket(serial, 's', points + "00" + h8(0) + h8(0) + "00" + "00" + "28" + "0010");
+    ReceivePacket(serial, 'B', h8(kMe) + bio);
+}
+
+void CommunityTest::TypeCheat() {
+    SessionLink online = TheSessionLink();
+    TheSessionLink().networkType = 0;  // a first cheat is only allowed in solo play
+    SetOption(13, 0);                  // "Don't let me use cheat codes." turned off in the book
+    {
+        BoxAnswers sully({kIdcYes});
+        CBottomView* chat = MainView()->BottomView();
+        chat->Input().SetWindowText("/inn");
+        chat->SubmitChatInput();
+        ASSERT_EQ(sully.seen.size(), 1u);
+        EXPECT_EQ(sully.seen[0].caption, "Sully Your Vessa?");
+    }
+    TheSessionLink() = online;
 }
 
 }  // namespace community_test

@@ -40,6 +40,14 @@ protected:
     // The payloads of the packets of that type sent so far.
     std::vector<std::string> SentOf(char type) const;
     std::string ChatLog() const;
+    // The local player types a cheat into the chat line: the first one alone, answered "Yes".
+    void TypeCheat();
+    // A peer packet from that player, read from its own peer record, as the pump hands it over.
+    void ReceivePacket(std::uint32_t serial, char type, const std::string& payload);
+    // What a player's client sends after its incarnation: its vessa's name, skin and class ('3'),
+    // its state with the level ('s') and, asked for it, its bio text ('B').
+    void ReceiveIncarnatedBio(std::uint32_t serial, const std::string& name, int classNumber, int level,
+                              const std::string& bio, const std::string& skin = "ranger");
     // The body of a request (after the blank line).
     static std::string BodyOf(const std::string& request);
     static std::string RequestLine(const std::string& request);

@@ -21,9 +21,12 @@
 #include "platform/null_backend.h"
 #include "platform/profile.h"
 #include "play/play_rules.h"
+#include "play/scene_block.h"
 #include "resources/menu_ids.h"
+#include "session/packet_scene.h"
 #include "session/server_rules.h"
 #include "world/fixed_text.h"
+#include "world/game_tables.h"
 
 namespace community_test {
 namespace {
@@ -206,7 +209,22 @@ TEST_F(UniformsTest, ResultsAfterTwentyMinutesAndLadderScores) {
     me.guildNumber = 11;
     me.kills = 4;
     TheServerRules().ladder = 3;
-    TheGuildScoreCounters() = {120, 2, 1};
+    // In Bran's scene on a rated map that scores for the guilds, I kill Cora, then Cora kills me.
+    SmallTables().maps[me.map].flags = 16;
+    Hero& cora = AddPlayer(kCora, "Cora");
+    AddPlayer(kBran, "Bran").sceneHostSerial = kBran;
+    me.sceneHostSerial = cora.sceneHostSerial = kBran;
+    me.rating = cora.rating = 800000;
+    SceneBlock& scene = *PacketScene();
+    for (auto [slot, serial] : {std::pair{1, kMe}, std::pair{2, kCora}}) {
+        scene.actors[slot].state = 1;
+        scene.actors[slot].serial = std::int32_t(serial);
+    }
+    // 'A' 3 for a slot: the killer's serial and the monster id (none).
+    ReceivePacket(kBran, 'A', "D000200A1B2C30000");
+    ReceivePacket(kBran, 'A', "D000100C0C0C00000");
+    const int points = me.rating - 800000;
+    ASSERT_NE(points, 0);
     SetReply("results", "[MESSAGEBOX]\r\n");
     SetReply("score", "[MESSAGEBOX]\r\n");
     GuildResultsDueTick() = platform::clock::TickCount();
@@ -226,11 +244,23 @@ TEST_F(UniformsTest, ResultsAfterTwentyMinutesAndLadderScores) {
     EXPECT_NE(RequestLine(requests[0]).find("/MVN/results/11/00A1B2C3.Ysolde/"), std::string::npos);
     EXPECT_NE(RequestLine(requests[1]).find("/MVN/score/11/00A1B2C3.Ysolde/"), std::string::npos);
     EXPECT_EQ(BodyOf(requests[0]), head);
-    EXPECT_EQ(BodyOf(requests[1]), head + "&l=3&m=120&k=2&d=1");
-    EXPECT_EQ(DescribeKillStats(me), "Kills:4, PKs:0, Deaths:0, PKed:0, ");
+    EXPECT_EQ(BodyOf(requests[1]), head + "&l=3&m=" + std::to_string(points) + "&k=1&d=1");
     EXPECT_NE(ChatLog().find("Reporting score to ladder."), std::string::npos);
     EXPECT_EQ(GuildResultsDueTick(), 0u);
     EXPECT_EQ(TheGuildScoreCounters().points, 0);
+    TheServerRules() = ServerRules{};
+}
+
+TEST_F(UniformsTest, ACheaterIsDescribedAsOneAndScoresNothing) {
+    TheServerRules().ladder = 3;
+    SmallTables().maps[0].flags = 16;  // a map that scores for the guilds
+    EXPECT_TRUE(IsGuildScoringActive(*LocalHero()));
+    LocalHero()->haloPoints = 5000;
+    TypeCheat();
+    EXPECT_FALSE(IsGuildScoringActive(*LocalHero()));
+    const std::string text = DescribeHeroForGuild(*LocalHero());
+    EXPECT_NE(text.find(" (cheater)"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Halos"), std::string::npos) << text;
     TheServerRules() = ServerRules{};
 }
 

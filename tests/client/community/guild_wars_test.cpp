@@ -118,7 +118,7 @@ TEST_F(GuildWarsTest, PointsGoOutEveryMinuteAndAFailedPostKeepsThem) {
 }
 
 TEST_F(GuildWarsTest, ACheaterTakesNoPart) {
-    LocalHero()->modderMark = 1;
+    TypeCheat();
     Refresh();
     EXPECT_TRUE(Requests().empty());
     EXPECT_EQ(List().GetItemCount(), 0);

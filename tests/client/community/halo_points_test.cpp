@@ -60,14 +60,16 @@ TEST_F(HaloTest, APurchaseSpendsPowerPointsWithinTheLimits) {
     EXPECT_EQ(me.unspentPP, 0) << "the points are spent even past the cap";
 }
 
-TEST_F(HaloTest, CheatersAndOtherSlotsCannotBuy) {
+TEST_F(HaloTest, OtherSlotsCannotBuy) {
     ShowHaloPoints();
     EXPECT_TRUE(Dialog().GetDlgItem(kIdcHaloPurchase)->IsWindowEnabled());
-    LocalHero()->modderMark = 1;
-    Dialog().SetHaloTarget(0);
-    EXPECT_FALSE(Dialog().GetDlgItem(kIdcHaloPurchase)->IsWindowEnabled());
-    LocalHero()->modderMark = 0;
     Dialog().SetHaloTarget(1);
+    EXPECT_FALSE(Dialog().GetDlgItem(kIdcHaloPurchase)->IsWindowEnabled());
+}
+
+TEST_F(HaloTest, AVessaThatCheatedCannotBuy) {
+    TypeCheat();
+    ShowHaloPoints();
     EXPECT_FALSE(Dialog().GetDlgItem(kIdcHaloPurchase)->IsWindowEnabled());
 }
 

@@ -11,15 +11,17 @@
 #include "platform/desktop.h"
 #include "platform/files.h"
 #include "platform/null_backend.h"
+#include "world/fixed_text.h"
+#include "world/game_tables.h"
 
 namespace community_test {
 namespace {
 
-constexpr char kBranPage[] =
-    "[BIO]\r\nname=Bran Hollis\r\nalias=Bran\r\nemail=bran@example.invalid\r\nloc=Reed Ferry\r\n"
-    "home=http://bran.example.invalid/\r\nguild=Fishing, mostly.\r\nhLev=12\r\nlevelName=Warden\r\n"
-    "className=Ranger\r\nbV=2711\r\nbSec=0\r\nnSec=7380\r\nrating=1600\r\nnPK=3\r\nnK=210\r\nnD=4\r\nnI=2\r\n"
-    "travel=1\r\nmods=2\r\nskin=heron\r\n";
+// What Bran's own client puts in his bio.
+constexpr char kBransBio[] =
+    "name=Bran Hollis,alias=Bran,email=bran@example.invalid,loc=Reed Ferry,home=http://bran.example.invalid/,"
+    "guild=Fishing mostly.,hLev=12,bV=2711,bSec=0,nSec=7380,rating=1600,nPK=3,nK=210,nD=4,nI=2,travel=1,"
+    "mods=2";
 
 class PlayerInfoTest : public CommunityTest {
 protected:
@@ -28,17 +30,24 @@ protected:
         test_support::WriteWholeFile(programDir / (folder + "/" + file), text);
     }
     CPlayerInfoDlg& Dialog() { return MainFrame()->PlayerInfo(); }
+    // Bran, a level-12 Warden of the Rangers, incarnates and his client sends his bio.
+    void MeetBran() {
+        ClassRecord& rangers = ClassTable()[2];
+        CopyFixedText(rangers.titles[0][0], "Ranger");
+        CopyFixedText(rangers.titles[0][12], "Warden");
+        ReceiveIncarnatedBio(kBran, "Bran", 3, 12, kBransBio, "heron");
+    }
     test_support::ScopedEnv utc{"TZ", "UTC"};
 };
 
 TEST_F(PlayerInfoTest, AMetPlayersPageWordForWord) {
-    WritePage("bio", "00B0B0B0-Bran.ini", kBranPage);
+    MeetBran();
     BuildBioText(Dialog(), kBran, "Bran");
     EXPECT_EQ(Dialog().GetWindowText(), "Bran [Vessa 11579568]");
     EXPECT_EQ(
         Dialog().Text(),
         "BIO INFO\r\n------------\r\nName: Bran Hollis\r\nAlias: Bran\r\nEmail: bran@example.invalid\r\n"
-        "Location: Reed Ferry\r\nHome Page: http://bran.example.invalid/\r\nPersonal Comment: Fishing, "
+        "Location: Reed Ferry\r\nHome Page: http://bran.example.invalid/\r\nPersonal Comment: Fishing "
         "mostly.\r\n\r\nCHARACTER INFO\r\n----------------------\r\nName: Bran\r\nStats: Level 12 Warden "
         "(Ranger)\r\nBorn: A97 Thu Jan 01 00:00:00 1970\n\r\nAge: 2:03  Rating: 1600\r\n# PKs: 3\r\n"
         "# Monster Kills: 210\r\n# Deaths: 4\r\n# Incarnations: 2\r\n# Mods: 1, At least one mod was "
@@ -70,7 +79,7 @@ TEST_F(PlayerInfoTest, OverlongValuesStayWithinTheWindowsText) {
 }
 
 TEST_F(PlayerInfoTest, TheTextUnrollsOverASecond) {
-    WritePage("bio", "00B0B0B0-Bran.ini", kBranPage);
+    MeetBran();
     Dialog().MoveWindow(platform::Rect{20, 20, 420, 460});
     Dialog().ShowWindow(platform::SW_SHOW);
     BuildBioText(Dialog(), kBran, "Bran");

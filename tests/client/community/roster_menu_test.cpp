@@ -20,6 +20,7 @@
 #include "play/map/map_state.h"
 #include "play/map/map_window.h"
 #include "session/known_players.h"
+#include "session/peer_packet.h"
 #include "session/peer_session.h"
 #include "world/fixed_text.h"
 #include "world/game_tables.h"
@@ -121,6 +122,24 @@ TEST_F(RosterTest, TheMenuFitsThePlayer) {
     EXPECT_EQ(MenuOf(0x00FEFEFE, "Wanderer", std::move(diary)),
               (std::vector<std::string>{"Delete this entry", "Prune ALL but newest entries...",
                                         "> Make Wanderer a Buddy"}));
+}
+
+TEST_F(RosterTest, ACheatEndsPkAttacksAndShowsInTheRosterAndToOthers) {
+    Hero& bran = Rival();
+    bran.playerKiller = 1;
+    SmallTables().maps[0].flags = kDangerous;
+    UpdateRoster(kRosterRebuild, 0);
+    ASSERT_EQ(MenuOf(kBran, "")[0], "PK ATTACK Bran");
+    sent.clear();
+    TypeCheat();
+    EXPECT_EQ(MenuOf(kBran, "")[0], "PK ATTACK Bran (grey)");
+    int row = 0;
+    while (row < List().GetItemCount() && List().GetItemData(row) != kMe) ++row;
+    ASSERT_LT(row, List().GetItemCount());
+    EXPECT_EQ(List().GetItemText(row, 7), "1") << "#Cheats";
+    std::vector<std::string> states = SentOf('s');
+    ASSERT_FALSE(states.empty());
+    EXPECT_EQ(states.back().substr(kPacketHeaderLength + 74, 2), "01") << "the mark travels in my state";
 }
 
 TEST_F(RosterTest, WearinessBetweenAttacks) {

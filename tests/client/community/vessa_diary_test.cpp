@@ -25,6 +25,7 @@
 #include "resources/client_resources.h"
 #include "session/known_players.h"
 #include "world/fixed_text.h"
+#include "world/game_tables.h"
 #include "world/options.h"
 
 namespace community_test {
@@ -37,7 +38,7 @@ protected:
         char file[64];
         std::snprintf(file, sizeof file, "%08X-", serial);
         test_support::WriteWholeFile(programDir / "bio/" + (file + name + ".ini"),
-                                     "[BIO]\nname=Real " + name + "\nhLev=3\nclassName=Druid\n" + extra);
+                                     "[BIO]\nname=Real " + name + "\nhLev=3\n" + extra);
     }
     std::string PagePath(std::uint32_t serial, const std::string& name) {
         char file[64];
@@ -52,7 +53,11 @@ protected:
 };
 
 TEST_F(DiaryTest, TwoNamesOfOneSerialShareTheirNotes) {
-    Page(kBran, "Bran");
+    // Bran, a level-3 Sapling of the Druids, incarnates and his client sends his bio.
+    ClassRecord& druids = ClassTable()[4];
+    CopyFixedText(druids.titles[0][0], "Druid");
+    CopyFixedText(druids.titles[0][3], "Sapling");
+    ReceiveIncarnatedBio(kBran, "Bran", 5, 3, "name=Real Bran,hLev=3");
     Page(kBran, "Brannock");
     Page(kCora, "Cora");
     test_support::WriteWholeFile(programDir / "bio/" + "00B0B0B0.txt", std::string("likes owls\0", 11));
@@ -63,7 +68,7 @@ TEST_F(DiaryTest, TwoNamesOfOneSerialShareTheirNotes) {
     EXPECT_EQ(images, 2);
     EXPECT_EQ(diary.GetWindowText(), "Vessa Diary - Vessa 11579568: Bran  (2 names in list)");
     EXPECT_EQ(diary.GetDlgItemText(kIdcDiaryNotes), "likes owls");
-    EXPECT_NE(diary.StatsText().find("Level: 3, Unknown (Druid)"), std::string::npos) << diary.StatsText();
+    EXPECT_NE(diary.StatsText().find("Level: 3, Sapling (Druid)"), std::string::npos) << diary.StatsText();
     EXPECT_NE(diary.StatsText().find("Name: Real Bran"), std::string::npos);
     {
         BoxAnswers boxes({kIdcYes});

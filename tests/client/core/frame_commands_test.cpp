@@ -1,7 +1,6 @@
 // The frame's menus and commands in the running program: the templates of menus 128 and 151, the
 // update rules through the menu bar's popup update, the toggles and their two questions, the guild
 // refusals, the help pages and the world editor's start.
-#include "community/guild_script.h"
 #include "core/frame_commands.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +12,7 @@
 
 #include "chat/chat_pane.h"
 #include "community/browser_services.h"
+#include "community/guild_script.h"
 #include "core/frame_services.h"
 #include "core/game_message_box.h"
 #include "core/help_file.h"
@@ -22,12 +22,14 @@
 #include "editor/editor_prompt.h"
 #include "editor/editor_services.h"
 #include "editor/link_editor_dialog.h"
+#include "editor/search_worlds_dialog.h"
 #include "editor/world_editor_dialog.h"
 #include "editor/world_editor_state.h"
 #include "hero/hero.h"
 #include "hero/hero_table.h"
 #include "hero/vessa_state.h"
 #include "modal_script.h"
+#include "platform/controls_list_view.h"
 #include "platform/desktop.h"
 #include "platform/files.h"
 #include "platform/menu.h"
@@ -37,7 +39,9 @@
 #include "resources/client_resources.h"
 #include "resources/menu_ids.h"
 #include "session/send_packet.h"
+#include "sound/sound_tables.h"
 #include "spine_fixture.h"
+#include "world/book_of_options_dialog.h"
 #include "world/fixed_text.h"
 #include "world/game_tables.h"
 #include "world/game_text.h"
@@ -256,6 +260,41 @@ TEST_F(FrameCommands, BooksGreyUntilIncarnatedAndSoundChecksFollowTheFlags) {
     EXPECT_EQ(Prefs().enableMusic, 1);
 }
 
+// In a scene the hot-key window and strip follow their options as soon as they are toggled, and
+// closing the book sounds.
+TEST_F(FrameCommands, TheBookOfOptionsShowsTheHotKeysAtOnceInAScene) {
+    LoadTwoScenes();
+    CVessasView& view = *frame->View();
+    SetOption(0, 0);
+    SetOption(32, 0);
+    SetIncarnated(true);
+    ASSERT_TRUE(view.EnterSceneMode(LocalHero()->serial, 1));
+    ASSERT_FALSE(view.HotKeys().IsWindowVisible());
+    ASSERT_FALSE(view.HotKeyStripShown());
+    platform::fs::CreateFolder(programDir / "sfx");
+    platform::fs::Copy(test_support::GameDir() + "/sfx/CloseDialog.wav", programDir / "sfx/CloseDialog.wav",
+                       false);
+    bool popupShown = false, stripShown = false;
+    ModalScript script;
+    script.Then([&](platform::Window& book) {
+        auto* list = dynamic_cast<platform::Dialog&>(book).Item<platform::ListView>(kOptionsListId);
+        ASSERT_NE(list, nullptr);
+        for (int row : {13, 14}) {  // options 0 and 32
+            list->SetItemState(row, platform::LVIS_SELECTED, platform::LVIS_SELECTED);
+            platform::NotifyHeader h{list->Handle(), std::uintptr_t(kOptionsListId), platform::NM_DBLCLK};
+            book.SendMessage(platform::WM_NOTIFY, kOptionsListId, reinterpret_cast<std::intptr_t>(&h));
+        }
+        popupShown = view.HotKeys().IsWindowVisible();
+        stripShown = view.HotKeyStripShown();
+        book.PostMessage(platform::WM_CLOSE);
+    });
+    Command(32828);
+    EXPECT_TRUE(popupShown) << "option 0: the hot-key window";
+    EXPECT_TRUE(stripShown) << "option 32: the hot-key strip";
+    EXPECT_GT(NamedSound(RegisterSoundName("CloseDialog.wav"))->slot, 0) << "closing the book sounds";
+    view.LeaveScene(true);
+}
+
 TEST_F(FrameCommands, SendSkinsTellsTheOthersAtOnce) {
     Prefs().sendSkins = 1;
     Command(kCmdSendSkins);
@@ -317,6 +356,20 @@ std::vector<std::string>& OpenedPages() {
     return pages;
 }
 
+// Leaving the world closes the world search with the other windows, and it can be opened again.
+TEST_F(FrameCommands, LeavingTheWorldClosesTheWorldSearch) {
+    Command(kCmdNewWorlds);
+    Pump();
+    ASSERT_TRUE(TheSearchWorldsDlg().IsWindow());
+    ASSERT_TRUE(TheSearchWorldsDlg().IsWindowVisible());
+    Command(kCmdLeaveWorld);
+    EXPECT_FALSE(TheSearchWorldsDlg().IsWindowVisible());
+    Command(kCmdNewWorlds);
+    Pump();
+    EXPECT_TRUE(TheSearchWorldsDlg().IsWindowVisible()) << "the search opens again";
+    TheSearchWorldsDlg().Close();
+}
+
 TEST_F(FrameCommands, HelpCommandsOpenOurPages) {
     OpenedPages().clear();
     SetHelpOpener([](const std::string& path) {
@@ -365,12 +418,15 @@ TEST_F(FrameCommands, WorldEditorStartsOnlyWhenAWorldIsChosen) {
 
 TEST_F(FrameCommands, WorldEditorMakesANewWorldFromTheTemplateAndOpensIt) {
     std::filesystem::create_directories(programDir / "worlds");
-    std::filesystem::copy(test_support::GameDir() + "/worlds/evergreen", programDir / "worlds/evergreen",
-                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::skip_existing);
+    std::filesystem::copy(
+        test_support::GameDir() + "/worlds/evergreen", programDir / "worlds/evergreen",
+        std::filesystem::copy_options::recursive | std::filesystem::copy_options::skip_existing);
     const std::string ppm = programDir / "map.ppm", jpeg = programDir / "brook.jpg";
     test_support::WriteWholeFile(ppm, "P6\n256 192\n255\n" + std::string(256 * 192 * 3, '\x50'));
     ASSERT_EQ(std::system(("cjpeg -outfile '" + jpeg + "' '" + ppm + "'").c_str()), 0);
-    TheEditorPrompts().chooseFile = [jpeg](std::string_view, std::string_view, std::string_view) { return jpeg; };
+    TheEditorPrompts().chooseFile = [jpeg](std::string_view, std::string_view, std::string_view) {
+        return jpeg;
+    };
     CreateWorldWizardScript() = [](platform::PropertySheet& sheet) {
         sheet.GetActivePage()->SetDlgItemText(kIdcNewWorldName, "Brook");
         sheet.PressButton(platform::ID_WIZNEXT);

@@ -82,7 +82,7 @@ TEST_F(HeroFileTest, FullRecordRoundTripsExceptSessionFields) {
     expected.skinLoaded = 0;  // no skins in the test's folder
     expected.partyLeaderSerial = 0;
     expected.away = 0;
-    expected.sessionValue = 0;
+    expected.buddyKind = 0;
     TerminateFixedText(expected.skinName);
     TerminateFixedText(expected.worldName);
     TerminateFixedText(expected.guildName);

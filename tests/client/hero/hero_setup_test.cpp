@@ -1,7 +1,10 @@
 #include "hero/hero_setup.h"
 
 #include <cstring>
+#include <filesystem>
 
+#include "editor/editor_services.h"
+#include "editor/world_version.h"
 #include "hero/hero_table.h"
 #include "hero_fixture.h"
 #include "play/items/possessions.h"
@@ -38,6 +41,28 @@ TEST_F(HeroSetupTest, ResetKeepsOnlyWhoPlays) {
     expected.madeByThisProgram = 1;
     EXPECT_EQ(std::memcmp(&hero, &expected, sizeof hero), 0);
     EXPECT_GT(hero.birthTime, 0u);
+}
+
+// A world whose version file names another world CRC is a modified one: a vessa made there
+// carries that mark from its birth.
+TEST_F(HeroSetupTest, AVessaBornInAModifiedWorldIsMarkedSo) {
+    std::filesystem::create_directories(std::filesystem::path("worlds") / kWorld);
+    TheWorldVersion() = WorldVersionRecord{};
+    TheWorldVersion().worldCrc = 0x1234ABCD;
+    SaveWorldVersion();
+    TheQuestFile().worldCrc = 0x1234ABCD;
+    RefreshWorldVersionState();
+    Hero official{};
+    ResetHeroKeepIdentity(official);
+    EXPECT_EQ(official.flags, 0);
+    TheQuestFile().worldCrc = 0x1234ABCE;  // the world was edited since
+    RefreshWorldVersionState();
+    ASSERT_TRUE(IsWorldModded());
+    Hero modded{};
+    ResetHeroKeepIdentity(modded);
+    EXPECT_EQ(modded.flags, kVessaWorldVersionChanged);
+    std::filesystem::remove(std::filesystem::path("worlds") / kWorld / kWorldVersionFile);
+    RefreshWorldVersionState();
 }
 
 TEST_F(HeroSetupTest, NewVessaDefaults) {

@@ -25,7 +25,7 @@ TEST(RosterRowTest, Columns) {
     hero.rating = 812345;
     hero.lastIncarnationVersion = 2711;
     hero.worldCrc = 0x1234ABCD;
-    hero.modderMark = 1;
+    hero.cheaterMark = 3;
     hero.flags = 2;
     hero.languageRating = -11;
     RosterRow row = MakeRosterRow(hero, {kLocal, 0, 0x55, ""});
@@ -65,10 +65,10 @@ TEST(RosterRowTest, IconsAndOverlays) {
         {"ghost cursing me", [](Hero& h) { h.state = kHeroGhost, h.curseSerial = kLocal; }, 5, 0},
         {"muted", [](Hero& h) { h.muted = 1, h.serial = 77; }, 16, 0x2000},
         {"whispered to", [](Hero& h) { h.serial = 77; }, 16, 0x1000},
-        {"session value 1", [](Hero& h) { h.sessionValue = 1; }, 16, 0x8000},
-        {"session value 9", [](Hero& h) { h.sessionValue = 9; }, 16, 0x8000},
-        {"session value 8", [](Hero& h) { h.sessionValue = 8; }, 16, 0xF000},
-        {"session value -2", [](Hero& h) { h.sessionValue = -2; }, 16, 0xD000},
+        {"session value 1", [](Hero& h) { h.buddyKind = 1; }, 16, 0x8000},
+        {"session value 9", [](Hero& h) { h.buddyKind = 9; }, 16, 0x8000},
+        {"session value 8", [](Hero& h) { h.buddyKind = 8; }, 16, 0xF000},
+        {"session value -2", [](Hero& h) { h.buddyKind = -2; }, 16, 0xD000},
         {"local player", [](Hero& h) { h.serial = kLocal; }, 16, 0x7000},
     };
     for (const Case& c : cases) {

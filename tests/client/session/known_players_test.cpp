@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "hero/hero_table.h"
@@ -12,6 +13,7 @@
 #include "platform/profile.h"
 #include "session/session_services.h"
 #include "world/fixed_text.h"
+#include "world/game_tables.h"
 
 namespace packet_test {
 namespace {
@@ -59,6 +61,29 @@ TEST_F(BioTest, OnlyTheBioBuildersPairsAreWritten) {
     EXPECT_EQ(Value(file, "x"), "");
     EXPECT_EQ(Value(file, "buddyID"), "") << "a peer cannot set the diary's own keys";
     EXPECT_EQ(Value(file, "lastEncountered"), "");
+}
+
+// Ann's client names her vessa and its class ('3', class code D: the third class), tells its level
+// ('s') and sends her bio ('B'): the page names the class and the level by their titles.
+TEST_F(BioTest, AVessaAboveLevelZeroIsNamedByItsClassAndLevel) {
+    ClassRecord& ranger = ClassTable()[2];
+    CopyFixedText(ranger.titles[0][0], "Ranger");
+    CopyFixedText(ranger.titles[0][12], "Warden");
+    const auto h8 = [](std::uint32_t v) {
+        char text[9];
+        std::snprintf(text, sizeof text, "%08X", v);
+        return std::string(text);
+    };
+    const int peer = Peer(3);
+    Receive(Line('3', kGuest, "DB" + h8(2711) + h8(5) + h8(0) + h8(0) + "Ann,ranger,," + h8(0)), peer);
+    const std::string file = "00C0C0C0-Ann.ini";
+    Receive(Line('B', kGuest, h8(kMe) + "name=Ann Reed"), peer);
+    EXPECT_EQ(Value(file, "className"), "") << "a level-0 vessa has no titles yet";
+    const std::string points = h8(0) + "000C" + std::string(24, '0') + h8(0x1000) + std::string(12, '0');
+    Receive(Line('s', kGuest, points + "00" + h8(0) + h8(0) + "00" + "00" + "28" + "0010"), peer);
+    Receive(Line('B', kGuest, h8(kMe) + "name=Ann Reed"), peer);
+    EXPECT_EQ(Value(file, "className"), "Ranger");
+    EXPECT_EQ(Value(file, "levelName"), "Warden");
 }
 
 TEST_F(BioTest, TwoVessasTwoFilesAndAnUpperCaseFolderIsTheSame) {

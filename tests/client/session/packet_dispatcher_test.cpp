@@ -305,13 +305,14 @@ TEST_F(PacketTest, FullStateReadsLongAndShortForms) {
     int peer = Peer(3);
     std::string points =
         std::string(8, '0') + "000C" + std::string(24, '0') + "00001000" + std::string(12, '0');
-    std::string base = points + "02" + H8(0) + H8(0) + "00" + "21" + "28" + "0010";
+    std::string base = points + "02" + H8(0) + H8(0) + "03" + "21" + "28" + "0010";
     Receive(Line('s', kGuest, base), peer);
     Hero* h = Slot(kGuest);
     ASSERT_NE(h, nullptr);
     EXPECT_EQ(h->level, 12);
     EXPECT_EQ(h->away, 1);
     EXPECT_EQ(h->sceneLocked, 1);
+    EXPECT_EQ(h->cheaterMark, 3) << "a peer's cheats";
     EXPECT_EQ(h->secondsPlayed, 0) << "the short form carries no play time";
     Receive(Line('s', kGuest, base + H8(0) + H8(0) + "7FFFFFFF" + H8(0) + "0A97"), peer);
     EXPECT_EQ(h->secondsPlayed, 0x7FFFFFFF) << "minutes beyond 32-bit seconds are held at the top";

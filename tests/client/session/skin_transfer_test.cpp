@@ -12,6 +12,7 @@
 #include "hero/hero_table.h"
 #include "image/cdib.h"
 #include "packet_fixture.h"
+#include "play/scene/actor_sprites.h"
 #include "session/file_transfer_tables.h"
 #include "session/peer_packet.h"
 #include "session/player_identity.h"
@@ -148,10 +149,17 @@ TEST_F(SkinTransferTest, TheWearerOfAReceivedSkinShowsItAtOnce) {
     ASSERT_NE(wearer, nullptr);
     std::strcpy(wearer->skinName, "Elm");
     EXPECT_EQ(LoadHeroSkin(*wearer), 0) << "not here yet";
+    Actor& inScene = PlaceActor(3, std::int32_t(kHost));
+    std::strcpy(inScene.skinName, "ELM");
+    LoadActorSprite(inScene, 0);
+    EXPECT_EQ(inScene.frameCount, 0) << "no sheet, nor a class's own, to stand in";
     RequestSkin(kHost, "elm");
     Run(kMe);
     EXPECT_NE(HeroSkinImage(*wearer), nullptr);
     EXPECT_EQ(wearer->skinFrames, 7u);
+    ASSERT_NE(inScene.sprite, nullptr) << "the scene shows the new skin at once";
+    EXPECT_EQ(inScene.frameCount, 7);
+    FreeActorSprite(inScene);
     FreeHeroSkin(*wearer);
 }
 
@@ -260,7 +268,8 @@ TEST_F(SkinTransferTest, ARepeatedBlockIsIgnoredAndTwoAskersShareASlot) {
 TEST_F(SkinTransferTest, EveryAskerOfASharedSlotIsServedAndAskingAgainHoldsOneShare) {
     Write("owner/skins/reed.bmp", Bytes(200, 1));
     Be(kHost);
-    for (std::uint32_t asker : {kMe, kGuest, kMe}) OnFileTransferPacket(asker, kXferAsk, kHost, 0, 0, "skins\\reed.bmp");
+    for (std::uint32_t asker : {kMe, kGuest, kMe})
+        OnFileTransferPacket(asker, kXferAsk, kHost, 0, 0, "skins\\reed.bmp");
     const std::vector<Xfer> offers = Taken(kHost);
     ASSERT_EQ(offers.size(), 3u);
     const int slot = offers[0].c;

@@ -89,6 +89,19 @@ TEST_F(MplayerLinkTest, FailedStepsDestroyAndFree) {
     }
 }
 
+TEST_F(MplayerLinkTest, AChannelThatWillNotOpenKeepsTheServiceLoaded) {
+    qfnet::SetMplayerLibraryName(kFull);
+    standIn_.Get<void (*)(int)>("TestMplayerRefuseGulps")(1);
+    EXPECT_EQ(qfnet::TransportFor(kNetworkMplayer)->open(), -1);
+    EXPECT_EQ(IsMplayerOpen(), 1);
+    EXPECT_EQ(standIn_.Get<int (*)()>("TestMplayerLeaveCalls")(), 0) << "the game is not left";
+    EXPECT_EQ(standIn_.Get<int (*)()>("TestMplayerDestroyCalls")(), 0);
+    standIn_.Get<void (*)(int)>("TestMplayerRefuseGulps")(0);
+    EXPECT_EQ(qfnet::TransportFor(kNetworkMplayer)->open(), 0) << "a second try opens only the channel";
+    EXPECT_EQ(standIn_.Get<int (*)()>("TestMplayerOpenGulps")(), 1);
+    CloseMplayer();
+}
+
 TEST_F(MplayerLinkTest, JoinedGameCarriesLinesOnChannelZero) {
     qfnet::SetMplayerLibraryName(kFull);
     standIn_.Get<void (*)(std::int32_t)>("TestMplayerSetHost")(1);

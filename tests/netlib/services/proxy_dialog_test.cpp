@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "modal_script.h"
+#include "platform/controls_common.h"
+#include "platform/desktop.h"
+#include "qfnet_exports.h"
 #include "test_support.h"
 
 namespace {
@@ -31,6 +35,20 @@ TEST(ProxyDialog, ShowsAndStoresTheFourSettings) {
     EXPECT_EQ(stored.port, 8080);
     EXPECT_FALSE(stored.behindRouter);
     dialog.DestroyWindow();
+}
+
+// The export offered to other programs opens nothing: the settings have their own dialog.
+TEST(ProxyDialog, TheLibraryExportDoesNothing) {
+    platform::StartWindowSystem();
+    int dialogs = 0;
+    test_support::ModalScript script;
+    script.Then([&](platform::Window& shown) {
+        ++dialogs;
+        shown.PostMessage(platform::WM_COMMAND, platform::IDCANCEL);
+    });
+    EXPECT_EQ(QFNProxySettings(platform::kNoWindow), 0);
+    EXPECT_EQ(dialogs, 0);
+    platform::ShutdownWindowSystem();
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "library_state.h"
 #include "loopback.h"
 #include "platform/null_backend.h"
+#include "platform/socket.h"
 #include "terminal_play.h"
 #include "transports/link_box.h"
 #include "transports/telnet_negotiation.h"
@@ -164,6 +165,13 @@ TEST_F(TcpLinkTest, SecondIncomingCallIsRefusedAndTheFirstStays) {
     ASSERT_EQ(ListenTelnet(), 0);
     EXPECT_NE(qfnet::Lib().terminalBanner.find("Waiting for an incoming tcp/ip connection."),
               std::string::npos);
+    // A friend is told the machine's own address; loopback only when it has no other.
+    const platform::InterfaceAddress own = platform::PrimaryInterfaceAddress();
+    EXPECT_NE(qfnet::Lib().terminalBanner.find("Your friend should try connecting to:\r\n       " +
+                                               platform::DottedIp(own.ip) + "/"),
+              std::string::npos)
+        << qfnet::Lib().terminalBanner;
+    if (!own.loopback) EXPECT_EQ(qfnet::Lib().terminalBanner.find("127.0."), std::string::npos);
     qfnet::Lib().networkType = kNetworkTcp;
     qfnet::CTerminalDlg terminal(nullptr, "", false);
     ASSERT_TRUE(terminal.CreateModeless());

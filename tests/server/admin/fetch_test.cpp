@@ -146,6 +146,7 @@ TEST(SettingsFetchTest, FailedOrForeignRepliesChangeNothing) {
         EXPECT_EQ(kep->WaitForExit(500), -1) << "still running";
         EXPECT_EQ(FileText(*kep, "quilFen.ini"), kOldSettings);
         EXPECT_EQ(kep->Output().find("Got master server"), std::string::npos);
+        EXPECT_NE(master.Receive(5000), "") << "the check-in held for the fetch goes to the old master";
         EXPECT_EQ(kep->Stop(), 0);
     }
 }
@@ -158,6 +159,8 @@ TEST(SettingsFetchTest, SigtermDuringAStalledFetchEndsTheServer) {
     for (int i = 0; i < 2000 && web.Request().empty(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_NE(web.Request(), "");
+    EXPECT_EQ(master.Receive(1500), "")
+        << "the first check-in waits for the fetch that may name another master";
     EXPECT_EQ(kep->Stop(), 0) << kep->Output();
 }
 

@@ -13,6 +13,7 @@
 #include "platform/controls.h"
 #include "platform/desktop.h"
 #include "platform/event_loop.h"
+#include "platform/menu.h"
 #include "platform/message_loop.h"
 #include "platform/null_backend.h"
 #include "platform/socket_async.h"
@@ -36,12 +37,27 @@ TEST(KepResourcesTest, EveryTemplateBuildsCleanly) {
     EXPECT_EQ(LoadStringResource(kep::kStringAboutKep, &module), "&About Kep...");
 }
 
-// Answers the close question as the test says and counts the questions.
+// Answers the close question as the test says and counts the questions; presses a popup menu's
+// access key when one opens.
 class TestDialog : public CKepMainDlg {
 public:
     using CKepMainDlg::CKepMainDlg;
     bool answer = false;
     int asked = 0;
+    char menuKey = 0;
+    std::vector<std::string> menuSeen;
+
+    std::intptr_t WindowProc(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override {
+        if (message == WM_INITMENUPOPUP) {
+            const Menu& menu = *reinterpret_cast<const Menu*>(wParam);
+            for (int i = 0; i < menu.GetMenuItemCount(); ++i) menuSeen.push_back(menu.ItemAt(i)->text);
+            if (menuKey) {
+                null_backend::InjectKey(std::uint32_t(menuKey), true);
+                null_backend::InjectKey(std::uint32_t(menuKey), false);
+            }
+        }
+        return CKepMainDlg::WindowProc(message, wParam, lParam);
+    }
 
 protected:
     bool ConfirmClose() override {
@@ -113,6 +129,20 @@ protected:
     std::unique_ptr<kep::KepServer> server;
     std::unique_ptr<TestDialog> dialog;
 };
+
+TEST_F(MainDialogTest, TheCaptionsMenuShowsTheLogWindow) {
+    dialog->ShowWindow(SW_SHOW);
+    ASSERT_NE(dialog->LogWindow(), nullptr);
+    ASSERT_FALSE(dialog->LogWindow()->IsWindowVisible());
+    dialog->menuKey = 'A';
+    const Rect r = dialog->GetWindowRect();
+    const Point caption{r.left + 40, r.top + 10};
+    null_backend::InjectMouse(null_backend::MouseAction::kMove, caption);
+    null_backend::InjectMouse(null_backend::MouseAction::kRightDown, caption);
+    null_backend::InjectMouse(null_backend::MouseAction::kRightUp, caption);
+    EXPECT_TRUE(PumpUntil([&] { return dialog->LogWindow()->IsWindowVisible(); }));
+    EXPECT_EQ(dialog->menuSeen, (std::vector<std::string>{"", "&About Kep..."}));
+}
 
 TEST_F(MainDialogTest, ShowsTheControlsAndColumnsOfTheWindow) {
     EXPECT_EQ(dialog->GetDlgItemText(kep::kIdcStatus),
@@ -345,6 +375,63 @@ TEST_F(MainDialogTest, AsTheMainWindowEscapeThenYesEndsTheProgram) {
     EXPECT_EQ(dialog->asked, 1);
     EXPECT_FALSE(dialog->IsWindow());
     EXPECT_FALSE(server->Listening());
+}
+
+// A public server whose master is a socket of the test's.
+class PublicDialogTest : public MainDialogTest {
+protected:
+    void SetUp() override {
+        StartWindowSystem();
+        ASSERT_TRUE(master.Create(SocketKind::kDatagram, 0, "127.0.0.1"));
+        SocketAddress at;
+        ASSERT_TRUE(master.GetSockName(at));
+        kep::KepConfig config;
+        config.listenPortSwitch = -1;
+        config.publicFlag = 1;
+        config.masterAddress = "127.0.0.1:" + std::to_string(at.port);
+        server = std::make_unique<kep::KepServer>(config, folder.Path());
+        dialog = std::make_unique<TestDialog>(*server, 0);
+        ASSERT_TRUE(dialog->CreateModeless());
+    }
+    // The next datagram that reaches the socket, the server running meanwhile; empty after the wait.
+    static std::string NextDatagram(BlockingSocket& socket) {
+        std::string got;
+        PumpUntil([&] {
+            if (!socket.WaitReadable(0)) return false;
+            char buffer[1024];
+            SocketAddress from;
+            const int n = socket.ReceiveFrom(buffer, sizeof buffer, from);
+            if (n > 0) got.assign(buffer, std::size_t(n));
+            return true;
+        });
+        return got;
+    }
+    BlockingSocket master;
+};
+
+TEST_F(PublicDialogTest, TheEditedNameIsWhatPingsAndCheckInsCarry) {
+    const int port = Listen();
+    ASSERT_GT(port, 0);
+    const std::string first = NextDatagram(master);
+    EXPECT_NE(first.find(",name=KEP Server"), std::string::npos) << first;
+
+    Edit& name = *dialog->Item<Edit>(kep::kIdcServerName);
+    name.SetSel(0, -1);
+    name.ReplaceSel("Reed Hall");
+    BlockingSocket player;
+    ASSERT_TRUE(player.Create(SocketKind::kDatagram, 0, "127.0.0.2"));
+    const std::string ping =
+        std::string("Palias=Ann,name=,email=,loc=,sernum=0000A001,HHMM=12:34,d=0000ABCD,") +
+        "v=00000124,w=12345678" + std::string(1, '\0');
+    player.SendTo(ping.data(), int(ping.size()), SocketAddress{kLoopbackIp, std::uint16_t(port)});
+    const std::string reply = NextDatagram(player);
+    EXPECT_EQ(reply.rfind("#name=Reed Hall", 0), 0u) << reply;
+
+    // A connection brings the next check-in forward; it names the server as edited.
+    BlockingSocket joined = Join("127.0.0.3", port);
+    std::string next;
+    for (int i = 0; i < 3 && next.find("!version=") != 0; ++i) next = NextDatagram(master);
+    EXPECT_NE(next.find(",name=Reed Hall"), std::string::npos) << next;
 }
 
 }  // namespace

@@ -18,6 +18,7 @@ struct State {
     int destroyCalls = 0;
     int leaveCalls = 0;
     int openGulps = 0;
+    bool gulpsRefused = false;
     bool linkLost = false;
     std::int32_t host = 1;
     std::string lastJoinText;
@@ -42,6 +43,9 @@ void TestMplayerSetResults(int init, int load, int join) {
     S().initResult = init;
     S().loadResult = load;
     S().joinResult = join;
+}
+void TestMplayerRefuseGulps(int refuse) {
+    S().gulpsRefused = refuse != 0;
 }
 void TestMplayerSetHost(std::int32_t host) {
     S().host = host;
@@ -100,7 +104,7 @@ std::int64_t MPCreateGULP_MC(std::int16_t, std::int32_t, const char*, std::int32
 }
 std::int16_t MPOpenGULP(std::int32_t id, std::int16_t game, std::int32_t, const char* name, std::int32_t,
                         std::int32_t, std::int32_t) {
-    if (id != 0x1234 || game != kGame) return -1;
+    if (id != 0x1234 || game != kGame || S().gulpsRefused) return -1;
     S().lastGulpName = name;
     return std::int16_t(10 + S().openGulps++);
 }
