@@ -143,6 +143,7 @@ public:
     int ListenPort() const { return listenPort_; }
     int RowCount() const;
     bool MasterRole() const { return config_.masterPort > 0; }
+    bool MasterSocketOpen() const { return masterSocket_.IsCreated(); }
     // Whether check-ins publish the listening port ("Bang Bang").
     bool BangBang() const { return bangBang_; }
     void SetBangBang(bool on) { bangBang_ = on; }

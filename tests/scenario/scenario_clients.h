@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/process.h"
+#include "child_process.h"
 #include "test_support.h"
 
 namespace scenario {
@@ -65,7 +65,8 @@ inline void WriteClientSettings(const std::string& configHome, std::uint32_t ser
 struct Client {
     test_support::TempDir programFolder;
     test_support::TempDir configHome;
-    platform::process::Child child;
+    // Its process group ends with the client, whatever way the test ends.
+    test_support::ChildProcess child;
     // Every run of a scenario draws alike: the game's generator starts from this seed.
     std::uint32_t randomSeed = 1;
 };
@@ -167,8 +168,8 @@ inline std::string IncarnateScript(const std::string& name, int storyMs = kMenuS
            At(kPaintMs, "click 467 360") +  // "Yes", at random
            WaitForWindow("Pick New Skin") + steps.withSkinDialog +
            At(kPaintMs, "click 606 418") +  // "Use This Skin"
-           WaitInFile(SavedHeroFile(name), name) +
-           At(kMenuSettleMs, "click 765 540") + answers +                              // "Incarnate"
+           WaitInFile(SavedHeroFile(name), name) + At(kMenuSettleMs, "click 765 540") +
+           answers +                                                                   // "Incarnate"
            WaitForWindow("Place Yourself On Gaiea!") + At(kPaintMs, "click 434 347");  // "No"
 }
 
@@ -207,9 +208,10 @@ inline void StartScripted(Client& c, const std::string& script, int port) {
     test_support::ScopedEnv data("XDG_DATA_HOME", c.configHome.Path());
     test_support::ScopedEnv leaks("ASAN_OPTIONS", "detect_leaks=0");
     test_support::ScopedEnv seed("PLATFORM_RANDOM_SEED", std::to_string(c.randomSeed));
-    c.child = platform::process::Start(
-        {c.programFolder / "vessas", "/connect", "127.0.0.1:" + std::to_string(port)},
-        c.programFolder.Path());
+    test_support::ChildProcess::Options options;
+    options.folder = c.programFolder.Path();
+    c.child = test_support::ChildProcess(
+        {c.programFolder / "vessas", "/connect", "127.0.0.1:" + std::to_string(port)}, options);
 }
 
 inline void Launch(Client& c, std::uint32_t serial, const std::string& script, int port,
@@ -220,14 +222,10 @@ inline void Launch(Client& c, std::uint32_t serial, const std::string& script, i
 }
 
 inline int Finish(Client& c) {
-    int code = -1;
     if (!c.child.Valid()) return -1;
     Cue(c, "quit");
-    if (platform::process::Wait(c.child, kRunLimitMs, &code) != platform::process::WaitResult::kExited) {
-        platform::process::Kill(c.child);
-        platform::process::Wait(c.child, kRunLimitMs);
-        return -1;
-    }
+    const int code = c.child.WaitForExit(kRunLimitMs);
+    c.child.Kill();
     return code;
 }
 

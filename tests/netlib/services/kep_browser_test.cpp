@@ -25,8 +25,9 @@ using kep_test::KepProcess;
 TEST(KepBrowser, ListsRealServersPingsThemAndConnects) {
     test_support::TempDir config;
     test_support::ScopedEnv env("XDG_CONFIG_HOME", config.Path());
-    int masterPort = kep_test::FreeUdpPort();
-    KepProcess master({"/kepmaster=" + std::to_string(masterPort), "/listen=0"});
+    kep_test::Master started = kep_test::StartMaster();
+    const int masterPort = started.port;
+    kep_test::KepProcess& master = *started.kep;
     ASSERT_GT(master.Port(), 0);
     std::string at = "/master=127.0.0.1:" + std::to_string(masterPort);
     KepProcess one({"/listen=0", at, "/game=Mvn", "/name=Hall One"});
@@ -100,8 +101,9 @@ TEST(KepBrowser, AServerTheMakeServerDialogStartsIsListedUnderItsWholeName) {
     namespace fs = std::filesystem;
     test_support::TempDir config;
     test_support::ScopedEnv env("XDG_CONFIG_HOME", config.Path());
-    int masterPort = kep_test::FreeUdpPort();
-    KepProcess master({"/kepmaster=" + std::to_string(masterPort), "/listen=0"});
+    kep_test::Master started = kep_test::StartMaster();
+    const int masterPort = started.port;
+    kep_test::KepProcess& master = *started.kep;
     ASSERT_GT(master.Port(), 0);
     // The started server reads its master from its settings, which the child shares with the test.
     fs::create_directories(config / "Quill Fen");

@@ -42,8 +42,9 @@ std::string MutedFile() {
 class MasterTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_GT(kep.Port(), 0) << kep.Output(); }
-    int masterPort = FreeUdpPort();
-    KepProcess kep{{"/kepmaster=" + std::to_string(masterPort), "/listen=0"}, {{"mutants.dat", MutedFile()}}};
+    Master master = StartMaster({}, {{"mutants.dat", MutedFile()}});
+    int masterPort = master.port;
+    KepProcess& kep = *master.kep;
 };
 
 TEST_F(MasterTest, ListsCheckedInServersWithTheirPublishedPorts) {
@@ -118,8 +119,9 @@ TEST_F(MasterTest, RepeatedListRequestsFromOneSourceAreThrottled) {
 }
 
 TEST(MasterWithServers, TwoRealServersCheckIn) {
-    int masterPort = FreeUdpPort();
-    KepProcess master({"/kepmaster=" + std::to_string(masterPort), "/listen=0"});
+    Master started = StartMaster();
+    const int masterPort = started.port;
+    KepProcess& master = *started.kep;
     ASSERT_GT(master.Port(), 0);
     std::string at = "/master=127.0.0.1:" + std::to_string(masterPort);
     KepProcess one({"/listen=0", at});
