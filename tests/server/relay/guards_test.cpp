@@ -41,7 +41,7 @@ class GuardsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_GT(kep.Port(), 0) << kep.Output();
-        ASSERT_NE(master.Receive(15000), "") << kep.Output();  // a loaded machine starts slowly
+        ASSERT_NE(master.Receive(), "") << kep.Output();
     }
     UdpPeer master{"127.0.0.1"};
     KepProcess kep{
@@ -52,7 +52,7 @@ protected:
 TEST_F(GuardsTest, AMutedAddressIsDisconnectedBeforeItLearnsAnything) {
     TcpPeer muted("127.0.0.9", kep.Port());
     ASSERT_TRUE(muted.Connected());
-    EXPECT_TRUE(muted.ClosedWithin(3000));
+    EXPECT_TRUE(muted.ClosedWithin(kHangMs));
     EXPECT_EQ(muted.Drain(), "") << "not even the address bindings";
     EXPECT_TRUE(kep.WaitFor("Disconnecting mutant: 127.0.0.9")) << kep.Output();
 

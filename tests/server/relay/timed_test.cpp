@@ -200,7 +200,7 @@ TEST_F(TimedServer, NoAnswerFromTheMasterWithinTwentySecondsIsReported) {
     UdpPeer master("127.0.0.1");
     Start(kep::ParseCommandLine("/listen=0 /master=127.0.0.1:" + std::to_string(master.Port())));
     Advance(1000);
-    ASSERT_NE(master.Receive(2000), "") << "the check-in";
+    ASSERT_NE(master.Receive(), "") << "the check-in";
     Advance(20000);
     EXPECT_EQ(server->StatusText(), "Sent UDP check-in to master, waiting for response...");
     Advance(1000);
