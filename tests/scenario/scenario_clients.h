@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "child_process.h"
 #include "test_support.h"
@@ -69,6 +70,10 @@ struct Client {
     test_support::ChildProcess child;
     // Every run of a scenario draws alike: the game's generator starts from this seed.
     std::uint32_t randomSeed = 1;
+    // The command line, when it is not "/connect" to the test's server.
+    std::vector<std::string> switches;
+    // Where the program's own output goes (empty: the test's).
+    std::string outputFile;
 };
 
 // Script lines. Each click waits for what the client shows before it: a screen's line in its own
@@ -210,8 +215,11 @@ inline void StartScripted(Client& c, const std::string& script, int port) {
     test_support::ScopedEnv seed("PLATFORM_RANDOM_SEED", std::to_string(c.randomSeed));
     test_support::ChildProcess::Options options;
     options.folder = c.programFolder.Path();
-    c.child = test_support::ChildProcess(
-        {c.programFolder / "vessas", "/connect", "127.0.0.1:" + std::to_string(port)}, options);
+    options.outputFile = c.outputFile;
+    std::vector<std::string> argv{c.programFolder / "vessas"};
+    if (c.switches.empty()) argv.insert(argv.end(), {"/connect", "127.0.0.1:" + std::to_string(port)});
+    argv.insert(argv.end(), c.switches.begin(), c.switches.end());
+    c.child = test_support::ChildProcess(argv, options);
 }
 
 inline void Launch(Client& c, std::uint32_t serial, const std::string& script, int port,
