@@ -277,7 +277,8 @@ private:
     // Per-source limits on list requests and pings.
     struct SourceCount {
         std::uint32_t ip = 0;
-        std::uint32_t lastList = 0;
+        std::uint32_t listWindow = 0;
+        int lists = 0;
         std::uint32_t pingWindow = 0;
         int pings = 0;
     };

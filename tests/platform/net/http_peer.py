@@ -52,6 +52,8 @@ def handle(conn, port):
         reply(conn, "200 OK", b"eleven", version="HTTP/1.1")
     elif target == "/nolen":
         reply(conn, "200 OK", b"no length here", length=False)
+    elif target == "/empty":
+        reply(conn, "200 OK", b"")
     elif target == "/404":
         reply(conn, "404 Not Found", b"missing page")
     elif target == "/short":

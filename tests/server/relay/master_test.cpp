@@ -110,12 +110,22 @@ TEST_F(MasterTest, RefusesOrIgnoresBadListRequests) {
     }
 }
 
-TEST_F(MasterTest, RepeatedListRequestsFromOneSourceAreThrottled) {
-    UdpPeer client("127.0.0.12");
-    client.SendTo(masterPort, ListRequest());
-    EXPECT_EQ(client.Receive().size(), 12u);
-    client.SendTo(masterPort, ListRequest());
-    EXPECT_EQ(client.Receive(500), "");
+TEST_F(MasterTest, PlayersBehindOneAddressAllGetTheListAndOnlyAFloodIsThrottled) {
+    // Players of one household share its address, each from a port of its own.
+    std::vector<std::unique_ptr<UdpPeer>> household;
+    for (int i = 0; i < 4; ++i) {
+        household.push_back(std::make_unique<UdpPeer>("127.0.0.12"));
+        household.back()->SendTo(masterPort, ListRequest());
+    }
+    for (auto& player : household) EXPECT_EQ(player->Receive().size(), 12u);
+    // A flood from that address meets the limit within the same window.
+    UdpPeer flooder("127.0.0.12");
+    constexpr int kFlood = 200;
+    for (int i = 0; i < kFlood; ++i) flooder.SendTo(masterPort, ListRequest());
+    int answered = 0;
+    while (flooder.Receive(1000).size() == 12u) ++answered;
+    EXPECT_GT(answered, 0);
+    EXPECT_LT(answered, kFlood - 4);
 }
 
 TEST(MasterWithServers, TwoRealServersCheckIn) {
