@@ -11,6 +11,10 @@ import socket
 import sys
 import threading
 import time
+import ctypes
+
+# Ends with the test that started it, however the test ended (PR_SET_PDEATHSIG, SIGKILL).
+ctypes.CDLL(None).prctl(1, 9)
 
 folder = sys.argv[1]
 lock = threading.Lock()

@@ -169,8 +169,8 @@ TEST_F(ChooserRoads, KepModeWordListsRealServersAndConnectsToThePickedOne) {
     std::string at = "/master=127.0.0.1:" + std::to_string(masterPort);
     kep_test::KepProcess hall({"/listen=0", at, "/name=Hall One"});
     kep_test::KepProcess other({"/listen=0", at, "/name=Hall Two"});
-    ASSERT_TRUE(hall.WaitFor("Got UDP Response from Master Server", 15000)) << hall.Output();
-    ASSERT_TRUE(other.WaitFor("Got UDP Response from Master Server", 15000)) << other.Output();
+    ASSERT_TRUE(hall.WaitFor("Got UDP Response from Master Server")) << hall.Output();
+    ASSERT_TRUE(other.WaitFor("Got UDP Response from Master Server")) << other.Output();
     // The web site is down: the browser falls back on the player's own master.
     qfnet::Lib().productId = "MvnRoads";
     qfnet::WriteNetSettingText(qfnet::kMasterSettingsUrlKey, "http://127.0.0.1:1/quilFen.ini");

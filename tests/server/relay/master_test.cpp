@@ -138,8 +138,8 @@ TEST(MasterWithServers, TwoRealServersCheckIn) {
     KepProcess two({"/listen=0", at});
     ASSERT_GT(one.Port(), 0);
     ASSERT_GT(two.Port(), 0);
-    EXPECT_TRUE(one.WaitFor("Got UDP Response from Master Server", 15000)) << one.Output();
-    EXPECT_TRUE(two.WaitFor("Got UDP Response from Master Server", 15000)) << two.Output();
+    EXPECT_TRUE(one.WaitFor("Got UDP Response from Master Server")) << one.Output();
+    EXPECT_TRUE(two.WaitFor("Got UDP Response from Master Server")) << two.Output();
     UdpPeer client("127.0.0.5");
     client.SendTo(masterPort, ListRequest());
     std::string list = client.Receive();
@@ -148,7 +148,7 @@ TEST(MasterWithServers, TwoRealServersCheckIn) {
     EXPECT_EQ(ports, (std::set<std::uint32_t>{std::uint32_t(one.Port()), std::uint32_t(two.Port())}));
     // Leaving the public list checks out.
     EXPECT_EQ(one.Stop(), 0);
-    EXPECT_TRUE(master.WaitFor("Disconnect from server[", 15000)) << master.Output();
+    EXPECT_TRUE(master.WaitFor("Disconnect from server[")) << master.Output();
 }
 
 }  // namespace
