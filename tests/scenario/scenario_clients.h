@@ -17,7 +17,9 @@ namespace scenario {
 
 namespace fs = std::filesystem;
 
-constexpr int kRunLimitMs = 90000;
+// Bounds each wait only to catch a hang: a sanitized client on a machine busy several times over
+// takes minutes for what takes seconds on a quiet one.
+constexpr int kRunLimitMs = 240000;
 constexpr int kQuietMs = 400;
 constexpr std::uint32_t kSerialA = 0x00000111;
 constexpr std::uint32_t kSerialB = 0x00000222;
