@@ -46,9 +46,9 @@ TEST(CleanEnd, AQuitAfterABrowserSessionEndsTheClientWithoutAnError) {
         c.switches = {"/kep"};
         c.outputFile = c.configHome / "output.txt";
         fs::create_directories(fs::path(c.configHome.Path()) / "Quill Fen");
-        test_support::WriteWholeFile(
-            c.configHome / "Quill Fen/QFNET.ini",
-            "[Network Settings]\nKepMaster_Server=127.0.0.1:" + std::to_string(master.port) + "\n");
+        test_support::WriteWholeFile(c.configHome / "Quill Fen/QFNET.ini",
+                                     "[Network Settings]\nUDP Port=0\nKepMaster_Server=127.0.0.1:" +
+                                         std::to_string(master.port) + "\n");
         Launch(c, kSerialA, BrowseAndChooseWorldScript(game), game.Port());
         ASSERT_TRUE(c.child.Valid());
         const bool chosen = WaitForFileText(TraceFile(c), Screen(kStoryScreen));

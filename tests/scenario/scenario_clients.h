@@ -60,6 +60,10 @@ inline void MakeProgramFolder(const std::string& folder) {
 inline void WriteClientSettings(const std::string& configHome, std::uint32_t serial,
                                 int traceMask = kTraceDispatch, const std::string& more = {}) {
     fs::create_directories(fs::path(configHome) / "Quill Fen");
+    // The library's UDP sockets take any free port: its own default range would be shared by every
+    // client on the machine, those of tests running beside this one too.
+    const fs::path library = fs::path(configHome) / "Quill Fen" / "QFNET.ini";
+    if (!fs::exists(library)) std::ofstream(library) << "[Network Settings]\nUDP Port=0\n";
     std::ofstream(fs::path(configHome) / "Quill Fen" / "vessas.ini")
         << "[MISC]\nserialNumber=" << serial << "\n[Debug]\nTraceMask=" << traceMask << "\n"
         << more;
