@@ -4,11 +4,13 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "binding_table.h"
 #include "channel_queue.h"
 #include "line_assembler.h"
+#include "platform/socket_async.h"
 #include "qfnet_exports.h"
 #include "wire_settings.h"
 
@@ -57,6 +59,9 @@ struct LibraryState {
 
     std::int32_t networkType = kNetworkNone;
     std::int32_t networkState = 0;
+    // Tells a server picked in the browser what is played: open from the first game-information
+    // line until the network closes.
+    std::unique_ptr<platform::AsyncSocket> gameInfoSocket;
     bool modeGiven = false;
     bool listenFlag = false;
     std::int32_t modeNetworkType = kNetworkNone;  // the network a mode word chose

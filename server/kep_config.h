@@ -7,7 +7,7 @@
 namespace kep {
 
 // Where servers check in unless told otherwise; a setting ("masterAddress" in the settings store).
-inline constexpr const char kDefaultMasterAddress[] = "master.morvane.net:23999";
+inline constexpr const char kDefaultMasterAddress[] = "master.quillfen.example:23999";
 inline constexpr const char kDefaultServerName[] = "KEP Server";
 inline constexpr std::size_t kCommandLineMax = 260;
 

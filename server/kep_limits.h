@@ -81,7 +81,10 @@ inline constexpr int kQueryListEntries = 64;
 inline constexpr int kQueryListTextMax = 800;
 inline constexpr int kOffensiveScanMax = 900;
 inline constexpr int kMinQueryLength = 10;  // '?' texts of 9 characters or fewer carry no id
+// Server lists per IPv4 source in each window: players behind one address (a home, a carrier's
+// NAT, a LAN party) all get theirs; a flood of small requests for the larger list does not.
 inline constexpr std::uint32_t kListRequestIntervalMs = 5000;
+inline constexpr int kListRequestsPerInterval = 64;
 inline constexpr int kPingsPerSecond = 10;
 inline constexpr int kSourceTableSize = 256;
 inline constexpr std::uint16_t kProgramVersion = 0xA124;

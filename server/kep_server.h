@@ -147,6 +147,7 @@ public:
     int ListenPort() const { return listenPort_; }
     int RowCount() const;
     bool MasterRole() const { return config_.masterPort > 0; }
+    bool MasterSocketOpen() const { return masterSocket_.IsCreated(); }
     // Whether check-ins publish the listening port ("Bang Bang").
     bool BangBang() const { return bangBang_; }
     void SetBangBang(bool on) { bangBang_ = on; }
@@ -279,7 +280,8 @@ private:
     // Per-source limits on list requests and pings.
     struct SourceCount {
         std::uint32_t ip = 0;
-        std::uint32_t lastList = 0;
+        std::uint32_t listWindow = 0;
+        int lists = 0;
         std::uint32_t pingWindow = 0;
         int pings = 0;
     };

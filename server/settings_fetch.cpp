@@ -100,6 +100,13 @@ void SettingsFetch::Stop() {
 void KepServer::StartSettingsFetch() {
     std::string url =
         platform::Settings("Quill Fen", "Kep").GetString("Settings", kSettingsUrlKey, kDefaultSettingsUrl);
+    if (url.empty()) {
+        log_.LogLine(
+            Format("No settings file to fetch ([Settings] %s is not set); the master server address "
+                   "stays as it was.",
+                   kSettingsUrlKey));
+        return;
+    }
     titleExtra_ = "Fetching master server address from web site (Check For Web Proxy)...";
     log_.LogLine(titleExtra_);
     changed_ = true;

@@ -18,9 +18,10 @@ namespace kep {
 inline constexpr const char kSettingsFile[] = "quilFen.ini";
 inline constexpr const char kSettingsPartSuffix[] = ".part";
 inline constexpr const char kSettingsUrlKey[] = "settingsUrl";
-inline constexpr const char kDefaultSettingsUrl[] = "http://www.morvane.net/kep/quilFen.ini";
+// None until the administrator names one: no address of someone else's is fetched by default.
+inline constexpr const char kDefaultSettingsUrl[] = "";
 inline constexpr const char kMakerUrlKey[] = "makerUrl";
-inline constexpr const char kDefaultMakerUrl[] = "http://www.morvane.net/";
+inline constexpr const char kDefaultMakerUrl[] = "http://www.quillfen.example/";
 inline constexpr const char kFetchUserAgent[] = "QuillFenKEP";
 inline constexpr std::int64_t kSettingsMaxBytes = 256 * 1024;
 inline constexpr std::size_t kPostedLogLineMax = 1000;

@@ -135,13 +135,15 @@ bool KepServer::AllowFromSource(std::uint32_t ip, bool listRequest, std::uint32_
         if (s.ip == ip) entry = &s;
     if (!entry) {
         if (sources_.size() >= std::size_t(kSourceTableSize)) sources_.erase(sources_.begin());
-        sources_.push_back(SourceCount{ip, now - kListRequestIntervalMs, now, 0});
+        sources_.push_back(SourceCount{ip, now, 0, now, 0});
         entry = &sources_.back();
     }
     if (listRequest) {
-        if (!platform::clock::Elapsed(now, entry->lastList, kListRequestIntervalMs)) return false;
-        entry->lastList = now;
-        return true;
+        if (platform::clock::Elapsed(now, entry->listWindow, kListRequestIntervalMs)) {
+            entry->listWindow = now;
+            entry->lists = 0;
+        }
+        return ++entry->lists <= kListRequestsPerInterval;
     }
     if (platform::clock::Elapsed(now, entry->pingWindow, 1000)) {
         entry->pingWindow = now;

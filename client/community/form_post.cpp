@@ -145,6 +145,8 @@ int PostForm(const std::string& host, int port, const std::string& path, const s
     request.connectTimeoutSeconds = TheFormPostLimits().connectSeconds;
     request.idleTimeoutSeconds = TheFormPostLimits().idleSeconds;
     request.maxBodyBytes = kFormReplyMaxBytes;
+    // A form is posted to its script alone: a redirect is a failed post, never a second request.
+    request.maxRedirects = 0;
     platform::HttpResult reply = platform::RunHttpRequest(request);
     // Only a good reply with a body replaces the old file.
     if (!reply.ok || reply.body.empty()) return 0;

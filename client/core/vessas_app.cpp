@@ -186,6 +186,9 @@ int CVessasApp::Run() {
 
 int CVessasApp::ExitInstance() {
     platform::RemoveQuitSignals();
+    // A quit (the window's, Ctrl+C, SIGTERM) may come in the middle of a session: the library's
+    // sockets are closed while the loop they are watched by is still there.
+    if (QFNGetNetworkState() != 0) QFNCloseNetwork(0);
     platform::Settings settings(kMakerKey, kProgramKey);
     SavePreferences(settings);
     // The help pages need no closing here. The loop has ended: the frame's later destruction must

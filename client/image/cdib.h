@@ -35,7 +35,12 @@ inline constexpr std::int64_t kMaxDibBytes = std::int64_t(1) << 29;
 // from peers (skins) and from downloaded worlds, and a few hundred bytes can claim 8192 x 8192.
 inline constexpr std::int64_t kSkinPixelBudget = std::int64_t(1024) * 512;
 inline constexpr std::int64_t kScenePixelBudget = std::int64_t(4096) * 1024;
-inline constexpr std::int64_t kMapPixelBudget = std::int64_t(4096) * 4096;
+// A map scrolls in its pane; worlds draw theirs at 640 x 480, and four times that in each side is
+// more than any world needs.
+inline constexpr std::int64_t kMapPixelBudget = std::int64_t(2048) * 2048;
+// The enlarged map, made from a map at four times its size or read from a world's file: a larger
+// map goes without one.
+inline constexpr std::int64_t kBigMapPixelBudget = std::int64_t(4096) * 4096;
 // Any other picture (art, strips, item and title pictures) may be as large as a map.
 inline constexpr std::int64_t kDefaultPixelBudget = kMapPixelBudget;
 // Nothing a file may declare is larger.

@@ -125,6 +125,14 @@ void LoadBigMap(MapRecord& record, const std::string& mapsFolder, const std::str
     record.bigPicture = std::make_shared<CDIB>();
     CDIB& big = *record.bigPicture;
     std::string highResolution = mapsFolder + "\\" + WithoutExtension(record.imageName) + "X4.jpg";
+    const bool enlargeable = !record.picture || !record.picture->IsLoaded() ||
+                             std::int64_t(record.picture->GetWidth()) * record.picture->GetHeight() *
+                                     kBigMapScale * kBigMapScale <=
+                                 kBigMapPixelBudget;
+    if (!enlargeable) {
+        PrintToLog("The map is too large for an enlarged copy; the map shows without one");
+        return;
+    }
     if (GetOption(kOptionHighResolutionMaps) && platform::fs::Exists(highResolution)) {
         DrawLoadingNotice();
         // An enlarged map is the map at four times its size, never more.
@@ -132,7 +140,7 @@ void LoadBigMap(MapRecord& record, const std::string& mapsFolder, const std::str
         if (record.picture && record.picture->IsLoaded())
             budget = std::int64_t(record.picture->GetWidth()) * record.picture->GetHeight() * kBigMapScale *
                      kBigMapScale;
-        big.SetPixelBudget(std::min(budget, kLargestPixelBudget));
+        big.SetPixelBudget(std::min(budget, kBigMapPixelBudget));
         big.Load(highResolution, GamePalettePointer());
     }
     if (!big.IsLoaded() && record.picture && record.picture->IsLoaded()) {
@@ -214,7 +222,8 @@ void FullLoad(WorldState& state, std::string_view world) {
 constexpr std::uint32_t kSplashFadeMs = 1000;
 constexpr int kSplashFadeCells = 100;
 
-// Draws the world's splash over the view while map 0 loads (a fade to black without one); true when the view should be repainted.
+// Draws the world's splash over the view while map 0 loads (a fade to black without one); true when the view
+// should be repainted.
 bool ShowSplash(std::string_view world) {
     platform::Window* view = ViewWindow();
     if (!view) {

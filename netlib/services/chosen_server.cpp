@@ -14,7 +14,6 @@ namespace qfnet {
 namespace {
 
 std::uint32_t g_myIp = 0;
-std::unique_ptr<platform::AsyncSocket> g_gameInfoSocket;
 
 void CopyOut(char* out, std::int32_t size, const std::string& text) {
     if (out == nullptr || size <= 0) return;
@@ -28,13 +27,14 @@ void Clear(char* out, std::int32_t size) {
 }
 
 bool OpenGameInfoSocket() {
-    if (g_gameInfoSocket && g_gameInfoSocket->IsCreated()) return true;
-    g_gameInfoSocket = std::make_unique<platform::AsyncSocket>();
+    std::unique_ptr<platform::AsyncSocket>& socket = Lib().gameInfoSocket;
+    if (socket && socket->IsCreated()) return true;
+    socket = std::make_unique<platform::AsyncSocket>();
     for (int i = 0; i < kSocketCreateTries; ++i) {
         std::int32_t port = QFNGetNextUDPPort();
-        if (g_gameInfoSocket->Create(std::uint16_t(port), platform::SocketKind::kDatagram, 0)) return true;
+        if (socket->Create(std::uint16_t(port), platform::SocketKind::kDatagram, 0)) return true;
     }
-    g_gameInfoSocket.reset();
+    socket.reset();
     return false;
 }
 
@@ -60,7 +60,7 @@ void SplitHostPort(const std::string& address, std::string& host, std::uint16_t&
 }
 
 void CloseGameInfoSocket() {
-    g_gameInfoSocket.reset();
+    Lib().gameInfoSocket.reset();
 }
 
 }  // namespace qfnet
@@ -117,6 +117,6 @@ extern "C" std::int32_t QFNSendGameInfoString(const char* text) {
     std::string host;
     std::uint16_t port = 0;
     qfnet::SplitHostPort(qfnet::Chosen().address, host, port);
-    int sent = qfnet::g_gameInfoSocket->SendTo(datagram.data(), int(datagram.size()), host, port);
+    int sent = qfnet::Lib().gameInfoSocket->SendTo(datagram.data(), int(datagram.size()), host, port);
     return sent > 0 ? sent : 0;
 }

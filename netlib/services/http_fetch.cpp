@@ -108,6 +108,9 @@ extern "C" std::int32_t QFNGetHTTP(const char* address, char* fileOrBuffer, std:
         return kHttpNoMemory;
     }
     request.stripHeader = headerFlag != 0;
+    // A fetch succeeds only with at least one byte (the head counts when it is kept): an empty
+    // body must not empty the file.
+    request.requireBody = request.stripHeader;
     qfnet::ProxySettings proxy = qfnet::ReadProxySettings();
     std::uint32_t proxyIp = 0;
     if (proxy.useProxy && ParseDotted(proxy.ip, proxyIp) && proxy.port > 0 && proxy.port <= 65535) {

@@ -8,15 +8,18 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
-#include "platform/process.h"
+#include "child_process.h"
 #include "test_support.h"
 
 namespace scenario {
 
 namespace fs = std::filesystem;
 
-constexpr int kRunLimitMs = 90000;
+// Bounds each wait only to catch a hang: a sanitized client on a machine busy several times over
+// takes minutes for what takes seconds on a quiet one.
+constexpr int kRunLimitMs = 240000;
 constexpr int kQuietMs = 400;
 constexpr std::uint32_t kSerialA = 0x00000111;
 constexpr std::uint32_t kSerialB = 0x00000222;
@@ -57,6 +60,10 @@ inline void MakeProgramFolder(const std::string& folder) {
 inline void WriteClientSettings(const std::string& configHome, std::uint32_t serial,
                                 int traceMask = kTraceDispatch, const std::string& more = {}) {
     fs::create_directories(fs::path(configHome) / "Quill Fen");
+    // The library's UDP sockets take any free port: its own default range would be shared by every
+    // client on the machine, those of tests running beside this one too.
+    const fs::path library = fs::path(configHome) / "Quill Fen" / "QFNET.ini";
+    if (!fs::exists(library)) std::ofstream(library) << "[Network Settings]\nUDP Port=0\n";
     std::ofstream(fs::path(configHome) / "Quill Fen" / "vessas.ini")
         << "[MISC]\nserialNumber=" << serial << "\n[Debug]\nTraceMask=" << traceMask << "\n"
         << more;
@@ -65,9 +72,14 @@ inline void WriteClientSettings(const std::string& configHome, std::uint32_t ser
 struct Client {
     test_support::TempDir programFolder;
     test_support::TempDir configHome;
-    platform::process::Child child;
+    // Its process group ends with the client, whatever way the test ends.
+    test_support::ChildProcess child;
     // Every run of a scenario draws alike: the game's generator starts from this seed.
     std::uint32_t randomSeed = 1;
+    // The command line, when it is not "/connect" to the test's server.
+    std::vector<std::string> switches;
+    // Where the program's own output goes (empty: the test's).
+    std::string outputFile;
 };
 
 // Script lines. Each click waits for what the client shows before it: a screen's line in its own
@@ -167,8 +179,8 @@ inline std::string IncarnateScript(const std::string& name, int storyMs = kMenuS
            At(kPaintMs, "click 467 360") +  // "Yes", at random
            WaitForWindow("Pick New Skin") + steps.withSkinDialog +
            At(kPaintMs, "click 606 418") +  // "Use This Skin"
-           WaitInFile(SavedHeroFile(name), name) +
-           At(kMenuSettleMs, "click 765 540") + answers +                              // "Incarnate"
+           WaitInFile(SavedHeroFile(name), name) + At(kMenuSettleMs, "click 765 540") +
+           answers +                                                                   // "Incarnate"
            WaitForWindow("Place Yourself On Gaiea!") + At(kPaintMs, "click 434 347");  // "No"
 }
 
@@ -207,9 +219,13 @@ inline void StartScripted(Client& c, const std::string& script, int port) {
     test_support::ScopedEnv data("XDG_DATA_HOME", c.configHome.Path());
     test_support::ScopedEnv leaks("ASAN_OPTIONS", "detect_leaks=0");
     test_support::ScopedEnv seed("PLATFORM_RANDOM_SEED", std::to_string(c.randomSeed));
-    c.child = platform::process::Start(
-        {c.programFolder / "vessas", "/connect", "127.0.0.1:" + std::to_string(port)},
-        c.programFolder.Path());
+    test_support::ChildProcess::Options options;
+    options.folder = c.programFolder.Path();
+    options.outputFile = c.outputFile;
+    std::vector<std::string> argv{c.programFolder / "vessas"};
+    if (c.switches.empty()) argv.insert(argv.end(), {"/connect", "127.0.0.1:" + std::to_string(port)});
+    argv.insert(argv.end(), c.switches.begin(), c.switches.end());
+    c.child = test_support::ChildProcess(argv, options);
 }
 
 inline void Launch(Client& c, std::uint32_t serial, const std::string& script, int port,
@@ -220,14 +236,10 @@ inline void Launch(Client& c, std::uint32_t serial, const std::string& script, i
 }
 
 inline int Finish(Client& c) {
-    int code = -1;
     if (!c.child.Valid()) return -1;
     Cue(c, "quit");
-    if (platform::process::Wait(c.child, kRunLimitMs, &code) != platform::process::WaitResult::kExited) {
-        platform::process::Kill(c.child);
-        platform::process::Wait(c.child, kRunLimitMs);
-        return -1;
-    }
+    const int code = c.child.WaitForExit(kRunLimitMs);
+    c.child.Kill();
     return code;
 }
 

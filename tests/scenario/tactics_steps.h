@@ -43,9 +43,7 @@ inline std::string EndTurns(int from, int lengthMs) {
 
 // Ends a client still in the middle of its script (its presses run on after the end the test saw).
 inline void Stop(Client& c) {
-    if (!c.child.Valid()) return;
-    platform::process::Kill(c.child);
-    platform::process::Wait(c.child, kRunLimitMs);
+    c.child.Kill();
 }
 
 }  // namespace scenario

@@ -116,9 +116,7 @@ void IncarnateAndDepart(kep_test::KepProcess& kep, Departure how) {
     if (killed) {
         // Lines B sent before it died may still be on their way through kep; A's clock jumps only
         // once they are in, or they would count as B heard from after the jump.
-        platform::process::Kill(b.child);
-        platform::process::Wait(b.child, kRunLimitMs);
-        b.child = {};
+        b.child.Kill();
         std::this_thread::sleep_for(std::chrono::milliseconds(kQuietMs));
         Cue(a, "killed");
     }

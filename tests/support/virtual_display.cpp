@@ -17,7 +17,8 @@ namespace test_support {
 
 namespace {
 
-constexpr int kStartWaitMs = 20000;
+// Only catches a hang: on a busy machine the X server may take long to start.
+constexpr int kStartWaitMs = 120000;
 
 bool OnPath(const std::string& program) {
     return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;

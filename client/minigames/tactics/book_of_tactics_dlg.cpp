@@ -30,7 +30,7 @@ constexpr std::uint32_t kTab = WS_VISIBLE | WS_TABSTOP;
 constexpr std::uint32_t kPush = kTab | BS_PUSHBUTTON;
 constexpr std::uint32_t kDropList = kTab | CBS_DROPDOWNLIST | WS_VSCROLL;
 constexpr const char* kDefaultArmy = "010203040506070809";
-constexpr const char* kHelpDefault = "http://www.morvane.net/tactics/help.htm";
+constexpr const char* kHelpDefault = "http://www.morvane.example/tactics/help.htm";
 
 const DialogItemTemplate kItems[] = {
     {ControlKind::kStatic, IDC_STATIC, "Map:", 4, 4, 20, 10, WS_VISIBLE | SS_LEFT},

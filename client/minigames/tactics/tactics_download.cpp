@@ -36,7 +36,7 @@ constexpr int kPercent = 100;
 constexpr double kKilo = 1000;
 constexpr std::size_t kTextSize = 1200;
 // Used when the world leaves tacticsSourceUrl empty; a deliverable's setting in the original.
-constexpr const char* kDefaultTacticsSource = "http://www.quillfen.com/tactics";
+constexpr const char* kDefaultTacticsSource = "http://www.quillfen.example/tactics";
 constexpr const char* kFinishedText = "All Tactics Resources Received.";
 
 enum Completion : int { kNotDone = 0, kDoneOk = 1, kDoneFailed = 2 };

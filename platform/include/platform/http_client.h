@@ -27,7 +27,7 @@ enum class HttpError {
     kStatus,      // a complete reply whose status is not 2xx
     kRedirect,    // too many redirects, or a target that is not http(s)
     kTooLarge,    // the head or the body passed its cap
-    kShortBody,   // fewer (or more) bytes than "Content-Length" announced
+    kShortBody,   // fewer (or more) bytes than "Content-Length" announced, or none when one was required
     kFile,        // the target file could not be written or renamed
     kCancelled,
 };
@@ -48,6 +48,8 @@ struct HttpRequest {
     // True: the head is read and stripped and redirects are followed. False: the whole reply, head
     // included, is stored; the status is judged all the same.
     bool stripHeader = true;
+    // True: a reply without a single body byte fails (a target file keeps what it held).
+    bool requireBody = false;
     std::string filePath;  // a Windows path (see path.h); empty: the body goes to HttpResult::body
     HttpProxy proxy;
     std::string caFile;  // https: trust these certificates instead of the system's (empty: the system's)

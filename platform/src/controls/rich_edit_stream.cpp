@@ -1,16 +1,19 @@
 // Streaming rich text in and out: plain text, and the small RTF subset of runs with colours,
 // bold, italics, underline and sizes.
+#include "platform/rich_edit_stream.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 
 #include "platform/controls_rich_edit.h"
-#include "platform/rich_edit_stream.h"
 
 namespace platform {
 
 namespace {
 constexpr int kMaxRtfDepth = 64;  // deeper nesting is refused rather than followed
+// 72 points, more than a line of the control shows: a larger size costs without showing more.
+constexpr long kMaxFontHalfPoints = 144;
 constexpr long kStreamBlock = 4096;
 
 void AppendEscaped(std::string& out, std::string_view text) {
@@ -222,7 +225,7 @@ void RichEdit::StreamIn(std::uint32_t format, std::string_view data) {
                 st.colourIndex = int(value);
             } else if (word == "fs") {
                 flush();
-                st.halfPoints = int(std::max<long>(0, value));
+                st.halfPoints = int(std::clamp<long>(value, 0, kMaxFontHalfPoints));
             } else if (word == "par" || word == "line")
                 textRun += "\r\n";
             else if (word == "tab")

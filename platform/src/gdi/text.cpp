@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <atomic>
 #include <memory>
 
 #include "gdi/font_cache.h"
@@ -10,6 +11,7 @@
 #include "gdi/raster.h"
 #include "gdi/text_layout.h"
 #include "platform/device_context.h"
+#include "platform/glyph_cost.h"
 #include "platform/text_encoding.h"
 
 namespace platform {
@@ -30,8 +32,26 @@ int Measure(const OpenFont& font, std::string_view text) {
 }
 
 struct SurfaceFree {
-    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+    void operator()(SDL_Surface* s) const {
+        if (s) g_glyphPixels += std::int64_t(s->w) * s->h;
+        SDL_FreeSurface(s);
+    }
+    static inline std::atomic<std::int64_t> g_glyphPixels{0};
 };
+
+// The part of text that can reach the clip's right edge from x: the rest is never rendered.
+std::string_view VisiblePart(const OpenFont& font, std::string_view text, int x, const Rect& clip) {
+    const int room = clip.right - x;
+    if (room <= 0) return {};
+    if (Measure(font, text) <= room) return text;
+    std::size_t fits = 0, over = text.size();
+    while (over - fits > 1) {
+        const std::size_t mid = (fits + over) / 2;
+        (Measure(font, text.substr(0, mid)) <= room ? fits : over) = mid;
+    }
+    // One character more: the one the edge cuts through.
+    return text.substr(0, over);
+}
 
 // Draws one line with its cell's top-left corner at (x, y), in target coordinates.
 void RenderLine(Surface& target, const Rect& clip, const OpenFont& font, int x, int y, std::string_view text,
@@ -39,8 +59,8 @@ void RenderLine(Surface& target, const Rect& clip, const OpenFont& font, int x, 
     const TextMetrics& m = font.metrics;
     int width = Measure(font, text);
     if (opaque) PaintRect(target, clip, Rect{x, y, x + width, y + m.height}, MakeSolidPaint(bkValue));
-    if (!font.font) return;
-    std::string utf8 = text::Cp1252ToUtf8(text);
+    if (!font.font || y >= clip.bottom || y + m.height <= clip.top) return;
+    std::string utf8 = text::Cp1252ToUtf8(VisiblePart(font, text, x, clip));
     if (!utf8.empty()) {
         SDL_Color white{255, 255, 255, 255};
         if (target.IsIndexed()) {
@@ -102,6 +122,10 @@ void RenderLine(Surface& target, const Rect& clip, const OpenFont& font, int x, 
 }
 
 }  // namespace
+
+std::int64_t RenderedGlyphPixels() {
+    return SurfaceFree::g_glyphPixels.load();
+}
 
 Size DeviceContext::GetTextExtent(std::string_view text) const {
     if (IsOemFixedFont(font_)) return Size{OemFixedWidth(UpToNul(text)), kOemFixedCellHeight};

@@ -5,7 +5,6 @@
 #include "platform/http_client.h"
 
 #include <curl/curl.h>
-
 #include <unistd.h>
 
 #include <atomic>
@@ -288,6 +287,9 @@ bool RunHop(CURL* curl, const HttpRequest& request, const std::string& url, cons
         result.error = HttpError::kStatus;
     } else if (hop.announced >= 0 && hop.announced != result.bodyBytes) {
         result.error = HttpError::kShortBody;
+    } else if (request.requireBody && result.bodyBytes == 0) {
+        result.error = HttpError::kShortBody;
+        result.message = "the reply had no body";
     }
     return false;
 }

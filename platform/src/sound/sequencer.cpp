@@ -180,14 +180,15 @@ bool OpenSong(const std::string& path, std::string* error) {
         in.read(bytes.data(), size);
         if (in.gcount() != size) reason = "cannot be read";
     }
-    if (reason.empty()) detail::CheckMidiFile(bytes, reason);
+    std::string playable;
+    if (reason.empty()) detail::CheckMidiFile(bytes, reason, &playable);
     if (!reason.empty()) {
         detail::LogLine(path + ": " + reason);
         return Fail(error, path + ": " + reason);
     }
     if (!EnsureSynth(error)) return false;
     std::lock_guard<std::mutex> lock(State().mutex);
-    State().song = std::move(bytes);
+    State().song = std::move(playable);
     return true;
 }
 

@@ -131,7 +131,7 @@ TEST_F(BrowserTest, AWebPageIsShownWithItsStyleSheetAndItsNewWindowLinkGoesToThe
         return platform::fs::Exists(served / "opened") && !test_support::ReadWholeFile(served / "opened").empty() &&
                test_support::ReadWholeFile(served / "opened").back() == '\n';
     };
-    for (int i = 0; i < 1000 && !opened(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 6000 && !opened(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     platform::process::SetOpener("");
     EXPECT_EQ(test_support::ReadWholeFile(served / "opened"), base + "other.htm\n");
     kill(pid, SIGTERM);

@@ -61,6 +61,9 @@ TEST_F(FormPostTest, OnlyAGoodReplyWithABodyCountsAndTheOldFileStays) {
         bool reachesPeer;
     } cases[] = {
         {Url("/headers-only"), kFormPostFailed, true},
+        // A form post follows no redirect: the one request, and the old answer stays.
+        {Url("/moved"), kFormPostFailed, true},
+        {Url("/see-other"), kFormPostFailed, true},
         {Url("/error"), kFormPostFailed, true},
         {Url("/nothing-here"), kFormPostFailed, true},
         {"https://127.0.0.1:" + std::to_string(peerPort) + "/echo", kFormPostNotStarted, false},

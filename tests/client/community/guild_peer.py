@@ -11,6 +11,10 @@ import socket
 import sys
 import threading
 import time
+import ctypes
+
+# Ends with the test that started it, however the test ended (PR_SET_PDEATHSIG, SIGKILL).
+ctypes.CDLL(None).prctl(1, 9)
 
 folder = sys.argv[1]
 lock = threading.Lock()
@@ -18,8 +22,8 @@ count = [0]
 SCRIPT = "/cgi-bin/myCGI/qf-guilds.cgi/MVN/"
 
 
-def reply(conn, status, body=b"", length=True):
-    head = "HTTP/1.0 %s\r\n" % status
+def reply(conn, status, body=b"", length=True, more=""):
+    head = "HTTP/1.0 %s\r\n" % status + more
     if length:
         head += "Content-Length: %d\r\n" % len(body)
     conn.sendall(head.encode() + b"\r\n" + body)
@@ -57,6 +61,10 @@ def handle(conn):
         target = "/" + target[7:].partition("/")[2]
     if target == "/headers-only":
         reply(conn, "200 OK", b"")
+    elif target == "/moved":
+        reply(conn, "302 Found", b"moved", more="Location: /echo\r\n")
+    elif target == "/see-other":
+        reply(conn, "303 See Other", b"see", more="Location: /echo\r\n")
     elif target == "/error":
         reply(conn, "500 Server Error", b"[MESSAGEBOX]\r\ntitle=Oops\r\nmsg=broken\r\n")
     elif target == "/stall":

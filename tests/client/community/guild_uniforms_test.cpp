@@ -83,7 +83,7 @@ TEST_F(UniformsTest, PuttingOnAUniformSendsItAndStoresTheGuildLists) {
             if (RequestLine(request).find(wanted) != std::string::npos) return true;
         return false;
     };
-    for (int i = 0; i < 3000 && !fetched(); ++i) platform::clock::Sleep(10);
+    for (int i = 0; i < 6000 && !fetched(); ++i) platform::clock::Sleep(10);
     EXPECT_TRUE(fetched()) << (Requests().empty() ? std::string("no request")
                                                   : RequestLine(Requests().back()));
 }

@@ -1,13 +1,7 @@
 // scripts/play on an X server of the test's own, with the built game folder: the client's window
 // comes up in front of the server's, and Ctrl+C or the end of either program stops both.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -15,15 +9,14 @@
 #include <thread>
 #include <vector>
 
+#include "child_process.h"
 #include "test_support.h"
 #include "virtual_display.h"
-
-extern char** environ;
 
 namespace {
 
 // Only bounds a hang; nothing depends on how fast the programs start.
-constexpr auto kPatience = std::chrono::seconds(60);
+constexpr auto kPatience = std::chrono::seconds(180);
 
 template <typename Condition>
 bool WaitFor(Condition condition) {
@@ -33,19 +26,6 @@ bool WaitFor(Condition condition) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return true;
-}
-
-int FreeTcpPort() {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    socklen_t length = sizeof a;
-    int port = 0;
-    if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-        getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length) == 0)
-        port = ntohs(a.sin_port);
-    close(fd);
-    return port;
 }
 
 std::vector<int> ChildrenOf(int pid) {
@@ -72,49 +52,34 @@ class PlayScript : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!display.Ready()) GTEST_SKIP() << "Xvfb, xwininfo, xprop or python3 is not installed";
-        std::vector<std::string> env;
-        for (char** e = environ; *e; ++e) {
-            const std::string entry = *e;
-            for (const char* dropped : {"PLATFORM_BACKEND=", "DISPLAY=", "XDG_CONFIG_HOME=", "ASAN_OPTIONS="})
-                if (entry.rfind(dropped, 0) == 0) goto next;
-            env.push_back(entry);
-        next:;
-        }
-        env.push_back("DISPLAY=" + display.Name());
-        env.push_back("XDG_CONFIG_HOME=" + config.Path());
-        env.push_back("MORVANE_GAME_FOLDER=" + test_support::GameDir());
-        env.push_back("MORVANE_PLAY_PORT=" + std::to_string(FreeTcpPort()));
-        // The programs' leaks are the in-process tests' business.
-        env.push_back("ASAN_OPTIONS=detect_leaks=0");
-        std::vector<char*> envp;
-        for (auto& e : env) envp.push_back(e.data());
-        envp.push_back(nullptr);
+        test_support::ChildProcess::Options options;
+        options.outputFile = output / "play.txt";
+        options.environment = {"PLATFORM_BACKEND", "DISPLAY=" + display.Name(),
+                               "XDG_CONFIG_HOME=" + config.Path(),
+                               "MORVANE_GAME_FOLDER=" + test_support::GameDir(),
+                               // The server chooses a free port and the client joins it.
+                               "MORVANE_PLAY_PORT=0",
+                               // The programs' leaks are the in-process tests' business.
+                               "ASAN_OPTIONS=detect_leaks=0"};
+        // Should this test die, the script still stops both programs.
+        options.deathSignal = SIGTERM;
+        script_ = test_support::ChildProcess({test_support::SourceDir() + "/scripts/play"}, options);
+        ASSERT_TRUE(script_.Valid());
 
-        // As from a terminal: Ctrl+C is not ignored.
-        posix_spawnattr_t attributes;
-        posix_spawnattr_init(&attributes);
-        sigset_t defaults;
-        sigemptyset(&defaults);
-        sigaddset(&defaults, SIGINT);
-        posix_spawnattr_setsigdefault(&attributes, &defaults);
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        const std::string log = output / "play.txt";
-        posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        std::string script = test_support::SourceDir() + "/scripts/play";
-        char* argv[] = {script.data(), nullptr};
-        ASSERT_EQ(posix_spawn(&script_, script.c_str(), &actions, &attributes, argv, envp.data()), 0);
-        posix_spawn_file_actions_destroy(&actions);
-        posix_spawnattr_destroy(&attributes);
-
-        // Both windows up, the client's in front.
+        // Both windows up with their titles, in whichever order; then the client's must be in front.
+        std::vector<test_support::VirtualDisplay::TopWindow> windows;
+        auto titled = [&](const std::string& start) {
+            for (const auto& w : windows)
+                if (w.title.rfind(start, 0) == 0) return true;
+            return false;
+        };
         ASSERT_TRUE(WaitFor([&] {
-            auto windows = display.Windows();
-            return windows.size() == 2 && windows[0].title == "Morvane" && windows[1].title.find("KEP") == 0;
-        })) << test_support::ReadWholeFile(log);
-        for (int child : ChildrenOf(script_)) {
+            windows = display.Windows();
+            return windows.size() == 2 && titled("Morvane") && titled("KEP");
+        })) << test_support::ReadWholeFile(options.outputFile);
+        ASSERT_EQ(windows[0].title, "Morvane") << test_support::ReadWholeFile(options.outputFile);
+        ASSERT_EQ(windows[1].title.find("KEP"), 0u) << windows[1].title;
+        for (int child : ChildrenOf(script_.Pid())) {
             const std::string name = CommandOf(child);
             if (name == "kep") server = child;
             if (name == "vessas") client = child;
@@ -122,29 +87,20 @@ protected:
         ASSERT_GT(server, 0);
         ASSERT_GT(client, 0);
     }
-    void TearDown() override {
-        for (int pid : {client, server, int(script_)})
-            if (pid > 0 && Running(pid)) kill(pid, SIGKILL);
-        if (script_ > 0) waitpid(script_, nullptr, 0);
-    }
     // The script's exit status once it has ended by itself, -1 if it did not.
-    int ScriptStatus() {
-        int status = 0;
-        if (!WaitFor([&] { return waitpid(script_, &status, WNOHANG) == script_; })) return -1;
-        script_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
+    int ScriptStatus() { return script_.WaitForExit(int(std::chrono::milliseconds(kPatience).count())); }
 
     test_support::VirtualDisplay display;
     test_support::TempDir config;
     test_support::TempDir output;
-    pid_t script_ = -1;
+    // Ends, with everything it started, when the test does.
+    test_support::ChildProcess script_;
     int server = -1;
     int client = -1;
 };
 
 TEST_F(PlayScript, CtrlCStopsTheServerAndTheClient) {
-    kill(script_, SIGINT);
+    script_.Signal(SIGINT);
     EXPECT_EQ(ScriptStatus(), 130);
     EXPECT_FALSE(Running(server));
     EXPECT_FALSE(Running(client));

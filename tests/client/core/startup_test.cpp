@@ -4,15 +4,18 @@
 
 #include <string>
 
+#include "child_process.h"
 #include "core/app_state.h"
 #include "core/debug_log.h"
 #include "core/main_frame.h"
 #include "platform/application.h"
 #include "platform/files.h"
-#include "platform/process.h"
 #include "spine_fixture.h"
 
 namespace {
+
+// Only catches a hang: a loaded machine may take long to start a sanitized program.
+constexpr int kProgramRunLimitMs = 180000;
 
 std::int32_t gSetupCalls = 0;
 std::int32_t gSetupAnswer = 0;
@@ -104,11 +107,11 @@ TEST_F(SpineTest, StartedFromAnotherFolderTheProgramUsesItsOwnFolder) {
     // The font library's process-long tables would read as leaks of the child; the in-process tests
     // check the same code for leaks.
     test_support::ScopedEnv leaks("ASAN_OPTIONS", "detect_leaks=0");
-    auto child = platform::process::Start({test_support::GameDir() + "/vessas"}, elsewhere.Path());
+    test_support::ChildProcess::Options options;
+    options.folder = elsewhere.Path();
+    test_support::ChildProcess child({test_support::GameDir() + "/vessas"}, options);
     ASSERT_TRUE(child.Valid());
-    int code = -1;
-    ASSERT_EQ(platform::process::Wait(child, 60000, &code), platform::process::WaitResult::kExited);
-    EXPECT_EQ(code, 0);
+    EXPECT_EQ(child.WaitForExit(kProgramRunLimitMs), 0);
     EXPECT_TRUE(platform::fs::IsFolder(test_support::GameDir() + "/temp/sceneCache"));
     EXPECT_TRUE(platform::fs::Exists(gameTrace));
     EXPECT_FALSE(platform::fs::Exists(elsewhere / "temp"));
@@ -122,13 +125,12 @@ TEST_F(SpineTest, WithoutADisplayTheClientSaysHowToRunAndEnds) {
     test_support::ScopedEnv noWayland("WAYLAND_DISPLAY", "");
     test_support::ScopedEnv leaks("ASAN_OPTIONS", "detect_leaks=0");
     const std::string errors = programDir / "errors.txt";
-    auto child = platform::process::Start(
-        {"/bin/sh", "-c", "exec \"$0\" 2>\"$1\"", test_support::GameDir() + "/vessas", errors},
-        programDir.Path());
+    test_support::ChildProcess::Options options;
+    options.folder = programDir.Path();
+    options.outputFile = errors;
+    test_support::ChildProcess child({test_support::GameDir() + "/vessas"}, options);
     ASSERT_TRUE(child.Valid());
-    int code = -1;
-    ASSERT_EQ(platform::process::Wait(child, 60000, &code), platform::process::WaitResult::kExited);
-    EXPECT_EQ(code, platform::kNoDisplayExitCode);
+    EXPECT_EQ(child.WaitForExit(kProgramRunLimitMs), platform::kNoDisplayExitCode);
     EXPECT_EQ(test_support::ReadWholeFile(errors),
               "no display: set DISPLAY, or PLATFORM_BACKEND=null for a headless run\n");
 }

@@ -8,6 +8,10 @@ import http.server
 import os
 import sys
 import time
+import ctypes
+
+# Ends with the test that started it, however the test ended (PR_SET_PDEATHSIG, SIGKILL).
+ctypes.CDLL(None).prctl(1, 9)
 
 folder = sys.argv[1]
 

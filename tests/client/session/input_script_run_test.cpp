@@ -4,8 +4,8 @@
 
 #include <fstream>
 
+#include "child_process.h"
 #include "platform/files.h"
-#include "platform/process.h"
 #include "test_support.h"
 
 namespace {
@@ -18,15 +18,10 @@ int RunClient(const std::string& script, const std::string& folder) {
     test_support::ScopedEnv input("PLATFORM_NULL_INPUT", script);
     test_support::ScopedEnv config("XDG_CONFIG_HOME", folder);
     test_support::ScopedEnv leaks("ASAN_OPTIONS", "detect_leaks=0");
-    auto child = platform::process::Start({test_support::GameDir() + "/vessas"}, folder);
-    if (!child.Valid()) return -1;
-    int code = -1;
-    if (platform::process::Wait(child, kRunLimitMs, &code) != platform::process::WaitResult::kExited) {
-        platform::process::Kill(child);
-        platform::process::Wait(child, kRunLimitMs);
-        return -1;
-    }
-    return code;
+    test_support::ChildProcess::Options options;
+    options.folder = folder;
+    test_support::ChildProcess child({test_support::GameDir() + "/vessas"}, options);
+    return child.WaitForExit(kRunLimitMs);
 }
 
 TEST(ClientInputScript, AMalformedScriptStopsTheProgramAndAGoodOneDrivesIt) {

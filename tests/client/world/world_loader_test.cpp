@@ -265,6 +265,31 @@ protected:
     test_support::TempDir dir_;
 };
 
+// Hostile map pictures cost what a map can show: a few bytes declaring a huge map are refused from
+// the header, and a map too large for an enlarged copy goes without one.
+TEST_F(SmallWorldTest, AMapPictureOverItsBudgetIsRefusedAndTheEnlargedMapIsBounded) {
+    test_support::WriteWholeFile(dir_ / "worlds/t/quest.txt",
+                                 "+MAPS\r\n0, m.jpg, m, \"Mapp\", 0x0, 0\r\n-MAPS\r\n");
+    test_support::WriteWholeFile(
+        dir_ / "worlds/t/maps/m.jpg",
+        test_support::ReadWholeFile(test_support::TestDataDir() + "/hostile/map_declares_4096x4096.jpg"));
+    std::remove((dir_ / "worlds/t/maps/mX4.jpg").c_str());
+    // Refused from its header, before any decoding: the world's map cannot be read.
+    EXPECT_EQ(LoadWorld("t", 0, 1), 0);
+    EXPECT_FALSE(SmallTables().maps[0].picture && SmallTables().maps[0].picture->IsLoaded())
+        << "4096 x 4096 is over a map's budget";
+    EXPECT_FALSE(SmallTables().maps[0].bigPicture && SmallTables().maps[0].bigPicture->IsLoaded());
+
+    // Within the map's budget, but four times it in each side would be 17.6 million pixels.
+    CDIB wide;
+    ASSERT_EQ(wide.Create(1050, 1050, 5, GamePalettePointer()), 1);
+    ASSERT_EQ(wide.Save(dir_ / "worlds/t/maps/m.jpg", kDibFormatJpeg), 1);
+    ASSERT_EQ(LoadWorld("t", 0, 1), 1);
+    EXPECT_EQ(SmallTables().maps[0].picture->GetWidth(), 1050);
+    const auto& big = SmallTables().maps[0].bigPicture;
+    EXPECT_FALSE(big && big->IsLoaded()) << big->GetWidth() << "x" << big->GetHeight();
+}
+
 TEST_F(SmallWorldTest, BigMapIsTheHighResolutionFileOrAStretchedCopy) {
     StoreOption(1, 1);
     ASSERT_EQ(LoadWorld("t", 0, 1), 1);
@@ -350,12 +375,26 @@ TEST_F(WorldLoaderTest, FullLoadAndMapChangeCallTheirServicesInOrder) {
 
     ASSERT_EQ(LoadWorld("evergreen", 0, 1), 1);
     EXPECT_FALSE(SceneWorldFlag());
-    const std::vector<std::string> fullLoad = {
-        "QFNFlushVariable",     "SceneWorldFlag",        "ResetTactics",         "StopAllSounds",
-        "LoadEquipIcons",       "AppendTitleVessaInfo",  "WriteChatLogDateLine", "FreeArtStrips",
-        "FreeMissionTable",     "LoadWorldVersion",      "LoadEffectSheets",     "LoadObjectImages",
-        "AppendTitleVessaInfo", "ResetMapMidiRotation",  "LoadSceneImageCached", "LoadMapLinks",
-        "LoadMonsterPlacements", "RefreshEditors",      "RefreshWorldVersionState", "LogHandTrainingCosts"};
+    const std::vector<std::string> fullLoad = {"QFNFlushVariable",
+                                               "SceneWorldFlag",
+                                               "ResetTactics",
+                                               "StopAllSounds",
+                                               "LoadEquipIcons",
+                                               "AppendTitleVessaInfo",
+                                               "WriteChatLogDateLine",
+                                               "FreeArtStrips",
+                                               "FreeMissionTable",
+                                               "LoadWorldVersion",
+                                               "LoadEffectSheets",
+                                               "LoadObjectImages",
+                                               "AppendTitleVessaInfo",
+                                               "ResetMapMidiRotation",
+                                               "LoadSceneImageCached",
+                                               "LoadMapLinks",
+                                               "LoadMonsterPlacements",
+                                               "RefreshEditors",
+                                               "RefreshWorldVersionState",
+                                               "LogHandTrainingCosts"};
     EXPECT_EQ(RecordedSteps(), fullLoad);
 
     // A map change plays the map's music instead of resetting, and skips the world's files.

@@ -105,23 +105,23 @@ protected:
     // Presses the terminal's Play Game once it shows.
     void PlayInTerminal(ModalScript& script) {
         script.When([](platform::Window& w) { return CaptionStarts(w, kTerminalCaption); },
-                        [this](platform::Window& terminal) {
-                            seen_.push_back(terminal.GetWindowText());
-                            int play = ButtonWithText(terminal, "Play Game");
-                            ASSERT_NE(play, 0);
-                            terminal.SendMessage(platform::WM_COMMAND, std::uintptr_t(play));
-                        });
+                    [this](platform::Window& terminal) {
+                        seen_.push_back(terminal.GetWindowText());
+                        int play = ButtonWithText(terminal, "Play Game");
+                        ASSERT_NE(play, 0);
+                        terminal.SendMessage(platform::WM_COMMAND, std::uintptr_t(play));
+                    });
     }
     // Notes the window with the caption once it is active, then closes it as its close box would.
     void CloseWhenShown(ModalScript& script, const std::string& caption) {
         script.When([caption](platform::Window& w) { return CaptionStarts(w, caption); },
-                        [this](platform::Window& w) {
-                            seen_.push_back(w.GetWindowText());
-                            if (auto* chooser = dynamic_cast<qfnet::CNetChooserDlg*>(&w))
-                                chooserEntry_ =
-                                    chooser->Item<platform::ComboBox>(qfnet::kChooserListId)->GetCurSel();
-                            w.SendMessage(platform::WM_CLOSE);
-                        });
+                    [this](platform::Window& w) {
+                        seen_.push_back(w.GetWindowText());
+                        if (auto* chooser = dynamic_cast<qfnet::CNetChooserDlg*>(&w))
+                            chooserEntry_ =
+                                chooser->Item<platform::ComboBox>(qfnet::kChooserListId)->GetCurSel();
+                        w.SendMessage(platform::WM_CLOSE);
+                    });
     }
     // Picks the entry by hand; the window of that caption shows and is closed, then the chooser,
     // still open, is closed too. What QFNOpenNetwork answered.
@@ -162,14 +162,15 @@ protected:
 };
 
 TEST_F(ChooserRoads, KepModeWordListsRealServersAndConnectsToThePickedOne) {
-    int masterPort = kep_test::FreeUdpPort();
-    kep_test::KepProcess master({"/kepmaster=" + std::to_string(masterPort), "/listen=0"});
+    kep_test::Master started = kep_test::StartMaster();
+    const int masterPort = started.port;
+    kep_test::KepProcess& master = *started.kep;
     ASSERT_GT(master.Port(), 0);
     std::string at = "/master=127.0.0.1:" + std::to_string(masterPort);
     kep_test::KepProcess hall({"/listen=0", at, "/name=Hall One"});
     kep_test::KepProcess other({"/listen=0", at, "/name=Hall Two"});
-    ASSERT_TRUE(hall.WaitFor("Got UDP Response from Master Server", 15000)) << hall.Output();
-    ASSERT_TRUE(other.WaitFor("Got UDP Response from Master Server", 15000)) << other.Output();
+    ASSERT_TRUE(hall.WaitFor("Got UDP Response from Master Server")) << hall.Output();
+    ASSERT_TRUE(other.WaitFor("Got UDP Response from Master Server")) << other.Output();
     // The web site is down: the browser falls back on the player's own master.
     qfnet::Lib().productId = "MvnRoads";
     qfnet::WriteNetSettingText(qfnet::kMasterSettingsUrlKey, "http://127.0.0.1:1/quilFen.ini");
@@ -186,13 +187,13 @@ TEST_F(ChooserRoads, KepModeWordListsRealServersAndConnectsToThePickedOne) {
         return -1;
     };
     script.When([&](platform::Window& w) { return hallRow(w) >= 0; },
-                    [&](platform::Window& w) {
-                        seen_.push_back(w.GetWindowText());
-                        auto* list = dynamic_cast<qfnet::CServerListDlg&>(w).Item<platform::ListView>(
-                            qfnet::kServerListId);
-                        list->SetItemState(hallRow(w), platform::LVIS_SELECTED, platform::LVIS_SELECTED);
-                        w.SendMessage(platform::WM_COMMAND, qfnet::kConnectButtonId);
-                    });
+                [&](platform::Window& w) {
+                    seen_.push_back(w.GetWindowText());
+                    auto* list = dynamic_cast<qfnet::CServerListDlg&>(w).Item<platform::ListView>(
+                        qfnet::kServerListId);
+                    list->SetItemState(hallRow(w), platform::LVIS_SELECTED, platform::LVIS_SELECTED);
+                    w.SendMessage(platform::WM_COMMAND, qfnet::kConnectButtonId);
+                });
     PlayInTerminal(script);
     ASSERT_EQ(QFNOpenNetwork(platform::kNoWindow, "/kep", nullptr), 1);
     ASSERT_FALSE(seen_.empty());
@@ -270,7 +271,7 @@ TEST_F(TelnetRoads, AnAddressFromTheBookReachesTheServer) {
     ModalScript script;
     script.Then(Choose(qfnet::kEntryTelnet));
     script.When([](platform::Window& w) { return CaptionStarts(w, "Address Book"); },
-                    ConnectTo("Evergreen Hall"));
+                ConnectTo("Evergreen Hall"));
     PlayInTerminal(script);
     ASSERT_EQ(QFNOpenNetwork(platform::kNoWindow, "", nullptr), 1);
     EXPECT_EQ(qfnet::Lib().terminalName, "Evergreen Hall");

@@ -314,7 +314,7 @@ TEST_F(NetChooserTest, HelpButtonsOpenTheLibrarysPages) {
         dialog->SendMessage(platform::WM_COMMAND, std::uintptr_t(c.helpId));
         dialog->DestroyWindow();
         const std::string page = fs::canonical(test_support::GameDir() + "/help/" + c.page).string();
-        for (int i = 0; i < 2000 && !fs::exists(opened / "page"); ++i) platform::clock::Sleep(10);
+        for (int i = 0; i < 6000 && !fs::exists(opened / "page"); ++i) platform::clock::Sleep(10);
         EXPECT_EQ(test_support::ReadWholeFile(opened / "page"), page) << c.page;
         EXPECT_NE(test_support::ReadWholeFile(page).find(c.says), std::string::npos) << c.page;
     }

@@ -10,6 +10,10 @@ import select
 import socket
 import struct
 import sys
+import ctypes
+
+# Ends with the test that started it, however the test ended (PR_SET_PDEATHSIG, SIGKILL).
+ctypes.CDLL(None).prctl(1, 9)
 
 folder = sys.argv[1]
 master = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)

@@ -119,6 +119,7 @@ TEST_F(HttpFetchTest, FailuresKeepTheOldFileAndCancelStops) {
     test_support::WriteWholeFile(file, "old");
     EXPECT_EQ(Fetch(Url("/404"), file, 0), 1);
     EXPECT_EQ(Fetch(Url("/short"), file, 1), 1);
+    EXPECT_EQ(Fetch(Url("/empty"), file, 1), 1) << "a fetch needs at least one byte";
     EXPECT_EQ(Fetch("http://127.0.0.1:1/x", file, 1), 1);
     std::int32_t cancel = 0;
     EXPECT_EQ(Fetch(Url("/stall"), file, 1, &cancel), 1);

@@ -25,14 +25,15 @@ using kep_test::KepProcess;
 TEST(KepBrowser, ListsRealServersPingsThemAndConnects) {
     test_support::TempDir config;
     test_support::ScopedEnv env("XDG_CONFIG_HOME", config.Path());
-    int masterPort = kep_test::FreeUdpPort();
-    KepProcess master({"/kepmaster=" + std::to_string(masterPort), "/listen=0"});
+    kep_test::Master started = kep_test::StartMaster();
+    const int masterPort = started.port;
+    kep_test::KepProcess& master = *started.kep;
     ASSERT_GT(master.Port(), 0);
     std::string at = "/master=127.0.0.1:" + std::to_string(masterPort);
     KepProcess one({"/listen=0", at, "/game=Mvn", "/name=Hall One"});
     KepProcess two({"/listen=0", at, "/name=Hall Two"});
-    ASSERT_TRUE(one.WaitFor("Got UDP Response from Master Server", 15000)) << one.Output();
-    ASSERT_TRUE(two.WaitFor("Got UDP Response from Master Server", 15000)) << two.Output();
+    ASSERT_TRUE(one.WaitFor("Got UDP Response from Master Server")) << one.Output();
+    ASSERT_TRUE(two.WaitFor("Got UDP Response from Master Server")) << two.Output();
 
     auto& lib = qfnet::Lib();
     lib = qfnet::LibraryState{};
@@ -52,7 +53,8 @@ TEST(KepBrowser, ListsRealServersPingsThemAndConnects) {
             return true;
         };
         std::uint32_t start = platform::clock::TickCount();
-        while (std::uint32_t(platform::clock::TickCount() - start) < 10000 && !answered()) {
+        while (std::uint32_t(platform::clock::TickCount() - start) < std::uint32_t(kep_test::kHangMs) &&
+               !answered()) {
             platform::clock::Sleep(20);
             dialog.Tick();
         }
@@ -80,7 +82,7 @@ TEST(KepBrowser, ListsRealServersPingsThemAndConnects) {
     std::uint32_t start = platform::clock::TickCount();
     std::string reply;
     while (reply.find("[world=evergreen]") == std::string::npos &&
-           std::uint32_t(platform::clock::TickCount() - start) < 5000) {
+           std::uint32_t(platform::clock::TickCount() - start) < std::uint32_t(kep_test::kHangMs)) {
         QFNStepper();
         QFNSendGameInfoString("world=evergreen");
         platform::clock::Sleep(100);
@@ -100,8 +102,9 @@ TEST(KepBrowser, AServerTheMakeServerDialogStartsIsListedUnderItsWholeName) {
     namespace fs = std::filesystem;
     test_support::TempDir config;
     test_support::ScopedEnv env("XDG_CONFIG_HOME", config.Path());
-    int masterPort = kep_test::FreeUdpPort();
-    KepProcess master({"/kepmaster=" + std::to_string(masterPort), "/listen=0"});
+    kep_test::Master started = kep_test::StartMaster();
+    const int masterPort = started.port;
+    kep_test::KepProcess& master = *started.kep;
     ASSERT_GT(master.Port(), 0);
     // The started server reads its master from its settings, which the child shares with the test.
     fs::create_directories(config / "Quill Fen");
@@ -128,7 +131,8 @@ TEST(KepBrowser, AServerTheMakeServerDialogStartsIsListedUnderItsWholeName) {
         qfnet::CServerListDlg dialog(nullptr);
         ASSERT_TRUE(dialog.CreateModeless());
         const std::uint32_t start = platform::clock::TickCount();
-        while (std::uint32_t(platform::clock::TickCount() - start) < 20000 && listed.empty()) {
+        while (std::uint32_t(platform::clock::TickCount() - start) < std::uint32_t(kep_test::kHangMs) &&
+               listed.empty()) {
             // The server checks in a moment after it starts; the list is asked for again until it is there.
             dialog.SendMessage(qfnet::kSettingsLoadedMessage, 1, 0);
             // A row shows a placeholder until the server answers its ping with its name.

@@ -3,6 +3,10 @@
 # (up to its CR), then sends one lobby line.
 import socket
 import sys
+import ctypes
+
+# Ends with the test that started it, however the test ended (PR_SET_PDEATHSIG, SIGKILL).
+ctypes.CDLL(None).prctl(1, 9)
 
 EXPECTED_REPLY_BYTES = 24  # WILL 3, DO 1, WON'T 24 and the 15-byte terminal type
 server = socket.socket(socket.AF_INET, socket.SOCK_STREAM)

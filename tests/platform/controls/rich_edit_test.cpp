@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "controls_fixture.h"
+#include "platform/glyph_cost.h"
 #include "platform/rich_edit_stream.h"
+#include "test_support.h"
 
 namespace controls_test {
 namespace {
@@ -170,6 +172,35 @@ std::vector<int> InkColumns(RichEdit& edit) {
     return ink;
 }
 
+// The pixels of the glyph pictures one paint of the control renders.
+std::int64_t GlyphPixelsOfAPaint(RichEdit& edit) {
+    const std::int64_t before = RenderedGlyphPixels();
+    edit.InvalidateRect(nullptr, true);
+    edit.UpdateWindow();
+    return RenderedGlyphPixels() - before;
+}
+
+TEST_F(RichEditTest, AHugeFontSizeIsBoundedAndALineIsRenderedOnlyAsFarAsItShows) {
+    constexpr int kWidth = 300, kHeight = 40;
+    constexpr int kMaxTwips = 72 * 20;
+    RichEdit edit;
+    Make(edit, ES_MULTILINE, Rect{0, 0, kWidth, kHeight}, 130);
+    edit.StreamIn(SF_RTF,
+                  test_support::ReadWholeFile(test_support::TestDataDir() + "/hostile/font_size_5550.rtf"));
+    EXPECT_EQ(edit.GetText(), "Hello!");
+    EXPECT_EQ(edit.GetCharFormatAt(0).height, kMaxTwips) << "2,775 points become 72";
+    const std::int64_t huge = GlyphPixelsOfAPaint(edit);
+    EXPECT_GT(huge, 0);
+    // The visible width and one cut glyph more, each at most twice the line's 72 points high.
+    EXPECT_LT(huge, std::int64_t(kWidth + 200) * 200);
+
+    // A long line of ordinary text costs the width it shows, not its own.
+    edit.SetWindowText(std::string(20000, 'w'));
+    const std::int64_t longLine = GlyphPixelsOfAPaint(edit);
+    EXPECT_GT(longLine, 0);
+    EXPECT_LT(longLine, std::int64_t(kWidth + 100) * 100);
+}
+
 TEST_F(RichEditTest, TabsMoveTheTextToTheStopsAndDrawNothing) {
     struct Case {
         std::vector<int> stops;  // twips
@@ -178,7 +209,7 @@ TEST_F(RichEditTest, TabsMoveTheTextToTheStopsAndDrawNothing) {
     };
     const Case cases[] = {
         {{1440, 2880}, 96, 192},
-        {{}, 48, 96},            // half-inch stops by default
+        {{}, 48, 96},                // half-inch stops by default
         {{1440, 720, -5}, 96, 144},  // a stop that does not rise is dropped; defaults follow
     };
     int id = 110;

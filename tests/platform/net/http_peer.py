@@ -9,6 +9,10 @@ import socket
 import sys
 import threading
 import time
+import ctypes
+
+# Ends with the test that started it, however the test ended (PR_SET_PDEATHSIG, SIGKILL).
+ctypes.CDLL(None).prctl(1, 9)
 
 folder = sys.argv[1]
 
@@ -52,6 +56,8 @@ def handle(conn, port):
         reply(conn, "200 OK", b"eleven", version="HTTP/1.1")
     elif target == "/nolen":
         reply(conn, "200 OK", b"no length here", length=False)
+    elif target == "/empty":
+        reply(conn, "200 OK", b"")
     elif target == "/404":
         reply(conn, "404 Not Found", b"missing page")
     elif target == "/short":

@@ -141,6 +141,38 @@ TEST_F(SoundMidi, BrokenFilesAreRefusedAndNothingElseIsHurt) {
     ASSERT_TRUE(OpenSong(dir_ / "tune.mid"));
 }
 
+TEST_F(SoundMidi, TimeCodeTimingAndASongWithoutANoteAreRefused) {
+    std::string timeCode = Song(kDivision);
+    timeCode[12] = char(0xE7);  // -25 frames a second
+    timeCode[13] = 40;          // of 40 ticks each
+    const std::string track = "MTrk" + Big32(4) + std::string("\0\xFF\x2F\0", 4);
+    const std::string noNote = "MThd" + Big32(6) + std::string("\0\0\0\x01\0", 5) + char(kDivision) + track;
+    for (const std::string& bytes : {timeCode, noNote}) {
+        test_support::WriteWholeFile(dir_ / "odd.mid", bytes);
+        std::string error;
+        EXPECT_FALSE(OpenSong(dir_ / "odd.mid", &error));
+        EXPECT_FALSE(error.empty());
+        EXPECT_FALSE(IsSongOpen());
+    }
+}
+
+TEST_F(SoundMidi, AnUnknownChunkBeforeTheTrackIsSkippedAndTheSongPlays) {
+    const std::string song = Song(kDivision);
+    const std::string withChunk = song.substr(0, 14) + "XFIH" + Big32(4) + "abcd" + song.substr(14);
+    test_support::WriteWholeFile(dir_ / "chunk.mid", withChunk);
+    std::string error;
+    ASSERT_TRUE(OpenSong(dir_ / "chunk.mid", &error)) << error;
+    ASSERT_TRUE(PlaySong(kWindow, kEndMessage));
+    EXPECT_GT(Rms(Render(kOutputRate / 4)), 100.0) << "the note sounds";
+    int rendered = kOutputRate / 4;
+    while (IsSongPlaying() && rendered < kOutputRate * 5) {
+        Render(1024);
+        rendered += 1024;
+    }
+    EXPECT_GE(rendered, kOutputRate / 2) << "the whole half second of the note";
+    EXPECT_FALSE(IsSongPlaying());
+}
+
 TEST_F(SoundMidi, WithoutASoundBankMusicIsSilentAndTheRestWorks) {
     SetSoundBank(dir_ / "missing.sf2");
     EXPECT_EQ(FindSoundBank(), "");

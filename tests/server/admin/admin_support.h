@@ -18,12 +18,13 @@ inline std::vector<std::string> PublicArgs(const UdpPeer& master, std::vector<st
     return args;
 }
 
-// Pings from source so that the server knows its serial, then connects from there.
+// Pings from source so that the server knows its serial, then connects from there. A banned
+// serial's ping has no answer: the player connects unknown.
 inline std::unique_ptr<TcpPeer> Player(const KepProcess& kep, const std::string& source,
-                                       const std::string& serial) {
+                                       const std::string& serial, bool pingAnswered = true) {
     UdpPeer pinger(source);
     pinger.SendTo(kep.Port(), "P" + PlayerInfo(serial) + std::string(1, '\0'));
-    pinger.Receive();
+    if (pingAnswered) pinger.Receive();
     return Join(kep, source);
 }
 

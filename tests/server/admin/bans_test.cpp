@@ -15,7 +15,7 @@ class BansTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_GT(kep.Port(), 0) << kep.Output();
-        ASSERT_NE(master.Receive(5000), "");
+        ASSERT_NE(master.Receive(), "");
     }
     UdpPeer master{"127.0.0.1"};
     KepProcess kep{PublicArgs(master), {{"banData.ini", kBans}, {"preferences.ini", "[General]\nMOTD=Hi\n"}}};
@@ -33,12 +33,12 @@ TEST_F(BansTest, AnExpiredBanIsForgivenOnceAndThenForgotten) {
 
 TEST_F(BansTest, AVessaBanCatchesTheZeroPaddedHexadecimalSerial) {
     // The banned player's ping is ignored, so it connects unknown; its next ping finds it.
-    auto p = Player(kep, "127.0.0.3", "00001234");
+    auto p = Player(kep, "127.0.0.3", "00001234", false);
     UdpPeer pinger("127.0.0.3");
     pinger.SendTo(kep.Port(), "P" + PlayerInfo("00001234") + std::string(1, '\0'));
     EXPECT_EQ(p->ReadUntil(":QF@M"),
               ":QF@M ////BANISHED:  You are no longer privileged to use this server.\r");
-    EXPECT_TRUE(p->ClosedWithin(3000));
+    EXPECT_TRUE(p->ClosedWithin(kHangMs));
     EXPECT_TRUE(kep.WaitFor("*** This serial number (00001234) is banned")) << kep.Output();
 }
 

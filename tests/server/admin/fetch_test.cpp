@@ -100,7 +100,7 @@ TEST(SettingsFetchTest, RequestIsExactAndANewMasterGetsTheNextCheckIn) {
                      "\n[KEP]\nminVersion=1.24\ncurrVersion=1.30\n"));
     auto kep = Start(web, master);
     ASSERT_GT(kep->Port(), 0) << kep->Output();
-    EXPECT_NE(newMaster.Receive(5000), "") << kep->Output();
+    EXPECT_NE(newMaster.Receive(), "") << kep->Output();
     EXPECT_EQ(web.Request(),
               "GET /quilFen.ini HTTP/1.0\r\nUser-Agent: QuillFenKEP\r\nHost: 127.0.0.1:" +
                   std::to_string(web.Port()) +
@@ -149,6 +149,16 @@ TEST(SettingsFetchTest, FailedOrForeignRepliesChangeNothing) {
         EXPECT_NE(master.Receive(5000), "") << "the check-in held for the fetch goes to the old master";
         EXPECT_EQ(kep->Stop(), 0);
     }
+}
+
+TEST(SettingsFetchTest, WithoutASettingsAddressAGameServerFetchesNothingAndChecksIn) {
+    UdpPeer master("127.0.0.1");
+    KepProcess kep(PublicArgs(master, {"/game=evergreen"}));
+    ASSERT_GT(kep.Port(), 0) << kep.Output();
+    EXPECT_NE(master.Receive(), "") << "the check-in";
+    EXPECT_TRUE(kep.WaitFor("No settings file to fetch ([Settings] settingsUrl is not set)")) << kep.Output();
+    EXPECT_EQ(kep.Output().find("Fetching master server address"), std::string::npos) << kep.Output();
+    EXPECT_EQ(kep.Stop(), 0);
 }
 
 TEST(SettingsFetchTest, SigtermDuringAStalledFetchEndsTheServer) {

@@ -21,13 +21,13 @@ std::set<std::string> ScriptedRun(bool fudge, std::string& data, std::vector<Kep
     KepProcess kep{
         PublicArgs(master, fudge ? std::vector<std::string>{"/fudge"} : std::vector<std::string>{}), files};
     EXPECT_GT(kep.Port(), 0) << kep.Output();
-    EXPECT_NE(master.Receive(5000), "");
+    EXPECT_NE(master.Receive(), "");
     auto admin = Player(kep, "127.0.0.10", "0000A001");
     auto player = Player(kep, "127.0.0.3", "0000B002");
     player->Send(KepLine('9', 0xB002, "world,players,x,1") + KepLine('5', 0xB002, "nice server"));
     EXPECT_TRUE(kep.WaitFor("Player comment from 127.0.0.3"));
     admin->Send(KepLine('6', 0xA001, "secret BAN 0000B002 rude"));
-    EXPECT_TRUE(player->ClosedWithin(3000));
+    EXPECT_TRUE(player->ClosedWithin(kHangMs));
     // A master answer from a stranger is ignored.
     UdpPeer stranger("127.0.0.9");
     stranger.SendTo(kep.Port(), std::string("M\0\0\0\x7F\0\0\x09\x70\x17\0\0\0\0\0\0", 16));

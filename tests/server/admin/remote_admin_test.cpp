@@ -23,7 +23,7 @@ class RemoteAdminTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_GT(kep.Port(), 0) << kep.Output();
-        ASSERT_NE(master.Receive(5000), "") << kep.Output();
+        ASSERT_NE(master.Receive(), "") << kep.Output();
         UdpPeer pinger(kAdminSource);
         pinger.SendTo(kep.Port(), "P" + PlayerInfo("0000A001", "Boss") + std::string(1, '\0'));
         ASSERT_NE(pinger.Receive(), "");
@@ -94,7 +94,7 @@ TEST_F(RemoteAdminTest, CommandsOfARegisteredAdministrator) {
             EXPECT_NE(row.target->ReadUntil(":QF@M" + std::string(row.heard) + "\r"), "");
         }
         if (row.target && !row.heard) {
-            EXPECT_TRUE(row.target->ClosedWithin(3000));
+            EXPECT_TRUE(row.target->ClosedWithin(kHangMs));
         }
     }
     std::string bans = FileText(kep, "banData.ini");
@@ -126,7 +126,7 @@ TEST_F(RemoteAdminTest, FiveWrongPasswordsOnOneConnectionBanishAddressAndSerial)
     }
     WaitCommentInterval();
     admin->Send(KepLine('6', kAdminSerial, "guess4 MSG all hi"));
-    EXPECT_TRUE(admin->ClosedWithin(3000));
+    EXPECT_TRUE(admin->ClosedWithin(kHangMs));
     EXPECT_NE(FileText(kep, "remoteAdminLog.txt").find("<auto-banning unregistered remote admin.>"),
               std::string::npos);
     std::string bans = FileText(kep, "banData.ini");
@@ -134,7 +134,7 @@ TEST_F(RemoteAdminTest, FiveWrongPasswordsOnOneConnectionBanishAddressAndSerial)
     EXPECT_NE(bans.find("banCount=1"), std::string::npos) << bans;
     // The address is muted: the next connection is turned away.
     TcpPeer again(kAdminSource, kep.Port());
-    EXPECT_TRUE(again.ClosedWithin(3000));
+    EXPECT_TRUE(again.ClosedWithin(kHangMs));
     EXPECT_EQ(Lower(EverythingWritten(kep)).find("guess"), std::string::npos);
 }
 
@@ -155,7 +155,7 @@ TEST_F(RemoteAdminTest, FailuresCountPerAddressAcrossConnections) {
     }
     WaitCommentInterval();
     second->Send(KepLine('6', kAdminSerial, "wrong MSG all hi"));
-    EXPECT_TRUE(second->ClosedWithin(3000));
+    EXPECT_TRUE(second->ClosedWithin(kHangMs));
     EXPECT_NE(FileText(kep, "banData.ini").find("[VESSA 40961]"), std::string::npos);
 }
 
@@ -164,7 +164,7 @@ TEST(RemoteAdminLockout, WithoutAutoBanishAGuessingAddressIsRefusedUnchecked) {
     KepProcess kep{PublicArgs(master),
                    {{"admins.dat", "0000A001 Secret\n"}, {"preferences.ini", "[options]\nautoBanish=0\n"}}};
     ASSERT_GT(kep.Port(), 0) << kep.Output();
-    ASSERT_NE(master.Receive(5000), "");
+    ASSERT_NE(master.Receive(), "");
     UdpPeer pinger(kAdminSource);
     pinger.SendTo(kep.Port(), "P" + PlayerInfo("0000A001") + std::string(1, '\0'));
     ASSERT_NE(pinger.Receive(), "");
@@ -174,6 +174,7 @@ TEST(RemoteAdminLockout, WithoutAutoBanishAGuessingAddressIsRefusedUnchecked) {
         for (int i = 0; i < 5; ++i) guessers.push_back(Join(kep, kAdminSource));
         for (auto& g : guessers) {
             g->Send(KepLine('6', kAdminSerial, "wrong MSG all hi"));
+            // Not every guess is answered; a reply, when there is one, is taken before the next.
             g->ReadUntil(":QF@M", 1000);
         }
     }
@@ -186,7 +187,8 @@ TEST(RemoteAdminLockout, WithoutAutoBanishAGuessingAddressIsRefusedUnchecked) {
             ++n;
         return n;
     };
-    for (int i = 0; i < 500 && disconnects() < 5; ++i)
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(kHangMs);
+    while (disconnects() < 5 && std::chrono::steady_clock::now() < limit)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_EQ(disconnects(), 5);
     auto admin = Join(kep, kAdminSource);

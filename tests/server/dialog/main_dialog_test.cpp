@@ -28,6 +28,7 @@ using kep::CKepMainDlg;
 constexpr int kPumpWaitMs = 10;
 constexpr int kPumpRounds = 1000;  // 10 s at most, for a loaded machine
 constexpr int kReadTimeoutMs = 2000;
+constexpr int kPortAttempts = 20;
 
 TEST(KepResourcesTest, EveryTemplateBuildsCleanly) {
     const ResourceModule& module = kep::RegisterKepResources();
@@ -232,16 +233,6 @@ TEST(MasterDialogTest, BanishingAServerTogglesItsMutedPictureAndTheMutedList) {
     test_support::ScopedEnv configEnv{"XDG_CONFIG_HOME", home.Path()};
     StartWindowSystem();
     {
-        AsyncSocket probe;
-        ASSERT_TRUE(probe.Create(0, SocketKind::kDatagram, kFdRead));
-        SocketAddress free;
-        ASSERT_TRUE(probe.GetSockName(free));
-        probe.Close();
-        kep::KepConfig config;
-        config.masterPort = free.port;
-        kep::KepServer server(config, folder.Path());
-        CKepMainDlg dialog(server, 0);
-        ASSERT_TRUE(dialog.CreateModeless());
         auto pump = [](auto done) {
             for (int i = 0; i < kPumpRounds && !done(); ++i) {
                 EventLoop::Instance().Wait(kPumpWaitMs);
@@ -251,6 +242,29 @@ TEST(MasterDialogTest, BanishingAServerTogglesItsMutedPictureAndTheMutedList) {
             }
             return done();
         };
+        // The master takes the port it is given: a free one is probed, and another is tried when a
+        // program beside this one took it before the master's first tick opened it.
+        std::unique_ptr<kep::KepServer> owner;
+        std::unique_ptr<CKepMainDlg> window;
+        SocketAddress free;
+        for (int attempt = 0; attempt < kPortAttempts && !(owner && owner->MasterSocketOpen()); ++attempt) {
+            window.reset();
+            owner.reset();
+            AsyncSocket probe;
+            ASSERT_TRUE(probe.Create(0, SocketKind::kDatagram, kFdRead));
+            ASSERT_TRUE(probe.GetSockName(free));
+            probe.Close();
+            kep::KepConfig config;
+            config.masterPort = free.port;
+            owner = std::make_unique<kep::KepServer>(config, folder.Path());
+            window = std::make_unique<CKepMainDlg>(*owner, 0);
+            ASSERT_TRUE(window->CreateModeless());
+            // The first tick comes with the first rounds (a 1 ms timer).
+            pump([&] { return owner->MasterSocketOpen(); });
+        }
+        ASSERT_TRUE(owner->MasterSocketOpen());
+        kep::KepServer& server = *owner;
+        CKepMainDlg& dialog = *window;
         auto* list = dialog.Item<ListView>(kep::kIdcServerList);
         ASSERT_TRUE(pump([&] { return server.Servers().At(0).inUse == 0 && list != nullptr; }));
         BlockingSocket sender;
@@ -258,7 +272,7 @@ TEST(MasterDialogTest, BanishingAServerTogglesItsMutedPictureAndTheMutedList) {
         const std::string checkIn =
             "!version=41252,nump=3,gameid=0,game=demo,host=h,id=00000001,port=0,info=,name=test" +
             std::string(1, '\0');
-        // The first tick opens the master socket; check in until the row shows.
+        // Check in until the row shows.
         ASSERT_TRUE(pump([&] {
             sender.SendTo(checkIn.data(), int(checkIn.size()), SocketAddress{0x7F000001u, free.port});
             return list->GetItemCount() == 1;

@@ -25,7 +25,8 @@ std::string MutedFile() {
 // Waits (bounded) until the server's log file holds text; "/fudge" makes the server write its logs.
 bool FileHolds(const KepProcess& kep, const std::string& name, const std::string& text) {
     for (int i = 0; i < 60; ++i) {
-        if (test_support::ReadWholeFile(kep.Folder() + "/" + name).find(text) != std::string::npos) return true;
+        if (test_support::ReadWholeFile(kep.Folder() + "/" + name).find(text) != std::string::npos)
+            return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return false;
@@ -40,17 +41,18 @@ class GuardsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_GT(kep.Port(), 0) << kep.Output();
-        ASSERT_NE(master.Receive(15000), "") << kep.Output();  // a loaded machine starts slowly
+        ASSERT_NE(master.Receive(), "") << kep.Output();
     }
     UdpPeer master{"127.0.0.1"};
-    KepProcess kep{{"/listen=0", "/fudge", "/master=127.0.0.1:" + std::to_string(master.Port())},
-                   {{"mutants.dat", MutedFile()}, {"sites.dat", "0000BEEF\r\n"}, {"drives.dat", "0BADD15C\r\n"}}};
+    KepProcess kep{
+        {"/listen=0", "/fudge", "/master=127.0.0.1:" + std::to_string(master.Port())},
+        {{"mutants.dat", MutedFile()}, {"sites.dat", "0000BEEF\r\n"}, {"drives.dat", "0BADD15C\r\n"}}};
 };
 
 TEST_F(GuardsTest, AMutedAddressIsDisconnectedBeforeItLearnsAnything) {
     TcpPeer muted("127.0.0.9", kep.Port());
     ASSERT_TRUE(muted.Connected());
-    EXPECT_TRUE(muted.ClosedWithin(3000));
+    EXPECT_TRUE(muted.ClosedWithin(kHangMs));
     EXPECT_EQ(muted.Drain(), "") << "not even the address bindings";
     EXPECT_TRUE(kep.WaitFor("Disconnecting mutant: 127.0.0.9")) << kep.Output();
 
@@ -77,9 +79,11 @@ TEST_F(GuardsTest, CommentsAndAdminLinesCountOncePerTwoSeconds) {
     player->Drain(300);
     ASSERT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(1800))
         << "the machine was too slow to stay within the interval";
-    std::this_thread::sleep_for(std::chrono::milliseconds(2100) - (std::chrono::steady_clock::now() - started));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2100) -
+                                (std::chrono::steady_clock::now() - started));
     player->Send(KepLine('5', 0xB002, "third"));
-    for (int i = 0; i < 200 && Count(kep.Output(), "Player comment from 127.0.0.3") < 2; ++i) player->Drain(100);
+    for (int i = 0; i < 200 && Count(kep.Output(), "Player comment from 127.0.0.3") < 2; ++i)
+        player->Drain(100);
     EXPECT_EQ(Count(kep.Output(), "Player comment from 127.0.0.3"), 2) << kep.Output();
     EXPECT_EQ(Count(kep.Output(), "Remote admin command from"), 0);
     EXPECT_TRUE(FileHolds(kep, "kepComments.txt", "third"));
@@ -149,8 +153,9 @@ std::string CheckIn(int port) {
 }
 
 TEST(MasterGuards, MoreThanTwentyServersFromOneAddressMuteIt) {
-    const int masterPort = FreeUdpPort();
-    KepProcess master({"/kepmaster=" + std::to_string(masterPort), "/listen=0", "/fudge"});
+    Master started = StartMaster({"/fudge"});
+    const int masterPort = started.port;
+    KepProcess& master = *started.kep;
     ASSERT_GT(master.Port(), 0) << master.Output();
     std::vector<std::unique_ptr<UdpPeer>> servers;
     for (int i = 0; i < 21; ++i) {

@@ -1,16 +1,15 @@
 #include "kep_fixture.h"
 
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <regex>
 #include <thread>
@@ -19,8 +18,7 @@ namespace kep_test {
 
 namespace {
 
-constexpr int kStartWaitMs = 10000;
-constexpr int kStopWaitMs = 10000;
+constexpr int kStopWaitMs = kHangMs;
 constexpr int kStepMs = 10;
 
 sockaddr_in Address(const std::string& host, int port) {
@@ -49,27 +47,18 @@ KepProcess::KepProcess(const std::vector<std::string>& args, const std::vector<F
         fs::create_directories(fs::path(dir_ / f.name).parent_path(), ec);
         test_support::WriteWholeFile(dir_ / f.name, f.text);
     }
-    std::string exe = dir_ / "kep";
-    std::string out = dir_ / "out.txt";
-    std::string config = dir_ / "config";
     // The third-party leaks the suppression file lists must not fail the server's exit status.
-    std::string lsan = "suppressions=" + test_support::LeakSuppressionsFile();
-    pid_ = fork();
-    if (pid_ == 0) {
-        int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(fd, 1);
-        dup2(fd, 2);
-        setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-        setenv("PLATFORM_BACKEND", "null", 1);
-        setenv("LSAN_OPTIONS", lsan.c_str(), 0);
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(exe.c_str()));
-        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(exe.c_str(), argv.data());
-        _exit(127);
-    }
-    for (int waited = 0; waited <= kStartWaitMs; waited += kStepMs) {
+    const std::string lsan = "LSAN_OPTIONS=suppressions=" + test_support::LeakSuppressionsFile();
+    std::vector<std::string> argv{dir_ / "kep"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    test_support::ChildProcess::Options options;
+    options.outputFile = dir_ / "out.txt";
+    options.environment = {"XDG_CONFIG_HOME=" + (dir_ / "config"), "PLATFORM_BACKEND=null"};
+    if (!std::getenv("LSAN_OPTIONS")) options.environment.push_back(lsan);
+    process_ = test_support::ChildProcess(argv, options);
+    // Headless, the server listens at once (on /listen's port or the saved one) or says it cannot.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(kHangMs);
+    while (std::chrono::steady_clock::now() < limit && process_.Running()) {
         std::string text = Output();
         if (text.find("Listening for incoming calls to ") != std::string::npos ||
             text.find("Check Port Number") != std::string::npos)
@@ -93,41 +82,20 @@ std::string KepProcess::Output() const {
 }
 
 bool KepProcess::WaitFor(const std::string& text, int timeoutMs) const {
-    for (int waited = 0; waited <= timeoutMs; waited += kStepMs) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
         if (Output().find(text) != std::string::npos) return true;
+        if (std::chrono::steady_clock::now() >= limit) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(kStepMs));
     }
-    return false;
 }
 
 int KepProcess::WaitForExit(int timeoutMs) {
-    if (pid_ <= 0) return -1;
-    int status = 0;
-    for (int waited = 0; waited <= timeoutMs; waited += kStepMs) {
-        if (waitpid(pid_, &status, WNOHANG) == pid_) {
-            pid_ = -1;
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(kStepMs));
-    }
-    return -1;
+    return process_.WaitForExit(timeoutMs);
 }
 
 int KepProcess::Stop() {
-    if (pid_ <= 0) return -1;
-    kill(pid_, SIGTERM);
-    int status = 0;
-    for (int waited = 0; waited <= kStopWaitMs; waited += kStepMs) {
-        if (waitpid(pid_, &status, WNOHANG) == pid_) {
-            pid_ = -1;
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(kStepMs));
-    }
-    kill(pid_, SIGKILL);
-    waitpid(pid_, &status, 0);
-    pid_ = -1;
-    return -1;
+    return process_.Stop(kStopWaitMs);
 }
 
 TcpPeer::TcpPeer(const std::string& source, int port) {
@@ -263,6 +231,20 @@ std::string UdpPeer::Receive(int timeoutMs, int* fromPort) {
 int FreeUdpPort() {
     UdpPeer probe("127.0.0.1");
     return probe.Port();
+}
+
+Master StartMaster(const std::vector<std::string>& moreArgs, const std::vector<KepProcess::File>& files) {
+    constexpr int kPortAttempts = 20;
+    Master master;
+    for (int attempt = 0; attempt < kPortAttempts; ++attempt) {
+        master.port = FreeUdpPort();
+        std::vector<std::string> args{"/kepmaster=" + std::to_string(master.port), "/listen=0"};
+        args.insert(args.end(), moreArgs.begin(), moreArgs.end());
+        master.kep = std::make_unique<KepProcess>(args, files);
+        // The first tick opens the master's port before it listens, so the constructor's wait saw it.
+        if (master.kep->Output().find("Unable to create master UDP port") == std::string::npos) break;
+    }
+    return master;
 }
 
 std::string PlayerInfo(const std::string& serial, const std::string& alias) {

@@ -7,9 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "child_process.h"
 #include "test_support.h"
 
 namespace kep_test {
+
+// A bound on waits for what must come: long enough for the busiest machine, it only catches a hang.
+constexpr int kHangMs = 60000;
 
 class KepProcess {
 public:
@@ -27,15 +31,15 @@ public:
     const std::string& Folder() const { return dir_.Path(); }
     std::string Output() const;
     // Waits (bounded) until the output holds text.
-    bool WaitFor(const std::string& text, int timeoutMs = 5000) const;
+    bool WaitFor(const std::string& text, int timeoutMs = kHangMs) const;
     // SIGTERM and wait; the exit status, or -1 when it had to be killed.
     int Stop();
     // Waits (bounded) for the server to end by itself; its exit status, or -1 while it still runs.
-    int WaitForExit(int timeoutMs = 10000);
+    int WaitForExit(int timeoutMs = kHangMs);
 
 private:
     test_support::TempDir dir_;
-    int pid_ = -1;
+    test_support::ChildProcess process_;
     int port_ = 0;
 };
 
@@ -49,9 +53,9 @@ public:
     std::string LocalText() const;
     void Send(const std::string& bytes);
     // The next line ended by any byte below 0x20 (terminator included), or "" after timeoutMs.
-    std::string ReadLine(int timeoutMs = 2000);
+    std::string ReadLine(int timeoutMs = kHangMs);
     // Lines until one begins with prefix (returned) or the time runs out ("").
-    std::string ReadUntil(const std::string& prefix, int timeoutMs = 3000);
+    std::string ReadUntil(const std::string& prefix, int timeoutMs = kHangMs);
     // True when the server closed the connection within timeoutMs.
     bool ClosedWithin(int timeoutMs);
     // Everything that arrives within quietMs.
@@ -71,7 +75,7 @@ public:
     int Port() const { return port_; }
     void SendTo(int port, const std::string& bytes, const std::string& host = "127.0.0.1");
     // One datagram or "" after timeoutMs; the sender's port in fromPort.
-    std::string Receive(int timeoutMs = 2000, int* fromPort = nullptr);
+    std::string Receive(int timeoutMs = kHangMs, int* fromPort = nullptr);
 
 private:
     int fd_ = -1;
@@ -83,6 +87,16 @@ std::unique_ptr<TcpPeer> Join(const KepProcess& kep, const std::string& source);
 
 // A UDP port free at the moment of asking.
 int FreeUdpPort();
+
+// A kep in the master role, listening on a port of its own too. The master takes the UDP port it
+// is given: a free one is probed, and another is tried when something beside the test took it
+// before the server opened it.
+struct Master {
+    int port = 0;
+    std::unique_ptr<KepProcess> kep;
+};
+Master StartMaster(const std::vector<std::string>& moreArgs = {},
+                   const std::vector<KepProcess::File>& files = {});
 // A well-formed PlayerInfo of a player with the given serial text.
 std::string PlayerInfo(const std::string& serial, const std::string& alias = "Tester");
 // A ":KEP" control line with sub-code, value and text.

@@ -42,8 +42,9 @@ std::string MutedFile() {
 class MasterTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_GT(kep.Port(), 0) << kep.Output(); }
-    int masterPort = FreeUdpPort();
-    KepProcess kep{{"/kepmaster=" + std::to_string(masterPort), "/listen=0"}, {{"mutants.dat", MutedFile()}}};
+    Master master = StartMaster({}, {{"mutants.dat", MutedFile()}});
+    int masterPort = master.port;
+    KepProcess& kep = *master.kep;
 };
 
 TEST_F(MasterTest, ListsCheckedInServersWithTheirPublishedPorts) {
@@ -109,25 +110,36 @@ TEST_F(MasterTest, RefusesOrIgnoresBadListRequests) {
     }
 }
 
-TEST_F(MasterTest, RepeatedListRequestsFromOneSourceAreThrottled) {
-    UdpPeer client("127.0.0.12");
-    client.SendTo(masterPort, ListRequest());
-    EXPECT_EQ(client.Receive().size(), 12u);
-    client.SendTo(masterPort, ListRequest());
-    EXPECT_EQ(client.Receive(500), "");
+TEST_F(MasterTest, PlayersBehindOneAddressAllGetTheListAndOnlyAFloodIsThrottled) {
+    // Players of one household share its address, each from a port of its own.
+    std::vector<std::unique_ptr<UdpPeer>> household;
+    for (int i = 0; i < 4; ++i) {
+        household.push_back(std::make_unique<UdpPeer>("127.0.0.12"));
+        household.back()->SendTo(masterPort, ListRequest());
+    }
+    for (auto& player : household) EXPECT_EQ(player->Receive().size(), 12u);
+    // A flood from that address meets the limit within the same window.
+    UdpPeer flooder("127.0.0.12");
+    constexpr int kFlood = 200;
+    for (int i = 0; i < kFlood; ++i) flooder.SendTo(masterPort, ListRequest());
+    int answered = 0;
+    while (flooder.Receive(1000).size() == 12u) ++answered;
+    EXPECT_GT(answered, 0);
+    EXPECT_LT(answered, kFlood - 4);
 }
 
 TEST(MasterWithServers, TwoRealServersCheckIn) {
-    int masterPort = FreeUdpPort();
-    KepProcess master({"/kepmaster=" + std::to_string(masterPort), "/listen=0"});
+    Master started = StartMaster();
+    const int masterPort = started.port;
+    KepProcess& master = *started.kep;
     ASSERT_GT(master.Port(), 0);
     std::string at = "/master=127.0.0.1:" + std::to_string(masterPort);
     KepProcess one({"/listen=0", at});
     KepProcess two({"/listen=0", at});
     ASSERT_GT(one.Port(), 0);
     ASSERT_GT(two.Port(), 0);
-    EXPECT_TRUE(one.WaitFor("Got UDP Response from Master Server", 15000)) << one.Output();
-    EXPECT_TRUE(two.WaitFor("Got UDP Response from Master Server", 15000)) << two.Output();
+    EXPECT_TRUE(one.WaitFor("Got UDP Response from Master Server")) << one.Output();
+    EXPECT_TRUE(two.WaitFor("Got UDP Response from Master Server")) << two.Output();
     UdpPeer client("127.0.0.5");
     client.SendTo(masterPort, ListRequest());
     std::string list = client.Receive();
@@ -136,7 +148,7 @@ TEST(MasterWithServers, TwoRealServersCheckIn) {
     EXPECT_EQ(ports, (std::set<std::uint32_t>{std::uint32_t(one.Port()), std::uint32_t(two.Port())}));
     // Leaving the public list checks out.
     EXPECT_EQ(one.Stop(), 0);
-    EXPECT_TRUE(master.WaitFor("Disconnect from server[", 15000)) << master.Output();
+    EXPECT_TRUE(master.WaitFor("Disconnect from server[")) << master.Output();
 }
 
 }  // namespace

@@ -171,7 +171,7 @@ namespace {
 
 TEST_F(QueriesTest, ConnectBringsTheNextCheckInForward) {
     auto a = Join(kep, "127.0.0.2");
-    std::string next = master.Receive(10000);
+    std::string next = master.Receive();
     EXPECT_EQ(next.rfind("!version=41252,nump=1,", 0), 0u) << next;
 }
 
@@ -180,7 +180,7 @@ class OpenServerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_GT(kep.Port(), 0) << kep.Output();
-        ASSERT_NE(master.Receive(5000), "");
+        ASSERT_NE(master.Receive(), "");
     }
     UdpPeer master{"127.0.0.1"};
     KepProcess kep{{"/listen=0", "/master=127.0.0.1:" + std::to_string(master.Port())}};
@@ -213,7 +213,7 @@ TEST(ServerName, PingAnswerMasksOffensiveWordsInTheName) {
     KepProcess kep(
         {"/listen=0", "/master=127.0.0.1:" + std::to_string(master.Port()), "/name=Shithead", "Hall"});
     ASSERT_GT(kep.Port(), 0);
-    std::string checkIn = master.Receive(5000);
+    std::string checkIn = master.Receive();
     EXPECT_NE(checkIn.find(",name=Shithead Hall"), std::string::npos) << checkIn;
     UdpPeer pinger("127.0.0.2");
     pinger.SendTo(kep.Port(), "P" + PlayerInfo("0000A001") + std::string(1, '\0'));

@@ -112,7 +112,7 @@ TEST_F(RelayTest, HeartbeatMayBeSetOnceButNotChanged) {
     a->Send(KepLine('7', 0x1234) + KepLine('7', 0x1234) + ":QF101still here00\r");
     EXPECT_EQ(b->ReadUntil(":QF101"), ":QF101still here00\r");
     a->Send(KepLine('7', 0x9999));
-    EXPECT_TRUE(a->ClosedWithin(3000));
+    EXPECT_TRUE(a->ClosedWithin(kHangMs));
 }
 
 TEST_F(RelayTest, FloodEndsAtThe101stLineWithinTwoSeconds) {
@@ -120,7 +120,7 @@ TEST_F(RelayTest, FloodEndsAtThe101stLineWithinTwoSeconds) {
     std::string burst;
     for (int i = 0; i < 101; ++i) burst += ":QF101flood00\r";
     a->Send(burst);
-    EXPECT_TRUE(a->ClosedWithin(3000));
+    EXPECT_TRUE(a->ClosedWithin(kHangMs));
     EXPECT_TRUE(kep.WaitFor("sent 101 packets in"));
     EXPECT_NE(kep.Output().find("he is dust!"), std::string::npos);
 }
@@ -193,7 +193,7 @@ TEST(FullServer, RefusesTheConnectionBeyond128Slots) {
     }
     ASSERT_TRUE(kep.WaitFor("Connect from client: " + peers.back()->LocalText() + "\n"));
     TcpPeer extra("127.0.2.1", kep.Port());
-    EXPECT_TRUE(extra.ClosedWithin(3000));
+    EXPECT_TRUE(extra.ClosedWithin(kHangMs));
     EXPECT_TRUE(kep.WaitFor("All 128 slots are in use"));
     peers.front()->Send(":QF101still served00\r");
     EXPECT_EQ(peers.back()->ReadUntil(":QF101"), ":QF101still served00\r");

@@ -8,8 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "kep_fixture.h"
+#include "../server_messages.h"
 #include "kep_config.h"
+#include "kep_fixture.h"
 #include "kep_server.h"
 #include "platform/clock.h"
 #include "platform/desktop.h"
@@ -18,7 +19,6 @@
 #include "platform/socket_blocking.h"
 #include "platform/window.h"
 #include "test_support.h"
-#include "../server_messages.h"
 
 namespace kep_test {
 namespace {
@@ -80,7 +80,8 @@ protected:
         int slot = -1;
         PumpUntil([&] {
             for (int i = 0; i < kep::kSlotCount; ++i)
-                if (server->Slot(i).inUse && server->Slot(i).addressText.rfind(source + ":", 0) == 0) slot = i;
+                if (server->Slot(i).inUse && server->Slot(i).addressText.rfind(source + ":", 0) == 0)
+                    slot = i;
             return slot >= 0;
         });
         return slot;
@@ -137,8 +138,9 @@ TEST_F(TimedServer, WaitingOutputBeyond256KilobytesDisconnectsTheSlowReader) {
     // Lines queued faster than any flush: the queue passes the limit with the 66th.
     const std::string line(4000, 'x');
     for (int i = 0; i < 65; ++i)
-        ASSERT_EQ(server->RelayLine(-1, slot, int(line.size()), reinterpret_cast<const std::uint8_t*>(line.data())),
-                  int(line.size()))
+        ASSERT_EQ(
+            server->RelayLine(-1, slot, int(line.size()), reinterpret_cast<const std::uint8_t*>(line.data())),
+            int(line.size()))
             << i;
     EXPECT_TRUE(server->Slot(slot).inUse);
     server->RelayLine(-1, slot, int(line.size()), reinterpret_cast<const std::uint8_t*>(line.data()));
@@ -174,11 +176,19 @@ TEST_F(TimedServer, ALineOfAClosedConnectionIsFreedUnread) {
 }
 
 TEST_F(TimedServer, AMasterDropsAServerSilentForTwentyMinutes) {
-    const int masterPort = FreeUdpPort();
-    Start(kep::ParseCommandLine("/kepmaster=" + std::to_string(masterPort)));
+    // The first tick opens the port given; another is tried when a program beside this one took it.
+    int masterPort = 0;
+    for (int attempt = 0; attempt < 20 && !(server && server->MasterSocketOpen()); ++attempt) {
+        if (server) server->Shutdown();
+        masterPort = FreeUdpPort();
+        Start(kep::ParseCommandLine("/kepmaster=" + std::to_string(masterPort)));
+    }
+    ASSERT_TRUE(server->MasterSocketOpen());
     UdpPeer gameServer("127.0.0.2");
-    gameServer.SendTo(masterPort, "!version=41252,nump=2,gameid=0,game=demo,host=h,id=00000001,port=0,"
-                                         "info=,name=test" + std::string(1, '\0'));
+    gameServer.SendTo(masterPort,
+                      "!version=41252,nump=2,gameid=0,game=demo,host=h,id=00000001,port=0,"
+                      "info=,name=test" +
+                          std::string(1, '\0'));
     ASSERT_TRUE(PumpUntil([&] { return server->Servers().CountAddress(0x7Fu | (2u << 24)) == 1; }));
     Advance(1200000);
     EXPECT_EQ(server->Servers().CountAddress(0x7Fu | (2u << 24)), 1) << "1,200 s is still in time";
@@ -190,7 +200,7 @@ TEST_F(TimedServer, NoAnswerFromTheMasterWithinTwentySecondsIsReported) {
     UdpPeer master("127.0.0.1");
     Start(kep::ParseCommandLine("/listen=0 /master=127.0.0.1:" + std::to_string(master.Port())));
     Advance(1000);
-    ASSERT_NE(master.Receive(2000), "") << "the check-in";
+    ASSERT_NE(master.Receive(), "") << "the check-in";
     Advance(20000);
     EXPECT_EQ(server->StatusText(), "Sent UDP check-in to master, waiting for response...");
     Advance(1000);
