@@ -169,7 +169,7 @@ void KillActor(Actor& actor) {
     std::snprintf(line, sizeof line, "%s has been killed.", actor.name);
     SceneBlock* scene = PacketScene();
     if (actor.serial == kMonsterSerial) {
-        if (scene) ++scene->battleMonsterCount;
+        if (scene) ++scene->monstersKilled;
         FightPools& pools = TheFightPools();
         pools.lastKilledMonster = actor.monsterId;
         const bool credited = !actor.noCredit && actor.ownerSerial == 0 && actor.foeSerial == 0 &&

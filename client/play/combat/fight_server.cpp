@@ -81,9 +81,8 @@ int RunScriptLines() {
     if (IsWaitingForJoiners(Now()) || scene->resendCountdown > 0) return kFightRunScript;
     CSceneWnd* wnd = TheSceneFightState().sceneWindow;
     int state = wnd ? wnd->battleState : kFightRunScript;
-    // The stepper holds the script while the author steps it by hand.
-    if (ShouldHoldScript()) return state;
     // Up to the tick's lines; a line that changes the state (WAIT, ASK, FIGHT, END) hands the step on.
+    // The stepper is asked before each line, so a Step press is spent on the line it lets run.
     RunSceneScriptTick(state);
     return state;
 }
@@ -136,7 +135,6 @@ int FightOver(SceneBlock& scene, int sides) {
     // The sides go out as they are; every client reads a win as sides above 0.
     SendPacket('R', sides, gold, xp);
     BattleOver(sides > 0, gold, xp, scene.totalShare);
-    scene.monstersKilled = 0;
     pools.gold = 0;
     pools.experience = 0;
     scene.battleGold = 0;

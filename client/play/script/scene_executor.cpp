@@ -14,6 +14,7 @@
 #include "hero/hero.h"
 #include "hero/hero_table.h"
 #include "platform/clock.h"
+#include "play/combat/fight_deaths.h"
 #include "play/combat/fight_server.h"
 #include "play/combat/gift_codes.h"
 #include "play/map/map_links.h"
@@ -550,15 +551,8 @@ void RunFlow(ScriptLine& l, int code, int count) {
         case kKwTimer: {
             ScriptLog("SCENE - Starting TIMER");
             l.Stop();
-            const int n = QuestNumber(l.args.arg[1]);
             const double seconds = std::strtod(l.P(2).c_str(), nullptr);
-            if (n < 0) {
-                ScriptTimers().fill(ScriptTimer{});
-            } else if (n < kScriptTimers) {
-                ScriptTimers()[std::size_t(n)] =
-                    seconds <= 0.0 ? ScriptTimer{}
-                                   : ScriptTimer{now == 0 ? 1 : now, std::uint32_t(seconds * 1000.0)};
-            }
+            SetSceneTimer(QuestNumber(l.args.arg[1]), seconds <= 0.0 ? 0 : int(seconds * 1000.0));
             return;
         }
         case kKwMenu: {
