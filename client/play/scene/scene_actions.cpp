@@ -14,6 +14,7 @@
 #include "play/combat/conditions.h"
 #include "play/combat/fight_deaths.h"
 #include "play/combat/fight_rules.h"
+#include "play/items/equipment_rules.h"
 #include "play/items/possessions.h"
 #include "play/items/skill_training.h"
 #include "play/map/quest_tokens.h"
@@ -208,7 +209,8 @@ ClickResult ActAttackOrSpell(Own& o, SceneClickMode mode) {
     const std::uint32_t now = platform::clock::TickCount();
     SceneFightState& fight = TheSceneFightState();
     if (action == kActionHand) {
-        const int h = std::clamp(o.hero->handInUse, 0, kHeroHands - 1);
+        // The hand that holds the weapon (the native one when bare), not the weapon's item id.
+        const int h = std::clamp(GetWeaponSlot() - kFirstHandSlot, 0, kHeroHands - 1);
         const int ready = ReadinessPercent(now, fight.lastAttackTick, me.abilities[3]);
         me.skillPoints = (ready + kReadinessBase) * o.hero->handPP[h] / kSkillDivisor;
         if (!IsProp(&other)) {
