@@ -24,11 +24,11 @@
 #include "play/play_windows.h"
 #include "play/scene/scene_actors.h"
 #include "play/scene/scene_lines.h"
+#include "play/scene/scene_session.h"
+#include "play/scene_block.h"
 #include "play/script/scene_menu_wait.h"
 #include "play/script/scene_script.h"
 #include "play/script/scene_stepper.h"
-#include "play/scene/scene_session.h"
-#include "play/scene_block.h"
 #include "session/packet_scene.h"
 #include "session/player_identity.h"
 #include "session/send_packet.h"
@@ -227,7 +227,8 @@ int RunFightServer(CSceneWnd* wnd) {
         wnd->prompted = false;
     } else {
         CopyHostTotals(*scene);
-        int next = wnd->battleState;
+        const int before = wnd->battleState;
+        int next = before;
         switch (wnd->battleState) {
             case kFightRunScript:
                 next = RunScriptLines();
@@ -249,8 +250,7 @@ int RunFightServer(CSceneWnd* wnd) {
                 next = Prompt(*scene);
                 break;
             case kFightAwaitActions:
-                // A timer's event may move the script on; the window then holds its state.
-                next = PollSceneTimers() ? wnd->battleState : RunFightTurn();
+                if (!PollSceneTimers()) next = RunFightTurn();
                 break;
             case kFightResolve:
                 next = ResolveShownAction();
@@ -271,7 +271,9 @@ int RunFightServer(CSceneWnd* wnd) {
             default:
                 break;
         }
-        wnd->battleState = next;
+        // A scene event raised during the step (a timer, a gift, a blow on a prop) has already
+        // moved the script on; its state stands.
+        if (wnd->battleState == before) wnd->battleState = next;
     }
     if (scene->resendCountdown > 0) wnd->promptFlag = false;
     if (std::uint32_t(now - wnd->lastScrollTick) >= kMessageScrollMs) {

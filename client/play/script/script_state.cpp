@@ -77,7 +77,6 @@ FightMonsterListState& FightMonsterList() {
     return list;
 }
 
-
 BattleDuel& TheBattleDuel() {
     static BattleDuel duel;
     return duel;

@@ -258,7 +258,8 @@ bool ReadTrophy(std::string_view name, std::string& out) {
     else if (HasPrefixNoCase(name, "num.TrophyBagRoom")) {
         const int n = Suffix(name, std::strlen("num.TrophyBagRoom"));
         out = Num(n > 0 && n < kTrophyCount ? GetRoomFor(n) : 0);
-    } else if (HasPrefixNoCase(name, "num.TrophyIdInSlot") || HasPrefixNoCase(name, "num.TrophyCountInSlot")) {
+    } else if (HasPrefixNoCase(name, "num.TrophyIdInSlot") ||
+               HasPrefixNoCase(name, "num.TrophyCountInSlot")) {
         const bool id = HasPrefixNoCase(name, "num.TrophyIdInSlot");
         int trophy = 0, count = 0;
         GetTrophySlot(Suffix(name, std::strlen(id ? "num.TrophyIdInSlot" : "num.TrophyCountInSlot")), trophy,

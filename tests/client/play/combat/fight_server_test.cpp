@@ -133,6 +133,23 @@ TEST_F(FightServer, AnEncounterRunsFromPromptToRewards) {
     EXPECT_NE(log.find("Wolf has been killed."), std::string::npos) << log;
 }
 
+TEST_F(FightServer, EachBattleOfASceneCountsItsOwnKills) {
+    Me().kills = 0;
+    PlaceWolf(1);
+    wnd.battle = true;  // as the FIGHT line leaves it
+    wnd.battleState = kFightPrompt;
+    Run(30000, 1);
+    ASSERT_EQ(Count("R"), 1);
+    EXPECT_EQ(Me().kills, 1);
+    PlaceWolf(1);
+    PlaceWolf(2);
+    wnd.battle = true;
+    wnd.battleState = kFightPrompt;
+    Run(60000, 1);
+    ASSERT_EQ(Count("R"), 2);
+    EXPECT_EQ(Me().kills, 3) << "the second battle adds its two kills, not three";
+}
+
 TEST_F(FightServer, AFightTheMonstersWinEndsInALoss) {
     Actor& wolf = PlaceWolf(1);
     wolf.level = 6;  // acts whenever rested
