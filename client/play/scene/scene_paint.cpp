@@ -26,8 +26,8 @@
 #include "play/scene/scene_lines.h"
 #include "play/scene/scene_session.h"
 #include "play/scene/scene_window.h"
-#include "play/script/missions.h"
 #include "play/scene_block.h"
+#include "play/script/missions.h"
 #include "session/packet_scene.h"
 #include "session/player_identity.h"
 #include "world/options.h"
@@ -202,7 +202,7 @@ bool CSceneWnd::PaintScene(std::uint32_t now) {
             const bool keyBar = GetOption(kHotKeyBarOption) && !cut && width_ > kHotKeyBarMinWidth &&
                                 height_ > kHotKeyBarMinHeight;
             const int lift = keyBar ? kHotKeyBarHeight : 0;
-            DrawTrophyNote(*image.Dc(), kNoticeLeft, height_ - kNoticeRise - lift, width_, height_ - lift);
+            DrawTrophyNote(image, kNoticeLeft, height_ - kNoticeRise - lift, width_, height_ - lift);
             DrawSpringy(*image.Dc(), platform::Rect{0, 0, width_, height_});
         }
         if (showFighters && image.Dc()) {
