@@ -159,7 +159,7 @@ bool CSceneWnd::OnTick(std::uint32_t now) {
     const bool musicWanted = CountFightSides() == 0 || TheSceneSession().pkKind != kPkNone;
     if (musicWanted != fightMusic) {
         fightMusic = musicWanted;
-        if (fightMusic) PlayFightMusic();
+        PlayFightMusic(fightMusic ? 1 : 0);
     }
     SceneTick(now);
     if (clickMode != SceneClickMode::kWalk)
