@@ -181,7 +181,8 @@ ClickResult ActAttackOrSpell(Own& o, SceneClickMode mode) {
         ShowGameMessage(kMsgLagKill);
         return ClickResult::kRefused;
     }
-    if (!friendly && IsPlayerActor(&other) && GetCurrentMapFlags(kMapFlagFightersOnly)) {
+    // Where only pets fight, a player strikes no one, monster or player.
+    if (!friendly && GetCurrentMapFlags(kMapFlagFightersOnly)) {
         ShowGameMessage(kMsgNoFightHere);
         return ClickResult::kRefused;
     }

@@ -17,6 +17,7 @@
 #include "world/fixed_text.h"
 #include "world/game_tables.h"
 #include "world/world_config.h"
+#include "world/world_state.h"
 
 namespace scene_test {
 namespace {
@@ -91,6 +92,11 @@ TEST_F(SceneActions, RefusalsSendNothing) {
              t.Me().gold = 20;
          },
          ClickResult::kNothing},
+        {"a monster where only pets fight", SceneClickMode::kAttack,
+         [](SceneActions&) {
+             SmallTables().maps[TheWorldState().mapNumber].flags = 1024;
+         },  // only pets fight
+         ClickResult::kRefused},
     };
     for (const Case& c : cases) {
         ResetSceneState();
@@ -107,6 +113,7 @@ TEST_F(SceneActions, RefusalsSendNothing) {
         EXPECT_EQ(SentTypes(), "") << c.what;
         EXPECT_NE(My().actionStatus, kActorTurnTaken) << c.what;
     }
+    SmallTables().maps[TheWorldState().mapNumber].flags = 0;
 }
 
 TEST_F(SceneActions, AGuestsAttackAndSpellGoOutAsTheActionPacket) {
