@@ -27,6 +27,7 @@
 #include "play/scene/scene_session.h"
 #include "play/scene/scene_window.h"
 #include "play/scene_block.h"
+#include "play/script/actor_poses.h"
 #include "play/script/missions.h"
 #include "session/packet_scene.h"
 #include "session/player_identity.h"
@@ -161,7 +162,7 @@ bool CSceneWnd::PaintScene(std::uint32_t now) {
                 if (IsMonster(&a) && (a.pose == kStandingPose || a.pose == kPropPose) &&
                     platform::GameRand().Next() % 100 < kIdleSwitchPercent)
                     a.pose = a.pose == kStandingPose ? kPropPose : kStandingPose;
-                pose.pose = a.pose;
+                pose.pose = StepActorIdlePose(a, now);
                 mode = a.state == kGhostState ? kDrawGhost : kDrawPlain;
                 if (a.ownerSerial != 0 && a.ownerSerial != kPlayerOwned) palette = kPetPalette;
                 AttackMotion(k, now - scene->actionStartTick, pose);
