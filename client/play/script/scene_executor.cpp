@@ -22,6 +22,7 @@
 #include "play/play_windows.h"
 #include "play/scene/monster_spawn.h"
 #include "play/scene/scene_actors.h"
+#include "play/scene/scene_effects.h"
 #include "play/scene/scene_pictures.h"
 #include "play/scene_block.h"
 #include "play/script/actor_poses.h"
@@ -215,7 +216,8 @@ void RunPresentation(ScriptLine& l, int code) {
             return;
         }
         case kKwHtml: {
-            const std::string page = SafeName(l.P(1));
+            // A web address goes as it is; anything else names a page of the world's HTML folder.
+            const std::string page = IsSceneWebAddress(l.P(1)) ? l.P(1) : SafeName(l.P(1));
             ScriptLog(Format("SCENE - Viewing HTML(%s)", page.c_str()));
             l.Stop();
             if (page.empty()) return;
