@@ -193,7 +193,8 @@ bool HandleName(const InPacket& p) {
     if (!name.empty() && (nameChanged || stateChanged)) Announce(p, h, h.state);
     // The greeting that answered its hello came while its world was loading and was dropped
     // there: now in the world, it hears where we stand, or it would not see us until we move.
-    if (stateChanged && h.state == kHeroPresent && !p.early && SessionPhase() >= kPhaseAnswers && IHaveAName())
+    if (stateChanged && h.state == kHeroPresent && !p.early && SessionPhase() >= kPhaseAnswers &&
+        IHaveAName())
         GreetPlayer(p.sender);
     if (!world.empty() && CurrentWorldName().empty()) {
         char line[kWorldFieldMax * 2 + 32];

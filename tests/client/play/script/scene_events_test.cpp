@@ -5,10 +5,13 @@
 #include <algorithm>
 #include <string>
 
+#include "image/cdib.h"
+#include "image/game_palette.h"
 #include "platform/clock.h"
 #include "platform/controls_common.h"
 #include "platform/null_backend.h"
 #include "play/combat/combat.h"
+#include "play/map/map_paint.h"
 #include "play/scene/scene_actors.h"
 #include "play/scene/scene_tick.h"
 #include "play/script/scene_script.h"
@@ -102,6 +105,42 @@ TEST_F(SceneEvents, TheStepperReleasesOneLinePerStepFromTheSceneTick) {
     w.ShowWindow(platform::SW_HIDE);
     Tick(500);
     EXPECT_EQ(Var("c"), "1") << "a hidden stepper holds nothing";
+}
+
+}  // namespace
+}  // namespace script_test
+
+namespace script_test {
+namespace {
+
+// Pixels of the pane's top strip that the overlay drew over a cleared picture.
+int DrawnInTopStrip(CDIB& image) {
+    int drawn = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < image.GetWidth(); ++x) drawn += image.Pixel(x, y) != 0;
+    return drawn;
+}
+
+TEST_F(SceneEvents, ThePaneShowsTheCountdownUntilItRunsOutAndMeasuresItsFrames) {
+    LoadScenes({"SCENE 1", "COUNTDOWN 65", "END"});
+    Host(1);
+    Tick(200);
+    CDIB image;
+    ASSERT_EQ(image.Create(320, 240, 0, GamePalettePointer()), 1);
+    image.Fill(0);
+    DrawPaneOverlay(image, {0, 0, 320, 240}, false, fightState);
+    EXPECT_GT(DrawnInTopStrip(image), 20) << "1:04 is drawn";
+    platform::null_backend::AdvanceTime(66000);
+    image.Fill(0);
+    DrawPaneOverlay(image, {0, 0, 320, 240}, false, fightState);
+    EXPECT_EQ(DrawnInTopStrip(image), 0);
+    EXPECT_EQ(SceneCountdown().start, 0u) << "a countdown that ran out is cleared";
+
+    for (int i = 0; i < 41; ++i) {
+        platform::null_backend::AdvanceTime(50);
+        DrawPaneOverlay(image, {0, 0, 320, 240}, false, fightState);
+    }
+    EXPECT_EQ(SceneFrameMeter().rate, 20) << "a frame every 50 ms";
 }
 
 }  // namespace
