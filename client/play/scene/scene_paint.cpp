@@ -14,6 +14,7 @@
 #include "platform/game_random.h"
 #include "platform/window_dc.h"
 #include "play/combat/combat_drawing.h"
+#include "play/combat/effect_path.h"
 #include "play/combat/fight_rules.h"
 #include "play/items/hot_keys.h"
 #include "play/map/map_paint.h"
@@ -124,6 +125,8 @@ bool CSceneWnd::PaintScene(std::uint32_t now) {
         if (tacticsPaint_ == 2) Invalidate(false);
     } else {
         DrawBackground(*this, image);
+        // Rain that falls to the horizon lands where this paint puts it.
+        PaintedHorizonY() = height_ * scene->horizon / 256;
         std::array<int, kSceneActors> order{};
         SortActorsForDrawing(order.data(), scene->actors, kSceneActors);
         const std::uint32_t me = PlayerSerial();
