@@ -15,6 +15,7 @@
 #include "play/combat/battle_rewards.h"
 #include "play/combat/conditions.h"
 #include "play/combat/progression.h"
+#include "play/items/equipment_rules.h"
 #include "play/items/trophy_bag.h"
 #include "play/play_rules.h"
 #include "play/scene_block.h"
@@ -144,6 +145,7 @@ void DeathPenalty(Hero& me, Actor& actor) {
         actor.level = me.level;
         actor.maxHitPoints = me.maxHitPoints;
         actor.maxMagicPoints = me.maxMagicPoints;
+        UnequipInvalidItems(me, false);
         SendPacket('s');
         PrintChat(GameText(kLevelLossMessage), kDeathColour);
     }

@@ -25,6 +25,7 @@
 #include "play/scene/scene_actors.h"
 #include "play/scene/scene_lines.h"
 #include "play/scene/scene_session.h"
+#include "play/scene/scene_window.h"
 #include "play/scene_block.h"
 #include "play/script/scene_menu_wait.h"
 #include "play/script/scene_script.h"
@@ -209,11 +210,6 @@ void ResetFightServer() {
     TheFightPools() = FightPools{};
 }
 
-bool IsFightEncounter() {
-    const CSceneWnd* wnd = TheSceneFightState().sceneWindow;
-    return wnd && wnd->battle;
-}
-
 void SetFightEncounter(bool on) {
     if (CSceneWnd* wnd = TheSceneFightState().sceneWindow) wnd->battle = on;
 }
@@ -294,8 +290,7 @@ int RunFightTurn() {
     const int sides = CountFightSides();
     if (slot < 0) {
         if (quiet || sides != 0) {
-            if (IsFightEncounter() && sides != 0 && scene->resendCountdown <= 0)
-                return FightOver(*scene, sides);
+            if (IsEncounterOn() && sides != 0 && scene->resendCountdown <= 0) return FightOver(*scene, sides);
             if (quiet) return kFightPrompt;
         }
         return kFightAwaitActions;

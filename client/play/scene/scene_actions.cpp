@@ -354,7 +354,7 @@ ClickResult ActGiveTrophies(Own& o, CSceneWnd& wnd) {
     ClickResult result = ClickResult::kNothing;
     if (wnd.trophyCount >= 1 && me.hitPoints >= 1 && target >= 0 && target < kSceneActors &&
         target != o.slot && !GiftRefused(scene.actors[target], false) &&
-        CountTrophies(wnd.trophyId) >= wnd.trophyCount) {
+        HasTrophies(wnd.trophyId, wnd.trophyCount)) {
         me.action = kActionGiveTrophies;
         me.actionDetail = wnd.trophyId;
         me.actionTarget = target;
