@@ -202,6 +202,9 @@ void SetScriptArgs(const QuestArgs& args, int first, int count) {
 }
 
 void RunSceneEvent(std::string_view label) {
+    // Only the host runs the script; a guest's copy of the event changes nothing.
+    const SceneBlock* scene = PacketScene();
+    if (!scene || scene->role != kSceneHostRole) return;
     JumpToSceneLabel(TheSceneFightState().sceneWindow, label);
 }
 
