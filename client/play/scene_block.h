@@ -162,7 +162,7 @@ struct SceneFields {
     std::int32_t lastScriptActor;
     std::int32_t battleGold;
     std::int32_t battleXp;
-    std::int32_t monstersKilled;
+    std::int32_t monstersKilled;  // in the current battle
     std::uint32_t waitStart;
     std::int32_t waitDuration;
     std::int32_t hoveredActor;  // -1 none
@@ -189,7 +189,6 @@ struct SceneFields {
     std::uint32_t roundStartTick;
     std::int32_t totalShare;
     std::int32_t rewardWait;
-    std::int32_t battleMonsterCount;  // monsters that joined this battle
 };
 
 struct SceneBlock : SceneFields {

@@ -1,11 +1,11 @@
 // The client's dialog templates and bitmaps.
 #include "resources/client_resources.h"
-#include "play/items/item_icons.h"
 
 #include "platform/controls_common.h"
 #include "platform/menu.h"
 #include "platform/path.h"
 #include "platform/png_file.h"
+#include "play/items/item_icons.h"
 #include "resources/client_menus.h"
 #include "world/art_path.h"
 
@@ -89,6 +89,30 @@ bool MakeDragSkin(Surface& out) {
     return ReadArtPicture("dragSkin.png", out);
 }
 
+// The icon of an NPC waiting for an answer: a speech balloon with three dots.
+bool MakeAnswerIcon(Surface& out) {
+    constexpr int kSide = 32;
+    out.Reset(kSide, kSide, Surface::Format::kRgb32);
+    const std::uint32_t clear = ToPixel32(255, 0, 255), ink = ToPixel32(0, 0, 0),
+                        paper = ToPixel32(255, 255, 230);
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+            const int dx = x - 16, dy = y - 13;
+            const int d = dx * dx * 100 / (15 * 15) + dy * dy * 100 / (11 * 11);
+            const bool tail = y >= 22 && y < 30 && x >= 8 && x < 8 + (30 - y);
+            std::uint32_t c = clear;
+            if (d <= 100 || tail) c = d >= 80 && !tail ? ink : paper;
+            const bool dot =
+                y >= 12 && y < 15 && (x == 9 || x == 10 || x == 15 || x == 16 || x == 21 || x == 22);
+            out.Row32(y)[x] = dot ? ink : c;
+        }
+    return true;
+}
+
+constexpr BitmapResource kIcons[] = {
+    {kAnswerIconId, nullptr, &MakeAnswerIcon},
+};
+
 constexpr BitmapResource kBitmaps[] = {
     {kStatusIconsBitmapId, nullptr, &MakeStatusIcons},
     {kBuddyIconsBitmapId, nullptr, &MakeBuddyIcons},
@@ -104,7 +128,7 @@ constexpr BitmapResource kBitmaps[] = {
 
 const platform::ResourceModule& ClientResources() {
     static const platform::ResourceModule kModule{
-        kClientResourceModuleName, kDialogs, ClientStrings(), ClientMenus(), kBitmaps, {}, {}};
+        kClientResourceModuleName, kDialogs, ClientStrings(), ClientMenus(), kBitmaps, kIcons, {}};
     static const bool registered = [] {
         platform::RegisterResourceModule(kModule);
         return true;

@@ -14,6 +14,7 @@ inline constexpr int kPasswordDialogId = 216;
 
 // Bitmaps: strips of 16-pixel images on the mask colour.
 inline constexpr int kStatusIconsBitmapId = 166;
+inline constexpr int kAnswerIconId = 228;  // icon: an NPC waits for an answer
 inline constexpr int kBuddyIconsBitmapId = 185;
 inline constexpr int kPartyMarksBitmapId = 144;
 inline constexpr int kDiaryMarksBitmapId = 188;

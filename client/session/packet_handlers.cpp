@@ -298,7 +298,8 @@ bool HandleMove(const InPacket& p) {
     if (kind == 'M') {
         std::int32_t start = r.Hex8();
         WalkCharacterTo(p.slot, x, y, start);
-        if (fromLeader) {
+        // A follower in a scene stays where it is; it catches up with the leader's next walk.
+        if (fromLeader && !IsInScene()) {
             platform::GameRandom& rnd = platform::GameRand();
             WalkCharacterTo(kLocalHeroSlot, x + rnd.Next() % kFollowSpread, y + rnd.Next() % kFollowSpread,
                             start);

@@ -22,6 +22,7 @@
 #include "play/items/possessions.h"
 #include "play/play_rules.h"
 #include "play/scene/scene_actors.h"
+#include "play/scene/scene_effects.h"
 #include "session/packet_handlers.h"
 #include "session/packet_scene.h"
 #include "session/player_identity.h"
@@ -367,7 +368,7 @@ bool HandleEffect(const InPacket& p) {
             ApplySceneColor(number);
             return true;
         case 104:
-            if (!SafePeerName(text).empty()) ShowSceneHtml(text);
+            if (IsSceneWebAddress(text) || !SafePeerName(text).empty()) ShowSceneHtml(text);
             return true;
         case kModeExtraMapFlags:
             if (SceneBlock* scene = Scene())

@@ -28,7 +28,9 @@ void RequestSong(std::string_view name, bool loop, bool advance);
 // The map's song name (map -1: the music map) into name; with play 1 remembers the map and plays
 // the song, moving on to the next one at its end.
 void PickMapMidi(int map, std::string& name, int play);
-void PlayFightMusic();
+// 1 starts the current map's fight music; 0 stops it when it is still what plays (a victory song
+// that followed it plays on).
+void PlayFightMusic(int on = 1);
 void PlayMusicFromIni(std::string_view section, std::string_view key, bool loop, std::string_view fallback);
 // 1 while a request waits or a song is being opened or played.
 int IsMusicPlaying();

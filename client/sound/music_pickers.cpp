@@ -52,7 +52,13 @@ void PickMapMidi(int map, std::string& name, int play) {
     }
 }
 
-void PlayFightMusic() {
+void PlayFightMusic(int on) {
+    static std::string fightSong;  // as the music keeps names: lower case, no ".mid"
+    if (!on) {
+        if (!fightSong.empty() && LastRequestedSong() == fightSong) PlayMidi("", false, false);
+        fightSong.clear();
+        return;
+    }
     const std::string ini = MusicIni();
     if (!platform::fs::Exists(ini)) return;
     const int map = TheWorldState().mapNumber;
@@ -60,6 +66,7 @@ void PlayFightMusic() {
     if (map >= 0 && map < kMapCount) song = platform::profile::GetString(RootName(map), "fight", "", ini);
     if (song.empty()) song = MakeRandomVariantName("fight", "", kFightSongVariants);
     PlayMidi(song, true, false);
+    fightSong = LastRequestedSong();
 }
 
 void PlayMusicFromIni(std::string_view section, std::string_view key, bool loop, std::string_view fallback) {

@@ -161,7 +161,8 @@ int HandAttack(Actor& a, const Actor& t, int divisor) {
     return Clamp32(-d);
 }
 
-int DamageSpell(const Actor& a, const Actor& t, const SpellRecord& s, I64 w, int count, int divisor) {
+int DamageSpell(const Actor& a, const Actor& t, const SpellRecord& s, I64 w, int count, int divisor,
+                std::string& text) {
     const I64 p = s.damage;
     I64 base = I64(a.magicRatio) * ((I64(a.level) + 25) * (w + 65) * p / 1625) / 100;
     if (IsPlayer(a)) {
@@ -187,13 +188,16 @@ int DamageSpell(const Actor& a, const Actor& t, const SpellRecord& s, I64 w, int
     int result = 0;
     if (!FinishDamage(d, critical, a, t, divisor, result)) return result;
     const int chance = SuccessChancePercent(a.magicRatio, a.skillPoints);
-    if (DamageVarianceOn() && platform::GameRand().Next() % kPercent >= chance) return kResultSpellFailed;
+    if (DamageVarianceOn() && platform::GameRand().Next() % kPercent >= chance) {
+        text = kSpellFailedText;
+        return kResultSpellFailed;
+    }
     if (IsPlayer(a) && IsPlayer(t)) d = d * TheWorldConfig().pkMagicPercent / kPercent;
     if (IsLocal(a) && critical) AnnounceCritical(Clamp32(d), 1);
     return Clamp32(-d);
 }
 
-int FriendlySpell(const Actor& a, const Actor& t, const SpellRecord& s) {
+int FriendlySpell(const Actor& a, const Actor& t, const SpellRecord& s, std::string& text) {
     if (IsProp(t) || a.hitPoints < 1) return 0;
     if (s.damage > 0) {
         const bool weak = MapFlag(kMapFlagWeakHeals) || HasCondition(t, kCondPoison) > 0;
@@ -204,10 +208,12 @@ int FriendlySpell(const Actor& a, const Actor& t, const SpellRecord& s) {
     }
     if (MapFlag(kMapFlagNoPkResurrect) && a.playerKiller) {
         Show(a, kMsgPkNoResurrect);
+        text = kSpellFailedText;
         return kResultSpellFailed;
     }
     if (!MapFlag(kMapFlagWeakHeals)) return 1;
     Show(a, kMsgNoResurrect);
+    text = kSpellFailedText;
     return kResultSpellFailed;
 }
 
@@ -307,8 +313,8 @@ int ComputeActionEffect(int action, int attackerSlot, int targetSlot, int count,
         return kResultSummon;
     }
     if (p >= -199 && p <= -2) return ConditionSpell(*a, *t, spellId, *s, spellOut, text);
-    if ((s->element & 0xFF) != 0) return DamageSpell(*a, *t, *s, w, count, divisor);
-    return FriendlySpell(*a, *t, *s);
+    if ((s->element & 0xFF) != 0) return DamageSpell(*a, *t, *s, w, count, divisor, text);
+    return FriendlySpell(*a, *t, *s, text);
 }
 
 int ComputeActionEffectClamped(int action, int attackerSlot, int targetSlot, int count, int& spellOut,

@@ -213,7 +213,8 @@ void ApplyActionResult(int isHost, Actor& target, int value, int extra, int* kin
 bool FireGiveEvent(const Actor& target, int kind, int amount) {
     SetSceneScriptNumber("event.monsterIndex", SlotOf(target));
     SetSceneScriptNumber("item.trophyGiven", kind == kGiveTrophy ? amount : 0);
-    SetSceneScriptNumber("item.given", kind == kGiveTrophy ? -1 : kind == kGiveGold ? 0 : amount);
+    // The given item becomes the script's selected item record.
+    SetSceneScriptNumber("item.id", kind == kGiveTrophy ? -1 : kind == kGiveGold ? 0 : amount);
     SetSceneScriptNumber("item.goldGiven", kind == kGiveGold ? amount : 0);
     if (target.serial == kScriptActorSerial) {
         const int number = ScriptActorNumber(target);
@@ -236,13 +237,13 @@ void FireActionEvent(const Actor& target) {
     SetSceneScriptNumber("event.monsterIndex", SlotOf(target));
     const ShownAction& shown = TheShownAction();
     if (shown.action > 0) {
-        SetSceneScriptNumber("event.spell", shown.action);
+        SetSceneScriptNumber("spell.id", shown.action);
         RunSceneEvent("@eventActorSpell" + std::to_string(number));
         return;
     }
     const Actor* attacker = SceneActor(shown.attacker);
     if (attacker && attacker->weapon > 0) {
-        SetSceneScriptNumber("event.item", attacker->weapon);
+        SetSceneScriptNumber("item.id", attacker->weapon);
         RunSceneEvent("@eventActorAttack" + std::to_string(number));
     }
 }

@@ -89,7 +89,8 @@ void AnnounceLevels(Hero& hero, int oldLevel, int oldTenths, int oldMaxHp, int o
     }
 }
 
-void RewardActor(Actor& actor, Hero& hero, int gold, int experience, int totalShares, bool local) {
+void RewardActor(Actor& actor, Hero& hero, int gold, int experience, int totalShares, int killed,
+                 bool local) {
     const int classIndex = ClassIndexOf(hero);
     int goldShare = Share(gold, actor.participation, totalShares);
     int xpShare = Share(experience, actor.participation, totalShares);
@@ -104,7 +105,7 @@ void RewardActor(Actor& actor, Hero& hero, int gold, int experience, int totalSh
     }
     const bool rewards = GetCurrentMapFlags(kMapFlagNoRewards) == 0;
     if (local) {
-        hero.kills += PacketScene() ? PacketScene()->battleMonsterCount : 0;
+        hero.kills += killed;
         // A result without shares hands every winner the whole, so it earns.
         if (rewards && (totalShares <= 0 || actor.participation <= totalShares)) {
             const std::string& goldName = TheWorldConfig().goldName;
@@ -174,6 +175,9 @@ void BattleOver(bool won, int gold, int experience, int totalShares) {
         if (Rewarded(scene->actors[i])) ++winners;
     AwardPetExperience(winners > 0 ? experience / winners : 0);
     BattleLost() = !won;
+    // Host and guests each counted this battle's kills; the next battle counts from 0.
+    const int killed = scene ? scene->monstersKilled : 0;
+    if (scene) scene->monstersKilled = 0;
     if (!won) {
         PlayMapSong("lost", "lost.mid");
         PrintBattleLog(kBattleOverLine);
@@ -187,7 +191,8 @@ void BattleOver(bool won, int gold, int experience, int totalShares) {
         if (!Rewarded(actor)) continue;
         const int slot = FindHeroBySerNum(std::uint32_t(actor.serial));
         if (slot < 0) continue;
-        RewardActor(actor, table[slot], gold, experience, totalShares, std::uint32_t(actor.serial) == mine);
+        RewardActor(actor, table[slot], gold, experience, totalShares, killed,
+                    std::uint32_t(actor.serial) == mine);
     }
     PrintBattleLog(kBattleOverLine);
 }

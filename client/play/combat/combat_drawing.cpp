@@ -19,6 +19,7 @@
 #include "play/items/art_strips.h"
 #include "play/play_rules.h"
 #include "play/play_services.h"
+#include "play/scene/attack_path.h"
 #include "play/scene_block.h"
 #include "session/packet_scene.h"
 #include "world/art_path.h"
@@ -63,6 +64,8 @@ bool IsGiftAction(int action) {
 }  // namespace
 
 void LoadEffectSheets() {
+    // A new world's art replaces the last world's missiles whole.
+    FreeMissileSheets();
     Sheets& s = TheSheets();
     char name[32];
     for (int i = 0; i < kEffectSheets; ++i) {
@@ -77,6 +80,16 @@ void LoadEffectSheets() {
 // The view calls this when it is destroyed; the sheets stay for the next world.
 int FreeEffectSheets() {
     return 0;
+}
+
+CDIB* AttackSheet(int number) {
+    if (number < 0 || number >= kEffectSheets) return nullptr;
+    CDIB* sheet = TheSheets().attack[std::size_t(number)].get();
+    return sheet && sheet->IsLoaded() ? sheet : nullptr;
+}
+
+void FreeAttackSheets() {
+    for (auto& sheet : TheSheets().attack) sheet.reset();
 }
 
 const CDIB* EffectSheet(int number) {

@@ -21,6 +21,9 @@ inline constexpr int kPetOwnerTextTenths = 90;
 void LoadEffectSheets();
 // An effects sheet 0..19, or null when it is not loaded.
 const CDIB* EffectSheet(int number);
+// The world's missile sheets "attack%02d.bmp" (the scene's missiles are drawn from them).
+CDIB* AttackSheet(int number);
+void FreeAttackSheets();
 // The condition icon strip ("disease.bmp"), or null.
 const CDIB* ConditionIconStrip();
 

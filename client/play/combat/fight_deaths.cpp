@@ -15,8 +15,11 @@
 #include "play/combat/battle_rewards.h"
 #include "play/combat/conditions.h"
 #include "play/combat/progression.h"
+#include "play/items/equipment_rules.h"
+#include "play/items/trophy_bag.h"
 #include "play/play_rules.h"
 #include "play/scene_block.h"
+#include "play/script/missions.h"
 #include "session/packet_scene.h"
 #include "session/player_identity.h"
 #include "session/send_packet.h"
@@ -29,6 +32,7 @@ namespace {
 
 constexpr std::size_t kLineBytes = 300;
 constexpr int kLevelLossMessage = 81;
+constexpr int kFindShareAbove = 10;  // percent
 constexpr platform::Colour kDeathColour = platform::Rgb(255, 120, 120);
 constexpr std::array<SceneTimer, kSceneTimers> kNoTimers{};
 
@@ -141,10 +145,18 @@ void DeathPenalty(Hero& me, Actor& actor) {
         actor.level = me.level;
         actor.maxHitPoints = me.maxHitPoints;
         actor.maxMagicPoints = me.maxMagicPoints;
+        UnequipInvalidItems(me, false);
         SendPacket('s');
         PrintChat(GameText(kLevelLossMessage), kDeathColour);
     }
     PlayerActivityFlag() = false;
+}
+
+// The local player finds trophies only with more than a tenth of the battle's shares.
+bool TookPartInKill(const SceneBlock& scene) {
+    const int mine = FindSceneActor(PlayerSerial());
+    if (mine < 0 || mine >= kSceneActors || scene.totalShare < 1) return false;
+    return std::int64_t(scene.actors[mine].participation) * 100 / scene.totalShare > kFindShareAbove;
 }
 
 }  // namespace
@@ -169,7 +181,7 @@ void KillActor(Actor& actor) {
     std::snprintf(line, sizeof line, "%s has been killed.", actor.name);
     SceneBlock* scene = PacketScene();
     if (actor.serial == kMonsterSerial) {
-        if (scene) ++scene->battleMonsterCount;
+        if (scene) ++scene->monstersKilled;
         FightPools& pools = TheFightPools();
         pools.lastKilledMonster = actor.monsterId;
         const bool credited = !actor.noCredit && actor.ownerSerial == 0 && actor.foeSerial == 0 &&
@@ -185,6 +197,12 @@ void KillActor(Actor& actor) {
             }
             pools.experience = int(
                 std::min<std::int64_t>(std::int64_t(pools.experience) + MonsterActorXP(actor), INT32_MAX));
+            if (scene && TookPartInKill(*scene)) {
+                // A mission trophy found here flies from where the monster fell.
+                SetTrophyNoteOffset(actor.screenX, actor.screenY);
+                AwardTrophyDrops(actor.monsterId);
+                ForgetTrophyNoteOffset();
+            }
         }
         if (actor.ownerSerial != 0) SyncPetAfterFight(actor);
         PrintChat(line, kDeathColour);

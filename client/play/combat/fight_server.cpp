@@ -24,11 +24,12 @@
 #include "play/play_windows.h"
 #include "play/scene/scene_actors.h"
 #include "play/scene/scene_lines.h"
+#include "play/scene/scene_session.h"
+#include "play/scene/scene_window.h"
+#include "play/scene_block.h"
 #include "play/script/scene_menu_wait.h"
 #include "play/script/scene_script.h"
 #include "play/script/scene_stepper.h"
-#include "play/scene/scene_session.h"
-#include "play/scene_block.h"
 #include "session/packet_scene.h"
 #include "session/player_identity.h"
 #include "session/send_packet.h"
@@ -81,9 +82,8 @@ int RunScriptLines() {
     if (IsWaitingForJoiners(Now()) || scene->resendCountdown > 0) return kFightRunScript;
     CSceneWnd* wnd = TheSceneFightState().sceneWindow;
     int state = wnd ? wnd->battleState : kFightRunScript;
-    // The stepper holds the script while the author steps it by hand.
-    if (ShouldHoldScript()) return state;
     // Up to the tick's lines; a line that changes the state (WAIT, ASK, FIGHT, END) hands the step on.
+    // The stepper is asked before each line, so a Step press is spent on the line it lets run.
     RunSceneScriptTick(state);
     return state;
 }
@@ -136,7 +136,6 @@ int FightOver(SceneBlock& scene, int sides) {
     // The sides go out as they are; every client reads a win as sides above 0.
     SendPacket('R', sides, gold, xp);
     BattleOver(sides > 0, gold, xp, scene.totalShare);
-    scene.monstersKilled = 0;
     pools.gold = 0;
     pools.experience = 0;
     scene.battleGold = 0;
@@ -211,11 +210,6 @@ void ResetFightServer() {
     TheFightPools() = FightPools{};
 }
 
-bool IsFightEncounter() {
-    const CSceneWnd* wnd = TheSceneFightState().sceneWindow;
-    return wnd && wnd->battle;
-}
-
 void SetFightEncounter(bool on) {
     if (CSceneWnd* wnd = TheSceneFightState().sceneWindow) wnd->battle = on;
 }
@@ -229,7 +223,8 @@ int RunFightServer(CSceneWnd* wnd) {
         wnd->prompted = false;
     } else {
         CopyHostTotals(*scene);
-        int next = wnd->battleState;
+        const int before = wnd->battleState;
+        int next = before;
         switch (wnd->battleState) {
             case kFightRunScript:
                 next = RunScriptLines();
@@ -251,8 +246,7 @@ int RunFightServer(CSceneWnd* wnd) {
                 next = Prompt(*scene);
                 break;
             case kFightAwaitActions:
-                // A timer's event may move the script on; the window then holds its state.
-                next = PollSceneTimers() ? wnd->battleState : RunFightTurn();
+                if (!PollSceneTimers()) next = RunFightTurn();
                 break;
             case kFightResolve:
                 next = ResolveShownAction();
@@ -273,7 +267,9 @@ int RunFightServer(CSceneWnd* wnd) {
             default:
                 break;
         }
-        wnd->battleState = next;
+        // A scene event raised during the step (a timer, a gift, a blow on a prop) has already
+        // moved the script on; its state stands.
+        if (wnd->battleState == before) wnd->battleState = next;
     }
     if (scene->resendCountdown > 0) wnd->promptFlag = false;
     if (std::uint32_t(now - wnd->lastScrollTick) >= kMessageScrollMs) {
@@ -294,8 +290,7 @@ int RunFightTurn() {
     const int sides = CountFightSides();
     if (slot < 0) {
         if (quiet || sides != 0) {
-            if (IsFightEncounter() && sides != 0 && scene->resendCountdown <= 0)
-                return FightOver(*scene, sides);
+            if (IsEncounterOn() && sides != 0 && scene->resendCountdown <= 0) return FightOver(*scene, sides);
             if (quiet) return kFightPrompt;
         }
         return kFightAwaitActions;

@@ -56,8 +56,6 @@ FightServerState& TheFightServer();
 // At each scene start: the fight server's values and the battle's pools.
 void ResetFightServer();
 
-// The scene window's encounter flag (false without a window).
-bool IsFightEncounter();
 void SetFightEncounter(bool on);
 
 // One step on every client; returns the new state (also stored in the window).

@@ -1,4 +1,3 @@
-#include "play/items/canvas_paint.h"
 #include "play/items/equip_window.h"
 
 #include <algorithm>
@@ -23,6 +22,7 @@
 #include "platform/input.h"
 #include "platform/resources.h"
 #include "platform/window_dc.h"
+#include "play/items/canvas_paint.h"
 #include "play/items/equipment_rules.h"
 #include "play/items/item_icons.h"
 #include "play/items/panel_refresh.h"
@@ -33,6 +33,7 @@
 #include "play/play_rules.h"
 #include "play/play_windows.h"
 #include "play/scene_block.h"
+#include "play/script/text_helpers.h"
 #include "resources/client_resources.h"
 #include "session/packet_scene.h"
 #include "session/player_identity.h"
@@ -116,21 +117,7 @@ bool TurnAllows() {
 }
 
 std::string BootPhrase(const ItemRecord& item) {
-    switch (item.bootEffect) {
-        case kBootCrossesAll:
-            return " (Crosses All)";
-        case kBootRepelsEnemies:
-            return " (Repels Enemies)";
-        case kBootDoublesSpeed:
-            return " (Doubles Speed)";
-        default:
-            break;
-    }
-    if (item.bootEffect >= 1 && item.bootEffect <= 8) {
-        const char* name = SmallTables().terrains[item.bootEffect].name;
-        if (name[0] != '\0') return Fmt(" (Crosses %s)", name);
-    }
-    return {};
+    return GetEquipClassSuffix(item.bootEffect);
 }
 
 int Compare(const std::string& a, const std::string& b) {
@@ -635,8 +622,8 @@ void CWndEquip::DrawInfo() {
     if (hover_ >= kHoverTrainHand && hover_ <= kHoverHideJunk) {
         const Hint& h = hints[hover_ - kHoverTrainHand];
         DrawShadowText(dc, info, h.title, kGreen, kFace, 120, 1, kTextFlags);
-        DrawShadowText(dc, second, h.text ? std::string(h.text) : ReadPetButton().text, kYellow, "Arial", 90, 1,
-                       kTextFlags);
+        DrawShadowText(dc, second, h.text ? std::string(h.text) : ReadPetButton().text, kYellow, "Arial", 90,
+                       1, kTextFlags);
         return;
     }
     const ItemRecord* it = Item(inspected_);

@@ -23,6 +23,7 @@
 #include "play/items/possessions.h"
 #include "play/items/spell_book.h"
 #include "play/items/trophy_bag.h"
+#include "play/script/text_helpers.h"
 #include "sound/sound_tables.h"
 #include "world/art_path.h"
 #include "world/game_tables.h"
@@ -77,21 +78,7 @@ int SortSlot(const ItemRecord& it) {
 }
 
 std::string BootPhrase(const ItemRecord& item) {
-    switch (item.bootEffect) {
-        case kBootCrossesAll:
-            return " (Crosses All)";
-        case kBootRepelsEnemies:
-            return " (Repels Enemies)";
-        case kBootDoublesSpeed:
-            return " (Doubles Speed)";
-        default:
-            break;
-    }
-    if (item.bootEffect >= 1 && item.bootEffect <= 8) {
-        const char* name = SmallTables().terrains[item.bootEffect].name;
-        if (name[0] != '\0') return Fmt(" (Crosses %s)", name);
-    }
-    return {};
+    return GetEquipClassSuffix(item.bootEffect);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "play/items/trophy_bag.h"
 #include "play/play_rules.h"
 #include "play/play_windows.h"
+#include "play/scene/scene_hover.h"
 #include "sound/sound_tables.h"
 #include "world/game_tables.h"
 #include "world/world_config.h"
@@ -184,8 +185,10 @@ void CTrophyBagWnd::OnThrowAway() {
 }
 
 void CTrophyBagWnd::OnGive() {
-    CSceneWnd* scene = TheSceneFightState().sceneWindow;
-    if (scene) scene->clickMode = SceneClickMode::kGiveTrophies;
+    int trophy = 0, count = 0;
+    if (!GetTrophySlot(menuCell_, trophy, count) || trophy == 0 || count < 1) return;
+    // One at a time: the next click on an actor gives it.
+    SetTrophyGiveMode(menuCell_, trophy, 1);
 }
 
 std::intptr_t CTrophyBagWnd::WindowProc(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
@@ -202,9 +205,7 @@ std::intptr_t CTrophyBagWnd::WindowProc(std::uint32_t message, std::uintptr_t wP
         case WM_PAINT:
             return PaintCanvasMessage(*this, canvas_, message, [this] { Paint(); });
         case WM_CLOSE:
-            if (CSceneWnd* scene = TheSceneFightState().sceneWindow;
-                scene && scene->clickMode == SceneClickMode::kGiveTrophies)
-                scene->clickMode = SceneClickMode::kNone;
+            CancelTrophyGive();
             ShowWindow(SW_HIDE);
             return 0;
         case WM_LBUTTONDOWN:

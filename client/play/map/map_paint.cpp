@@ -1,6 +1,7 @@
 #include "play/map/map_paint.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -12,6 +13,8 @@
 #include "platform/clock.h"
 #include "platform/device_context.h"
 #include "platform/gdi.h"
+#include "platform/resources.h"
+#include "platform/surface.h"
 #include "play/items/hot_key_bar.h"
 #include "play/map/map_links.h"
 #include "play/map/map_records.h"
@@ -20,6 +23,8 @@
 #include "play/map/placement_images.h"
 #include "play/map/quest_tokens.h"
 #include "play/play_rules.h"
+#include "play/script/script_state.h"
+#include "resources/client_resources.h"
 #include "world/fixed_text.h"
 #include "world/game_tables.h"
 #include "world/options.h"
@@ -45,6 +50,15 @@ constexpr int kLockFrame = 31;
 constexpr int kLockRise = 20;
 constexpr int kCampStyle3Frame = 14;
 constexpr int kOptionMonsterRadar = 17;
+constexpr int kOptionAnswerIcon = 21;  // "Show an icon when NPCs are waiting for an answer."
+constexpr int kFightStateAwaitAnswer = 9;
+constexpr std::uint32_t kFrameRateWindowMs = 1000;
+constexpr int kAnswerIconInset = 4;
+constexpr int kAnswerIconRise = 36;
+constexpr int kAnswerIconRiseWithBar = 90;
+constexpr int kCountdownInset = 8;
+constexpr int kCountdownStrip = 40;
+constexpr int kCountdownTenths = -200;  // centred
 constexpr unsigned kBlinkBit = 0x400;
 // The hunt hand is a sixth of the skin's height; skins are not drawn yet, so their usual height.
 constexpr double kSkinHeight = 64;
@@ -98,9 +112,30 @@ bool& FrameRateShown() {
     static bool shown = false;
     return shown;
 }
+FrameRateMeter& MapFrameMeter() {
+    static FrameRateMeter meter;
+    return meter;
+}
+FrameRateMeter& SceneFrameMeter() {
+    static FrameRateMeter meter;
+    return meter;
+}
 int& MapFrameRate() {
-    static int rate = 0;
-    return rate;
+    return MapFrameMeter().rate;
+}
+
+int CountPaneFrame(FrameRateMeter& meter, std::uint32_t now) {
+    if (!meter.running) {
+        meter = FrameRateMeter{now, 0, meter.rate, true};
+    }
+    ++meter.frames;
+    const std::uint32_t passed = now - meter.start;
+    if (passed >= kFrameRateWindowMs) {
+        meter.rate = int(std::int64_t(meter.frames) * 1000 / passed);
+        meter.start = now;
+        meter.frames = 0;
+    }
+    return meter.rate;
 }
 
 namespace {
@@ -302,11 +337,57 @@ void DrawMonsterPlacements(CDIB& target, const platform::Rect& client, int camX,
     }
 }
 
-void DrawPaneOverlay(CDIB& target, const platform::Rect& rect, bool isMap, int) {
-    if (!isMap) DrawHotKeyBar(target, rect);
-    std::string text;
-    if (FrameRateShown()) text = std::to_string(isMap ? MapFrameRate() : 0) + " fps";
-    if (text.empty()) return;
-    const platform::Colour colour = (platform::clock::TickCount() & kBlinkBit) ? kBlinkColour : 0;
-    Text(target, text, {rect.left, rect.top, rect.right, rect.top + 20}, 100, "Arial", colour);
+namespace {
+
+// The COUNTDOWN's minutes and seconds, black with a red copy one pixel up and left; an expired
+// countdown is cleared.
+void DrawSceneCountdown(CDIB& target, const platform::Rect& rect, std::uint32_t now) {
+    SceneCountdownState& countdown = SceneCountdown();
+    if (countdown.start == 0) return;
+    const std::uint32_t passed = now - countdown.start;
+    if (passed > countdown.durationMs) {
+        countdown = {};
+        return;
+    }
+    const int seconds = int((countdown.durationMs - passed) / 1000);
+    char text[24];
+    std::snprintf(text, sizeof text, "%d:%02d", seconds / 60, seconds % 60);
+    const platform::Rect strip{rect.left, rect.top, rect.right - kCountdownInset, rect.top + kCountdownStrip};
+    Text(target, text, strip, kCountdownTenths, "Tempus Sans ITC", 0);
+    Text(target, text, {strip.left - 1, strip.top - 1, strip.right - 1, strip.bottom - 1}, kCountdownTenths,
+         "Tempus Sans ITC", platform::Rgb(255, 0, 0));
+}
+
+void DrawAnswerIcon(CDIB& target, int x, int y) {
+    static platform::Surface icon;
+    static const bool loaded = platform::LoadIconResource(kAnswerIconId, icon);
+    if (!loaded || !target.Dc()) return;
+    platform::MemoryDeviceContext source;
+    source.SelectSurface(&icon);
+    // The top-left pixel's colour is clear, as for the cursors.
+    const std::uint32_t clear = icon.Row32(0)[0];
+    target.Dc()->TransparentBlt(
+        x, y, icon.Width(), icon.Height(), source, 0, 0, icon.Width(), icon.Height(),
+        platform::ColourKey::Rgb(platform::Rgb((clear >> 16) & 0xFF, (clear >> 8) & 0xFF, clear & 0xFF)));
+    source.SelectSurface(nullptr);
+}
+
+}  // namespace
+
+void DrawPaneOverlay(CDIB& target, const platform::Rect& rect, bool isMap, int fightState) {
+    const std::uint32_t now = platform::clock::TickCount();
+    // Each pane draws its overlay once a frame: that is the frame to count.
+    const int rate = CountPaneFrame(isMap ? MapFrameMeter() : SceneFrameMeter(), now);
+    if (FrameRateShown()) {
+        const std::string text = std::to_string(rate) + " fps";
+        const platform::Colour colour = (now & kBlinkBit) ? kBlinkColour : 0;
+        Text(target, text, {rect.left, rect.top, rect.right, rect.top + 20}, 100, "Arial", colour);
+    }
+    DrawSceneCountdown(target, rect, now);
+    if (isMap) return;
+    DrawHotKeyBar(target, rect);
+    if (fightState == kFightStateAwaitAnswer && GetOption(kOptionAnswerIcon)) {
+        const int rise = HotKeyBarShown(rect) ? kAnswerIconRiseWithBar : kAnswerIconRise;
+        DrawAnswerIcon(target, rect.left + kAnswerIconInset, rect.bottom - rise);
+    }
 }

@@ -2,6 +2,8 @@
 // Drawing on the world map: links and Heroes, the terrain and way-point overlays, the monster
 // placements (editor overlay or hunt radar) and the overlay drawn last on the map and the scene.
 
+#include <cstdint>
+
 #include "platform/types.h"
 #include "world/world_loader.h"
 
@@ -19,3 +21,14 @@ void DrawPaneOverlay(CDIB& target, const platform::Rect& rect, bool isMap, int f
 // The frame-rate display (a chat command switches it) and the map's measured rate.
 bool& FrameRateShown();
 int& MapFrameRate();
+// Frames drawn in the last whole second of a pane.
+struct FrameRateMeter {
+    std::uint32_t start = 0;
+    int frames = 0;
+    int rate = 0;
+    bool running = false;
+};
+FrameRateMeter& MapFrameMeter();
+FrameRateMeter& SceneFrameMeter();
+// Counts one frame at now; the rate of the last finished second.
+int CountPaneFrame(FrameRateMeter& meter, std::uint32_t now);

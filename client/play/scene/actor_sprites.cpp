@@ -14,6 +14,7 @@
 #include "platform/path.h"
 #include "play/play_windows.h"
 #include "play/scene_block.h"
+#include "play/script/text_helpers.h"
 #include "session/packet_scene.h"
 #include "world/game_tables.h"
 #include "world/world_state.h"
@@ -53,12 +54,9 @@ bool Unusable(const CDIB& sheet, std::string_view skin, int serial) {
     return !sheet.IsLoaded() || IsSkinCensored(skin, kCensorQuery) || IsSkinBlank(sheet, serial);
 }
 
+// Keys and classes come from peers; the class title checks both ranges.
 std::string ClassDefaultSkin(const Actor& a) {
-    const ClassRecord* classes = ClassTable();
-    // Keys and classes come from peers: outside their ranges the first key and no class.
-    const int key = a.skinKey >= 0 && a.skinKey < kTitleVariantCount ? a.skinKey : 0;
-    if (!classes || a.classId < 1 || a.classId > kClassCount) return {};
-    return Text(classes[a.classId - 1].defaultSkins[key], kSkinNameSize);
+    return GetClassTitle(a.skinKey, a.classId - 1);
 }
 
 void LoadSheet(CDIB& sheet, const std::string& path) {

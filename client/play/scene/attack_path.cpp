@@ -7,6 +7,7 @@
 
 #include "image/cdib.h"
 #include "image/game_palette.h"
+#include "play/combat/combat_drawing.h"
 #include "play/play_rules.h"
 #include "play/play_windows.h"
 #include "play/scene/actor_sprites.h"
@@ -28,15 +29,6 @@ constexpr int kMotionLift3 = 200;
 constexpr int kMissileRows = 10;
 constexpr int kMinMissileMs = 100;
 constexpr int kActionHand = 0;
-
-struct Sheets {
-    std::array<std::unique_ptr<CDIB>, kMissileSheets> dib;
-    std::array<bool, kMissileSheets> tried{};
-};
-Sheets& TheSheets() {
-    static Sheets s;
-    return s;
-}
 
 const Actor* Slot(const SceneBlock& scene, int k) {
     return k >= 0 && k < kSceneActors ? &scene.actors[k] : nullptr;
@@ -173,18 +165,9 @@ void DrawAttackMissile(CDIB& image, int k, std::uint32_t t, int lift, int client
 }
 
 CDIB* MissileSheet(int i) {
-    if (i < 0 || i >= kMissileSheets) return nullptr;
-    Sheets& s = TheSheets();
-    if (!s.tried[std::size_t(i)]) {
-        s.tried[std::size_t(i)] = true;
-        char name[32];
-        std::snprintf(name, sizeof name, "\\art\\attack%02d.bmp", i);
-        auto dib = std::make_unique<CDIB>();
-        if (dib->Load(ProgramFolder() + name, GamePalettePointer())) s.dib[std::size_t(i)] = std::move(dib);
-    }
-    return s.dib[std::size_t(i)].get();
+    return i >= 0 && i < kMissileSheets ? AttackSheet(i) : nullptr;
 }
 
 void FreeMissileSheets() {
-    TheSheets() = Sheets{};
+    FreeAttackSheets();
 }

@@ -14,6 +14,7 @@
 #include "play/combat/conditions.h"
 #include "play/combat/fight_deaths.h"
 #include "play/combat/fight_rules.h"
+#include "play/items/equipment_rules.h"
 #include "play/items/possessions.h"
 #include "play/items/skill_training.h"
 #include "play/map/quest_tokens.h"
@@ -180,7 +181,8 @@ ClickResult ActAttackOrSpell(Own& o, SceneClickMode mode) {
         ShowGameMessage(kMsgLagKill);
         return ClickResult::kRefused;
     }
-    if (!friendly && IsPlayerActor(&other) && GetCurrentMapFlags(kMapFlagFightersOnly)) {
+    // Where only pets fight, a player strikes no one, monster or player.
+    if (!friendly && GetCurrentMapFlags(kMapFlagFightersOnly)) {
         ShowGameMessage(kMsgNoFightHere);
         return ClickResult::kRefused;
     }
@@ -208,7 +210,8 @@ ClickResult ActAttackOrSpell(Own& o, SceneClickMode mode) {
     const std::uint32_t now = platform::clock::TickCount();
     SceneFightState& fight = TheSceneFightState();
     if (action == kActionHand) {
-        const int h = std::clamp(o.hero->handInUse, 0, kHeroHands - 1);
+        // The hand that holds the weapon (the native one when bare), not the weapon's item id.
+        const int h = std::clamp(GetWeaponSlot() - kFirstHandSlot, 0, kHeroHands - 1);
         const int ready = ReadinessPercent(now, fight.lastAttackTick, me.abilities[3]);
         me.skillPoints = (ready + kReadinessBase) * o.hero->handPP[h] / kSkillDivisor;
         if (!IsProp(&other)) {
@@ -351,7 +354,7 @@ ClickResult ActGiveTrophies(Own& o, CSceneWnd& wnd) {
     ClickResult result = ClickResult::kNothing;
     if (wnd.trophyCount >= 1 && me.hitPoints >= 1 && target >= 0 && target < kSceneActors &&
         target != o.slot && !GiftRefused(scene.actors[target], false) &&
-        CountTrophies(wnd.trophyId) >= wnd.trophyCount) {
+        HasTrophies(wnd.trophyId, wnd.trophyCount)) {
         me.action = kActionGiveTrophies;
         me.actionDetail = wnd.trophyId;
         me.actionTarget = target;

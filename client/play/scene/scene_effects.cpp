@@ -62,8 +62,12 @@ void ApplySceneColor(int value) {
     }
 }
 
+bool IsSceneWebAddress(std::string_view text) {
+    return StartsNoCase(text, "http://") || StartsNoCase(text, "https://");
+}
+
 std::string SceneHtmlAddress(std::string_view text) {
-    if (StartsNoCase(text, "http://") || StartsNoCase(text, "https://")) return std::string(text);
+    if (IsSceneWebAddress(text)) return std::string(text);
     // Anything else must be a page of this world's own HTML folder.
     const std::string world = CurrentWorldName();
     if (!platform::path::IsSafeComponent(world) || text.empty()) return {};

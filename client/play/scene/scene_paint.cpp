@@ -14,6 +14,7 @@
 #include "platform/game_random.h"
 #include "platform/window_dc.h"
 #include "play/combat/combat_drawing.h"
+#include "play/combat/effect_path.h"
 #include "play/combat/fight_rules.h"
 #include "play/items/hot_keys.h"
 #include "play/map/map_paint.h"
@@ -26,8 +27,9 @@
 #include "play/scene/scene_lines.h"
 #include "play/scene/scene_session.h"
 #include "play/scene/scene_window.h"
-#include "play/script/missions.h"
 #include "play/scene_block.h"
+#include "play/script/actor_poses.h"
+#include "play/script/missions.h"
 #include "session/packet_scene.h"
 #include "session/player_identity.h"
 #include "world/options.h"
@@ -123,6 +125,8 @@ bool CSceneWnd::PaintScene(std::uint32_t now) {
         if (tacticsPaint_ == 2) Invalidate(false);
     } else {
         DrawBackground(*this, image);
+        // Rain that falls to the horizon lands where this paint puts it.
+        PaintedHorizonY() = height_ * scene->horizon / 256;
         std::array<int, kSceneActors> order{};
         SortActorsForDrawing(order.data(), scene->actors, kSceneActors);
         const std::uint32_t me = PlayerSerial();
@@ -161,7 +165,7 @@ bool CSceneWnd::PaintScene(std::uint32_t now) {
                 if (IsMonster(&a) && (a.pose == kStandingPose || a.pose == kPropPose) &&
                     platform::GameRand().Next() % 100 < kIdleSwitchPercent)
                     a.pose = a.pose == kStandingPose ? kPropPose : kStandingPose;
-                pose.pose = a.pose;
+                pose.pose = StepActorIdlePose(a, now);
                 mode = a.state == kGhostState ? kDrawGhost : kDrawPlain;
                 if (a.ownerSerial != 0 && a.ownerSerial != kPlayerOwned) palette = kPetPalette;
                 AttackMotion(k, now - scene->actionStartTick, pose);
@@ -202,7 +206,7 @@ bool CSceneWnd::PaintScene(std::uint32_t now) {
             const bool keyBar = GetOption(kHotKeyBarOption) && !cut && width_ > kHotKeyBarMinWidth &&
                                 height_ > kHotKeyBarMinHeight;
             const int lift = keyBar ? kHotKeyBarHeight : 0;
-            DrawTrophyNote(*image.Dc(), kNoticeLeft, height_ - kNoticeRise - lift, width_, height_ - lift);
+            DrawTrophyNote(image, kNoticeLeft, height_ - kNoticeRise - lift, width_, height_ - lift);
             DrawSpringy(*image.Dc(), platform::Rect{0, 0, width_, height_});
         }
         if (showFighters && image.Dc()) {

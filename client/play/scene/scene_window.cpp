@@ -159,7 +159,7 @@ bool CSceneWnd::OnTick(std::uint32_t now) {
     const bool musicWanted = CountFightSides() == 0 || TheSceneSession().pkKind != kPkNone;
     if (musicWanted != fightMusic) {
         fightMusic = musicWanted;
-        if (fightMusic) PlayFightMusic();
+        PlayFightMusic(fightMusic ? 1 : 0);
     }
     SceneTick(now);
     if (clickMode != SceneClickMode::kWalk)
@@ -211,7 +211,8 @@ int ShowSceneMenu(std::string& result, const std::string* entries, int count) {
     }
     if (values.empty()) return 0;
     platform::Point at = platform::GetCursorPos();
-    if (wnd && wnd->IsWindow()) {
+    if (wnd && !wnd->IsWindow()) wnd = nullptr;
+    if (wnd) {
         const platform::Rect box = wnd->ClientToScreen(wnd->GetClientRect());
         if (!box.Contains(at)) at = {(box.left + box.right) / 2, box.top + box.Height() / kMenuTopThird};
     }

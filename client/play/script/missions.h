@@ -127,9 +127,20 @@ struct TrophyNote {
     int offsetX = 0, offsetY = 0;
     bool hasOffset = false;
 };
+// The start point waiting for the next note.
+struct TrophyNoteOffset {
+    int x = 0, y = 0;
+    bool set = false;
+};
+TrophyNoteOffset& PendingTrophyNoteOffset();
 TrophyNote& TheTrophyNote();
 void StartTrophyNote(int mission, int trophy, int needed);
+// The scene point the next note's picture starts from (a killed monster's place) before it flies
+// to its own place.
 void SetTrophyNoteOffset(int x, int y);
-// Where the note's picture goes at now (its own place moved by the offset and the slide).
-bool TrophyNotePlace(std::uint32_t now, int& dx, int& dy);
-void DrawTrophyNote(platform::DeviceContext& dc, int left, int top, int right, int bottom);
+void ForgetTrophyNoteOffset();
+// Where the note's picture goes at now for its own place (x, y): from the offset back home, then
+// sliding away; false when no note shows.
+bool TrophyNotePlace(std::uint32_t now, int& x, int& y);
+// The trophy's picture at its place in the rectangle and its text beside it.
+void DrawTrophyNote(CDIB& image, int left, int top, int right, int bottom);

@@ -14,6 +14,7 @@
 #include "hero/hero.h"
 #include "hero/hero_table.h"
 #include "platform/clock.h"
+#include "play/combat/fight_deaths.h"
 #include "play/combat/fight_server.h"
 #include "play/combat/gift_codes.h"
 #include "play/map/map_links.h"
@@ -21,6 +22,7 @@
 #include "play/play_windows.h"
 #include "play/scene/monster_spawn.h"
 #include "play/scene/scene_actors.h"
+#include "play/scene/scene_effects.h"
 #include "play/scene/scene_pictures.h"
 #include "play/scene_block.h"
 #include "play/script/actor_poses.h"
@@ -214,7 +216,8 @@ void RunPresentation(ScriptLine& l, int code) {
             return;
         }
         case kKwHtml: {
-            const std::string page = SafeName(l.P(1));
+            // A web address goes as it is; anything else names a page of the world's HTML folder.
+            const std::string page = IsSceneWebAddress(l.P(1)) ? l.P(1) : SafeName(l.P(1));
             ScriptLog(Format("SCENE - Viewing HTML(%s)", page.c_str()));
             l.Stop();
             if (page.empty()) return;
@@ -550,15 +553,8 @@ void RunFlow(ScriptLine& l, int code, int count) {
         case kKwTimer: {
             ScriptLog("SCENE - Starting TIMER");
             l.Stop();
-            const int n = QuestNumber(l.args.arg[1]);
             const double seconds = std::strtod(l.P(2).c_str(), nullptr);
-            if (n < 0) {
-                ScriptTimers().fill(ScriptTimer{});
-            } else if (n < kScriptTimers) {
-                ScriptTimers()[std::size_t(n)] =
-                    seconds <= 0.0 ? ScriptTimer{}
-                                   : ScriptTimer{now == 0 ? 1 : now, std::uint32_t(seconds * 1000.0)};
-            }
+            SetSceneTimer(QuestNumber(l.args.arg[1]), seconds <= 0.0 ? 0 : int(seconds * 1000.0));
             return;
         }
         case kKwMenu: {

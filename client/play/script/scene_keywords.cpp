@@ -113,7 +113,7 @@ std::int32_t LookupSceneKeyword(std::string_view token, int* speaker) {
             if (c == 'N' || c == 'n') return kKwNarration;
         }
     }
-    for (const SceneKeywordEntry& e : kTable)
+    for (const SceneKeywordEntry& e : SceneKeywordTable())
         if (EqualsIgnoreCase(token, e.text)) return e.code;
     return kKwUnknown;
 }

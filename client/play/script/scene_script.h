@@ -42,10 +42,11 @@ bool EvaluateCondition(std::string_view text);
 void TravelByTicket(bool enterScene, int number, int link, bool clearLatch);
 // Sets "arg0".. for count arguments from first (%-codes expanded) and "numArgs" (non-empty ones).
 void SetScriptArgs(const QuestArgs& args, int first, int count);
-// Enters the running scene's script at an event label when the fight server is between lines.
+// Enters the running scene's script at an event label when the fight server is between lines, also
+// after the script's END.
 void RunSceneEvent(std::string_view label);
-// The fight server's state as the script sees it; the fight server owns the value.
-int& ScriptFightState();
+// The fight server's state, kept by the scene window (0 without one).
+int ScriptFightState();
 // A guest's check of a 'z' condition: leaves the party (and with code 1 the scene) unless it holds.
 void EnforcePartyConditions(std::string_view condition, int code);
 // The script's log line ("*** ..." for errors).

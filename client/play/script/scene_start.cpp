@@ -11,8 +11,10 @@
 #include "play/map/map_links.h"
 #include "play/map/map_records.h"
 #include "play/play_rules.h"
+#include "play/scene/scene_hover.h"
 #include "play/scene/scene_pictures.h"
 #include "play/scene/scene_session.h"
+#include "play/scene/scene_window.h"
 #include "play/script/scene_script.h"
 #include "play/script/scene_stepper.h"
 #include "play/script/script_state.h"
@@ -61,9 +63,9 @@ const MapLink* StartingLink() {
 
 }  // namespace
 
-int& ScriptFightState() {
-    static int state = kFightStateIdle;
-    return state;
+int ScriptFightState() {
+    const CSceneWnd* wnd = TheSceneFightState().sceneWindow;
+    return wnd ? wnd->battleState : kFightStateIdle;
 }
 
 std::function<void(std::string_view)>& ScriptLogTap() {
@@ -200,28 +202,10 @@ void SetScriptArgs(const QuestArgs& args, int first, int count) {
 }
 
 void RunSceneEvent(std::string_view label) {
-    SceneBlock* scene = PacketScene();
-    int& state = ScriptFightState();
-    if (!scene || scene->scriptLine < 0) return;
-    switch (state) {
-        case 0:
-        case 1:
-        case 2:
-        case 4:
-        case 8:
-        case 9:
-        case 10:
-        case 11:
-            return;
-        default:
-            break;
-    }
-    const int start = FindSceneStartLine(scene->scriptScene);
-    if (start < 1) return;
-    const int line = FindSceneLabel(start, label, nullptr, nullptr);
-    if (line < 0) return;
-    scene->scriptLine = line + 1;
-    state = kFightStateScript;
+    // Only the host runs the script; a guest's copy of the event changes nothing.
+    const SceneBlock* scene = PacketScene();
+    if (!scene || scene->role != kSceneHostRole) return;
+    JumpToSceneLabel(TheSceneFightState().sceneWindow, label);
 }
 
 void TravelByTicket(bool enterScene, int number, int link, bool clearLatch) {

@@ -1,5 +1,6 @@
 #include "play/script/scene_stepper.h"
 
+#include "platform/application.h"
 #include "play/script/quest_args.h"
 #include "play/script/scene_script.h"
 #include "play/script/scene_stepper_window.h"
@@ -138,7 +139,10 @@ void CSceneStepperDlg::LoadScene(int scene, int startLine) {
 
 bool CSceneStepperDlg::Hold() {
     const SceneBlock* scene = PacketScene();
-    if (!scene || !CurrentLineValid() || !visible_ || !open_) return false;
+    const CSceneStepperWnd& window = TheSceneStepperWindow();
+    // Without its window (tests of the model alone) the visible mark stands in for it.
+    const bool shown = window.IsWindow() ? window.IsWindowVisible() : visible_;
+    if (!scene || !CurrentLineValid() || !shown || !open_) return false;
     RefreshHelp();
     if (scene->scriptLine != lastLine_) {
         lastLine_ = scene->scriptLine;
@@ -174,7 +178,9 @@ void CSceneStepperDlg::ShowVariable(std::string_view name, std::string_view valu
 
 void OpenSceneStepper() {
     CSceneStepperWnd& window = TheSceneStepperWindow();
-    if (!window.IsWindow()) window.CreateModeless(nullptr);
+    // Owned by the frame, so a click on the map keeps it in front while it holds the script.
+    platform::Application* app = platform::Application::Current();
+    if (!window.IsWindow()) window.CreateModeless(app ? app->MainWindow() : nullptr);
     if (window.IsWindow()) window.ShowWindow(platform::SW_RESTORE);
     CSceneStepperDlg& s = TheSceneStepper();
     s.SetVisible(true);

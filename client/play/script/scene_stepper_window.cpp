@@ -22,10 +22,12 @@ constexpr platform::Colour kMask = platform::Rgb(255, 0, 255);
 
 using platform::ControlKind;
 constexpr std::uint32_t kShown = platform::WS_VISIBLE | platform::WS_TABSTOP;
-constexpr std::uint32_t kList = kShown | platform::LVS_REPORT | platform::LVS_SINGLESEL | platform::LVS_SHOWSELALWAYS;
+constexpr std::uint32_t kList =
+    kShown | platform::LVS_REPORT | platform::LVS_SINGLESEL | platform::LVS_SHOWSELALWAYS;
 
 constexpr platform::DialogItemTemplate kItems[] = {
-    {ControlKind::kButton, kStepperPauseId, "Pause Script Execution", 7, 7, 100, 10, kShown | platform::BS_AUTOCHECKBOX},
+    {ControlKind::kButton, kStepperPauseId, "Pause Script Execution", 7, 7, 100, 10,
+     kShown | platform::BS_AUTOCHECKBOX},
     {ControlKind::kButton, kStepperStepId, "Step", 140, 5, 48, 14, kShown | platform::BS_PUSHBUTTON},
     {ControlKind::kStatic, kStepperHelpId, "", 7, 22, 181, 20, platform::WS_VISIBLE | platform::SS_NOPREFIX},
     {ControlKind::kListView, kStepperLinesId, "", 7, 44, 181, 80, kList},
@@ -135,7 +137,8 @@ void CSceneStepperWnd::OnCancel() {
     ShowWindow(platform::SW_HIDE);
 }
 
-std::intptr_t CSceneStepperWnd::WindowProc(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
+std::intptr_t CSceneStepperWnd::WindowProc(std::uint32_t message, std::uintptr_t wParam,
+                                           std::intptr_t lParam) {
     using namespace platform;
     CSceneStepperDlg& s = TheSceneStepper();
     switch (message) {
@@ -175,6 +178,8 @@ std::intptr_t CSceneStepperWnd::WindowProc(std::uint32_t message, std::uintptr_t
         }
         case WM_DESTROY:
             SaveWindowPosition(*this, kPositionKey);
+            // Gone with its owner: nothing is held any more.
+            s.Close();
             break;
         default:
             break;

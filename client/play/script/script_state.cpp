@@ -77,11 +77,6 @@ FightMonsterListState& FightMonsterList() {
     return list;
 }
 
-std::array<ScriptTimer, kScriptTimers>& ScriptTimers() {
-    static std::array<ScriptTimer, kScriptTimers> timers{};
-    return timers;
-}
-
 BattleDuel& TheBattleDuel() {
     static BattleDuel duel;
     return duel;

@@ -1,7 +1,7 @@
 #pragma once
 // The scene script's registers that outlive a single line: the compare register, the call and value
-// stacks, the countdown, the ASK answer, the scene's map flags, the cut-scene mark, the monsters of
-// the last FIGHT line and the scene timers.
+// stacks, the countdown, the ASK answer, the scene's map flags, the cut-scene mark, and the monsters
+// of the last FIGHT line.
 
 #include <array>
 #include <cstddef>
@@ -14,7 +14,6 @@ inline constexpr std::size_t kValueStackNameBytes = 64;    // 63 characters kept
 inline constexpr std::size_t kValueStackValueBytes = 256;  // 255 characters kept
 inline constexpr std::size_t kAskAnswerBytes = 260;        // 259 characters kept
 inline constexpr int kFightMonsterListMax = 144;
-inline constexpr int kScriptTimers = 10;
 
 // Fight-server states the script sets or tests.
 inline constexpr int kFightStateIdle = 0;
@@ -72,13 +71,6 @@ struct FightMonsterListState {
     int count = 0;
 };
 FightMonsterListState& FightMonsterList();
-
-// Scene timers 0..9 that TIMER starts and the fight server expires (start 0: stopped).
-struct ScriptTimer {
-    std::uint32_t start = 0;
-    std::uint32_t durationMs = 0;
-};
-std::array<ScriptTimer, kScriptTimers>& ScriptTimers();
 
 // The duel kind of the battle (0 none, 1 challenge, 2 player-kill attack, 3 FIGHT2) and its start.
 struct BattleDuel {

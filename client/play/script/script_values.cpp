@@ -3,16 +3,19 @@
 #include <cstdio>
 #include <cstring>
 
+#include "chat/calendar.h"
 #include "frontend/view_panels.h"
 #include "hero/hero.h"
 #include "hero/hero_file.h"
 #include "hero/hero_table.h"
 #include "platform/clock.h"
+#include "play/combat/fight_deaths.h"
 #include "play/combat/kill_records.h"
 #include "play/combat/progression.h"
 #include "play/gender_words.h"
 #include "play/items/possessions.h"
 #include "play/items/trophy_bag.h"
+#include "play/map/map_links.h"
 #include "play/map/map_records.h"
 #include "play/pets/pet_pen.h"
 #include "play/play_rules.h"
@@ -81,6 +84,14 @@ bool ReadClock(std::string_view suffix, std::int64_t seconds, std::string& out) 
     else
         out.clear();
     return true;
+}
+
+// Unspent points and every point spent on a hand or an element.
+long long TotalPoints(const Hero& h) {
+    long long total = h.unspentPP;
+    for (const std::int32_t points : h.handPP) total += points;
+    for (const std::int32_t points : h.elementPP) total += points;
+    return total;
 }
 
 bool ReadHost(std::string_view name, std::string& out) {
@@ -181,6 +192,10 @@ bool ReadHost(std::string_view name, std::string& out) {
         {"Deaths", h.deaths},
         {"Kills", h.kills},
         {"Rating", GetRating(h) / kRatingThousandths},
+        {"TotalPP", TotalPoints(h)},
+        {"Bravery", (long long)h.fleeScore + 1},
+        {"Aggressiveness", (long long)h.word668 + 1},
+        {"HuntSkill", GetPetHuntingLevel(h)},
     };
     for (const Field& f : fields)
         if (Is(s, f.name)) {
@@ -243,7 +258,8 @@ bool ReadTrophy(std::string_view name, std::string& out) {
     else if (HasPrefixNoCase(name, "num.TrophyBagRoom")) {
         const int n = Suffix(name, std::strlen("num.TrophyBagRoom"));
         out = Num(n > 0 && n < kTrophyCount ? GetRoomFor(n) : 0);
-    } else if (HasPrefixNoCase(name, "num.TrophyIdInSlot") || HasPrefixNoCase(name, "num.TrophyCountInSlot")) {
+    } else if (HasPrefixNoCase(name, "num.TrophyIdInSlot") ||
+               HasPrefixNoCase(name, "num.TrophyCountInSlot")) {
         const bool id = HasPrefixNoCase(name, "num.TrophyIdInSlot");
         int trophy = 0, count = 0;
         GetTrophySlot(Suffix(name, std::strlen(id ? "num.TrophyIdInSlot" : "num.TrophyCountInSlot")), trophy,
@@ -407,14 +423,10 @@ bool ReadPseudoVariable(std::string_view name, std::string& out) {
         const char* prefix = length ? "num.timerLength" : "num.timerLeft";
         if (!HasPrefixNoCase(name, prefix)) continue;
         const int n = Suffix(name, std::strlen(prefix));
-        if (n < 0 || n >= kScriptTimers) return true;
-        const ScriptTimer& t = ScriptTimers()[std::size_t(n)];
-        if (length) {
-            out = Num(t.start ? t.durationMs : 0);
-        } else {
-            const std::uint32_t passed = platform::clock::TickCount() - t.start;
-            out = Num(t.start && passed < t.durationMs ? t.durationMs - passed : 0);
-        }
+        if (n < 0 || n >= kSceneTimers) return true;
+        int duration = 0, remaining = 0;
+        GetSceneTimer(n, duration, remaining);
+        out = Num(length ? duration : remaining);
         return true;
     }
     if (Is(name, "num.peopleInScene")) return out = Num(PeopleInScene(false)), true;
@@ -444,7 +456,9 @@ bool ReadPseudoVariable(std::string_view name, std::string& out) {
     if (Is(name, "num.isTactics")) return out = TheSceneSession().tacticsBattle ? "1" : "0", true;
     if (Is(name, "num.closestLink") || Is(name, "num.closestLinkStyle")) {
         const int link = local ? local->lastLink : -1;
-        out = Is(name, "num.closestLink") ? Num(link) : "0";
+        const bool valid = link >= 0 && link < kMapLinks;
+        out = Is(name, "num.closestLink") ? Num(link)
+                                          : Num(valid ? TheMapLinks()[std::size_t(link)].campStyle : 0);
         return true;
     }
     if (Is(name, "num.mapNum")) return out = Num(TheWorldState().mapNumber), true;
@@ -468,8 +482,7 @@ bool ReadPseudoVariable(std::string_view name, std::string& out) {
         return true;
     }
     if (Is(name, "str.serverName")) return out = TheServerFacts().name, true;
-    // The vessa record keeps no uniform text, so it reads empty.
-    if (Is(name, "str.uniform")) return true;
+    if (Is(name, "str.uniform")) return out = local ? std::string(FixedText(local->guildName)) : "", true;
     if (Is(name, "str.name")) return out = local ? std::string(FixedText(local->name)) : "", true;
     if (Is(name, "str.vessa")) {
         char text[32];
@@ -487,7 +500,10 @@ bool ReadPseudoVariable(std::string_view name, std::string& out) {
         return true;
     }
     if (Is(name, "num.holidayID") || Is(name, "str.holidayName") || Is(name, "str.holidayGreeting")) {
-        out = Is(name, "num.holidayID") ? "0" : "";
+        const int holiday = GetTodaysHolidayState();
+        out = Is(name, "num.holidayID")     ? Num(holiday)
+              : Is(name, "str.holidayName") ? GetHolidayName(holiday)
+                                            : GetHolidayGreeting(holiday);
         return true;
     }
     if (Is(name, "num.devTableId")) return out = Num(CurrentDevTable()), true;

@@ -6,6 +6,7 @@
 #include "frontend/shadow_text.h"
 #include "platform/clock.h"
 #include "platform/gdi.h"
+#include "play/items/art_strips.h"
 #include "play/play_rules.h"
 #include "play/script/missions.h"
 #include "world/fixed_text.h"
@@ -42,18 +43,28 @@ void StartTrophyNote(int, int trophy, int needed) {
     n.trophy = trophy;
     n.start = platform::clock::TickCount();
     if (n.start == 0) n.start = 1;
+    TrophyNoteOffset& from = PendingTrophyNoteOffset();
+    n.offsetX = from.x;
+    n.offsetY = from.y;
+    n.hasOffset = from.set;
+    from = {};
+}
+
+TrophyNoteOffset& PendingTrophyNoteOffset() {
+    static TrophyNoteOffset offset;
+    return offset;
 }
 
 void SetTrophyNoteOffset(int x, int y) {
-    TrophyNote& n = TheTrophyNote();
-    n.offsetX = x;
-    n.offsetY = y;
-    n.hasOffset = true;
+    PendingTrophyNoteOffset() = {x, y, true};
 }
 
-bool TrophyNotePlace(std::uint32_t now, int& dx, int& dy) {
+void ForgetTrophyNoteOffset() {
+    PendingTrophyNoteOffset() = {};
+}
+
+bool TrophyNotePlace(std::uint32_t now, int& x, int& y) {
     TrophyNote& n = TheTrophyNote();
-    dx = dy = 0;
     if (n.start == 0) return false;
     const std::uint32_t t = now - n.start;
     if (t >= kTrophyNoteMs) {
@@ -65,20 +76,25 @@ bool TrophyNotePlace(std::uint32_t now, int& dx, int& dy) {
         if (t >= kReturnStartMs)
             share = std::max(0.0, 1.0 - (1.0 - std::cos(kQuarterTurn * (t - kReturnStartMs) / 1000.0)));
         if (t < kOffsetHoldMs || share > 0.0) {
-            dx = int(n.offsetX * (t < kReturnStartMs ? 1.0 : share));
-            dy = int(n.offsetY * (t < kReturnStartMs ? 1.0 : share));
+            const double away = t < kReturnStartMs ? 1.0 : share;
+            x += int((n.offsetX - x) * away);
+            y += int((n.offsetY - y) * away);
         }
     }
-    if (t > kSlideStartMs) dy += int((t - kSlideStartMs) * kSlidePixelsPerSecond / 1000);
+    if (t > kSlideStartMs) y += int((t - kSlideStartMs) * kSlidePixelsPerSecond / 1000);
     return true;
 }
 
-void DrawTrophyNote(platform::DeviceContext& dc, int left, int top, int right, int bottom) {
-    int dx = 0, dy = 0;
-    if (!TrophyNotePlace(platform::clock::TickCount(), dx, dy)) return;
+void DrawTrophyNote(CDIB& image, int left, int top, int right, int bottom) {
+    int x = left, y = top;
+    if (!TrophyNotePlace(platform::clock::TickCount(), x, y)) return;
     const TrophyNote& n = TheTrophyNote();
-    if (n.text.empty()) return;
-    const platform::Rect text{left + dx + kTextDx, top + dy + kTextDy, right + dx + kTextDx,
-                              bottom + dy + kTextDy};
-    DrawShadowText(dc, text, n.text, platform::Rgb(255, 255, 0), "Verdana", kTextSizeTenths, kTextShadow, 0);
+    const TrophyRecord* table = TrophyTable();
+    if (table && n.trophy > 0 && n.trophy < kTrophyCount && table[n.trophy].inUse)
+        DrawArtStripFrame(image, table[n.trophy].artSlot, table[n.trophy].imageIndex, x, y);
+    if (n.text.empty() || !image.Dc()) return;
+    const platform::Rect text{x + kTextDx, y + kTextDy, right + (x - left) + kTextDx,
+                              bottom + (y - top) + kTextDy};
+    DrawShadowText(*image.Dc(), text, n.text, platform::Rgb(255, 255, 0), "Verdana", kTextSizeTenths,
+                   kTextShadow, 0);
 }

@@ -273,6 +273,15 @@ TEST_F(Music, FightAndIniSongsComeFromMusicIni) {
     ASSERT_TRUE(WaitFor([] { return CurrentSongName().rfind("fight", 0) == 0 && PlayingNow(); }));
     const std::string fight = CurrentSongName();
     EXPECT_TRUE(fight >= "fight1" && fight <= "fight5") << fight;
+    PlayFightMusic(0);
+    ASSERT_TRUE(WaitFor([] { return !IsMusicPlaying(); })) << "the fight is over: its music stops";
+    PlayFightMusic(1);
+    ASSERT_TRUE(WaitFor([] { return CurrentSongName().rfind("fight", 0) == 0 && PlayingNow(); }));
+    PlayMusicFromIni("inn", "shop", true, "spare");  // the victory song follows
+    ASSERT_TRUE(WaitFor([] { return CurrentSongName() == "hall"; }));
+    PlayFightMusic(0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(kMusicPassMs));
+    EXPECT_EQ(CurrentSongName(), "hall") << "only the fight's own song is stopped";
 
     PlayMusicFromIni("inn", "shop", true, "spare");
     ASSERT_TRUE(WaitFor([] { return CurrentSongName() == "hall"; }));

@@ -9,13 +9,18 @@
 #include "platform/device_context.h"
 #include "platform/files.h"
 #include "platform/game_random.h"
+#include "platform/message_ids.h"
 #include "platform/null_backend.h"
 #include "platform/surface.h"
+#include "play/combat/action_effect.h"
+#include "play/combat/effect_path.h"
 #include "play/combat/effect_step.h"
 #include "play/combat/particles.h"
 #include "play/combat/perform_action.h"
-#include "play/combat/action_effect.h"
 #include "play/play_rules.h"
+#include "play/scene/attack_path.h"
+#include "play/scene/scene_pictures.h"
+#include "play/scene/scene_window.h"
 #include "world/fixed_text.h"
 #include "world/game_tables.h"
 #include "world/item_art.h"
@@ -62,6 +67,40 @@ protected:
     platform::LogicalPalette palette;
     CDIB image;
 };
+
+TEST_F(Drawing, MissilesAreTheWorldsOwnAndFollowAWorldChange) {
+    auto sheet = [this](const std::string& path, int width) {
+        CDIB dib;
+        ASSERT_EQ(dib.Create(width, 20, 0, &palette), 1);
+        ASSERT_TRUE(platform::fs::CreateFolderChain(path.substr(0, path.rfind('\\'))));
+        ASSERT_EQ(dib.Save(path, kDibFormatBmp), 1);
+    };
+    sheet("art\\attack01.bmp", 30);
+    sheet("worlds\\Testworld\\art\\attack01.bmp", 50);
+    LoadEffectSheets();  // as a world load does
+    ASSERT_NE(MissileSheet(1), nullptr);
+    EXPECT_EQ(MissileSheet(1)->GetWidth(), 50) << "the world's own missile art";
+    EXPECT_EQ(MissileSheet(1), AttackSheet(1)) << "one copy";
+    SetCurrentWorldName("Plainworld");
+    LoadEffectSheets();
+    ASSERT_NE(MissileSheet(1), nullptr);
+    EXPECT_EQ(MissileSheet(1)->GetWidth(), 30) << "the last world's art does not survive";
+    EXPECT_EQ(MissileSheet(2), nullptr);
+    SetCurrentWorldName(kWorld);
+}
+
+TEST_F(Drawing, RainToTheHorizonFallsWherePaintingPutIt) {
+    PaintedHorizonY() = 100;
+    CSceneWnd wnd;
+    TheSceneFightState().sceneWindow = &wnd;
+    ScenePicture().Create(640, 240, 0, &palette);
+    wnd.OnSize(0, platform::MakeLParam(320, 240));
+    Scene().horizon = 128;  // half the window height
+    ASSERT_TRUE(wnd.PaintScene(platform::clock::TickCount()));
+    EXPECT_EQ(PaintedHorizonY(), 120);
+    ScenePicture().Free();
+    TheSceneFightState().sceneWindow = nullptr;
+}
 
 TEST_F(Drawing, PoolsDrawTheirCellsAgeAndRetire) {
     ASSERT_NE(EffectSheet(0), nullptr);

@@ -272,6 +272,25 @@ TEST_F(Effects, ConditionSpellsRollTheirChances) {
     EXPECT_EQ(Effect(tame), kResultSpellFailed) << "untameable";
 }
 
+TEST_F(Effects, AFailedDamageSpellSaysSo) {
+    DamageVarianceOn() = 1;
+    Actor& a = Player(0, kMe, 30);
+    a.magicRatio = 1;  // an even chance
+    Actor& t = Player(1, kOther, 1);
+    t.serial = kMonsterSerial;
+    t.monsterId = 5;
+    MonsterTable()[5].inUse = 1;
+    const int bolt = Spell(45, 3, 30000);
+    int failed = 0;
+    for (int i = 0; i < 40; ++i) {
+        const int result = Effect(bolt);
+        if (result != kResultSpellFailed) continue;
+        ++failed;
+        EXPECT_EQ(text, "Spell Failed!");
+    }
+    EXPECT_GT(failed, 0);
+}
+
 TEST_F(Effects, VarianceStaysNearAndCriticalsDouble) {
     DamageVarianceOn() = 1;
     int criticals = 0;

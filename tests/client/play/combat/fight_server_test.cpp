@@ -9,6 +9,7 @@
 #include "platform/game_random.h"
 #include "platform/null_backend.h"
 #include "play/combat/combat.h"
+#include "play/items/trophy_bag.h"
 #include "play/map/map_records.h"
 #include "play/map/map_state.h"
 #include "play/play_rules.h"
@@ -131,6 +132,53 @@ TEST_F(FightServer, AnEncounterRunsFromPromptToRewards) {
     const std::string log = BattleLogText();
     EXPECT_NE(log.find("Ysolde attacks Wolf"), std::string::npos) << log;
     EXPECT_NE(log.find("Wolf has been killed."), std::string::npos) << log;
+}
+
+TEST_F(FightServer, EachBattleOfASceneCountsItsOwnKills) {
+    Me().kills = 0;
+    PlaceWolf(1);
+    wnd.battle = true;  // as the FIGHT line leaves it
+    wnd.battleState = kFightPrompt;
+    Run(30000, 1);
+    ASSERT_EQ(Count("R"), 1);
+    EXPECT_EQ(Me().kills, 1);
+    PlaceWolf(1);
+    PlaceWolf(2);
+    wnd.battle = true;
+    wnd.battleState = kFightPrompt;
+    Run(60000, 1);
+    ASSERT_EQ(Count("R"), 2);
+    EXPECT_EQ(Me().kills, 3) << "the second battle adds its two kills, not three";
+}
+
+TEST_F(FightServer, AMonsterKilledInAFightDropsItsTrophyForThePlayerWhoFought) {
+    TrophyRecord& fang = TrophyTable()[9];
+    fang = TrophyRecord{};
+    fang.inUse = 1;
+    fang.stackSize = 5;
+    fang.dropChance = 100;
+    CopyFixedText(fang.name, "Fang");
+    CopyFixedText(fang.droppedBy[0], "3");  // the wolf
+    SetTrophyBagSize(4, 1);
+    PlaceWolf(1);
+    wnd.battle = true;
+    wnd.battleState = kFightPrompt;
+    Run(30000, 1);
+    ASSERT_EQ(Count("R"), 1);
+    EXPECT_EQ(CountTrophies(9), 1) << "the player's blows earned the whole share";
+
+    // A wolf that dies while the player has no part in the battle leaves nothing for it.
+    Actor& other = Scene().actors[2];
+    other = Scene().actors[0];
+    other.serial = std::int32_t(kOther);
+    Scene().actors[0].participation = 0;
+    other.participation = Scene().totalShare = 50;
+    Actor& wolf = PlaceWolf(1);
+    wolf.hitPoints = 0;
+    KillActor(wolf);
+    EXPECT_EQ(CountTrophies(9), 1);
+    SetTrophyBagSize(0, 0);
+    fang = TrophyRecord{};
 }
 
 TEST_F(FightServer, AFightTheMonstersWinEndsInALoss) {

@@ -105,7 +105,7 @@ TEST_F(Fight, DeathsFillThePoolsAndCostThePlayer) {
     KillActor(wolf);
     EXPECT_EQ(TheFightPools().gold, 0);
     EXPECT_EQ(TheFightPools().experience, 200) << "scaled from level 5 to 10";
-    EXPECT_EQ(Scene().battleMonsterCount, 1);
+    EXPECT_EQ(Scene().monstersKilled, 1);
     wolf.gold = 40000;
     for (int i = 0; i < 3; ++i) KillActor(wolf);
     EXPECT_EQ(TheFightPools().gold, kGoldPoolMax);

@@ -20,6 +20,14 @@ namespace {
 using Rewards = CombatTest;
 
 TEST_F(Rewards, SharesFollowParticipation) {
+    // Two monsters die in this battle.
+    for (int slot : {2, 3}) {
+        Actor& wolf = Scene().actors[slot];
+        wolf.state = 1;
+        wolf.serial = kMonsterSerial;
+        wolf.noCredit = 1;  // no pools to fill
+        KillActor(wolf);
+    }
     StoreOption(kOptionBattleLogFile, 1);
     Hero& me = Me();
     Hero& other = Other();
@@ -27,7 +35,6 @@ TEST_F(Rewards, SharesFollowParticipation) {
     me.level = other.level = 1;
     PlaceActor(0, me, 3);
     PlaceActor(1, other, 1);
-    Scene().battleMonsterCount = 2;
     BattleOver(true, 400, 80, 4);
     EXPECT_EQ(me.gold, 300);
     EXPECT_EQ(me.experience, 160);

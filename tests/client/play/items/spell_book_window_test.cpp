@@ -18,7 +18,7 @@ namespace items_test {
 namespace {
 
 // Spell ids of the fixture.
-constexpr int kSpark = 0;   // fire 1, cost 10
+constexpr int kSpark = 1;   // fire 1, cost 10
 constexpr int kHeal = 5;    // element 0, cost 0: never learned nor forgotten
 constexpr int kBlaze = 7;   // fire 6: beyond a skill of 5
 constexpr int kFrost = 9;   // element 3, cost 40
@@ -77,7 +77,7 @@ protected:
     }
     ~SpellBook() override {
         window.DestroyWindow();
-        for (int id : {kSpark, kHeal, kBlaze, kFrost, kSecret, kOdd, kHigh, kTokened}) SpellTable()[id] = {};
+        for (int id : {0, kSpark, kHeal, kBlaze, kFrost, kSecret, kOdd, kHigh, kTokened}) SpellTable()[id] = {};
     }
     CWndMagic window;
 };
@@ -85,8 +85,13 @@ protected:
 TEST_F(SpellBook, ListsKnownSpellsOfTheFilterWithTheirCastMark) {
     MakeWindow();
     for (int id : {kSpark, kBlaze, kFrost}) LearnSpell(id);
+    // Record 0 holds the world-wide percentages and is never in use, as the world loader leaves it;
+    // a vessa that knows id 0 has no spell to cast there.
+    SpellTable()[0] = {};
+    CopyFixedText(SpellTable()[0].name, "World percentages");
+    LearnSpell(0);
     EXPECT_EQ(window.RefreshSpellList(), 3);
-    EXPECT_EQ(Rows(window.List()), (std::vector<std::string>{"Spark", "Blaze", "Frost"}));  // id 0 listed too
+    EXPECT_EQ(Rows(window.List()), (std::vector<std::string>{"Spark", "Blaze", "Frost"}));
     EXPECT_EQ(window.List().GetItemText(1, 1), "Fire 6");
     EXPECT_EQ(window.List().GetItemImage(0), 1);
     EXPECT_EQ(window.List().GetItemImage(1), 0);  // skill 5 below level 6

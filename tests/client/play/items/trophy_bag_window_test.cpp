@@ -8,6 +8,12 @@
 #include "items_fixture.h"
 #include "play/items/art_strips.h"
 #include "play/items/trophy_bag.h"
+#include "play/play_rules.h"
+#include "play/scene/scene_actions.h"
+#include "play/scene/scene_actors.h"
+#include "play/scene/scene_window.h"
+#include "play/scene_block.h"
+#include "session/packet_scene.h"
 #include "world/fixed_text.h"
 
 namespace items_test {
@@ -95,6 +101,42 @@ TEST_F(TrophyBagWindow, GoldenBag) {
     EXPECT_EQ(window.GetClientRect().Width(), 200);
     EXPECT_EQ(window.GetClientRect().Height(), 96);
     EXPECT_EQ(test_support::CompareWithGolden("data/items/trophy_bag.png", window.GetWindowRect()), 0);
+}
+
+}  // namespace
+}  // namespace items_test
+
+namespace items_test {
+namespace {
+
+TEST_F(TrophyBagWindow, GiveFromTheMenuArmsTheNextClickInTheScene) {
+    CSceneWnd scene;
+    TheSceneFightState().sceneWindow = &scene;
+    SceneBlock& block = *PacketScene();
+    block.role = kSceneHostRole;
+    const int mine = AddHeroActor(Me());
+    const int keeper = AddActor(kScriptActorSerial);
+    ASSERT_GE(mine, 0);
+    ASSERT_GE(keeper, 0);
+    block.actors[mine].hitPoints = 10;
+    block.actors[mine].actionStatus = kActorAwaitingChoice;
+    AddTrophies(7, 3);
+    ASSERT_GT(window.BuildCellMenu(0).GetMenuItemCount(), 0);
+    window.SendMessage(platform::WM_COMMAND, kCmdGiveTrophy);  // "Give to someone in scene?"
+    EXPECT_EQ(scene.clickMode, SceneClickMode::kGiveTrophies);
+    EXPECT_EQ(scene.trophyCount, 1);
+    block.selectedTarget = keeper;
+    EXPECT_EQ(SceneClick(100, 100), ClickResult::kActed);
+    EXPECT_EQ(block.actors[mine].action, -5);
+    EXPECT_EQ(block.actors[mine].actionDetail, 7);
+    EXPECT_EQ(CountTrophies(7), 2) << "one is given";
+
+    window.BuildCellMenu(0);
+    window.SendMessage(platform::WM_COMMAND, kCmdGiveTrophy);
+    window.SendMessage(platform::WM_CLOSE);
+    EXPECT_EQ(scene.clickMode, SceneClickMode::kWalk) << "hiding the bag calls the gift off";
+    EXPECT_EQ(scene.trophyCount, 0);
+    TheSceneFightState().sceneWindow = nullptr;
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "core/vessas_view.h"
 #include "hero/hero_table.h"
+#include "hero/vessa_state.h"
 #include "map_fixture.h"
 #include "play/map/map_walk.h"
 #include "qfnet_exports.h"
@@ -80,6 +82,19 @@ TEST_F(PeerMoves, TheFollowerWalksAfterItsLeader) {
     EXPECT_GE(Me().walkTarget[0], 100 << 8);
     EXPECT_LT(Me().walkTarget[0], (100 << 8) + 4096);
     EXPECT_GT(Me().speed, 0);
+}
+
+TEST_F(PeerMoves, AFollowerInASceneStaysPut) {
+    CVessasView view;
+    SetIncarnated(true);
+    Me().partyLeaderSerial = kHost;
+    Me().sceneHostSerial = kHost;  // it has joined the leader's scene
+    Me().x = Me().y = 10 << 8;
+    Receive('V', "M" + H4(1) + H8(100 << 8) + H8(100 << 8) + H8(4800));
+    EXPECT_EQ(Me().speed, 0);
+    EXPECT_LT(Me().walkTarget[0], 100 << 8);
+    EXPECT_EQ(Peer().speed, 4800) << "the leader's own copy walks";
+    SetIncarnated(false);
 }
 
 TEST_F(PeerMoves, PositionsOnMapsThisWorldLacksAreNotFollowed) {

@@ -5,6 +5,7 @@
 #include "core/frame_services.h"
 #include "play/combat/fight_deaths.h"
 #include "play/combat/progression.h"
+#include "play/items/equipment_rules.h"
 #include "play/items/possessions.h"
 #include "play/map/token_bits.h"
 #include "play/play_rules.h"
@@ -16,6 +17,7 @@
 #include "world/fixed_text.h"
 #include "world/game_tables.h"
 #include "world/world_config.h"
+#include "world/world_state.h"
 
 namespace scene_test {
 namespace {
@@ -90,6 +92,11 @@ TEST_F(SceneActions, RefusalsSendNothing) {
              t.Me().gold = 20;
          },
          ClickResult::kNothing},
+        {"a monster where only pets fight", SceneClickMode::kAttack,
+         [](SceneActions&) {
+             SmallTables().maps[TheWorldState().mapNumber].flags = 1024;
+         },  // only pets fight
+         ClickResult::kRefused},
     };
     for (const Case& c : cases) {
         ResetSceneState();
@@ -106,6 +113,7 @@ TEST_F(SceneActions, RefusalsSendNothing) {
         EXPECT_EQ(SentTypes(), "") << c.what;
         EXPECT_NE(My().actionStatus, kActorTurnTaken) << c.what;
     }
+    SmallTables().maps[TheWorldState().mapNumber].flags = 0;
 }
 
 TEST_F(SceneActions, AGuestsAttackAndSpellGoOutAsTheActionPacket) {
@@ -174,14 +182,25 @@ TEST_F(SceneActions, AttacksTrainTheHandAndSpellsTheElementExceptOnProps) {
     ClassRecord* cls = const_cast<ClassRecord*>(ClassAt(ClassIndexOf(Me())));
     ASSERT_NE(cls, nullptr);
     const ClassRecord saved = *cls;
-    cls->maxHandPP[2] = cls->maxElementPP[2] = 5000000;
+    cls->maxHandPP[1] = cls->maxHandPP[7] = cls->maxElementPP[2] = 5000000;
+    // A staff (item 7) held in the native hand 1: the blow trains hand 1, not hand 7.
+    constexpr int kStaff = 7;
+    ItemRecord& staff = ItemTable()[kStaff];
+    staff = ItemRecord{};
+    staff.inUse = 1;
+    staff.kind = 13;
+    Me().firstHand = 2;
+    AddItemCount(Me(), kStaff, 1);
+    EquipItem(&Me(), EquipSlotOfKind(staff.kind), kStaff);
+    ASSERT_EQ(GetCurrentWeapon(), kStaff);
     PlayerActivityFlag() = false;
     Me().actionCount = 0;
-    Me().handInUse = 2;
-    Me().handPP[2] = 100;
+    Me().handPP[1] = 100;
+    Me().handPP[7] = 100;
     EXPECT_EQ(Click(SceneClickMode::kAttack), ClickResult::kActed);
     EXPECT_TRUE(PlayerActivityFlag());
-    EXPECT_EQ(Me().handPP[2], 120);
+    EXPECT_EQ(Me().handPP[1], 120);
+    EXPECT_EQ(Me().handPP[7], 100);
     EXPECT_EQ(Me().actionCount, 2);  // the enemy's points and the training
     EXPECT_EQ(My().actionsTaken, 0) << "the actor's own count rises when the action is shown";
 
@@ -198,9 +217,10 @@ TEST_F(SceneActions, AttacksTrainTheHandAndSpellsTheElementExceptOnProps) {
     Scene().selectedTarget = rock;
     My().actionStatus = kActorAwaitingChoice;
     EXPECT_EQ(Click(SceneClickMode::kAttack), ClickResult::kActed);
-    EXPECT_EQ(Me().handPP[2], 120);
+    EXPECT_EQ(Me().handPP[1], 120);
     EXPECT_EQ(Me().actionCount, 4) << "the spell counts like the blow, the blow on the prop not at all";
     *cls = saved;
+    staff = ItemRecord{};
 }
 
 TEST_F(SceneActions, TicketsWorkOnlyForTheLeaderAwayFromFightsAndWhereBound) {

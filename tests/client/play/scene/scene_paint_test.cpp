@@ -21,6 +21,7 @@
 #include "play/scene/scene_pictures.h"
 #include "play/scene/scene_window.h"
 #include "play/scene_block.h"
+#include "play/script/actor_poses.h"
 #include "scene_fixture.h"
 #include "world/fixed_text.h"
 #include "world/options.h"
@@ -154,6 +155,20 @@ TEST_F(ScenePaint, ASpeechOfSixtyCharactersTypesInTwoSecondsAndTheDeadLeave) {
     EXPECT_EQ(wolf.state, 1);
     DrawLastChange(wnd, image, wolf, start + 2001);
     EXPECT_EQ(wolf.state, 0);
+}
+
+TEST_F(ScenePaint, AScriptedIdlePoseAnimatesAsTheSceneIsPainted) {
+    Actor& stone = Place(kScriptActorSerial, "Old Stone", "stone", 180, 150);
+    SetActorPose(stone, 1, 3, 4, "");  // what a POSE line asks for
+    bool alternated = false, rested = false;
+    for (int i = 0; i < 200 && !(alternated && rested); ++i) {
+        platform::null_backend::AdvanceTime(50);
+        ASSERT_TRUE(wnd.PaintScene(platform::clock::TickCount()));
+        if (stone.pose == 3 || stone.pose == 4) alternated = true;
+        if (alternated && stone.pose == 1) rested = true;
+    }
+    EXPECT_TRUE(alternated) << "the idle step shows an alternate pose";
+    EXPECT_TRUE(rested) << "and goes back to rest";
 }
 
 TEST_F(ScenePaint, HoverTakesTheNearerCentreAndNeverAThinBubble) {

@@ -323,6 +323,17 @@ TEST_F(Executor, FightFormsAndTheirStates) {
     EXPECT_EQ(FightMonsterList().ids[0], 5);
 }
 
+TEST_F(Executor, AnHtmlLineMayNameAWebAddress) {
+    LoadScenes({"SCENE 1", "HTML https://example.org/news.html", "END"});
+    RunScene(1);
+    EXPECT_TRUE(Logged("SCENE - Viewing HTML(https://example.org/news.html)"));
+    EXPECT_FALSE(Logged("refused file name"));
+    bool relayed = false;
+    for (const std::string& line : sent)
+        relayed = relayed || line.find("https://example.org/news.html") != std::string::npos;
+    EXPECT_TRUE(relayed) << "the guests are sent the address";
+}
+
 TEST_F(Executor, SpeechWaitsForTheBalloonAndRelays) {
     LoadScenes({"SCENE 1", "ACTOR 1, Hermit, hermit", "1: Welcome, #<str.name>.", "'And again", "H: hello",
                 "N: The wind rises.", "GIVE G10", "SOUND chime, 0", "THEME 3", "END"});

@@ -10,8 +10,8 @@
 #include "platform/profile.h"
 #include "play/play_rules.h"
 #include "play/scene/scene_session.h"
-#include "play/script/scene_menu_wait.h"
 #include "play/script/dev_tables.h"
+#include "play/script/scene_menu_wait.h"
 #include "play/script/scene_script.h"
 #include "play/script/script_state.h"
 #include "play/script/script_variables.h"
@@ -80,11 +80,13 @@ ScriptTest::ScriptTest() : config("XDG_CONFIG_HOME", configDir.Path()) {
     PacketSendTap() = [this](const SentPacketView& v) { sent.emplace_back(v.line); };
     ScriptLogTap() = [this](std::string_view line) { log.emplace_back(line); };
     platform::GameRand().Seed(7);
+    TheSceneFightState().sceneWindow = &sceneWnd;
 }
 
 ScriptTest::~ScriptTest() {
     ScriptLogTap() = nullptr;
     PacketSendTap() = nullptr;
+    TheSceneFightState().sceneWindow = nullptr;
     TheSceneSession() = SceneSession{};
     FreeQuestText();
     frame.reset();
@@ -136,7 +138,6 @@ int ScriptTest::Continue(int maxLines) {
         } else {
             break;
         }
-        ScriptFightState() = fightState;
     }
     return fightState;
 }
@@ -144,7 +145,6 @@ int ScriptTest::Continue(int maxLines) {
 int ScriptTest::RunScene(int scene, int maxLines) {
     if (StartScene(scene, 0) < 0) return -1;
     fightState = kFightStateScript;
-    ScriptFightState() = fightState;
     return Continue(maxLines);
 }
 

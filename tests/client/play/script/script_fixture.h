@@ -13,6 +13,7 @@
 
 #include "core/main_frame.h"
 #include "hero/hero.h"
+#include "play/scene/scene_window.h"
 #include "play/scene_block.h"
 #include "test_support.h"
 
@@ -52,7 +53,9 @@ protected:
     std::unique_ptr<CMainFrame> frame;
     std::vector<std::string> sent;
     std::vector<std::string> log;
-    int fightState = 0;
+    // The scene window keeps the fight server's state, which the script and its events read.
+    CSceneWnd sceneWnd;
+    int& fightState = sceneWnd.battleState;
 };
 
 }  // namespace script_test

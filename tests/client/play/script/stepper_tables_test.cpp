@@ -30,7 +30,6 @@ TEST_F(Stepper, HoldsStepsOneLineAndStopsAtBreakpoints) {
     CSceneStepperDlg& s = TheSceneStepper();
     ASSERT_GE(StartScene(1, 0), 0);
     fightState = kFightStateScript;
-    ScriptFightState() = fightState;
     OpenSceneStepper();
     std::string rows;
     for (const auto& r : s.Lines()) rows += "[" + r.label + "|" + r.command + "]";
@@ -73,7 +72,6 @@ TEST_F(Stepper, WindowMirrorsTheStepperAndItsControlsDriveIt) {
     LoadScenes({"SCENE 1", "@start SAY 1", "SET a, 1", "SET b, 1", "END"});
     ASSERT_GE(StartScene(1, 0), 0);
     fightState = kFightStateScript;
-    ScriptFightState() = fightState;
     OpenSceneStepper();
     CSceneStepperWnd& w = TheSceneStepperWindow();
     ASSERT_TRUE(w.IsWindow());
