@@ -167,6 +167,8 @@ bool MakeLinksAndPlacements(const std::string& maps) {
             {4, 260, 330, kLinkToSharedScene, 1, -4, 6, "glade", "Old Campfire", "#silence", 0, 0, 0, 0, 3},
             {11, 100, 400, kLinkToLink, 0, 0, 1, "", "Gate to the Thornring", "", 3, 0, 0, 0, 0},
             {8, 280, 240, kLinkToScene, 20, 1, 1, "", "The Vale Market", "", 0, 0, 0, 0, 0},
+            {9, 330, 190, kLinkToScene, 8, 1, 5, "", "The Greenhollow Well", "", 0, 0, 0, 0, 0},
+            {15, 380, 200, kLinkToScene, 9, 1, 6, "", "The Lantern Fair", "", 0, 0, 0, 0, 0},
         });
     const bool deepwood =
         SaveLinks(maps + "deepwood.obl", 2,
