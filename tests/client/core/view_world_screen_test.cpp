@@ -242,3 +242,27 @@ TEST_F(WorldScreen, MapPaneShowsTheMapAroundTheVessa) {
 }
 
 }  // namespace
+
+namespace {
+
+// The story rises on past the picture's ten-second zoom until its last line has gone, and then
+// moves on by itself: no click is needed to read it whole or to get past its end.
+TEST_F(WorldScreen, TheStoryRisesWholeAndEndsWithoutAClick) {
+    view->SetGameMode(kModeStory);
+    constexpr int kStepMs = 250;
+    int ms = 0;
+    for (; ms < 12000; ms += kStepMs) {
+        platform::null_backend::AdvanceTime(kStepMs);
+        RunGameTick();
+        Pump();
+    }
+    ASSERT_TRUE(view->StoryRunning()) << "the story is still being read after the zoom";
+    for (; ms < 180000 && view->StoryRunning(); ms += kStepMs) {
+        platform::null_backend::AdvanceTime(kStepMs);
+        RunGameTick();
+        Pump();
+    }
+    EXPECT_FALSE(view->StoryRunning()) << "the story never ended";
+}
+
+}  // namespace
