@@ -32,6 +32,8 @@
 
 namespace {
 
+constexpr const char* kWorldlessTitle = "Morvane";
+
 constexpr int kMissionsPanelMode = 1;
 constexpr int kNewWorldsSearchKind = 1;
 constexpr int kWebModeLoadOnly = -1;
@@ -242,6 +244,12 @@ bool RunFrameCommand(CMainFrame& frame, int id) {
             return true;
         case kCmdLeaveWorld:
             QuitGame(1);
+            // A quiet quit stops on the network choice, which has nothing to press once the
+            // session is closed: the player is back on the main menu, under the bare title.
+            if (CVessasView* view = frame.View(); view && ViewMode() == kModeNetworkChoice) {
+                view->SetGameMode(kModeMainMenu);
+                frame.SetWindowText(kWorldlessTitle);
+            }
             return true;
         case kCmdWorldEditor:
             StartWorldEditor(frame);
