@@ -1,7 +1,6 @@
 // The frame's menus and commands in the running program: the templates of menus 128 and 151, the
 // update rules through the menu bar's popup update, the toggles and their two questions, the guild
 // refusals, the help pages and the world editor's start.
-#include "community/guild_script.h"
 #include "core/frame_commands.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +12,7 @@
 
 #include "chat/chat_pane.h"
 #include "community/browser_services.h"
+#include "community/guild_script.h"
 #include "core/frame_services.h"
 #include "core/game_message_box.h"
 #include "core/help_file.h"
@@ -256,6 +256,19 @@ TEST_F(FrameCommands, BooksGreyUntilIncarnatedAndSoundChecksFollowTheFlags) {
     EXPECT_EQ(Prefs().enableMusic, 1);
 }
 
+// "Leave this world" asks nothing, says good-bye to the others and ends on the main menu, whose
+// buttons lead back in, under a title that names no vessa any more.
+TEST_F(FrameCommands, LeavingTheWorldEndsOnTheMainMenuUnderTheBareTitle) {
+    SetIncarnated(true);
+    MainView()->SetGameMode(kModeWorldMap);
+    frame->SetWindowText("Morvane - Greenhollow Vale - as Ysolde, VESSA 1 - 0:01:00");
+    EXPECT_TRUE(Command(kCmdLeaveWorld).empty());
+    EXPECT_EQ(ViewMode(), kModeMainMenu);
+    EXPECT_EQ(frame->GetWindowText(), "Morvane");
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.back()[3], '5') << "the good-bye";
+}
+
 TEST_F(FrameCommands, SendSkinsTellsTheOthersAtOnce) {
     Prefs().sendSkins = 1;
     Command(kCmdSendSkins);
@@ -365,12 +378,15 @@ TEST_F(FrameCommands, WorldEditorStartsOnlyWhenAWorldIsChosen) {
 
 TEST_F(FrameCommands, WorldEditorMakesANewWorldFromTheTemplateAndOpensIt) {
     std::filesystem::create_directories(programDir / "worlds");
-    std::filesystem::copy(test_support::GameDir() + "/worlds/evergreen", programDir / "worlds/evergreen",
-                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::skip_existing);
+    std::filesystem::copy(
+        test_support::GameDir() + "/worlds/evergreen", programDir / "worlds/evergreen",
+        std::filesystem::copy_options::recursive | std::filesystem::copy_options::skip_existing);
     const std::string ppm = programDir / "map.ppm", jpeg = programDir / "brook.jpg";
     test_support::WriteWholeFile(ppm, "P6\n256 192\n255\n" + std::string(256 * 192 * 3, '\x50'));
     ASSERT_EQ(std::system(("cjpeg -outfile '" + jpeg + "' '" + ppm + "'").c_str()), 0);
-    TheEditorPrompts().chooseFile = [jpeg](std::string_view, std::string_view, std::string_view) { return jpeg; };
+    TheEditorPrompts().chooseFile = [jpeg](std::string_view, std::string_view, std::string_view) {
+        return jpeg;
+    };
     CreateWorldWizardScript() = [](platform::PropertySheet& sheet) {
         sheet.GetActivePage()->SetDlgItemText(kIdcNewWorldName, "Brook");
         sheet.PressButton(platform::ID_WIZNEXT);
