@@ -1,8 +1,9 @@
 // A new player's evening in "evergreen" with a friend, on one real kep: a Warden and a Seer are
 // made, the Warden walks onto the Old Campfire and its fight starts, the Seer walks onto the same
 // link (clicking the ground beside the Warden, not the Warden) and joins that fight instead of
-// opening its own; both fight it out, leave the world by the File menu to the main menu, and come
-// back with their vessas.
+// opening its own; both fight it out, are healed at the Greenhollow Well, play a game of the
+// Lantern Fair (slots, Let's Make Pi!) by its menu and the Game button, leave the world by the
+// File menu to the main menu, and come back with their vessas.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -26,8 +27,19 @@ constexpr int kFightMs = 60000;
 constexpr char kCampfire[] = "Old Campfire";
 constexpr char kBattleOver[] = "The battle is over";
 constexpr char kAfterWinLine[] = "The toads settle back into the moss, grumbling.";
+constexpr char kWell[] = "The Greenhollow Well";
+constexpr char kWellLine[] = "You drink deep. Every ache and scratch is gone.";
+constexpr char kFair[] = "The Lantern Fair";
+constexpr char kFairLine[] = "Lanterns sway over trestle tables.";
+// The Fair's menu: the slots first, Let's Make Pi! third; each game's close box.
+constexpr int kSlotsEntry = 1, kPiEntry = 3;
+constexpr char kSlotsCloseBox[] = "257 12";
 // Beside the Warden on the link: three map units east is outside the pointer's reach of it.
 constexpr int kBesideHost = 3;
+// B waits a little north of the link, out of A's way, and steps onto it once A's fight is on; A
+// sets out once B has had the time to get there.
+constexpr int kNorthOfLink = 12;
+constexpr int kBWaitsMs = 9000;
 
 std::string Seen(const Client& a, const Client& b, const kep_test::KepProcess& kep) {
     return "\n--- A trace\n" + TraceOf(a) + "\n--- B trace\n" + TraceOf(b) + "\n--- A chat\n" +
@@ -45,15 +57,29 @@ std::size_t ScreenAfter(const Client& c, std::size_t from, int mode) {
 // Leaves the fight's scene by its Exit button once the fight is over, then the world by the File
 // menu; back on the main menu the test's cue "again" plays on, and each screen after it waits for
 // the test's cue of that screen (the trace names every screen since the start).
+// After the fight: the Well heals, the Fair's menu offers a game that the Game button opens (its
+// window named `game`, closed by its box at `closeBox`), and the player leaves the Fair.
+std::string HealAndPlay(int entry, const std::string& game, const std::string& closeBox, int from) {
+    return WalkBetween(kMenuSettleMs + from, kCampfire, kWell) + WaitInFile(ChatLogName(), kWellLine) +
+           At(kMenuSettleMs, std::string("click ") + kExitSceneButton) +
+           WalkBetween(kMenuSettleMs + 2000, kWell, kFair) + WaitInFile(ChatLogName(), kFairLine) +
+           PickMenuEntry(kMenuSettleMs, entry) + PressGameButton(kMenuSettleMs + 3000) + WaitForWindow(game) +
+           Shot(kMenuSettleMs, "game.png") + At(kMenuSettleMs + 500, "click " + closeBox) +
+           At(kMenuSettleMs + 1500, std::string("click ") + kExitSceneButton);
+}
+
 // Only the host presses Exit: its leaving sends the guest back to the map.
-std::string LeaveAndComeBack(const Client& c, bool host) {
-    return WaitInFile(BattleLogName(), kBattleOver) + WaitInFile(ChatLogName(), kAfterWinLine) +
-           (host ? At(kMenuSettleMs, std::string("click ") + kExitSceneButton) : std::string()) +
-           WaitForCue(c, "map") + LeaveWorldScript(kMenuSettleMs) + WaitForCue(c, "menu") +
-           Shot(kMenuSettleMs, c.programFolder / "main_menu.png") + At(kMenuSettleMs + 500, "click 250 185") +
-           WaitForWindow("Terminal Emulator") + At(kPaintMs, "click 116 491") + WaitForCue(c, "list") +
-           At(kMenuSettleMs, "click 280 198") + WaitForCue(c, "story") + At(kMenuSettleMs, "click 400 300") +
-           WaitForCue(c, "picker") + At(kMenuSettleMs, std::string("click ") + kPickerFirstRow) +
+std::string LeaveAndComeBack(const Client& c, bool host, const std::string& playing) {
+    return WaitInFile(BattleLogName(), kBattleOver) +
+           (host ? WaitInFile(ChatLogName(), kAfterWinLine) +
+                       At(kMenuSettleMs, std::string("click ") + kExitSceneButton)
+                 : std::string()) +
+           WaitForCue(c, "map") + playing + WaitForCue(c, "map again") + LeaveWorldScript(kMenuSettleMs) +
+           WaitForCue(c, "menu") + Shot(kMenuSettleMs, c.programFolder / "main_menu.png") +
+           At(kMenuSettleMs + 500, "click 250 185") + WaitForWindow("Terminal Emulator") +
+           At(kPaintMs, "click 116 491") + WaitForCue(c, "list") + At(kMenuSettleMs, "click 280 198") +
+           WaitForCue(c, "story") + At(kMenuSettleMs, "click 400 300") + WaitForCue(c, "picker") +
+           At(kMenuSettleMs, std::string("click ") + kPickerFirstRow) +
            At(kMenuSettleMs + 1500, std::string("click ") + kIncarnateButton) +
            WaitForWindow("Place Yourself On Gaiea!") + At(kPaintMs, "click 434 347");
 }
@@ -70,8 +96,11 @@ bool CueTheWayBack(const Client& c) {
     };
     // The scene first, then the map it returns to.
     constexpr int kScene = 7;
-    return next(kScene, "scene") && next(kWorldMapScreen, "map") && next(kMainMenuScreen, "menu") &&
-           next(kWorldListScreen, "list") && next(kStoryScreen, "story") && next(kVessaPickScreen, "picker");
+    // The Well and the Fair are scenes of the own; the map shows again after the Fair.
+    return next(kScene, "scene") && next(kWorldMapScreen, "map") && next(kScene, "well") &&
+           next(kWorldMapScreen, "between") && next(kScene, "fair") && next(kWorldMapScreen, "map again") &&
+           next(kMainMenuScreen, "menu") && next(kWorldListScreen, "list") && next(kStoryScreen, "story") &&
+           next(kVessaPickScreen, "picker");
 }
 
 TEST(EvergreenEvening, AWardenAndASeerFightAtTheCampfireLeaveToTheMainMenuAndComeBack) {
@@ -80,17 +109,20 @@ TEST(EvergreenEvening, AWardenAndASeerFightAtTheCampfireLeaveToTheMainMenuAndCom
     ASSERT_GT(kep.Port(), 0);
     Client a, b;
     // A hosts once B is on the map; B walks up once A's scene shows.
-    const std::string scriptA = PlayNowScript() + PickWorldScript() + IncarnateScript("Alder") +
-                                WaitInFile(TraceFile(b), Screen(kWorldMapScreen)) +
-                                WalkToOldCampfire(kPaintMs) + WaitInTrace(Screen(kSceneScreen)) +
-                                SweepGround(kMenuSettleMs, kFightMs) + LeaveAndComeBack(a, true);
+    const std::string scriptA =
+        PlayNowScript() + PickWorldScript() + IncarnateScript("Alder") +
+        WaitInFile(TraceFile(b), Screen(kWorldMapScreen)) + WalkToOldCampfire(kBWaitsMs) +
+        WaitInTrace(Screen(kSceneScreen)) + SweepGround(kMenuSettleMs, kFightMs) +
+        LeaveAndComeBack(a, true, HealAndPlay(kSlotsEntry, "Slots", kSlotsCloseBox, 0));
     NewVessaSteps seer;
     seer.afterName = ChooseSecondClass(kPaintMs + 350);
     const std::string scriptB =
         PlayNowScript(WaitInFile(TraceFile(a), Screen(kStoryScreen))) + PickWorldScript() +
-        IncarnateScript("Bryn", kMenuSettleMs, {}, seer) + WaitInFile(TraceFile(a), Screen(kSceneScreen)) +
-        WalkFromStartTo(kMenuSettleMs, kCampfire, kBesideHost) + WaitInTrace(Screen(kSceneScreen)) +
-        SweepGround(kMenuSettleMs, kFightMs) + LeaveAndComeBack(b, false);
+        IncarnateScript("Bryn", kMenuSettleMs, {}, seer) +
+        WalkFromStartTo(kMenuSettleMs, kCampfire, kBesideHost, -kNorthOfLink) +
+        WaitInFile(TraceFile(a), Screen(kSceneScreen)) + WalkBy(kPaintMs, 0, kNorthOfLink) +
+        WaitInTrace(Screen(kSceneScreen)) + SweepGround(kMenuSettleMs, kFightMs) +
+        LeaveAndComeBack(b, false, HealAndPlay(kPiEntry, "Let's Make Pi!", kPiCloseBox, 3000));
     Launch(a, kSerialA, scriptA, kep.Port(), kTraceDispatch, kLogSettings);
     Launch(b, kSerialB, scriptB, kep.Port(), kTraceDispatch, kLogSettings);
     ASSERT_TRUE(a.child.Valid() && b.child.Valid());
@@ -114,6 +146,19 @@ TEST(EvergreenEvening, AWardenAndASeerFightAtTheCampfireLeaveToTheMainMenuAndCom
     ASSERT_TRUE(ended) << seen;
     ASSERT_TRUE(back) << seen;
     EXPECT_TRUE(again) << seen;
+    // Each fought, drank at the Well and played at the Fair; B is the Seer it was made.
+    for (const Client* c : {&a, &b}) {
+        const std::string chat = Read(*c, ChatLogName());
+        EXPECT_TRUE(Holds(chat, kWellLine)) << seen;
+        EXPECT_TRUE(Holds(chat, "press the Game button")) << seen;
+    }
+    const std::optional<Hero> alder = SavedHero(a, "Alder"), bryn = SavedHero(b, "Bryn");
+    ASSERT_TRUE(alder && bryn) << seen;
+    EXPECT_EQ(alder->classNumber, 1);
+    EXPECT_EQ(bryn->classNumber, 2);
+    // The Well left both whole, whatever the fight took.
+    EXPECT_EQ(alder->hitPoints, alder->maxHitPoints);
+    EXPECT_EQ(bryn->hitPoints, bryn->maxHitPoints);
 }
 
 }  // namespace

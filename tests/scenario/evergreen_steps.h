@@ -2,6 +2,8 @@
 // Steps of a new player's evening in "evergreen": where its links lie on the first map (read from
 // the game folder's link file, as the map shows them), walks to them from where vessas appear, a
 // second class for a new vessa, the Game button of a scene, and leaving the world by the File menu.
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -29,16 +31,27 @@ inline ValeLink FindValeLink(const std::string& name) {
 // Vessas appear on the Crossroads, the first map's link 0.
 constexpr char kStartLink[] = "Greenhollow Crossroads";
 
-// A walk of two legs from where vessas appear to (dx, dy) map units beyond the link's centre; the
-// second leg is given once the view has followed the first.
-inline std::string WalkFromStartTo(int at, const std::string& link, int dx = 0, int dy = 0) {
-    const ValeLink start = FindValeLink(kStartLink), to = FindValeLink(link);
+// A walk from one link's centre to (dx, dy) map units beyond another's, in legs short enough that
+// each click lands inside the pane; each leg is given once the view has followed the one before.
+constexpr int kLegMostX = 50, kLegMostY = 40;
+inline std::string WalkBetween(int at, const std::string& from, const std::string& link, int dx = 0,
+                               int dy = 0) {
+    const ValeLink start = FindValeLink(from), to = FindValeLink(link);
     const int wx = to.x + dx - start.x, wy = to.y + dy - start.y;
-    return WalkBy(at, wx / 2, wy / 2) + WalkBy(at + kLegMs, wx - wx / 2, wy - wy / 2);
+    const int legs =
+        std::max({1, (std::abs(wx) + kLegMostX - 1) / kLegMostX, (std::abs(wy) + kLegMostY - 1) / kLegMostY});
+    std::string s;
+    for (int k = 0; k < legs; ++k)
+        s +=
+            WalkBy(at + k * kLegMs, wx * (k + 1) / legs - wx * k / legs, wy * (k + 1) / legs - wy * k / legs);
+    return s;
+}
+inline std::string WalkFromStartTo(int at, const std::string& link, int dx = 0, int dy = 0) {
+    return WalkBetween(at, kStartLink, link, dx, dy);
 }
 
 // The new-vessa dialog's class list: the second row (the first is chosen already).
-constexpr const char* kSecondClassRow = "290 241";
+constexpr const char* kSecondClassRow = "290 254";
 inline std::string ChooseSecondClass(int at) {
     return At(at, std::string("click ") + kSecondClassRow);
 }
