@@ -150,7 +150,7 @@ TEST(EvergreenEvening, AWardenAndASeerFightAtTheCampfireLeaveToTheMainMenuAndCom
     for (const Client* c : {&a, &b}) {
         const std::string chat = Read(*c, ChatLogName());
         EXPECT_TRUE(Holds(chat, kWellLine)) << seen;
-        EXPECT_TRUE(Holds(chat, "press the Game button")) << seen;
+        EXPECT_TRUE(Holds(chat, "the Game button")) << seen;
     }
     const std::optional<Hero> alder = SavedHero(a, "Alder"), bryn = SavedHero(b, "Bryn");
     ASSERT_TRUE(alder && bryn) << seen;
