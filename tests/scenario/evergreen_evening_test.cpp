@@ -6,6 +6,8 @@
 // File menu to the main menu, and come back with their vessas.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -34,6 +36,9 @@ constexpr char kFairLine[] = "Lanterns sway over trestle tables.";
 // The Fair's menu: the slots first, Let's Make Pi! third; each game's close box.
 constexpr int kSlotsEntry = 1, kPiEntry = 3;
 constexpr char kSlotsCloseBox[] = "257 12";
+constexpr char kOwnGold[] = "80 560";  // "Acorns: ..." under the HP and MP bars
+constexpr char kThanks[] = "here you are, Alder";
+constexpr int kOfferedGold = 100;  // what the amount box offers first
 // Beside the Warden on the link: three map units east is outside the pointer's reach of it.
 constexpr int kBesideHost = 3;
 // B waits a little north of the link, out of A's way, and steps onto it once A's fight is on; A
@@ -68,12 +73,26 @@ std::string HealAndPlay(int entry, const std::string& game, const std::string& c
            At(kMenuSettleMs + 1500, std::string("click ") + kExitSceneButton);
 }
 
-// Only the host presses Exit: its leaving sends the guest back to the map.
+// After the fight the guest gives the host gold: a click on its gold under the bars asks how much
+// (Enter takes what it offers), and clicks over the ground from the right, where the players stand,
+// give it to the first player met (a click on the own figure does nothing); then it thanks aloud.
+std::string GiveGoldToHost() {
+    std::string s = At(kMenuSettleMs, std::string("click ") + kOwnGold) + WaitForWindow("Amount") +
+                    At(kPaintMs, "key enter");
+    int t = kPaintMs + 500;
+    for (int x = kGroundRight; x >= kGroundLeft; x -= kGroundStep)
+        for (int y = kGroundTop; y <= kGroundBottom; y += kGroundStep, t += kDenseClickMs)
+            s += At(t, "click " + std::to_string(x) + " " + std::to_string(y));
+    return s + Say(t + 500, kThanks);
+}
+
+// Only the host presses Exit, once the guest has given its gold: its leaving sends the guest back
+// to the map.
 std::string LeaveAndComeBack(const Client& c, bool host, const std::string& playing) {
     return WaitInFile(BattleLogName(), kBattleOver) +
-           (host ? WaitInFile(ChatLogName(), kAfterWinLine) +
+           (host ? WaitInFile(ChatLogName(), kAfterWinLine) + WaitInFile(ChatLogName(), kThanks) +
                        At(kMenuSettleMs, std::string("click ") + kExitSceneButton)
-                 : std::string()) +
+                 : GiveGoldToHost()) +
            WaitForCue(c, "map") + playing + WaitForCue(c, "map again") + LeaveWorldScript(kMenuSettleMs) +
            WaitForCue(c, "menu") + Shot(kMenuSettleMs, c.programFolder / "main_menu.png") +
            At(kMenuSettleMs + 500, "click 250 185") + WaitForWindow("Terminal Emulator") +
@@ -130,6 +149,7 @@ TEST(EvergreenEvening, AWardenAndASeerFightAtTheCampfireLeaveToTheMainMenuAndCom
     // B joins A's scene: its actor is in A's table; B opened no scene of its own.
     const std::string hexB = packet_test::Hex8(kSerialB);
     const bool joined = Eventually([&] { return ActorSlotOf(LastActorLines(TraceOf(a)), hexB) >= 0; });
+    const std::optional<Hero> bornA = SavedHero(a, "Alder");
     const bool ended = joined && BothHold(a, b, BattleLogName(), kBattleOver, 2 * kRunLimitMs);
     bool backA = false, backB = false;
     if (ended) {
@@ -156,6 +176,15 @@ TEST(EvergreenEvening, AWardenAndASeerFightAtTheCampfireLeaveToTheMainMenuAndCom
     ASSERT_TRUE(alder && bryn) << seen;
     EXPECT_EQ(alder->classNumber, 1);
     EXPECT_EQ(bryn->classNumber, 2);
+    // B's gold reached A: A has what it was born with, what the fight paid it and B's gift.
+    int earned = 0, xp = 0;
+    const std::string battleA = Read(a, BattleLogName());
+    const std::size_t paid = battleA.find("You earn ");
+    if (paid != std::string::npos)
+        std::sscanf(battleA.c_str() + paid, "You earn %d Acorns and %d exp.", &earned, &xp);
+    ASSERT_TRUE(bornA) << seen;
+    EXPECT_EQ(alder->gold, bornA->gold + earned + kOfferedGold) << seen;
+    EXPECT_EQ(bryn->goldGiven, kOfferedGold) << seen;
     // The Well left both whole, whatever the fight took.
     EXPECT_EQ(alder->hitPoints, alder->maxHitPoints);
     EXPECT_EQ(bryn->hitPoints, bryn->maxHitPoints);
