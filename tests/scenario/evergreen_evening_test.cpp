@@ -41,10 +41,12 @@ constexpr char kThanks[] = "here you are, Alder";
 constexpr int kOfferedGold = 100;  // what the amount box offers first
 // Beside the Warden on the link: three map units east is outside the pointer's reach of it.
 constexpr int kBesideHost = 3;
-// B waits a little north of the link, out of A's way, and steps onto it once A's fight is on; A
-// sets out once B has had the time to get there.
+// B waits a little north of the link, out of A's way, says so, and steps onto the link once A's
+// fight is on; A sets out once it has heard B.
 constexpr int kNorthOfLink = 12;
-constexpr int kBWaitsMs = 9000;
+constexpr char kWaiting[] = "waiting by the fire";
+// B speaks once both legs of its walk there have had the time to end.
+constexpr int kWalkedThereMs = kMenuSettleMs + 2 * kLegMs + 3000;
 
 std::string Seen(const Client& a, const Client& b, const kep_test::KepProcess& kep) {
     return "\n--- A trace\n" + TraceOf(a) + "\n--- B trace\n" + TraceOf(b) + "\n--- A chat\n" +
@@ -129,9 +131,9 @@ TEST(EvergreenEvening, AWardenAndASeerFightAtTheCampfireLeaveToTheMainMenuAndCom
     Client a, b;
     // A hosts once B is on the map; B walks up once A's scene shows.
     const std::string scriptA =
-        PlayNowScript() + PickWorldScript() + IncarnateScript("Alder") +
-        WaitInFile(TraceFile(b), Screen(kWorldMapScreen)) + WalkToOldCampfire(kBWaitsMs) +
-        WaitInTrace(Screen(kSceneScreen)) + SweepGround(kMenuSettleMs, kFightMs) +
+        PlayNowScript() + PickWorldScript() + IncarnateScript("Alder") + WaitInFile(ChatLogName(), kWaiting) +
+        WalkToOldCampfire(kPaintMs) + WaitInTrace(Screen(kSceneScreen)) +
+        SweepGround(kMenuSettleMs, kFightMs) +
         LeaveAndComeBack(a, true, HealAndPlay(kSlotsEntry, "Slots", kSlotsCloseBox, 0));
     NewVessaSteps seer;
     seer.afterName = ChooseSecondClass(kPaintMs + 350);
@@ -139,8 +141,9 @@ TEST(EvergreenEvening, AWardenAndASeerFightAtTheCampfireLeaveToTheMainMenuAndCom
         PlayNowScript(WaitInFile(TraceFile(a), Screen(kStoryScreen))) + PickWorldScript() +
         IncarnateScript("Bryn", kMenuSettleMs, {}, seer) +
         WalkFromStartTo(kMenuSettleMs, kCampfire, kBesideHost, -kNorthOfLink) +
-        WaitInFile(TraceFile(a), Screen(kSceneScreen)) + WalkBy(kPaintMs, 0, kNorthOfLink) +
-        WaitInTrace(Screen(kSceneScreen)) + SweepGround(kMenuSettleMs, kFightMs) +
+        Say(kWalkedThereMs, kWaiting) + WaitInFile(TraceFile(a), Screen(kSceneScreen)) +
+        WalkBy(kPaintMs, 0, kNorthOfLink) + WaitInTrace(Screen(kSceneScreen)) +
+        SweepGround(kMenuSettleMs, kFightMs) +
         LeaveAndComeBack(b, false, HealAndPlay(kPiEntry, "Let's Make Pi!", kPiCloseBox, 3000));
     Launch(a, kSerialA, scriptA, kep.Port(), kTraceDispatch, kLogSettings);
     Launch(b, kSerialB, scriptB, kep.Port(), kTraceDispatch, kLogSettings);

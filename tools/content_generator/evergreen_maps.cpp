@@ -256,7 +256,7 @@ bool MakeLinksAndPlacements(const std::string& maps) {
             {1, 180, 140, kLinkToScene, 1, 2, 1, "glade", "The Mossy Glade", "", 0, 0, 0, 0, 1},
             {2, 520, 120, kLinkToLink, 0, 0, 2, "", "Trail to the Deepwood", "#nochange", 1, 0, 0, 0, 2},
             {3, 480, 380, kLinkToLink, 0, 3, 3, "", "Reed Ferry to the Mire", "", 2, 2, 2, 21, 2},
-            {4, 260, 330, kLinkToSharedScene, 1, -4, 6, "glade", "Old Campfire", "#silence", 0, 0, 0, 0, 3},
+            {4, 260, 330, kLinkToSharedScene, 10, -4, 6, "glade", "Old Campfire", "#silence", 0, 0, 0, 0, 3},
             {11, 100, 400, kLinkToLink, 0, 0, 1, "", "Gate to the Thornring", "", 3, 0, 0, 0, 0},
             {8, 280, 240, kLinkToScene, 20, 1, 1, "", "The Vale Market", "", 0, 0, 0, 0, 0},
             {9, 360, 300, kLinkToScene, 8, 1, 5, "", "The Greenhollow Well", "", 0, 0, 0, 0, 0},
