@@ -32,6 +32,8 @@
 
 namespace {
 
+constexpr const char* kWorldlessTitle = "Morvane";
+
 constexpr int kMissionsPanelMode = 1;
 constexpr int kHotKeyPopupOption = 0;  // the other one that acts at once is the hot-key strip
 constexpr int kNewWorldsSearchKind = 1;
@@ -249,6 +251,12 @@ bool RunFrameCommand(CMainFrame& frame, int id) {
             return true;
         case kCmdLeaveWorld:
             QuitGame(1);
+            // A quiet quit stops on the network choice, which has nothing to press once the
+            // session is closed: the player is back on the main menu, under the bare title.
+            if (CVessasView* view = frame.View(); view && ViewMode() == kModeNetworkChoice) {
+                view->SetGameMode(kModeMainMenu);
+                frame.SetWindowText(kWorldlessTitle);
+            }
             return true;
         case kCmdWorldEditor:
             StartWorldEditor(frame);

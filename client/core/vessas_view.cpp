@@ -5,12 +5,12 @@
 #include <initializer_list>
 #include <string>
 
+#include "community/guild_script.h"
+#include "community/roster_menu.h"
 #include "core/app_state.h"
 #include "core/frame_services.h"
 #include "core/game_messages.h"
 #include "core/main_frame.h"
-#include "community/guild_script.h"
-#include "community/roster_menu.h"
 #include "core/trace_log.h"
 #include "frontend/new_vessa_dlg.h"
 #include "frontend/shadow_text.h"
@@ -187,42 +187,40 @@ CVessasView::~CVessasView() {
 const platform::MessageMap& CVessasView::GetMessageMap() const {
     using namespace platform;
     using V = CVessasView;
-    static const MessageMap map{&Window::GetMessageMap(),
-                                {
-                                    OnMessage(WM_CREATE, &V::OnCreate),
-                                    OnMessage(WM_DESTROY, &V::OnDestroy),
-                                    OnMessage(WM_SIZE, &V::OnSize),
-                                    OnMessage(WM_ERASEBKGND, &V::OnEraseBkgnd),
-                                    OnMessage(WM_PAINT, &V::OnPaint),
-                                    OnMessage(WM_LBUTTONDOWN, &V::OnLButtonDown),
-                                    OnMessage(WM_LBUTTONUP, &V::OnLButtonUp),
-                                    OnMessage(kMsgViewPlayNow, &V::OnPlayNow),
-                                    OnMessage(kMsgViewHelp, &V::OnHelpFile),
-                                    OnMessage(kMsgLeave, &V::OnDepart),
-                                    OnMessage(kMsgWorldPageUp, &V::OnWorldListUp),
-                                    OnMessage(kMsgWorldPageDown, &V::OnWorldListDown),
-                                    OnMessage(kMsgWorldChosen, &V::OnWorldListClick),
-                                    OnMessage(kMsgShowWebPage, &V::OnShowWebPageMessage),
-                                    OnMessage(WM_MOUSEMOVE, &V::OnMouseMove),
-                                    OnMessage(WM_DRAWITEM, &V::OnDrawItem),
-                                    OnMessage(kMsgFormPostResult, &V::OnFormPostResult),
-                                    OnMessage(kMsgGuildFormResults, &V::OnFormResults),
-                                    OnMessage(WM_NOTIFY, &V::OnNotify),
-                                    OnCommandRange(kCmdMutePlayer, kCmdMutePlayer, &V::OnPlayerMenuCommand),
-                                    OnCommandRange(kCmdViewDiaryPage, kCmdViewDiaryPage, &V::OnPlayerMenuCommand),
-                                    OnCommandRange(kCmdWhisperTo, kCmdLastBuddyIcon, &V::OnPlayerMenuCommand),
-                                    OnCommandRange(kCmdMenuNothing, kCmdMenuNothing, &V::OnPlayerMenuCommand),
-                                    OnCommandRange(kCmdCensorSkin, kCmdCensorSkin, &V::OnPlayerMenuCommand),
-                                    OnCommandRange(kCmdStartIm, kCmdPkAttack, &V::OnPlayerMenuCommand),
-                                    OnCommandRange(kCmdReadAboutGuild, kCmdPetitionGuild, &V::OnPlayerMenuCommand),
-                                    OnCommandRange(kCmdDiaryDeleteEntry, kCmdDiaryDeleteEntry,
-                                                   &V::OnPlayerMenuCommand),
-                                    OnCommandRange(kCmdDiaryPrune, kCmdDiaryPrune, &V::OnPlayerMenuCommand),
-                                    OnCommandRange(kCmdMakeTacticsPlayerBot, kCmdMakeTacticsPlayerBot,
-                                                   &V::OnPlayerMenuCommand),
-                                    OnCommandRange(kCmdFirstFormationPiece, kCmdLastFormationPiece,
-                                                   &V::OnPlayerMenuCommand),
-                                }};
+    static const MessageMap map{
+        &Window::GetMessageMap(),
+        {
+            OnMessage(WM_CREATE, &V::OnCreate),
+            OnMessage(WM_DESTROY, &V::OnDestroy),
+            OnMessage(WM_SIZE, &V::OnSize),
+            OnMessage(WM_ERASEBKGND, &V::OnEraseBkgnd),
+            OnMessage(WM_PAINT, &V::OnPaint),
+            OnMessage(WM_LBUTTONDOWN, &V::OnLButtonDown),
+            OnMessage(WM_LBUTTONUP, &V::OnLButtonUp),
+            OnMessage(kMsgViewPlayNow, &V::OnPlayNow),
+            OnMessage(kMsgViewHelp, &V::OnHelpFile),
+            OnMessage(kMsgLeave, &V::OnDepart),
+            OnMessage(kMsgWorldPageUp, &V::OnWorldListUp),
+            OnMessage(kMsgWorldPageDown, &V::OnWorldListDown),
+            OnMessage(kMsgWorldChosen, &V::OnWorldListClick),
+            OnMessage(kMsgShowWebPage, &V::OnShowWebPageMessage),
+            OnMessage(WM_MOUSEMOVE, &V::OnMouseMove),
+            OnMessage(WM_DRAWITEM, &V::OnDrawItem),
+            OnMessage(kMsgFormPostResult, &V::OnFormPostResult),
+            OnMessage(kMsgGuildFormResults, &V::OnFormResults),
+            OnMessage(WM_NOTIFY, &V::OnNotify),
+            OnCommandRange(kCmdMutePlayer, kCmdMutePlayer, &V::OnPlayerMenuCommand),
+            OnCommandRange(kCmdViewDiaryPage, kCmdViewDiaryPage, &V::OnPlayerMenuCommand),
+            OnCommandRange(kCmdWhisperTo, kCmdLastBuddyIcon, &V::OnPlayerMenuCommand),
+            OnCommandRange(kCmdMenuNothing, kCmdMenuNothing, &V::OnPlayerMenuCommand),
+            OnCommandRange(kCmdCensorSkin, kCmdCensorSkin, &V::OnPlayerMenuCommand),
+            OnCommandRange(kCmdStartIm, kCmdPkAttack, &V::OnPlayerMenuCommand),
+            OnCommandRange(kCmdReadAboutGuild, kCmdPetitionGuild, &V::OnPlayerMenuCommand),
+            OnCommandRange(kCmdDiaryDeleteEntry, kCmdDiaryDeleteEntry, &V::OnPlayerMenuCommand),
+            OnCommandRange(kCmdDiaryPrune, kCmdDiaryPrune, &V::OnPlayerMenuCommand),
+            OnCommandRange(kCmdMakeTacticsPlayerBot, kCmdMakeTacticsPlayerBot, &V::OnPlayerMenuCommand),
+            OnCommandRange(kCmdFirstFormationPiece, kCmdLastFormationPiece, &V::OnPlayerMenuCommand),
+        }};
     return map;
 }
 
@@ -245,8 +243,8 @@ int CVessasView::OnCreate(platform::CreateStruct*) {
     missions_.CreateModeless(this);
     // The roster stays hidden until a world screen's tab shows it.
     if (rosterList_.CreateEx(0, "",
-                             kHiddenChild | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_SORTASCENDING |
-                                 LVS_OWNERDRAWFIXED,
+                             kHiddenChild | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS |
+                                 LVS_SORTASCENDING | LVS_OWNERDRAWFIXED,
                              {}, this, kRosterListId)) {
         rosterList_.SetImageList(StatusIconList(), LVSIL_SMALL);
         rosterList_.SetImageList(BuddyIconList(), LVSIL_STATE);
@@ -542,9 +540,10 @@ void CVessasView::PaintStory(platform::DeviceContext& dc) {
     CDIB* picture = CurrentWorldMapPicture();
     if (!IsWorldLoaded() || !picture || !picture->IsLoaded()) return;
     platform::Rect client = GetClientRect();
-    std::uint32_t elapsed = std::min(platform::clock::TickCount() - storyStart_, kStoryZoomMs);
-    platform::Rect source =
-        StoryZoomRect(picture->GetWidth(), picture->GetHeight(), client.Width(), client.Height(), elapsed);
+    // The zoom stops after its ten seconds; the text keeps rising until its last line is gone.
+    const std::uint32_t elapsed = platform::clock::TickCount() - storyStart_;
+    platform::Rect source = StoryZoomRect(picture->GetWidth(), picture->GetHeight(), client.Width(),
+                                          client.Height(), std::min(elapsed, kStoryZoomMs));
     ResizeWorkDibs();
     if (source != lastStoryRect_) {
         lastStoryRect_ = source;

@@ -161,6 +161,7 @@ inline std::string PassStoryScript(int storyMs = kMenuSettleMs) {
 struct NewVessaSteps {
     std::string beforeDraws;
     std::string withSkinDialog;
+    std::string afterName;  // once the name is typed, before OK (another class, say)
 };
 
 // From the world's story to the map: a new vessa of the first class named name, not a
@@ -171,8 +172,8 @@ inline std::string IncarnateScript(const std::string& name, int storyMs = kMenuS
     return PassStoryScript(storyMs) + WaitInTrace(Screen(kVessaPickScreen)) +
            At(kMenuSettleMs, "click 660 540") +  // "New Vessa"
            WaitForWindow("Select a name for your new vessa") + At(kPaintMs, "click 290 186") +
-           At(kPaintMs + 200, "text \"" + name + "\"") + At(kPaintMs + 500, "click 503 401") +
-           WaitForWindow("Review Your PK Choice") + steps.beforeDraws +
+           At(kPaintMs + 200, "text \"" + name + "\"") + steps.afterName +
+           At(kPaintMs + 500, "click 503 401") + WaitForWindow("Review Your PK Choice") + steps.beforeDraws +
            At(kPaintMs, "click 467 413") +                                    // "Yes"
            WaitForWindow("Ability Points") + At(kPaintMs, "click 395 410") +  // OK
            WaitForWindow("Ability Points Not Used") + steps.beforeDraws +

@@ -1,6 +1,7 @@
 // The world "evergreen"'s maps: each map's picture (JPEG), its terrain mask (a quarter-size 8-bit
 // BMP whose pixel values are terrain numbers), its links and monster placements, and the objects
 // picture with its object records.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -139,6 +140,97 @@ bool SavePlacements(const std::string& path, int seed, std::initializer_list<Pla
     return SaveMonsterPlacements(path) == 1;
 }
 
+// Each object picture says what its link is: a signpost, a tree, a boat, a fire, a stall, a well...
+// Index 0 is the picture's transparent colour.
+struct Cell {
+    CDIB& dib;
+    int left, top;
+    void Dot(int x, int y, std::uint8_t colour) {
+        if (x >= 0 && y >= 0 && x < kObjectSide && y < kObjectSide) dib.Row(top + y)[left + x] = colour;
+    }
+    void Box(int x0, int y0, int x1, int y1, std::uint8_t colour) {
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) Dot(x, y, colour);
+    }
+    void Disc(int cx, int cy, int rx, int ry, std::uint8_t colour) {
+        for (int y = cy - ry; y <= cy + ry; ++y)
+            for (int x = cx - rx; x <= cx + rx; ++x)
+                if ((x - cx) * (x - cx) * ry * ry + (y - cy) * (y - cy) * rx * rx <= rx * rx * ry * ry)
+                    Dot(x, y, colour);
+    }
+    // A triangle standing on its base: apex (cx, top), base from cx - half to cx + half at bottom.
+    void Peak(int cx, int y0, int half, int y1, std::uint8_t colour) {
+        for (int y = y0; y < y1; ++y) {
+            const int w = half * (y - y0) / std::max(1, y1 - y0);
+            for (int x = cx - w; x <= cx + w; ++x) Dot(x, y, colour);
+        }
+    }
+};
+
+void DrawObject(CDIB& dib, int object, int left, int top) {
+    using content::Index;
+    Cell c{dib, left, top};
+    const std::uint8_t wood = Index(120, 80, 40), dark = Index(70, 45, 20), stone = Index(150, 150, 140),
+                       water = Index(60, 120, 220), leaf = Index(40, 150, 50), flame = Index(250, 140, 30),
+                       glow = Index(255, 230, 90), white = Index(235, 235, 225), red = Index(190, 40, 30);
+    switch (object) {
+        case 0:  // crossroads: a signpost
+            c.Box(15, 6, 18, 30, wood), c.Box(5, 8, 27, 13, dark), c.Box(8, 15, 26, 19, dark);
+            break;
+        case 1:  // glade: a tree
+            c.Box(14, 18, 18, 30, wood), c.Disc(16, 12, 11, 10, leaf);
+            break;
+        case 2:  // trail: stepping stones to the edge of the map
+            for (int k = 0; k < 4; ++k) c.Disc(6 + 7 * k, 26 - 6 * k, 3, 2, stone);
+            c.Peak(27, 2, 4, 9, white);
+            break;
+        case 3:  // ferry: a boat on the water
+            c.Disc(16, 25, 14, 4, water), c.Box(6, 18, 26, 23, wood), c.Box(15, 5, 17, 18, dark),
+                c.Peak(19, 6, 6, 16, white);
+            break;
+        case 4:  // campfire: flames over logs
+            c.Box(6, 25, 26, 29, dark), c.Peak(16, 6, 9, 25, flame), c.Peak(16, 13, 4, 25, glow);
+            break;
+        case 5:  // hall: a long house with a roof
+            c.Peak(16, 3, 15, 14, red), c.Box(4, 14, 28, 30, wood), c.Box(13, 20, 19, 30, dark);
+            break;
+        case 6:  // stones: a ring of standing stones
+            c.Box(4, 10, 9, 28, stone), c.Box(13, 6, 19, 28, stone), c.Box(23, 10, 28, 28, stone);
+            break;
+        case 7:  // bridge: an arch over water
+            c.Box(0, 24, 32, 30, water), c.Box(2, 12, 30, 17, stone), c.Box(2, 17, 7, 26, stone),
+                c.Box(25, 17, 30, 26, stone);
+            break;
+        case 8:  // hut: a market stall with an awning
+            c.Box(4, 8, 28, 13, red), c.Box(4, 13, 28, 16, white), c.Box(6, 16, 9, 30, wood),
+                c.Box(23, 16, 26, 30, wood), c.Box(6, 22, 26, 25, wood);
+            break;
+        case 9:  // well: a stone ring round water, under a roof
+            c.Peak(16, 2, 12, 10, red), c.Box(6, 10, 8, 20, wood), c.Box(24, 10, 26, 20, wood),
+                c.Disc(16, 24, 12, 6, stone), c.Disc(16, 24, 8, 3, water);
+            break;
+        case 10:  // shrine: a white pillar with a glow
+            c.Disc(16, 8, 6, 6, glow), c.Box(12, 12, 20, 30, white);
+            break;
+        case 11:  // gate: two posts and a bar
+            c.Box(4, 6, 9, 30, wood), c.Box(23, 6, 28, 30, wood), c.Box(4, 8, 28, 12, dark);
+            break;
+        case 12:  // stump
+            c.Box(8, 14, 24, 28, wood), c.Disc(16, 14, 8, 3, Index(200, 160, 100));
+            break;
+        case 13:  // pool
+            c.Disc(16, 18, 14, 9, water), c.Disc(12, 16, 4, 2, white);
+            break;
+        case 14:  // cairn: stones piled up
+            c.Disc(16, 26, 12, 4, stone), c.Disc(16, 19, 9, 4, stone), c.Disc(16, 12, 6, 4, stone),
+                c.Disc(16, 6, 3, 3, stone);
+            break;
+        default:  // lantern: a light on a pole
+            c.Box(15, 10, 17, 30, dark), c.Disc(16, 9, 8, 8, glow), c.Disc(16, 9, 4, 4, flame);
+            break;
+    }
+}
+
 bool SaveObjects(const std::string& path) {
     static const char* names[kObjectCount] = {"crossroads", "glade",  "trail", "ferry",  "campfire", "hall",
                                               "stones",     "bridge", "hut",   "well",   "shrine",   "gate",
@@ -164,9 +256,11 @@ bool MakeLinksAndPlacements(const std::string& maps) {
             {1, 180, 140, kLinkToScene, 1, 2, 1, "glade", "The Mossy Glade", "", 0, 0, 0, 0, 1},
             {2, 520, 120, kLinkToLink, 0, 0, 2, "", "Trail to the Deepwood", "#nochange", 1, 0, 0, 0, 2},
             {3, 480, 380, kLinkToLink, 0, 3, 3, "", "Reed Ferry to the Mire", "", 2, 2, 2, 21, 2},
-            {4, 260, 330, kLinkToSharedScene, 1, -4, 6, "glade", "Old Campfire", "#silence", 0, 0, 0, 0, 3},
+            {4, 260, 330, kLinkToSharedScene, 10, -4, 6, "glade", "Old Campfire", "#silence", 0, 0, 0, 0, 3},
             {11, 100, 400, kLinkToLink, 0, 0, 1, "", "Gate to the Thornring", "", 3, 0, 0, 0, 0},
             {8, 280, 240, kLinkToScene, 20, 1, 1, "", "The Vale Market", "", 0, 0, 0, 0, 0},
+            {9, 360, 300, kLinkToScene, 8, 1, 5, "", "The Greenhollow Well", "", 0, 0, 0, 0, 0},
+            {15, 440, 330, kLinkToScene, 9, 1, 6, "", "The Lantern Fair", "", 0, 0, 0, 0, 0},
         });
     const bool deepwood =
         SaveLinks(maps + "deepwood.obl", 2,
@@ -227,10 +321,8 @@ bool MakeEvergreenMaps(const std::string& gameDir) {
         if (!MakeMap(maps, look)) return false;
     CDIB objects;
     if (!objects.Create(256, 64, 0, GamePalettePointer())) return false;
-    for (int y = 0; y < 64; ++y)
-        for (int x = 0; x < 256; ++x)
-            if ((x % 32 - 16) * (x % 32 - 16) + (y % 32 - 16) * (y % 32 - 16) < 150)
-                objects.Row(y)[x] = content::Index(90 + x / 4, 60, 30);
+    for (int i = 0; i < kObjectCount; ++i)
+        DrawObject(objects, i, (i % kObjectColumns) * kObjectSide, (i / kObjectColumns) * kObjectSide);
     return objects.Save(maps + "objects.bmp", kDibFormatBmp) == 1 && MakeLinksAndPlacements(maps);
 }
 

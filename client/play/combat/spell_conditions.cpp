@@ -10,8 +10,12 @@
 #include "play/combat/progression.h"
 #include "play/play_rules.h"
 #include "play/play_windows.h"
+#include "play/scene/scene_effects.h"
+#include "play/scene/scene_session.h"
+#include "play/script/scene_script.h"
 #include "session/packet_scene.h"
 #include "session/session_services.h"
+#include "world/fixed_text.h"
 #include "world/game_tables.h"
 
 namespace {
@@ -21,6 +25,7 @@ constexpr platform::Colour kAidColour = platform::Rgb(200, 200, 255);
 constexpr int kItemKindPotion = 0;
 constexpr int kItemKindAntidote = 1;
 constexpr int kItemKindAbilities = 105;
+constexpr int kItemKindWebLink = 201;
 constexpr int kMaxAbility = 255;
 constexpr const char* kAbilityNames[] = {"Strength", "Wisdom", "Stamina", "Agility", "Dexterity"};
 constexpr const char* kAbilityWords[] = {"strength", "wisdom", "stamina", "agility", "dexterity"};
@@ -124,6 +129,19 @@ int UseItemOnHero(Hero& hero, int item, int& kind, std::string& text) {
         text = line;
         if (&hero == HeroTable()) PostLevelUpPoints(it.abilityPoints);
         AbilityChangeMessage(hero, it.kind, it.abilityPoints);
+    } else if (it.kind == kItemKindTicket) {
+        kind = 2;
+        if (&hero != HeroTable()) {
+            text = "Nothing Happens";
+        } else if (TheSceneSession().pkKind == kPkAttacker || TheSceneSession().pkKind == kPkAttacked) {
+            text = "Travel Failed";
+        } else {
+            text = "Travel";
+            const bool toScene = it.ticketType == 1;
+            TravelByTicket(toScene, it.ticketScene, it.ticketLink, !toScene && it.ticketDropIn != 0);
+        }
+    } else if (it.kind == kItemKindWebLink) {
+        if (&hero == HeroTable()) ShowSceneHtml(FixedText(it.sound));
     } else {
         return 0;
     }

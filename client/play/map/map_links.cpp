@@ -156,7 +156,11 @@ std::uint32_t CheckEncounter(int x, int y, int& n, bool moving) {
         bool join = false;
         if (h.map == local.map && local.speed == 0 &&
             (!h.partyPreference || h.playerKiller || GetCurrentMapFlags(kMapAnyoneJoins))) {
-            const bool qualifies = (h.serial == view.joinTarget && near) || h.serial == view.attackTarget;
+            // Standing on a shared link where another camps joins that camp, clicked on or not.
+            const bool onSharedLink = near && s.linkUnderfoot >= 0 &&
+                                      TheMapLinks()[std::size_t(s.linkUnderfoot)].kind == kLinkToSharedScene;
+            const bool qualifies =
+                (h.serial == view.joinTarget && near) || h.serial == view.attackTarget || onSharedLink;
             if (qualifies && (h.hostedScene == 1 || h.hostedScene == kFightScene ||
                               (h.hostedScene > 0 && IsNearestLinkShared())))
                 join = true;

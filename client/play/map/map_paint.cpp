@@ -154,6 +154,12 @@ void MarkNearbyHeroes(const platform::Rect& visible) {
     }
 }
 
+// A Hero on the own map inside the visible rectangle (ghosts count though they may not be drawn).
+bool DrawnOnMap(const Hero& h, const Hero& local, const platform::Rect& visible) {
+    return h.state > 0 && h.state != kHeroBetweenVessas && h.map == local.map &&
+           visible.Contains({h.x >> kPositionShift, h.y >> kPositionShift});
+}
+
 }  // namespace
 
 void DrawMapLinksAndHeroes(CDIB& target, const platform::Rect& visible, int viewMode) {
@@ -187,17 +193,12 @@ void DrawMapLinksAndHeroes(CDIB& target, const platform::Rect& visible, int view
 
     Hero* heroes = HeroTable();
     if (heroes == nullptr) return;
-    view.hoveredSlot = -1;
-    int bestScore = 0;
-    int hoverX = 0, hoverY = 0;
     const Hero& local = heroes[0];
     const std::uint32_t now = platform::clock::TickCount();
     for (int slot = 0; slot < kHeroSlots; ++slot) {
         Hero& h = heroes[slot];
-        if (h.state <= 0 || h.state == kHeroBetweenVessas || h.map != local.map) continue;
-        const int mx = h.x >> kPositionShift, my = h.y >> kPositionShift;
-        if (!visible.Contains({mx, my})) continue;
-        const int sx = ScreenX(mx), sy = ScreenY(my);
+        if (!DrawnOnMap(h, local, visible)) continue;
+        const int sx = ScreenX(h.x >> kPositionShift), sy = ScreenY(h.y >> kPositionShift);
         const bool dim = (h.worldCrc != 0 && h.worldCrc != WorldCrc()) ||
                          (h.partyPreference && h.serial != local.partyLeaderSerial);
         LoadHeroSkin(h);
@@ -224,20 +225,33 @@ void DrawMapLinksAndHeroes(CDIB& target, const platform::Rect& visible, int view
             }
             if (drawn) DrawActorSprite(target, h, sx, sy, h.facing, bob, effect, dim);
         }
-        if (std::abs(sx - view.lastMouseX) < kHoverDx &&
-            std::abs(sy - view.lastMouseY - kHoverLift) < kHoverDy) {
-            const int score = std::abs(sx - view.lastMouseX) + std::abs(sy - view.lastMouseY);
-            if (view.hoveredSlot < 0 || score < bestScore) {
-                view.hoveredSlot = slot;
-                bestScore = score;
-                hoverX = sx;
-                hoverY = sy;
-            }
+    }
+    view.hoveredSlot = HeroAtScreenPoint(visible, view.lastMouseX, view.lastMouseY);
+    if (view.hoveredSlot >= 0) {
+        const Hero& h = heroes[view.hoveredSlot];
+        const int hoverX = ScreenX(h.x >> kPositionShift), hoverY = ScreenY(h.y >> kPositionShift);
+        Text(target, FixedText(h.name), {hoverX + 20, hoverY - 40, hoverX + 150, hoverY - 20}, 110,
+             "Tempus Sans ITC", kYellow);
+    }
+}
+
+int HeroAtScreenPoint(const platform::Rect& visible, int x, int y) {
+    const Hero* heroes = HeroTable();
+    if (heroes == nullptr) return -1;
+    int found = -1;
+    int bestScore = 0;
+    for (int slot = 0; slot < kHeroSlots; ++slot) {
+        const Hero& h = heroes[slot];
+        if (!DrawnOnMap(h, heroes[0], visible)) continue;
+        const int sx = ScreenX(h.x >> kPositionShift), sy = ScreenY(h.y >> kPositionShift);
+        if (std::abs(sx - x) >= kHoverDx || std::abs(sy - y - kHoverLift) >= kHoverDy) continue;
+        const int score = std::abs(sx - x) + std::abs(sy - y);
+        if (found < 0 || score < bestScore) {
+            found = slot;
+            bestScore = score;
         }
     }
-    if (view.hoveredSlot >= 0)
-        Text(target, FixedText(heroes[view.hoveredSlot].name),
-             {hoverX + 20, hoverY - 40, hoverX + 150, hoverY - 20}, 110, "Tempus Sans ITC", kYellow);
+    return found;
 }
 
 void DrawTerrainOverlay(CDIB& target) {

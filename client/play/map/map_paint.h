@@ -14,6 +14,8 @@ class DeviceContext;
 
 // visible: the visible map rectangle in map units.
 void DrawMapLinksAndHeroes(CDIB& target, const platform::Rect& visible, int viewMode);
+// The Hero slot hovered at client point (x, y) of the map pane, -1 for none.
+int HeroAtScreenPoint(const platform::Rect& visible, int x, int y);
 void DrawTerrainOverlay(CDIB& target);
 void DrawWayPointOverlay(CDIB& target);
 void DrawMonsterPlacements(CDIB& target, const platform::Rect& client, int camX, int camY, int radar);

@@ -8,8 +8,8 @@
 #include "editor/object_editor_dialog.h"
 #include "hero/hero_table.h"
 #include "hero/vessa_choice.h"
-#include "minigames/tactics/tactics_download.h"
 #include "image/game_palette.h"
+#include "minigames/tactics/tactics_download.h"
 #include "platform/clock.h"
 #include "platform/window_dc.h"
 #include "play/combat/fight_deaths.h"
@@ -273,6 +273,16 @@ void CMapWnd::OnPaint() {
     }
 }
 
+void CMapWnd::HoverAt(platform::Point p) {
+    // The Hero under the pointer now, though no paint has come since the pointer got there.
+    MapViewState& view = TheMapView();
+    const platform::Rect client = GetClientRect();
+    view.hoveredSlot =
+        HeroAtScreenPoint({view.left, view.top, view.left + client.Width() / kScreenPixelsPerUnit,
+                           view.top + client.Height() / kScreenPixelsPerUnit},
+                          p.x, p.y);
+}
+
 void CMapWnd::WalkClick(platform::Point p) {
     const MapPoint m = ClientToMap(p.x, p.y);
     if (!IsCellWalkable(m.x, m.y)) return;
@@ -282,6 +292,7 @@ void CMapWnd::WalkClick(platform::Point p) {
     PlaySoundByName("walk.wav");
     WalkCharacterTo(kLocalHeroSlot, std::max(0, m.x) << kPositionShift, std::max(0, m.y) << kPositionShift,
                     speed);
+    HoverAt(p);
     Hero* heroes = HeroTable();
     if (heroes && view.hoveredSlot >= 0 && view.hoveredSlot < kHeroSlots) {
         const Hero& hovered = heroes[view.hoveredSlot];
@@ -430,6 +441,7 @@ void CMapWnd::OnRButtonDown(std::uint32_t keys, platform::Point p) {
     const int mode = ViewMode();
     const MapViewState& view = TheMapView();
     if (mode == kModeWorldMap) {
+        HoverAt(p);
         const Hero* hovered =
             view.hoveredSlot >= 0 && view.hoveredSlot < kHeroSlots ? &HeroTable()[view.hoveredSlot] : nullptr;
         if (hovered != nullptr && hovered->state >= 1) BuildPlayerMenu(hovered->serial, {}, nullptr);

@@ -29,6 +29,7 @@ public:
     // Paints the world map into the off-screen image; false when nothing could be painted.
     bool PaintWorldMap();
     // The world map's left click: walk there, and join the hovered Hero's host on arrival.
+    void HoverAt(platform::Point p);
     void WalkClick(platform::Point p);
 
 private:

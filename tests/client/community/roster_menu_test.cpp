@@ -228,7 +228,11 @@ TEST_F(RosterTest, ARightClickOnAHoveredPlayerOfTheWorldMapOpensTheirMenu) {
         if (platform::IsMenuTracking()) shown.push_back(ThePlayerMenu().name);
         platform::EndMenu();
     });
-    TheMapView().hoveredSlot = FindHeroBySerNum(kBran);
+    // Bran stands where the click lands (a map unit is four pixels of the pane).
+    Hero& bran = HeroTable()[FindHeroBySerNum(kBran)];
+    bran.map = HeroTable()[0].map;
+    bran.x = (TheMapView().left + 10) << 8;
+    bran.y = (TheMapView().top + 10) << 8;
     map.SendMessage(platform::WM_RBUTTONDOWN, platform::MK_RBUTTON, platform::MakeLParam(40, 40));
     EXPECT_EQ(shown, std::vector<std::string>{"Bran"});
     EXPECT_EQ(ThePlayerMenu().serial, kBran);

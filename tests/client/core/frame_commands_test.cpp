@@ -295,6 +295,19 @@ TEST_F(FrameCommands, TheBookOfOptionsShowsTheHotKeysAtOnceInAScene) {
     view.LeaveScene(true);
 }
 
+// "Leave this world" asks nothing, says good-bye to the others and ends on the main menu, whose
+// buttons lead back in, under a title that names no vessa any more.
+TEST_F(FrameCommands, LeavingTheWorldEndsOnTheMainMenuUnderTheBareTitle) {
+    SetIncarnated(true);
+    MainView()->SetGameMode(kModeWorldMap);
+    frame->SetWindowText("Morvane - Greenhollow Vale - as Ysolde, VESSA 1 - 0:01:00");
+    EXPECT_TRUE(Command(kCmdLeaveWorld).empty());
+    EXPECT_EQ(ViewMode(), kModeMainMenu);
+    EXPECT_EQ(frame->GetWindowText(), "Morvane");
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.back()[3], '5') << "the good-bye";
+}
+
 TEST_F(FrameCommands, SendSkinsTellsTheOthersAtOnce) {
     Prefs().sendSkins = 1;
     Command(kCmdSendSkins);

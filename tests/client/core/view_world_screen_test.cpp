@@ -2,6 +2,7 @@
 // mini-map's repaints, its pointer and icons, clicks on it, and the main menu forgetting the world.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -13,6 +14,7 @@
 #include "platform/desktop.h"
 #include "platform/null_backend.h"
 #include "platform/window_dc.h"
+#include "play/map/map_records.h"
 #include "play/map/map_state.h"
 #include "play/map/map_window.h"
 #include "play/scene/scene_cache.h"
@@ -20,6 +22,7 @@
 #include "sound/music.h"
 #include "sound/sound_tables.h"
 #include "spine_fixture.h"
+#include "world/fixed_text.h"
 #include "world/game_tables.h"
 #include "world/world_crc.h"
 #include "world/world_loader.h"
@@ -59,12 +62,14 @@ protected:
         const platform::Surface& desktop = platform::DesktopSurface();
         platform::Surface out(area.Width(), area.Height(), platform::Surface::Format::kRgb32);
         for (int y = 0; y < area.Height(); ++y)
-            for (int x = 0; x < area.Width(); ++x) out.Row32(y)[x] = desktop.Row32(area.top + y)[area.left + x];
+            for (int x = 0; x < area.Width(); ++x)
+                out.Row32(y)[x] = desktop.Row32(area.top + y)[area.left + x];
         return out;
     }
     // The mini-map as the desktop shows it.
     platform::Surface MiniMapOnScreen() {
-        const platform::Point origin = view->ClientToScreen(platform::Point{view->Layout().miniMap.left, view->Layout().miniMap.top});
+        const platform::Point origin =
+            view->ClientToScreen(platform::Point{view->Layout().miniMap.left, view->Layout().miniMap.top});
         return OnScreen({origin.x, origin.y, origin.x + kMiniMapSide, origin.y + kMiniMapSide});
     }
     static bool Red(const platform::Surface& s, int x, int y) {
@@ -79,7 +84,8 @@ protected:
         return true;
     }
     platform::Point MiniMapPoint(int x, int y) {
-        return view->ClientToScreen(platform::Point{view->Layout().miniMap.left + x, view->Layout().miniMap.top + y});
+        return view->ClientToScreen(
+            platform::Point{view->Layout().miniMap.left + x, view->Layout().miniMap.top + y});
     }
     void Click(platform::Point screen) {
         platform::null_backend::InjectMouse(platform::null_backend::MouseAction::kLeftDown, screen);
@@ -200,11 +206,12 @@ TEST_F(WorldScreen, MiniMapPicture) {
     SmallTables().maps[0].flags |= 8 | 1;
     view->SetGameMode(kModeWorldMap);
     Tick();
-    EXPECT_EQ(test_support::CompareSurfaceWithGolden("client/core/golden/world_mini_map.png", MiniMapOnScreen()), 0);
+    EXPECT_EQ(
+        test_support::CompareSurfaceWithGolden("client/core/golden/world_mini_map.png", MiniMapOnScreen()),
+        0);
 }
 
 }  // namespace
-
 
 namespace {
 
@@ -216,7 +223,8 @@ TEST_F(WorldScreen, MapPaneShowsTheMapAroundTheVessa) {
     ASSERT_EQ(LoadWorld("evergreen", 0, 1), 1);
     const WorldState& world = TheWorldState();
     CMapWnd& pane = TheTopView()->MapWindow();
-    ASSERT_GT(world.mapWidth, pane.GetClientRect().Width() / kScreenPixelsPerUnit) << "a map wider than the pane";
+    ASSERT_GT(world.mapWidth, pane.GetClientRect().Width() / kScreenPixelsPerUnit)
+        << "a map wider than the pane";
     const struct {
         const char* where;
         int x, y;  // map units
@@ -236,9 +244,75 @@ TEST_F(WorldScreen, MapPaneShowsTheMapAroundTheVessa) {
         me.y = c.y << 8;
         Tick();
         EXPECT_EQ(TheMapView().camX, c.x) << c.where << ": the map follows the vessa";
-        EXPECT_EQ(test_support::CompareSurfaceWithGolden(c.golden, OnScreen(pane.GetWindowRect())), 0) << c.where;
+        EXPECT_EQ(test_support::CompareSurfaceWithGolden(c.golden, OnScreen(pane.GetWindowRect())), 0)
+            << c.where;
     }
     PicfitProgram().clear();
+}
+
+}  // namespace
+
+namespace {
+
+// The story rises on past the picture's ten-second zoom until its last line has gone, and then
+// moves on by itself: no click is needed to read it whole or to get past its end.
+TEST_F(WorldScreen, TheStoryRisesWholeAndEndsWithoutAClick) {
+    view->SetGameMode(kModeStory);
+    constexpr int kStepMs = 250;
+    int ms = 0;
+    for (; ms < 12000; ms += kStepMs) {
+        platform::null_backend::AdvanceTime(kStepMs);
+        RunGameTick();
+        Pump();
+    }
+    ASSERT_TRUE(view->StoryRunning()) << "the story is still being read after the zoom";
+    for (; ms < 180000 && view->StoryRunning(); ms += kStepMs) {
+        platform::null_backend::AdvanceTime(kStepMs);
+        RunGameTick();
+        Pump();
+    }
+    EXPECT_FALSE(view->StoryRunning()) << "the story never ended";
+}
+
+}  // namespace
+
+namespace {
+
+// A new player's pointer on a link of the vale shows the link's name, though the vessa never used
+// it; the picture under it is the link's own (a lantern for the Fair).
+TEST_F(WorldScreen, ThePointerOnAnUnvisitedValeLinkShowsItsName) {
+    const MapLink* fair = nullptr;
+    for (const MapLink& l : TheMapLinks())
+        if (l.inUse && FixedText(l.locationName) == "The Lantern Fair") fair = &l;
+    ASSERT_NE(fair, nullptr);
+    ASSERT_EQ(fair->used, 0);
+    Hero& me = HeroTable()[0];
+    me.state = kHeroPresent;
+    me.serial = 0x111;
+    me.map = TheWorldState().mapNumber;
+    me.x = (fair->x + 30) << 8;  // beside the link, not on it
+    me.y = fair->y << 8;
+    view->SetGameMode(kModeWorldMap);
+    Tick();
+    CMapWnd& pane = TheTopView()->MapWindow();
+    const MapViewState& v = TheMapView();
+    const int sx = (fair->x - v.left) * kScreenPixelsPerUnit, sy = (fair->y - v.top) * kScreenPixelsPerUnit;
+    const auto yellowAbove = [&] {
+        const platform::Rect r = pane.GetWindowRect();
+        const platform::Surface s =
+            OnScreen({r.left + std::max(sx - 120, 0), r.top + std::max(sy - 60, 0),
+                      r.left + std::min(sx + 120, r.Width()), r.top + std::max(sy - 10, 1)});
+        int n = 0;
+        for (int y = 0; y < s.Height(); ++y)
+            for (int x = 0; x < s.Width(); ++x) n += (s.Row32(y)[x] & 0xFFFFFF) == 0xFFFF00u;
+        return n;
+    };
+    EXPECT_EQ(yellowAbove(), 0) << "no name before the pointer comes";
+    const platform::Point at = pane.ClientToScreen(platform::Point{sx, sy});
+    platform::null_backend::InjectMouse(platform::null_backend::MouseAction::kMove, at);
+    Pump();
+    Tick();
+    EXPECT_GT(yellowAbove(), 20) << "the name in yellow above the link";
 }
 
 }  // namespace

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "combat_fixture.h"
+#include "core/game_messages.h"
+#include "hero/hero_table.h"
 #include "play/combat/combat.h"
+#include "play/map/map_links.h"
+#include "play/scene/scene_session.h"
 #include "world/fixed_text.h"
 #include "world/game_tables.h"
 #include "world/options.h"
@@ -80,6 +85,52 @@ TEST_F(Results, GiftsReachTheLocalVessaUnlessItsClassRefuses) {
     EXPECT_EQ(text, "Refused Item");
     EXPECT_EQ(hero.itemCounts[8], 1);
     EXPECT_EQ(hero.goldGiven, 745) << "a refused gift changes nothing";
+}
+
+// A ticket used on the own vessa travels as the ticket says: into its scene with the player as
+// host, or out of the scene to its link (dropped into the link when the ticket says so).
+TEST_F(Results, ATicketUsedOnTheOwnVessaTravels) {
+    struct Sent {
+        std::uint32_t message;
+        std::uintptr_t w;
+        std::intptr_t l;
+        bool operator==(const Sent&) const = default;
+    };
+    std::vector<Sent> sent;
+    MapFrameMessageTap() = [&](std::uint32_t m, std::uintptr_t w, std::intptr_t l) {
+        sent.push_back({m, w, l});
+    };
+    ItemRecord& toLink = ItemTable()[13];
+    toLink.inUse = 1;
+    toLink.kind = kItemKindTicket;
+    toLink.ticketType = 0;
+    toLink.ticketScene = 1;  // the map
+    toLink.ticketLink = 2;
+    ItemRecord& toScene = ItemTable()[14];
+    toScene = toLink;
+    toScene.ticketType = 1;
+    toScene.ticketScene = 5;
+    Actor& me = Place(0, std::int32_t(kMe), "Ysolde");
+    Apply(0, me, kResultItemUsedOnSelf, 13);
+    EXPECT_EQ(text, "Travel");
+    EXPECT_EQ(sent, (std::vector<Sent>{{kMsgLeaveScene, 0, 0}, {kMsgGoToLink, 2, 1}}));
+    sent.clear();
+    Apply(0, me, kResultItemUsedOnSelf, 14);
+    EXPECT_EQ(sent, (std::vector<Sent>{{kMsgEnterScene, kMe, 5}}));
+
+    sent.clear();
+    TheSceneSession().pkKind = kPkAttacked;
+    EXPECT_EQ(Apply(0, me, kResultItemUsedOnSelf, 13), 2);
+    EXPECT_EQ(text, "Travel Failed");
+    TheSceneSession().pkKind = kPkNone;
+    Hero& other = HeroTable()[3];
+    other.state = kHeroPresent;
+    other.serial = 0x777;
+    Actor& guest = Place(1, 0x777, "Tamsin");
+    EXPECT_EQ(Apply(1, guest, kResultItemUsedOnSelf, 13), 2) << "the host applies a guest's ticket";
+    EXPECT_EQ(text, "Nothing Happens");
+    EXPECT_TRUE(sent.empty()) << "nobody travels";
+    MapFrameMessageTap() = nullptr;
 }
 
 TEST_F(Results, ConditionsTakeHold) {

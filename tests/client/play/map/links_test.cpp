@@ -120,23 +120,59 @@ TEST_F(Links, MiniMapFactsComeFromTheLinkTable) {
     EXPECT_FALSE(MapLinkFactsAt(kMapLinks).inUse);
 }
 
+// Another camps on the link the own vessa stands on: a shared link joins the camp whether or not
+// its host was clicked on the way; a scene link always opens the own scene.
 TEST_F(Links, SharedSceneJoinsTheCampInstead) {
-    AddLink(0, kLinkToSharedScene, 100, 100);
+    struct Case {
+        int kind;
+        bool clicked;
+        bool joins;
+    };
+    for (const Case c : {Case{kLinkToSharedScene, true, true}, Case{kLinkToSharedScene, false, true},
+                         Case{kLinkToScene, false, false}, Case{kLinkToScene, true, false}}) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << (c.clicked ? ", clicked" : ", walked"));
+        messages.clear();
+        TheMapTickFlags().arrivalArmed = false;
+        TheLinkState().encounterLatch = false;
+        AddLink(0, c.kind, 100, 100);
+        Hero& host = Other(1, kHost);
+        host.sceneHostSerial = kHost;
+        host.hostedScene = 3;
+        host.map = Me().map;
+        host.x = 103 << 8;
+        host.y = 100 << 8;
+        host.worldCrc = WorldCrc();
+        TheMapView().joinTarget = c.clicked ? kHost : 0;
+        TheMapLinks()[0].used = 0;
+        StandAt(100, 100);
+        Tick();
+        ASSERT_EQ(Count(kMsgEnterScene), 1);
+        if (c.joins) {
+            EXPECT_EQ(messages[0].w, kHost);
+            EXPECT_EQ(messages[0].l, 3);
+            EXPECT_EQ(TheMapLinks()[0].used, 0) << "the link itself was not used";
+        } else {
+            EXPECT_EQ(messages[0].w, kMe);
+            EXPECT_EQ(messages[0].l, 40);
+        }
+    }
+}
+
+// Standing by a camp that is not on a shared link, and not clicked on, joins nothing.
+TEST_F(Links, ACampNearbyIsJoinedOnlyWhenClicked) {
     Hero& host = Other(1, kHost);
     host.sceneHostSerial = kHost;
-    host.hostedScene = 3;
+    host.hostedScene = 1;
     host.map = Me().map;
     host.x = 103 << 8;
     host.y = 100 << 8;
     host.worldCrc = WorldCrc();
-    TheMapView().joinTarget = kHost;
     StandAt(100, 100);
-    Tick();
-    ASSERT_EQ(Count(kMsgEnterScene), 1);
-    EXPECT_EQ(messages[0].w, kHost);
-    EXPECT_EQ(messages[0].l, 3);
-    EXPECT_EQ(CountSent('P'), 1) << "stopped where it stands";
-    EXPECT_EQ(TheMapLinks()[0].used, 0) << "the link itself was not used";
+    int n = 0;
+    EXPECT_EQ(CheckEncounter(100, 100, n, false), 0u);
+    TheMapView().joinTarget = kHost;
+    EXPECT_EQ(CheckEncounter(100, 100, n, false), kHost);
+    EXPECT_EQ(n, 1);
 }
 
 TEST_F(Links, TokenFailingLinkIsNeverUsed) {

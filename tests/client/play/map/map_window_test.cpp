@@ -115,11 +115,15 @@ TEST_F(MapWindow, WalkClickWalksAndRemembersTheHostToJoin) {
     EXPECT_EQ(Me().speed, 0) << "an unwalkable point is ignored";
     Hero& host = Other(2, kHost);
     host.sceneHostSerial = kHost;
+    // A click on a guest of that host joins the host, though no paint has hovered the guest yet.
     Hero& guest = Other(3, 0x123);
     guest.sceneHostSerial = kHost;
-    TheMapView().hoveredSlot = 3;
+    guest.map = Me().map;
+    guest.x = 120 << 8;
+    guest.y = 90 << 8;
     PlayerActivityFlag() = false;
     top->MapWindow().WalkClick({(120 - 60) * 4, (90 - 70) * 4});
+    EXPECT_EQ(TheMapView().hoveredSlot, 3);
     EXPECT_EQ(Me().walkTarget[0], 120 << 8);
     EXPECT_EQ(Me().walkTarget[1], 90 << 8);
     EXPECT_EQ(Me().speed, kWalkSpeedOther);

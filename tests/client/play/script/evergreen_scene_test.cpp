@@ -48,5 +48,24 @@ TEST_F(EvergreenScene, TheCottageTellsAsksBranchesAndGives) {
     for (char t : std::string("tuWaCGTsOgz")) EXPECT_NE(types.find(t), std::string::npos) << t;
 }
 
+// The Greenhollow Well: a fallen vessa gets up again, a hurt one is healed, both with their magic.
+TEST_F(EvergreenScene, TheWellRaisesTheFallenAndHealsTheHurt) {
+    SetProgramFolder(test_support::GameDir());
+    SetCurrentWorldName("evergreen");
+    ASSERT_GT(LoadQuestFile(test_support::GameDir() + "/worlds/evergreen/quest.txt"), 0);
+    for (const int before : {0, 7}) {
+        SCOPED_TRACE(before);
+        log.clear();
+        Me().maxHitPoints = 30;
+        Me().hitPoints = before;
+        Me().maxMagicPoints = 20;
+        Me().magicPoints = 0;
+        RunScene(8, 500);
+        EXPECT_EQ(Me().hitPoints, 30);
+        EXPECT_EQ(Me().magicPoints, 20);
+        EXPECT_TRUE(Logged("SCENE - END detected"));
+    }
+}
+
 }  // namespace
 }  // namespace script_test
