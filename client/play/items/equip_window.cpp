@@ -1,4 +1,3 @@
-#include "play/items/canvas_paint.h"
 #include "play/items/equip_window.h"
 
 #include <algorithm>
@@ -8,13 +7,13 @@
 
 #include "chat/aliases.h"
 #include "chat/slash_commands.h"
-#include "core/app_state.h"
 #include "core/frame_services.h"
 #include "core/game_message_box.h"
 #include "core/game_messages.h"
 #include "core/main_frame.h"
 #include "core/trace_log.h"
 #include "core/vessas_view.h"
+#include "editor/world_editor_state.h"
 #include "frontend/shadow_text.h"
 #include "hero/hero.h"
 #include "hero/hero_table.h"
@@ -23,6 +22,7 @@
 #include "platform/input.h"
 #include "platform/resources.h"
 #include "platform/window_dc.h"
+#include "play/items/canvas_paint.h"
 #include "play/items/equipment_rules.h"
 #include "play/items/item_icons.h"
 #include "play/items/panel_refresh.h"
@@ -635,8 +635,8 @@ void CWndEquip::DrawInfo() {
     if (hover_ >= kHoverTrainHand && hover_ <= kHoverHideJunk) {
         const Hint& h = hints[hover_ - kHoverTrainHand];
         DrawShadowText(dc, info, h.title, kGreen, kFace, 120, 1, kTextFlags);
-        DrawShadowText(dc, second, h.text ? std::string(h.text) : ReadPetButton().text, kYellow, "Arial", 90, 1,
-                       kTextFlags);
+        DrawShadowText(dc, second, h.text ? std::string(h.text) : ReadPetButton().text, kYellow, "Arial", 90,
+                       1, kTextFlags);
         return;
     }
     const ItemRecord* it = Item(inspected_);
@@ -661,7 +661,7 @@ void CWndEquip::DrawInfo() {
     text += BootPhrase(*it);
     if (it->trophyConsumed > 0 && it->trophyConsumedCount > 0)
         text += Fmt(" Consumes %d %s.", it->trophyConsumedCount, GetTrophyName(it->trophyConsumed).c_str());
-    if (App().editorMode) text += Fmt("(ID: I%d)\r\n", inspected_);
+    if (IsWorldEditorOpen()) text += Fmt("(ID: I%d)\r\n", inspected_);
     DrawShadowText(dc, {textLeft, second.top, second.right, second.bottom}, text, kWhite, "Arial", 90, 1,
                    kTextFlags);
 }

@@ -1,7 +1,6 @@
 // The frame's menus and commands in the running program: the templates of menus 128 and 151, the
 // update rules through the menu bar's popup update, the toggles and their two questions, the guild
 // refusals, the help pages and the world editor's start.
-#include "community/guild_script.h"
 #include "core/frame_commands.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +11,9 @@
 #include <vector>
 
 #include "chat/chat_pane.h"
+#include "chat/slash_commands.h"
 #include "community/browser_services.h"
+#include "community/guild_script.h"
 #include "core/frame_services.h"
 #include "core/game_message_box.h"
 #include "core/help_file.h"
@@ -33,6 +34,7 @@
 #include "platform/menu.h"
 #include "platform/null_backend.h"
 #include "platform/property_sheet.h"
+#include "play/items/monster_book_wnd.h"
 #include "play/map/map_walk.h"
 #include "resources/client_resources.h"
 #include "resources/menu_ids.h"
@@ -237,7 +239,8 @@ protected:
     std::vector<std::string> sent;
 };
 
-constexpr int kYes = 1091;  // the game box's Yes and No buttons
+constexpr int kViewMonsterBookId = 294;  // the view's monster book panel
+constexpr int kYes = 1091;               // the game box's Yes and No buttons
 constexpr int kNo = 1092;
 
 TEST_F(FrameCommands, BooksGreyUntilIncarnatedAndSoundChecksFollowTheFlags) {
@@ -365,12 +368,15 @@ TEST_F(FrameCommands, WorldEditorStartsOnlyWhenAWorldIsChosen) {
 
 TEST_F(FrameCommands, WorldEditorMakesANewWorldFromTheTemplateAndOpensIt) {
     std::filesystem::create_directories(programDir / "worlds");
-    std::filesystem::copy(test_support::GameDir() + "/worlds/evergreen", programDir / "worlds/evergreen",
-                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::skip_existing);
+    std::filesystem::copy(
+        test_support::GameDir() + "/worlds/evergreen", programDir / "worlds/evergreen",
+        std::filesystem::copy_options::recursive | std::filesystem::copy_options::skip_existing);
     const std::string ppm = programDir / "map.ppm", jpeg = programDir / "brook.jpg";
     test_support::WriteWholeFile(ppm, "P6\n256 192\n255\n" + std::string(256 * 192 * 3, '\x50'));
     ASSERT_EQ(std::system(("cjpeg -outfile '" + jpeg + "' '" + ppm + "'").c_str()), 0);
-    TheEditorPrompts().chooseFile = [jpeg](std::string_view, std::string_view, std::string_view) { return jpeg; };
+    TheEditorPrompts().chooseFile = [jpeg](std::string_view, std::string_view, std::string_view) {
+        return jpeg;
+    };
     CreateWorldWizardScript() = [](platform::PropertySheet& sheet) {
         sheet.GetActivePage()->SetDlgItemText(kIdcNewWorldName, "Brook");
         sheet.PressButton(platform::ID_WIZNEXT);
@@ -425,6 +431,18 @@ TEST_F(FrameCommands, WorldEditorMakesANewWorldFromTheTemplateAndOpensIt) {
     EXPECT_EQ(preview.left, 0);
     EXPECT_EQ(preview.right, hub.right);
     EXPECT_EQ(preview.bottom, screen.cy);
+
+    // Editor mode: the monster book lists monsters the test vessa never met, until the hub closes.
+    auto monstersListed = [] {
+        DoSlashCommand(std::string_view("/pokedex"));
+        auto* book = dynamic_cast<CMonsterBookWnd*>(MainView()->GetDlgItem(kViewMonsterBookId));
+        return book ? book->List().GetItemCount() : -1;
+    };
+    EXPECT_GT(monstersListed(), 3);
+    TheWorldEditor()->SendMessage(platform::WM_CLOSE, 0, 0);
+    Pump();
+    EXPECT_FALSE(IsWorldEditorOpen());
+    EXPECT_EQ(monstersListed(), 0);
 }
 
 }  // namespace
