@@ -12,6 +12,7 @@
 #include "hero/hero_table.h"
 #include "image/game_palette.h"
 #include "minigames/minigame_services.h"
+#include "minigames/tactics/tactics_anim.h"
 #include "minigames/tactics/tactics_game.h"
 #include "minigames/tactics/tactics_rules.h"
 #include "minigames/tactics/tactics_view.h"
@@ -191,6 +192,16 @@ struct PieceRef {
     TacticsPiece* piece = nullptr;
 };
 
+// Where the selected piece could strike from the hovered tile, while it is the local player's move.
+void UpdateAttackPreview(const TacticsView& v) {
+    const TacticsLocal& l = TheTacticsLocal();
+    const bool idle = l.anim.activeTick == 0 && TheAnimationRing().Empty();
+    if (v.hoverValid && idle && IsMyMoveTurn() && OverlayAt(v.hoverRow, v.hoverColumn) == kOverlayMove)
+        MarkAttackPreview(LocalSerial(), l.selected, v.hoverRow, v.hoverColumn);
+    else if (Tactics().map.attackPreview.IsLoaded())
+        Tactics().map.attackPreview.Fill(0);
+}
+
 void DrawBoard(Frame& f) {
     TacticsMap& m = Tactics().map;
     TacticsView& v = TheTacticsView();
@@ -253,6 +264,8 @@ void DrawBoard(Frame& f) {
             hoverPiece = here.piece ? here.piece->index : -1;
         }
     });
+    if (v.hoverValid != v.hadHover || v.hoverRow != v.lastHoverRow || v.hoverColumn != v.lastHoverColumn)
+        UpdateAttackPreview(v);
     if (hoverSlot != v.hoverSlot || hoverPiece != v.hoverPiece) {
         v.hoverSlot = hoverSlot;
         v.hoverPiece = hoverPiece;
