@@ -20,6 +20,8 @@
 #include "platform/device_context.h"
 #include "platform/game_random.h"
 #include "platform/gdi.h"
+#include "platform/input.h"
+#include "platform/message_ids.h"
 #include "world/options.h"
 
 namespace {
@@ -398,7 +400,9 @@ void DrawHud(Frame& f) {
         const CDIB& strip = m.interface[std::size_t(kButtonPicture[b])];
         if (!strip.IsLoaded()) continue;
         int side = strip.GetHeight();
-        int frame = !enabled ? 0 : v.hoverButton == b ? 2 : 1;
+        const bool held =
+            v.hoverButton == b && (platform::GetAsyncKeyState(platform::VK_LBUTTON) & 0x8000) != 0;
+        int frame = !enabled ? 0 : held ? 3 : v.hoverButton == b ? 2 : 1;
         Rect src{frame * side, 0, frame * side + side, side};
         if (src.right > strip.GetWidth()) src = Rect{0, 0, std::min(side, strip.GetWidth()), side};
         f.picture.DrawSprite(strip, r.left, r.top, &src, 0, 0, 0);

@@ -15,6 +15,8 @@
 #include "hero/hero.h"
 #include "hero/hero_table.h"
 #include "minigames/minigame_services.h"
+#include "minigames/tactics/book_of_tactics_dlg.h"
+#include "minigames/tactics/tactics_view.h"
 #include "modal_script.h"
 #include "platform/files.h"
 #include "platform/message_ids.h"
@@ -112,6 +114,23 @@ TEST_F(SlashRoutes, AGameClosedWithItsCloseBoxOpensAgainAndStandsStillWhileHidde
     Slash("/asteroid");
     press(platform::VK_SPACE);
     EXPECT_TRUE(rocks.Playing());
+}
+
+// "/tactics" shows the Book of Tactics beside the board, clear of the menu bar; its close box hides it.
+TEST_F(SlashRoutes, TheBookOfTacticsLeavesTheBoardFreeAndCloses) {
+    Slash("/tactics");
+    CBookOfTacticsDlg& book = view->BookOfTactics();
+    ASSERT_TRUE(book.IsWindowVisible());
+    const platform::Rect b = book.GetWindowRect(), board = view->TopView()->GetWindowRect();
+    EXPECT_GE(b.top, board.top) << "the menu bar stays free";
+    EXPECT_FALSE(b.Contains({(board.left + board.right) / 2, (board.top + board.bottom) / 2}));
+    const platform::Rect hudMain = HudButtonRect(kHudMain, board.Width(), board.Height());
+    EXPECT_FALSE(b.Contains({board.left + hudMain.left, board.top + hudMain.top}))
+        << "the button that hides it";
+    book.SendMessage(platform::WM_CLOSE, 0, 0);
+    EXPECT_FALSE(book.IsWindowVisible());
+    Slash("/tactics");
+    EXPECT_TRUE(book.IsWindowVisible());
 }
 
 // Monster Racer, offered on the button bar: each opening reads the world's racers again.

@@ -23,6 +23,7 @@
 #include "platform/game_random.h"
 #include "platform/menu.h"
 #include "platform/message_ids.h"
+#include "platform/message_loop.h"
 #include "platform/null_backend.h"
 #include "platform/path.h"
 #include "play/scene/scene_session.h"
@@ -235,6 +236,37 @@ TEST_F(TacticsDraw, HoveringAReachableTileShowsTheAttackPreview) {
     ResetTactics();
     EXPECT_EQ(TheTacticsLocal().selected, -1);
     EXPECT_EQ(TheTacticsLocal().anim.activeTick, 0u);
+}
+
+// A HUD button shows frame 1 enabled, 2 under the mouse and 3 while the left button holds it down.
+TEST_F(TacticsDraw, AHudButtonShowsItsPressedFrameWhileHeld) {
+    WriteDrawWorld();
+    std::vector<std::uint8_t> strip(4 * 48 * 48);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 4 * 48; ++x) strip[std::size_t(y * 4 * 48 + x)] = std::uint8_t(200 + x / 48);
+    WritePicture("buttons\\buttonRotateRight", 4 * 48, 48, strip);
+    ASSERT_EQ(LoadTacticsMap(1), 1);
+    Armies();
+    CDIB picture;
+    const platform::Rect r = HudButtonRect(kHudRotateRight, kW, kH);
+    const int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
+    Render(picture);
+    EXPECT_EQ(picture.Pixel(cx, cy), 201);
+    TheTacticsView().mouse = platform::Point{cx, cy};
+    Render(picture);
+    EXPECT_EQ(picture.Pixel(cx, cy), 202);
+    auto button = [](bool down) {
+        using platform::null_backend::MouseAction;
+        platform::null_backend::InjectMouse(down ? MouseAction::kLeftDown : MouseAction::kLeftUp, {1, 1});
+        platform::Message m;
+        while (platform::PeekMessage(m)) platform::DispatchMessage(m);
+    };
+    button(true);
+    Render(picture);
+    EXPECT_EQ(picture.Pixel(cx, cy), 203);
+    button(false);
+    Render(picture);
+    EXPECT_EQ(picture.Pixel(cx, cy), 202);
 }
 
 TEST_F(TacticsDraw, BookPagesAndTheMissingAssetsPanel) {
