@@ -1,7 +1,6 @@
 // The main view's side panels, the shop, mission, trophy-bag and mini-game offers, the pop-ups'
 // per-tick steps, the web-page screen and the editors' entry and exit.
 #include "frontend/view_panels.h"
-#include "core/window_positions.h"
 
 #include <cctype>
 #include <cstdio>
@@ -11,8 +10,10 @@
 #include "community/browser_services.h"
 #include "community/party_window.h"
 #include "community/popup_ticks.h"
+#include "core/frame_services.h"
 #include "core/trace_log.h"
 #include "core/vessas_view.h"
+#include "core/window_positions.h"
 #include "hero/hero.h"
 #include "hero/hero_table.h"
 #include "hero/vessa_state.h"
@@ -318,15 +319,18 @@ void ReturnFromWebPage() {
 // ---- editors ----
 
 void CVessasView::OpenObjectEditor() {
-    if (!objectEditorList_.IsWindow()) objectEditorList_.CreateModeless(this);
+    const bool made = !objectEditorList_.IsWindow() && objectEditorList_.CreateModeless(this);
     objectEditorList_.ShowWindow(platform::SW_SHOW);
+    if (made) TileEditorWindows();
     objectEditorList_.FillObjectList(-1);
     SetGameMode(kModeObjectEditor);
 }
 
 void CVessasView::OpenLinkEditor() {
-    if (!linkEditorList_.IsWindow()) linkEditorList_.CreateModeless(this);
+    const bool made = !linkEditorList_.IsWindow() && linkEditorList_.CreateModeless(this);
     linkEditorList_.ShowWindow(platform::SW_SHOW);
+    // A new editor window takes its place in the editor's layout rather than over the map.
+    if (made) TileEditorWindows();
     linkEditorList_.FillLinkList(-1);
     SetGameMode(kModeLinkEditor);
 }

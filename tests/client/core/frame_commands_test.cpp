@@ -418,19 +418,38 @@ TEST_F(FrameCommands, WorldEditorMakesANewWorldFromTheTemplateAndOpensIt) {
     EXPECT_TRUE(TheLinkEditor()->IsWindowVisible());
     EXPECT_EQ(ViewMode(), kModeLinkEditor);
 
-    // "/tile": the hub at the top left, the link editor under the chat pane's top and the scene
-    // preview at the bottom of the hub's column.
-    TileEditorWindows();
+    // The editor's windows open in their column (as "/tile" puts them): the hub at the top left
+    // under the menu bar, the view beside the column, the link editor under the chat pane's top and
+    // the scene preview at the bottom of the hub's column; none covers the menus or the map.
+    auto covers = [](const platform::Rect& a, const platform::Rect& b) {
+        return std::max(a.left, b.left) < std::min(a.right, b.right) &&
+               std::max(a.top, b.top) < std::min(a.bottom, b.bottom);
+    };
+    platform::Rect map = MainView()->TopView()->GetWindowRect();
+    map = {map.left + 1, map.top + 1, map.right - 1, map.bottom - 1};  // inside the pane's border
+    const platform::Window* tools[] = {TheWorldEditor(), TheLinkEditor(), &TheLinkEditor()->ScenePreview()};
+    for (const platform::Window* w : tools)
+        EXPECT_FALSE(covers(w->GetWindowRect(), map)) << w->GetWindowText();
+    DoSlashCommand(std::string_view("/tile"));
     const platform::Rect hub = TheWorldEditor()->GetWindowRect();
     const platform::Size screen = platform::GetDesktopSize();
     EXPECT_EQ(hub.left, 0);
-    EXPECT_EQ(hub.top, 0);
+    EXPECT_EQ(hub.top, frame->BelowMenuBar());
+    EXPECT_GT(hub.top, 0) << "the menu bar stays free";
+    EXPECT_EQ(MainView()->GetWindowRect().left, hub.right) << "the view beside the editor's column";
     const platform::Rect pane = ChatPane()->GetWindowRect();
     EXPECT_EQ(TheLinkEditor()->GetWindowRect(), (platform::Rect{hub.right, pane.top, pane.right, screen.cy}));
     const platform::Rect preview = TheLinkEditor()->ScenePreview().GetWindowRect();
     EXPECT_EQ(preview.left, 0);
     EXPECT_EQ(preview.right, hub.right);
     EXPECT_EQ(preview.bottom, screen.cy);
+
+    // Closing the link editor returns to the map with the vessa where the camera was.
+    TheLinkEditor()->SendMessage(platform::WM_CLOSE, 0, 0);
+    Pump();
+    EXPECT_EQ(ViewMode(), kModeWorldMap);
+    EXPECT_EQ(me.x, TheWorldState().mapCenterX * 256);
+    EXPECT_EQ(me.y, TheWorldState().mapCenterY * 256);
 
     // Editor mode: the monster book lists monsters the test vessa never met, until the hub closes.
     auto monstersListed = [] {
@@ -442,6 +461,7 @@ TEST_F(FrameCommands, WorldEditorMakesANewWorldFromTheTemplateAndOpensIt) {
     TheWorldEditor()->SendMessage(platform::WM_CLOSE, 0, 0);
     Pump();
     EXPECT_FALSE(IsWorldEditorOpen());
+    EXPECT_EQ(MainView()->GetWindowRect().left, 0) << "the view takes the whole width again";
     EXPECT_EQ(monstersListed(), 0);
 }
 
