@@ -1,7 +1,10 @@
 // The command numbers of the tactics menus, and showing the Book of Tactics.
 #include "minigames/minigame_services.h"
 
+#include <cstdio>
+
 #include "core/clear_placement.h"
+#include "core/trace_log.h"
 #include "core/vessas_view.h"
 #include "platform/desktop.h"
 
@@ -16,6 +19,10 @@ void PlaceBookOfTactics(CBookOfTacticsDlg& book) {
     const platform::Rect board = view->TopView()->GetWindowRect();
     const platform::Size desk = platform::GetDesktopSize();
     MoveClearOf(book, board, {0, board.top, desk.cx, desk.cy});
+    const platform::Rect at = book.GetWindowRect();
+    char line[96];
+    std::snprintf(line, sizeof line, "Book of Tactics at %d,%d", at.left, at.top);
+    TraceLog(kTraceDebugLog, line);
 }
 
 void ShowBookOfTactics() {
