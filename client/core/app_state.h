@@ -18,7 +18,6 @@ struct AppState {
     std::uint32_t gameTickCount = 0;  // ticks run since start, for the diagnostics
     std::array<platform::Cursor, kSharedCursorCount> cursors{};
     bool preferencesLoaded = false;
-    bool editorMode = false;  // a world tested from the world editor: ids show, every monster is listed
 };
 
 AppState& App();

@@ -86,9 +86,10 @@ std::intptr_t CMainFrame::OnOpenMap(std::uintptr_t world, std::intptr_t map) {
     return 0;
 }
 
+// Only the editors post it: the vessa stands where the author left the camera, and the link under
+// it counts as taken so that standing there follows nothing.
 std::intptr_t CMainFrame::OnBackToMap(std::uintptr_t, std::intptr_t) {
-    if (View()) View()->SetGameMode(kScreenModeMap);
-    SetCharacterPosition(kLocalHeroSlot, rememberedMapX * kMapUnit, rememberedMapY * kMapUnit);
+    if (View()) View()->ReturnToMapFromEditor();
     TheMapTickFlags().arrivalCheck = true;
     return 0;
 }
@@ -141,7 +142,7 @@ std::intptr_t CMainFrame::OnQuestEditor(std::uintptr_t, std::intptr_t) {
     const std::string& world = CurrentWorldName();
     if (View())
         View()->OpenQuestEditor(platform::path::IsSafeComponent(world) ? "worlds\\" + world + "\\quest.txt"
-                                                                        : std::string());
+                                                                       : std::string());
     return 0;
 }
 
@@ -152,5 +153,6 @@ std::intptr_t CMainFrame::OnCloseEditor(std::uintptr_t, std::intptr_t) {
         View()->HideEditorWindows();
     }
     SetWorldEditorOpen(false);
+    SetEditorColumn(0);
     return 0;
 }

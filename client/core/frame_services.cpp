@@ -3,11 +3,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "chat/chat_pane.h"
 #include "core/app_state.h"
 #include "core/main_frame.h"
 #include "core/trace_log.h"
 #include "core/vessas_view.h"
-#include "chat/chat_pane.h"
 #include "editor/editor_services.h"
 #include "editor/film_strip_dialog.h"
 #include "editor/link_editor_dialog.h"
@@ -120,18 +120,21 @@ void TileEditorWindows() {
     // No task bar or caption is kept off this desktop: a full-screen client is the whole screen.
     const platform::Size screen = platform::GetDesktopSize();
     const int w = screen.cx, hf = screen.cy, x0 = w - screen.cx;
+    // The frame is the whole desktop here: the column lies below its menu bar, and its view makes
+    // room beside the column, so neither the menus nor the map are covered.
+    const int top = frame->BelowMenuBar();
     const platform::Rect hubRect = hub->GetWindowRect();
     const int column = hubRect.Width();
-    hub->MoveWindow({x0, 0, x0 + column, hubRect.Height()});
-    // The frame is the system's own window and the editor's windows are drawn on it, so it keeps
-    // its place rather than making room beside them.
+    hub->MoveWindow({x0, top, x0 + column, top + hubRect.Height()});
+    frame->SetEditorColumn(x0 + column);
     CLinkEditorDlg* links = TheLinkEditor();
     int previewTop = hf;
     if (links && links->ScenePreview().IsWindow()) {
         previewTop = hf - links->ScenePreview().GetWindowRect().Height();
         links->ScenePreview().MoveWindow({x0, previewTop, x0 + column, hf});
     }
-    if (view.ObjectEditor().IsWindow()) view.ObjectEditor().MoveWindow({x0, hubRect.Height(), x0 + column, previewTop});
+    if (view.ObjectEditor().IsWindow())
+        view.ObjectEditor().MoveWindow({x0, top + hubRect.Height(), x0 + column, previewTop});
     CBottomView* chat = ChatPane();
     if (!chat || !chat->IsWindow()) return;
     const platform::Rect pane = chat->GetWindowRect();

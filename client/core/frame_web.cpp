@@ -20,6 +20,7 @@ void ToggleBookOfTactics(int refresh) {
     CVessasView* view = MainView();
     if (!view || !view->BookOfTactics().IsWindow()) return;
     CBookOfTacticsDlg& book = view->BookOfTactics();
+    PlaceBookOfTactics(book);
     book.ShowWindow(book.IsWindowVisible() ? platform::SW_HIDE : platform::SW_SHOW);
     if (refresh == 1) book.RefreshMaps();
 }

@@ -152,7 +152,17 @@ void CMainFrame::CreateMenuBar() {
 platform::Rect CMainFrame::ViewRect() const {
     platform::Rect client = GetClientRect();
     if (menuBar_.IsWindow()) client.top = std::min(client.bottom, client.top + menuBar_.Height());
+    client.left = std::min(client.right, client.left + editorColumn_);
     return client;
+}
+
+void CMainFrame::SetEditorColumn(int width) {
+    editorColumn_ = std::max(0, width);
+    LayoutChildren();
+}
+
+int CMainFrame::BelowMenuBar() const {
+    return ClientToScreen(platform::Point{0, ViewRect().top}).y;
 }
 
 void CMainFrame::LayoutChildren() {

@@ -85,6 +85,11 @@ public:
     bool OnCmdMsg(int id, std::uint32_t code, std::uintptr_t wParam, std::intptr_t lParam) override;
     platform::MenuBar& MenuBar() { return menuBar_; }
     const platform::MessageMap& GetMessageMap() const override;
+    // The frame fills the desktop, so the world editor's column is a strip at its left, below the
+    // menu bar, that the view makes room for (0: none).
+    void SetEditorColumn(int width);
+    // The top of the area below the menu bar, in desktop coordinates.
+    int BelowMenuBar() const;
 
 protected:
     int OnCreate(platform::CreateStruct* cs);
@@ -196,6 +201,7 @@ private:
     CSoundWnd soundWindow_;
     CVolumeDlg volume_;
     platform::MenuBar menuBar_;
+    int editorColumn_ = 0;
     std::unique_ptr<CVessasView> view_;
     std::unique_ptr<GameArena> arena_;
     std::unique_ptr<std::uint8_t[]> sceneBlock_;

@@ -130,6 +130,7 @@ public:
     int ShowMissionsPanel(bool show, int mode, std::string_view text);
     int ShowTrophyBag(bool show);
     int OpenMiniGame(bool open, int n);
+    const CMiniGameHost& MiniGames() const { return miniGames_; }
     void TickPopups();
     // Modes -1 load only, 0 switch and load (or the home page), 1 switch only, 2 blank page first.
     int OnShowWebPage(int mode, const char* address);

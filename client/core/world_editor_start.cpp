@@ -6,6 +6,7 @@
 
 #include "chat/chat_print.h"
 #include "core/frame_commands.h"
+#include "core/frame_services.h"
 #include "core/main_frame.h"
 #include "core/vessas_view.h"
 #include "editor/editor_services.h"
@@ -115,6 +116,8 @@ int StartWorldEditor(CMainFrame& frame) {
         view->SetGameMode(kModeWorldMap);
     }
     ShowWorldEditorHub(&frame).ShowWorld(TheWorldState().worldName);
+    // The hub starts in its column, clear of the menu bar and of the map it edits.
+    TileEditorWindows();
     ShowWorldEditorHelp();
     return 1;
 }

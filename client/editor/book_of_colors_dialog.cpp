@@ -15,9 +15,9 @@
 #include "world/book_of_options.h"
 
 const char* const kSwatchNames[kBookSwatches] = {
-    "News Reports", "Actor Text", "Hero Names",  "My Text",     "Hero Text",  "Life & Death", "Whisper Text",
-    "Gossip Text",  "Heart Text", "Shield Text", "Dunce Text",  "Bones Text", "Moon Text",    "Topper Text",
-    "Flower Text",  "Cipher Text", "Background", "Chat Font",   "Guild Text"};
+    "News Reports", "Actor Text",  "Hero Names",  "My Text",    "Hero Text",  "Life & Death", "Whisper Text",
+    "Gossip Text",  "Heart Text",  "Shield Text", "Dunce Text", "Bones Text", "Moon Text",    "Topper Text",
+    "Flower Text",  "Cipher Text", "Background",  "Chat Font",  "Guild Text"};
 
 namespace {
 
@@ -29,8 +29,9 @@ constexpr platform::DialogItemTemplate kItems[] = {
 };
 constexpr platform::DialogTemplate kTemplate{kBookOfColorsTemplate,
                                              "Book of Colors",
-                                             platform::WS_POPUP | platform::WS_CAPTION | platform::WS_SYSMENU |
-                                                 platform::DS_MODALFRAME | platform::DS_CENTER,
+                                             platform::WS_POPUP | platform::WS_CAPTION |
+                                                 platform::WS_SYSMENU | platform::DS_MODALFRAME |
+                                                 platform::DS_CENTER,
                                              0,
                                              0,
                                              280,
@@ -44,7 +45,7 @@ constexpr int kSwatchInset = 4;
 constexpr platform::Colour kSwatchGrey = platform::Rgb(0x80, 0x80, 0x80);
 constexpr platform::Colour kLightGrey = platform::Rgb(0xC0, 0xC0, 0xC0);
 constexpr platform::Colour kBlack = platform::Rgb(0, 0, 0);
-constexpr platform::Colour kWhite = platform::Rgb(255, 255, 255);
+constexpr platform::Colour kPageColour = 0xf0fbff;
 constexpr int kPixelsPerInch = 96;
 constexpr int kPointsPerInch = 72;
 
@@ -54,19 +55,21 @@ CBookOfColorsDlg::CBookOfColorsDlg() : platform::Dialog(kTemplate) {}
 
 const platform::MessageMap& CBookOfColorsDlg::GetMessageMap() const {
     using namespace platform;
-    static const MessageMap map{&Dialog::GetMessageMap(), {OnCommand(kIdcBookReset, &CBookOfColorsDlg::OnReset)}};
+    static const MessageMap map{&Dialog::GetMessageMap(),
+                                {OnCommand(kIdcBookReset, &CBookOfColorsDlg::OnReset)}};
     return map;
 }
 
 bool CBookOfColorsDlg::OnInitDialog() {
     platform::Rect frame = MapDialogRect(kSwatchUnits);
-    frame = {frame.left + kFrameInset, frame.top + kFrameInset, frame.right - kFrameInset, frame.bottom - kFrameInset};
+    frame = {frame.left + kFrameInset, frame.top + kFrameInset, frame.right - kFrameInset,
+             frame.bottom - kFrameInset};
     const int width = frame.right - frame.left, height = frame.bottom - frame.top;
     for (int i = 0; i < kBookSwatches; ++i) {
         const int c = i % kColumns, r = i / kColumns;
-        swatches_[std::size_t(i)] = {frame.left + width * c / kColumns + kSwatchInset,
-                                     frame.top + height * r / kRows + kSwatchInset,
-                                     frame.left + width * (c + 1) / kColumns, frame.top + height * (r + 1) / kRows};
+        swatches_[std::size_t(i)] = {
+            frame.left + width * c / kColumns + kSwatchInset, frame.top + height * r / kRows + kSwatchInset,
+            frame.left + width * (c + 1) / kColumns, frame.top + height * (r + 1) / kRows};
     }
     return platform::Dialog::OnInitDialog();
 }
@@ -85,7 +88,8 @@ void CBookOfColorsDlg::OnSwatchClicked(int swatch) {
         ExchangeChatFont(0, record);
         platform::FontRequest request;
         if (!record.faceName.empty()) request.faceName = record.faceName;
-        request.pointSize = std::max(1, (record.height < 0 ? -record.height : record.height) * kPointsPerInch / kPixelsPerInch);
+        request.pointSize = std::max(
+            1, (record.height < 0 ? -record.height : record.height) * kPointsPerInch / kPixelsPerInch);
         request.weight = record.weight;
         request.italic = record.italic;
         if (platform::ChooseFont(this, request)) {
@@ -98,20 +102,20 @@ void CBookOfColorsDlg::OnSwatchClicked(int swatch) {
     } else if (swatch >= 0 && swatch < kBookSwatches) {
         platform::ColourRequest request;
         request.colour = NamedColour(swatch);
-        // The profile keeps fewer custom colours than the picker shows; the others start white,
-        // as an unset custom colour does.
-        request.customColours.fill(kWhite);
+        static_assert(kCustomColourSlots == platform::kCustomColourCount,
+                      "the picker's custom colours are kept");
         std::copy(CustomColours().begin(), CustomColours().end(), request.customColours.begin());
         if (platform::ChooseColour(this, request)) NamedColours()[std::size_t(swatch)] = request.colour;
-        std::copy_n(request.customColours.begin(), CustomColours().size(), CustomColours().begin());
+        std::copy(request.customColours.begin(), request.customColours.end(), CustomColours().begin());
     }
     Invalidate();
 }
 
 void CBookOfColorsDlg::OnReset() {
-    if (EditorAsk("Do you wish to abandon your paltry attempts at selecting colors and revert to the most perfect "
-                  "and balanced palette ever seen by human eyes?",
-                  "Restore Perfect Colors", kBoxYesNo) != kAnswerYes)
+    if (EditorAsk(
+            "Do you wish to abandon your paltry attempts at selecting colors and revert to the most perfect "
+            "and balanced palette ever seen by human eyes?",
+            "Restore Perfect Colors", kBoxYesNo) != kAnswerYes)
         return;
     ResetCustomColors();
     SetChatFontName("Verdana");
@@ -136,11 +140,13 @@ void CBookOfColorsDlg::Paint() {
         dc.FillSolidRect({r.left, r.top, r.left + 1, r.bottom}, kLightGrey);
         dc.FillSolidRect({r.left, r.bottom - 1, r.right, r.bottom}, kBlack);
         dc.FillSolidRect({r.right - 1, r.top, r.right, r.bottom}, kBlack);
-        DrawShadowText(dc, r, kSwatchNames[i], NamedColour(i), "Tempus Sans ITC", -120, 0, platform::kDtNoPrefix);
+        DrawShadowText(dc, r, kSwatchNames[i], NamedColour(i), "Tempus Sans ITC", -120, 0,
+                       platform::kDtNoPrefix);
     }
 }
 
-std::intptr_t CBookOfColorsDlg::WindowProc(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
+std::intptr_t CBookOfColorsDlg::WindowProc(std::uint32_t message, std::uintptr_t wParam,
+                                           std::intptr_t lParam) {
     switch (message) {
         case platform::WM_PAINT:
             Paint();
@@ -153,6 +159,15 @@ std::intptr_t CBookOfColorsDlg::WindowProc(std::uint32_t message, std::uintptr_t
         case platform::WM_CLOSE:
             OnOK();
             return 0;
+        case platform::WM_CTLCOLORBTN:
+        case platform::WM_CTLCOLORSTATIC:
+        case platform::WM_CTLCOLORLISTBOX:
+            // The controls sit on the book's page colour; edits keep the system's.
+            if (auto* colours = reinterpret_cast<platform::ControlColours*>(wParam)) {
+                colours->background = kPageColour;
+                return 1;
+            }
+            break;
         default:
             return platform::Dialog::WindowProc(message, wParam, lParam);
     }

@@ -1,6 +1,8 @@
 #include "editor/create_world.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "chat/chat_text_util.h"
@@ -11,9 +13,6 @@
 #include "platform/files.h"
 #include "platform/path.h"
 #include "world/world_state.h"
-
-#include <cstdlib>
-#include <memory>
 
 namespace {
 
@@ -46,10 +45,12 @@ std::string TemplateSubfolder(std::string_view templateFolder, std::string_view 
 std::string RefusalOf(std::string_view name) {
     std::string trimmed(name);
     if (TrimName(trimmed) != 0 || !platform::path::IsSafeComponent(name))
-        return "A world name must be one plain folder name (letters, digits, spaces inside, no \\ / : or dots "
+        return "A world name must be one plain folder name (letters, digits, spaces inside, no \\ / : or "
+               "dots "
                "alone).  Please choose another name.";
     if (EqualsNoCase(name, kTemplateWorld))
-        return "The world \"evergreen\" is the template of every new world and cannot be overwritten.  Please "
+        return "The world \"evergreen\" is the template of every new world and cannot be overwritten.  "
+               "Please "
                "choose another name.";
     return "";
 }
@@ -59,7 +60,8 @@ std::string RefusalOf(std::string_view name) {
 std::string NewWorldMapsLine(std::string_view name) {
     const std::string n(name);
     char line[1024];
-    std::snprintf(line, sizeof line, "   0, \"%s.jpg\", \"%s\", \"%s\", %d\r\n", n.c_str(), n.c_str(), n.c_str(), 0);
+    std::snprintf(line, sizeof line, "   0, \"%s.jpg\", \"%s\", \"%s\", %d\r\n", n.c_str(), n.c_str(),
+                  n.c_str(), 0);
     return line;
 }
 
@@ -92,14 +94,19 @@ int MakeWorldSubfolder(platform::Window*, std::string_view worldFolder, std::str
         !platform::fs::Replace(temporary, target)) {
         platform::fs::Delete(temporary);
         EditorAsk("Unable to copy file.", target, kBoxOk);
-        EditorAsk("Unable to copy file to new world sub-directory.  Continuing in any case.", "readme.txt", kBoxOk);
+        EditorAsk("Unable to copy file to new world sub-directory.  Continuing in any case.", "readme.txt",
+                  kBoxOk);
     }
     return 1;
 }
 
+std::string NewWorldNameRefusal(std::string_view name) {
+    return name.empty() ? "Your world has no name, I cannot continue." : RefusalOf(name);
+}
+
 int CreateNewWorld(platform::Window* parent, std::string_view name, std::string_view mapFile) {
     if (name.empty()) {
-        EditorAsk("Your world has no name, I cannot continue.", "", kBoxOk);
+        EditorAsk(NewWorldNameRefusal(name), "", kBoxOk);
         return 0;
     }
     if (mapFile.empty()) {
@@ -112,10 +119,11 @@ int CreateNewWorld(platform::Window* parent, std::string_view name, std::string_
     }
     const std::string world = WorldsFolder() + "\\" + std::string(name);
     if (platform::fs::IsFolder(world)) {
-        if (EditorAsk("There already appears to be a world of this name installed on your computer... continuing "
-                      "at this point might overwrite work you have already done.  \r\n\r\nAre you sure you want "
-                      "to continue?",
-                      name, kBoxYesNo) != kAnswerYes)
+        if (EditorAsk(
+                "There already appears to be a world of this name installed on your computer... continuing "
+                "at this point might overwrite work you have already done.  \r\n\r\nAre you sure you want "
+                "to continue?",
+                name, kBoxYesNo) != kAnswerYes)
             return 0;
     } else if (!platform::fs::CreateFolderChain(world)) {
         EditorAsk("Unable to create world directory - check your file system.", world, kBoxOk);
@@ -125,7 +133,8 @@ int CreateNewWorld(platform::Window* parent, std::string_view name, std::string_
     for (const char* sub : kWorldSubfolders)
         if (!MakeWorldSubfolder(parent, world, sub, kTemplateWorld)) allFolders = false;
     if (!allFolders) {
-        EditorAsk("Unable to create one or more world sub-directories - check your file system.", world, kBoxOk);
+        EditorAsk("Unable to create one or more world sub-directories - check your file system.", world,
+                  kBoxOk);
         return 0;
     }
     const std::string templateFolder = WorldsFolder() + "\\" + kTemplateWorld;
@@ -138,7 +147,8 @@ int CreateNewWorld(platform::Window* parent, std::string_view name, std::string_
     CopyWorldFile("objects.bmp", world + "\\maps", templateMaps);
     // The author's picture becomes the first map.
     const std::string target = world + "\\maps\\" + std::string(name) + ".jpg";
-    if (!platform::fs::Copy(mapFile, target + ".copying", false) || !platform::fs::Replace(target + ".copying", target)) {
+    if (!platform::fs::Copy(mapFile, target + ".copying", false) ||
+        !platform::fs::Replace(target + ".copying", target)) {
         platform::fs::Delete(target + ".copying");
         EditorAsk("Unable to copy file.", target, kBoxOk);
     }

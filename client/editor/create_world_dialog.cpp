@@ -13,6 +13,7 @@
 #include "platform/controls_lists.h"
 #include "platform/files.h"
 #include "platform/message_map.h"
+#include "platform/path.h"
 #include "world/world_state.h"
 
 namespace {
@@ -31,39 +32,44 @@ constexpr platform::DialogItemTemplate kChoiceItems[] = {
     {ControlKind::kButton, kIdcCreateWorld, "Create New World", 144, 38, 90, 14, kTab},
     {ControlKind::kButton, platform::IDCANCEL, "Cancel", 144, 106, 90, 14, kTab},
 };
-constexpr platform::DialogTemplate kChoiceTemplate{
-    kCreateWorldTemplate,
-    "Create Your Own World",
-    platform::WS_POPUP | platform::WS_CAPTION | platform::WS_SYSMENU | platform::DS_MODALFRAME | platform::DS_CENTER,
-    0,
-    0,
-    242,
-    128,
-    kChoiceItems};
+constexpr platform::DialogTemplate kChoiceTemplate{kCreateWorldTemplate,
+                                                   "Create Your Own World",
+                                                   platform::WS_POPUP | platform::WS_CAPTION |
+                                                       platform::WS_SYSMENU | platform::DS_MODALFRAME |
+                                                       platform::DS_CENTER,
+                                                   0,
+                                                   0,
+                                                   242,
+                                                   128,
+                                                   kChoiceItems};
 
 constexpr platform::DialogItemTemplate kNameItems[] = {
     {ControlKind::kStatic, -1,
-     "Type the name of your new world.  It becomes the name of its folder, so keep it short and plain.", 7, 7, 200,
-     20, kText},
+     "Type the name of your new world.  It becomes the name of its folder, so keep it short and plain.", 7, 7,
+     200, 20, kText},
     {ControlKind::kEdit, kIdcNewWorldName, "", 7, 32, 150, 12, kTab | platform::ES_AUTOHSCROLL,
      platform::WS_EX_CLIENTEDGE},
 };
-constexpr platform::DialogTemplate kNameTemplate{153, "New World Name", platform::WS_CHILD, 0, 0, 214, 90, kNameItems};
+constexpr platform::DialogTemplate kNameTemplate{153, "New World Name", platform::WS_CHILD, 0, 0, 214,
+                                                 90,  kNameItems};
 
 constexpr platform::DialogItemTemplate kMapItems[] = {
     {ControlKind::kStatic, -1,
-     "Choose a JPEG picture for the main map of your world.  One pixel of the picture is one map unit.", 7, 7, 200,
-     20, kText},
+     "Choose a JPEG picture for the main map of your world.  One pixel of the picture is one map unit.", 7, 7,
+     200, 20, kText},
     {ControlKind::kButton, kIdcBrowseMap, "Browse For Map...", 7, 32, 80, 14, kTab},
+    {ControlKind::kStatic, kIdcChosenMap, "", 7, 52, 200, 30, kText},
 };
-constexpr platform::DialogTemplate kMapTemplate{154, "Map of Your World", platform::WS_CHILD, 0, 0, 214, 90, kMapItems};
+constexpr platform::DialogTemplate kMapTemplate{
+    154, "Map of Your World", platform::WS_CHILD, 0, 0, 214, 90, kMapItems};
 
 constexpr platform::DialogItemTemplate kDoItItems[] = {
     {ControlKind::kStatic, -1,
-     "Press Finish to build your world from the template world.  The world editor then opens it.", 7, 7, 200, 30,
-     kText},
+     "Press Finish to build your world from the template world.  The world editor then opens it.", 7, 7, 200,
+     30, kText},
 };
-constexpr platform::DialogTemplate kDoItTemplate{155, "Build World", platform::WS_CHILD, 0, 0, 214, 90, kDoItItems};
+constexpr platform::DialogTemplate kDoItTemplate{155, "Build World", platform::WS_CHILD, 0, 0, 214,
+                                                 90,  kDoItItems};
 
 class WizardSheet : public platform::PropertySheet {
 public:
@@ -165,6 +171,14 @@ bool CPropWorld::OnKillActive() {
     return true;
 }
 
+int CPropWorld::OnWizardNext() {
+    name = GetDlgItemText(kIdcNewWorldName);
+    const std::string refusal = NewWorldNameRefusal(name);
+    if (refusal.empty()) return 0;
+    EditorAsk(refusal, name, kBoxOk);
+    return -1;
+}
+
 CPropMaps::CPropMaps() : platform::PropertyPage(kMapTemplate) {}
 
 const platform::MessageMap& CPropMaps::GetMessageMap() const {
@@ -175,6 +189,7 @@ const platform::MessageMap& CPropMaps::GetMessageMap() const {
 
 bool CPropMaps::OnSetActive() {
     if (Sheet()) Sheet()->SetWizardButtons(platform::PSWIZB_BACK | platform::PSWIZB_NEXT);
+    ShowChosenMap();
     return true;
 }
 
@@ -183,6 +198,13 @@ void CPropMaps::OnBrowse() {
     const std::string folder = platform::fs::CurrentFolder();
     ChosenMapFile() = EditorChooseFile("Map Files (*.jpg)|*.jpg||", folder, "");
     platform::fs::SetCurrentFolder(folder);
+    ShowChosenMap();
+}
+
+void CPropMaps::ShowChosenMap() {
+    SetDlgItemText(kIdcChosenMap, ChosenMapFile().empty()
+                                      ? std::string("No map chosen yet.")
+                                      : "Map: " + std::string(platform::path::FileName(ChosenMapFile())));
 }
 
 CPropDoIt::CPropDoIt() : platform::PropertyPage(kDoItTemplate) {}
@@ -190,6 +212,10 @@ CPropDoIt::CPropDoIt() : platform::PropertyPage(kDoItTemplate) {}
 bool CPropDoIt::OnSetActive() {
     if (Sheet()) Sheet()->SetWizardButtons(platform::PSWIZB_BACK | platform::PSWIZB_FINISH);
     return true;
+}
+
+bool CPropDoIt::OnWizardFinish() {
+    return !build || build();
 }
 
 int RunCreateWorldWizard(platform::Window* parent) {
@@ -202,11 +228,15 @@ int RunCreateWorldWizard(platform::Window* parent) {
     sheet.AddPage(doIt);
     sheet.SetWizardMode();
     world.onFirstActivation = [&sheet] { sheet.PostMessage(kRunScript); };
-    if (sheet.DoModal() != platform::IDOK) return 0;
-    if (world.IsWindow()) world.name = world.GetDlgItemText(kIdcNewWorldName);
-    const std::string folder = platform::fs::CurrentFolder();
-    const int made = CreateNewWorld(parent, world.name, ChosenMapFile());
-    platform::fs::SetCurrentFolder(folder);
-    if (made) SetCurrentWorldName(world.name);
+    int made = 0;
+    doIt.build = [&] {
+        if (world.IsWindow()) world.name = world.GetDlgItemText(kIdcNewWorldName);
+        const std::string folder = platform::fs::CurrentFolder();
+        made = CreateNewWorld(&sheet, world.name, ChosenMapFile());
+        platform::fs::SetCurrentFolder(folder);
+        return made != 0;
+    };
+    if (sheet.DoModal() != platform::IDOK || !made) return 0;
+    SetCurrentWorldName(world.name);
     return made;
 }

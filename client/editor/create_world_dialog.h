@@ -8,8 +8,8 @@
 #include "platform/dialog.h"
 #include "platform/property_sheet.h"
 
-inline constexpr int kIdcInstalledWorlds = 1078, kIdcModifyWorld = 1079, kIdcCreateWorld = 1050, kIdcNewWorldName = 1041,
-                     kIdcBrowseMap = 1067;
+inline constexpr int kIdcInstalledWorlds = 1078, kIdcModifyWorld = 1079, kIdcCreateWorld = 1050,
+                     kIdcNewWorldName = 1041, kIdcBrowseMap = 1067, kIdcChosenMap = 1068;
 
 class CCreateWorldDlg : public platform::Dialog {
 public:
@@ -29,6 +29,8 @@ public:
     std::string name;
     bool OnSetActive() override;
     bool OnKillActive() override;
+    // A name that cannot become a world is refused here, before the author chooses a map.
+    int OnWizardNext() override;
     std::function<void()> onFirstActivation;
 };
 
@@ -38,12 +40,18 @@ public:
     bool OnSetActive() override;
     void OnBrowse();
     const platform::MessageMap& GetMessageMap() const override;
+
+private:
+    void ShowChosenMap();
 };
 
 class CPropDoIt : public platform::PropertyPage {
 public:
     CPropDoIt();
     bool OnSetActive() override;
+    // Builds the world; on a failure the wizard stays open with the name and map chosen.
+    bool OnWizardFinish() override;
+    std::function<bool()> build;
 };
 
 // The map picture chosen in the wizard (program-wide, empty at first).

@@ -109,6 +109,9 @@ const platform::MessageMap& CPropertyEditorDlg::GetMessageMap() const {
                                     OnNotify(NM_CLICK, kIdcObjects, &D::OnListNotify),
                                     OnNotify(NM_CLICK, kIdcProperties, &D::OnListNotify),
                                     OnNotify(NM_CLICK, kIdcChoices, &D::OnListNotify),
+                                    OnNotify(LVN_ITEMCHANGED, kIdcObjects, &D::OnListNotify),
+                                    OnNotify(LVN_ITEMCHANGED, kIdcProperties, &D::OnListNotify),
+                                    OnNotify(LVN_ITEMCHANGED, kIdcChoices, &D::OnListNotify),
                                     OnMessage(WM_SIZE, &D::OnSize),
                                     OnMessage(WM_PAINT, &D::OnPaint),
                                     OnMessage(WM_TIMER, &D::OnTimer),
@@ -305,7 +308,12 @@ void CPropertyEditorDlg::FillObjects() {
 void CPropertyEditorDlg::OnObjectChosen(int row) {
     auto* list = Item<platform::ListView>(kIdcObjects);
     if (list == nullptr || row < 0 || row >= list->GetItemCount()) return;
+    TakeHandEdits();
     if (!model_.SelectObject(int(list->GetItemData(row)))) return;
+    if (auto* text = Item<platform::RichEdit>(kIdcText)) {
+        const int start = text->LineIndex(model_.SelectedLine());
+        if (start >= 0) text->SetSel(start, start);
+    }
     descriptor_ = propertyRow_ = -1;
     preview_.colorTable = preview_.frame = preview_.equipClass = preview_.artVariant = 0;
     preview_.transparency = preview_.element = 0;
@@ -378,7 +386,9 @@ void CPropertyEditorDlg::FillChoices(const PropertyDescriptor& d, const std::str
     for (const ChoiceRow& row : choices_.rows) list->InsertItem(list->GetItemCount(), row.text);
     lastChoice_ = choices_.selected;
     if (lastChoice_ >= 0) {
+        selectingItself_ = true;
         list->SetItemState(lastChoice_, platform::LVIS_SELECTED, platform::LVIS_SELECTED);
+        selectingItself_ = false;
         list->EnsureVisible(lastChoice_);
     }
     list->ShowWindow(platform::SW_SHOW);
@@ -405,8 +415,27 @@ void CPropertyEditorDlg::OnChoicePicked(int row) {
     ApplyToText(ChoiceValueText(d, chosen));
 }
 
+void CPropertyEditorDlg::TakeHandEdits() {
+    auto* text = Item<platform::RichEdit>(kIdcText);
+    if (text != nullptr && text->GetModify()) model_.TakeText(text->GetText());
+}
+
+void CPropertyEditorDlg::ReplaceObjectLine() {
+    auto* text = Item<platform::RichEdit>(kIdcText);
+    const int line = model_.SelectedLine();
+    if (text == nullptr || line < 0) return;
+    const int start = text->LineIndex(line);
+    if (start < 0) return;
+    const int next = text->LineIndex(line + 1);
+    text->SetSel(start, next);
+    text->ReplaceSel(model_.WholeLine(line));
+    text->SetModify(true);
+    text->SetSel(start, start);
+}
+
 void CPropertyEditorDlg::ApplyToText(const std::string& text) {
     if (descriptor_ < 0) return;
+    TakeHandEdits();
     switch (model_.ApplyValue(descriptor_, text)) {
         case ApplyResult::kReadOnly:
             EditorAsk(kReadOnlyText, kReadOnlyCaption, kBoxOk);
@@ -430,11 +459,7 @@ void CPropertyEditorDlg::ApplyToText(const std::string& text) {
             int row = objects->FindItemByData(std::uintptr_t(model_.SelectedLine()));
             if (row >= 0) objects->SetItemText(row, 1, model_.ValueText(descriptor_));
         }
-    SetEditorText();
-    if (auto* edit = Item<platform::RichEdit>(kIdcText)) {
-        int start = int(model_.LineStart(model_.SelectedLine()));
-        edit->SetSel(start, start);
-    }
+    ReplaceObjectLine();
 }
 
 void CPropertyEditorDlg::OnValueTyped(const std::string& text) {
@@ -475,7 +500,16 @@ void CPropertyEditorDlg::OnSync() {
     SetState0();
     model_.Sync(id);
     FillObjects();
-    if (model_.SelectedLine() >= 0) FillProperties();
+    if (model_.SelectedLine() < 0) return;
+    auto* list = Item<platform::ListView>(kIdcObjects);
+    const int row = list ? list->FindItemByData(std::uintptr_t(model_.SelectedLine())) : -1;
+    if (row < 0) return;
+    selectingItself_ = true;
+    list->SetItemState(row, platform::LVIS_SELECTED | platform::LVIS_FOCUSED,
+                       platform::LVIS_SELECTED | platform::LVIS_FOCUSED);
+    selectingItself_ = false;
+    list->EnsureVisible(row);
+    OnObjectChosen(row);
 }
 
 void CPropertyEditorDlg::OnNotYet() {
@@ -491,6 +525,12 @@ void CPropertyEditorDlg::OnListNotify(platform::NotifyHeader* header, std::intpt
         FillObjects();
         return;
     }
+    if (header->code == platform::LVN_ITEMCHANGED) {
+        // Arrow keys move the selection as a click does; the editor's own selections are no choice.
+        const bool newlySelected =
+            (info->uNewState & platform::LVIS_SELECTED) && !(info->uOldState & platform::LVIS_SELECTED);
+        if (!newlySelected || selectingItself_) return;
+    }
     if (header->idFrom == std::uintptr_t(kIdcChoices))
         OnChoicePicked(info->iItem);
     else if (header->idFrom == std::uintptr_t(kIdcObjects))
@@ -499,7 +539,8 @@ void CPropertyEditorDlg::OnListNotify(platform::NotifyHeader* header, std::intpt
         OnPropertyChosen(info->iItem);
 }
 
-std::intptr_t CPropertyEditorDlg::WindowProc(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
+std::intptr_t CPropertyEditorDlg::WindowProc(std::uint32_t message, std::uintptr_t wParam,
+                                             std::intptr_t lParam) {
     if (message != platform::WM_CLOSE) return platform::Dialog::WindowProc(message, wParam, lParam);
     Close();
     return 0;

@@ -73,6 +73,10 @@ private:
     void RefreshPreview();
     bool OnSplitter(platform::Point p) const;
     void SetEditorText();
+    // Takes the author's hand edits of the text window into the model, keeping the selection.
+    void TakeHandEdits();
+    // Rewrites the selected object's line in the text window and puts the caret on it.
+    void ReplaceObjectLine();
     void ApplyToText(const std::string& text);
     void SetState0();
     void OnFileList();
@@ -85,6 +89,7 @@ private:
     int descriptor_ = -1;
     int propertyRow_ = -1;
     bool ignoreEdit_ = false;
+    bool selectingItself_ = false;  // a list selection the editor makes is no choice of the author
     ChoiceList choices_;
     PropertyPreview preview_;
     int lastChoice_ = -1;

@@ -67,6 +67,16 @@ void PropertyEditorModel::SetText(std::string_view text) {
     modified_ = true;
 }
 
+void PropertyEditorModel::TakeText(std::string_view text) {
+    const bool modified = modified_;
+    SetText(text);
+    modified_ = modified;
+}
+
+std::string PropertyEditorModel::WholeLine(int line) const {
+    return line >= 0 && line < LineCount() ? lines_[line] : std::string();
+}
+
 std::string PropertyEditorModel::Line(int line) const {
     return line >= 0 && line < LineCount() ? WithoutBreak(lines_[line]) : std::string();
 }
@@ -146,7 +156,9 @@ std::vector<PropertyRow> PropertyEditorModel::Properties() const {
 
 ApplyResult PropertyEditorModel::ApplyValue(int descriptor, std::string_view input) {
     const auto props = File().properties;
-    if (selectedLine_ < 0 || descriptor < 0 || descriptor >= int(props.size())) return ApplyResult::kNoObject;
+    if (selectedLine_ < 0 || selectedLine_ >= LineCount() || descriptor < 0 ||
+        descriptor >= int(props.size()))
+        return ApplyResult::kNoObject;
     const PropertyDescriptor& d = props[descriptor];
     if (d.role == kRoleReadOnly) return ApplyResult::kReadOnly;
     // A quote cannot be written inside a quoted value; the line would lose its later arguments.

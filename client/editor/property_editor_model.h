@@ -48,8 +48,12 @@ public:
     std::string Text() const;
     // Replaces the text, as after editing the text window by hand.
     void SetText(std::string_view text);
+    // Replaces the text but keeps the object list, the selected object and the modified flag.
+    void TakeText(std::string_view text);
     int LineCount() const { return int(lines_.size()); }
     std::string Line(int line) const;
+    // A line with its line break, as it stands in the text.
+    std::string WholeLine(int line) const;
     // The character offset of a line's first character.
     std::size_t LineStart(int line) const;
 

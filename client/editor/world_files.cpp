@@ -178,12 +178,10 @@ int FindZipArchiver(std::string& out, bool forceBrowse) {
         out = stored;
         return 1;
     }
+    // The program search path stands in for the registered open command: what it finds is stored
+    // like a located program, so the next look starts from it.
     std::string found = FindOnSearchPath(kArchiverName);
-    if (!found.empty()) {
-        out = found;
-        return 1;
-    }
-    {
+    if (found.empty()) {
         std::string site = settings.GetString(kZipSection, kArchiverSiteKey, kDefaultArchiverSite);
         EditorAsk("This feature needs the archiver program \"zip\" installed.  You can find it in " + site +
                       ".\r\n\r\nPlease show me where your copy of the zip program is.",

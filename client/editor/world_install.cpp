@@ -77,6 +77,8 @@ void Problem(const std::string& text) {
 bool ParseWorldArchiveName(std::string_view path, std::string& world, std::string& patch) {
     world.clear();
     patch.clear();
+    // The name of the world comes after the folder the archive lies in; a bare file name has none.
+    if (path.find_first_of("\\/") == std::string_view::npos) return false;
     std::string name = Lower(platform::path::FileName(path));
     const std::size_t ext = sizeof kZipExtension - 1;
     if (name.size() <= ext || name.compare(name.size() - ext, ext, kZipExtension) != 0) return false;

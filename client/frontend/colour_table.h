@@ -1,6 +1,6 @@
 #pragma once
 // The client's 32 named colours (0 to 18 chosen by the player, the first 19 also the chat colours)
-// and the colour picker's 16 custom colours, kept under COLORS and CUSTOM_COLORS.
+// and the colour picker's 32 custom colours, kept under COLORS and CUSTOM_COLORS.
 
 #include <array>
 
@@ -12,7 +12,8 @@ class Settings;
 
 inline constexpr int kNamedColourCount = 32;
 inline constexpr int kConfigurableColourCount = 19;
-inline constexpr int kCustomColourSlots = 16;
+// All the picker shows: keys color0..15 are where they always were, 16..31 follow them.
+inline constexpr int kCustomColourSlots = 32;
 
 std::array<platform::Colour, kNamedColourCount>& NamedColours();
 std::array<platform::Colour, kCustomColourSlots>& CustomColours();

@@ -49,6 +49,29 @@ void CMiniGameHost::Open(int n) {
     open_ = n;
 }
 
+platform::Window* CMiniGameHost::GameWindow(int n) const {
+    switch (n) {
+        case 1:
+            return slots_.get();
+        case 2:
+            return racer_.get();
+        case 3:
+            return makePi_.get();
+        case 4:
+            return blackjack_.get();
+        case 5:
+            return petPen_.get();
+        case 6:
+            return spaceRocks_.get();
+        case 7:
+            return stocks_.get();
+        case 8:
+            return quadris_.get();
+        default:
+            return nullptr;
+    }
+}
+
 void CMiniGameHost::Close() {
     if (petPen_) petPen_->StopAnimation();
     if (spaceRocks_) spaceRocks_->StopTimer();
@@ -65,12 +88,21 @@ void CMiniGameHost::Close() {
     open_ = 0;
 }
 
-// In the order the pop-ups have always been stepped.
+namespace {
+
+template <class Game>
+bool Visible(const std::unique_ptr<Game>& game) {
+    return game && game->IsWindowVisible();
+}
+
+}  // namespace
+
+// In the order the pop-ups have always been stepped; a game hidden by its close box stands still.
 void CMiniGameHost::Tick() {
-    if (petPen_) petPen_->AnimateStep();
-    if (quadris_) quadris_->OnTimerStep();
-    if (spaceRocks_) spaceRocks_->Tick();
-    if (racer_) racer_->RedrawIfRacing();
-    if (slots_) slots_->StepReels();
-    if (blackjack_) blackjack_->CheckResultTimeout();
+    if (Visible(petPen_)) petPen_->AnimateStep();
+    if (Visible(quadris_)) quadris_->OnTimerStep();
+    if (Visible(spaceRocks_)) spaceRocks_->Tick();
+    if (Visible(racer_)) racer_->RedrawIfRacing();
+    if (Visible(slots_)) slots_->StepReels();
+    if (Visible(blackjack_)) blackjack_->CheckResultTimeout();
 }

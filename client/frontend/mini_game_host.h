@@ -16,6 +16,11 @@ public:
     void Close();
     void Tick();
     int OpenGame() const { return open_; }
+    // Game n's window, or null before it was first opened.
+    platform::Window* GameWindow(int n) const;
+    const CMonsterRacerDlg* Racer() const { return racer_.get(); }
+    const CSpaceRocksDlg* SpaceRocks() const { return spaceRocks_.get(); }
+    const CQuadrisWnd* Quadris() const { return quadris_.get(); }
 
 private:
     int open_ = 0;

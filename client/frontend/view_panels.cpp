@@ -10,6 +10,7 @@
 #include "community/browser_services.h"
 #include "community/party_window.h"
 #include "community/popup_ticks.h"
+#include "core/frame_services.h"
 #include "core/trace_log.h"
 #include "core/vessas_view.h"
 #include "core/window_positions.h"
@@ -321,15 +322,18 @@ void ReturnFromWebPage() {
 // ---- editors ----
 
 void CVessasView::OpenObjectEditor() {
-    if (!objectEditorList_.IsWindow()) objectEditorList_.CreateModeless(this);
+    const bool made = !objectEditorList_.IsWindow() && objectEditorList_.CreateModeless(this);
     objectEditorList_.ShowWindow(platform::SW_SHOW);
+    if (made) TileEditorWindows();
     objectEditorList_.FillObjectList(-1);
     SetGameMode(kModeObjectEditor);
 }
 
 void CVessasView::OpenLinkEditor() {
-    if (!linkEditorList_.IsWindow()) linkEditorList_.CreateModeless(this);
+    const bool made = !linkEditorList_.IsWindow() && linkEditorList_.CreateModeless(this);
     linkEditorList_.ShowWindow(platform::SW_SHOW);
+    // A new editor window takes its place in the editor's layout rather than over the map.
+    if (made) TileEditorWindows();
     linkEditorList_.FillLinkList(-1);
     SetGameMode(kModeLinkEditor);
 }

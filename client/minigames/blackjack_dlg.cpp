@@ -117,10 +117,9 @@ bool CBlackjackDlg::OnInitDialog() {
 }
 
 void CBlackjackDlg::Reset() {
-    if (!IsWindow()) {
-        if (!CreateModeless(MainFrame())) return;
-        ShowWindow(SW_SHOW);
-    }
+    // A game closed with its close box is only hidden: opening it again shows it again.
+    if (!IsWindow() && !CreateModeless(MainFrame())) return;
+    ShowWindow(SW_SHOW);
     if (!Suits().IsLoaded()) Suits().Load(ArtPath("suits.bmp"), GamePalettePointer());
     pending_.clear();
     waiting_ = false;

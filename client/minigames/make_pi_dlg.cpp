@@ -49,10 +49,9 @@ bool CMakePiDlg::OnInitDialog() {
 }
 
 void CMakePiDlg::Start() {
-    if (!IsWindow()) {
-        if (!CreateModeless(MainFrame())) return;
-        ShowWindow(SW_SHOW);
-    }
+    // A game closed with its close box is only hidden: opening it again shows it again.
+    if (!IsWindow() && !CreateModeless(MainFrame())) return;
+    ShowWindow(SW_SHOW);
     inSquare_ = inCircle_ = 0;
     if (timerId_ == 0) timerId_ = SetTimer(kPiTimer, kPiTimerMs);
 }

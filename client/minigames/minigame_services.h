@@ -53,3 +53,5 @@ void OnTacticsMessage(std::uint32_t senderSerial, std::uint32_t handle, std::int
 void WelcomeTacticsJoiner(const Hero& joiner);
 // Shows the Book of Tactics window (chat command "tactics").
 void ShowBookOfTactics();
+// Before the hidden book shows: beside the board, clear of the menu bar, hiding as little of it as fits.
+void PlaceBookOfTactics(CBookOfTacticsDlg& book);

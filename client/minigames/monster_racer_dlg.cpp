@@ -85,16 +85,18 @@ CMonsterRacerDlg::CMonsterRacerDlg() : Dialog(kTemplate) {}
 
 bool CMonsterRacerDlg::OnInitDialog() {
     Dialog::OnInitDialog();
-    std::string path;
-    WorldFilePath(path, CurrentWorldName(), kRacersFileName);
-    pool_ = LoadRacerPool(path);
     state_ = kRaceBetting;
     return false;
 }
 
 void CMonsterRacerDlg::StartRace() {
-    if (!IsWindow()) {
-        if (!CreateModeless(MainFrame())) return;
+    // Opening (the window new or hidden by its close box) reads the world's racers afresh.
+    const bool opening = !IsWindow() || !IsWindowVisible();
+    if (!IsWindow() && !CreateModeless(MainFrame())) return;
+    if (opening) {
+        std::string path;
+        WorldFilePath(path, CurrentWorldName(), kRacersFileName);
+        pool_ = LoadRacerPool(path);
         ShowWindow(SW_SHOW);
     }
     for (Racer& r : racers_) {

@@ -154,6 +154,8 @@ void CQuadrisWnd::NewGame(std::uint32_t now) {
 }
 
 void CQuadrisWnd::OnTimerStep() {
+    // Hidden, the game stands still and leaves the keyboard to the chat line.
+    if (!IsWindowVisible()) return;
     std::uint32_t now = clock::TickCount();
     PollKeys(now);
     if (state_ == kQuadrisOver) {
@@ -223,8 +225,7 @@ void CQuadrisWnd::ClearRows(std::uint32_t now) {
             row.fill(kClearingMark);
             ++n;
         }
-    // A piece that fills no row goes on without the clearing pause.
-    if (n == 0) return;
+    // Every locked piece pauses the fall, also one that fills no row.
     lines_ += n;
     if (lines_ > level_ * kLinesPerLevel) {
         ++level_;
@@ -254,7 +255,7 @@ void CQuadrisWnd::ClearingStep(std::uint32_t now) {
     }
     bool marked =
         std::any_of(well_.begin(), well_.end(), [](const auto& row) { return row[0] == kClearingMark; });
-    if (!marked && pending_ == 0) {
+    if (elapsed >= kClearPauseMs && !marked && pending_ == 0) {
         TheHighScore() = std::max(TheHighScore(), score_);
         state_ = kQuadrisPlaying;
     }

@@ -93,10 +93,9 @@ bool CSlotsDlg::OnInitDialog() {
 }
 
 void CSlotsDlg::ResetMachine() {
-    if (!IsWindow()) {
-        if (!CreateModeless(MainFrame())) return;
-        ShowWindow(SW_SHOW);
-    }
+    // A game closed with its close box is only hidden: opening it again shows it again.
+    if (!IsWindow() && !CreateModeless(MainFrame())) return;
+    ShowWindow(SW_SHOW);
     spinning_ = false;
     lastClick_ = 0;
     if (Window* play = GetDlgItem(kIdcSlotsPlay)) play->EnableWindow(true);

@@ -81,10 +81,9 @@ bool CSpaceRocksDlg::OnInitDialog() {
 }
 
 void CSpaceRocksDlg::NewGame() {
-    if (!IsWindow()) {
-        if (!CreateModeless(MainFrame())) return;
-        ShowWindow(SW_SHOW);
-    }
+    // A game closed with its close box is only hidden: opening it again shows it again.
+    if (!IsWindow() && !CreateModeless(MainFrame())) return;
+    ShowWindow(SW_SHOW);
     ships_ = kStartShips;
     shields_ = kStartShields;
     score_ = hits_ = shots_ = wave_ = 0;
@@ -173,6 +172,8 @@ void CSpaceRocksDlg::BreakRock(SpaceRock& rock) {
 }
 
 void CSpaceRocksDlg::Tick() {
+    // Hidden, the game stands still and leaves the keyboard to the chat line.
+    if (!IsWindowVisible()) return;
     std::uint32_t now = clock::TickCount();
     bool left = Down(VK_LEFT), right = Down(VK_RIGHT), up = Down(VK_UP), down = Down(VK_DOWN);
     bool space = Down(VK_SPACE), insert = Down(VK_INSERT);

@@ -320,11 +320,12 @@ inline std::string JoinHostAt(int at, int dx, int dy) {
 
 }  // namespace scenario
 
-// The Book of Tactics: opened by its chat command; it shows at the top left of the view.
+// The Book of Tactics: opened by its chat command; it shows beside the board, which on the
+// headless desktop puts it at (360, 293), over the bottom right corner.
 namespace scenario {
 
-constexpr const char* kBookMainButton = "355 37";  // Host, Launch, Join or Reset, as the state allows
-constexpr const char* kBookAddBot = "240 259";
+constexpr const char* kBookMainButton = "715 330";  // Host, Launch, Join or Reset, as the state allows
+constexpr const char* kBookAddBot = "600 552";
 
 inline std::string OpenBookOfTacticsScript(int at) {
     return Say(at, "/tactics");

@@ -12,6 +12,7 @@
 #include "hero/hero_table.h"
 #include "image/game_palette.h"
 #include "minigames/minigame_services.h"
+#include "minigames/tactics/tactics_anim.h"
 #include "minigames/tactics/tactics_game.h"
 #include "minigames/tactics/tactics_rules.h"
 #include "minigames/tactics/tactics_view.h"
@@ -19,6 +20,8 @@
 #include "platform/device_context.h"
 #include "platform/game_random.h"
 #include "platform/gdi.h"
+#include "platform/input.h"
+#include "platform/message_ids.h"
 #include "world/options.h"
 
 namespace {
@@ -191,6 +194,16 @@ struct PieceRef {
     TacticsPiece* piece = nullptr;
 };
 
+// Where the selected piece could strike from the hovered tile, while it is the local player's move.
+void UpdateAttackPreview(const TacticsView& v) {
+    const TacticsLocal& l = TheTacticsLocal();
+    const bool idle = l.anim.activeTick == 0 && TheAnimationRing().Empty();
+    if (v.hoverValid && idle && IsMyMoveTurn() && OverlayAt(v.hoverRow, v.hoverColumn) == kOverlayMove)
+        MarkAttackPreview(LocalSerial(), l.selected, v.hoverRow, v.hoverColumn);
+    else if (Tactics().map.attackPreview.IsLoaded())
+        Tactics().map.attackPreview.Fill(0);
+}
+
 void DrawBoard(Frame& f) {
     TacticsMap& m = Tactics().map;
     TacticsView& v = TheTacticsView();
@@ -253,6 +266,8 @@ void DrawBoard(Frame& f) {
             hoverPiece = here.piece ? here.piece->index : -1;
         }
     });
+    if (v.hoverValid != v.hadHover || v.hoverRow != v.lastHoverRow || v.hoverColumn != v.lastHoverColumn)
+        UpdateAttackPreview(v);
     if (hoverSlot != v.hoverSlot || hoverPiece != v.hoverPiece) {
         v.hoverSlot = hoverSlot;
         v.hoverPiece = hoverPiece;
@@ -385,7 +400,9 @@ void DrawHud(Frame& f) {
         const CDIB& strip = m.interface[std::size_t(kButtonPicture[b])];
         if (!strip.IsLoaded()) continue;
         int side = strip.GetHeight();
-        int frame = !enabled ? 0 : v.hoverButton == b ? 2 : 1;
+        const bool held =
+            v.hoverButton == b && (platform::GetAsyncKeyState(platform::VK_LBUTTON) & 0x8000) != 0;
+        int frame = !enabled ? 0 : held ? 3 : v.hoverButton == b ? 2 : 1;
         Rect src{frame * side, 0, frame * side + side, side};
         if (src.right > strip.GetWidth()) src = Rect{0, 0, std::min(side, strip.GetWidth()), side};
         f.picture.DrawSprite(strip, r.left, r.top, &src, 0, 0, 0);

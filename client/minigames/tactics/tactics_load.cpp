@@ -9,6 +9,7 @@
 #include "minigames/tactics/tactics_data.h"
 #include "minigames/tactics/tactics_download.h"
 #include "minigames/tactics/tactics_files.h"
+#include "minigames/tactics/tactics_game.h"
 #include "minigames/tactics/tactics_rules.h"
 #include "platform/files.h"
 #include "platform/path.h"
@@ -139,15 +140,9 @@ int ParsePieceLine(int id, std::string_view line) {
     CopyQuestField(t.name, v.Text(0));
     CopyQuestField(t.picture, v.Text(1));
     t.maxCount = v.Number(2);
+    // Kept as the author wrote them; the army text carries a piece's counters modulo 256.
     t.hp = v.Number(3);
     t.mp = v.Number(4);
-    // The army text carries counters as bytes: larger bases would leave host and guests with
-    // different boards.
-    if (t.hp > kPieceCounterMax || t.mp > kPieceCounterMax || t.hp < 0 || t.mp < 0) {
-        PrintToLog("tactics piece" + std::to_string(id) + ": hp and mp clamped to 0..255");
-        t.hp = std::clamp(t.hp, 0, kPieceCounterMax);
-        t.mp = std::clamp(t.mp, 0, kPieceCounterMax);
-    }
     t.attack = v.Number(5);
     t.defense = v.Number(6);
     t.agility = v.Number(7);
@@ -267,6 +262,9 @@ void ResetTactics() {
     ReleaseTacticsMap();
     ResetBattle(kPhaseNone);
     ResetTacticsAnimations();
+    TacticsLocal& l = TheTacticsLocal();
+    l.selected = l.acting = l.botPiece = -1;
+    l.anim = CurrentAnimation{};
     ResetTacticsDownload();
 }
 

@@ -494,8 +494,9 @@ void BookTacticsResults(const int (&places)[kTacticsSlots]) {
         const ArmySlot& other = b.slots[places[q]];
         if (other.serial == 0) continue;
         bool better = p < q;
+        // The other's record counts what it did against me; mine the places on each side of me.
         AddStat(other.serial, better ? "w" : "l", 1);
-        AddStat(me, better ? "w" : "l", 1);
+        AddStat(me, better ? "l" : "w", 1);
         if (!IsBotSerial(other.serial)) change += RatingChange(b.slots[mine].rating, other.rating, better);
     }
     if (GetCurrentMapFlags(kEloMapFlag) == 0) change = 0;

@@ -57,8 +57,8 @@ void HandleAttack(int slot, std::uint32_t handle, std::uint32_t arg2) {
     const TacticsPiece* d = attack ? SlotPiece(targetSlot, target) : nullptr;
     if (attack) {
         MarkReachableTiles(slot, piece, true);
-        if (!d || !d->inUse || d->hp <= 0 || targetSlot == slot || OverlayAt(d->x, d->y) != kOverlayAttack)
-            attack = 0;
+        // A marked tile is all an attack needs: a fallen piece or one of the attacker's own may be struck.
+        if (!d || !d->inUse || OverlayAt(d->x, d->y) != kOverlayAttack) attack = 0;
     }
     b.attackMask &= ~(1 << piece);
     if (!attack) {

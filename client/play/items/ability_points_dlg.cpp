@@ -1,5 +1,4 @@
 #include "play/items/ability_points_dlg.h"
-#include "play/items/canvas_paint.h"
 
 #include <cstdio>
 #include <string>
@@ -14,6 +13,7 @@
 #include "platform/device_context.h"
 #include "platform/message_ids.h"
 #include "platform/window_dc.h"
+#include "play/items/canvas_paint.h"
 #include "sound/sound_tables.h"
 #include "world/art_path.h"
 

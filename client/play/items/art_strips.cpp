@@ -108,8 +108,8 @@ void DrawArtStripFrameCentred(platform::DeviceContext& dc, int slot, int frame, 
     if (!s.image || frame < 0 || frame >= s.frames) return;
     const int shift = frame * s.frameWidth;
     const platform::Rect source{shift, 0, shift + s.frameWidth, s.height};
-    s.image->DrawTransparent(dc, x - s.frameWidth / 2, y - s.height / 2, &source, s.image->Pixel(0, 0), 0, nullptr,
-                             0, 0);
+    s.image->DrawTransparent(dc, x - s.frameWidth / 2, y - s.height / 2, &source, s.image->Pixel(0, 0), 0,
+                             nullptr, 0, 0);
 }
 
 void BlitStripFrame(CDIB& canvas, int x, int y, const CDIB& strip, int left, int top, int right, int bottom,

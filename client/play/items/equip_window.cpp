@@ -7,13 +7,13 @@
 
 #include "chat/aliases.h"
 #include "chat/slash_commands.h"
-#include "core/app_state.h"
 #include "core/frame_services.h"
 #include "core/game_message_box.h"
 #include "core/game_messages.h"
 #include "core/main_frame.h"
 #include "core/trace_log.h"
 #include "core/vessas_view.h"
+#include "editor/world_editor_state.h"
 #include "frontend/shadow_text.h"
 #include "hero/hero.h"
 #include "hero/hero_table.h"
@@ -648,7 +648,7 @@ void CWndEquip::DrawInfo() {
     text += BootPhrase(*it);
     if (it->trophyConsumed > 0 && it->trophyConsumedCount > 0)
         text += Fmt(" Consumes %d %s.", it->trophyConsumedCount, GetTrophyName(it->trophyConsumed).c_str());
-    if (App().editorMode) text += Fmt("(ID: I%d)\r\n", inspected_);
+    if (IsWorldEditorOpen()) text += Fmt("(ID: I%d)\r\n", inspected_);
     DrawShadowText(dc, {textLeft, second.top, second.right, second.bottom}, text, kWhite, "Arial", 90, 1,
                    kTextFlags);
 }

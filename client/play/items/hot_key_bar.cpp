@@ -11,12 +11,12 @@
 #include "minigames/tactics/tactics_view.h"
 #include "platform/device_context.h"
 #include "platform/input.h"
-#include "play/play_rules.h"
 #include "play/items/art_strips.h"
 #include "play/items/hot_keys.h"
 #include "play/items/panel_refresh.h"
 #include "play/items/possessions.h"
 #include "play/items/spell_book.h"
+#include "play/play_rules.h"
 #include "play/scene/scene_actions.h"
 #include "play/scene/scene_window.h"
 #include "play/script/script_state.h"
@@ -109,8 +109,9 @@ bool DrawItem(CDIB& canvas, const platform::Rect& key, int item, bool showCount)
     if (showCount) {
         char text[16];
         std::snprintf(text, sizeof text, "%d", count);
-        DrawShadowText(*canvas.Dc(), {key.right - kCountWidth, key.bottom - kCountHeight, key.right, key.bottom},
-                       text, kWhite, kFace, 90, 1, kTextFlags | platform::kDtRight);
+        DrawShadowText(*canvas.Dc(),
+                       {key.right - kCountWidth, key.bottom - kCountHeight, key.right, key.bottom}, text,
+                       kWhite, kFace, 90, 1, kTextFlags | platform::kDtRight);
     }
     return count >= 1;
 }
@@ -178,11 +179,12 @@ void PaintHotKeyBar(CDIB& canvas, const platform::Rect& client, int mode, platfo
         if (!held) DrawDitherRect(canvas, r, 0);
         char label[8];
         std::snprintf(label, sizeof label, "F%d", key);
-        DrawShadowText(dc, {r.left + 2, r.top + 1, r.right, r.top + 16}, label, kRed, kFace, 90, 1, kTextFlags);
+        DrawShadowText(dc, {r.left + 2, r.top + 1, r.right, r.top + 16}, label, kRed, kFace, 90, 1,
+                       kTextFlags);
     }
     if (hovered != 0)
-        DrawShadowText(dc, {origin.x, origin.y - 20, origin.x + kHotKeyBarWidth, origin.y}, GetHotKeyTooltip(hovered),
-                       kRed, kFace, 120, 1, kTextFlags);
+        DrawShadowText(dc, {origin.x, origin.y - 20, origin.x + kHotKeyBarWidth, origin.y},
+                       GetHotKeyTooltip(hovered), kRed, kFace, 120, 1, kTextFlags);
 }
 
 int OnHotKeyBarClick(bool rightButton, bool pressed, int x, int y) {

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <string>
 
-#include "core/app_state.h"
 #include "core/frame_services.h"
 #include "core/game_message_box.h"
+#include "editor/world_editor_state.h"
 #include "frontend/shadow_text.h"
 #include "frontend/view_panels.h"
 #include "hero/hero.h"
@@ -368,7 +368,7 @@ void CWndItems::PaintTop() {
         if (it->level > me->level) props += Fmt("Req'd Level: %d\r\n", it->level);
         std::string why;
         if (!CanEquipItem(me, inspected_, &why, true)) props += why + "\r\n";
-        if (App().editorMode) props += Fmt("ID: I%d\r\n", inspected_);
+        if (IsWorldEditorOpen()) props += Fmt("ID: I%d\r\n", inspected_);
         DrawShadowText(dc, {area.Width() / 2 + 5, 35 + 5, area.right - 5, area.bottom - 60 - 5}, props,
                        kWhite, kFace, 120, 1, kTextFlags);
         std::string text = it->description;

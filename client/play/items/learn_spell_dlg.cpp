@@ -7,8 +7,8 @@
 #include "chat/chat_colours.h"
 #include "chat/chat_print.h"
 #include "chat/chat_state.h"
-#include "frontend/colour_table.h"
 #include "core/game_message_box.h"
+#include "frontend/colour_table.h"
 #include "hero/hero.h"
 #include "hero/hero_table.h"
 #include "image/game_palette.h"
@@ -57,8 +57,8 @@ constexpr platform::DialogItemTemplate kItems[] = {
     {platform::ControlKind::kButton, platform::IDCANCEL, "Done", 222, 148, 46, 14,
      platform::WS_VISIBLE | platform::WS_TABSTOP | platform::BS_PUSHBUTTON},
 };
-const platform::DialogTemplate kTemplate{kLearnSpellTemplate, "Learn New Spells", platform::WS_POPUP, 0, 0, 280,
-                                         170, kItems};
+const platform::DialogTemplate kTemplate{
+    kLearnSpellTemplate, "Learn New Spells", platform::WS_POPUP, 0, 0, 280, 170, kItems};
 
 const SpellRecord* Spell(int spell) {
     const SpellRecord* spells = SpellTable();
@@ -132,7 +132,8 @@ void CLearnSpellDlg::FillList() {
     list->DeleteAllItems();
     for (int id : LearnableSpells()) {
         const SpellRecord& s = *Spell(id);
-        const int row = list->InsertItem(list->GetItemCount(), s.name, CanCastSpell(s.level, s.element) ? 1 : 0);
+        const int row =
+            list->InsertItem(list->GetItemCount(), s.name, CanCastSpell(s.level, s.element) ? 1 : 0);
         list->SetItemData(row, std::uintptr_t(id));
         list->SetItemText(row, 1, Fmt("%d", s.ppCost));
         list->SetItemText(row, 2, Fmt("%s %d", GetElementName(s.element).c_str(), s.level));
@@ -202,7 +203,8 @@ void CLearnSpellDlg::OnLearn() {
     const SpellRecord* s = Spell(id);
     if (s == nullptr || s->ppCost < 0) return;
     if (!CanCastSpell(s->level, s->element)) {
-        GameMessageBox(this, "Your skill in this element is not high enough.", "Insufficient Elemental Skill", 0);
+        GameMessageBox(this, "Your skill in this element is not high enough.", "Insufficient Elemental Skill",
+                       0);
         return;
     }
     if (me->unspentPP < s->ppCost) {

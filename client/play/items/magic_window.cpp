@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <string>
 
-#include "core/app_state.h"
 #include "core/frame_services.h"
 #include "core/game_message_box.h"
 #include "core/game_messages.h"
 #include "core/main_frame.h"
+#include "editor/world_editor_state.h"
 #include "frontend/shadow_text.h"
 #include "hero/hero.h"
 #include "hero/hero_table.h"
@@ -64,7 +64,8 @@ constexpr platform::Colour kCyan = platform::Rgb(0, 255, 255);
 constexpr platform::Colour kYellow = platform::Rgb(255, 255, 0);
 constexpr platform::Colour kListGrey = platform::Rgb(64, 64, 64);
 constexpr unsigned kTextFlags = platform::kDtWordBreak | platform::kDtNoPrefix;
-constexpr unsigned kCentred = platform::kDtCenter | platform::kDtVCenter | platform::kDtSingleLine | platform::kDtNoPrefix;
+constexpr unsigned kCentred =
+    platform::kDtCenter | platform::kDtVCenter | platform::kDtSingleLine | platform::kDtNoPrefix;
 
 CWndMagic*& Instance() {
     static CWndMagic* window = nullptr;
@@ -189,7 +190,8 @@ int CWndMagic::RefreshSpellList() {
         const SpellRecord& s = spells[id];
         if (!s.inUse || !HasSpell(id)) continue;
         if (filter_ != kAllElementsFilter && s.element != filter_) continue;
-        const int row = list_.InsertItem(list_.GetItemCount(), s.name, CanCastSpell(s.level, s.element) ? 1 : 0);
+        const int row =
+            list_.InsertItem(list_.GetItemCount(), s.name, CanCastSpell(s.level, s.element) ? 1 : 0);
         list_.SetItemData(row, std::uintptr_t(id));
         list_.SetItemText(row, 1, Fmt("%s %d", GetElementName(s.element).c_str(), s.level));
     }
@@ -267,15 +269,17 @@ void CWndMagic::OnForget() {
     Hero* me = LocalHero();
     if (s == nullptr || me == nullptr) return;
     if (s->ppCost < 1) {
-        GameMessageBox(this,
-                       "Sorry, but this spell is too engrained within your vessa\r\nto ever be forgotten.\r\n\r\n"
-                       "It has become a part of you.",
-                       "Spell Is Unforgettable", 0);
+        GameMessageBox(
+            this,
+            "Sorry, but this spell is too engrained within your vessa\r\nto ever be forgotten.\r\n\r\n"
+            "It has become a part of you.",
+            "Spell Is Unforgettable", 0);
         return;
     }
-    const std::string question = Fmt(
-        "Are you sure you want to forget this spell?\r\n\r\n     %s\r\n\r\nYou won't get anything in return for it.",
-        s->name);
+    const std::string question =
+        Fmt("Are you sure you want to forget this spell?\r\n\r\n     %s\r\n\r\nYou won't get anything in "
+            "return for it.",
+            s->name);
     if (GameMessageBox(this, question, "Forget Spell", kMessageBoxYesNo) != kAnswerYes) return;
     ApplyGiftCode(me, Fmt("S%d", id), -1);
     SelectedSpell() = -1;
@@ -344,7 +348,8 @@ void CWndMagic::DrawRing(platform::DeviceContext& dc) {
         dc.Ellipse(r);
         dc.SelectBrush(old);
         const std::string label = i == kAllElementsFilter ? std::string("All") : GetElementName(i);
-        DrawShadowText(dc, {r.left - 12, r.top, r.right + 12, r.bottom}, label, kWhite, kFace, 90, 1, kCentred);
+        DrawShadowText(dc, {r.left - 12, r.top, r.right + 12, r.bottom}, label, kWhite, kFace, 90, 1,
+                       kCentred);
     }
     dc.SelectPen(oldPen);
 }
@@ -365,12 +370,13 @@ void CWndMagic::DrawDetails(platform::DeviceContext& dc) {
     DescribeSpellPower(power, s->damage, IsGroupSpell(*s));
     std::string consumes;
     if (s->trophyConsumed > 0 && s->trophyConsumedCount > 0)
-        consumes = Fmt("Consumes %d %s\r\n", s->trophyConsumedCount, GetTrophyName(s->trophyConsumed).c_str());
+        consumes =
+            Fmt("Consumes %d %s\r\n", s->trophyConsumedCount, GetTrophyName(s->trophyConsumed).c_str());
     std::string text = Fmt("Element: %s\r\nLevel: %d %s\r\nPower: %s\r\nRequires %d MP to cast\r\n%s%s\r\n",
                            GetElementName(s->element).c_str(), s->level,
                            CanCastSpell(s->level, s->element) ? "" : "(Can't use)", power.c_str(), s->mpCost,
                            consumes.c_str(), IsGroupSpell(*s) ? "Affects Entire Group" : "");
-    if (App().editorMode) text += Fmt("ID: S%d\r\n", id);
+    if (IsWorldEditorOpen()) text += Fmt("ID: S%d\r\n", id);
     DrawShadowText(dc, details_, text, kWhite, kFace, kListFontTenths, 1, kTextFlags);
 }
 
@@ -382,7 +388,8 @@ void CWndMagic::PaintTop() {
     DrawDetails(dc);
     DrawRing(dc);
     DrawParticlePool(canvas_, ThePool(PoolId::kSparkle));
-    for (const auto& [rect, label] : {std::pair{newSpells_, "New Spells"}, std::pair{elements_, "Elements"}}) {
+    for (const auto& [rect, label] :
+         {std::pair{newSpells_, "New Spells"}, std::pair{elements_, "Elements"}}) {
         DrawOutlineRect(dc, rect, kCyan, 1);
         DrawShadowText(dc, rect, label, kCyan, kFace, kListFontTenths, 1, kCentred);
     }

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string>
 
-#include "core/app_state.h"
 #include "core/frame_services.h"
+#include "editor/world_editor_state.h"
 #include "frontend/shadow_text.h"
 #include "image/game_palette.h"
 #include "platform/clock.h"
@@ -132,7 +132,8 @@ int CMonsterBookWnd::FillList() {
     for (int id = 1; id < kMonsterCount; ++id) {
         const MonsterRecord* m = Monster(id);
         if (m == nullptr) continue;
-        if (!App().editorMode && ReadVessaProfileString(kSeenSection, std::to_string(id)).empty()) continue;
+        if (!IsWorldEditorOpen() && ReadVessaProfileString(kSeenSection, std::to_string(id)).empty())
+            continue;
         const int row = list_.InsertItem(list_.GetItemCount(), Fixed(m->name, kShortNameSize));
         list_.SetItemData(row, std::uintptr_t(id));
         list_.SetItemText(row, 1, Fmt("%s %d", GetElementName(m->element).c_str(), m->level));
@@ -258,8 +259,8 @@ void CMonsterBookWnd::PaintTop() {
     std::string stats = Fmt(
         "STR: %d\r\nWIS:  %d\r\nSTA:  %d\r\nAGI:   %d\r\nDEX: %d\r\nXP:   %d\r\n%s:  %d\r\n", m->strength,
         m->wisdom, m->stamina, m->agility, m->dexterity, m->xp, TheWorldConfig().goldName.c_str(), m->gold);
-    const int indent = App().editorMode ? 0 : 16;
-    if (App().editorMode)
+    const int indent = IsWorldEditorOpen() ? 0 : 16;
+    if (IsWorldEditorOpen())
         stats +=
             Fmt("ID#: %d,  Skin: %s\r\n(%s, %s)\r\n", monster_, Fixed(m->skin, kShortNameSize).c_str(),
                 Fixed(m->growlSound, kSoundNameSize).c_str(), Fixed(m->painSound, kSoundNameSize).c_str());

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "community/roster_menu.h"
+#include "core/app_state.h"
 #include "core/vessas_view.h"
 #include "editor/link_editor_dialog.h"
 #include "editor/object_editor_dialog.h"
@@ -11,6 +12,7 @@
 #include "image/game_palette.h"
 #include "minigames/tactics/tactics_download.h"
 #include "platform/clock.h"
+#include "platform/input.h"
 #include "platform/window_dc.h"
 #include "play/combat/fight_deaths.h"
 #include "play/map/map_editing.h"
@@ -23,6 +25,7 @@
 #include "play/scene/scene_tick.h"
 #include "sound/sound_tables.h"
 #include "world/game_tables.h"
+#include "world/options.h"
 #include "world/world_loader.h"
 #include "world/world_state.h"
 
@@ -30,6 +33,9 @@ namespace {
 
 CTopView* g_topView = nullptr;
 constexpr int kDragGrow = 2;
+// The shared cursors the map window shows (the mini-map's walk and no-walk shapes among them).
+constexpr int kWalkCursor = 0, kTerrainCursor = 1, kMonsterCursor = 2, kNoWalkCursor = 3;
+constexpr int kConfirmLinkImagesOption = 18;
 constexpr platform::Colour kDragColour = platform::Rgb(255, 255, 0);
 
 CDIB* MapPicture() {
@@ -343,6 +349,9 @@ void CMapWnd::OnLButtonDown(std::uint32_t, platform::Point p) {
             e.selectedLink = i;
             e.currentObject = link.objectImage;
             ObjectEditorSelectObject(link.objectImage);
+            // The camera centres on the link, and the pointer goes with it so the drag starts on it.
+            const platform::Rect c = GetClientRect();
+            platform::SetCursorPos(ClientToScreen(platform::Point{c.Width() / 2, c.Height() / 2}));
             view.camX = link.x;
             view.camY = link.y;
             LinkEditorSelectLink(i);
@@ -369,9 +378,18 @@ void CMapWnd::OnLButtonDown(std::uint32_t, platform::Point p) {
     InvalidateRect(&grown, true);
 }
 
+int CMapWnd::MapCursor(int mode, platform::Point p) const {
+    const MapViewState& view = TheMapView();
+    if (mode == kModeLinkEditor && view.terrainOverlay) return kTerrainCursor;
+    if (mode == kModeLinkEditor && view.monsterOverlay) return kMonsterCursor;
+    const MapPoint m = ClientToMap(p.x, p.y);
+    return IsCellWalkable(m.x, m.y) ? kWalkCursor : kNoWalkCursor;
+}
+
 void CMapWnd::OnMouseMove(std::uint32_t keys, platform::Point p) {
     const int mode = ViewMode();
     MapViewState& view = TheMapView();
+    platform::SetCursor(App().cursors[std::size_t(MapCursor(mode, p))]);
     if (dragging_) {
         const platform::Rect before = Grown(dragLeft_, dragTop_, dragRight_, dragBottom_);
         dragEndX_ = p.x;
@@ -419,6 +437,16 @@ void CMapWnd::OnLButtonUp(std::uint32_t, platform::Point p) {
     dragLeft_ = r.left, dragTop_ = r.top, dragRight_ = r.right, dragBottom_ = r.bottom;
     if (mode == kModeLinkEditor && e.selectedLink >= 0 && e.selectedLink < kMapLinks) {
         MapLink& link = TheMapLinks()[std::size_t(e.selectedLink)];
+        const bool confirm = GetOption(kConfirmLinkImagesOption) != 0;
+        if (e.newLink && (e.currentObject < 0 || confirm)) {
+            CSelectLinkImageDlg picker;
+            picker.chosen = link.objectImage;
+            if (picker.DoModal() == platform::IDOK) {
+                if (picker.chosen >= 0) link.objectImage = e.currentObject = picker.chosen;
+            } else if (confirm) {
+                e.currentObject = -1;
+            }
+        }
         if (e.currentObject >= 0) {
             const MapViewState& v = TheMapView();
             link.x = v.left + dragEndX_ / kScreenPixelsPerUnit;

@@ -35,6 +35,9 @@ public:
 private:
     void PaintLinkEditor();
     void PaintObjectEditor(platform::DeviceContext& dc);
+    // The shared cursor for the mouse at a client point: the brush or the monster in the link
+    // editor's overlays, else whether the map point there is walkable.
+    int MapCursor(int mode, platform::Point p) const;
 
     bool paintingTerrain_ = false;
     int lastMouseX_ = 0;

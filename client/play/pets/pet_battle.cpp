@@ -115,7 +115,8 @@ int FindMyPetActor(std::uint32_t serial) {
     SceneBlock* scene = SceneOf();
     for (int i = 0; scene && i < kSceneActors; ++i) {
         const Actor& a = scene->actors[i];
-        if (a.state > 0 && a.serial == kMonsterSerial && std::uint32_t(a.ownerSerial) == serial && a.hitPoints > 0)
+        if (a.state > 0 && a.serial == kMonsterSerial && std::uint32_t(a.ownerSerial) == serial &&
+            a.hitPoints > 0)
             return i;
     }
     return -1;
@@ -123,7 +124,8 @@ int FindMyPetActor(std::uint32_t serial) {
 
 int FindPetSlotOfActor(const Actor& actor) {
     const PetPen* pen = ThePetPen();
-    if (!pen || actor.serial != kMonsterSerial || std::uint32_t(actor.ownerSerial) != PlayerSerial()) return -1;
+    if (!pen || actor.serial != kMonsterSerial || std::uint32_t(actor.ownerSerial) != PlayerSerial())
+        return -1;
     for (int slot = 0; slot < kPetSlots; ++slot)
         if (pen->pets[slot].state == kPetSummoned && pen->pets[slot].monster == actor.monsterId) return slot;
     return -1;
@@ -172,7 +174,8 @@ void DrawPetButton(platform::DeviceContext& dc, CDIB* target, const platform::Re
     const PetRecord* pet = CurrentPet();
     if (target && target->IsLoaded() && pet && pet->state != kPetEmpty)
         if (CDIB* thumb = LoadPetThumbnail(ThePetWorld().currentSlot))
-            DrawActorSprite(*target, button.right - 12, button.top + 24, *thumb, 17, kShadowNone, 0, nullptr, 0, 1);
+            DrawActorSprite(*target, button.right - 12, button.top + 24, *thumb, 17, kShadowNone, 0, nullptr,
+                            0, 1);
     std::string text;
     int recall = 0, myTurn = 0;
     if (GetPetButtonState(text, recall, myTurn) || recall) return;
@@ -304,11 +307,13 @@ int RecallPet(std::uint32_t owner) {
             continue;
         if (const int hero = FindHeroBySerNum(owner); hero >= 0 && HeroTable()) {
             char line[160];
-            std::snprintf(line, sizeof line, "%s has recalled the %s from battle!", HeroTable()[hero].name, a.name);
+            std::snprintf(line, sizeof line, "%s has recalled the %s from battle!", HeroTable()[hero].name,
+                          a.name);
             PrintChat(line, kBattleColour);
         }
         if (owner == PlayerSerial()) {
-            if (const int slot = FindPetSlotOfActor(a); slot >= 0) ThePetPen()->pets[slot].state = kPetRecalled;
+            if (const int slot = FindPetSlotOfActor(a); slot >= 0)
+                ThePetPen()->pets[slot].state = kPetRecalled;
             ThePetWorld().petInBattle = false;
             InvalidateEquipWindow();
         }
@@ -349,10 +354,12 @@ void AwardPetExperience(int experience) {
     for (PetRecord& pet : pen->pets) {
         if (pet.state != kPetSummoned && pet.state != kPetExhausted && pet.state != kPetRecalled) continue;
         if (pet.state != kPetExhausted && share > 0) {
-            pet.experience = std::int32_t(std::min<std::int64_t>(std::int64_t(pet.experience) + share, INT32_MAX));
+            pet.experience =
+                std::int32_t(std::min<std::int64_t>(std::int64_t(pet.experience) + share, INT32_MAX));
             SayNumber(kTextEarned, FixedText(pet.name), share, kRewardColour);
             const int next = pet.level + 1;
-            if (XPToNextLevel(0, pet.level, pet.experience) == 0 && next < kPetLevelLimit && me && next < me->level) {
+            if (XPToNextLevel(0, pet.level, pet.experience) == 0 && next < kPetLevelLimit && me &&
+                next < me->level) {
                 pet.level = next;
                 pet.experience = LevelThreshold(0, next);
                 pet.maxHitPoints = DefaultMonsterHP(next);
@@ -407,19 +414,29 @@ void HostPetRequest(std::uint32_t sender, int mode, const PetActorValues& values
     if (mode != kPetSummon && mode != kPetRelease) return;
     const MonsterRecord* m = MonsterOf(values.monster);
     const int heroSlot = FindHeroBySerNum(sender);
-    if (!m || (m->flags & 1) || heroSlot < 0 || !HeroTable()) return;
-    if (values.level > HeroTable()[heroSlot].level || values.level < 0) return;
-    if (values.maxHitPoints > DefaultMonsterHP(values.level) || values.hitPoints > values.maxHitPoints ||
-        values.maxMagicPoints > DefaultMonsterMP(values.level) || values.magicPoints > values.maxMagicPoints)
-        return;
-    if (mode == kPetSummon) {
-        for (const Actor& a : scene->actors)
-            if (a.state > 0 && a.serial == kMonsterSerial && std::uint32_t(a.ownerSerial) == sender && a.hitPoints > 0)
-                return;
-    } else if (LivingReleasedBy(sender)) {
-        return;
-    }
+    if (!m || heroSlot < 0 || !HeroTable()) return;
+    const int senderLevel = HeroTable()[heroSlot].level;
     PetActorValues v = values;
+    if (mode == kPetSummon) {
+        if ((m->flags & 1) || values.level > senderLevel || values.level < 0) return;
+        if (values.maxHitPoints > DefaultMonsterHP(values.level) || values.hitPoints > values.maxHitPoints ||
+            values.maxMagicPoints > DefaultMonsterMP(values.level) ||
+            values.magicPoints > values.maxMagicPoints)
+            return;
+        for (const Actor& a : scene->actors)
+            if (a.state > 0 && a.serial == kMonsterSerial && std::uint32_t(a.ownerSerial) == sender &&
+                a.hitPoints > 0)
+                return;
+    } else {
+        if (LivingReleasedBy(sender)) return;
+        // A pet set free, or one that ran away (too strong, untameable), joins as a wild monster:
+        // what its owner could not have kept is cut down to the owner's level, not refused.
+        v.level = std::clamp(v.level, 0, senderLevel);
+        v.maxHitPoints = std::clamp(v.maxHitPoints, 1, DefaultMonsterHP(v.level));
+        v.hitPoints = std::clamp(v.hitPoints, 0, v.maxHitPoints);
+        v.maxMagicPoints = std::clamp(v.maxMagicPoints, 0, DefaultMonsterMP(v.level));
+        v.magicPoints = std::clamp(v.magicPoints, 0, v.maxMagicPoints);
+    }
     v.attack = std::clamp(v.attack, 0, 2 * DefaultMonsterAttack(v.level));
     v.defense = std::clamp(v.defense, 0, 2 * DefaultMonsterDefense(v.level));
     AddPetActor(mode, sender, v);

@@ -8,8 +8,8 @@
 #include "hero/hero_table.h"
 #include "platform/clock.h"
 #include "play/scene_block.h"
-#include "play/script/scene_script.h"
 #include "play/script/scene_menu_wait.h"
+#include "play/script/scene_script.h"
 #include "play/script/scene_script_ops.h"
 #include "play/script/script_state.h"
 #include "play/script/script_variables.h"
@@ -22,7 +22,6 @@ namespace {
 constexpr std::size_t kWorldNameMax = 90;
 constexpr std::size_t kSafeFieldBytes = 200;
 constexpr std::size_t kValueBytes = 1900;
-constexpr int kWorldChanged = -1;
 
 std::string IniSafe(std::string_view text, std::size_t limit) {
     std::string cut(text.substr(0, limit));
@@ -53,7 +52,7 @@ bool ServerVariablePending() {
 void RunGetServerVariable(ScriptLine& l) {
     ScriptLog("SCENE - Starting Get Server Variable");
     l.Stop();
-    if (WorldVersionState() == kWorldChanged) return;
+    if (IsWorldModded()) return;
     l.scene.waitStart = platform::clock::TickCount();
     l.scene.waitDuration = int(kServerVarWaitMs);
     if (!Playing()) return;
@@ -81,7 +80,7 @@ void RunGetServerVariable(ScriptLine& l) {
 void RunSetServerVariable(ScriptLine& l) {
     ScriptLog("SCENE - Setting Server Variable");
     l.Stop();
-    if (WorldVersionState() == kWorldChanged || !Playing()) return;
+    if (IsWorldModded() || !Playing()) return;
     const std::string world = IniSafe(CurrentWorldName(), kWorldNameMax);
     const std::string category = IniSafe(l.P(1, kServerVarTextMax), kSafeFieldBytes - 1);
     const std::string key = IniSafe(l.P(2, kServerVarTextMax), kSafeFieldBytes - 1);

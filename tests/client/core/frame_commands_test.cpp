@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "chat/chat_pane.h"
+#include "chat/slash_commands.h"
 #include "community/browser_services.h"
 #include "community/guild_script.h"
+#include "core/app_state.h"
 #include "core/frame_services.h"
 #include "core/game_message_box.h"
 #include "core/help_file.h"
@@ -32,10 +34,14 @@
 #include "platform/controls_list_view.h"
 #include "platform/desktop.h"
 #include "platform/files.h"
+#include "platform/input.h"
 #include "platform/menu.h"
 #include "platform/null_backend.h"
 #include "platform/property_sheet.h"
+#include "play/items/monster_book_wnd.h"
+#include "play/map/map_records.h"
 #include "play/map/map_walk.h"
+#include "play/map/map_window.h"
 #include "resources/client_resources.h"
 #include "resources/menu_ids.h"
 #include "session/send_packet.h"
@@ -241,7 +247,8 @@ protected:
     std::vector<std::string> sent;
 };
 
-constexpr int kYes = 1091;  // the game box's Yes and No buttons
+constexpr int kViewMonsterBookId = 294;  // the view's monster book panel
+constexpr int kYes = 1091;               // the game box's Yes and No buttons
 constexpr int kNo = 1092;
 
 TEST_F(FrameCommands, BooksGreyUntilIncarnatedAndSoundChecksFollowTheFlags) {
@@ -481,19 +488,90 @@ TEST_F(FrameCommands, WorldEditorMakesANewWorldFromTheTemplateAndOpensIt) {
     EXPECT_TRUE(TheLinkEditor()->IsWindowVisible());
     EXPECT_EQ(ViewMode(), kModeLinkEditor);
 
-    // "/tile": the hub at the top left, the link editor under the chat pane's top and the scene
-    // preview at the bottom of the hub's column.
-    TileEditorWindows();
+    // On the map the pointer shows whether the place is walkable; a press where no link is adds one,
+    // and its release asks for the new link's image (option 18 is on by default).
+    const platform::Rect mapRect = MainView()->TopView()->MapWindow().GetWindowRect();
+    const platform::Point at{(mapRect.left + mapRect.right) / 2 + 20,
+                             (mapRect.top + mapRect.bottom) / 2 + 20};
+    using platform::null_backend::MouseAction;
+    platform::null_backend::InjectMouse(MouseAction::kMove, at);
+    Pump();
+    EXPECT_TRUE(platform::GetCursor() == App().cursors[0] || platform::GetCursor() == App().cursors[3]);
+    auto linksInUse = [] {
+        int n = 0;
+        for (const MapLink& link : TheMapLinks()) n += link.inUse != 0;
+        return n;
+    };
+    const int before = linksInUse();
+    std::string asked;
+    {
+        ModalScript picker;
+        picker.Then([&asked](platform::Window& d) {
+            asked = d.GetWindowText();
+            d.PostMessage(platform::WM_COMMAND, platform::IDOK);
+        });
+        platform::null_backend::InjectMouse(MouseAction::kLeftDown, at);
+        platform::null_backend::InjectMouse(MouseAction::kLeftUp, at);
+        Pump();
+    }
+    EXPECT_EQ(asked, "Select New Image For Link");
+    EXPECT_EQ(linksInUse(), before + 1);
+
+    // The editor's windows open in their column (as "/tile" puts them): the hub at the top left
+    // under the menu bar, the view beside the column, the link editor under the chat pane's top and
+    // the scene preview at the bottom of the hub's column; none covers the menus or the map.
+    auto covers = [](const platform::Rect& a, const platform::Rect& b) {
+        return std::max(a.left, b.left) < std::min(a.right, b.right) &&
+               std::max(a.top, b.top) < std::min(a.bottom, b.bottom);
+    };
+    platform::Rect map = MainView()->TopView()->GetWindowRect();
+    map = {map.left + 1, map.top + 1, map.right - 1, map.bottom - 1};  // inside the pane's border
+    const platform::Window* tools[] = {TheWorldEditor(), TheLinkEditor(), &TheLinkEditor()->ScenePreview()};
+    for (const platform::Window* w : tools)
+        EXPECT_FALSE(covers(w->GetWindowRect(), map)) << w->GetWindowText();
+    DoSlashCommand(std::string_view("/tile"));
     const platform::Rect hub = TheWorldEditor()->GetWindowRect();
     const platform::Size screen = platform::GetDesktopSize();
     EXPECT_EQ(hub.left, 0);
-    EXPECT_EQ(hub.top, 0);
+    EXPECT_EQ(hub.top, frame->BelowMenuBar());
+    EXPECT_GT(hub.top, 0) << "the menu bar stays free";
+    EXPECT_EQ(MainView()->GetWindowRect().left, hub.right) << "the view beside the editor's column";
     const platform::Rect pane = ChatPane()->GetWindowRect();
     EXPECT_EQ(TheLinkEditor()->GetWindowRect(), (platform::Rect{hub.right, pane.top, pane.right, screen.cy}));
     const platform::Rect preview = TheLinkEditor()->ScenePreview().GetWindowRect();
     EXPECT_EQ(preview.left, 0);
     EXPECT_EQ(preview.right, hub.right);
     EXPECT_EQ(preview.bottom, screen.cy);
+
+    // Closing the link editor asks about the new link, then returns to the map with the vessa where
+    // the camera was.
+    std::string saveQuestion;
+    {
+        ModalScript answer;
+        answer.Then([&saveQuestion](platform::Window& d) {
+            if (auto* b = dynamic_cast<CGameMessageBoxDlg*>(&d)) saveQuestion = b->Text();
+            d.PostMessage(platform::WM_COMMAND, std::uintptr_t(kNo));
+        });
+        TheLinkEditor()->SendMessage(platform::WM_CLOSE, 0, 0);
+        Pump();
+    }
+    EXPECT_EQ(saveQuestion.rfind("Save your link changes for map:", 0), 0u) << saveQuestion;
+    EXPECT_EQ(ViewMode(), kModeWorldMap);
+    EXPECT_EQ(me.x, TheWorldState().mapCenterX * 256);
+    EXPECT_EQ(me.y, TheWorldState().mapCenterY * 256);
+
+    // Editor mode: the monster book lists monsters the test vessa never met, until the hub closes.
+    auto monstersListed = [] {
+        DoSlashCommand(std::string_view("/pokedex"));
+        auto* book = dynamic_cast<CMonsterBookWnd*>(MainView()->GetDlgItem(kViewMonsterBookId));
+        return book ? book->List().GetItemCount() : -1;
+    };
+    EXPECT_GT(monstersListed(), 3);
+    TheWorldEditor()->SendMessage(platform::WM_CLOSE, 0, 0);
+    Pump();
+    EXPECT_FALSE(IsWorldEditorOpen());
+    EXPECT_EQ(MainView()->GetWindowRect().left, 0) << "the view takes the whole width again";
+    EXPECT_EQ(monstersListed(), 0);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "chat/chat_pane.h"
 #include "chat/slash_commands.h"
 #include "community/browser_services.h"
+#include "core/game_messages.h"
 #include "core/main_frame.h"
 #include "core/vessas_view.h"
 #include "core/window_positions.h"
@@ -14,13 +15,19 @@
 #include "frontend/view_panels.h"
 #include "hero/hero.h"
 #include "hero/hero_table.h"
+#include "minigames/minigame_services.h"
+#include "minigames/tactics/book_of_tactics_dlg.h"
+#include "minigames/tactics/tactics_view.h"
 #include "modal_script.h"
 #include "platform/files.h"
+#include "platform/message_ids.h"
+#include "platform/null_backend.h"
 #include "session/chat_rules.h"
 #include "sound/volume_dialog.h"
 #include "spine_fixture.h"
 #include "world/fixed_text.h"
 #include "world/options.h"
+#include "world/game_tables.h"
 #include "world/world_config.h"
 #include "world/world_state.h"
 
@@ -95,6 +102,78 @@ TEST_F(SlashRoutes, WordsOpenTheirWindowsAndPanels) {
     EXPECT_EQ(ThePanelState().openMiniGame, 3) << "the pen keeps the offered game";
     Slash("/asteroid");
     EXPECT_EQ(ThePanelState().openMiniGame, 6);
+}
+
+// "/asteroid", the close box, "/asteroid": the game shows again; hidden, it neither ticks nor reads
+// the keys the player types into the chat line.
+TEST_F(SlashRoutes, AGameClosedWithItsCloseBoxOpensAgainAndStandsStillWhileHidden) {
+    auto tick = [this] {
+        platform::null_backend::AdvanceTime(200);
+        Pump();
+    };
+    auto press = [&](std::uint32_t vk) {
+        platform::null_backend::InjectKey(vk, true);
+        tick();
+        platform::null_backend::InjectKey(vk, false);
+        tick();
+    };
+    for (const auto& [word, n] : {std::pair{"/asteroid", 6}, std::pair{"/pi", 3}}) {
+        Slash(word);
+        platform::Window* game = view->MiniGames().GameWindow(n);
+        ASSERT_NE(game, nullptr) << word;
+        EXPECT_TRUE(game->IsWindowVisible()) << word;
+        game->SendMessage(platform::WM_CLOSE, 0, 0);
+        EXPECT_FALSE(game->IsWindowVisible()) << word;
+        Slash(word);
+        EXPECT_TRUE(game->IsWindowVisible()) << word << " again";
+    }
+
+    Slash("/asteroid");
+    const CSpaceRocksDlg& rocks = *view->MiniGames().SpaceRocks();
+    view->MiniGames().GameWindow(6)->SendMessage(platform::WM_CLOSE, 0, 0);
+    press(platform::VK_SPACE);
+    EXPECT_FALSE(rocks.Playing()) << "a space typed in chat starts no hidden game";
+    Slash("/asteroid");
+    press(platform::VK_SPACE);
+    EXPECT_TRUE(rocks.Playing());
+}
+
+// "/tactics" shows the Book of Tactics beside the board, clear of the menu bar; its close box hides it.
+TEST_F(SlashRoutes, TheBookOfTacticsLeavesTheBoardFreeAndCloses) {
+    Slash("/tactics");
+    CBookOfTacticsDlg& book = view->BookOfTactics();
+    ASSERT_TRUE(book.IsWindowVisible());
+    const platform::Rect b = book.GetWindowRect(), board = view->TopView()->GetWindowRect();
+    EXPECT_GE(b.top, board.top) << "the menu bar stays free";
+    EXPECT_FALSE(b.Contains({(board.left + board.right) / 2, (board.top + board.bottom) / 2}));
+    const platform::Rect hudMain = HudButtonRect(kHudMain, board.Width(), board.Height());
+    EXPECT_FALSE(b.Contains({board.left + hudMain.left, board.top + hudMain.top}))
+        << "the button that hides it";
+    book.SendMessage(platform::WM_CLOSE, 0, 0);
+    EXPECT_FALSE(book.IsWindowVisible());
+    Slash("/tactics");
+    EXPECT_TRUE(book.IsWindowVisible());
+}
+
+// Monster Racer, offered on the button bar: each opening reads the world's racers again.
+TEST_F(SlashRoutes, MonsterRacerReadsItsRacersEachTimeItOpens) {
+    for (int id : {3, 4, 5}) {
+        MonsterTable()[id].inUse = 1;
+        CopyFixedText(MonsterTable()[id].name, "Racer");
+    }
+    const std::string racers = programDir / "racers.txt";
+    test_support::WriteWholeFile(racers, "3\n");
+    SetGameButton(2);
+    frame->SendMessage(kMsgMiniGame, 0, 0);
+    const CMonsterRacerDlg* racer = view->MiniGames().Racer();
+    ASSERT_NE(racer, nullptr);
+    EXPECT_EQ(racer->Pool().count, 1);
+    view->MiniGames().GameWindow(2)->SendMessage(platform::WM_CLOSE, 0, 0);
+    test_support::WriteWholeFile(racers, "4\n5\n");
+    frame->SendMessage(kMsgMiniGame, 0, 0);
+    EXPECT_TRUE(view->MiniGames().GameWindow(2)->IsWindowVisible());
+    EXPECT_EQ(racer->Pool().count, 2);
+    EXPECT_EQ(racer->Pool().ids[1], 5);
 }
 
 TEST_F(SlashRoutes, WebWordsShowPagesInTheGamesBrowser) {

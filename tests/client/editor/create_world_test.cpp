@@ -5,13 +5,13 @@
 #include <cstdlib>
 
 #include "editor/create_world_dialog.h"
-#include "world/game_tables.h"
-#include "world/world_loader.h"
-#include "headless_editor_fixture.h"
 #include "golden_image.h"
+#include "headless_editor_fixture.h"
 #include "platform/desktop.h"
 #include "platform/null_backend.h"
 #include "platform/property_sheet.h"
+#include "world/game_tables.h"
+#include "world/world_loader.h"
 
 namespace {
 
@@ -70,21 +70,64 @@ TEST_F(CreateWorldTest, TheWizardBuildsTheWorldFromTheTemplate) {
         sheet.PressButton(platform::ID_WIZFINISH);
     };
     ASSERT_EQ(RunCreateWorldWizard(nullptr), 1);
-    EXPECT_EQ(buttons, (std::vector<std::uint32_t>{platform::PSWIZB_NEXT, platform::PSWIZB_BACK | platform::PSWIZB_NEXT,
+    EXPECT_EQ(buttons, (std::vector<std::uint32_t>{platform::PSWIZB_NEXT,
+                                                   platform::PSWIZB_BACK | platform::PSWIZB_NEXT,
                                                    platform::PSWIZB_BACK | platform::PSWIZB_FINISH}));
     EXPECT_TRUE(boxes.empty()) << boxes.front();
     EXPECT_EQ(CurrentWorldName(), "Riverrun");
     for (const char* sub : kWorldSubfolders)
         EXPECT_TRUE(std::filesystem::exists(World("Riverrun", std::string(sub) + "/readme.txt"))) << sub;
-    EXPECT_EQ(Read(World("Riverrun", "midi/readme.txt")), "About MIDI\r\n") << "sub-folders match without case";
+    EXPECT_EQ(Read(World("Riverrun", "midi/readme.txt")), "About MIDI\r\n")
+        << "sub-folders match without case";
     for (const char* file : kWorldTemplateFiles)
         EXPECT_EQ(Read(World("Riverrun", file)), std::string("template ") + file);
-    EXPECT_EQ(Read(World("Riverrun", "maps.txt")), "   0, \"Riverrun.jpg\", \"Riverrun\", \"Riverrun\", 0\r\n");
+    EXPECT_EQ(Read(World("Riverrun", "maps.txt")),
+              "   0, \"Riverrun.jpg\", \"Riverrun\", \"Riverrun\", 0\r\n");
     EXPECT_NE(Read(World("Riverrun", "world.ini")).find("name=Riverrun"), std::string::npos);
     EXPECT_EQ(Read(World("Riverrun", "maps/objects.obr")), std::string(48, '\1'));
     EXPECT_EQ(Read(World("Riverrun", "maps/objects.bmp")), "BM objects");
     EXPECT_EQ(Read(World("Riverrun", "maps/Riverrun.jpg")), Read(picture));
     EXPECT_EQ(Tree(Template()), templateBefore) << "the template is never changed";
+}
+
+// The author's path through the pages: a bad name stays on page 1, page 2 names the chosen map, and
+// a Finish that fails keeps the wizard open with what was chosen.
+TEST_F(CreateWorldTest, TheWizardRefusesANameOnItsPageAndKeepsTheMapWhenFinishFails) {
+    Write(World("Taken", "quest.txt"), "mine");
+    chosenFile = picture;
+    std::vector<std::string> seen;
+    CreateWorldWizardScript() = [&](platform::PropertySheet& sheet) {
+        auto page = [&sheet] { return sheet.GetActivePage(); };
+        page()->SetDlgItemText(kIdcNewWorldName, "../evil");
+        sheet.PressButton(platform::ID_WIZNEXT);
+        EXPECT_NE(page()->GetDlgItem(kIdcNewWorldName), nullptr) << "still on the name page";
+        page()->SetDlgItemText(kIdcNewWorldName, "Taken");
+        sheet.PressButton(platform::ID_WIZNEXT);
+        seen.push_back(page()->GetDlgItemText(kIdcChosenMap));
+        page()->SendMessage(platform::WM_COMMAND, kIdcBrowseMap, 0);
+        seen.push_back(page()->GetDlgItemText(kIdcChosenMap));
+        sheet.PressButton(platform::ID_WIZNEXT);
+        answers = {kAnswerNo};
+        sheet.PressButton(platform::ID_WIZFINISH);  // the folder exists and the author says No
+        EXPECT_TRUE(sheet.IsWindowVisible()) << "the wizard stays open";
+        sheet.PressButton(platform::ID_WIZBACK);
+        seen.push_back(page()->GetDlgItemText(kIdcChosenMap));
+        sheet.PressButton(platform::ID_WIZBACK);
+        page()->SetDlgItemText(kIdcNewWorldName, "Fresh");
+        sheet.PressButton(platform::ID_WIZNEXT);
+        sheet.PressButton(platform::ID_WIZNEXT);
+        sheet.PressButton(platform::ID_WIZFINISH);
+    };
+    ASSERT_EQ(RunCreateWorldWizard(nullptr), 1);
+    ASSERT_GE(boxes.size(), 2u);
+    EXPECT_NE(boxes[0].find("A world name must be one plain folder name"), std::string::npos) << boxes[0];
+    EXPECT_NE(boxes[1].find("There already appears to be a world of this name"), std::string::npos)
+        << boxes[1];
+    EXPECT_EQ(seen, (std::vector<std::string>{"No map chosen yet.", "Map: my map.jpg", "Map: my map.jpg"}));
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "evil"));
+    EXPECT_EQ(Read(World("Taken", "quest.txt")), "mine");
+    EXPECT_EQ(CurrentWorldName(), "Fresh");
+    EXPECT_EQ(Read(World("Fresh", "maps/Fresh.jpg")), Read(picture));
 }
 
 TEST_F(CreateWorldTest, RefusedNamesAndFailedStepsAreReported) {
@@ -123,7 +166,8 @@ TEST_F(CreateWorldTest, AMissingReadmeAndAFailedMapCopyOnlyReport) {
     EXPECT_EQ(CreateNewWorld(nullptr, "Sparse", folder_ / "no such.jpg"), 1);
     ASSERT_EQ(boxes.size(), 3u);
     EXPECT_NE(boxes[0].find("readme.txt|Unable to copy file."), std::string::npos) << boxes[0];
-    EXPECT_EQ(boxes[1], "readme.txt|Unable to copy file to new world sub-directory.  Continuing in any case.");
+    EXPECT_EQ(boxes[1],
+              "readme.txt|Unable to copy file to new world sub-directory.  Continuing in any case.");
     EXPECT_NE(boxes[2].find("Sparse.jpg|Unable to copy file."), std::string::npos) << boxes[2];
     EXPECT_TRUE(std::filesystem::exists(World("Sparse", "quest.txt")));
 }

@@ -1,18 +1,17 @@
 // The film strip viewer's frames and clicks, its sheets of the program and the world, sizes that
 // cannot be drawn; and the book of colors' swatches, reset and OK.
-#include "editor/film_strip_dialog.h"
-
 #include "chat/chat_pane.h"
 #include "chat/chat_text_wnd.h"
 #include "editor/book_of_colors_dialog.h"
+#include "editor/film_strip_dialog.h"
+#include "frontend/colour_table.h"
 #include "golden_image.h"
 #include "headless_editor_fixture.h"
-#include "frontend/colour_table.h"
 #include "image/cdib.h"
 #include "image/game_palette.h"
 #include "modal_script.h"
-#include "platform/controls_buttons.h"
 #include "platform/common_dialogs.h"
+#include "platform/controls_buttons.h"
 #include "platform/controls_lists.h"
 #include "platform/desktop.h"
 #include "platform/null_backend.h"
@@ -117,6 +116,41 @@ void Type(platform::Window& dialog, int id, const char* text) {
     if (platform::Window* field = dialog.GetDlgItem(id)) field->SetWindowText(text);
 }
 
+// The picker's 32 custom cells all come back the next time, and the book's controls sit on its page.
+TEST_F(ToolsTest, BookOfColorsKeepsEveryCustomColourAndColoursItsControls) {
+    constexpr int kPickerAdd = 712;
+    CBookOfColorsDlg book;
+    ASSERT_TRUE(book.CreateModeless(nullptr));
+    ResetCustomColors();
+    test_support::ModalScript script;
+    script.Then([](platform::Window& picker) {
+        auto add = [&picker](const char* r, const char* g, const char* b) {
+            Type(picker, kPickerRed, r);
+            Type(picker, kPickerGreen, g);
+            Type(picker, kPickerBlue, b);
+            picker.SendMessage(platform::WM_COMMAND, kPickerAdd, 0);
+        };
+        for (int i = 0; i < 20; ++i) add("1", "2", "3");
+        add("9", "8", "7");  // the 21st cell
+        picker.PostMessage(platform::WM_COMMAND, platform::IDOK);
+    });
+    const platform::Rect swatch = book.Swatch(4);
+    book.SendMessage(platform::WM_LBUTTONUP, 0, platform::MakeLParam(swatch.left + 2, swatch.top + 2));
+    book.SendMessage(platform::WM_CLOSE, 0, 0);
+    ResetCustomColors();
+    LoadCustomColors();
+    EXPECT_EQ(CustomColours()[20], platform::Rgb(9, 8, 7));
+    EXPECT_EQ(CustomColours()[19], platform::Rgb(1, 2, 3));
+
+    platform::ControlColours asked;
+    EXPECT_NE(book.SendMessage(platform::WM_CTLCOLORBTN, reinterpret_cast<std::uintptr_t>(&asked), 0), 0);
+    EXPECT_EQ(asked.background, platform::Colour(0xf0fbff));
+    platform::ControlColours edit;
+    EXPECT_EQ(book.SendMessage(platform::WM_CTLCOLOREDIT, reinterpret_cast<std::uintptr_t>(&edit), 0), 0)
+        << "edits keep the system colours";
+    book.DestroyWindow();
+}
+
 TEST_F(ToolsTest, BookOfColorsPickersStartFromTheSwatchAndTheirChoiceIsShownAndSaved) {
     platform::Window host;
     ASSERT_TRUE(host.CreateEx(0, "host", platform::WS_POPUP, platform::Rect{0, 0, 640, 200}, nullptr));
@@ -135,7 +169,8 @@ TEST_F(ToolsTest, BookOfColorsPickersStartFromTheSwatchAndTheirChoiceIsShownAndS
 
     std::string shown;
     script.Then([&shown](platform::Window& picker) {
-        shown = Field(picker, kPickerRed) + "," + Field(picker, kPickerGreen) + "," + Field(picker, kPickerBlue);
+        shown =
+            Field(picker, kPickerRed) + "," + Field(picker, kPickerGreen) + "," + Field(picker, kPickerBlue);
         Type(picker, kPickerRed, "200");
         Type(picker, kPickerGreen, "100");
         Type(picker, kPickerBlue, "50");

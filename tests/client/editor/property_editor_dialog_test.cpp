@@ -5,9 +5,11 @@
 #include "editor_fixture.h"
 #include "golden_image.h"
 #include "image/cdib.h"
+#include "platform/controls_common.h"
 #include "platform/controls_list_view.h"
 #include "platform/controls_lists.h"
 #include "platform/controls_rich_edit.h"
+#include "platform/input.h"
 #include "platform/message_loop.h"
 #include "platform/null_backend.h"
 #include "play/combat/combat_drawing.h"
@@ -94,6 +96,66 @@ TEST_F(PropertyEditorDialogTest, SyncTakesTheHandEditedText) {
     EXPECT_EQ(Read(WorldPath("monsters.txt")), kMonsters) << "No leaves the file alone";
 }
 
+// The author's own path: arrow keys in the lists, typing in the text window and the value edit,
+// the Sync button.
+TEST_F(PropertyEditorDialogTest, AppliedValuesKeepHandEditsAndTheKeyboardSelects) {
+    using namespace property_editor_ids;
+    constexpr char kTwo[] =
+        "+MONSTERS\r\n\t2,\tOgre,\togre\r\n\t5,\tImp,\timp,\t0,\t1.5,\t3,\t0,\t4,\t5,\t6,\t7,\t8\r\n"
+        "-MONSTERS\r\n";
+    Write(WorldPath("monsters.txt"), kTwo);
+    dialog.SelectFile(0);
+    auto* objects = dialog.Item<platform::ListView>(kIdcObjects);
+    auto* props = dialog.Item<platform::ListView>(kIdcProperties);
+    auto* text = dialog.Item<platform::RichEdit>(kIdcText);
+    auto key = [](platform::Window* w, std::uint32_t vk) { w->SendMessage(platform::WM_KEYDOWN, vk, 0); };
+    auto type = [](platform::Window* w, std::string_view keys) {
+        for (char c : keys) w->SendMessage(platform::WM_CHAR, std::uint8_t(c), 0);
+    };
+    auto caret = [text] {
+        int start = 0, end = 0;
+        text->GetSel(start, end);
+        return start;
+    };
+
+    key(objects, platform::VK_DOWN);
+    EXPECT_EQ(dialog.GetDlgItemText(kIdcHeader), "Properties for object #2 (Ogre)");
+    EXPECT_EQ(caret(), text->LineIndex(1)) << "the caret on the object's line";
+    key(objects, platform::VK_DOWN);
+    EXPECT_EQ(dialog.GetDlgItemText(kIdcHeader), "Properties for object #5 (Imp)");
+    ASSERT_EQ(caret(), text->LineIndex(2));
+
+    // A note typed at the end of Ogre's line, not yet synced.
+    key(text, platform::VK_UP);
+    key(text, platform::VK_END);
+    type(text, " ; slow");
+
+    key(props, platform::VK_DOWN);
+    while (props->GetNextItem(-1, platform::LVNI_SELECTED) >= 0 &&
+           props->GetItemText(props->GetNextItem(-1, platform::LVNI_SELECTED), 0) != "Monster Level")
+        key(props, platform::VK_DOWN);
+    ASSERT_EQ(dialog.GetDlgItemText(kIdcPrompt), "Enter a new numeric value. (between 0 and 32000)");
+    auto* value = dialog.GetDlgItem(kIdcValue);
+    value->SendMessage(platform::WM_KEYDOWN, platform::VK_END, 0);
+    type(value, "9");
+    EXPECT_NE(Text().find("\togre ; slow\r\n"), std::string::npos) << "the hand edit stays: " << Text();
+    EXPECT_EQ(text->GetLine(2).find("\t5,\tImp,"), 0u) << Text();
+    EXPECT_NE(text->GetLine(2).find("89"), std::string::npos) << text->GetLine(2);
+    EXPECT_EQ(caret(), text->LineIndex(2));
+
+    // Sync selects the same object again, in the list too.
+    dialog.GetDlgItem(kIdcSync)->SendMessage(platform::BM_CLICK, 0, 0);
+    EXPECT_EQ(dialog.GetDlgItemText(kIdcHeader), "Properties for object #5 (Imp)");
+    EXPECT_EQ(objects->GetNextItem(-1, platform::LVNI_SELECTED), 1);
+    EXPECT_EQ(caret(), text->LineIndex(2));
+
+    answers = {kAnswerYes};
+    dialog.Close();
+    const std::string saved = Read(WorldPath("monsters.txt"));
+    EXPECT_NE(saved.find("ogre ; slow"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("89"), std::string::npos) << saved;
+}
+
 }  // namespace
 
 namespace {
@@ -156,9 +218,7 @@ TEST_F(PropertyEditorDialogTest, TheSplitterKeepsItsDistancesWhileDraggedAndResi
     dialog.OnGetMinMaxInfo(&info);
     EXPECT_EQ(info.minTrackSize.x, 600);
     EXPECT_EQ(info.minTrackSize.y, 420);
-    auto textTop = [this] {
-        return dialog.ScreenToClient(dialog.GetDlgItem(1513)->GetWindowRect()).top;
-    };
+    auto textTop = [this] { return dialog.ScreenToClient(dialog.GetDlgItem(1513)->GetWindowRect()).top; };
     const int bottom = dialog.GetClientRect().bottom;
     ASSERT_GT(bottom, 300);
     const int start = dialog.SplitterTop();
@@ -234,8 +294,9 @@ TEST_F(PropertyChoicesTest, TheWindowAsTheAuthorSeesIt) {
         platform::TranslateMessage(m);
         platform::DispatchMessage(m);
     }
-    EXPECT_EQ(test_support::CompareWithGolden("client/editor/golden/property_editor.png", dialog.GetWindowRect()),
-              0);
+    EXPECT_EQ(
+        test_support::CompareWithGolden("client/editor/golden/property_editor.png", dialog.GetWindowRect()),
+        0);
 }
 
 }  // namespace
@@ -247,7 +308,8 @@ TEST_F(PropertyChoicesTest, ATrophyPreviewsItsArtStripInThirtyTwoPixelCells) {
     ASSERT_EQ(strip.Create(3 * 32, 32, 9, nullptr), 1);
     std::filesystem::create_directories(folder_ / "art");
     ASSERT_EQ(strip.Save(folder_ / "art/fangs.bmp", kDibFormatBmp), 1);
-    Write(WorldPath("trophies.txt"), "+TROPHIES\r\n\t5,\t\"Wolf Fang\",\tfangs,\t2,\t10,\t50,\t1,\t20,\t0,\t0\r\n-TROPHIES\r\n");
+    Write(WorldPath("trophies.txt"),
+          "+TROPHIES\r\n\t5,\t\"Wolf Fang\",\tfangs,\t2,\t10,\t50,\t1,\t20,\t0,\t0\r\n-TROPHIES\r\n");
     dialog.SelectFile(3);
     dialog.OnObjectChosen(0);
     const PropertyPreview& preview = dialog.Preview();

@@ -9,7 +9,9 @@
 #include "modal_script.h"
 #include "platform/controls_buttons.h"
 #include "platform/desktop.h"
+#include "platform/settings.h"
 #include "session/player_identity.h"
+#include "world/options.h"
 
 namespace {
 
@@ -62,7 +64,8 @@ protected:
             Press(d, platform::IDOK);
         });
         // Both lines must match and be long enough before the password dialog lets go.
-        const std::pair<const char*, const char*> tries[] = {{"ab", "abc"}, {"ab", "ab"}, {"secret", "secret"}};
+        const std::pair<const char*, const char*> tries[] = {
+            {"ab", "abc"}, {"ab", "ab"}, {"secret", "secret"}};
         for (const auto& lines : tries)
             script.Then([lines](platform::Window& d) {
                 EXPECT_EQ(d.GetWindowText(), "Create New Password");
@@ -164,6 +167,8 @@ TEST_F(VersionControlTest, PublishingMakesAnArchiveThatInstallsElsewhere) {
 
     answers = {kAnswerYes};
     ASSERT_EQ(PublishWorld(), 1) << (boxes.empty() ? "" : boxes.back());
+    const std::string archiver = ClientSettings().GetString("Zip", "exePath", "");
+    EXPECT_EQ(platform::path::FileName(archiver), "zip") << "the archiver found is kept for the next time";
     const std::string version = folder_ / "Publish/green/1.5";
     EXPECT_TRUE(stdfs::exists(version + "/green.txt"));
     ASSERT_TRUE(stdfs::exists(version + "/green.zip"));

@@ -242,13 +242,18 @@ TEST_F(WorldInstallTest, ImportsAFileAndAsksBeforeOverwriting) {
     EXPECT_EQ(InstallWorldZip(zip), kInstallDone);
     EXPECT_EQ(Read(folder_ / "worlds/blue/quest.txt"), "three");
     EXPECT_TRUE(stdfs::exists(folder_ / "worlds/blue/maps/a.obl")) << "a whole world over it keeps the rest";
+    // A bare file name names no folder it came from: nothing is installed, nothing asked.
+    stdfs::current_path(folder_.Path());
+    boxes.clear();
+    EXPECT_EQ(InstallWorldZip("Blue.zip"), kInstallNothing);
+    EXPECT_TRUE(boxes.empty());
 
     const struct {
         const char* name;
         bool ok;
     } names[] = {{"x/green.zip", true}, {"x/Green@P1.zip", true},   {"x/..@x.zip", false},
                  {"x/@x.zip", false},   {"x/green.zip.txt", false}, {"x/green", false},
-                 {"x/a@.zip", false}};
+                 {"x/a@.zip", false},   {"green.zip", false},       {"x\\green.zip", true}};
     for (const auto& n : names) {
         std::string world, patch;
         EXPECT_EQ(ParseWorldArchiveName(n.name, world, patch), n.ok) << n.name;

@@ -134,7 +134,11 @@ TEST_F(Quadris, AFiveSecondStallLeavesTheWellConsistent) {
                 EXPECT_GE(r, kWellRows - 4);
             }
     EXPECT_EQ(filled, 4);
-    EXPECT_EQ(game.State(), kQuadrisPlaying) << "no full row, no clearing pause";
+    EXPECT_EQ(game.State(), kQuadrisClearing) << "a locked piece pauses the fall, also without a full row";
+    Step(999);
+    EXPECT_EQ(game.State(), kQuadrisClearing);
+    Step(1);
+    EXPECT_EQ(game.State(), kQuadrisPlaying);
 }
 
 TEST_F(Quadris, BTogglesTheBackgroundAndStoppingClearsTheOpenFlag) {

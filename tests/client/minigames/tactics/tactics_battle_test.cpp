@@ -222,6 +222,12 @@ TEST_F(TacticsTest, ResultsMoveStatisticsAndRatingOnRatedMaps) {
     EXPECT_EQ(GetStat(BotSerial(2), "w"), 1);
     EXPECT_EQ(GetStat(kMySerial, "w"), 1);
     EXPECT_EQ(GetStat(kMySerial, "l"), 1);
+    // First of three: my own record books "l" for each place after mine.
+    const int first[kTacticsSlots] = {0, 1, 2, 3};
+    BookTacticsResults(first);
+    EXPECT_EQ(GetStat(kMySerial, "l"), 3);
+    EXPECT_EQ(GetStat(kMySerial, "w"), 1);
+    EXPECT_EQ(GetStat(kHost, "w"), 1);
     EXPECT_EQ(GetStat(kMySerial, "r"), 0) << "no rating change without map flag 16";
     EXPECT_EQ(PackChecksumRating(3, 90000), 0x0003FFFFu);
     EXPECT_EQ(PackChecksumRating(3, -5), 0x00030000u);

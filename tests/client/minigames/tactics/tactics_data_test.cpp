@@ -28,8 +28,12 @@ TEST_F(TacticsTest, LoadsTheMapAndItsTables) {
     EXPECT_EQ(PieceType(3), nullptr) << "a missing picture leaves the type empty";
     EXPECT_EQ(PieceType(4), nullptr) << "fewer than 13 values";
     ASSERT_NE(PieceType(5), nullptr);
-    EXPECT_EQ(PieceType(5)->hp, 255) << "counters travel as bytes";
-    EXPECT_EQ(PieceType(5)->mp, 255);
+    EXPECT_EQ(PieceType(5)->hp, 300) << "the base is kept as written";
+    EXPECT_EQ(PieceType(5)->mp, 400);
+    ResetBattle(kPhaseGathering);
+    SetArmy(0, 0x22, "05", 0, 0);
+    ASSERT_EQ(Battle().slots[0].pieces[0].type, 5);
+    EXPECT_EQ(ArmyText(0).substr(10, 4), "2C90") << "the army text carries hp and mp modulo 256";
     ASSERT_NE(Weapon(1), nullptr);
     EXPECT_EQ(Weapon(1)->damageFactor, 3);
 

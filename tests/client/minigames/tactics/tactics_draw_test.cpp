@@ -11,6 +11,7 @@
 #include "image/game_palette.h"
 #include "minigames/minigame_services.h"
 #include "minigames/tactics/book_of_tactics_dlg.h"
+#include "minigames/tactics/tactics_anim.h"
 #include "minigames/tactics/tactics_files.h"
 #include "minigames/tactics/tactics_game.h"
 #include "minigames/tactics/tactics_panels.h"
@@ -19,8 +20,10 @@
 #include "platform/controls_buttons.h"
 #include "platform/controls_lists.h"
 #include "platform/device_context.h"
+#include "platform/game_random.h"
 #include "platform/menu.h"
 #include "platform/message_ids.h"
+#include "platform/message_loop.h"
 #include "platform/null_backend.h"
 #include "platform/path.h"
 #include "play/scene/scene_session.h"
@@ -180,6 +183,90 @@ TEST_F(TacticsDraw, TheArmyColumnAndTheButtonsTakeTheMouse) {
     OnTacticsBoardMouseDown(TheTacticsView().mouse, false);
     EXPECT_EQ(Tactics().map.centreRow, p->x);
     EXPECT_EQ(Tactics().map.centreColumn, p->y);
+}
+
+// On my move, hovering a tile the selected piece can reach outlines where it could strike from there.
+TEST_F(TacticsDraw, HoveringAReachableTileShowsTheAttackPreview) {
+    WriteDrawWorld();
+    ASSERT_EQ(LoadTacticsMap(1), 1);
+    for (int seed = 1; seed < 50; ++seed) {
+        Armies();
+        platform::GameRand().Seed(std::uint32_t(seed));
+        LaunchTacticsBattle();
+        if (Battle().turnSlot == 0) break;
+    }
+    ASSERT_EQ(Battle().turnSlot, 0) << "no seed gave me the first turn";
+    CDIB picture;
+    TheTacticsView().mouse = platform::Point{10, 40 + 5};  // my piece 0 in the army column
+    Render(picture);
+    OnTacticsBoardMouseDown(TheTacticsView().mouse, false);
+    ASSERT_TRUE(IsMyMoveTurn());
+    auto previewed = [] {
+        const CDIB& p = Tactics().map.attackPreview;
+        for (int y = 0; y < p.GetHeight(); ++y)
+            for (int x = 0; x < p.GetWidth(); ++x)
+                if (p.Pixel(x, y) != 0) return true;
+        return false;
+    };
+    bool found = false;
+    for (int y = 0; y < kH && !found; y += 8)
+        for (int x = 60; x < kW && !found; x += 16) {
+            TheTacticsView().mouse = platform::Point{x, y};
+            Render(picture);
+            const TacticsView& v = TheTacticsView();
+            found = v.hoverValid && OverlayAt(v.hoverRow, v.hoverColumn) == kOverlayMove;
+        }
+    ASSERT_TRUE(found) << "no reachable tile under the mouse";
+    EXPECT_TRUE(previewed());
+    TheTacticsView().mouse = platform::Point{10, 40 + 5};
+    Render(picture);
+    EXPECT_FALSE(previewed()) << "off the board the preview goes";
+
+    // The host lets a marked strike stand, also on the attacker's own piece.
+    const TacticsPiece* own = SlotPiece(0, 1);
+    ASSERT_NE(own, nullptr);
+    MarkReachableTiles(0, 0, true);
+    ASSERT_EQ(OverlayAt(own->x, own->y), kOverlayAttack);
+    HandleTacticsRequest(kMySerial, Handle(kMsgAttack, (0 << 12) | (0 << 8) | (1 << 4)), kMySerial, 1u << 24);
+    ASSERT_FALSE(TheAnimationRing().Empty());
+    const TacticsAnimation& strike = TheAnimationRing().records[TheAnimationRing().tail];
+    EXPECT_EQ((strike.arg1 >> 24) & 255, 1u) << "an attack, not a skip";
+
+    // A world load or an incarnation forgets the selection and the animation.
+    ResetTactics();
+    EXPECT_EQ(TheTacticsLocal().selected, -1);
+    EXPECT_EQ(TheTacticsLocal().anim.activeTick, 0u);
+}
+
+// A HUD button shows frame 1 enabled, 2 under the mouse and 3 while the left button holds it down.
+TEST_F(TacticsDraw, AHudButtonShowsItsPressedFrameWhileHeld) {
+    WriteDrawWorld();
+    std::vector<std::uint8_t> strip(4 * 48 * 48);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 4 * 48; ++x) strip[std::size_t(y * 4 * 48 + x)] = std::uint8_t(200 + x / 48);
+    WritePicture("buttons\\buttonRotateRight", 4 * 48, 48, strip);
+    ASSERT_EQ(LoadTacticsMap(1), 1);
+    Armies();
+    CDIB picture;
+    const platform::Rect r = HudButtonRect(kHudRotateRight, kW, kH);
+    const int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
+    Render(picture);
+    EXPECT_EQ(picture.Pixel(cx, cy), 201);
+    TheTacticsView().mouse = platform::Point{cx, cy};
+    Render(picture);
+    EXPECT_EQ(picture.Pixel(cx, cy), 202);
+    auto button = [](bool down) {
+        using platform::null_backend::MouseAction;
+        platform::null_backend::InjectMouse(down ? MouseAction::kLeftDown : MouseAction::kLeftUp, {1, 1});
+        platform::Message m;
+        while (platform::PeekMessage(m)) platform::DispatchMessage(m);
+    };
+    button(true);
+    Render(picture);
+    EXPECT_EQ(picture.Pixel(cx, cy), 203);
+    button(false);
+    Render(picture);
+    EXPECT_EQ(picture.Pixel(cx, cy), 202);
 }
 
 TEST_F(TacticsDraw, BookPagesAndTheMissingAssetsPanel) {

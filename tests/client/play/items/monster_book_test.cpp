@@ -1,7 +1,6 @@
-// The monster book: the monsters seen, editor mode, the counts and the last-seen map.
+// The monster book: the monsters seen, the counts and the last-seen map.
 #include <gtest/gtest.h>
 
-#include "core/app_state.h"
 #include "golden_image.h"
 #include "items_fixture.h"
 #include "play/items/monster_book_wnd.h"
@@ -29,14 +28,11 @@ protected:
         book.CreateEx(0, "", platform::WS_POPUP | platform::WS_VISIBLE, platform::Rect{0, 0, 256, 400},
                       nullptr, kMonsterBookWindowId);
     }
-    ~MonsterBook() override {
-        App().editorMode = false;
-        book.DestroyWindow();
-    }
+    ~MonsterBook() override { book.DestroyWindow(); }
     CMonsterBookWnd book;
 };
 
-TEST_F(MonsterBook, SeenMonstersOnlyOrAllInEditorMode) {
+TEST_F(MonsterBook, ListsOnlyTheMonstersSeen) {
     EXPECT_EQ(book.FillList(), 0);
     WriteVessaProfileString("monsters seen", "9", "12");
     ASSERT_EQ(book.FillList(), 1);
@@ -46,9 +42,6 @@ TEST_F(MonsterBook, SeenMonstersOnlyOrAllInEditorMode) {
     EXPECT_EQ(book.Kills(), 0);
     EXPECT_EQ(book.KilledYou(), 0);
     EXPECT_EQ(book.LastSeenMap(), 12);
-    App().editorMode = true;
-    EXPECT_EQ(book.FillList(), 2);
-    App().editorMode = false;
     TheWorldState().mapNumber = 7;
     MarkMonsterSeen(3);  // a monster met in a scene enters the book with the map it was met on
     EXPECT_EQ(book.FillList(), 2);

@@ -1,16 +1,17 @@
 // Pets in a fight: summoning, refusals, the add-pet message, what the host accepts, and what a
 // pet keeps of a fight; talking to pets in chat.
+#include "play/pets/pet_battle.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
-#include "pets_fixture.h"
 #include "hero/hero_table.h"
+#include "pets_fixture.h"
 #include "platform/files.h"
 #include "platform/game_random.h"
 #include "play/combat/battle_logs.h"
 #include "play/combat/progression.h"
-#include "play/pets/pet_battle.h"
 #include "play/pets/pet_pen_dlg.h"
 #include "play/pets/pet_state.h"
 #include "play/pets/pet_talk.h"
@@ -75,7 +76,8 @@ TEST_F(PetBattle, TheButtonSaysWhyAPetCannotComeAndItMayComeOutOfTurn) {
         {"dead", 0, true, true, kPetInPen, 0, "You're dead, so your pets won't obey you."},
         {"on the map", 30, false, true, kPetInPen, 0, "Pets are afraid to come out on the map."},
         {"fought", 30, true, true, kPetSummoned, 0, "The current pet has already fought in this scene."},
-        {"no pet", 30, true, true, kPetEmpty, 0, "You must first select a pet in the Dudurovove Training Center."},
+        {"no pet", 30, true, true, kPetEmpty, 0,
+         "You must first select a pet in the Dudurovove Training Center."},
         {"out of turn", 30, true, false, kPetRecalled, 1,
          "Bring the current pet into battle with you. (Wait for your turn.)"},
     };
@@ -132,7 +134,8 @@ TEST_F(PetBattle, TheBattleLogAnnouncesThePetOnceWithItsOwnLevel) {
 TEST_F(PetBattle, WeakMastersAreRefusedAndStrongMonstersRunAway) {
     MakePet(0, kTenLevels, 10);
     EXPECT_EQ(PetCommand(kPetSummon), -1);
-    EXPECT_NE(ChatLog().find("Ysolde's pet Troll refuses to perform for its weak master!"), std::string::npos);
+    EXPECT_NE(ChatLog().find("Ysolde's pet Troll refuses to perform for its weak master!"),
+              std::string::npos);
     EXPECT_EQ(Pet(0).state, kPetInPen);
     EXPECT_EQ(LivingMonsterActors(), 0);
 
@@ -145,9 +148,7 @@ TEST_F(PetBattle, WeakMastersAreRefusedAndStrongMonstersRunAway) {
 }
 
 TEST_F(PetBattle, MapsAndServersWithoutPetsAddNoActor) {
-    const struct {
-        bool mapFlag, rule;
-    } cases[] = {{true, false}, {false, true}};
+    const struct { bool mapFlag, rule; } cases[] = {{true, false}, {false, true}};
     for (const auto& c : cases) {
         SmallTables().maps[Me().map].flags = c.mapFlag ? kNoPetsMapFlag : 0;
         TheServerRules().noPets = c.rule ? 1 : 0;
@@ -231,9 +232,22 @@ TEST_F(PetBattle, TheAddPetMessageCarriesTheFieldsInTheirOrder) {
     const struct {
         int digits;
         long value;
-    } fields[] = {{2, 0},  {4, kWolf},   {4, 3},  {4, 20},      {4, DefaultMonsterHP(3)},
-                  {4, 4},  {4, DefaultMonsterMP(3)}, {4, 0x12}, {4, 0x34}, {8, 0xABCDE},
-                  {2, 11}, {2, 33},      {2, 22}, {2, 55},      {2, 44},  {8, 0x0BADF00D}};
+    } fields[] = {{2, 0},
+                  {4, kWolf},
+                  {4, 3},
+                  {4, 20},
+                  {4, DefaultMonsterHP(3)},
+                  {4, 4},
+                  {4, DefaultMonsterMP(3)},
+                  {4, 0x12},
+                  {4, 0x34},
+                  {8, 0xABCDE},
+                  {2, 11},
+                  {2, 33},
+                  {2, 22},
+                  {2, 55},
+                  {2, 44},
+                  {8, 0x0BADF00D}};
     std::size_t at = 0;
     for (const auto& f : fields) {
         EXPECT_EQ(std::strtol(payload.substr(at, std::size_t(f.digits)).c_str(), nullptr, 16), f.value) << at;
@@ -280,6 +294,37 @@ TEST_F(PetBattle, TheHostReadsTheAddPetMessageBackFieldByField) {
     EXPECT_EQ(a.petWord, 0x0BADF00D);
 }
 
+// A guest's untameable pet runs away when called: the guest sends it as a release, and the host's
+// scene gains it as a wild monster walking in from the left.
+TEST_F(PetBattle, AGuestsRunAwayPetJoinsTheHostsSceneAsAWildMonster) {
+    Hero& bran = *FindOrAddHero(kBran, nullptr, nullptr);
+    bran.state = kHeroPresent;
+    bran.serial = kBran;
+    bran.level = 12;
+    ASSERT_GE(AddHeroActor(bran), 0);
+    Me().sceneHostSerial = kBran;  // a guest for the send
+    PetRecord& golem = MakePet(0, kGolem, 2);
+    golem.hitPoints = golem.maxHitPoints = 3 * DefaultMonsterHP(2);  // never cut to the maxima: it ran
+    PetCommand(kPetSummon);
+    EXPECT_NE(ChatLog().find("has run away!"), std::string::npos);
+    ASSERT_EQ(SentOf('K').size(), 1u);
+    const std::string line = SentOf('K')[0];
+
+    Me().sceneHostSerial = kMe;  // the same bytes arrive at Bran's host
+    const InPacket packet{line.c_str(), line.size(), 'K', kBran, 4, false, &bran, FindHeroBySerNum(kBran)};
+    EXPECT_TRUE(DispatchPacketType(packet));
+    ASSERT_EQ(LivingMonsterActors(), 1);
+    const Actor* wild = nullptr;
+    for (const Actor& a : Scene().actors)
+        if (a.state > 0 && a.serial == kMonsterSerial) wild = &a;
+    ASSERT_NE(wild, nullptr);
+    EXPECT_EQ(wild->monsterId, kGolem);
+    EXPECT_EQ(wild->ownerSerial, 0) << "wild";
+    EXPECT_EQ(wild->formerOwnerSerial, kBran);
+    EXPECT_LE(wild->maxHitPoints, DefaultMonsterHP(2)) << "no stronger than the host allows";
+    EXPECT_LE(wild->x, 0) << "from the left";
+}
+
 TEST_F(PetBattle, TheHostRefusesForgedAndRepeatedPets) {
     Hero& bran = *FindOrAddHero(kBran, nullptr, nullptr);
     bran.state = kHeroPresent;
@@ -297,8 +342,8 @@ TEST_F(PetBattle, TheHostRefusesForgedAndRepeatedPets) {
         int mode;
         PetActorValues values;
     };
-    std::vector<Case> refused = {{"untameable", kPetSummon, good}, {"level 99", kPetSummon, good},
-                                 {"30,000 HP", kPetSummon, good}};
+    std::vector<Case> refused = {
+        {"untameable", kPetSummon, good}, {"level 99", kPetSummon, good}, {"30,000 HP", kPetSummon, good}};
     refused[0].values.monster = kGolem;
     refused[1].values.level = 99;
     refused[2].values.hitPoints = refused[2].values.maxHitPoints = 30000;
@@ -327,7 +372,8 @@ TEST_F(PetBattle, ChatLinesAddressPetsByNickname) {
         const char* line;
         int addressed;
         int current;
-    } cases[] = {{"rex, bite", 1, 0}, {"Rexy, bite", 0, -1}, {"HOOT!", 1, 1}, {"Rex", 1, 0}, {"hello", 0, -1}};
+    } cases[] = {
+        {"rex, bite", 1, 0}, {"Rexy, bite", 0, -1}, {"HOOT!", 1, 1}, {"Rex", 1, 0}, {"hello", 0, -1}};
     for (const auto& c : cases) {
         SelectPet(c.current < 0 ? 1 - ThePetWorld().currentSlot : 0);
         const int before = ThePetWorld().currentSlot;
