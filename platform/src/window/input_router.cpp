@@ -66,6 +66,22 @@ void ActivateModalPopupOf(Point p) {
     }
 }
 
+// The window keys go to: the focus, else the active window. A window a modal box has disabled
+// takes none; the innermost box takes them, so its Enter and Escape always work.
+Window* KeyTarget() {
+    auto& st = S();
+    Window* w = st.focus ? st.focus : st.active;
+    if (w && w->GetTopLevelParent()->IsWindowEnabled()) return w;
+    for (auto it = st.modalStack.rbegin(); it != st.modalStack.rend(); ++it) {
+        Window* box = Window::FromHandle(*it);
+        if (!box || !box->IsWindowVisible() || !box->IsWindowEnabled()) continue;
+        if (st.active != box) box->SetActiveWindow();
+        if (!Window::FromHandle(*it)) return nullptr;
+        return st.focus && (st.focus == box || box->IsChild(st.focus)) ? st.focus : box;
+    }
+    return w;
+}
+
 std::intptr_t ClientPoint(Window& w, Point p) {
     Point c = w.ScreenToClient(p);
     return MakeLParam(c.x, c.y);
@@ -193,7 +209,7 @@ void Key(std::uint32_t vk, std::uint32_t sideKey, bool down, bool repeat) {
     } else {
         SetKey(vk, down);
     }
-    Window* w = st.focus ? st.focus : st.active;
+    Window* w = KeyTarget();
     if (!w) return;
     const bool alt = st.keyDown[VK_MENU] != 0;
     const bool system = (alt && !st.keyDown[VK_CONTROL]) || vk == VK_F10 || (vk == VK_MENU);
@@ -206,8 +222,8 @@ void Key(std::uint32_t vk, std::uint32_t sideKey, bool down, bool repeat) {
 }
 
 void Text(std::string_view utf8) {
-    auto& st = ws::Started();
-    Window* w = st.focus ? st.focus : st.active;
+    ws::Started();
+    Window* w = KeyTarget();
     if (!w) return;
     for (unsigned char c : text::Utf8ToCp1252(utf8)) Post(*w, WM_CHAR, c, 1);
 }

@@ -115,6 +115,7 @@ struct State {
     Window* focus = nullptr;
     Window* capture = nullptr;
     Window* active = nullptr;
+    std::vector<WindowHandle> modalStack;  // the running modal loops' windows, innermost last
     bool displayFocused = true;
     std::vector<Timer> timers;
     Surface desktop;
