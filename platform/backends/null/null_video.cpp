@@ -46,6 +46,7 @@ struct NullState {
     std::atomic<bool> virtualClock{false};
     std::atomic<std::uint32_t> now{0};
     int presents = 0;
+    std::string clipboard;  // the desktop's, in UTF-8 as a real desktop holds it
 };
 
 NullState& N() {
@@ -272,6 +273,15 @@ public:
     void SetMinimumSize(Size size) override { minimum_ = size; }
     Size MinimumSize() const override { return minimum_; }
     void Present(const Surface&, const std::vector<Rect>&) override { ++N().presents; }
+    bool HasClipboard() const override { return true; }
+    std::string ClipboardUtf8() override {
+        std::lock_guard<std::mutex> lock(N().mutex);
+        return N().clipboard;
+    }
+    void SetClipboardUtf8(const std::string& utf8) override {
+        std::lock_guard<std::mutex> lock(N().mutex);
+        N().clipboard = utf8;
+    }
     void PumpEvents() override {
         RunDueScriptEvents();
         for (;;) {
@@ -392,6 +402,16 @@ void AdvanceTime(std::uint32_t ms) {
 
 int PresentCount() {
     return N().presents;
+}
+
+std::string DesktopClipboard() {
+    std::lock_guard<std::mutex> lock(N().mutex);
+    return N().clipboard;
+}
+
+void SetDesktopClipboard(std::string_view utf8) {
+    std::lock_guard<std::mutex> lock(N().mutex);
+    N().clipboard = std::string(utf8);
 }
 
 }  // namespace null_backend
