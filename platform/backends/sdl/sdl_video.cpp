@@ -314,8 +314,10 @@ private:
             case SDL_KEYDOWN:
             case SDL_KEYUP: {
                 const bool down = e.type == SDL_KEYDOWN;
-                if (down && e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)) {
-                    if (!e.key.repeat) ToggleFullScreen();
+                if (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)) {
+                    // The display's own shortcut: the program sees neither Enter nor a lone Alt.
+                    input_events::KeyTakenByDisplay();
+                    if (down && !e.key.repeat) ToggleFullScreen();
                     break;
                 }
                 sdl_keys::VirtualKey vk = sdl_keys::FromSdl(e.key.keysym.sym);

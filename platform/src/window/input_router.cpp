@@ -209,16 +209,30 @@ void Key(std::uint32_t vk, std::uint32_t sideKey, bool down, bool repeat) {
     } else {
         SetKey(vk, down);
     }
+    // Alt released after another key (Alt+Enter, Alt+F) is a plain key-up, so only Alt pressed
+    // alone opens the menu bar.
+    bool altReleasedAfterUse = false;
+    if (vk == VK_MENU) {
+        if (down && !repeat) st.altAlone = true;
+        if (!down) altReleasedAfterUse = !st.altAlone;
+    } else if (down) {
+        st.altAlone = false;
+    }
     Window* w = KeyTarget();
     if (!w) return;
     const bool alt = st.keyDown[VK_MENU] != 0;
-    const bool system = (alt && !st.keyDown[VK_CONTROL]) || vk == VK_F10 || (vk == VK_MENU);
+    const bool system =
+        ((alt && !st.keyDown[VK_CONTROL]) || vk == VK_F10 || (vk == VK_MENU)) && !altReleasedAfterUse;
     std::uint32_t message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
     std::uint32_t l = 1;
     if (alt) l |= 1u << 29;
     if (repeat || !down) l |= 1u << 30;
     if (!down) l |= 1u << 31;
     Post(*w, message, vk, std::intptr_t(std::int32_t(l)));
+}
+
+void KeyTakenByDisplay() {
+    ws::Started().altAlone = false;
 }
 
 void Text(std::string_view utf8) {

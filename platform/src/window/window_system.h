@@ -131,6 +131,7 @@ struct State {
     // The keys as they are now, and as of the key messages retrieved so far (what GetKeyState and
     // TranslateMessage see, so a message is read with the modifiers that went with it).
     std::array<std::uint8_t, 256> keyDown{};
+    bool altAlone = false;  // Alt went down and no other key since
     std::array<std::uint8_t, 256> keyPressed{};
     std::array<std::uint8_t, 256> queueKeyDown{};
     std::array<std::uint8_t, 256> queueKeyToggled{};
