@@ -55,6 +55,8 @@ NullState& N() {
 }
 
 constexpr int kBadScriptExit = 2;
+// The screen the system window would stand on.
+constexpr Size kScreen{1920, 1080};
 
 // PLATFORM_NULL_INPUT: the events still to come, timed from the display's opening.
 struct Script {
@@ -273,6 +275,9 @@ public:
     void SetMinimumSize(Size size) override { minimum_ = size; }
     Size MinimumSize() const override { return minimum_; }
     void Present(const Surface&, const std::vector<Rect>&) override { ++N().presents; }
+    Point ScreenPosition() const override { return position_; }
+    void MoveOnScreen(Point topLeft) override { position_ = topLeft; }
+    Rect ScreenArea(Point) const override { return Rect{0, 0, kScreen.cx, kScreen.cy}; }
     bool HasClipboard() const override { return true; }
     std::string ClipboardUtf8() override {
         std::lock_guard<std::mutex> lock(N().mutex);
@@ -321,6 +326,7 @@ public:
 
 private:
     std::string title_;
+    Point position_;
     bool hasIcon_ = false;
     Size minimum_;
 };

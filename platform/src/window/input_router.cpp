@@ -278,6 +278,10 @@ void DisplayStateChanged(DisplayState state) {
     }
 }
 
+void DisplayLost() {
+    ws::Started().displayLost = true;
+}
+
 void CloseRequested() {
     Application* app = Application::Current();
     Window* main = app ? app->MainWindow() : nullptr;

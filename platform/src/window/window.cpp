@@ -409,11 +409,18 @@ bool Window::GetWindowPlacement(WindowPlacement& p) const {
     p = WindowPlacement{};
     p.showCmd = minimized_ ? SW_SHOWMINIMIZED : maximized_ ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
     p.normalPosition = (minimized_ || maximized_) ? normalRect_ : rect_;
+    // The main window is the system window: its place is the one on the screen.
+    if (ws::IsHost(*this)) p.normalPosition = ws::HostScreenRect(p.normalPosition);
     return true;
 }
 
 bool Window::SetWindowPlacement(const WindowPlacement& p) {
     if (!IsWindow() || p.length != WindowPlacement::kLength) return false;
+    if (ws::IsHost(*this)) {
+        ws::PlaceHost(p.normalPosition);
+        if (p.showCmd == SW_SHOWMAXIMIZED) ShowWindow(SW_SHOWMAXIMIZED);
+        return true;
+    }
     Rect r = p.normalPosition;
     // A stored placement may come from another desktop size or be damaged: keep the window a sane
     // size and reachable.

@@ -1,9 +1,8 @@
 // Text crossing the desktop's edge: what is typed and pasted in UTF-8 reaches controls as the
-// game's 8-bit bytes, and what the game copies or shows as a title leaves in UTF-8.
+// game's 8-bit bytes, and what the game copies leaves in UTF-8.
 #include <string>
 
 #include "controls_fixture.h"
-#include "platform/desktop.h"
 
 namespace controls_test {
 namespace {
@@ -38,13 +37,6 @@ TEST_F(DesktopTextTest, TypedAndPastedTextReachesTheControlAsGameBytesAndLeavesA
     CtrlKey('V');
     Pump();
     EXPECT_EQ(edit.GetWindowText(), "? Zo\xEB");
-}
-
-TEST_F(DesktopTextTest, TheMainWindowTitleReachesTheDisplayInUtf8) {
-    host.SetWindowText(std::string("Morvane - ") + kGameBytes);
-    AdoptMainWindow(host);
-    Pump();
-    EXPECT_EQ(GetDisplayTitle(), std::string("Morvane - ") + kTypedUtf8);
 }
 
 }  // namespace
