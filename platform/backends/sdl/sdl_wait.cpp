@@ -25,6 +25,11 @@ int QuietIoError(Display*) {
 void KeepProcess(Display*, void*) {
     gConnectionBroken = true;
 }
+// A request the server refused (a window it already destroyed as its session ends) is no reason
+// to end the program, which the library's own handler would do.
+int IgnoreRefusedRequest(Display*, XErrorEvent*) {
+    return 0;
+}
 #endif
 
 }  // namespace
@@ -35,6 +40,7 @@ int DisplayDescriptor(SDL_Window* window) {
     if (!SDL_GetWindowWMInfo(window, &info)) return -1;
 #if defined(SDL_VIDEO_DRIVER_X11)
     if (info.subsystem == SDL_SYSWM_X11 && info.info.x11.display) {
+        XSetErrorHandler(IgnoreRefusedRequest);
         XSetIOErrorHandler(QuietIoError);
         XSetIOErrorExitHandler(info.info.x11.display, KeepProcess, nullptr);
         return ConnectionNumber(info.info.x11.display);
