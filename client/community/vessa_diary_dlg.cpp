@@ -19,9 +19,9 @@
 #include "frontend/level_titles.h"
 #include "frontend/shadow_text.h"
 #include "frontend/skin_categories.h"
-#include "frontend/view_panels.h"
 #include "frontend/vessa_names.h"
 #include "frontend/view_icons.h"
+#include "frontend/view_panels.h"
 #include "hero/hero.h"
 #include "hero/hero_table.h"
 #include "platform/clock.h"
@@ -182,7 +182,8 @@ bool CVessaDiaryDlg::OnInitDialog() {
         list->InsertColumn(1, "Vessa ID", platform::LVCFMT_LEFT, kVessaIdWidth);
         rowMarks_.Create(kIconStripSide, kIconStripSide, kIconMaskColour);
         platform::Surface marks;
-        if (platform::LoadBitmapResource(kDiaryMarksBitmapId, marks, &ClientResources())) rowMarks_.Add(marks);
+        if (platform::LoadBitmapResource(kDiaryMarksBitmapId, marks, &ClientResources()))
+            rowMarks_.Add(marks);
         list->SetImageList(&rowMarks_, platform::LVSIL_SMALL);
     }
     const std::pair<int, int> limits[] = {{kIdcDiaryName, kEditChars},
@@ -465,6 +466,10 @@ void CVessaDiaryDlg::LoadPicture(const std::string& fallback) {
     for (const std::string& name : {skin, fallback, std::string("adventurer")}) {
         if (name.empty()) continue;
         if (picture_.Load(SkinFilePath(name), nullptr) != 0) {
+            // The sheet's clear colour (its top-left pixel) shows as the frame's black, not as
+            // the colour that marks it.
+            if (picture_.GetWidth() > 0 && picture_.GetHeight() > 0)
+                picture_.GetSurface().Colours()[picture_.Pixel(0, 0)] = platform::PaletteEntry{0, 0, 0};
             pictureLoaded_ = true;
             return;
         }

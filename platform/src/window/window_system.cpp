@@ -229,10 +229,13 @@ void ForgetWindow(Window& w) {
 void GoHeadlessIfDisplayLost() {
     auto& st = S();
     if (!st.displayLost || st.headless) return;
-    // Closing the old backend would talk to a display that is not there any more.
+    // Closing the old backend would talk to a display that is not there any more; where its
+    // window stood is still known, and stored at the program's end.
+    const Point stood = st.backend->ScreenPosition();
     (void)st.backend.release();
     st.backend = MakeNullVideo();
     st.backend->Open(Size{st.desktop.Width(), st.desktop.Height()});
+    st.backend->MoveOnScreen(stood);
     st.headless = true;
     if (st.endsWithDisplay) {
         std::fprintf(stderr, "platform: the display has gone away; the program ends\n");

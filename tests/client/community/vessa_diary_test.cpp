@@ -19,8 +19,8 @@
 #include "platform/controls_list_view.h"
 #include "platform/files.h"
 #include "qfnet_exports.h"
-#include "session/known_players.h"
 #include "resources/client_resources.h"
+#include "session/known_players.h"
 #include "world/fixed_text.h"
 #include "world/options.h"
 
@@ -93,6 +93,7 @@ TEST_F(DiaryTest, AFirstViewStampsTheEncounterAndNotesAreSavedByTheirSerial) {
 TEST_F(DiaryTest, ABioTheDiaryWaitsForShowsThePageAgain) {
     AddPlayer(kBran, "Bran");
     CVessaDiaryDlg& diary = Show("Bran", kBran);
+    DiaryWaitsForBio() = 0;  // what a roster test before this one left asked for
     AddNewBio(kBran, "name=Bran the Bold");
     EXPECT_EQ(diary.GetDlgItemText(kIdcDiaryName), "") << "nobody waits for it";
     DiaryWaitsForBio() = kBran;
@@ -169,7 +170,8 @@ TEST(DiaryKeepList, KeepingTheNewestAtOnceMatchesInsertingOneByOne) {
         seed = seed * 1103515245u + 12345u;
         // Few distinct dates, so ties straddle the cut.
         const std::int32_t date = std::int32_t((seed >> 16) % 50);
-        pages.push_back(PruneEntry{date, std::uint32_t(i + 1), "V" + std::to_string(i) + std::string(i % 3 * 20, 'x')});
+        pages.push_back(
+            PruneEntry{date, std::uint32_t(i + 1), "V" + std::to_string(i) + std::string(i % 3 * 20, 'x')});
         InsertPruneEntry(*oneByOne, date, pages.back().serial, pages.back().name);
     }
     KeepNewestPages(pages, *atOnce);
