@@ -55,9 +55,8 @@ bool Dialog::CreateFromTemplate(Window* parent, bool forModal) {
     if (!template_ || IsWindow()) return false;
     ScopedResourceModule scope(module_);
     modal_ = forModal;
-    const Size base = DialogBaseUnits(*template_);
     Rect pixels = MapDialogUnits(
-        Rect{template_->x, template_->y, template_->x + template_->cx, template_->y + template_->cy}, base);
+        Rect{template_->x, template_->y, template_->x + template_->cx, template_->y + template_->cy});
     std::uint32_t style = template_->style & ~WS_VISIBLE;
     if (IsChildDialog()) style = (style & ~(WS_POPUP | WS_CAPTION | WS_THICKFRAME)) | WS_CHILD;
     std::uint32_t exStyle = template_->exStyle;
@@ -77,7 +76,7 @@ bool Dialog::CreateFromTemplate(Window* parent, bool forModal) {
         MoveWindow(Rect{r.left, r.top, r.right + dx, r.bottom + dy}, false);
     }
     SetBackground(SystemColour(kColorBtnFace));
-    MakeControls(base);
+    MakeControls();
     if (!IsChildDialog() && !(template_->style & DS_ABSALIGN) && (forModal || (template_->style & DS_CENTER)))
         CenterWindow();
     const bool focusFirst = SendMessage(WM_INITDIALOG, 0, 0) != 0;
@@ -89,10 +88,10 @@ bool Dialog::CreateFromTemplate(Window* parent, bool forModal) {
     return true;
 }
 
-void Dialog::MakeControls(Size base) {
+void Dialog::MakeControls() {
     const Font font = CreatePointFont(template_->fontPointSize * 10, template_->fontFace);
     for (const DialogItemTemplate& item : template_->items) {
-        Rect r = MapDialogUnits(Rect{item.x, item.y, item.x + item.cx, item.y + item.cy}, base);
+        Rect r = MapDialogUnits(Rect{item.x, item.y, item.x + item.cx, item.y + item.cy});
         Window* control = nullptr;
         if (auto it = bound_.find(item.id); it != bound_.end() && item.id != IDC_STATIC) {
             control = it->second;
@@ -446,8 +445,7 @@ int Dialog::GetCheckedRadioButton(int first, int last) const {
 }
 
 Rect Dialog::MapDialogRect(const Rect& units) const {
-    const DialogTemplate* t = Template();
-    return MapDialogUnits(units, DialogBaseUnits(t ? *t : DialogTemplate{}));
+    return MapDialogUnits(units);
 }
 
 }  // namespace platform

@@ -1,13 +1,14 @@
 // The link editor and the object editor on a small world: showing, editing, committing and saving
 // links, the list's sort orders, deletions, failed writes, object slots and the zoom.
+#include "editor/link_editor_dialog.h"
+
 #include <cstring>
 
 #include "editor/editor_services.h"
-#include "editor/link_editor_dialog.h"
 #include "editor/object_editor_dialog.h"
 #include "editor/world_editor_state.h"
-#include "golden_image.h"
 #include "headless_editor_fixture.h"
+#include "golden_image.h"
 #include "platform/controls_buttons.h"
 #include "platform/controls_edit.h"
 #include "platform/controls_list_view.h"
@@ -58,8 +59,7 @@ protected:
         SetWorldEditorOpen(false);
         HeadlessEditorTest::TearDown();
     }
-    static MapLink& AddLink(int i, int kind, const char* name, int group, const char* camp,
-                            const char* music) {
+    static MapLink& AddLink(int i, int kind, const char* name, int group, const char* camp, const char* music) {
         MapLink& l = TheMapLinks()[std::size_t(i)];
         l = MapLink{};
         l.inUse = 1;
@@ -245,7 +245,7 @@ TEST_F(LinkEditorTest, OverlayBoxesShowOneCompanionAtATime) {
 }
 
 TEST_F(LinkEditorTest, LooksAsDrawn) {
-    dialog.MoveWindow({0, 0, 640, 470});
+    dialog.MoveWindow({0, 0, 560, 470});
     dialog.ShowWindow(platform::SW_SHOW);
     Show(3);
     dialog.ScenePreview().ShowWindow(platform::SW_HIDE);
@@ -282,8 +282,7 @@ TEST_F(ObjectEditorTest, AddsIntoFreeSlotsUpToTheLimit) {
 
     for (int i = 1; i < kObjectImages; ++i) TheObjectImages()[std::size_t(i)].inUse = 1;
     objects.OnAdd();
-    EXPECT_EQ(boxes.back(),
-              "Too Many Objects|Sorry, you have reached the max allowed objects for this mob file");
+    EXPECT_EQ(boxes.back(), "Too Many Objects|Sorry, you have reached the max allowed objects for this mob file");
     TheObjectImages()[500].inUse = 0;
     objects.OnAdd();
     EXPECT_EQ(TheObjectImages()[500].inUse, 1);

@@ -1,9 +1,10 @@
 // The quest editor: bookmark searches, section jumps, the save question, files that cannot be read
 // or written; and the hub's Edit command and file list.
 #include "editor/quest_editor_dialog.h"
+
 #include "editor/world_editor_dialog.h"
-#include "golden_image.h"
 #include "headless_editor_fixture.h"
+#include "golden_image.h"
 #include "platform/controls_lists.h"
 #include "platform/controls_rich_edit.h"
 #include "platform/desktop.h"
@@ -13,8 +14,7 @@
 namespace {
 
 constexpr char kQuest[] =
-    "// a dragon lives here, see +items below\r\n+CREDITS\r\nDragon hunters\r\n-CREDITS\r\n+ITEMS\r\n1, "
-    "Sword, "
+    "// a dragon lives here, see +items below\r\n+CREDITS\r\nDragon hunters\r\n-CREDITS\r\n+ITEMS\r\n1, Sword, "
     "dragon\r\n-ITEMS\r\n";
 
 class QuestEditorTest : public HeadlessEditorTest {
@@ -120,16 +120,15 @@ TEST_F(QuestEditorTest, LooksAsDrawn) {
     Pump();
     EXPECT_EQ(test_support::CompareWithGolden("data/editor/quest_editor.png", editor.GetWindowRect()), 0);
     editor.ShowSearchDlg(1);
-    editor.Bookmarks().MoveWindow({0, 0, 280, 140});
+    editor.Bookmarks().MoveWindow({0, 0, 240, 140});
     Pump();
-    EXPECT_EQ(
-        test_support::CompareWithGolden("data/editor/search_window.png", editor.Bookmarks().GetWindowRect()),
-        0);
+    EXPECT_EQ(test_support::CompareWithGolden("data/editor/search_window.png", editor.Bookmarks().GetWindowRect()),
+              0);
 }
 
 TEST(HubEditCommand, ChoosesThePropertyEditorOnlyForItsThreeFiles) {
     const std::pair<const char*, const char*> cases[] = {
-        {"monsters.txt", "/props 0"},        {"ITEMS.TXT", "/props 1"},     {"Spells.txt", "/props 2"},
+        {"monsters.txt", "/props 0"},        {"ITEMS.TXT", "/props 1"},  {"Spells.txt", "/props 2"},
         {"trophies.txt", "/q trophies.txt"}, {"quest.txt", "/q quest.txt"}, {"", "/q quest.txt"},
     };
     for (const auto& [file, command] : cases) EXPECT_EQ(HubEditCommand(file), command) << file;
