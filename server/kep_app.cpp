@@ -12,6 +12,8 @@ constexpr const char* kIconFile = "/art/kep_icon.png";
 }  // namespace
 
 bool CKepServerApp::InitInstance() {
+    // Players stay connected when the desktop the server was started from goes away.
+    platform::KeepRunningWithoutDisplay(true);
     platform::Settings settings("Quill Fen", "Kep");
     std::string master = settings.GetString("Settings", "masterAddress", kDefaultMasterAddress);
     KepConfig config = ParseCommandLine(CommandLine(), master);

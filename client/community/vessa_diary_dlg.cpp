@@ -497,6 +497,10 @@ void CVessaDiaryDlg::LoadPicture(const std::string& fallback) {
     for (const std::string& name : {skin, fallback, std::string("adventurer")}) {
         if (name.empty()) continue;
         if (picture_.Load(SkinFilePath(name), nullptr) != 0) {
+            // The sheet's clear colour (its top-left pixel) shows as the frame's black, not as
+            // the colour that marks it.
+            if (picture_.GetWidth() > 0 && picture_.GetHeight() > 0)
+                picture_.GetSurface().Colours()[picture_.Pixel(0, 0)] = platform::PaletteEntry{0, 0, 0};
             pictureLoaded_ = true;
             return;
         }

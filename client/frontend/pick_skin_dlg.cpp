@@ -254,7 +254,7 @@ void CPickSkinDlg::PaintPreview() {
         dc.StretchBlt(0, 0, client.Width(), client.Height(), border.Dc(), 0, 0, border.GetWidth(),
                       border.GetHeight());
     const Rect outline{previewRect.left - kPreviewInset, previewRect.top - kPreviewInset,
-                     previewRect.right + kPreviewInset, previewRect.bottom + kPreviewInset};
+                       previewRect.right + kPreviewInset, previewRect.bottom + kPreviewInset};
     dc.FrameRect(outline, Brush::Solid(Rgb(0, 0, 0)));
     ++paintCount;
     if (!previewCanvas.IsLoaded()) return;
@@ -266,7 +266,9 @@ void CPickSkinDlg::PaintPreview() {
     const int side = previewSheet.GetHeight();
     const int frames = previewSheet.GetWidth() / side;
     if (frames < 2) return;
-    previewCanvas.Fill(previewSheet.Pixel(0, 0));
+    // Black behind the figure, as the frame is without a skin: the sheet's clear colour is only its
+    // marker and would show as a coloured square.
+    previewCanvas.Fill(NearestPaletteIndex(platform::Rgb(0, 0, 0)));
 
     const std::uint32_t ms = clock::TickCount();
     const int width = previewRect.Width(), height = previewRect.Height();

@@ -69,10 +69,15 @@ VirtualDisplay::VirtualDisplay() {
 }
 
 VirtualDisplay::~VirtualDisplay() {
+    Stop();
+}
+
+void VirtualDisplay::Stop() {
     if (pid_ <= 0) return;
     kill(pid_, SIGTERM);
     int status = 0;
     waitpid(pid_, &status, 0);
+    pid_ = -1;
 }
 
 std::vector<VirtualDisplay::TopWindow> VirtualDisplay::Windows() const {

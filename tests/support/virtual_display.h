@@ -30,6 +30,8 @@ public:
     };
     // The top-level windows, the front one first.
     std::vector<TopWindow> Windows() const;
+    // Ends the X server now, as a closed desktop session does.
+    void Stop();
     // Asks the X server to resize a window, as a window manager would.
     bool Resize(unsigned long id, int width, int height) const;
 

@@ -46,6 +46,7 @@ struct NullState {
     std::atomic<bool> virtualClock{false};
     std::atomic<std::uint32_t> now{0};
     int presents = 0;
+    std::string clipboard;  // the desktop's, in UTF-8 as a real desktop holds it
 };
 
 NullState& N() {
@@ -54,6 +55,8 @@ NullState& N() {
 }
 
 constexpr int kBadScriptExit = 2;
+// The screen the system window would stand on.
+constexpr Size kScreen{1920, 1080};
 
 // PLATFORM_NULL_INPUT: the events still to come, timed from the display's opening.
 struct Script {
@@ -272,6 +275,18 @@ public:
     void SetMinimumSize(Size size) override { minimum_ = size; }
     Size MinimumSize() const override { return minimum_; }
     void Present(const Surface&, const std::vector<Rect>&) override { ++N().presents; }
+    Point ScreenPosition() const override { return position_; }
+    void MoveOnScreen(Point topLeft) override { position_ = topLeft; }
+    Rect ScreenArea(Point) const override { return Rect{0, 0, kScreen.cx, kScreen.cy}; }
+    bool HasClipboard() const override { return true; }
+    std::string ClipboardUtf8() override {
+        std::lock_guard<std::mutex> lock(N().mutex);
+        return N().clipboard;
+    }
+    void SetClipboardUtf8(const std::string& utf8) override {
+        std::lock_guard<std::mutex> lock(N().mutex);
+        N().clipboard = utf8;
+    }
     void PumpEvents() override {
         RunDueScriptEvents();
         for (;;) {
@@ -311,6 +326,7 @@ public:
 
 private:
     std::string title_;
+    Point position_;
     bool hasIcon_ = false;
     Size minimum_;
 };
@@ -392,6 +408,16 @@ void AdvanceTime(std::uint32_t ms) {
 
 int PresentCount() {
     return N().presents;
+}
+
+std::string DesktopClipboard() {
+    std::lock_guard<std::mutex> lock(N().mutex);
+    return N().clipboard;
+}
+
+void SetDesktopClipboard(std::string_view utf8) {
+    std::lock_guard<std::mutex> lock(N().mutex);
+    N().clipboard = std::string(utf8);
 }
 
 }  // namespace null_backend

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "sdl/sdl_quiet_sound.h"
 #include "sound/audio_device.h"
 
 namespace platform::sound {
@@ -30,6 +31,7 @@ void Callback(void* userdata, Uint8* stream, int len) {
 }  // namespace
 
 std::unique_ptr<OutputDevice> OpenSdlOutput(RenderCallback render, std::string& error) {
+    QuietSoundSystemErrors();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = SDL_GetError();
         return nullptr;

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "sdl/sdl_quiet_sound.h"
 #include "sound/audio_device.h"
 
 namespace platform::sound {
@@ -55,6 +56,7 @@ private:
 
 std::unique_ptr<CaptureDevice> OpenSdlCapture(const PcmFormat& format, CaptureCallback callback,
                                               std::string& error) {
+    QuietSoundSystemErrors();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = SDL_GetError();
         return nullptr;

@@ -57,13 +57,19 @@ public:
     ~SdlVideo() override { Close(); }
 
     bool Open(Size desktop) override {
+        // The click that brings the window forward also acts, as other programs' windows do.
+        SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             std::fprintf(stderr, "platform: SDL video: %s\n", SDL_GetError());
             return false;
         }
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
         // Shown with the first picture, by when the main window has given it its title and size.
-        window_ = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, desktop.cx, desktop.cy,
+        // First placed by the window manager on the screen under the pointer, so that a second
+        // program does not open exactly over the first.
+        const int screen = ScreenUnderPointer();
+        window_ = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED_DISPLAY(screen),
+                                   SDL_WINDOWPOS_UNDEFINED_DISPLAY(screen), desktop.cx, desktop.cy,
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
         if (!window_) {
             std::fprintf(stderr, "platform: SDL window: %s\n", SDL_GetError());
@@ -82,7 +88,9 @@ public:
         SDL_StartTextInput();
         waitFd_ = sdl_wait::DisplayDescriptor(window_);
         if (waitFd_ >= 0)
-            watch_ = EventLoop::Instance().Watch(waitFd_, EventLoop::kReadable, [](unsigned) {});
+            watch_ = EventLoop::Instance().Watch(waitFd_, EventLoop::kReadable, [this](unsigned ready) {
+                if (sdl_wait::ConnectionClosed(waitFd_, ready)) lost_ = true;
+            });
         return true;
     }
 
@@ -164,8 +172,16 @@ public:
     }
 
     void PumpEvents() override {
+        if (lost_) {
+            // Nothing more may be asked of the display: the window system leaves this backend.
+            if (watch_) EventLoop::Instance().Unwatch(watch_);
+            watch_ = 0;
+            input_events::DisplayLost();
+            return;
+        }
         SDL_Event e;
         while (SDL_PollEvent(&e)) Handle(e);
+        if (sdl_wait::ConnectionBroken()) lost_ = true;
     }
 
     void Wait(int timeoutMs) override {
@@ -195,6 +211,26 @@ public:
         SDL_WarpMouseInWindow(window_, x, y);
     }
 
+    Point ScreenPosition() const override {
+        int x = 0, y = 0;
+        if (window_) SDL_GetWindowPosition(window_, &x, &y);
+        return Point{x, y};
+    }
+    void MoveOnScreen(Point topLeft) override {
+        if (window_) SDL_SetWindowPosition(window_, topLeft.x, topLeft.y);
+    }
+    Rect ScreenArea(Point p) const override {
+        const int n = SDL_GetNumVideoDisplays();
+        SDL_Rect first{0, 0, 0, 0};
+        for (int i = 0; i < n; ++i) {
+            SDL_Rect r{};
+            if (SDL_GetDisplayUsableBounds(i, &r) != 0) continue;
+            if (i == 0) first = r;
+            if (p.x >= r.x && p.x < r.x + r.w && p.y >= r.y && p.y < r.y + r.h)
+                return Rect{r.x, r.y, r.x + r.w, r.y + r.h};
+        }
+        return Rect{first.x, first.y, first.x + first.w, first.y + first.h};
+    }
     bool HasClipboard() const override { return true; }
     std::string ClipboardUtf8() override {
         char* text = SDL_GetClipboardText();
@@ -314,8 +350,10 @@ private:
             case SDL_KEYDOWN:
             case SDL_KEYUP: {
                 const bool down = e.type == SDL_KEYDOWN;
-                if (down && e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)) {
-                    if (!e.key.repeat) ToggleFullScreen();
+                if (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)) {
+                    // The display's own shortcut: the program sees neither Enter nor a lone Alt.
+                    input_events::KeyTakenByDisplay();
+                    if (down && !e.key.repeat) ToggleFullScreen();
                     break;
                 }
                 sdl_keys::VirtualKey vk = sdl_keys::FromSdl(e.key.keysym.sym);
@@ -328,6 +366,18 @@ private:
             default:
                 break;
         }
+    }
+
+    static int ScreenUnderPointer() {
+        int x = 0, y = 0;
+        SDL_GetGlobalMouseState(&x, &y);
+        const int n = SDL_GetNumVideoDisplays();
+        for (int i = 0; i < n; ++i) {
+            SDL_Rect r{};
+            if (SDL_GetDisplayBounds(i, &r) == 0 && x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h)
+                return i;
+        }
+        return 0;
     }
 
     SDL_Cursor* MakeCursor(const ws::CursorImage& image) {
@@ -357,6 +407,7 @@ private:
     bool shown_ = false;
     bool hasIcon_ = false;
     int waitFd_ = -1;
+    bool lost_ = false;
     EventLoop::WatchId watch_ = 0;
     std::unordered_map<unsigned, SDL_Cursor*> cursors_;
 };

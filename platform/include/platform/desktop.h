@@ -32,6 +32,9 @@ void AdoptMainWindow(Window& window);
 bool IsHeadless();
 // A display was wanted (PLATFORM_BACKEND did not choose null) but there is none.
 bool DisplayMissing();
+// A program that serves others (the server) goes on headless when its display goes away; any
+// other program ends, as when its window is closed.
+void KeepRunningWithoutDisplay(bool keep);
 // The system window as the display has it.
 std::string GetDisplayTitle();
 Size GetDisplayMinimumSize();

@@ -6,6 +6,7 @@
 // PLATFORM_NULL_SCREENSHOT=<file.png> writes the desktop when the program ends.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/types.h"
@@ -34,5 +35,8 @@ std::uint32_t UseVirtualClock(std::uint32_t start = 1000);
 void AdvanceTime(std::uint32_t ms);
 // How many times the desktop was handed to the display.
 int PresentCount();
+// The desktop's clipboard, in UTF-8 as other programs put and find it.
+std::string DesktopClipboard();
+void SetDesktopClipboard(std::string_view utf8);
 
 }  // namespace platform::null_backend

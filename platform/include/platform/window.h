@@ -118,6 +118,9 @@ public:
     Window* GetParent() const;          // the parent of a child, null for a top-level window
     Window* GetOwner() const;           // the owner of a top-level window
     Window* GetTopLevelParent() const;  // this window for a top-level window
+    // The window a modal box without a parent given belongs to: the active window of the
+    // application's family, else its main window; the top-level of the parent when one is given.
+    static Window* ModalOwner(Window* parent);
     bool IsChild(const Window* descendant) const;
     Window* GetDlgItem(int id) const;
     int GetDlgCtrlID() const { return id_; }

@@ -111,7 +111,7 @@ void Dialog::MakeControls() {
 }
 
 int Dialog::DoModal() {
-    Window* owner = parentWanted_ ? parentWanted_->GetTopLevelParent() : nullptr;
+    Window* owner = ModalOwner(parentWanted_);
     ended_ = false;
     if (!CreateFromTemplate(owner, true)) {
         if (IsWindow()) DestroyWindow();

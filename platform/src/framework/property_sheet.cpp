@@ -116,7 +116,7 @@ bool PropertySheet::Build() {
     pageArea_ = Rect{kPropertySheetMargin, top, kPropertySheetMargin + page.cx, top + page.cy};
     const int clientWidth = pageArea_.right + kPropertySheetMargin;
     const int clientHeight = pageArea_.bottom + 2 * kPropertySheetMargin + kPropertySheetButtonHeight;
-    Window* owner = parent_ ? parent_->GetTopLevelParent() : nullptr;
+    Window* owner = ModalOwner(parent_);
     if (!CreateEx(WS_EX_DLGMODALFRAME, caption_, WS_POPUP | WS_CAPTION | WS_SYSMENU,
                   Rect{0, 0, clientWidth, clientHeight}, owner))
         return false;

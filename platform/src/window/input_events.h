@@ -16,7 +16,11 @@ void MouseButton(Button button, bool down, Point desktop);
 void MouseWheel(int delta, Point desktop);
 // virtualKey is the generic code (VK_SHIFT); sideKey the left/right one (VK_LSHIFT) or 0.
 void Key(std::uint32_t virtualKey, std::uint32_t sideKey, bool down, bool repeat);
+// A key the display kept for itself (Alt+Enter for full screen): a lone Alt it was not.
+void KeyTakenByDisplay();
 void Text(std::string_view utf8);
+// The display's connection closed; the window system goes headless at its next look for messages.
+void DisplayLost();
 void DisplayFocus(bool focused);
 // The display's close button: WM_CLOSE to the main window, else WM_QUIT.
 void CloseRequested();

@@ -67,6 +67,22 @@ void ActivateModalPopupOf(Point p) {
     }
 }
 
+// The window keys go to: the focus, else the active window. A window a modal box has disabled
+// takes none; the innermost box takes them, so its Enter and Escape always work.
+Window* KeyTarget() {
+    auto& st = S();
+    Window* w = st.focus ? st.focus : st.active;
+    if (w && w->GetTopLevelParent()->IsWindowEnabled()) return w;
+    for (auto it = st.modalStack.rbegin(); it != st.modalStack.rend(); ++it) {
+        Window* box = Window::FromHandle(*it);
+        if (!box || !box->IsWindowVisible() || !box->IsWindowEnabled()) continue;
+        if (st.active != box) box->SetActiveWindow();
+        if (!Window::FromHandle(*it)) return nullptr;
+        return st.focus && (st.focus == box || box->IsChild(st.focus)) ? st.focus : box;
+    }
+    return w;
+}
+
 std::intptr_t ClientPoint(Window& w, Point p) {
     Point c = w.ScreenToClient(p);
     return MakeLParam(c.x, c.y);
@@ -196,10 +212,20 @@ void Key(std::uint32_t vk, std::uint32_t sideKey, bool down, bool repeat) {
     } else {
         SetKey(vk, down);
     }
-    Window* w = st.focus ? st.focus : st.active;
+    // Alt released after another key (Alt+Enter, Alt+F) is a plain key-up, so only Alt pressed
+    // alone opens the menu bar.
+    bool altReleasedAfterUse = false;
+    if (vk == VK_MENU) {
+        if (down && !repeat) st.altAlone = true;
+        if (!down) altReleasedAfterUse = !st.altAlone;
+    } else if (down) {
+        st.altAlone = false;
+    }
+    Window* w = KeyTarget();
     if (!w) return;
     const bool alt = st.keyDown[VK_MENU] != 0;
-    const bool system = (alt && !st.keyDown[VK_CONTROL]) || vk == VK_F10 || (vk == VK_MENU);
+    const bool system =
+        ((alt && !st.keyDown[VK_CONTROL]) || vk == VK_F10 || (vk == VK_MENU)) && !altReleasedAfterUse;
     std::uint32_t message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
     std::uint32_t l = 1;
     if (alt) l |= 1u << 29;
@@ -208,9 +234,13 @@ void Key(std::uint32_t vk, std::uint32_t sideKey, bool down, bool repeat) {
     Post(*w, message, vk, std::intptr_t(std::int32_t(l)));
 }
 
+void KeyTakenByDisplay() {
+    ws::Started().altAlone = false;
+}
+
 void Text(std::string_view utf8) {
-    auto& st = ws::Started();
-    Window* w = st.focus ? st.focus : st.active;
+    ws::Started();
+    Window* w = KeyTarget();
     if (!w) return;
     for (unsigned char c : text::Utf8ToCp1252(utf8)) Post(*w, WM_CHAR, c, 1);
 }
@@ -249,6 +279,10 @@ void DisplayStateChanged(DisplayState state) {
             if (host->IsIconic() || host->IsZoomed()) host->ShowWindow(SW_RESTORE);
             break;
     }
+}
+
+void DisplayLost() {
+    ws::Started().displayLost = true;
 }
 
 void CloseRequested() {

@@ -59,6 +59,32 @@ void ResizeDesktop(Size wanted) {
     MarkDirty(st.desktop.Bounds());
 }
 
+Rect HostScreenRect(const Rect& hostRect) {
+    auto& st = Started();
+    const Point at = st.backend->ScreenPosition();
+    return Rect{at.x, at.y, at.x + hostRect.Width(), at.y + hostRect.Height()};
+}
+
+void PlaceHost(const Rect& r) {
+    auto& st = Started();
+    const Size now{st.desktop.Width(), st.desktop.Height()};
+    Size size = r.Width() > 0 && r.Height() > 0 ? Size{r.Width(), r.Height()} : now;
+    const Rect screen = st.backend->ScreenArea(Point{r.left + size.cx / 2, r.top + size.cy / 2});
+    if (screen.Width() > 0 && screen.Height() > 0) {
+        size.cx = std::min(size.cx, screen.Width());
+        size.cy = std::min(size.cy, screen.Height());
+    }
+    size = ClampDesktop(size);
+    int x = r.left, y = r.top;
+    if (screen.Width() > 0 && screen.Height() > 0) {
+        x = std::clamp(x, screen.left, std::max(screen.left, screen.right - size.cx));
+        y = std::clamp(y, screen.top, std::max(screen.top, screen.bottom - size.cy));
+    }
+    if (Window* host = st.host; host && (host->IsIconic() || host->IsZoomed())) host->ShowWindow(SW_RESTORE);
+    ResizeDesktop(size);
+    st.backend->MoveOnScreen(Point{x, y});
+}
+
 void TellDisplayAboutHost() {
     auto& st = S();
     Window* host = st.host;
@@ -118,6 +144,10 @@ void AdoptMainWindow(Window& window) {
 
 bool IsHeadless() {
     return ws::Started().headless;
+}
+
+void KeepRunningWithoutDisplay(bool keep) {
+    ws::S().endsWithDisplay = !keep;
 }
 
 bool DisplayMissing() {

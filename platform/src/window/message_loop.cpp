@@ -93,6 +93,7 @@ bool PeekMessage(Message& out, WindowHandle window, std::uint32_t min, std::uint
     auto& st = ws::Started();
     auto& loop = EventLoop::Instance();
     st.backend->PumpEvents();
+    ws::GoHeadlessIfDisplayLost();
     const bool remove = (flags & PM_REMOVE) != 0;
     auto filter = [&](const Message& m) {
         if (!InRange(m.id, min, max)) return false;

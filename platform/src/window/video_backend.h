@@ -41,6 +41,11 @@ public:
     virtual void Wait(int timeoutMs) = 0;
     virtual void ShowCursor(const ws::CursorImage* image, unsigned handle) = 0;
     virtual void WarpPointer(Point desktop) = 0;
+    // The system window's place on the screen, moving it there, and the usable area of the screen
+    // that holds a point (the first screen's when none does).
+    virtual Point ScreenPosition() const = 0;
+    virtual void MoveOnScreen(Point topLeft) = 0;
+    virtual Rect ScreenArea(Point p) const = 0;
     virtual bool HasClipboard() const { return false; }
     virtual std::string ClipboardUtf8() { return {}; }
     virtual void SetClipboardUtf8(const std::string&) {}

@@ -409,11 +409,18 @@ bool Window::GetWindowPlacement(WindowPlacement& p) const {
     p = WindowPlacement{};
     p.showCmd = minimized_ ? SW_SHOWMINIMIZED : maximized_ ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
     p.normalPosition = (minimized_ || maximized_) ? normalRect_ : rect_;
+    // The main window is the system window: its place is the one on the screen.
+    if (ws::IsHost(*this)) p.normalPosition = ws::HostScreenRect(p.normalPosition);
     return true;
 }
 
 bool Window::SetWindowPlacement(const WindowPlacement& p) {
     if (!IsWindow() || p.length != WindowPlacement::kLength) return false;
+    if (ws::IsHost(*this)) {
+        ws::PlaceHost(p.normalPosition);
+        if (p.showCmd == SW_SHOWMAXIMIZED) ShowWindow(SW_SHOWMAXIMIZED);
+        return true;
+    }
     Rect r = p.normalPosition;
     // A stored placement may come from another desktop size or be damaged: keep the window a sane
     // size and reachable.
@@ -748,13 +755,54 @@ bool Window::KillTimer(std::uintptr_t id) {
 
 // Modal loops.
 
+namespace {
+
+// The owner's whole family of top-level windows (the root owner and every window it owns, at any
+// depth) except the modal window and what it owns: the windows a modal loop takes input from.
+std::vector<Window*> WindowsBeneathModal(Window& modal, Window& owner) {
+    Window* root = &owner;
+    while (Window* up = root->GetOwner()) root = up;
+    auto ownedBy = [](Window* w, Window* by) {
+        for (Window* o = w; o; o = o->GetOwner())
+            if (o == by) return true;
+        return false;
+    };
+    std::vector<Window*> family;
+    for (Window* w : S().topLevels)
+        if (w != &modal && ownedBy(w, root) && !ownedBy(w, &modal) && w->IsWindowEnabled())
+            family.push_back(w);
+    return family;
+}
+
+}  // namespace
+
+Window* Window::ModalOwner(Window* parent) {
+    if (parent && parent->IsWindow()) return parent->GetTopLevelParent();
+    Application* app = Application::Current();
+    Window* main = app ? app->MainWindow() : nullptr;
+    if (main && !main->IsWindow()) main = nullptr;
+    Window* active = S().active;
+    if (active && active->IsWindowVisible() && active->IsWindowEnabled()) {
+        if (!main) return active;
+        for (Window* o = active; o; o = o->GetOwner())
+            if (o == main->GetTopLevelParent()) return active;
+    }
+    return main ? main->GetTopLevelParent() : nullptr;
+}
+
 int Window::RunModalLoop() {
     if (!IsWindow()) return -1;
     const WindowHandle self = handle_;
     Window* owner = parent_ ? parent_->GetTopLevelParent() : GetOwner();
     const WindowHandle ownerHandle = owner ? owner->handle_ : kNoWindow;
     const bool disabledOwner = owner && owner->IsWindowEnabled();
-    if (disabledOwner) owner->EnableWindow(false);
+    std::vector<WindowHandle> disabled;
+    if (owner)
+        for (Window* w : WindowsBeneathModal(*this, *owner)) {
+            disabled.push_back(w->handle_);
+            w->EnableWindow(false);
+        }
+    S().modalStack.push_back(self);
     ++modalDepth_;
     modalEnded_ = false;
     int result = -1;
@@ -771,14 +819,16 @@ int Window::RunModalLoop() {
             break;
         }
     }
+    std::erase(S().modalStack, self);
     const bool alive = FromHandle(self) == this;
     if (alive) {
         --modalDepth_;
         modalEnded_ = false;
     }
+    for (WindowHandle h : disabled)
+        if (Window* w = FromHandle(h)) w->EnableWindow(true);
     if (disabledOwner) {
         if (Window* o = FromHandle(ownerHandle)) {
-            o->EnableWindow(true);
             if (!alive || !IsWindowVisible() || S().active == this) o->SetActiveWindow();
         }
     }

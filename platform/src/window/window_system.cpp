@@ -226,6 +226,25 @@ void ForgetWindow(Window& w) {
     }
 }
 
+void GoHeadlessIfDisplayLost() {
+    auto& st = S();
+    if (!st.displayLost || st.headless) return;
+    // Closing the old backend would talk to a display that is not there any more; where its
+    // window stood is still known, and stored at the program's end.
+    const Point stood = st.backend->ScreenPosition();
+    (void)st.backend.release();
+    st.backend = MakeNullVideo();
+    st.backend->Open(Size{st.desktop.Width(), st.desktop.Height()});
+    st.backend->MoveOnScreen(stood);
+    st.headless = true;
+    if (st.endsWithDisplay) {
+        std::fprintf(stderr, "platform: the display has gone away; the program ends\n");
+        PostQuitMessage(0);
+    } else {
+        std::fprintf(stderr, "platform: the display has gone away; going on without it\n");
+    }
+}
+
 }  // namespace ws
 
 void StartWindowSystem() {
@@ -283,7 +302,7 @@ void ShutdownWindowSystem() {
     st.backend.reset();
     st.started = false;
     st.host = nullptr;
-    st.headless = st.displayMissing = false;
+    st.headless = st.displayMissing = st.displayLost = false;
     // A quit posted by the windows' ends belongs to the loop that has already ended.
     EventLoop::Instance().RemoveIf([](const Message& m) { return m.window == kNoWindow && m.id == WM_QUIT; });
     st.dirty.clear();

@@ -108,6 +108,8 @@ struct State {
     std::unique_ptr<VideoBackend> backend;
     bool headless = false;
     bool displayMissing = false;
+    bool displayLost = false;     // the display's connection closed under the program
+    bool endsWithDisplay = true;  // a lost display ends the program (else it goes on headless)
     std::unordered_map<WindowHandle, Window*> windows;
     WindowHandle nextHandle = 1;
     std::vector<Window*> topLevels;  // z-order, bottom first
@@ -115,6 +117,7 @@ struct State {
     Window* focus = nullptr;
     Window* capture = nullptr;
     Window* active = nullptr;
+    std::vector<WindowHandle> modalStack;  // the running modal loops' windows, innermost last
     bool displayFocused = true;
     std::vector<Timer> timers;
     Surface desktop;
@@ -130,6 +133,7 @@ struct State {
     // The keys as they are now, and as of the key messages retrieved so far (what GetKeyState and
     // TranslateMessage see, so a message is read with the modifiers that went with it).
     std::array<std::uint8_t, 256> keyDown{};
+    bool altAlone = false;  // Alt went down and no other key since
     std::array<std::uint8_t, 256> keyPressed{};
     std::array<std::uint8_t, 256> queueKeyDown{};
     std::array<std::uint8_t, 256> queueKeyToggled{};
@@ -198,8 +202,16 @@ bool IsHost(const Window& w);
 void BecomeHost(Window& w);
 // The desktop, and with it the main window, takes a new size (kept within the desktop limits).
 void ResizeDesktop(Size size);
+// The main window's rectangle (its size) where the system window stands on the screen, and
+// placing the system window at a stored one, kept whole on the screen it falls on.
+Rect HostScreenRect(const Rect& hostRect);
+void PlaceHost(const Rect& screenRect);
 // Tells the display the main window's title and smallest size.
 void TellDisplayAboutHost();
+
+// After the display was lost: the program goes on with the headless backend, and ends unless it
+// was made to run without a display.
+void GoHeadlessIfDisplayLost();
 
 // Top-level z-order.
 void RaiseTopLevel(Window& w);

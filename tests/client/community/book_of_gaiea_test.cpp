@@ -8,8 +8,8 @@
 
 #include "community_fixture.h"
 #include "golden_image.h"
-#include "platform/files.h"
 #include "hero/hero_table.h"
+#include "platform/files.h"
 #include "platform/message_ids.h"
 #include "platform/null_backend.h"
 #include "session/session_services.h"
@@ -109,12 +109,15 @@ TEST_F(GaieaTest, TheGlobeWithTwoPlayersLooksAsItShould) {
                                  test_support::ReadWholeFile(test_support::GameDir() + "/art/earth.jpg"));
     Book().OnInitDialog();
     ShowBookOfGaiea();
+    // The marks earlier tests left (the book keeps them for the program's life) are not this picture's.
+    Book().Mark(0, 0);
     AddPlayer(kBran, "Bran").gaieaPosition = PackGaieaPosition(9000, 5000);
     AddPlayer(kCora, "Cora").gaieaPosition = PackGaieaPosition(24000, 11000);
     Book().Invalidate();
     Book().UpdateWindow();
-    EXPECT_EQ(test_support::CompareWithGolden("client/community/golden/book_of_gaiea.png", Book().GetWindowRect()),
-              0);
+    EXPECT_EQ(
+        test_support::CompareWithGolden("client/community/golden/book_of_gaiea.png", Book().GetWindowRect()),
+        0);
 }
 
 }  // namespace

@@ -145,6 +145,7 @@ TEST_F(DiaryTest, AFirstViewStampsTheEncounterAndNotesAreSavedByTheirSerial) {
 TEST_F(DiaryTest, ABioTheDiaryWaitsForShowsThePageAgain) {
     AddPlayer(kBran, "Bran");
     CVessaDiaryDlg& diary = Show("Bran", kBran);
+    DiaryWaitsForBio() = 0;  // what a roster test before this one left asked for
     AddNewBio(kBran, "name=Bran the Bold");
     EXPECT_EQ(diary.GetDlgItemText(kIdcDiaryName), "") << "nobody waits for it";
     DiaryWaitsForBio() = kBran;

@@ -209,3 +209,40 @@ TEST_F(MenuTest, MenuBarOpensTitlesByClickAndKeyboard) {
 
 }  // namespace
 }  // namespace controls_test
+
+namespace controls_test {
+namespace {
+
+// The frame's loop: the menu bar sees each key message before the window it is for.
+void PumpThroughBar(MenuBar& bar) {
+    Message m;
+    while (PeekMessage(m)) {
+        if (m.id == WM_QUIT) return;
+        if (bar.PreTranslateFrameKey(m)) continue;
+        TranslateMessage(m);
+        DispatchMessage(m);
+    }
+}
+
+TEST_F(MenuTest, OnlyAltPressedAloneOpensTheMenuBar) {
+    Menu menu;
+    ASSERT_TRUE(menu.LoadFromTemplate(kBar));
+    MenuBar bar;
+    ASSERT_TRUE(bar.Create(&owner, menu));
+    owner.onInit = [](Menu*) { Key(VK_ESCAPE); };
+    owner.SetFocus();
+    // Alt+Enter (the full-screen shortcut) and Alt with a key no title has.
+    for (std::uint32_t other : {std::uint32_t(VK_RETURN), std::uint32_t('Q')}) {
+        null_backend::InjectKey(VK_MENU, true);
+        Key(other);
+        null_backend::InjectKey(VK_MENU, false);
+        PumpThroughBar(bar);
+        EXPECT_EQ(owner.initCount, 0) << "Alt with key " << other << " opened a menu";
+    }
+    Key(VK_MENU);
+    PumpThroughBar(bar);
+    EXPECT_EQ(owner.initCount, 1) << "Alt alone opens the first title";
+}
+
+}  // namespace
+}  // namespace controls_test

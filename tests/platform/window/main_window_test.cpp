@@ -68,6 +68,27 @@ TEST_F(MainWindowTest, ResizingEitherWindowResizesTheOther) {
     EXPECT_EQ(frame.GetWindowRect(), (Rect{0, 0, 500, 400}));
 }
 
+// What the program stores at its end and gives back at its next start is where the system window
+// stood on the screen and its size; a place off every screen comes back whole on one.
+TEST_F(MainWindowTest, ThePlacementIsTheSystemWindowsPlaceOnTheScreen) {
+    CreateMain();
+    WindowPlacement stored;
+    stored.normalPosition = Rect{300, 200, 940, 680};
+    ASSERT_TRUE(frame.SetWindowPlacement(stored));
+    EXPECT_EQ(GetDesktopSize(), (Size{640, 480}));
+    WindowPlacement read;
+    ASSERT_TRUE(frame.GetWindowPlacement(read));
+    EXPECT_EQ(read.normalPosition, stored.normalPosition);
+
+    stored.normalPosition = Rect{5000, -300, 5640, 180};
+    ASSERT_TRUE(frame.SetWindowPlacement(stored));
+    ASSERT_TRUE(frame.GetWindowPlacement(read));
+    EXPECT_EQ(read.normalPosition.Width(), 640);
+    EXPECT_GE(read.normalPosition.left, 0);
+    EXPECT_GE(read.normalPosition.top, 0);
+    EXPECT_LT(read.normalPosition.left, 1920 - 600) << "the window stays on the screen";
+}
+
 TEST_F(MainWindowTest, DialogsOpenCentredOnItAndKeepTheirDrawnFrames) {
     CreateMain();
     null_backend::ResizeDisplay(Size{600, 400});

@@ -109,5 +109,46 @@ TEST(SdlMainWindow, TheMainWindowIsTheXWindow) {
     DrainQueue();
 }
 
+// A server whose desktop session ends goes on without a display, and idles: its timers keep firing
+// and the loop sleeps between them instead of waking on the dead connection.
+TEST(SdlMainWindow, AServerGoesOnHeadlessWhenItsDisplayGoesAway) {
+    test_support::VirtualDisplay display;
+    if (!display.Ready()) GTEST_SKIP() << "Xvfb, xwininfo, xprop or python3 is not installed";
+    test_support::ScopedEnv x("DISPLAY", display.Name());
+    test_support::ScopedEnv backend("PLATFORM_BACKEND", "sdl");
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan::ScopedDisabler xLibraries;
+    ranSdl = true;
+#endif
+    DrainQueue();
+    KeepRunningWithoutDisplay(true);
+    StartWindowSystem();
+    ASSERT_FALSE(IsHeadless());
+    {
+        Application app;
+        Recorder frame;
+        app.SetMainWindow(&frame);
+        ASSERT_TRUE(
+            frame.CreateEx(0, "KEP", WS_OVERLAPPEDWINDOW | WS_VISIBLE, Rect{0, 0, 300, 200}, nullptr));
+        ASSERT_TRUE(PumpUntil([&] { return display.Windows().size() == 1; }));
+        display.Stop();
+        ASSERT_TRUE(PumpUntil([] { return IsHeadless(); }));
+        Message quit;
+        EXPECT_FALSE(PeekMessage(quit, kNoWindow, WM_QUIT, WM_QUIT, PM_NOREMOVE)) << "the server was ended";
+        frame.SetTimer(1, 50);
+        // The headless backend's own wait, as the server's loop does it.
+        const auto limit = std::chrono::steady_clock::now() + kPatience;
+        while (frame.Count(WM_TIMER) < 3 && std::chrono::steady_clock::now() < limit) {
+            Message m;
+            while (PeekMessage(m)) DispatchMessage(m);
+            WaitMessage(100);
+        }
+        EXPECT_GE(frame.Count(WM_TIMER), 3);
+    }
+    ShutdownWindowSystem();
+    KeepRunningWithoutDisplay(false);
+    DrainQueue();
+}
+
 }  // namespace
 }  // namespace window_test
