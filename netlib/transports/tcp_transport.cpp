@@ -83,6 +83,7 @@ void AcceptCall(CSockTelnet& listener) {
     tcp.link.state = CSockTelnet::kConnected;
     tcp.link.RecordNames();
     ShowOnTerminal("\r\nIncoming connection accepted.\r\n");
+    ShowOnTerminal(kReadyToPlayText);
 }
 
 void PrepareSockets() {

@@ -17,6 +17,7 @@
 
 #include "../../server/relay/kep_fixture.h"
 #include "../links/pty_cable.h"
+#include "../terminal_text.h"
 #include "dialogs/address_book.h"
 #include "dialogs/net_chooser.h"
 #include "dialogs/server_list_dialog.h"
@@ -276,6 +277,37 @@ TEST_F(TelnetRoads, AnAddressFromTheBookReachesTheServer) {
     EXPECT_EQ(qfnet::Lib().terminalName, "Evergreen Hall");
     EXPECT_TRUE(kep_.WaitFor("Connect from client: 127.0.0.1:")) << kep_.Output();
     EXPECT_EQ(qfnet::ReadNetSetting("Network Type", 9), qfnet::kEntryTelnet);
+}
+
+// The terminal tells the player the call is through and what to press, and its own lines break
+// between words: a name of this length once left "ple" and "ase" on two rows.
+TEST_F(TelnetRoads, TheTerminalSaysWhenItIsReadyAndBreaksItsLinesBetweenWords) {
+    ASSERT_GT(kep_.Port(), 0);
+    ASSERT_EQ(Address().size(), 15u) << "the line below is measured for a five-digit port";
+    Book(qfnet::kBookInternet, "Evergreen Hall North Gate", Address());
+    ModalScript script;
+    script.Then(Choose(qfnet::kEntryTelnet));
+    script.When([](platform::Window& w) { return CaptionStarts(w, "Address Book"); },
+                ConnectTo("Evergreen Hall North Gate"));
+    std::string shown;
+    script.When(
+        [](platform::Window& w) {
+            return CaptionStarts(w, kTerminalCaption) &&
+                   netlib_test::ShownOnTerminal().find("press Play Game") != std::string::npos;
+        },
+        [&shown](platform::Window& terminal) {
+            shown = netlib_test::ShownOnTerminal();
+            terminal.SendMessage(platform::WM_COMMAND, std::uintptr_t(ButtonWithText(terminal, "Play Game")));
+        });
+    ASSERT_EQ(QFNOpenNetwork(platform::kNoWindow, "", nullptr), 1);
+    EXPECT_NE(shown.find("Initiating TCP/IP connection to Evergreen Hall North Gate (" + Address() +
+                         "),\nplease wait...\n"),
+              std::string::npos)
+        << shown;
+    EXPECT_NE(shown.find("Connection established. negotiating with host...\nConnected and ready: press Play "
+                         "Game to play.\n"),
+              std::string::npos)
+        << shown;
 }
 
 TEST_F(TelnetRoads, CancelFromTheBookClosesTcpAndTheChooserAnswersTwo) {
