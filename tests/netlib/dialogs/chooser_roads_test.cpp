@@ -265,6 +265,24 @@ TEST_F(TelnetRoads, ConnectModeWordCallsTheServerByItself) {
     EXPECT_TRUE(kep_.WaitFor("Connect from client: 127.0.0.1:")) << kep_.Output();
 }
 
+// A call by address introduces the player first, so the server's list can show who called: its
+// serial, play time ("Age") and alias, kept with the details in the server's kepData.ini.
+TEST_F(TelnetRoads, TheServerLearnsWhoCallsByAddress) {
+    ASSERT_GT(kep_.Port(), 0);
+    qfnet::WriteBio({"Rowan", "Rowan Ash", "rowan@example.org", "Vale"});
+    PlayerBio& bio = *QFNGetPlayerBio();
+    std::snprintf(bio.serialText, sizeof bio.serialText, "VESSA 4242");
+    bio.minutesPlayed = 125;
+    ModalScript script;
+    PlayInTerminal(script);
+    ASSERT_EQ(QFNOpenNetwork(platform::kNoWindow, ("/connect " + Address()).c_str(), nullptr), 1);
+    ASSERT_TRUE(kep_.WaitFor("Connect from client: 127.0.0.1:")) << kep_.Output();
+    const std::string data = test_support::ReadWholeFile(kep_.Folder() + "/kepData.ini");
+    EXPECT_NE(data.find("[VESSA 4242]"), std::string::npos) << data;
+    for (const char* field : {"alias=Rowan", "sernum=VESSA 4242", "HHMM=2:05"})
+        EXPECT_NE(data.find(field), std::string::npos) << field << "\n" << data;
+}
+
 TEST_F(TelnetRoads, AnAddressFromTheBookReachesTheServer) {
     ASSERT_GT(kep_.Port(), 0);
     Book(qfnet::kBookInternet, "Evergreen Hall", Address());

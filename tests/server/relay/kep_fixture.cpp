@@ -71,15 +71,16 @@ KepProcess::KepProcess(const std::vector<std::string>& args, const std::vector<F
     }
     for (int waited = 0; waited <= kStartWaitMs; waited += kStepMs) {
         std::string text = Output();
-        if (text.find("Listening for incoming calls to ") != std::string::npos ||
-            text.find("Check Port Number") != std::string::npos)
+        if (text.find("Listening for incoming calls on port ") != std::string::npos ||
+            text.find("Check Port Number") != std::string::npos ||
+            text.find("no game port is opened") != std::string::npos)
             break;
         std::this_thread::sleep_for(std::chrono::milliseconds(kStepMs));
     }
     {
         std::smatch m;
         std::string text = Output();
-        if (std::regex_search(text, m, std::regex("Listening for incoming calls to [0-9.]+:([0-9]+)")))
+        if (std::regex_search(text, m, std::regex("Listening for incoming calls on port ([0-9]+)")))
             port_ = std::stoi(m[1]);
     }
 }
