@@ -8,13 +8,16 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "chat/chat_pane.h"
+#include "chat/slash_commands.h"
 #include "community/browser_services.h"
 #include "core/frame_services.h"
 #include "core/game_message_box.h"
+#include "core/game_messages.h"
 #include "core/help_file.h"
 #include "core/main_frame.h"
 #include "core/vessas_view.h"
@@ -30,8 +33,11 @@
 #include "modal_script.h"
 #include "platform/desktop.h"
 #include "platform/files.h"
+#include "platform/input.h"
 #include "platform/menu.h"
+#include "platform/message_loop.h"
 #include "platform/null_backend.h"
+#include "platform/path.h"
 #include "platform/property_sheet.h"
 #include "play/map/map_walk.h"
 #include "resources/client_resources.h"
@@ -209,7 +215,6 @@ protected:
     void TearDown() override {
         PacketSendTap() = nullptr;
         SetIncarnated(false);
-        SetHelpOpener(nullptr);
         SetWorldEditorChooser(nullptr);
         SetWorldEditorOpen(false);
     }
@@ -312,25 +317,61 @@ TEST_F(FrameCommands, CreateGuildRefusalsThenTheCreatePage) {
     EXPECT_EQ(address.substr(address.size() - 9), extra);
 }
 
-std::vector<std::string>& OpenedPages() {
-    static std::vector<std::string> pages;
-    return pages;
-}
-
-TEST_F(FrameCommands, HelpCommandsOpenOurPages) {
-    OpenedPages().clear();
-    SetHelpOpener([](const std::string& path) {
-        OpenedPages().push_back(path.substr(path.rfind('\\') + 1));
-        return true;
-    });
-    Command(kCmdHelpContents);
-    Command(kCmdHelpSearch);
-    Command(kCmdQuickstart);
-    frame->ShowHelpKeyword("spells");
-    EXPECT_EQ(OpenedPages(),
-              (std::vector<std::string>{"contents.htm", "keywords.htm", "quickstart.htm", "keywords.htm"}));
-    for (const char* page : {"contents.htm", "keywords.htm", "quickstart.htm"})
-        EXPECT_TRUE(platform::fs::Exists(test_support::GameDir() + "/help/" + page)) << page;
+// Every road to help ends on the game's own page in the in-game browser, at the topic asked for:
+// the Help menu, About, a keyword, "/help", the main menu's line and F1.
+TEST_F(FrameCommands, HelpOpensOurPagesInTheInGameBrowser) {
+    const std::string game = test_support::GameDir();
+    ASSERT_TRUE(platform::fs::Copy(game + "/morvane.hlp", programDir / "morvane.hlp", false));
+    platform::fs::CreateFolder(programDir / "help");
+    for (const auto& entry : std::filesystem::directory_iterator(game + "/help"))
+        platform::fs::Copy(entry.path().string(), programDir / ("help/" + entry.path().filename().string()),
+                           false);
+    CVessasView& view = *frame->View();
+    struct Road {
+        const char* how;
+        std::function<void()> go;
+        const char* page;
+    };
+    const Road roads[] = {
+        {"Help Contents", [&] { Command(kCmdHelpContents); }, "help/contents.htm"},
+        {"Search for Help On", [&] { Command(kCmdHelpSearch); }, "help/keywords.htm"},
+        {"Quickstart Instructions", [&] { Command(kCmdQuickstart); }, "help/quickstart.htm"},
+        {"About", [&] { Command(kCmdAppAbout); }, "help/about.htm"},
+        {"a keyword with a page", [&] { frame->ShowHelpKeyword("Pets"); }, "help/pets.htm"},
+        {"a keyword on the index", [&] { frame->ShowHelpKeyword("guild"); }, "help/keywords.htm#guild"},
+        {"/help chat", [] { DoSlashCommand(std::string_view("/help chat")); }, "help/chat.htm"},
+        {"the main menu's line",
+         [&] {
+             view.SetGameMode(kModeMainMenu);
+             view.PostMessage(kMsgViewHelp);
+             Pump();
+         },
+         "help/contents.htm"},
+        {"F1",
+         [&] {
+             SetIncarnated(true);
+             view.SetGameMode(kModeWorldMap);
+             view.SetFocus();
+             platform::null_backend::InjectKey(platform::VK_F1, true);
+             platform::null_backend::InjectKey(platform::VK_F1, false);
+             // As the program's own loop: the frame sees the key first.
+             platform::Message m;
+             while (platform::PeekMessage(m))
+                 if (!platform::WalkPreTranslate(m)) {
+                     platform::TranslateMessage(m);
+                     platform::DispatchMessage(m);
+                 }
+             SetIncarnated(false);
+         },
+         "help/contents.htm"},
+    };
+    const std::string own = "file://" + platform::path::Canonical(programDir.Path()) + "/";
+    for (const Road& road : roads) {
+        LeaveWebPage();
+        road.go();
+        EXPECT_EQ(ViewMode(), kModeWebPage) << road.how;
+        EXPECT_EQ(BrowserLastAddress(), own + road.page) << road.how;
+    }
 }
 
 TEST_F(FrameCommands, WorldEditorStartsOnlyWhenAWorldIsChosen) {
@@ -365,12 +406,15 @@ TEST_F(FrameCommands, WorldEditorStartsOnlyWhenAWorldIsChosen) {
 
 TEST_F(FrameCommands, WorldEditorMakesANewWorldFromTheTemplateAndOpensIt) {
     std::filesystem::create_directories(programDir / "worlds");
-    std::filesystem::copy(test_support::GameDir() + "/worlds/evergreen", programDir / "worlds/evergreen",
-                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::skip_existing);
+    std::filesystem::copy(
+        test_support::GameDir() + "/worlds/evergreen", programDir / "worlds/evergreen",
+        std::filesystem::copy_options::recursive | std::filesystem::copy_options::skip_existing);
     const std::string ppm = programDir / "map.ppm", jpeg = programDir / "brook.jpg";
     test_support::WriteWholeFile(ppm, "P6\n256 192\n255\n" + std::string(256 * 192 * 3, '\x50'));
     ASSERT_EQ(std::system(("cjpeg -outfile '" + jpeg + "' '" + ppm + "'").c_str()), 0);
-    TheEditorPrompts().chooseFile = [jpeg](std::string_view, std::string_view, std::string_view) { return jpeg; };
+    TheEditorPrompts().chooseFile = [jpeg](std::string_view, std::string_view, std::string_view) {
+        return jpeg;
+    };
     CreateWorldWizardScript() = [](platform::PropertySheet& sheet) {
         sheet.GetActivePage()->SetDlgItemText(kIdcNewWorldName, "Brook");
         sheet.PressButton(platform::ID_WIZNEXT);
