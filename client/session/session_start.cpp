@@ -16,10 +16,12 @@
 #include "hero/hero_table.h"
 #include "hero/vessa_state.h"
 #include "platform/application.h"
+#include "platform/clock.h"
 #include "platform/common_dialogs.h"
 #include "platform/files.h"
 #include "platform/process.h"
 #include "play/play_rules.h"
+#include "play/script/text_helpers.h"
 #include "qfnet_exports.h"
 #include "session/known_players.h"
 #include "session/peer_session.h"
@@ -28,7 +30,6 @@
 #include "session/session_leave.h"
 #include "session/session_services.h"
 #include "session/udp_file_socket.h"
-#include "play/script/text_helpers.h"
 #include "world/fixed_text.h"
 #include "world/options.h"
 
@@ -231,6 +232,7 @@ std::intptr_t CMainFrame::OnOpenNetwork(std::uintptr_t, std::intptr_t) {
                             kNetworkInfoWaitMs);
         sessionOpen = 1;
         pumpIdle = 1;
+        link.openedTick = platform::clock::TickCount();
         if (link.serverSession) OpenUdpFileSocket(Handle());
         PrintChat(kWelcomeText, ChatColour(kSystemChatColourSlot));
     } else {

@@ -26,6 +26,8 @@ struct SessionLink {
     std::int32_t myNumber = 0;
     std::int32_t isHost = 0;
     std::uint32_t pumpStamp = 0;
+    // When the session opened (tick count): the title's clock counts from it.
+    std::uint32_t openedTick = 0;
     // The server asked for its password and has not yet welcomed us.
     bool passwordPending = false;
 };

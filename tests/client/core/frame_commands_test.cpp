@@ -1,7 +1,6 @@
 // The frame's menus and commands in the running program: the templates of menus 128 and 151, the
 // update rules through the menu bar's popup update, the toggles and their two questions, the guild
 // refusals, the help pages and the world editor's start.
-#include "community/guild_script.h"
 #include "core/frame_commands.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +14,7 @@
 #include "chat/chat_pane.h"
 #include "chat/slash_commands.h"
 #include "community/browser_services.h"
+#include "community/guild_script.h"
 #include "core/frame_services.h"
 #include "core/game_message_box.h"
 #include "core/game_messages.h"
@@ -372,6 +372,15 @@ TEST_F(FrameCommands, HelpOpensOurPagesInTheInGameBrowser) {
         EXPECT_EQ(ViewMode(), kModeWebPage) << road.how;
         EXPECT_EQ(BrowserLastAddress(), own + road.page) << road.how;
     }
+}
+
+// On the map the title names the vessa; leaving the world takes the vessa and the map out of it.
+TEST_F(FrameCommands, LeavingTheWorldClearsTheTitle) {
+    SetIncarnated(true);
+    frame->View()->LeaveScene(true);
+    EXPECT_NE(frame->GetWindowText().find(" - as Ysolde"), std::string::npos) << frame->GetWindowText();
+    Command(kCmdLeaveWorld);
+    EXPECT_EQ(frame->GetWindowText(), "Morvane");
 }
 
 TEST_F(FrameCommands, WorldEditorStartsOnlyWhenAWorldIsChosen) {
