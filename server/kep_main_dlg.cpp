@@ -450,6 +450,14 @@ bool CKepMainDlg::AcceptCallsWithoutDisplay() {
         return true;
     }
     if (server_.Listening()) return true;
+    // A master server keeps the list of servers over UDP; it takes game calls only when told to.
+    if (server_.MasterRole()) {
+        std::printf(
+            "kep: no display: master server on UDP port %d; no game port is opened (/listen=N opens one)\n",
+            server_.Config().masterPort);
+        std::fflush(stdout);
+        return true;
+    }
     const int port = server_.ListenPort();
     const bool ok = port >= 0 && port <= kMaxPort && server_.AcceptCalls(port);
     Refresh();

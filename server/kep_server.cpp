@@ -5,6 +5,7 @@
 
 #include "../netlib/wire_constants.h"
 #include "platform/clock.h"
+#include "platform/desktop.h"
 #include "platform/profile.h"
 #include "platform/settings.h"
 
@@ -55,7 +56,8 @@ void KepServer::Initialise(int storedListenPort) {
     if (config_.publicFlag) SetPublic(true);
     if (config_.serverName.size() > std::size_t(kServerNameMax)) config_.serverName.resize(kServerNameMax);
     SetStatus("Select port number and press 'Accept Calls' when ready.");
-    if (config_.listenPortSwitch < 0)
+    // Without a window there is no Enter to press: the headless server says what it does instead.
+    if (config_.listenPortSwitch < 0 && !platform::IsHeadless())
         log_.LogLine(Format("Press Enter in this window to accept calls on port %d", listenPort_));
     firstTick_ = true;
     usage_.Start(now);
@@ -99,10 +101,20 @@ bool KepServer::AcceptCalls(int port) {
     ChooseOwnAddress();
     platform::SocketAddress bound;
     if (listener_.GetSockName(bound)) listenPort_ = bound.port;
-    std::string text = Format("Listening for incoming calls to %s:%d", ownAddressText_.c_str(), listenPort_);
+    EnsureOwnSocket();
+    std::string text = ListeningText();
     SetStatus(text);
     log_.LogLine(text);
     return true;
+}
+
+std::string KepServer::ListeningText() const {
+    std::string addresses;
+    for (const platform::InterfaceAddress& a : platform::LocalInterfaceAddresses())
+        addresses += (addresses.empty() ? "" : ", ") + platform::DottedIp(a.ip);
+    if (addresses.empty()) addresses = ownAddressText_;
+    return Format("Listening for incoming calls on port %d at every address of this machine (%s)",
+                  listenPort_, addresses.c_str());
 }
 
 void KepServer::ChooseOwnAddress() {
@@ -140,7 +152,7 @@ void KepServer::SetPublic(bool on) {
     }
     if (checkedIn_) SendCheckIn(true);
     checkedIn_ = false;
-    SetStatus(Format("Listening for incoming calls to %s:%d", ownAddressText_.c_str(), listenPort_));
+    SetStatus(ListeningText());
 }
 
 void KepServer::SetServerName(std::string_view name) {

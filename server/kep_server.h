@@ -168,10 +168,15 @@ private:
     // Timer duties and check-in.
     void ScheduleCheckIn();
     void SendCheckIn(bool checkOut);
+    // The UDP socket on the listen port: callers' pings (who they are) and world choices arrive
+    // there, on a private server as on a public one.
+    bool EnsureOwnSocket();
     void RefreshStatistics();
     void OnceASecond();
     void WatchMasterAnswer(std::uint32_t now);
     void ChooseOwnAddress();
+    // The listener takes calls at every address of the machine; the status says so and names them.
+    std::string ListeningText() const;
     void SetStatus(const std::string& text);
 
     // UDP.

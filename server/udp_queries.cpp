@@ -72,22 +72,24 @@ std::string KepServer::SenderText(const platform::SocketAddress& from) const {
     return dotted == "127.0.0.1" ? ownAddressText_ : dotted;
 }
 
+bool KepServer::EnsureOwnSocket() {
+    if (ownSocket_.IsCreated()) return true;
+    if (!ownSocket_.Create(std::uint16_t(listenPort_), platform::SocketKind::kDatagram, platform::kFdRead)) {
+        log_.LogLine(Format("Unable to create out-bound UDP port %d, error: %d", listenPort_,
+                            int(ownSocket_.LastError())));
+        return false;
+    }
+    platform::SocketAddress bound;
+    ownSocket_.GetSockName(bound);
+    log_.LogLine(Format("Created out-bound UDP port. m_port:%d, actualPort: %d (%s)", listenPort_, bound.port,
+                        platform::DottedIp(bound.ip).c_str()));
+    return true;
+}
+
 void KepServer::SendCheckIn(bool checkOut) {
     const std::string& master = config_.masterAddress;
     if (master.size() <= 2) return;
-    if (!ownSocket_.IsCreated()) {
-        if (ownSocket_.Create(std::uint16_t(listenPort_), platform::SocketKind::kDatagram,
-                              platform::kFdRead)) {
-            platform::SocketAddress bound;
-            ownSocket_.GetSockName(bound);
-            log_.LogLine(Format("Created out-bound UDP port. m_port:%d, actualPort: %d (%s)", listenPort_,
-                                bound.port, platform::DottedIp(bound.ip).c_str()));
-        } else {
-            log_.LogLine(Format("Unable to create out-bound UDP port %d, error: %d", listenPort_,
-                                int(ownSocket_.LastError())));
-            return;
-        }
-    }
+    if (!EnsureOwnSocket()) return;
     std::size_t colon = master.find(':');
     std::string host = master.substr(0, colon);
     int port = colon == std::string::npos ? kDefaultMasterPort
@@ -387,12 +389,10 @@ void KepServer::HandleMasterAnswer(const std::uint8_t* data, int) {
     }
     lastReportedPort_ = seenPort;
     if (masterSeenAddress_ != ownAddressText_ || seenPort != listenPort_)
-        SetStatus(
-            Format("Listening for incoming calls to %s:%d (need port forward from %s:%d) (ping %0.1f ms)",
-                   ownAddressText_.c_str(), listenPort_, masterSeenAddress_.c_str(), seenPort, trend_));
+        SetStatus(ListeningText() + Format(" (need port forward from %s:%d) (ping %0.1f ms)",
+                                           masterSeenAddress_.c_str(), seenPort, trend_));
     else
-        SetStatus(Format("Listening for incoming calls to %s:%d (ping %0.1f ms)", ownAddressText_.c_str(),
-                         listenPort_, trend_));
+        SetStatus(ListeningText() + Format(" (ping %0.1f ms)", trend_));
 }
 
 }  // namespace kep

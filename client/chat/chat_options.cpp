@@ -113,7 +113,7 @@ void RunChatOptionCommand(int id) {
             DoSlashCommand(std::string_view("/g"));
             return;
         case kCmdChatHelp:
-            ShowHelpContents(MainFrame());
+            ShowHelpContext(MainFrame(), kHelpContextChat);
             return;
         case kCmdSeance:
             DoSlashCommand(std::string_view("/seance"));

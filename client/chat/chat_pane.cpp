@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "chat/chat_colours.h"
+#include "chat/chat_print.h"
 #include "chat/chat_services.h"
 #include "chat/chat_text_util.h"
 #include "core/frame_commands.h"
@@ -98,8 +99,15 @@ const platform::MessageMap& CBottomView::GetMessageMap() const {
                                     OnMessage(WM_PAINT, &V::OnPaint),
                                     OnMessage(WM_LBUTTONDOWN, &V::OnLButtonDown),
                                     OnMessage(WM_CTLCOLOREDIT, &V::OnCtlColorEdit),
+                                    OnControl(EN_MAXTEXT, kChatControlId, &V::OnInputFull),
                                 }};
     return map;
+}
+
+void CBottomView::OnInputFull() {
+    if (toldInputFull_) return;
+    toldInputFull_ = true;
+    PrintChat(kChatInputFullText, ChatColour(kSystemChatColourSlot));
 }
 
 int CBottomView::OnCreate(platform::CreateStruct*) {

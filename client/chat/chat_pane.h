@@ -17,6 +17,8 @@
 
 inline constexpr int kChatControlId = 1332;
 inline constexpr int kChatInputLimit = 255;
+inline constexpr char kChatInputFullText[] =
+    "A chat line holds at most 255 characters: the rest of what you typed or pasted was left out.";
 inline constexpr std::size_t kChatWorkChars = 9000;  // the typed line's work buffer
 inline constexpr int kXpBarRowHeight = 26;           // bar and status row
 inline constexpr int kXpBarHeight = 6;
@@ -73,6 +75,8 @@ public:
     void OnPaint();
     void OnLButtonDown(std::uint32_t flags, platform::Point p);
     std::intptr_t OnCtlColorEdit(std::uintptr_t colours, std::intptr_t control);
+    // The input refused what did not fit: the player is told once for the line.
+    void OnInputFull();
 
 private:
     void DrawXpBar(platform::DeviceContext& dc, const platform::Rect& bar);
@@ -83,6 +87,7 @@ private:
     platform::Rect xpBarRect_;
     platform::Font linkFont_;
     int laidOut_ = 0;
+    bool toldInputFull_ = false;
     platform::Rect inputRect_;
     platform::Rect serverHomeRect_;
     platform::Rect worldHomeRect_;

@@ -75,6 +75,7 @@ std::string ExpandChatCodes(const std::string& line) {
 int CBottomView::SubmitChatInput() {
     std::string typed = input_.GetWindowText();
     input_.SetWindowText("");
+    toldInputFull_ = false;
     std::string line = CleanTypedLine(typed);
     if (line.empty()) return 0;
     if (DoSlashCommand(line) != 0) return int(line.size());

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "core/button_bar_numbers.h"
+#include "core/button_tips.h"
 #include "core/debug_log.h"
 #include "core/game_messages.h"
 #include "core/main_frame.h"
@@ -443,22 +444,37 @@ void DrawGauge(platform::DeviceContext& dc, const platform::Rect& rect, std::str
                    kStatusFace, pointSize, kShadowOffset, kLineFlags);
 }
 
+const char* CButtonBarWnd::HoveredTip() const {
+    if (hovered_ < 0) return nullptr;
+    const Slot& s = slots_[std::size_t(hovered_)];
+    return s.inUse && s.state > kBarStateHidden ? ButtonTip(s.message) : nullptr;
+}
+
 void CButtonBarWnd::DrawStatus() {
     const Hero* me = LocalHero();
+    if (me && me->state == kHeroFree) me = nullptr;
+    const char* tip = HoveredTip();
     platform::DeviceContext* dc = backBuffer_.Dc();
-    if (!me || me->state == kHeroFree || !dc) return;
+    if ((!me && !tip) || !dc) return;
     const platform::Rect area{statusRect_.left + kStatusInset, statusRect_.top + kStatusInset,
                               statusRect_.right - kStatusInset, statusRect_.bottom - kStatusInset};
     const int row = area.Height() / kStatusRows;
     if (row <= 0) return;
     const ButtonBarValues& v = TheButtonBarValues();
-    platform::Rect r{area.left, area.top, area.right, area.top + row};
+    platform::Rect r{area.left, area.top + 2 * row, area.right, area.top + 3 * row};
+    // The hovered button's line takes the place of the gold line while the pointer is on it.
+    if (tip)
+        DrawShadowText(*dc, r, tip, kStatusTextColour, kStatusFace, kStatusPointSize, kShadowOffset,
+                       kLineFlags);
+    if (!me) return;
+    r = {area.left, area.top, area.right, area.top + row};
     DrawGauge(*dc, r, "HP:", me->hitPoints, me->maxHitPoints, kHitBarColour, kStatusPointSize,
               kStatusTextColour, v.attackReadiness);
     r.top += row;
     r.bottom += row;
     DrawGauge(*dc, r, "MP:", me->magicPoints, me->maxMagicPoints, kMagicBarColour, kStatusPointSize,
               kStatusTextColour, v.magicReadiness);
+    if (tip) return;
     r.top += row;
     r.bottom += row;
     const WorldConfig& config = TheWorldConfig();
@@ -500,6 +516,7 @@ void CButtonBarWnd::OnMouseMove(std::uint32_t, platform::Point p) {
     if (slot == hovered_) return;
     const int old = hovered_;
     hovered_ = slot;
+    InvalidateRect(&statusRect_, false);
     if (old >= 0) RepaintSlot(old);
     if (slot >= 0) {
         if (old < 0) SetCapture();

@@ -136,6 +136,7 @@ private:
     void RepaintSlot(int slot);
     void DrawSlot(int slot, std::uint32_t now);
     void DrawStatus();
+    const char* HoveredTip() const;
     void SituationalSlot(int slot, bool show, const char* image, std::uint32_t message);
     bool LocalIsGhost() const;
 

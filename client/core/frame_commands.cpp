@@ -264,11 +264,14 @@ bool RunFrameCommand(CMainFrame& frame, int id) {
         case kCmdHelpContents:
             ShowHelpContents(&frame);
             return true;
+        case kCmdAppAbout:
+            ShowHelpContext(&frame, kHelpContextAbout);
+            return true;
         case kCmdHelpSearch:
             ShowHelpKeyword(&frame, "");
             return true;
         case kCmdQuickstart:
-            ShowHelpContext(&frame, kQuickstartHelpContext);
+            ShowHelpContext(&frame, kHelpContextQuickstart);
             return true;
         case kCmdFunPak:
             if (frame.DebugLog().IsWindow()) frame.DebugLog().ShowWindow(platform::SW_SHOW);

@@ -29,7 +29,6 @@ inline constexpr int kWorldEditorWord668 = 668;
 inline constexpr int kWorldEditorWord668Value = -100;
 inline constexpr int kWorldEditorHitPoints = 100;
 inline constexpr int kWorldEditorAbility = 100;
-inline constexpr int kQuickstartHelpContext = 10;
 
 extern const char* const kAvoidModifiedQuestion1;
 extern const char* const kAvoidModifiedQuestion2;

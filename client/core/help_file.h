@@ -1,8 +1,7 @@
 #pragma once
-// The client's help file "morvane.hlp": its contents, keyword search and numbered topics open our
-// own help pages (HTML in the game folder's "help" folder) with the desktop's opener.
+// The client's help file "morvane.hlp" in the program folder: its contents, keyword search and
+// numbered topics open the game's own help pages in the in-game browser.
 
-#include <string>
 #include <string_view>
 
 namespace platform {
@@ -10,21 +9,17 @@ class Window;
 }
 
 inline constexpr const char* kHelpFileName = "morvane.hlp";
-inline constexpr const char* kHelpContentsPage = "help\\contents.htm";
-inline constexpr const char* kHelpKeywordPage = "help\\keywords.htm";
-inline constexpr const char* kHelpQuickstartPage = "help\\quickstart.htm";
 inline constexpr int kHelpContextQuickstart = 10;
-inline constexpr const char* kHelpPetsPage = "help\\pets.htm";
-inline constexpr int kHelpContextPets = 13;
-inline constexpr const char* kHelpWorldEditorPage = "help\\worldeditor.htm";
 inline constexpr int kHelpContextWorldEditor = 11;
+inline constexpr int kHelpContextChat = 12;
+inline constexpr int kHelpContextPets = 13;
+inline constexpr int kHelpContextAbout = 20;
 
-// Hands a help page's Windows path (under the program folder) to the opener; the desktop's by default.
-using HelpOpener = bool (*)(const std::string& windowsPath);
-void SetHelpOpener(HelpOpener opener);
+// Makes the in-game browser the help file's viewer (the frame does so once it has its view).
+void UseInGameBrowserForHelp();
 
 void ShowHelpContents(platform::Window* owner);
-// The keyword index; the pages have no search of their own, so the keyword only names the wish.
+// The keyword's page, or the keyword index.
 void ShowHelpKeyword(platform::Window* owner, std::string_view keyword);
 // A numbered topic; unknown numbers open the contents.
 void ShowHelpContext(platform::Window* owner, int context);

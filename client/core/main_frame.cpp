@@ -10,6 +10,7 @@
 #include "chat/chat_options.h"
 #include "chat/private_chats.h"
 #include "core/app_state.h"
+#include "core/help_file.h"
 #include "core/chat_sender.h"
 #include "core/font_check.h"
 #include "core/frame_commands.h"
@@ -301,6 +302,7 @@ int CMainFrame::OnCreate(platform::CreateStruct* cs) {
         return -1;
     }
     SetActiveView(view_.get());
+    UseInGameBrowserForHelp();
 
     CenterWindow();
     if (GetOption(kOptionRestorePlacement)) RestoreWindowPosition(*this, kPlacementKey);

@@ -12,6 +12,7 @@
 #include "core/game_messages.h"
 #include "core/main_frame.h"
 #include "core/trace_log.h"
+#include "core/vessas_app.h"
 #include "frontend/new_vessa_dlg.h"
 #include "frontend/shadow_text.h"
 #include "frontend/terms_dialog.h"
@@ -409,6 +410,9 @@ int CVessasView::SetGameMode(int mode) {
     SetPanelTab(0);
     if (topView_) topView_->ShowSceneWindow(false);
     ModeSlot() = mode;
+    // Before a world is chosen the title names no world, map or vessa (a left world's stays otherwise).
+    if (mode <= kModeWorldChoice)
+        if (CMainFrame* frame = MainFrame()) frame->SetWindowText(kFrameTitle);
 
     switch (mode) {
         case kModeTitle:

@@ -17,6 +17,8 @@
 #include "hero/hero.h"
 #include "hero/hero_table.h"
 #include "hero/vessa_state.h"
+#include "platform/html_view.h"
+#include "platform/path.h"
 #include "play/play_rules.h"
 #include "sound/sound_services.h"
 #include "world/game_tables.h"
@@ -63,8 +65,18 @@ bool IsAllowedWebAddress(std::string_view address) {
     const std::string& written = ThePanelState().clientWrittenPage;
     if (!written.empty() && address == written) return true;
     const std::string own = "file:///" + ProgramFolder() + "\\web\\";
-    return StartsWithNoCase(address, "file:///") && address.size() > own.size() &&
-           address.substr(0, own.size()) == own && address.find("..") == std::string_view::npos;
+    if (StartsWithNoCase(address, "file:///") && address.size() > own.size() &&
+        address.substr(0, own.size()) == own && address.find("..") == std::string_view::npos)
+        return true;
+    return IsHelpPage(address);
+}
+
+bool IsHelpPage(std::string_view address) {
+    const std::string path = platform::HtmlFilePath(address);
+    if (path.empty()) return false;
+    const std::string help = platform::path::Canonical(platform::path::Join(ProgramFolder(), "help")) + "/";
+    const std::string page = platform::path::Canonical(path);
+    return page.size() > help.size() && page.compare(0, help.size(), help) == 0;
 }
 
 // ---- side panels ----

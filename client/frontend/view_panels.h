@@ -46,3 +46,5 @@ int WalkToMiniMapPoint(int x, int y);
 int CenterMapOnMiniMapPoint(int x, int y);
 // Only http(s) and the client's own pages are navigated from the web-page screen.
 bool IsAllowedWebAddress(std::string_view address);
+// A page of the game's help folder (a file: address, links resolved), which the help file opens.
+bool IsHelpPage(std::string_view address);

@@ -9,8 +9,11 @@ void RunIncarnation(IncarnationSteps& steps) {
     // A new vessa stands where its class starts it; the link it was placed at must not fire.
     if (steps.TakeStartFlag()) steps.DisarmArrivalChecks();
     steps.SendHeroState();
-    if (!steps.HasGlobePosition() && steps.AskYesNo(kGlobeQuestion, kGlobeCaption))
-        steps.RunSlashCommand(kGlobeCommand);
+    if (!steps.HasGlobePosition() && !steps.GlobeQuestionAnswered()) {
+        const bool ready = steps.AskYesNo(kGlobeQuestion, kGlobeCaption);
+        steps.RememberGlobeQuestionAnswered();
+        if (ready) steps.RunSlashCommand(kGlobeCommand);
+    }
     if (!steps.controlsHelpOffered) {
         int count = steps.ReadIncarnationCount();
         if (count < kControlsHelpIncarnations) {

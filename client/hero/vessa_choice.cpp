@@ -8,6 +8,7 @@
 #include "hero/hero_file.h"
 #include "hero/hero_setup.h"
 #include "hero/hero_table.h"
+#include "hero/vessa_claim.h"
 #include "hero/vessa_state.h"
 #include "minigames/portfolio.h"
 #include "platform/clock.h"
@@ -135,6 +136,11 @@ int ChooseVessa(VessaViewHost& host, int mode) {
     Hero* local = LocalHero();
     if (mode < kChooseIncarnate || mode > kChooseHaunt || local == nullptr) return 0;
     Hero& hero = *local;
+    if ((mode == kChooseIncarnate || mode == kChooseHaunt) &&
+        !ClaimVessa(CurrentWorldName(), FixedText(hero.name))) {
+        host.ShowMessage(VessaInUseText(FixedText(hero.name)), kVessaInUseCaption);
+        return 1;
+    }
     if (host.ShownSidePanel() == kPanelNewVessa) FinishNewVessa(host, hero, mode);
     switch (mode) {
         case kChooseIncarnate:

@@ -12,6 +12,7 @@
 #include "core/vessas_view.h"
 #include "hero/hero_file.h"
 #include "hero/hero_table.h"
+#include "hero/vessa_claim.h"
 #include "platform/clock.h"
 #include "platform/common_dialogs.h"
 #include "play/play_rules.h"
@@ -48,6 +49,7 @@ void QuitWorld(int silent) {
                      "Just quit, huh?", platform::MB_YESNO) != platform::IDYES)
         return;
     SaveCurrentHero();
+    ReleaseVessaClaim();
     CVessasView* view = frame->View();
     if (view) view->CloseAllPanels(true);
     LeaveSceneSession();

@@ -18,6 +18,7 @@
 #include "hero/hero_table.h"
 #include "hero/vessa_state.h"
 #include "platform/application.h"
+#include "platform/clock.h"
 #include "platform/common_dialogs.h"
 #include "platform/files.h"
 #include "platform/process.h"
@@ -242,6 +243,7 @@ std::intptr_t CMainFrame::OnOpenNetwork(std::uintptr_t, std::intptr_t) {
                             kNetworkInfoWaitMs);
         sessionOpen = 1;
         pumpIdle = 1;
+        link.openedTick = platform::clock::TickCount();
         PrintChat(kWelcomeText, ChatColour(kSystemChatColourSlot));
     } else {
         link.serverSession = false;

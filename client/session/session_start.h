@@ -11,7 +11,7 @@ inline constexpr std::int32_t kNetworkInfoWaitMs = 4000;
 inline constexpr std::int32_t kOpenCancelled = 2;
 inline constexpr std::size_t kBioNameMax = 31;
 inline constexpr char kWelcomeText[] =
-    "Welcome to the Morvane!  For the latest information about the game, type /news or /forums.";
+    "Welcome to Morvane!  For the latest information about the game, type /news or /forums.";
 inline constexpr char kPasswordPromptMark[] = "PASSWORD REQUIRED NOW";
 inline constexpr char kDownloadPageSection[] = "Preferences";
 inline constexpr char kDownloadPageKey[] = "downloadPage";
@@ -26,6 +26,8 @@ struct SessionLink {
     std::int32_t myNumber = 0;
     std::int32_t isHost = 0;
     std::uint32_t pumpStamp = 0;
+    // When the session opened (tick count): the title's clock counts from it.
+    std::uint32_t openedTick = 0;
     // The server asked for its password and has not yet welcomed us.
     bool passwordPending = false;
 };

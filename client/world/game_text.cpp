@@ -107,29 +107,43 @@ const char* const kGameTextTable[kGameTextCount] = {
     "Reporting score to ladder.",
     "mag.wav",
     "wisely.wav",
+    "This vessa was made by another player: its serial number is not yours.  If you incarnate it, it "
+    "becomes yours.\r\n\r\nDo you want to take this vessa as your own?",
+    "A Vessa From Another Player",
     "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
+    "Your option to avoid modified quest files is switched off.  If you incarnate this vessa now, it will "
+    "be PERMANENTLY MARKED AS A MODDER, which will limit your ability to reach the highest levels.\r\n\r\n"
+    "Do you want to incarnate it anyway?",
+    "Modified Quest Files",
+    "This world has been changed since its author released it: its files are not those of its official "
+    "version.  A vessa that plays it is PERMANENTLY MARKED AS A MODDER.\r\n\r\nDo you want to incarnate "
+    "this vessa in the changed world?",
+    "You have chosen to avoid modified quest files, so this vessa cannot enter a changed world.  Choose "
+    "another world, or install the official version of this one.",
+    "This vessa has played before without an official version of this world.  To enter this official "
+    "version it must be"
+    " PERMANENTLY MARKED as having played changed worlds.\r\n\r\nDo you want it to enter?",
+    "World Version",
+    "This vessa was admitted to this world as another author published it.  To enter this copy it must be"
+    " PERMANENTLY MARKED as having played changed worlds.\r\n\r\nDo you want it to enter?",
+    "This vessa was admitted to an official version of this world, but this copy of the world has no "
+    "version.  To enter it the vessa must be"
+    " PERMANENTLY MARKED as having played changed worlds.\r\n\r\nDo you want it to enter?",
+    "This vessa was last saved by an old version of the game.  To play it with this version it must be"
+    " PERMANENTLY MARKED as having played changed worlds.\r\n\r\nDo you want it to enter?",
+    "Old Game Version",
     "",
     "This character is of a class unknown in the current version of this world.  Sometimes world developers "
     "find it necessary to remove old classes, and this would appear to be one of those times.",
     "Unknown Character Class",
     "",
     "",
-    "",
-    "",
-    "",
-    "",
+    "The admin of this server has requested that no modder characters be selected on this server.  "
+    "Please pick a different vessa to incarnate with.",
+    "Server Rule 'noMod' in Effect",
+    "The admin of this server has requested that only vessas played by the player who made them be "
+    "selected on this server.  Please pick a different vessa to incarnate with.",
+    "Server Rule 'noMigrate' in Effect",
     "",
     "",
     "The admin of this server has requested that no Player-Killer characters be selected on this server.  "

@@ -291,24 +291,7 @@ void CServerListDlg::Connect() {
     std::snprintf(banner, sizeof banner, "\r\nInitiating TCP/IP connection to %s (%s), please wait...\r\n",
                   chosen.name.c_str(), chosen.address.c_str());
     lib.terminalBanner = banner;
-    // The chosen server alone hears the player's details, once, before the call.
-    std::string host;
-    std::uint16_t port = 0;
-    SplitHostPort(chosen.address, host, port);
-    std::string ping = "P" + BuildPlayerInfo(CurrentPlayerInfo(), true);
-    ping.push_back('\0');
-    std::uint32_t ip = 0;
-    if (platform::ParseDottedIp(host, ip)) {
-        masterSocket_.SendTo(ping.data(), int(ping.size()), {ip, port});
-        std::uint32_t start = platform::clock::TickCount();
-        std::uint8_t buffer[kBrowserDatagramMax];
-        platform::SocketAddress from;
-        while (std::uint32_t(platform::clock::TickCount() - start) < kConnectPingWaitMs) {
-            int n = masterSocket_.ReceiveFrom(buffer, int(sizeof buffer), from);
-            if (n > 0 && from.ip == ip && buffer[0] == '#') break;
-            if (n <= 0) platform::clock::Sleep(kBrowserTickMs);
-        }
-    }
+    // The call introduces the player to the chosen server (DialTelnet): it alone hears the details.
     Chosen() = chosen;
     if (DialTelnet(chosen.address.c_str(), 0) != 0) return;
     lib.browserConnected = true;

@@ -26,7 +26,6 @@ inline constexpr int kUsagePanelId = 1065;
 inline constexpr std::uint32_t kSettingsLoadedMessage = 0x0400 + 0x135;
 inline constexpr std::uintptr_t kBrowserTimerId = 1;
 inline constexpr std::uint32_t kBrowserTickMs = 20;
-inline constexpr std::uint32_t kConnectPingWaitMs = 1000;
 inline constexpr std::uint32_t kMakeServerSettleMs = 2000;
 
 class CServerListDlg : public platform::Dialog {

@@ -157,7 +157,7 @@ bool CTerminalDlg::OnInitDialog() {
     platform::CreateCaret(*this, kCellWidth, kCellHeight);
     platform::ShowCaret(this);
     OpenWindow() = this;
-    if (showBanner_ && !lib.terminalBanner.empty()) screen.Feed(lib.terminalBanner);
+    if (showBanner_ && !lib.terminalBanner.empty()) screen.FeedWords(lib.terminalBanner);
     ShowScreenChanges();
     SetTimer(kTerminalTimerId, kTerminalTimerMs);
     return platform::Dialog::OnInitDialog();
@@ -284,7 +284,7 @@ extern "C" std::int32_t SendToTerminal(const char* text, std::int32_t length) {
     if (!terminal) return -1;
     if (!text) return 0;
     std::size_t size = length < 0 ? std::strlen(text) : std::size_t(length);
-    qfnet::TerminalScreen().Feed(std::string_view(text, size));
+    qfnet::TerminalScreen().FeedWords(std::string_view(text, size));
     terminal->ShowScreenChanges();
     return 0;
 }

@@ -71,6 +71,15 @@ void TerminalEmulator::Feed(std::string_view bytes) {
     for (char c : bytes) FeedByte(std::uint8_t(c));
 }
 
+void TerminalEmulator::FeedWords(std::string_view text) {
+    while (!text.empty()) {
+        const std::size_t word = std::min(text.find_first_of(" \r\n"), text.size());
+        if (word > 0 && state_ == 0 && column_ > 0 && column_ + int(word) > kColumns) Feed("\r\n");
+        Feed(text.substr(0, word == 0 ? 1 : word));
+        text.remove_prefix(word == 0 ? 1 : word);
+    }
+}
+
 void TerminalEmulator::FeedByte(std::uint8_t byte) {
     switch (state_) {
         case 0:

@@ -40,6 +40,9 @@ public:
     void Reset();
     void ClearScreen();
     void Feed(std::string_view bytes);
+    // The library's own messages: a word that would run past the last column starts the next line
+    // instead of being split across two.
+    void FeedWords(std::string_view text);
     void FeedByte(std::uint8_t byte);
 
     const Cell& At(int row, int column) const { return cells_[std::size_t(row)][std::size_t(column)]; }

@@ -76,6 +76,7 @@ bool ServerBrowser::Refresh(const std::vector<std::pair<std::string, std::uint16
     entries_.clear();
     rows_.clear();
     mastersAsked_.clear();
+    mastersNamed_ = masters.size();
     listSeen_ = false;
     std::string request = "?" + BuildPlayerInfo(player_, true);
     request.push_back('\0');
@@ -213,6 +214,13 @@ std::size_t ServerBrowser::PlayersTotal() const {
 
 std::string ServerBrowser::Summary(bool offersPlayerInfo) const {
     std::string text;
+    if (refreshed_ && rows_.empty() && mastersNamed_ == 0)
+        return "No master server is configured, so there is no list of public servers to show.\r\nSet one in "
+               "Configure Network Options, \"KEP Master Server\" (address:port), or join a server by its "
+               "address.";
+    if (refreshed_ && rows_.empty() && mastersAsked_.empty())
+        return "The master server could not be found, so no server was asked.\r\nCheck \"KEP Master Server\" "
+               "in Configure Network Options.";
     if (rows_.empty()) {
         text = Printf(
             "There are no servers available. (master ping %d ms)\r\nPress the MAKE NEW SERVER button to "

@@ -84,6 +84,7 @@ private:
     std::vector<BrowserEntry> entries_;
     std::vector<BrowserRow> rows_;
     std::set<std::pair<std::uint32_t, std::uint16_t>> mastersAsked_;
+    std::size_t mastersNamed_ = 0;
     std::uint32_t lastRefresh_ = 0;
     bool refreshed_ = false;
     std::uint32_t requestTick_ = 0;

@@ -92,6 +92,7 @@ void CSockTelnet::OnConnect(SocketError error) {
     state = kConnected;
     RecordNames();
     ShowOnTerminal("\r\nConnection established. negotiating with host...\r\n");
+    ShowOnTerminal(kReadyToPlayText);
 }
 
 void CSockTelnet::OnClose(SocketError) {

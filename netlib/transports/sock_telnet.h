@@ -45,3 +45,5 @@ protected:
 
 // Shows a text in the terminal window (lost when none is open).
 void ShowOnTerminal(const char* text);
+// Once the link is up the player may start; the terminal says so, else it looks stuck.
+inline constexpr char kReadyToPlayText[] = "Connected and ready: press Play Game to play.\r\n";

@@ -10,6 +10,8 @@
 #include "dialogs/terminal.h"
 #include "library_settings.h"
 #include "library_state.h"
+#include "services/player_bio.h"
+#include "services/server_introduction.h"
 #include "trace.h"
 #include "transports/dial_address.h"
 #include "transports/link_box.h"
@@ -83,6 +85,7 @@ void AcceptCall(CSockTelnet& listener) {
     tcp.link.state = CSockTelnet::kConnected;
     tcp.link.RecordNames();
     ShowOnTerminal("\r\nIncoming connection accepted.\r\n");
+    ShowOnTerminal(kReadyToPlayText);
 }
 
 void PrepareSockets() {
@@ -181,6 +184,7 @@ extern "C" std::int32_t DialTelnet(const char* address, std::int32_t) {
     HangupTelnet();
     DropLink();
     qfnet::DialAddress dial = qfnet::ParseDialAddress(address ? address : "");
+    qfnet::IntroduceToServer(dial.host, std::uint16_t(dial.port), qfnet::CurrentPlayerInfo());
     int error = tcp.link.CreateOn(0, tcp.listenAddress, Lib().noDelay);
     bool started = false;
     if (error == 0) {

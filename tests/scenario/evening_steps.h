@@ -39,12 +39,12 @@ constexpr const char* kPickerFirstRow = "690 312";
 constexpr const char* kIncarnateButton = "765 540";
 
 // From the world's story to the map with the saved vessa picked from the list; lines given while
-// the picker shows its card (a screenshot, say) come between.
+// the picker shows its card (a screenshot, say) come between. The player answered the Gaiea
+// question on the start that made the vessa, so it is not asked again.
 inline std::string IncarnateSavedScript(const std::string& withCard = {}) {
     return PassStoryScript() + WaitInTrace(Screen(kVessaPickScreen)) +
            At(kMenuSettleMs, std::string("click ") + kPickerFirstRow) + withCard +
-           At(kMenuSettleMs + 1500, std::string("click ") + kIncarnateButton) +
-           WaitForWindow("Place Yourself On Gaiea!") + At(kPaintMs, "click 434 347");  // "No"
+           At(kMenuSettleMs + 1500, std::string("click ") + kIncarnateButton);
 }
 
 // The draws of a step (a new vessa's skin and abilities) come from this seed on every run.

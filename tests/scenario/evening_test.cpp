@@ -136,6 +136,7 @@ TEST(Evening, TheyTalkWhisperShoutPlayARoundAndTheirVessasAreSaved) {
     EXPECT_EQ(ShotAgainstGolden(rosterShot, "roster_by_name.png", kRosterNamesArea), 0);
 
     const std::string chatA = ChatOf(a), chatB = ChatOf(b);
+    EXPECT_NE(chatA.find("Welcome to Morvane!  For the latest information"), std::string::npos) << chatA;
     // Said aloud, both see it under A's name; the whisper reaches B alone; everybody hears a shout.
     EXPECT_NE(chatA.find(std::string("Alder:  ") + kSaid), std::string::npos) << chatA;
     EXPECT_NE(chatB.find(std::string("Alder:  ") + kSaid), std::string::npos) << chatB;

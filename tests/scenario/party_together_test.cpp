@@ -24,10 +24,11 @@ constexpr int kGatherDx = -10, kGatherDy = 10;
 
 // Joining a stranger who has not camped in front of you is refused while the cautious setting is
 // on, as it is by default. The two who join trust the leader: with the setting off, incarnating
-// asks once more (a box with neither caption nor text, so its button is waited on), answered Yes.
+// asks once more ("Modified Quest Files"), answered Yes.
 const std::string kTrusting = std::string(kChatLogOn) + "avoidModifiedQuestFiles=0\n";
 std::string YesToTrusting() {
-    return WaitForWindow("Yes") + At(kPaintMs, "click 467 318");
+    // The box is as tall as its text; Enter answers its default, Yes.
+    return WaitForWindow("Modified Quest Files") + At(kPaintMs, "key enter");
 }
 
 // Once the other two are in the world, the vessa walks to the gathering place and says so; a peer

@@ -22,6 +22,7 @@
 #include "play/script/text_expansion.h"
 #include "session/packet_scene.h"
 #include "session/session_leave.h"
+#include "session/session_start.h"
 #include "world/fixed_text.h"
 #include "world/game_tables.h"
 #include "world/quest_reader.h"
@@ -106,7 +107,8 @@ std::string SceneFrameTitle(std::string_view mapName, std::string_view title, st
 void AppendTitleVessaInfo(std::string& title) {
     const Hero* local = LocalHero();
     if (!local || local->state != kHeroPresent) return;
-    const std::uint32_t seconds = (platform::clock::TickCount() - TheSceneSession().startTick) / 1000;
+    // The time since the session began, not since this scene: the clock must not jump back.
+    const std::uint32_t seconds = (platform::clock::TickCount() - TheSessionLink().openedTick) / 1000;
     char line[256];
     std::snprintf(line, sizeof line, " - as %s, %s - %u:%02u:%02u - %X", local->name,
                   FormatVessaId(local->serial).c_str(), seconds / kHourSeconds,

@@ -191,6 +191,19 @@ TEST_F(ChatTest, PaneLaysOutBarLogAndInput) {
     EXPECT_EQ(pane->Input().GetLimitText(), 255);
 }
 
+// A pasted line longer than the input holds is cut, and the player is told so, once a line.
+TEST_F(ChatTest, ALineTooLongForTheInputIsCutWithANotice) {
+    pane->Input().ReplaceSel(std::string(880, 'a'));
+    EXPECT_EQ(pane->Input().GetWindowText().size(), 255u);
+    EXPECT_EQ(LogText(), std::string(kChatInputFullText) + "\n");
+    pane->Input().ReplaceSel("b");
+    EXPECT_EQ(LogText(), std::string(kChatInputFullText) + "\n") << "told once for the line";
+    pane->SubmitChatInput();
+    pane->Input().ReplaceSel(std::string(300, 'c'));
+    EXPECT_NE(LogText().rfind(kChatInputFullText), LogText().find(kChatInputFullText))
+        << "told again for the next";
+}
+
 TEST_F(ChatTest, TheInputSwallowsTheRightPress) {
     pane->Input().SendMessage(platform::WM_RBUTTONDOWN, 0, platform::MakeLParam(5, 5));
     EXPECT_EQ(LogText(), "");

@@ -17,9 +17,10 @@
 #include "modal_script.h"
 #include "platform/files.h"
 #include "platform/game_random.h"
-#include "play/items/possessions.h"
+#include "platform/help_file.h"
 #include "play/combat/action_effect.h"
 #include "play/combat/battle_rewards.h"
+#include "play/items/possessions.h"
 #include "play/map/map_paint.h"
 #include "play/map/map_state.h"
 #include "play/map/token_bits.h"
@@ -68,16 +69,19 @@ std::vector<std::string>& OpenedHelpPages() {
 
 TEST_F(ChatTest, HowDoQuestionsAndHelpOpenTheKeywordPageUnlessSwitchedOff) {
     OpenedHelpPages().clear();
-    SetHelpOpener([](const std::string& path) {
-        OpenedHelpPages().push_back(path.substr(path.rfind('\\') + 1));
+    ASSERT_TRUE(
+        platform::fs::Copy(test_support::GameDir() + "/morvane.hlp", programDir / "morvane.hlp", false));
+    platform::help::SetViewer([](const std::string& address) {
+        OpenedHelpPages().push_back(address.substr(address.rfind('/') + 1));
         return true;
     });
     EXPECT_EQ(Slash("How do I cast a spell").handled, 1);
     EXPECT_EQ(Slash("/help spells").handled, 1);
     Prefs().enableHowDoYou = 0;
     EXPECT_EQ(Slash("How do I cast a spell").handled, 0);
-    EXPECT_EQ(OpenedHelpPages(), (std::vector<std::string>{"keywords.htm", "keywords.htm"}));
-    SetHelpOpener(nullptr);
+    EXPECT_EQ(OpenedHelpPages(),
+              (std::vector<std::string>{"keywords.htm#cast%20a%20spell", "keywords.htm#spells"}));
+    platform::help::SetViewer(nullptr);
 }
 
 TEST_F(ChatTest, ChatLinesLeaveTheAwayState) {

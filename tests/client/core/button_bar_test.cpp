@@ -215,4 +215,22 @@ TEST_F(ButtonBar, GoldenSetsWithTheStatusLine) {
     }
 }
 
+// The pointer on a button: the status line says what the button does, in place of the gold line.
+TEST_F(ButtonBar, TheHoveredButtonSaysWhatItDoesInTheStatusLine) {
+    view->SetGameMode(kModeVessaPick);
+    bar->SetButtonSet(kBarSetVessaPick);
+    const platform::Rect bar_ = bar->GetWindowRect();
+    const platform::Rect square = bar->SlotRect(2);
+    platform::null_backend::InjectMouse(platform::null_backend::MouseAction::kMove,
+                                        {bar_.left + square.left + 20, bar_.top + square.top + 20});
+    Pump();
+    EXPECT_EQ(bar->HoveredSlot(), 2);
+    // The status line's last row only: the gauges and the glowing button follow the clock.
+    const platform::Rect status = bar->StatusRect();
+    const int row = (status.Height() - 4) / 3;
+    const platform::Rect line{bar_.left + status.left, bar_.top + status.top + 2 + 2 * row,
+                              bar_.left + status.right, bar_.top + status.top + 2 + 3 * row};
+    EXPECT_EQ(test_support::CompareWithGolden("client/core/golden/bar_hover_new.png", line), 0);
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "core/app_state.h"
 #include "core/frame_services.h"
 #include "core/game_message_box.h"
+#include "core/game_messages.h"
 #include "core/help_file.h"
 #include "core/main_frame.h"
 #include "core/vessas_view.h"
@@ -36,7 +38,9 @@
 #include "platform/files.h"
 #include "platform/input.h"
 #include "platform/menu.h"
+#include "platform/message_loop.h"
 #include "platform/null_backend.h"
+#include "platform/path.h"
 #include "platform/property_sheet.h"
 #include "play/items/monster_book_wnd.h"
 #include "play/map/map_records.h"
@@ -219,7 +223,6 @@ protected:
     void TearDown() override {
         PacketSendTap() = nullptr;
         SetIncarnated(false);
-        SetHelpOpener(nullptr);
         SetWorldEditorChooser(nullptr);
         SetWorldEditorOpen(false);
     }
@@ -371,9 +374,61 @@ TEST_F(FrameCommands, CreateGuildRefusalsThenTheCreatePage) {
     EXPECT_EQ(address.substr(address.size() - 9), extra);
 }
 
-std::vector<std::string>& OpenedPages() {
-    static std::vector<std::string> pages;
-    return pages;
+// Every road to help ends on the game's own page in the in-game browser, at the topic asked for:
+// the Help menu, About, a keyword, "/help", the main menu's line and F1.
+TEST_F(FrameCommands, HelpOpensOurPagesInTheInGameBrowser) {
+    const std::string game = test_support::GameDir();
+    ASSERT_TRUE(platform::fs::Copy(game + "/morvane.hlp", programDir / "morvane.hlp", false));
+    platform::fs::CreateFolder(programDir / "help");
+    for (const auto& entry : std::filesystem::directory_iterator(game + "/help"))
+        platform::fs::Copy(entry.path().string(), programDir / ("help/" + entry.path().filename().string()),
+                           false);
+    CVessasView& view = *frame->View();
+    struct Road {
+        const char* how;
+        std::function<void()> go;
+        const char* page;
+    };
+    const Road roads[] = {
+        {"Help Contents", [&] { Command(kCmdHelpContents); }, "help/contents.htm"},
+        {"Search for Help On", [&] { Command(kCmdHelpSearch); }, "help/keywords.htm"},
+        {"Quickstart Instructions", [&] { Command(kCmdQuickstart); }, "help/quickstart.htm"},
+        {"About", [&] { Command(kCmdAppAbout); }, "help/about.htm"},
+        {"a keyword with a page", [&] { frame->ShowHelpKeyword("Pets"); }, "help/pets.htm"},
+        {"a keyword on the index", [&] { frame->ShowHelpKeyword("guild"); }, "help/keywords.htm#guild"},
+        {"/help chat", [] { DoSlashCommand(std::string_view("/help chat")); }, "help/chat.htm"},
+        {"the main menu's line",
+         [&] {
+             view.SetGameMode(kModeMainMenu);
+             view.PostMessage(kMsgViewHelp);
+             Pump();
+         },
+         "help/contents.htm"},
+        {"F1",
+         [&] {
+             SetIncarnated(true);
+             view.SetGameMode(kModeWorldMap);
+             view.SetFocus();
+             platform::null_backend::InjectKey(platform::VK_F1, true);
+             platform::null_backend::InjectKey(platform::VK_F1, false);
+             // As the program's own loop: the frame sees the key first.
+             platform::Message m;
+             while (platform::PeekMessage(m))
+                 if (!platform::WalkPreTranslate(m)) {
+                     platform::TranslateMessage(m);
+                     platform::DispatchMessage(m);
+                 }
+             SetIncarnated(false);
+         },
+         "help/contents.htm"},
+    };
+    const std::string own = "file://" + platform::path::Canonical(programDir.Path()) + "/";
+    for (const Road& road : roads) {
+        LeaveWebPage();
+        road.go();
+        EXPECT_EQ(ViewMode(), kModeWebPage) << road.how;
+        EXPECT_EQ(BrowserLastAddress(), own + road.page) << road.how;
+    }
 }
 
 // Leaving the world closes the world search with the other windows, and it can be opened again.
@@ -390,20 +445,13 @@ TEST_F(FrameCommands, LeavingTheWorldClosesTheWorldSearch) {
     TheSearchWorldsDlg().Close();
 }
 
-TEST_F(FrameCommands, HelpCommandsOpenOurPages) {
-    OpenedPages().clear();
-    SetHelpOpener([](const std::string& path) {
-        OpenedPages().push_back(path.substr(path.rfind('\\') + 1));
-        return true;
-    });
-    Command(kCmdHelpContents);
-    Command(kCmdHelpSearch);
-    Command(kCmdQuickstart);
-    frame->ShowHelpKeyword("spells");
-    EXPECT_EQ(OpenedPages(),
-              (std::vector<std::string>{"contents.htm", "keywords.htm", "quickstart.htm", "keywords.htm"}));
-    for (const char* page : {"contents.htm", "keywords.htm", "quickstart.htm"})
-        EXPECT_TRUE(platform::fs::Exists(test_support::GameDir() + "/help/" + page)) << page;
+// On the map the title names the vessa; leaving the world takes the vessa and the map out of it.
+TEST_F(FrameCommands, LeavingTheWorldClearsTheTitle) {
+    SetIncarnated(true);
+    frame->View()->LeaveScene(true);
+    EXPECT_NE(frame->GetWindowText().find(" - as Ysolde"), std::string::npos) << frame->GetWindowText();
+    Command(kCmdLeaveWorld);
+    EXPECT_EQ(frame->GetWindowText(), "Morvane");
 }
 
 TEST_F(FrameCommands, WorldEditorStartsOnlyWhenAWorldIsChosen) {

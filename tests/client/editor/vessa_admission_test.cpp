@@ -201,6 +201,12 @@ TEST_F(AdmissionTest, StepsAskMarkAndRefuse) {
         EXPECT_EQ(hero.flags, c.marks) << c.name;
         EXPECT_EQ(boxes.size(), c.asked.size()) << c.name;
         for (int text : c.asked) EXPECT_TRUE(Asked(text)) << c.name << " asks " << text;
+        // A box with no caption or no words leaves the player guessing what Yes would do.
+        for (const std::string& box : boxes) {
+            const std::size_t bar = box.find('|');
+            EXPECT_GT(bar, 0u) << c.name << ": a caption";
+            EXPECT_GT(box.size(), bar + 1) << c.name << ": a text";
+        }
         if (c.result == 1) {
             EXPECT_EQ(hero.serial, kPlayer) << c.name;
             EXPECT_EQ(hero.maxHitPoints, 31) << c.name;

@@ -33,6 +33,9 @@ public:
     void DisarmArrivalChecks() override { calls.push_back("disarm"); }
     void SendHeroState() override { calls.push_back("state"); }
     bool HasGlobePosition() override { return globeSet; }
+    bool globeAnswered = false;
+    bool GlobeQuestionAnswered() override { return globeAnswered; }
+    void RememberGlobeQuestionAnswered() override { globeAnswered = true; }
     bool AskYesNo(std::string_view text, std::string_view caption) override {
         EXPECT_EQ(text, kGlobeQuestion);
         EXPECT_EQ(caption, kGlobeCaption);
@@ -110,6 +113,17 @@ TEST(IncarnationStepsTest, ControlsHelpIsOfferedOncePerRun) {
     RunIncarnation(steps);
     EXPECT_EQ(steps.count, 1);
     EXPECT_EQ(std::count(steps.calls.begin(), steps.calls.end(), "help"), 0);
+}
+
+// Answered once, No included, the globe question stays away at the next incarnation.
+TEST(IncarnationStepsTest, TheGlobeQuestionIsAskedUntilAnsweredOnce) {
+    RecordingSteps steps;
+    steps.globeSet = false;
+    RunIncarnation(steps);
+    EXPECT_EQ(std::count(steps.calls.begin(), steps.calls.end(), "ask"), 1);
+    steps.calls.clear();
+    RunIncarnation(steps);
+    EXPECT_EQ(std::count(steps.calls.begin(), steps.calls.end(), "ask"), 0);
 }
 
 class IncarnationMarkTest : public HeroFixture {};

@@ -6,12 +6,16 @@
 #include "editor/editor_prompt.h"
 #include "editor/vessa_admission.h"
 #include "hero/hero_table.h"
+#include "hero/vessa_claim.h"
+#include "hero/vessa_state.h"
 #include "hero_fixture.h"
+#include "platform/file_lock.h"
 #include "play/scene/scene_actors.h"
 #include "session/player_identity.h"
 #include "world/fixed_text.h"
 #include "world/game_tables.h"
 #include "world/quest_reader.h"
+#include "world/world_state.h"
 
 namespace {
 
@@ -27,8 +31,9 @@ public:
 
     int ShownSidePanel() override { return panel; }
     void ShowSidePanel(int p) override { panel = p; }
+    std::vector<std::string> captions;
     void ShowMessage(std::string_view text, std::string_view caption) override {
-        EXPECT_EQ(caption, kSageCaption);
+        captions.emplace_back(caption);
         messages.emplace_back(text);
     }
     std::optional<std::uint32_t> SelectedRosterSerial() override { return selected; }
@@ -84,6 +89,30 @@ TEST_F(VessaChoiceTest, ChoosingNeedsAVessa) {
     EXPECT_EQ(Local().lastIncarnationVersion, kProgramVersion);
     EXPECT_EQ(Local().incarnations, 1);
     EXPECT_EQ(Local().sessionPhase, 3);
+}
+
+// Two clients of one game folder share its vessas: the one already playing a vessa keeps it, the
+// other is told so and plays nothing, and can take it once the first lets go.
+TEST_F(VessaChoiceTest, AVessaAnotherClientOfThisFolderPlaysIsRefused) {
+    CopyFixedText(Local().name, "Rowan");
+    SetIncarnated(true);
+    ReleaseVessaClaim();
+    platform::FileLock otherClient;
+    ASSERT_TRUE(otherClient.TryLock(VessaClaimPath(CurrentWorldName(), "Rowan")));
+    for (int mode : {kChooseIncarnate, kChooseHaunt}) {
+        FakeView view;
+        view.selected = 55;
+        EXPECT_EQ(ChooseVessa(view, mode), 1);
+        EXPECT_EQ(view.captions, std::vector<std::string>{std::string(kVessaInUseCaption)});
+        EXPECT_EQ(view.messages, std::vector<std::string>{VessaInUseText("Rowan")});
+        EXPECT_EQ(view.incarnations, 0);
+    }
+    otherClient.Unlock();
+    ChooseVessa(view_, kChooseIncarnate);
+    EXPECT_EQ(view_.incarnations, 1) << "free again";
+    EXPECT_FALSE(otherClient.TryLock(VessaClaimPath(CurrentWorldName(), "Rowan")))
+        << "now this client holds it";
+    ReleaseVessaClaim();
 }
 
 TEST_F(VessaChoiceTest, HauntingIsRefusedUntilItMakesSense) {

@@ -16,6 +16,7 @@
 #include "play/script/text_helpers.h"
 #include "platform/clock.h"
 #include "session/session_leave.h"
+#include "session/session_start.h"
 #include "test_support.h"
 #include "world/fixed_text.h"
 #include "world/game_tables.h"
@@ -39,7 +40,7 @@ TEST(ClassTitles, NameTheClassSkinOfTheVariantElseTheAdventurer) {
     BindGameArena(before);
 }
 
-TEST(SceneTitles, CarryTheVessaItsIdAndTheSceneTimeOnlyWhileItIsPresent) {
+TEST(SceneTitles, CarryTheVessaItsIdAndTheSessionTimeOnlyWhileItIsPresent) {
     std::unique_ptr<GameArena> arena = AllocateGameArena();
     ASSERT_NE(arena, nullptr);
     GameArena* before = BoundArena();
@@ -51,10 +52,12 @@ TEST(SceneTitles, CarryTheVessaItsIdAndTheSceneTimeOnlyWhileItIsPresent) {
     me.state = kHeroPresent;
     me.serial = 0x00A1B2C3;
     CopyFixedText(me.name, "Ysolde");
-    TheSceneSession().startTick = platform::clock::TickCount() - 3723000;  // 1 h 2 min 3 s ago
+    TheSessionLink().openedTick = platform::clock::TickCount() - 3723000;  // 1 h 2 min 3 s ago
+    TheSceneSession().startTick = platform::clock::TickCount();            // a scene just begun
     AppendTitleVessaInfo(title);
     EXPECT_EQ(title, "Moss Hollow - as Ysolde, " + FormatVessaId(0x00A1B2C3) + " - 1:02:03 - A97");
     TheSceneSession().startTick = 0;
+    TheSessionLink().openedTick = 0;
     BindGameArena(before);
 }
 

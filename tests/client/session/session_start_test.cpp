@@ -113,6 +113,8 @@ TEST_F(PlayNowTest, AWelcomeOpensTheSessionNumbersAndGreets) {
     EXPECT_TRUE(IsServerSession());
     EXPECT_EQ(TheServerFacts().name, "127.0.0.1:" + std::to_string(kep.Port()))
         << "a direct link names its address";
+    // The title's clock counts from here, whatever scene comes and goes.
+    EXPECT_LT(platform::clock::TickCount() - TheSessionLink().openedTick, 60000u);
     ASSERT_TRUE(PumpUntil([&] { return frame->nameState == kNameHelloSent; }));
     bool hello = false;
     for (const Sent& s : sent) hello |= s.line.size() > 3 && s.line[3] == '1';
@@ -204,7 +206,8 @@ TEST_F(GatedPlayNowTest, AnAliasWithAColonPassesTheGateAndTheWindowTalksToTheSer
         ~RealTicksAfter() { platform::clock::SetTickSource({}); }
     } realTicksAfter;
     platform::clock::SetTickSource([&] { return realMs() + skipped; });
-    play.SetTimer(test_support::ModalScript::kTimerId, test_support::ModalScript::kStepMs);  // on the new clock
+    play.SetTimer(test_support::ModalScript::kTimerId,
+                  test_support::ModalScript::kStepMs);  // on the new clock
     auto nextSend = [&](std::uint32_t sentAt) {
         while (realMs() < sentAt + kServerLineGapMs) Pump();
         skipped += kAdminSendGapMs;

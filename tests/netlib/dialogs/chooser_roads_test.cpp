@@ -17,6 +17,7 @@
 
 #include "../../server/relay/kep_fixture.h"
 #include "../links/pty_cable.h"
+#include "../terminal_text.h"
 #include "dialogs/address_book.h"
 #include "dialogs/net_chooser.h"
 #include "dialogs/server_list_dialog.h"
@@ -265,6 +266,24 @@ TEST_F(TelnetRoads, ConnectModeWordCallsTheServerByItself) {
     EXPECT_TRUE(kep_.WaitFor("Connect from client: 127.0.0.1:")) << kep_.Output();
 }
 
+// A call by address introduces the player first, so the server's list can show who called: its
+// serial, play time ("Age") and alias, kept with the details in the server's kepData.ini.
+TEST_F(TelnetRoads, TheServerLearnsWhoCallsByAddress) {
+    ASSERT_GT(kep_.Port(), 0);
+    qfnet::WriteBio({"Rowan", "Rowan Ash", "rowan@example.org", "Vale"});
+    PlayerBio& bio = *QFNGetPlayerBio();
+    std::snprintf(bio.serialText, sizeof bio.serialText, "VESSA 4242");
+    bio.minutesPlayed = 125;
+    ModalScript script;
+    PlayInTerminal(script);
+    ASSERT_EQ(QFNOpenNetwork(platform::kNoWindow, ("/connect " + Address()).c_str(), nullptr), 1);
+    ASSERT_TRUE(kep_.WaitFor("Connect from client: 127.0.0.1:")) << kep_.Output();
+    const std::string data = test_support::ReadWholeFile(kep_.Folder() + "/kepData.ini");
+    EXPECT_NE(data.find("[VESSA 4242]"), std::string::npos) << data;
+    for (const char* field : {"alias=Rowan", "sernum=VESSA 4242", "HHMM=2:05"})
+        EXPECT_NE(data.find(field), std::string::npos) << field << "\n" << data;
+}
+
 TEST_F(TelnetRoads, AnAddressFromTheBookReachesTheServer) {
     ASSERT_GT(kep_.Port(), 0);
     Book(qfnet::kBookInternet, "Evergreen Hall", Address());
@@ -277,6 +296,37 @@ TEST_F(TelnetRoads, AnAddressFromTheBookReachesTheServer) {
     EXPECT_EQ(qfnet::Lib().terminalName, "Evergreen Hall");
     EXPECT_TRUE(kep_.WaitFor("Connect from client: 127.0.0.1:")) << kep_.Output();
     EXPECT_EQ(qfnet::ReadNetSetting("Network Type", 9), qfnet::kEntryTelnet);
+}
+
+// The terminal tells the player the call is through and what to press, and its own lines break
+// between words: a name of this length once left "ple" and "ase" on two rows.
+TEST_F(TelnetRoads, TheTerminalSaysWhenItIsReadyAndBreaksItsLinesBetweenWords) {
+    ASSERT_GT(kep_.Port(), 0);
+    ASSERT_EQ(Address().size(), 15u) << "the line below is measured for a five-digit port";
+    Book(qfnet::kBookInternet, "Evergreen Hall North Gate", Address());
+    ModalScript script;
+    script.Then(Choose(qfnet::kEntryTelnet));
+    script.When([](platform::Window& w) { return CaptionStarts(w, "Address Book"); },
+                ConnectTo("Evergreen Hall North Gate"));
+    std::string shown;
+    script.When(
+        [](platform::Window& w) {
+            return CaptionStarts(w, kTerminalCaption) &&
+                   netlib_test::ShownOnTerminal().find("press Play Game") != std::string::npos;
+        },
+        [&shown](platform::Window& terminal) {
+            shown = netlib_test::ShownOnTerminal();
+            terminal.SendMessage(platform::WM_COMMAND, std::uintptr_t(ButtonWithText(terminal, "Play Game")));
+        });
+    ASSERT_EQ(QFNOpenNetwork(platform::kNoWindow, "", nullptr), 1);
+    EXPECT_NE(shown.find("Initiating TCP/IP connection to Evergreen Hall North Gate (" + Address() +
+                         "),\nplease wait...\n"),
+              std::string::npos)
+        << shown;
+    EXPECT_NE(shown.find("Connection established. negotiating with host...\nConnected and ready: press Play "
+                         "Game to play.\n"),
+              std::string::npos)
+        << shown;
 }
 
 TEST_F(TelnetRoads, CancelFromTheBookClosesTcpAndTheChooserAnswersTwo) {

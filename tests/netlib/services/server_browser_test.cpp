@@ -160,6 +160,22 @@ TEST_F(ServerBrowserTest, RepliesFromMastersNotAskedCountForNothing) {
         "press CONNECT.");
 }
 
+// With no master to ask (none named, or none found) the browser sends nothing and says why,
+// instead of an empty list with a master ping.
+TEST_F(ServerBrowserTest, NoMasterToAskSendsNothingAndSaysWhy) {
+    EXPECT_TRUE(browser_.Refresh({}, 100000, true));
+    EXPECT_TRUE(sent_.empty());
+    EXPECT_EQ(
+        browser_.Summary(true),
+        "No master server is configured, so there is no list of public servers to show.\r\nSet one in "
+        "Configure Network Options, \"KEP Master Server\" (address:port), or join a server by its address.");
+    EXPECT_TRUE(browser_.Refresh({{"unknown.test", 1}}, 200000, true));
+    EXPECT_TRUE(sent_.empty());
+    EXPECT_EQ(
+        browser_.Summary(false).rfind("The master server could not be found, so no server was asked.", 0),
+        0u);
+}
+
 TEST_F(ServerBrowserTest, RefreshHasAFiveSecondFloor) {
     Refresh(100000);
     sent_.clear();

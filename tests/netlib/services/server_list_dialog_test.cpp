@@ -145,4 +145,27 @@ TEST(ServerListDialog, ListsPingsAndConnects) {
     qfnet::Chosen() = {};
 }
 
+// A player with no master server set opens the browser: it says so and where to set one.
+TEST(ServerListDialog, WithoutAMasterSaysWhereToSetOne) {
+    test_support::TempDir config;
+    test_support::ScopedEnv env("XDG_CONFIG_HOME", config.Path());
+    auto& lib = qfnet::Lib();
+    lib = qfnet::LibraryState{};
+    lib.networkType = kNetworkTcp;
+    ASSERT_EQ(OpenTelnet(), 0);
+    {
+        qfnet::CServerListDlg dialog(nullptr);
+        ASSERT_TRUE(dialog.CreateModeless());
+        dialog.SendMessage(qfnet::kSettingsLoadedMessage, 1, 0);
+        const std::string summary = dialog.GetDlgItemText(qfnet::kSummaryId);
+        EXPECT_EQ(summary.rfind("No master server is configured", 0), 0u) << summary;
+        EXPECT_NE(summary.find("Configure Network Options, \"KEP Master Server\""), std::string::npos);
+        EXPECT_EQ(summary.find("master ping"), std::string::npos);
+        dialog.DestroyWindow();
+    }
+    CloseTelnet();
+    QFNCloseNetwork(0);
+    lib = qfnet::LibraryState{};
+}
+
 }  // namespace

@@ -67,8 +67,32 @@ TEST(Headless, WithoutListenTheSavedPortAcceptsCalls) {
                                 std::to_string(port) + "\n"),
               std::string::npos)
         << kep.Output();
+    // It listens at every address, and says so: a host reading "127.0.0.1" thinks friends cannot call.
+    const std::string listening =
+        "Listening for incoming calls on port " + std::to_string(port) + " at every address of this machine (";
+    const std::size_t at = kep.Output().find(listening);
+    ASSERT_NE(at, std::string::npos) << kep.Output();
+    EXPECT_NE(kep.Output().substr(at, kep.Output().find('\n', at) - at).find("127.0.0.1"), std::string::npos);
+    EXPECT_EQ(kep.Output().find("Press Enter"), std::string::npos) << "no window, no Enter to press";
     auto player = Join(kep, "127.0.0.2");
     ASSERT_TRUE(player && player->Connected());
+    EXPECT_EQ(kep.Stop(), 0);
+}
+
+// A headless master keeps the server list on UDP and opens no game port unless /listen asks.
+TEST(Headless, AMasterWithoutListenOpensNoGamePort) {
+    const int gamePort = FreePortBelowTheEphemeralRange();
+    const int masterPort = FreePortBelowTheEphemeralRange() + 1;
+    ASSERT_GT(gamePort, 0);
+    KepProcess kep({"/kepmaster=" + std::to_string(masterPort)}, {SavedPort(gamePort)});
+    ASSERT_TRUE(kep.WaitFor("no game port is opened")) << kep.Output();
+    EXPECT_NE(kep.Output().find("kep: no display: master server on UDP port " + std::to_string(masterPort)),
+              std::string::npos)
+        << kep.Output();
+    for (const char* untrue : {"Press Enter", "accepted at once", "Listening for incoming calls"})
+        EXPECT_EQ(kep.Output().find(untrue), std::string::npos) << untrue << "\n" << kep.Output();
+    TcpPeer caller("127.0.0.2", gamePort);
+    EXPECT_FALSE(caller.Connected()) << "nobody listens on the saved game port";
     EXPECT_EQ(kep.Stop(), 0);
 }
 

@@ -60,15 +60,16 @@ KepProcess::KepProcess(const std::vector<std::string>& args, const std::vector<F
     const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(kHangMs);
     while (std::chrono::steady_clock::now() < limit && process_.Running()) {
         std::string text = Output();
-        if (text.find("Listening for incoming calls to ") != std::string::npos ||
-            text.find("Check Port Number") != std::string::npos)
+        if (text.find("Listening for incoming calls on port ") != std::string::npos ||
+            text.find("Check Port Number") != std::string::npos ||
+            text.find("no game port is opened") != std::string::npos)
             break;
         std::this_thread::sleep_for(std::chrono::milliseconds(kStepMs));
     }
     {
         std::smatch m;
         std::string text = Output();
-        if (std::regex_search(text, m, std::regex("Listening for incoming calls to [0-9.]+:([0-9]+)")))
+        if (std::regex_search(text, m, std::regex("Listening for incoming calls on port ([0-9]+)")))
             port_ = std::stoi(m[1]);
     }
 }

@@ -152,5 +152,26 @@ TEST_F(Story, GoldenScrollWithColourFaceSizeAndCentring) {
               0);
 }
 
+// The bundled world's story rises over the green vale in a colour that stands out from it.
+TEST_F(Story, TheBundledWorldsStoryIsNotGreenOnGreen) {
+    ASSERT_TRUE(LoadQuestFile(test_support::GameDir() + "/worlds/evergreen/quest.txt"));
+    platform::Surface surface(640, 480, platform::Surface::Format::kRgb32);
+    platform::DeviceContext dc(surface);
+    const platform::Rect all{0, 0, 640, 480};
+    const platform::Colour vale = platform::Rgb(40, 110, 40);
+    dc.FillSolidRect(all, vale);
+    ASSERT_EQ(DrawStoryText(dc, all, 35 * 300), 1);
+    int greenish = 0, text = 0;
+    for (int y = 0; y < surface.Height(); ++y)
+        for (int x = 0; x < surface.Width(); ++x) {
+            const std::uint32_t p = surface.Row32(y)[x] & 0xFFFFFF;
+            const int r = int(p >> 16 & 0xFF), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
+            if (g > 200 && r < 100 && b < 100) ++greenish;
+            if (r > 200 && g > 200) ++text;
+        }
+    EXPECT_EQ(greenish, 0) << "no bright green letters";
+    EXPECT_GT(text, 100) << "light letters show";
+}
+
 }  // namespace
 }  // namespace script_test
