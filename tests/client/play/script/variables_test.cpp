@@ -166,7 +166,8 @@ protected:
             const std::string wanted = std::string("[") + c.name + "=" + c.value + "]";
             bool found = false;
             for (const std::string& line : sent)
-                found = found || (line.size() > kPacketTypeIndex && line[kPacketTypeIndex] == 'C' && line.find(wanted) != std::string::npos);
+                found = found || (line.size() > kPacketTypeIndex && line[kPacketTypeIndex] == 'C' &&
+                                  line.find(wanted) != std::string::npos);
             EXPECT_TRUE(found) << when << ": " << wanted << " in " << testing::PrintToString(sent);
         }
     }
@@ -186,9 +187,21 @@ TEST_F(Narrated, TodaysHolidayOnAKnownDateAndOnAnOrdinaryDay) {
         int month, day;
         std::vector<Shown> shown;
     } days[] = {
-        {10, 31, {{"num.holidayID", "22"}, {"str.holidayName", "Halloween"}, {"str.holidayGreeting", "Happy Halloween"}}},
-        {12, 25, {{"num.holidayID", "5"}, {"str.holidayName", "Christmas"}, {"str.holidayGreeting", "Merry Christmas"}}},
-        {6, 10, {{"num.holidayID", "0"}, {"str.holidayName", "Not a Holiday"}, {"str.holidayGreeting", "Get back to work"}}},
+        {10,
+         31,
+         {{"num.holidayID", "22"},
+          {"str.holidayName", "Halloween"},
+          {"str.holidayGreeting", "Happy Halloween"}}},
+        {12,
+         25,
+         {{"num.holidayID", "5"},
+          {"str.holidayName", "Christmas"},
+          {"str.holidayGreeting", "Merry Christmas"}}},
+        {6,
+         10,
+         {{"num.holidayID", "0"},
+          {"str.holidayName", "Not a Holiday"},
+          {"str.holidayGreeting", "Get back to work"}}},
     };
     for (const Day& d : days) {
         const std::int64_t now = Noon(2026, d.month, d.day);
