@@ -153,7 +153,7 @@ int DrawnAtTheAnswerIcon(CDIB& image) {
 }
 
 TEST_F(SceneEvents, ThePaneShowsTheAnswerIconWhileAnAskWaitsAndTheOptionIsOn) {
-    LoadScenes({"SCENE 1", "ASK 30", "END"});
+    LoadScenes({"SCENE 1", "ASK 2", "END"});
     Host(1);
     Tick(200);
     ASSERT_EQ(fightState, kFightStateAsk);
@@ -174,6 +174,11 @@ TEST_F(SceneEvents, ThePaneShowsTheAnswerIconWhileAnAskWaitsAndTheOptionIsOn) {
     image.Fill(0);
     DrawPaneOverlay(image, {0, 0, 320, 240}, true, fightState);
     EXPECT_EQ(DrawnAtTheAnswerIcon(image), 0) << "the map pane never shows it";
+    for (int i = 0; i < 1200 && fightState == kFightStateAsk; ++i) Tick(kStepMs);
+    ASSERT_NE(fightState, kFightStateAsk) << "the unanswered ask runs out";
+    image.Fill(0);
+    DrawPaneOverlay(image, {0, 0, 320, 240}, false, fightState);
+    EXPECT_EQ(DrawnAtTheAnswerIcon(image), 0) << "nothing waits for an answer any more";
     SetOption(21, was);
 }
 
