@@ -374,7 +374,7 @@ void DrawSceneCountdown(CDIB& target, const platform::Rect& rect, std::uint32_t 
 
 void DrawAnswerIcon(CDIB& target, int x, int y) {
     static platform::Surface icon;
-    static const bool loaded = platform::LoadIconResource(kAnswerIconId, icon);
+    static const bool loaded = platform::LoadIconResource(kAnswerIconId, icon, &ClientResources());
     if (!loaded || !target.Dc()) return;
     platform::MemoryDeviceContext source;
     source.SelectSurface(&icon);

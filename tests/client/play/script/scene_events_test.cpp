@@ -20,6 +20,7 @@
 #include "play/script/script_state.h"
 #include "script_fixture.h"
 #include "world/game_tables.h"
+#include "world/options.h"
 
 namespace script_test {
 namespace {
@@ -141,6 +142,44 @@ TEST_F(SceneEvents, ThePaneShowsTheCountdownUntilItRunsOutAndMeasuresItsFrames) 
         DrawPaneOverlay(image, {0, 0, 320, 240}, false, fightState);
     }
     EXPECT_EQ(SceneFrameMeter().rate, 20) << "a frame every 50 ms";
+}
+
+// Pixels drawn in the box where the answer icon goes, 36 pixels above the pane's bottom left.
+int DrawnAtTheAnswerIcon(CDIB& image) {
+    int drawn = 0;
+    for (int y = 240 - 36; y < 240 - 36 + 32; ++y)
+        for (int x = 4; x < 4 + 32; ++x) drawn += image.Pixel(x, y) != 0;
+    return drawn;
+}
+
+TEST_F(SceneEvents, ThePaneShowsTheAnswerIconWhileAnAskWaitsAndTheOptionIsOn) {
+    LoadScenes({"SCENE 1", "ASK 2", "END"});
+    Host(1);
+    Tick(200);
+    ASSERT_EQ(fightState, kFightStateAsk);
+    CDIB image;
+    ASSERT_EQ(image.Create(320, 240, 0, GamePalettePointer()), 1);
+    const std::int32_t was = GetOption(21);
+    struct Case {
+        int option;
+        bool shown;
+    } cases[] = {{1, true}, {0, false}};
+    for (const Case& c : cases) {
+        SetOption(21, c.option);  // "Show an icon when NPCs are waiting for an answer."
+        image.Fill(0);
+        DrawPaneOverlay(image, {0, 0, 320, 240}, false, fightState);
+        EXPECT_EQ(DrawnAtTheAnswerIcon(image) > 0, c.shown) << "option " << c.option;
+    }
+    SetOption(21, 1);
+    image.Fill(0);
+    DrawPaneOverlay(image, {0, 0, 320, 240}, true, fightState);
+    EXPECT_EQ(DrawnAtTheAnswerIcon(image), 0) << "the map pane never shows it";
+    for (int i = 0; i < 1200 && fightState == kFightStateAsk; ++i) Tick(kStepMs);
+    ASSERT_NE(fightState, kFightStateAsk) << "the unanswered ask runs out";
+    image.Fill(0);
+    DrawPaneOverlay(image, {0, 0, 320, 240}, false, fightState);
+    EXPECT_EQ(DrawnAtTheAnswerIcon(image), 0) << "nothing waits for an answer any more";
+    SetOption(21, was);
 }
 
 }  // namespace

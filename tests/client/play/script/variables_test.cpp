@@ -3,17 +3,24 @@
 
 #include <cctype>
 #include <string>
+#include <vector>
 
+#include "chat/daily_log.h"
 #include "hero/hero_file.h"
+#include "platform/clock.h"
 #include "platform/game_random.h"
 #include "platform/profile.h"
 #include "play/items/trophy_bag.h"
+#include "play/map/map_links.h"
+#include "play/map/map_records.h"
 #include "play/pets/pet_pen.h"
 #include "play/script/script_variables.h"
 #include "play/script/text_expansion.h"
 #include "play/script/text_helpers.h"
 #include "play/vessa_profile.h"
 #include "script_fixture.h"
+#include "session/peer_packet.h"
+#include "world/fixed_text.h"
 #include "world/game_tables.h"
 #include "world/world_config.h"
 
@@ -138,6 +145,99 @@ TEST_F(Pseudo, TrophyBagValuesReadAndWriteTheBag) {
     EXPECT_EQ(Var("num.Trophy4"), "1") << "shrinking keeps what fits";
     SetTrophyBagSize(0, 0);
     for (int id : {3, 4}) TrophyTable()[id] = {};
+}
+
+// A scene narrates each value the way an author shows it, and the guests are sent what it says.
+class Narrated : public ScriptTest {
+protected:
+    ~Narrated() override { SetDailyLogClock({}); }
+    struct Shown {
+        const char* name;
+        const char* value;
+    };
+    void ExpectNarrated(const std::vector<Shown>& cases, const std::string& when) {
+        std::vector<std::string> lines = {"SCENE 1"};
+        for (const Shown& c : cases) lines.push_back(std::string("N: [") + c.name + "=#<" + c.name + ">]");
+        lines.push_back("END");
+        LoadScenes(lines);
+        sent.clear();
+        RunScene(1);
+        for (const Shown& c : cases) {
+            const std::string wanted = std::string("[") + c.name + "=" + c.value + "]";
+            bool found = false;
+            for (const std::string& line : sent)
+                found = found || (line.size() > kPacketTypeIndex && line[kPacketTypeIndex] == 'C' &&
+                                  line.find(wanted) != std::string::npos);
+            EXPECT_TRUE(found) << when << ": " << wanted << " in " << testing::PrintToString(sent);
+        }
+    }
+};
+
+std::int64_t Noon(int year, int month, int day) {
+    platform::clock::LocalTime t;
+    t.year = year;
+    t.month = month;
+    t.day = day;
+    t.hour = 12;
+    return platform::clock::FromLocalTime(t);
+}
+
+TEST_F(Narrated, TodaysHolidayOnAKnownDateAndOnAnOrdinaryDay) {
+    struct Day {
+        int month, day;
+        std::vector<Shown> shown;
+    } days[] = {
+        {10,
+         31,
+         {{"num.holidayID", "22"},
+          {"str.holidayName", "Halloween"},
+          {"str.holidayGreeting", "Happy Halloween"}}},
+        {12,
+         25,
+         {{"num.holidayID", "5"},
+          {"str.holidayName", "Christmas"},
+          {"str.holidayGreeting", "Merry Christmas"}}},
+        {6,
+         10,
+         {{"num.holidayID", "0"},
+          {"str.holidayName", "Not a Holiday"},
+          {"str.holidayGreeting", "Get back to work"}}},
+    };
+    for (const Day& d : days) {
+        const std::int64_t now = Noon(2026, d.month, d.day);
+        SetDailyLogClock([now] { return now; });
+        ExpectNarrated(d.shown, std::to_string(d.month) + "/" + std::to_string(d.day));
+    }
+}
+
+TEST_F(Narrated, LinkStyleUniformAndHostValuesOfTheLoadedVessa) {
+    // The vessa as its hero file has it: a uniform, behaviour settings, spent points, hunt drums.
+    Hero saved = Me();
+    CopyFixedText(saved.guildName, "Reds");
+    saved.fleeScore = 2;
+    saved.word668 = 0;
+    saved.unspentPP = 5;
+    saved.handPP[1] = 10;
+    saved.elementPP[2] = 20;
+    saved.huntDrums = 20;  // five bits: hunting level 2
+    SetVessaLoaded(true);
+    ASSERT_EQ(SaveHeroFile(kWorld, saved), 1);
+    ASSERT_EQ(LoadHeroFile(kWorld, "Ysolde", &Me()), 1);
+    // The vessa steps onto a link of the map: the link that started the scene gives its style.
+    MapLink& link = TheMapLinks()[3];
+    link.inUse = 1;
+    link.kind = kLinkToNowhere;
+    link.campStyle = 6;
+    UseLink(3);
+    ExpectNarrated({{"num.closestLink", "3"},
+                    {"num.closestLinkStyle", "6"},
+                    {"str.uniform", "Reds"},
+                    {"num.hostBravery", "3"},
+                    {"num.hostAggressiveness", "1"},
+                    {"num.hostTotalPP", "35"},
+                    {"num.hostHuntSkill", "2"}},
+                   "after the link");
+    link = MapLink{};
 }
 
 using Expansion = ScriptTest;
