@@ -197,7 +197,7 @@ double Percentile(std::vector<std::int64_t>& values, int percent) {
 Result RunLoad(const std::vector<int>& fds, Framer frame, pid_t server) {
     const int n = int(fds.size());
     const int threads = std::min(kLoadThreads, n);
-    std::vector<ThreadTally> tallies(std::size_t(threads));
+    std::vector<ThreadTally> tallies(static_cast<std::size_t>(threads));
     const std::int64_t cpuBefore = ProcessCpuNs(server);
     const auto start = Clock::now() + std::chrono::milliseconds(10);
     std::vector<std::thread> load;
