@@ -207,7 +207,8 @@ Result RunLoad(const std::vector<int>& fds, Framer frame, pid_t server) {
     for (auto& th : load) th.join();
     const std::int64_t cpuAfter = ProcessCpuNs(server);
     std::vector<std::int64_t> latencies;
-    for (auto& tally : tallies) latencies.insert(latencies.end(), tally.latencies.begin(), tally.latencies.end());
+    for (auto& tally : tallies)
+        latencies.insert(latencies.end(), tally.latencies.begin(), tally.latencies.end());
     Result r;
     r.delivered = long(latencies.size());
     r.expected = long(n) * kLinesPerClient * (n - 1);
@@ -307,8 +308,7 @@ Result RunNgircd(int clients, const fs::path& dir) {
         std::string pending;
         WaitForText(fd, "never", pending, 50);
     }
-    Result r =
-        fds.size() == std::size_t(clients) ? RunLoad(fds, IrcFrame, ircd.Pid()) : Result{};
+    Result r = fds.size() == std::size_t(clients) ? RunLoad(fds, IrcFrame, ircd.Pid()) : Result{};
     for (int fd : fds) close(fd);
     return r;
 }
@@ -367,7 +367,7 @@ BENCHMARK(BM_RelayLoad)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-const bench_ratio::Closing kClosing("kep processor time per delivered line against ngircd, worst of 16/64/128",
-                                    "worst_ratio", "one");
+const bench_ratio::Closing kClosing(
+    "kep processor time per delivered line against ngircd, worst of 16/64/128", "worst_ratio", "one");
 
 }  // namespace

@@ -4,10 +4,10 @@
 #include <string_view>
 
 #include "dialogs/terminal.h"
-#include "platform/clock.h"
 #include "library_state.h"
 #include "lobby_line.h"
 #include "numbering.h"
+#include "platform/clock.h"
 #include "server_lines.h"
 #include "trace.h"
 
