@@ -257,7 +257,15 @@ Result RunKep(int clients, const fs::path& dir) {
          ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::vector<int> fds;
-    for (int c = 0; c < clients; ++c) fds.push_back(Connect(c, port));
+    // A loaded machine may be slow to start kep: a refused connection is tried again.
+    for (int c = 0; c < clients; ++c) {
+        int fd = -1;
+        for (int tries = 0; tries < 200 && fd < 0; ++tries) {
+            fd = Connect(c, port);
+            if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        fds.push_back(fd);
+    }
     // Every client has its slot once the server has logged them all.
     for (int i = 0; i < kStartWaitMs / 10; ++i) {
         std::string log = ReadFile((dir / "kep.txt").string());
