@@ -33,7 +33,7 @@ constexpr int kCookieKeys = 10000;
 constexpr int kScriptLines = 7;  // one pass of the loop below
 constexpr std::uint32_t kSerial = 0x00A1B2C3;
 constexpr int kRuns = 5;
-constexpr int kScriptPasses = 2000;
+constexpr int kScriptPasses = 200;
 constexpr int kPlainReads = 200000;
 
 const bench_ratio::Closing kClosing("script line / plain cookie read", "script", "plain");
