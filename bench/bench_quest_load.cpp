@@ -1,16 +1,19 @@
 // measures: vessas_lib
 // Loading a large generated quest file (about 5 MB, thousands of records of every kind) into the
-// game tables, against a plain read of the same file in the same run: one read into a buffer per
-// iteration, timed the same way. The last line is the load's time over the read's.
+// game tables, against a plain read of the same file in the same run: one read into a buffer and
+// the lines cut at their CRs per iteration, timed the same way. The last line is the load's time over the
+// read's.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "bench_ratio.h"
 #include "world/game_tables.h"
@@ -103,7 +106,8 @@ World& TheWorld() {
     return world;
 }
 
-// Open, size, one read into a buffer of that size, close: the least any loader has to do.
+// Open, size, one read into a buffer of that size, close, and the lines cut at their CRs: the
+// least any loader has to do.
 double PlainReadSeconds(const std::string& path) {
     auto start = std::chrono::steady_clock::now();
     std::FILE* f = std::fopen(path.c_str(), "rb");
@@ -113,6 +117,15 @@ double PlainReadSeconds(const std::string& path) {
     std::string bytes(std::size_t(size), '\0');
     const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
+    std::vector<const char*> lines;
+    for (char *p = bytes.data(), *end = p + got; p < end;) {
+        char* cr = static_cast<char*>(std::memchr(p, '\r', std::size_t(end - p)));
+        if (!cr) break;
+        *cr = '\0';
+        lines.push_back(p);
+        p = cr + 1;
+    }
+    benchmark::DoNotOptimize(lines.data());
     benchmark::DoNotOptimize(bytes.data());
     benchmark::DoNotOptimize(got);
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -150,6 +163,7 @@ void BM_PlainRead(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainRead)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-const bench_ratio::Closing kClosing("quest load against a plain read of the same file", "load", "read");
+const bench_ratio::Closing kClosing("quest load against a plain read and line split of the same file", "load",
+                                    "read");
 
 }  // namespace

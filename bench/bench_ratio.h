@@ -2,11 +2,13 @@
 // A bench's closing figure: one ratio printed as the program's last line (after the table), so
 // the same number can be compared from run to run. Benches record seconds per iteration by name.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace bench_ratio {
 
@@ -18,6 +20,18 @@ inline std::map<std::string, double>& Times() {
 // Keeps the last figure of a name (benchmark reruns a function while it finds its iteration count).
 inline void Record(const std::string& name, double secondsPerIteration) {
     Times()[name] = secondsPerIteration;
+}
+
+// Adds one run's figure to a name whose figure is the median of its runs so far, for benches that
+// alternate their cases over several runs.
+inline void RecordSample(const std::string& name, double value) {
+    static std::map<std::string, std::vector<double>> samples;
+    std::vector<double>& runs = samples[name];
+    runs.push_back(value);
+    std::vector<double> sorted = runs;
+    std::sort(sorted.begin(), sorted.end());
+    const std::size_t mid = sorted.size() / 2;
+    Record(name, sorted.size() % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2);
 }
 
 inline double Get(const std::string& name) {

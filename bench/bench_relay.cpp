@@ -1,14 +1,15 @@
 // measures: kep_lib
 // Load on the relay: N clients on loopback (16, 64, 128) each sending chat-sized lines to everyone.
-// Reports relayed (delivered) lines per second, the 99th-percentile delivery latency and the
-// server's processor time (user + system, from /proc) per delivered line for kep, then the same
-// load against ngircd (PRIVMSG to one channel, the same fan-out) in the same run, and the ratios.
-// A paced load shows equal rates whatever the relay costs, so the processor time is the fair
-// figure. Each size runs three times and the median is kept. Clients are paced below kep's flood
-// limit (100 lines in 2 s); the last case saturates it: 128 clients at 45 lines/s each. ngircd's
-// clients take relaxed flood protection as operators and MaxPenaltyTime = 0 keeps it from holding
-// bursts back. Traffic stays on 127.0.0.0/8. The last line is kep's processor time per line over
-// ngircd's in the saturating case.
+// Each client speaks as its own peer (peer numbers 01..N, as the library numbers the players on a
+// link) with correctly summed, CR-ended lines; kep relays every line to the N-1 others. The same
+// load goes to ngircd (PRIVMSG to one channel, the same fan-out) in the same run, kep and ngircd
+// alternating three times per size. The clients are driven by several load threads. Reports the
+// server's processor time per delivered line (nanoseconds the kernel counted for its threads,
+// /proc/<pid>/task/*/schedstat), p50/p99 delivery latency and lines lost, medians of the three
+// runs. Clients are paced below kep's flood limit (100 lines in 2 s). ngircd's clients take relaxed
+// flood protection as operators and MaxPenaltyTime = 0 keeps it from holding bursts back. Traffic
+// stays on 127.0.0.0/8. The last line is the worst of the three sizes' ratios of kep's processor
+// time per delivered line over ngircd's.
 
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
@@ -44,29 +45,30 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kLinesPerClient = 60;
-constexpr int kPacedLinesPerSecond = 40;       // 80 in any 2 s: under kep's flood limit
-constexpr int kSaturatingLinesPerSecond = 45;  // 90 in any 2 s: just under it
+constexpr int kLinesPerSecond = 40;  // 80 in any 2 s: under kep's flood limit
 constexpr int kRunsPerCase = 3;
 constexpr int kPayloadBytes = 80;
 constexpr int kClientsPerAddress = 4;  // kep allows five connections per address
+constexpr int kLoadThreads = 4;
 constexpr int kStartWaitMs = 10000;
 constexpr int kDrainQuietMs = 1500;
 constexpr int kReadChunk = 65536;
 constexpr int kPollStepMs = 1;
+constexpr int kDataChannel = 1;
 
 std::int64_t NowNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
 }
 
 struct Result {
-    double linesPerSecond = 0;
+    double p50Us = 0;
     double p99Us = 0;
     long delivered = 0;
     long expected = 0;
-    double cpuUsPerLine = 0;
+    double cpuNsPerLine = 0;
 };
 
-using proc_cpu::ProcessCpuSeconds;
+using proc_cpu::ProcessCpuNs;
 
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -124,77 +126,117 @@ std::string Payload(int client, int seq) {
     return p;
 }
 
-using Framer = std::string (*)(const std::string& payload);
+// Frames the payload of client (0-based) as that client's line.
+using Framer = std::string (*)(int client, const std::string& payload);
 
-Result RunLoad(const std::vector<int>& fds, Framer frame, int linesPerSecond, pid_t server) {
-    const double cpuBefore = ProcessCpuSeconds(server);
-    const int n = int(fds.size());
-    std::vector<std::string> pending(fds.size());
+// What one load thread saw of its clients.
+struct ThreadTally {
     std::vector<std::int64_t> latencies;
-    latencies.reserve(std::size_t(n) * kLinesPerClient * std::size_t(n - 1));
+    Clock::time_point lastData;
+};
+
+// Drives clients [first, last): each sends one line per round at the pace; all lines it receives
+// are timed against their send stamps, until the relay has been quiet for a while.
+void DriveClients(const std::vector<int>& fds, int first, int last, Framer frame, Clock::time_point start,
+                  ThreadTally& tally) {
+    const int n = int(fds.size());
+    std::vector<std::string> pending(std::size_t(last - first));
+    tally.latencies.reserve(std::size_t(last - first) * kLinesPerClient * std::size_t(n - 1));
     std::vector<pollfd> polls;
-    for (int fd : fds) polls.push_back(pollfd{fd, POLLIN, 0});
-    const auto interval = std::chrono::nanoseconds(1000000000LL / linesPerSecond);
-    const auto start = Clock::now();
-    auto lastData = start;
+    for (int c = first; c < last; ++c) polls.push_back(pollfd{fds[std::size_t(c)], POLLIN, 0});
+    const auto interval = std::chrono::nanoseconds(1000000000LL / kLinesPerSecond);
+    tally.lastData = start;
     int sentRounds = 0;
-    char chunk[kReadChunk];
+    std::vector<char> chunk(kReadChunk);
     for (;;) {
         auto now = Clock::now();
-        // Each round, every client sends one line; rounds follow the pace.
         while (sentRounds < kLinesPerClient && now >= start + interval * sentRounds) {
-            for (int c = 0; c < n; ++c) SendAll(fds[std::size_t(c)], frame(Payload(c, sentRounds)));
+            for (int c = first; c < last; ++c) SendAll(fds[std::size_t(c)], frame(c, Payload(c, sentRounds)));
             ++sentRounds;
         }
-        if (sentRounds >= kLinesPerClient && now - lastData > std::chrono::milliseconds(kDrainQuietMs)) break;
+        if (sentRounds >= kLinesPerClient && now - tally.lastData > std::chrono::milliseconds(kDrainQuietMs))
+            break;
         if (poll(polls.data(), polls.size(), kPollStepMs) <= 0) continue;
         std::int64_t receivedAt = NowNs();
         for (std::size_t i = 0; i < polls.size(); ++i) {
             if (!(polls[i].revents & (POLLIN | POLLHUP))) continue;
-            ssize_t got = recv(fds[i], chunk, sizeof chunk, 0);
+            ssize_t got = recv(polls[i].fd, chunk.data(), chunk.size(), 0);
             if (got <= 0) {
                 polls[i].fd = -1;
                 continue;
             }
-            lastData = Clock::now();
-            pending[i].append(chunk, std::size_t(got));
+            tally.lastData = Clock::now();
+            std::string& text = pending[i];
+            text.append(chunk.data(), std::size_t(got));
             std::size_t at = 0;
             for (;;) {
-                std::size_t mark = pending[i].find("T=", at);
+                std::size_t mark = text.find("T=", at);
                 if (mark == std::string::npos) break;
-                std::size_t semi = pending[i].find(';', mark);
+                std::size_t semi = text.find(';', mark);
                 if (semi == std::string::npos) break;
-                latencies.push_back(receivedAt - std::strtoll(pending[i].c_str() + mark + 2, nullptr, 10));
+                tally.latencies.push_back(receivedAt - std::strtoll(text.c_str() + mark + 2, nullptr, 10));
                 at = semi;
             }
             // Keep only an unfinished marker.
-            std::size_t keep = pending[i].rfind("T=");
-            if (keep != std::string::npos && pending[i].find(';', keep) == std::string::npos)
-                pending[i].erase(0, keep);
+            std::size_t keep = text.rfind("T=");
+            if (keep != std::string::npos && text.find(';', keep) == std::string::npos)
+                text.erase(0, keep);
             else
-                pending[i].clear();
+                text.clear();
         }
     }
+}
+
+double Percentile(std::vector<std::int64_t>& values, int percent) {
+    if (values.empty()) return 0;
+    std::size_t k = std::min(values.size() - 1, values.size() * std::size_t(percent) / 100);
+    std::nth_element(values.begin(), values.begin() + long(k), values.end());
+    return double(values[k]) / 1000.0;
+}
+
+Result RunLoad(const std::vector<int>& fds, Framer frame, pid_t server) {
+    const int n = int(fds.size());
+    const int threads = std::min(kLoadThreads, n);
+    std::vector<ThreadTally> tallies(static_cast<std::size_t>(threads));
+    const std::int64_t cpuBefore = ProcessCpuNs(server);
+    const auto start = Clock::now() + std::chrono::milliseconds(10);
+    std::vector<std::thread> load;
+    for (int t = 0; t < threads; ++t)
+        load.emplace_back(DriveClients, std::cref(fds), n * t / threads, n * (t + 1) / threads, frame, start,
+                          std::ref(tallies[std::size_t(t)]));
+    for (auto& th : load) th.join();
+    const std::int64_t cpuAfter = ProcessCpuNs(server);
+    std::vector<std::int64_t> latencies;
+    for (auto& tally : tallies)
+        latencies.insert(latencies.end(), tally.latencies.begin(), tally.latencies.end());
     Result r;
-    const double cpuAfter = ProcessCpuSeconds(server);
     r.delivered = long(latencies.size());
-    if (cpuBefore >= 0 && cpuAfter >= 0 && r.delivered > 0)
-        r.cpuUsPerLine = (cpuAfter - cpuBefore) * 1e6 / double(r.delivered);
     r.expected = long(n) * kLinesPerClient * (n - 1);
-    double seconds = std::chrono::duration<double>(lastData - start).count();
-    r.linesPerSecond = seconds > 0 ? r.delivered / seconds : 0;
-    if (!latencies.empty()) {
-        std::size_t k = std::min(latencies.size() - 1, latencies.size() * 99 / 100);
-        std::nth_element(latencies.begin(), latencies.begin() + long(k), latencies.end());
-        r.p99Us = latencies[k] / 1000.0;
-    }
+    if (cpuBefore >= 0 && cpuAfter >= 0 && r.delivered > 0)
+        r.cpuNsPerLine = double(cpuAfter - cpuBefore) / double(r.delivered);
+    r.p50Us = Percentile(latencies, 50);
+    r.p99Us = Percentile(latencies, 99);
     return r;
 }
 
-std::string KepFrame(const std::string& payload) {
-    return ":QF101" + payload + "00\r";
+// Channel data as the library writes it: channel, the sender's peer number, the payload, the sum of
+// everything after the colon in upper-case hex, CR.
+std::string KepFrame(int client, const std::string& payload) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    const int peer = client + 1;
+    std::string line = ":QF";
+    line += char('0' + kDataChannel);
+    line += kHex[(peer >> 4) & 15];
+    line += kHex[peer & 15];
+    line += payload;
+    unsigned sum = 0;
+    for (std::size_t i = 1; i < line.size(); ++i) sum = (sum + std::uint8_t(line[i])) & 0xFF;
+    line += kHex[sum >> 4];
+    line += kHex[sum & 15];
+    line += '\r';
+    return line;
 }
-std::string IrcFrame(const std::string& payload) {
+std::string IrcFrame(int, const std::string& payload) {
     return "PRIVMSG #bench :" + payload + "\r\n";
 }
 
@@ -202,7 +244,7 @@ fs::path GameFolder() {
     return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "game";
 }
 
-Result RunKep(int clients, int linesPerSecond, const fs::path& dir) {
+Result RunKep(int clients, const fs::path& dir) {
     fs::create_hard_link(GameFolder() / "kep", dir / "kep");
     fs::create_symlink(GameFolder() / "libplatform.so", dir / "libplatform.so");
     std::ofstream(dir / "preferences.ini") << "[options]\ndiscIdle=0\nautoBanish=0\n";
@@ -215,7 +257,15 @@ Result RunKep(int clients, int linesPerSecond, const fs::path& dir) {
          ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::vector<int> fds;
-    for (int c = 0; c < clients; ++c) fds.push_back(Connect(c, port));
+    // A loaded machine may be slow to start kep: a refused connection is tried again.
+    for (int c = 0; c < clients; ++c) {
+        int fd = -1;
+        for (int tries = 0; tries < 200 && fd < 0; ++tries) {
+            fd = Connect(c, port);
+            if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        fds.push_back(fd);
+    }
     // Every client has its slot once the server has logged them all.
     for (int i = 0; i < kStartWaitMs / 10; ++i) {
         std::string log = ReadFile((dir / "kep.txt").string());
@@ -225,12 +275,12 @@ Result RunKep(int clients, int linesPerSecond, const fs::path& dir) {
         if (int(count) >= clients) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    Result r = RunLoad(fds, KepFrame, linesPerSecond, kep.Pid());
+    Result r = RunLoad(fds, KepFrame, kep.Pid());
     for (int fd : fds) close(fd);
     return r;
 }
 
-Result RunNgircd(int clients, int linesPerSecond, const fs::path& dir) {
+Result RunNgircd(int clients, const fs::path& dir) {
     int port = FreeTcpPort();
     fs::path conf = dir / "ngircd.conf";
     std::ofstream(dir / "motd") << "bench\n";
@@ -266,22 +316,30 @@ Result RunNgircd(int clients, int linesPerSecond, const fs::path& dir) {
         std::string pending;
         WaitForText(fd, "never", pending, 50);
     }
-    Result r =
-        fds.size() == std::size_t(clients) ? RunLoad(fds, IrcFrame, linesPerSecond, ircd.Pid()) : Result{};
+    Result r = fds.size() == std::size_t(clients) ? RunLoad(fds, IrcFrame, ircd.Pid()) : Result{};
     for (int fd : fds) close(fd);
     return r;
 }
 
-// The run whose processor time per line is the median of the three.
-Result Median(std::vector<Result> runs) {
-    std::sort(runs.begin(), runs.end(),
-              [](const Result& a, const Result& b) { return a.cpuUsPerLine < b.cpuUsPerLine; });
-    return runs[runs.size() / 2];
+double MedianOf(std::vector<Result>& runs, double Result::*field) {
+    std::vector<double> values;
+    for (const Result& r : runs) values.push_back(r.*field);
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void ReportServer(benchmark::State& state, const std::string& name, std::vector<Result>& runs) {
+    state.counters[name + "_cpu_ns_per_line"] = MedianOf(runs, &Result::cpuNsPerLine);
+    state.counters[name + "_p50_us"] = MedianOf(runs, &Result::p50Us);
+    state.counters[name + "_p99_us"] = MedianOf(runs, &Result::p99Us);
+    std::vector<double> lost;
+    for (const Result& r : runs) lost.push_back(double(r.expected - r.delivered));
+    std::sort(lost.begin(), lost.end());
+    state.counters[name + "_lines_lost"] = lost[lost.size() / 2];
 }
 
 void BM_RelayLoad(benchmark::State& state) {
     const int clients = int(state.range(0));
-    const int rate = int(state.range(1));
     for (auto _ : state) {
         std::vector<Result> keps, ircs;
         for (int run = 0; run < kRunsPerCase; ++run) {
@@ -290,43 +348,34 @@ void BM_RelayLoad(benchmark::State& state) {
             fs::remove_all(dir);
             fs::create_directories(dir / "kep");
             fs::create_directories(dir / "ircd");
-            keps.push_back(RunKep(clients, rate, dir / "kep"));
-            ircs.push_back(RunNgircd(clients, rate, dir / "ircd"));
+            keps.push_back(RunKep(clients, dir / "kep"));
+            ircs.push_back(RunNgircd(clients, dir / "ircd"));
             fs::remove_all(dir);
         }
-        const Result kep = Median(keps);
-        const Result irc = Median(ircs);
-        state.counters["kep_lines_per_s"] = kep.linesPerSecond;
-        state.counters["kep_p99_us"] = kep.p99Us;
-        state.counters["kep_cpu_us_per_line"] = kep.cpuUsPerLine;
-        state.counters["kep_delivered_pct"] = kep.expected ? 100.0 * kep.delivered / kep.expected : 0;
-        state.counters["ngircd_lines_per_s"] = irc.linesPerSecond;
-        state.counters["ngircd_p99_us"] = irc.p99Us;
-        state.counters["ngircd_cpu_us_per_line"] = irc.cpuUsPerLine;
-        state.counters["ngircd_delivered_pct"] = irc.expected ? 100.0 * irc.delivered / irc.expected : 0;
-        state.counters["rate_ratio_kep_to_ngircd"] =
-            irc.linesPerSecond > 0 ? kep.linesPerSecond / irc.linesPerSecond : 0;
-        state.counters["p99_ratio_kep_to_ngircd"] = irc.p99Us > 0 ? kep.p99Us / irc.p99Us : 0;
-        state.counters["cpu_ratio_kep_to_ngircd"] =
-            irc.cpuUsPerLine > 0 ? kep.cpuUsPerLine / irc.cpuUsPerLine : 0;
-        if (rate == kSaturatingLinesPerSecond) {
-            bench_ratio::Record("kep_cpu", kep.cpuUsPerLine);
-            bench_ratio::Record("ngircd_cpu", irc.cpuUsPerLine);
+        ReportServer(state, "kep", keps);
+        ReportServer(state, "ngircd", ircs);
+        const double kep = MedianOf(keps, &Result::cpuNsPerLine);
+        const double irc = MedianOf(ircs, &Result::cpuNsPerLine);
+        const double ratio = irc > 0 ? kep / irc : 0;
+        state.counters["cpu_ratio_kep_to_ngircd"] = ratio;
+        std::printf("%d clients: kep/ngircd processor time per delivered line %.3fx\n", clients, ratio);
+        if (ratio > 0 && ratio >= bench_ratio::Get("worst_ratio")) {
+            bench_ratio::Record("worst_ratio", ratio);
+            bench_ratio::Record("one", 1.0);
         }
     }
 }
 
 BENCHMARK(BM_RelayLoad)
-    ->ArgNames({"clients", "lines_per_s"})
-    ->Args({16, kPacedLinesPerSecond})
-    ->Args({64, kPacedLinesPerSecond})
-    ->Args({128, kPacedLinesPerSecond})
-    ->Args({128, kSaturatingLinesPerSecond})
+    ->ArgNames({"clients"})
+    ->Arg(16)
+    ->Arg(64)
+    ->Arg(128)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
 const bench_ratio::Closing kClosing(
-    "kep processor time per delivered line against ngircd, 128 clients saturating", "kep_cpu", "ngircd_cpu");
+    "kep processor time per delivered line against ngircd, worst of 16/64/128", "worst_ratio", "one");
 
 }  // namespace

@@ -1,8 +1,10 @@
 // measures: vessas_lib
 // Lines per second of a cookie-heavy scene script (reads, arithmetic and writes of cookies) on a
-// "<vessa>.ini" of 10,000 keys, against plain profile reads of those keys in the same run.
+// "<vessa>.ini" of 10,000 keys, against plain profile reads of those keys in the same run. The two
+// alternate over five runs of fixed length; the closing ratio is of their medians.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -30,8 +32,15 @@ namespace {
 constexpr int kCookieKeys = 10000;
 constexpr int kScriptLines = 7;  // one pass of the loop below
 constexpr std::uint32_t kSerial = 0x00A1B2C3;
+constexpr int kRuns = 5;
+constexpr int kScriptPasses = 200;
+constexpr int kPlainReads = 200000;
 
 const bench_ratio::Closing kClosing("script line / plain cookie read", "script", "plain");
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
 
 struct Setup {
     std::unique_ptr<CMainFrame> frame;
@@ -74,30 +83,35 @@ Setup& TheSetup() {
 
 void BM_CookieScriptLines(benchmark::State& state) {
     TheSetup();
-    bench_ratio::LoopTimer timer("script");
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         for (int i = 0; i < kScriptLines; ++i) {
             int fight = kFightStateScript, more = 0;
             benchmark::DoNotOptimize(ExecuteSceneLine(fight, more));
         }
     }
-    timer.Stop(state.iterations() * kScriptLines);
+    bench_ratio::RecordSample("script", SecondsSince(start) / double(state.iterations() * kScriptLines));
     state.SetItemsProcessed(state.iterations() * kScriptLines);
 }
-BENCHMARK(BM_CookieScriptLines);
 
 void BM_PlainCookieReads(benchmark::State& state) {
     const Setup& s = TheSetup();
-    bench_ratio::LoopTimer timer("plain");
+    const auto start = std::chrono::steady_clock::now();
     int i = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(
             platform::profile::GetString("cookies", "key" + std::to_string(i), "", s.profile));
         i = (i + 1) % kCookieKeys;
     }
-    timer.Stop(state.iterations());
+    bench_ratio::RecordSample("plain", SecondsSince(start) / double(state.iterations()));
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_PlainCookieReads);
+const bool kRegistered = [] {
+    for (int run = 0; run < kRuns; ++run) {
+        benchmark::RegisterBenchmark("BM_CookieScriptLines", BM_CookieScriptLines)->Iterations(kScriptPasses);
+        benchmark::RegisterBenchmark("BM_PlainCookieReads", BM_PlainCookieReads)->Iterations(kPlainReads);
+    }
+    return true;
+}();
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -19,6 +20,7 @@
 #include <string>
 #include <thread>
 
+#include "../tests/support/terminal_play.h"
 #include "bench_ratio.h"
 #include "core/game_messages.h"
 #include "core/main_frame.h"
@@ -50,6 +52,8 @@ constexpr char kSkinName[] = "benchskin";
 constexpr char kSkinFile[] = "skins\\benchskin.bmp";
 constexpr std::uint32_t kLoopback = 0x0100007F;
 constexpr int kPumpMs = 5;
+// Only catches a hang: a transfer that stalls ends the bench with a message, not a wait forever.
+constexpr auto kGiveUpAfter = std::chrono::seconds(60);
 
 // Stands in for the game server only as far as the transfer needs it: each client learns that both
 // players are at 127.0.0.1 (an unmasked list), so their datagrams count.
@@ -98,10 +102,18 @@ struct Client {
         auto callback = [](std::int32_t, std::int32_t, std::int32_t, char*, std::int32_t) -> std::int32_t {
             return 0;
         };
+        // A direct link shows its terminal first: the player presses Play Game.
+        test_support::ModalScript play;
+        test_support::PlayGameInTheTerminal(play);
         if (QFNOpenNetwork(1, ("/connect 127.0.0.1:" + std::to_string(listPort)).c_str(), callback) != 1)
             std::abort();
         const std::uint32_t other = serial == kAsker ? kOwner : kAsker;
+        const auto start = std::chrono::steady_clock::now();
         for (auto& loop = platform::EventLoop::Instance(); QFNGetBinding(std::int32_t(other)) == 0;) {
+            if (std::chrono::steady_clock::now() - start > kGiveUpAfter) {
+                std::fprintf(stderr, "no address list from the stand-in server\n");
+                std::abort();
+            }
             loop.Wait(kPumpMs);
             platform::Message m;
             while (loop.Peek(m, true)) platform::DispatchSocketMessage(m);
@@ -186,7 +198,13 @@ struct Rig {
         RequestSkin(kOwner, kSkinName);  // the asker's own record of what it asked for
         const std::int32_t port = FileSocketPort();
         if (::write(toOwner, &port, sizeof port) != sizeof port) std::abort();
-        while (!stdfs::exists(copy)) asker->Pump();
+        while (!stdfs::exists(copy)) {
+            if (std::chrono::steady_clock::now() - start > kGiveUpAfter) {
+                std::fprintf(stderr, "skin transfer did not complete\n");
+                std::abort();
+            }
+            asker->Pump();
+        }
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (stdfs::file_size(copy) != kSkinBytes) std::abort();

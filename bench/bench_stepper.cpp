@@ -1,6 +1,6 @@
 // measures: qfnet
-// QFNStepper assembling 100,000 channel lines from a byte stream (lines per second), against a plain
-// scan of the same bytes for CR in the same run.
+// QFNStepper assembling 100,000 channel lines from a byte stream and the game reading them from
+// their channels, against a minimal correct reader of the same bytes in the same run.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -90,22 +90,57 @@ void BM_StepperLines(benchmark::State& state) {
 }
 BENCHMARK(BM_StepperLines)->Unit(benchmark::kMillisecond);
 
-void BM_ScanForCR(benchmark::State& state) {
+// The least a correct reader does: 4 KB reads, memchr for the line end, the byte sum checked, the
+// payload copied out.
+void BM_MinimalReader(benchmark::State& state) {
     const std::string& bytes = StreamBytes();
     std::int64_t lines = 0;
-    bench_ratio::LoopTimer timer("scan");
+    char line[4096];
+    char chunk[4096];
+    std::string carry;
+    bench_ratio::LoopTimer timer("reader");
     for (auto _ : state) {
-        std::int64_t found = std::count(bytes.begin(), bytes.end(), '\r');
-        benchmark::DoNotOptimize(found);
-        lines += found;
+        std::int64_t good = 0;
+        for (std::size_t at = 0; at < bytes.size();) {
+            const std::size_t n = std::min(sizeof chunk, bytes.size() - at);
+            std::memcpy(chunk, bytes.data() + at, n);
+            at += n;
+            const char* p = chunk;
+            const char* end = chunk + n;
+            while (p < end) {
+                const char* cr = static_cast<const char*>(std::memchr(p, '\r', std::size_t(end - p)));
+                if (!cr) {
+                    carry.append(p, end);
+                    break;
+                }
+                std::string_view whole(p, std::size_t(cr - p));
+                if (!carry.empty()) {
+                    carry.append(p, cr);
+                    whole = carry;
+                }
+                p = cr + 1;
+                if (whole.size() < 4) {
+                    carry.clear();
+                    continue;
+                }
+                unsigned sum = 0;
+                for (std::size_t i = 1; i + 2 < whole.size(); ++i) sum += std::uint8_t(whole[i]);
+                benchmark::DoNotOptimize(sum);
+                std::memcpy(line, whole.data() + 4, std::min(whole.size() - 6, sizeof line));
+                benchmark::DoNotOptimize(line);
+                ++good;
+                carry.clear();
+            }
+        }
+        lines += good;
     }
     timer.Stop(std::int64_t(state.iterations()));
     state.counters["lines/s"] = benchmark::Counter(double(lines), benchmark::Counter::kIsRate);
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes.size()));
 }
-BENCHMARK(BM_ScanForCR)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MinimalReader)->Unit(benchmark::kMillisecond);
 
-// Speed against the scan: its time over ours.
-const bench_ratio::Closing kClosing("stepper lines/s against a CR scan", "scan", "stepper");
+// Time against the minimal reader's, as a ratio of times.
+const bench_ratio::Closing kClosing("stepper time against a minimal correct reader", "stepper", "reader");
 
 }  // namespace

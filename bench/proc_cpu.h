@@ -5,7 +5,9 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -29,6 +31,21 @@ inline double ProcessCpuSeconds(pid_t pid) {
         if (i == 15) stime = std::atof(field.c_str());
     }
     return (utime + stime) / double(sysconf(_SC_CLK_TCK));
+}
+
+// Nanoseconds the process's threads have run (the first field of each thread's schedstat), or a
+// negative number when it cannot be read. Finer than the clock ticks of /proc/<pid>/stat.
+inline std::int64_t ProcessCpuNs(pid_t pid) {
+    std::error_code error;
+    std::filesystem::directory_iterator tasks("/proc/" + std::to_string(pid) + "/task", error);
+    if (error) return -1;
+    std::int64_t total = 0;
+    for (const auto& task : tasks) {
+        std::ifstream in(task.path() / "schedstat");
+        long long ns = 0;
+        if (in >> ns) total += ns;
+    }
+    return total;
 }
 
 }  // namespace proc_cpu

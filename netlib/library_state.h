@@ -75,6 +75,9 @@ struct LibraryState {
     std::string heldLobbyBytes;
     bool browserConnected = false;
     NetCounters counters{};
+    // The clock as the latest step read it: lines read between steps are heard at their step's
+    // time, so reading a channel costs no clock read per line. 0 before the first step.
+    std::uint32_t stepTick = 0;
 
     std::int32_t veritas = 0;
     std::int32_t veritas2 = 0;

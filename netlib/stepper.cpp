@@ -7,6 +7,7 @@
 #include "library_state.h"
 #include "lobby_line.h"
 #include "numbering.h"
+#include "platform/clock.h"
 #include "server_lines.h"
 #include "trace.h"
 
@@ -67,6 +68,7 @@ void HandleLine(std::string_view line, std::int32_t unexamined) {
 extern "C" std::int32_t QFNStepper() {
     auto& lib = Lib();
     if (!qfnet::IsLinkType(lib.networkType)) return 0;
+    lib.stepTick = platform::clock::TickCount();
     // The open terminal window reads the link itself.
     if (qfnet::IsTerminalOpen()) return 0;
     std::int32_t lines = 0;

@@ -10,15 +10,14 @@ PacketPool::PacketPool()
 
 std::uint8_t* PacketPool::AllocPacketBlock(int size) {
     if (size < 0 || size >= kPoolBlockSize) return nullptr;
-    int start = nextStart_;
-    nextStart_ = (start + 1) % kPoolBlockCount;
-    for (int i = 0; i < kPoolBlockCount; ++i) {
-        int n = (start + i) % kPoolBlockCount;
+    for (int n = lowestFree_; n < kPoolBlockCount; ++n) {
         if (!inUse_[n]) {
             inUse_[n] = true;
+            lowestFree_ = n + 1;
             return area_.get() + std::size_t(n) * kPoolBlockSize;
         }
     }
+    lowestFree_ = kPoolBlockCount;
     return nullptr;
 }
 
@@ -29,7 +28,9 @@ void PacketPool::FreePacketBlock(const void* block) {
     if (p < base || p >= end) return;
     std::size_t offset = std::size_t(p - base);
     if (offset % kPoolBlockSize != 0) return;
-    inUse_[offset / kPoolBlockSize] = false;
+    const int n = int(offset / kPoolBlockSize);
+    inUse_[n] = false;
+    if (n < lowestFree_) lowestFree_ = n;
 }
 
 int PacketPool::InUseCount() const {

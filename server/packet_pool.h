@@ -13,7 +13,8 @@ class PacketPool {
 public:
     PacketPool();
     // A block of at least size bytes, or null when the size is kPoolBlockSize or more or every
-    // block is taken. The search starts one block further at each call.
+    // block is taken. The lowest free block is given, so the pages of the area are touched only as
+    // far as lines have ever waited at once, not all of them in turn.
     std::uint8_t* AllocPacketBlock(int size);
     // Blocks that did not come from this pool are ignored.
     void FreePacketBlock(const void* block);
@@ -22,7 +23,7 @@ public:
 private:
     std::unique_ptr<std::uint8_t[]> area_;
     std::unique_ptr<bool[]> inUse_;
-    int nextStart_ = 0;
+    int lowestFree_ = 0;  // no block below it is free
 };
 
 }  // namespace kep

@@ -1,6 +1,10 @@
 // Colour resolution and the span, pixel and mask painters.
 #include "gdi/raster.h"
 
+#include <algorithm>
+#include <array>
+#include <cstring>
+
 namespace platform {
 
 namespace {
@@ -8,13 +12,42 @@ namespace {
 constexpr int kHatchSide = 8;
 constexpr std::uint32_t kPaletteTagMask = 0xFF000000;
 
+// Drawing many shapes in a few colours on one palette asks the same questions again and again:
+// the answers are kept with the palette they were found in, and comparing palettes is far cheaper
+// than searching one.
+std::uint8_t CachedNearestIndex(const Palette& palette, Colour rgb) {
+    constexpr std::size_t kKept = 4;
+    struct Answers {
+        Palette palette{};
+        bool paletteValid = false;
+        std::array<Colour, kKept> rgb{};
+        std::array<std::uint8_t, kKept> index{};
+        std::size_t count = 0;
+        std::size_t next = 0;
+    };
+    thread_local Answers kept;
+    if (!kept.paletteValid || std::memcmp(&kept.palette, &palette, sizeof palette) != 0) {
+        kept.palette = palette;
+        kept.paletteValid = true;
+        kept.count = kept.next = 0;
+    }
+    for (std::size_t i = 0; i < kept.count; ++i)
+        if (kept.rgb[i] == rgb) return kept.index[i];
+    const std::uint8_t index = NearestPaletteIndex(palette, 256, rgb);
+    kept.rgb[kept.next] = rgb;
+    kept.index[kept.next] = index;
+    kept.next = (kept.next + 1) % kKept;
+    kept.count = std::min(kept.count + 1, kKept);
+    return index;
+}
+
 }  // namespace
 
 std::uint32_t ResolveColour(const Surface& target, const LogicalPalette& selected, Colour colour) {
     std::uint32_t tag = colour & kPaletteTagMask;
     if (target.IsIndexed()) {
         if (tag == kPaletteIndexTag) return colour & 0xFF;
-        return NearestPaletteIndex(target.Colours(), 256, colour & 0x00FFFFFF);
+        return CachedNearestIndex(target.Colours(), colour & 0x00FFFFFF);
     }
     if (tag == kPaletteIndexTag) {
         int index = int(colour & 0xFFFF);

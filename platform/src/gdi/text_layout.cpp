@@ -115,19 +115,24 @@ std::vector<TextLine> LayoutText(std::string_view text, unsigned flags, int maxW
 }
 
 void FitWithEllipsis(TextLine& line, int maxWidth, const MeasureText& measure) {
-    if (line.width <= maxWidth) return;
-    std::string base = line.text;
-    while (!base.empty()) {
-        base.pop_back();
-        std::string candidate = base + std::string(kEllipsis);
-        int w = measure(candidate);
-        if (w <= maxWidth || base.empty()) {
-            line.text = std::move(candidate);
-            line.width = w;
-            if (line.underlined >= int(base.size())) line.underlined = -1;
-            return;
-        }
+    if (line.width <= maxWidth || line.text.empty()) return;
+    // The longest start of the text that fits with the ellipsis, none at all when even one byte
+    // is too wide. A longer start is never narrower, so halving the range finds it in a few
+    // measures where trying each length in turn measured a long cell's text dozens of times.
+    const std::string& text = line.text;
+    auto width = [&](std::size_t keep) { return measure(text.substr(0, keep) + std::string(kEllipsis)); };
+    std::size_t fits = 0, tooWide = text.size();
+    while (tooWide - fits > 1) {
+        const std::size_t mid = fits + (tooWide - fits) / 2;
+        if (width(mid) <= maxWidth)
+            fits = mid;
+        else
+            tooWide = mid;
     }
+    const int w = width(fits);
+    line.text = text.substr(0, fits) + std::string(kEllipsis);
+    line.width = w;
+    if (line.underlined >= int(fits)) line.underlined = -1;
 }
 
 }  // namespace platform

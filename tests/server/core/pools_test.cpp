@@ -26,12 +26,18 @@ TEST(PacketPool, RefusesBlocksOfTheFullSizeAndRunsDry) {
     EXPECT_EQ(pool.AllocPacketBlock(16), nullptr);
 }
 
-TEST(PacketPool, SearchStartsOneFurtherEachTime) {
+// Lines that come and go one at a time keep using the same block, so the pool's pages are only
+// touched as deep as lines have waited at once.
+TEST(PacketPool, GivesTheLowestFreeBlock) {
     PacketPool pool;
     std::uint8_t* a = pool.AllocPacketBlock(10);
     pool.FreePacketBlock(a);
+    EXPECT_EQ(pool.AllocPacketBlock(10), a);
     std::uint8_t* b = pool.AllocPacketBlock(10);
     EXPECT_EQ(b, a + kPoolBlockSize);
+    pool.FreePacketBlock(a);
+    EXPECT_EQ(pool.AllocPacketBlock(10), a);
+    EXPECT_EQ(pool.AllocPacketBlock(10), b + kPoolBlockSize);
 }
 
 TEST(PlayerInfoCache, OverwritesByAddressAndReplacesInTurn) {
