@@ -105,6 +105,7 @@ void KepServer::StartSettingsFetch() {
             Format("No settings file to fetch ([Settings] %s is not set); the master server address "
                    "stays as it was.",
                    kSettingsUrlKey));
+        checkInStamp_ = 0;  // nothing to wait for
         return;
     }
     titleExtra_ = "Fetching master server address from web site (Check For Web Proxy)...";
