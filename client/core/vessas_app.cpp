@@ -89,6 +89,9 @@ bool CVessasApp::InitInstance() {
     TraceLog(kTraceBanner, kBannerGreeting);
     TraceLog(kTraceBanner, dashes.c_str());
 
+    // Stopped from outside (scripts/play, Ctrl+C), the program ends as if its window were closed.
+    // Taken before the window exists: a stop that comes while it is being made must still end it.
+    platform::InstallQuitSignals();
     // Processing the command line makes the document, the frame and its view, and shows the frame.
     if (!document_->OnNewDocument()) return false;
     frame_ = std::make_unique<CMainFrame>();
@@ -122,8 +125,6 @@ bool CVessasApp::InitInstance() {
     }
 
     LoadSharedCursors();
-    // Stopped from outside (scripts/play, Ctrl+C), the program ends as if its window were closed.
-    platform::InstallQuitSignals();
     return true;
 }
 

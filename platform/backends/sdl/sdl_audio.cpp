@@ -32,6 +32,7 @@ void Callback(void* userdata, Uint8* stream, int len) {
 
 std::unique_ptr<OutputDevice> OpenSdlOutput(RenderCallback render, std::string& error) {
     QuietSoundSystemErrors();
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // the platform owns the quit signals
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = SDL_GetError();
         return nullptr;

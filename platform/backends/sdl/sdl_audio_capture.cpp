@@ -57,6 +57,7 @@ private:
 std::unique_ptr<CaptureDevice> OpenSdlCapture(const PcmFormat& format, CaptureCallback callback,
                                               std::string& error) {
     QuietSoundSystemErrors();
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // the platform owns the quit signals
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = SDL_GetError();
         return nullptr;

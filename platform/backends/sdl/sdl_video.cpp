@@ -59,6 +59,9 @@ public:
     bool Open(Size desktop) override {
         // The click that brings the window forward also acts, as other programs' windows do.
         SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+        // SIGTERM and SIGINT are the platform's quit signals: left to SDL they would arrive as a
+        // window close, which asks the player whether to leave and never ends an unattended program.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             std::fprintf(stderr, "platform: SDL video: %s\n", SDL_GetError());
             return false;
