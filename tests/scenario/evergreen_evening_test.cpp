@@ -101,8 +101,8 @@ std::string LeaveAndComeBack(const Client& c, bool host, const std::string& play
            At(kPaintMs, "click 116 491") + WaitForCue(c, "list") + At(kMenuSettleMs, "click 280 198") +
            WaitForCue(c, "story") + At(kMenuSettleMs, "click 400 300") + WaitForCue(c, "picker") +
            At(kMenuSettleMs, std::string("click ") + kPickerFirstRow) +
-           At(kMenuSettleMs + 1500, std::string("click ") + kIncarnateButton) +
-           WaitForWindow("Place Yourself On Gaiea!") + At(kPaintMs, "click 434 347");
+           // The question on Gaiea was answered at the first incarnation and is not asked again.
+           At(kMenuSettleMs + 1500, std::string("click ") + kIncarnateButton);
 }
 
 // Gives the cues of LeaveAndComeBack as the client reaches each screen; false when one never came.
