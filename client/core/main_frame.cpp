@@ -186,9 +186,9 @@ std::intptr_t CMainFrame::OnWorldEditorStart(std::uintptr_t, std::intptr_t) {
 }
 
 void CMainFrame::CloseToolWindows(bool all) {
-    for (platform::Window* window :
-         std::initializer_list<platform::Window*>{&elementTraining_, &handTraining_, &haloPoints_})
-        window->ShowWindow(platform::SW_HIDE);
+    HideElementTraining();
+    HideHandTraining();
+    CloseHaloPointsDlg();
     if (!all) return;
     for (platform::Window* window :
          std::initializer_list<platform::Window*>{&diary_, &playerInfo_, &lagMeter_, &guildWars_})
