@@ -174,12 +174,12 @@ inline std::string IncarnateScript(const std::string& name, int storyMs = kMenuS
            WaitForWindow("Select a name for your new vessa") + At(kPaintMs, "click 290 186") +
            At(kPaintMs + 200, "text \"" + name + "\"") + steps.afterName +
            At(kPaintMs + 500, "click 503 401") + WaitForWindow("Review Your PK Choice") + steps.beforeDraws +
-           At(kPaintMs, "click 467 413") +                                    // "Yes"
+           At(kPaintMs, "click \"Yes\"") +
            WaitForWindow("Ability Points") + At(kPaintMs, "click 395 410") +  // OK
            WaitForWindow("Ability Points Not Used") + steps.beforeDraws +
            At(kPaintMs, "click 467 360") +  // "Yes", at random
            WaitForWindow("Pick New Skin") + steps.withSkinDialog +
-           At(kPaintMs, "click 606 418") +  // "Use This Skin"
+           At(kPaintMs, "click \"Use This Skin\"") +
            WaitInFile(SavedHeroFile(name), name) + At(kMenuSettleMs, "click 765 540") +
            answers +                                                                   // "Incarnate"
            WaitForWindow("Place Yourself On Gaiea!") + At(kPaintMs, "click 434 347");  // "No"

@@ -107,7 +107,11 @@ std::optional<ParseError> ParseScript(std::string_view text, std::vector<ScriptE
         if (NextWord(rest) != "at") return fail("expected \"at <ms>\"");
         if (!Number(NextWord(rest), e.atMs) || e.atMs > kMaxAtMs) return fail("bad time");
         std::string verb = Lower(NextWord(rest));
-        if (verb == "click" || verb == "rclick" || verb == "move") {
+        if (verb == "click" && Trimmed(rest).substr(0, 1) == "\"") {
+            e.kind = ScriptEvent::Kind::kClickWindow;
+            if (!Quoted(rest, e.text) || e.text.empty()) return fail("click needs \"<text>\"");
+            rest = {};
+        } else if (verb == "click" || verb == "rclick" || verb == "move") {
             e.kind = verb == "click"    ? ScriptEvent::Kind::kClick
                      : verb == "rclick" ? ScriptEvent::Kind::kRightClick
                                         : ScriptEvent::Kind::kMove;
@@ -153,7 +157,8 @@ std::optional<ParseError> ParseScript(std::string_view text, std::vector<ScriptE
         out.push_back(std::move(e));
     }
     auto isWait = [](const ScriptEvent& e) {
-        return e.kind == ScriptEvent::Kind::kWaitWindow || e.kind == ScriptEvent::Kind::kWaitFile;
+        return e.kind == ScriptEvent::Kind::kWaitWindow || e.kind == ScriptEvent::Kind::kWaitFile ||
+               e.kind == ScriptEvent::Kind::kClickWindow;
     };
     for (auto from = out.begin(); from != out.end();) {
         auto wait = std::find_if(from, out.end(), isWait);

@@ -8,7 +8,10 @@
 // guess of how long it takes. "move <x> <y>" rests the pointer there, as a player hovers before a
 // click on a window that lights what lies under the pointer only when it paints. "seed <n>" restarts
 // the game's generator from n, so that the draws a step makes (after clicks given at the same time)
-// come out alike on every run, whatever drew before.
+// come out alike on every run, whatever drew before. "click "<text>"" clicks the middle of the shown,
+// enabled control or window whose text is that (its '&' mnemonic left out), once one is there and
+// nothing covers its middle; like a wait, the lines after it count from that click, so a script
+// names a button as the player reads it instead of where a layout puts it.
 
 #include <cstdint>
 #include <optional>
@@ -21,6 +24,7 @@ namespace platform::null_input {
 struct ScriptEvent {
     enum class Kind {
         kClick,
+        kClickWindow,
         kRightClick,
         kMove,
         kKey,
@@ -38,7 +42,7 @@ struct ScriptEvent {
     std::uint32_t vk = 0;
     std::uint32_t skipMs = 0;
     std::uint32_t seed = 0;
-    std::string text;  // typed characters, the screenshot's file, the awaited title or text
+    std::string text;  // typed characters, the screenshot's file, the awaited or clicked text
     std::string path;  // the awaited file
 };
 

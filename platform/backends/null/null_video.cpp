@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -212,6 +213,7 @@ void RunScriptEvent(const null_input::ScriptEvent& e) {
             break;
         case Kind::kWaitWindow:
         case Kind::kWaitFile:
+        case Kind::kClickWindow:
             break;
     }
 }
@@ -220,10 +222,54 @@ constexpr int kWaitPollMs = 50;
 
 bool IsWait(const null_input::ScriptEvent& e) {
     using Kind = null_input::ScriptEvent::Kind;
-    return e.kind == Kind::kWaitWindow || e.kind == Kind::kWaitFile;
+    return e.kind == Kind::kWaitWindow || e.kind == Kind::kWaitFile || e.kind == Kind::kClickWindow;
+}
+
+// A label as the player reads it: "&Yes" shows "Yes", "&&" one '&'.
+std::string WithoutMnemonic(const std::string& text) {
+    std::string shown;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '&' && i + 1 < text.size()) ++i;
+        shown += text[i];
+    }
+    return shown;
+}
+
+int TopLevelRank(const Window& w) {
+    const auto& levels = ws::S().topLevels;
+    auto at = std::find(levels.begin(), levels.end(), w.GetTopLevelParent());
+    return at == levels.end() ? -1 : int(at - levels.begin());
+}
+
+// The middle of the clickable window showing the text, the topmost when several do.
+std::optional<Point> ClickTarget(const std::string& text) {
+    std::optional<Point> best;
+    int bestRank = -1;
+    for (const auto& [handle, w] : ws::S().windows) {
+        if (!ws::IsShownOnDesktop(*w) || WithoutMnemonic(w->GetWindowText()) != text) continue;
+        if (!w->IsWindowEnabled() || !w->GetTopLevelParent()->IsWindowEnabled()) continue;
+        Rect r = ws::DesktopRect(*w);
+        Point middle{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        Window* hit = ws::WindowAt(middle, {});
+        while (hit && hit != w) hit = hit->GetParent();
+        if (!hit) continue;
+        if (int rank = TopLevelRank(*w); rank > bestRank) {
+            bestRank = rank;
+            best = middle;
+        }
+    }
+    return best;
 }
 
 bool WaitIsMet(const null_input::ScriptEvent& e) {
+    if (e.kind == null_input::ScriptEvent::Kind::kClickWindow) {
+        std::optional<Point> at = ClickTarget(e.text);
+        if (!at) return false;
+        null_backend::InjectMouse(null_backend::MouseAction::kMove, *at);
+        null_backend::InjectMouse(null_backend::MouseAction::kLeftDown, *at);
+        null_backend::InjectMouse(null_backend::MouseAction::kLeftUp, *at);
+        return true;
+    }
     if (e.kind == null_input::ScriptEvent::Kind::kWaitFile) {
         std::optional<std::string> text = fs::ReadAll(e.path);
         return text && text->find(e.text) != std::string::npos;

@@ -70,6 +70,8 @@ TEST(InputScript, AMalformedLineIsNamedByItsNumber) {
         {"at 1 wait window \"\"\n", 1},
         {"at 1 wait file \"x\"\n", 1},
         {"at 1 wait file log.txt\n", 1},
+        {"at 1 click \"\"\n", 1},
+        {"at 1 click \"OK\" 4\n", 1},
     };
     for (const auto& c : cases) {
         std::vector<ScriptEvent> events;
@@ -229,6 +231,39 @@ TEST_F(FileWaitRunTest, AFileWaitHoldsUntilTheTextIsThere) {
     }
     EXPECT_GE(keyAt, 900u);
     EXPECT_LT(keyAt, 1000u);
+}
+
+// A click by label: held until a clickable window shows it, then aimed at its middle. Three show
+// "Yes" by then: one disabled, one covered by the top one, and the top one, which takes the click.
+class LabelClickRunTest : public ScriptedRunTest {
+protected:
+    LabelClickRunTest() : ScriptedRunTest("at 100 click \"Yes\"\nat 200 key a\nat 300 quit\n") {}
+};
+
+TEST_F(LabelClickRunTest, TheTopmostEnabledWindowShowingTheLabelIsClickedOnceItShows) {
+    Recorder disabled, covered, top;
+    ASSERT_TRUE(
+        disabled.CreateEx(0, "&Yes", WS_POPUP | WS_VISIBLE | WS_DISABLED, Rect{300, 0, 400, 50}, nullptr));
+    ASSERT_TRUE(covered.CreateEx(0, "", WS_POPUP | WS_VISIBLE, Rect{0, 0, 200, 200}, nullptr));
+    covered.SetTimer(1, 500);
+    std::uint32_t keyAt = 0;
+    Message m;
+    while (GetMessage(m)) {
+        if (m.id == WM_TIMER) {
+            covered.KillTimer(1);
+            covered.SetWindowText("&Yes");
+            ASSERT_TRUE(top.CreateEx(0, "Ye&s", WS_POPUP | WS_VISIBLE, Rect{50, 50, 150, 150}, nullptr));
+        }
+        if (m.id == WM_KEYDOWN && m.wParam == 'A') keyAt = platform::clock::TickCount() - start;
+        TranslateMessage(m);
+        DispatchMessage(m);
+    }
+    EXPECT_EQ(disabled.Count(WM_LBUTTONDOWN), 0);
+    EXPECT_EQ(covered.Count(WM_LBUTTONDOWN), 0);
+    ASSERT_EQ(top.Count(WM_LBUTTONDOWN), 1);
+    EXPECT_EQ(PointOf(top.Last(WM_LBUTTONDOWN)->lParam), (Point{50, 50}));
+    EXPECT_GE(keyAt, 700u);
+    EXPECT_LT(keyAt, 800u);
 }
 
 }  // namespace
