@@ -7,6 +7,7 @@
 #include "chat/chat_pane.h"
 #include "chat/slash_commands.h"
 #include "community/browser_services.h"
+#include "core/button_bar.h"
 #include "core/game_messages.h"
 #include "core/main_frame.h"
 #include "core/vessas_view.h"
@@ -15,6 +16,7 @@
 #include "frontend/view_panels.h"
 #include "hero/hero.h"
 #include "hero/hero_table.h"
+#include "hero/vessa_state.h"
 #include "minigames/minigame_services.h"
 #include "minigames/tactics/book_of_tactics_dlg.h"
 #include "minigames/tactics/tactics_view.h"
@@ -26,8 +28,9 @@
 #include "sound/volume_dialog.h"
 #include "spine_fixture.h"
 #include "world/fixed_text.h"
-#include "world/options.h"
 #include "world/game_tables.h"
+#include "world/options.h"
+#include "world/quest_reader.h"
 #include "world/world_config.h"
 #include "world/world_state.h"
 
@@ -163,17 +166,32 @@ TEST_F(SlashRoutes, MonsterRacerReadsItsRacersEachTimeItOpens) {
     }
     const std::string racers = programDir / "racers.txt";
     test_support::WriteWholeFile(racers, "3\n");
-    SetGameButton(2);
-    frame->SendMessage(kMsgMiniGame, 0, 0);
+    // The place's script offers the game; the player presses the bar's Game button.
+    const std::string quest = programDir.Path() + "/fair.txt";
+    test_support::WriteWholeFile(quest, "+SCENES\r\nSCENE 1\r\nGAME 2\r\nEND\r\n-SCENES\r\n");
+    BuildQuestLines(quest);
+    SetIncarnated(true);
+    ASSERT_TRUE(view->EnterSceneMode(LocalHero()->serial, 1));
+    CButtonBarWnd& bar = view->ButtonBar();
+    for (int i = 0; i < 400 && bar.SlotAt(kBarShopSlot).imageName != "buttonGame.bmp"; ++i) {
+        platform::null_backend::AdvanceTime(50);
+        Pump();
+    }
+    ASSERT_EQ(bar.SlotAt(kBarShopSlot).imageName, "buttonGame.bmp");
+    bar.PressButton(kBarShopSlot);
+    Pump();
     const CMonsterRacerDlg* racer = view->MiniGames().Racer();
     ASSERT_NE(racer, nullptr);
     EXPECT_EQ(racer->Pool().count, 1);
     view->MiniGames().GameWindow(2)->SendMessage(platform::WM_CLOSE, 0, 0);
     test_support::WriteWholeFile(racers, "4\n5\n");
-    frame->SendMessage(kMsgMiniGame, 0, 0);
+    bar.PressButton(kBarShopSlot);
+    Pump();
     EXPECT_TRUE(view->MiniGames().GameWindow(2)->IsWindowVisible());
     EXPECT_EQ(racer->Pool().count, 2);
     EXPECT_EQ(racer->Pool().ids[1], 5);
+    view->LeaveScene(true);
+    SetIncarnated(false);
 }
 
 TEST_F(SlashRoutes, WebWordsShowPagesInTheGamesBrowser) {
