@@ -6,6 +6,7 @@
 
 #include "combat_fixture.h"
 #include "platform/clock.h"
+#include "platform/files.h"
 #include "platform/game_random.h"
 #include "platform/null_backend.h"
 #include "play/combat/combat.h"
@@ -15,6 +16,7 @@
 #include "play/play_rules.h"
 #include "play/play_windows.h"
 #include "play/scene/scene_tick.h"
+#include "play/script/missions.h"
 #include "session/peer_packet.h"
 #include "session/send_packet.h"
 #include "world/fixed_text.h"
@@ -177,6 +179,55 @@ TEST_F(FightServer, AMonsterKilledInAFightDropsItsTrophyForThePlayerWhoFought) {
     wolf.hitPoints = 0;
     KillActor(wolf);
     EXPECT_EQ(CountTrophies(9), 1);
+    SetTrophyBagSize(0, 0);
+    fang = TrophyRecord{};
+}
+
+// A trophy a mission needs, found on a kill, is noted beside the trophy's picture: the note starts
+// where the monster fell, flies home within two seconds, slides down in its last second and goes.
+TEST_F(FightServer, AMissionTrophyFromAKillFliesFromTheMonsterToItsNote) {
+    const std::string world = programDir / (std::string("worlds/") + kWorld);
+    platform::fs::CreateFolderChain(world);
+    test_support::WriteWholeFile(world + "/missions.ini", "[10]\r\nName=Wolf Fangs\r\nTrophies=9x3\r\n");
+    CMissionsDlg missions;
+    missions.FillList(2, "000A");
+    missions.OnActionButton();  // accepted
+    ASSERT_EQ(GetMissionStatus(10), kMissionInProgress);
+    TrophyRecord& fang = TrophyTable()[9];
+    fang = TrophyRecord{};
+    fang.inUse = 1;
+    fang.stackSize = 5;
+    fang.dropChance = 100;
+    CopyFixedText(fang.name, "Fang");
+    CopyFixedText(fang.droppedBy[0], "3");
+    SetTrophyBagSize(4, 1);
+    Actor& wolf = PlaceWolf(1);
+    wolf.screenX = 120;  // where the scene last painted it
+    wolf.screenY = 90;
+    wnd.battle = true;
+    wnd.battleState = kFightPrompt;
+    Run(30000, 1);
+    ASSERT_EQ(CountTrophies(9), 1);
+    const TrophyNote& note = TheTrophyNote();
+    ASSERT_NE(note.start, 0u) << "the note is showing";
+    EXPECT_EQ(note.text, "Fang - 1/3");
+    EXPECT_EQ(note.trophy, 9);
+
+    constexpr int kLeft = 10, kTop = 300;  // where the note rests
+    struct Moment {
+        std::uint32_t ms;
+        int x, y;
+    };
+    for (const Moment& m :
+         {Moment{0, 120, 90}, Moment{999, 120, 90}, Moment{1500, 87, 152}, Moment{2000, kLeft, kTop},
+          Moment{5000, kLeft, kTop}, Moment{9500, kLeft, kTop + 32}}) {
+        int x = kLeft, y = kTop;
+        ASSERT_TRUE(TrophyNotePlace(note.start + m.ms, x, y)) << m.ms;
+        EXPECT_EQ(x, m.x) << m.ms;
+        EXPECT_EQ(y, m.y) << m.ms;
+    }
+    int x = kLeft, y = kTop;
+    EXPECT_FALSE(TrophyNotePlace(note.start + kTrophyNoteMs, x, y)) << "gone after ten seconds";
     SetTrophyBagSize(0, 0);
     fang = TrophyRecord{};
 }
