@@ -5,11 +5,13 @@
 #include <vector>
 
 #include "combat_fixture.h"
+#include "image/cdib.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/game_random.h"
 #include "platform/null_backend.h"
 #include "play/combat/combat.h"
+#include "play/items/art_strips.h"
 #include "play/items/trophy_bag.h"
 #include "play/map/map_records.h"
 #include "play/map/map_state.h"
@@ -22,6 +24,7 @@
 #include "world/fixed_text.h"
 #include "world/game_tables.h"
 #include "world/options.h"
+#include "world/world_state.h"
 
 namespace combat_test {
 namespace {
@@ -200,13 +203,29 @@ TEST_F(FightServer, AMissionTrophyFromAKillFliesFromTheMonsterToItsNote) {
     fang.dropChance = 100;
     CopyFixedText(fang.name, "Fang");
     CopyFixedText(fang.droppedBy[0], "3");
+    // The trophy's picture, the world's "fangs" strip: cell 2 a square on the see-through colour.
+    constexpr int kCell = 16;
+    platform::Palette colours{};
+    for (int i = 0; i < 256; ++i)
+        colours[std::size_t(i)] = {std::uint8_t(i), std::uint8_t(i), std::uint8_t(i), 0};
+    const platform::LogicalPalette palette = platform::LogicalPalette::FromPalette(colours);
+    CDIB strip;
+    ASSERT_EQ(strip.Create(4 * kCell, kCell, 5, &palette), 1);
+    for (int y = 4; y < 12; ++y)
+        for (int x = 4; x < 12; ++x) strip.Row(y)[2 * kCell + x] = 77;
+    platform::fs::CreateFolderChain(world + "/art");
+    ASSERT_EQ(strip.Save(world + "/art/fangs.bmp", kDibFormatBmp), 1);
+    CopyFixedText(fang.imageFile, "fangs");
+    fang.imageIndex = 2;
+    fang.artSlot = LoadArtStrip(fang.imageFile, 0);  // as the quest loader does
     SetTrophyBagSize(4, 1);
     Actor& wolf = PlaceWolf(1);
     wolf.screenX = 120;  // where the scene last painted it
     wolf.screenY = 90;
     wnd.battle = true;
     wnd.battleState = kFightPrompt;
-    Run(30000, 1);
+    // Until the kill: the note lives ten seconds from there.
+    for (int i = 0; i < 600 && CountTrophies(9) == 0; ++i) Run(kStepMs, 1);
     ASSERT_EQ(CountTrophies(9), 1);
     const TrophyNote& note = TheTrophyNote();
     ASSERT_NE(note.start, 0u) << "the note is showing";
@@ -226,6 +245,15 @@ TEST_F(FightServer, AMissionTrophyFromAKillFliesFromTheMonsterToItsNote) {
         EXPECT_EQ(x, m.x) << m.ms;
         EXPECT_EQ(y, m.y) << m.ms;
     }
+    CDIB image;
+    ASSERT_EQ(image.Create(320, 400, 0, &palette), 1);
+    ASSERT_LT(platform::clock::TickCount() - note.start, 5000u);
+    platform::null_backend::AdvanceTime(note.start + 5000 - platform::clock::TickCount());
+    DrawTrophyNote(image, kLeft, kTop, kLeft + 200, kTop + 40);
+    EXPECT_EQ(image.Pixel(kLeft + 8, kTop + 8), 77) << "the trophy's picture where the note rests";
+    EXPECT_EQ(image.Pixel(kLeft + 2, kTop + 2), 0) << "the strip's see-through colour";
+    FreeArtStrips();
+
     int x = kLeft, y = kTop;
     EXPECT_FALSE(TrophyNotePlace(note.start + kTrophyNoteMs, x, y)) << "gone after ten seconds";
     SetTrophyBagSize(0, 0);
