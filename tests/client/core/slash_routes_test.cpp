@@ -24,6 +24,9 @@
 #include "platform/files.h"
 #include "platform/message_ids.h"
 #include "platform/null_backend.h"
+#include "play/map/map_window.h"
+#include "play/script/scene_stepper.h"
+#include "play/script/scene_stepper_window.h"
 #include "session/chat_rules.h"
 #include "sound/volume_dialog.h"
 #include "spine_fixture.h"
@@ -192,6 +195,28 @@ TEST_F(SlashRoutes, MonsterRacerReadsItsRacersEachTimeItOpens) {
     EXPECT_EQ(racer->Pool().ids[1], 5);
     view->LeaveScene(true);
     SetIncarnated(false);
+}
+
+// The scene stepper belongs to the main window: a click on the map leaves it shown and above it.
+TEST_F(SlashRoutes, TheSceneStepperStaysAboveTheMapItsOwnerShows) {
+    OpenSceneStepper();  // what "/stepper" opens
+    CSceneStepperWnd& stepper = TheSceneStepperWindow();
+    ASSERT_TRUE(stepper.IsWindow() && stepper.IsWindowVisible());
+    EXPECT_EQ(stepper.GetOwner(), frame);
+    const platform::Rect box = stepper.GetWindowRect();
+    const platform::Rect map = view->TopView()->MapWindow().GetWindowRect();
+    // A point of the map the stepper does not cover, and one it does.
+    const platform::Point onMap{box.right < map.right - 4 ? map.right - 4 : map.left + 4, map.bottom - 4};
+    const platform::Point onStepper{(box.left + box.right) / 2, (box.top + box.bottom) / 2};
+    using platform::null_backend::MouseAction;
+    for (MouseAction a : {MouseAction::kMove, MouseAction::kLeftDown, MouseAction::kLeftUp})
+        platform::null_backend::InjectMouse(a, onMap);
+    Pump();
+    EXPECT_TRUE(stepper.IsWindowVisible());
+    platform::Window* top = platform::Window::WindowFromPoint(onStepper);
+    ASSERT_NE(top, nullptr);
+    EXPECT_TRUE(top == &stepper || stepper.IsChild(top)) << "the stepper stays in front of its owner";
+    CloseSceneStepper();
 }
 
 TEST_F(SlashRoutes, WebWordsShowPagesInTheGamesBrowser) {
