@@ -2,6 +2,7 @@
 // ability points, the item selection and the art reload.
 #include "community/party_window.h"
 #include "core/debug_log.h"
+#include "core/frame_commands.h"
 #include "core/main_frame.h"
 #include "core/vessas_view.h"
 #include "editor/editor_services.h"
@@ -88,11 +89,14 @@ std::intptr_t CMainFrame::OnWorldSearch(std::uintptr_t, std::intptr_t kind) {
     worldSearchKind = std::int32_t(kind);
     TheSearchWorldsDlg().Open(this, [this] {
         // Opened from the front end: back where the player came from.
-        if (worldSearchKind == 0 && View()) {
-            if (SessionNetworkType() == kGameServerSessionKind)
-                View()->ShowWorldChoice();
-            else
-                View()->ShowMainMenu();
+        if (worldSearchKind == 0) {
+            if (SessionNetworkType() == kGameServerSessionKind) {
+                ShowWorldChoiceScreen();
+            } else {
+                // Leaving a page that does not show would switch to a remembered screen.
+                if (IsWebPageShowing()) LeaveWebPage();
+                ShowMainMenuScreen();
+            }
         }
         worldSearchRunning = false;
         worldSearchKind = 0;

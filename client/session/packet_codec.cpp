@@ -24,22 +24,19 @@ bool EndsText(char c) {
 }  // namespace
 
 std::uint32_t HexToInt(const char* text, int digits) {
-    std::uint32_t value = 0;
-    for (int i = 0; i < digits && text[i] != 0; ++i) value = value * 16u + std::uint32_t(HexDigit(text[i]));
-    return value;
+    return PacketReader::OverText(text).Hex(digits);
 }
-
 std::int32_t HexToInt32(const char* text) {
-    return std::int32_t(HexToInt(text, kHex8Digits));
+    return PacketReader::OverText(text).Hex8();
 }
 std::int32_t HexToInt16(const char* text) {
-    return std::int16_t(std::uint16_t(HexToInt(text, kHex4Digits)));
+    return PacketReader::OverText(text).Hex4();
 }
 std::int32_t HexToUInt16(const char* text) {
-    return std::int32_t(HexToInt(text, kHex4Digits) & 0xFFFFu);
+    return PacketReader::OverText(text).UHex4();
 }
 std::int32_t HexToByte(const char* text) {
-    return std::int32_t(HexToInt(text, kHex2Digits) & 0xFFu);
+    return PacketReader::OverText(text).Hex2();
 }
 
 char EncodeSmallChar(int value) {
@@ -53,14 +50,11 @@ int DecodeSmallChar(char c) {
 }
 
 const char* ReadCommaField(const char* text, char* dest, std::size_t maximum) {
-    std::size_t kept = 0;
-    dest[0] = 0;
-    while (!EndsText(*text)) {
-        if (kept < maximum) dest[kept++] = *text;
-        ++text;
-    }
-    dest[kept] = 0;
-    return *text == kFieldEnd ? text + 1 : text;
+    PacketReader reader = PacketReader::OverText(text);
+    const std::string field = reader.Text(maximum);
+    field.copy(dest, field.size());
+    dest[field.size()] = 0;
+    return text + reader.Position();
 }
 
 void TestCharCodec() {

@@ -16,8 +16,9 @@ inline constexpr int kSmallCodeLetters = 58;
 inline constexpr int kSmallCodeLowOffset = 25;
 inline constexpr int kCharCodecTestValues = 100;
 
-// The common core of the hex readers: at most digits characters, stopping at a NUL; any character
-// yields some digit (nothing is validated, the check protects the line).
+// Named reads of one field at the start of a NUL-ended text, through PacketReader. At most digits
+// characters, stopping at a NUL; any character yields some digit (nothing is validated, the check
+// protects the line).
 std::uint32_t HexToInt(const char* text, int digits);
 std::int32_t HexToInt32(const char* text);
 std::int32_t HexToInt16(const char* text);
@@ -46,6 +47,11 @@ class PacketReader {
 public:
     PacketReader(const char* line, std::size_t length, std::size_t position)
         : line_(line), length_(length), pos_(position) {}
+    // A text whose end is its NUL: the hex and text reads stop there.
+    static PacketReader OverText(const char* text) { return PacketReader(text, SIZE_MAX, 0); }
+
+    // At most digits characters, stopping at the end or a NUL.
+    std::uint32_t Hex(int digits);
 
     std::int32_t Hex8() { return std::int32_t(Hex(kHex8Digits)); }
     std::int32_t Hex4() { return std::int32_t(std::int16_t(std::uint16_t(Hex(kHex4Digits)))); }
@@ -62,7 +68,6 @@ public:
     std::size_t Remaining() const { return pos_ < length_ ? length_ - pos_ : 0; }
 
 private:
-    std::uint32_t Hex(int digits);
     const char* line_;
     std::size_t length_;
     std::size_t pos_;

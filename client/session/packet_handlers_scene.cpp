@@ -199,7 +199,7 @@ bool HandleGift(const InPacket& p) {
 }
 
 bool HandleItemUse(const InPacket& p) {
-    if (!IHostMyScene()) return true;
+    if (!IsMySceneAndHasActor(p.sender)) return true;
     Actor* actor = SceneActor(FindSceneActor(p.sender));
     if (!actor) return true;
     PacketReader r = Payload(p);

@@ -15,15 +15,12 @@ std::string ConfigPath() {
     return ProgramFolder() + "\\worlds\\" + CurrentWorldName() + "\\config.ini";
 }
 
-std::string ReadText(std::string_view path, std::string_view key, std::string_view defaultValue,
-                     std::size_t size) {
-    std::vector<char> buffer(size);
-    platform::profile::GetString(kGeneral, key, defaultValue, buffer.data(), buffer.size(), path);
-    return buffer.data();
+std::string ReadText(std::string_view key, std::string_view defaultValue, std::size_t size) {
+    return GetWorldConfigString(kGeneral, key, defaultValue, size);
 }
 
-std::int32_t ReadNumber(std::string_view path, std::string_view key, std::int32_t defaultValue) {
-    std::string text = ReadText(path, key, std::to_string(defaultValue), kNumberTextSize);
+std::int32_t ReadNumber(std::string_view key, std::int32_t defaultValue) {
+    std::string text = ReadText(key, std::to_string(defaultValue), kNumberTextSize);
     return std::int32_t(std::strtol(text.c_str(), nullptr, 10));
 }
 
@@ -38,14 +35,18 @@ void ResetWorldConfig() {
     TheWorldConfig() = WorldConfig{};
 }
 
-std::string GetWorldConfigString(std::string_view key, std::string_view defaultValue, std::size_t size) {
-    return ReadText(ConfigPath(), key, defaultValue, size);
+std::string GetWorldConfigString(std::string_view section, std::string_view key,
+                                 std::string_view defaultValue, std::size_t size) {
+    if (size == 0) return std::string();
+    std::vector<char> buffer(size);
+    platform::profile::GetString(section, key, defaultValue, buffer.data(), buffer.size(), ConfigPath());
+    return buffer.data();
 }
 
-void ReadWorldConfig(std::string_view path) {
+void ReadWorldConfig() {
     ResetWorldConfig();
     WorldConfig& c = TheWorldConfig();
-    c.goldName = ReadText(path, "goldName", c.goldName, kGoldNameSize);
+    c.goldName = ReadText("goldName", c.goldName, kGoldNameSize);
     std::pair<const char*, std::int32_t*> numbers[] = {
         {"pkHandPercent", &c.pkHandPercent},
         {"pkMagicPercent", &c.pkMagicPercent},
@@ -61,7 +62,7 @@ void ReadWorldConfig(std::string_view path) {
         {"maxPKAttackAdvantage", &c.maxPKAttackAdvantage},
         {"startingGP", &c.startingGP},
     };
-    for (auto& [key, value] : numbers) *value = ReadNumber(path, key, *value);
-    c.worldHomeUrl = ReadText(path, "worldHomeUrl", "", kWorldUrlSize);
-    c.tacticsSourceUrl = ReadText(path, "tacticsSourceUrl", "", kWorldUrlSize);
+    for (auto& [key, value] : numbers) *value = ReadNumber(key, *value);
+    c.worldHomeUrl = ReadText("worldHomeUrl", "", kWorldUrlSize);
+    c.tacticsSourceUrl = ReadText("tacticsSourceUrl", "", kWorldUrlSize);
 }

@@ -30,7 +30,9 @@ struct WorldConfig {
 
 WorldConfig& TheWorldConfig();
 void ResetWorldConfig();
-// The value of key in [General] of the current world's config.ini, at most size-1 characters.
-std::string GetWorldConfigString(std::string_view key, std::string_view defaultValue, std::size_t size);
-// Resets the settings and reads every key from the given config.ini.
-void ReadWorldConfig(std::string_view configPath);
+// The value of key in the section of the current world's config.ini, at most size-1 characters;
+// the default when the file or the key is missing.
+std::string GetWorldConfigString(std::string_view section, std::string_view key,
+                                 std::string_view defaultValue, std::size_t size);
+// Resets the settings and reads every key from the current world's config.ini.
+void ReadWorldConfig();

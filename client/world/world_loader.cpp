@@ -206,7 +206,7 @@ void FullLoad(WorldState& state, std::string_view world) {
     Step("LoadEffectSheets");
     LoadEffectSheets();
     PrintToLog("Loading World Config");
-    ReadWorldConfig(folder + "\\config.ini");
+    ReadWorldConfig();
     std::string objects = state.mapsFolder + "\\objects.bmp";
     if (!platform::fs::Exists(objects)) objects = state.mapsFolder + "\\objects.jpg";
     pictures.objects.Load(objects, GamePalettePointer());

@@ -71,15 +71,12 @@ bool TrophyNotePlace(std::uint32_t now, int& x, int& y) {
         n = TrophyNote{};
         return false;
     }
-    if (n.hasOffset) {
-        double share = 1.0;
-        if (t >= kReturnStartMs)
-            share = std::max(0.0, 1.0 - (1.0 - std::cos(kQuarterTurn * (t - kReturnStartMs) / 1000.0)));
-        if (t < kOffsetHoldMs || share > 0.0) {
-            const double away = t < kReturnStartMs ? 1.0 : share;
-            x += int((n.offsetX - x) * away);
-            y += int((n.offsetY - y) * away);
-        }
+    // The flight home lasts one second; past it the cosine would swing the note out again.
+    if (n.hasOffset && t < kOffsetHoldMs) {
+        const double away =
+            t < kReturnStartMs ? 1.0 : std::max(0.0, std::cos(kQuarterTurn * (t - kReturnStartMs) / 1000.0));
+        x += int((n.offsetX - x) * away);
+        y += int((n.offsetY - y) * away);
     }
     if (t > kSlideStartMs) y += int((t - kSlideStartMs) * kSlidePixelsPerSecond / 1000);
     return true;

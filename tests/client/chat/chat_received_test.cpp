@@ -12,12 +12,18 @@
 #include "community/roster_menu.h"
 #include "frontend/colour_table.h"
 #include "hero/hero_table.h"
+#include "platform/files.h"
 #include "platform/game_random.h"
 #include "platform/menu.h"
+#include "qfnet_exports.h"
 #include "session/chat_rules.h"
 #include "session/packet_dispatcher.h"
 #include "session/packet_handlers.h"
+#include "session/server_rules.h"
 #include "session/session_services.h"
+#include "session/session_start.h"
+#include "sound/sound_tables.h"
+#include "sound/sound_window.h"
 #include "world/fixed_text.h"
 #include "world/game_tables.h"
 #include "world/options.h"
@@ -132,12 +138,35 @@ TEST_F(ReceivedTest, TheHostsActorSpeechPrintsUnderTheActorsName) {
 
 // A line that names an away player is answered with the away text, its alias and %-codes
 // expanded as a typed line's would be.
-TEST_F(ReceivedTest, TheAwayReplyExpandsAliasesAndCodes) {
+TEST_F(ReceivedTest, TheAwayReplyExpandsAliasesAndCodesAndRingsSound65) {
+    platform::fs::CreateFolder("sfx");
+    platform::fs::Copy(test_support::GameDir() + "/sfx/bell2.wav", "sfx/bell2.wav", false);
+    ResetFixedSoundSlots();
+    CSoundWnd sound;
+    ASSERT_TRUE(sound.Create(&host));
+    ASSERT_EQ(sound.InitDirectSound(&host), 1);
     Type("/brb=gone fishing for @");
     Type("/afk /brb trout, 100%%");
     pane->Log().Clear();
+    ASSERT_EQ(FixedSound(65)->slot, kNotLoaded);
     Receive(0, "Ysolde, are you there?");
     EXPECT_NE(LogText().find("Ysolde:  gone fishing for trout, 100%\n"), std::string::npos) << LogText();
+    EXPECT_GT(FixedSound(65)->slot, 0) << "bell2.wav loaded to be played";
+    sound.Shutdown();
+    sound.DestroyWindow();
+    ResetFixedSoundSlots();
+}
+
+// The server sends its rules again mid-session: they take effect, and the chat does not explain
+// them a second time.
+TEST_F(ReceivedTest, RulesTheServerSendsAgainAreTakenInSilence) {
+    pane->Log().Clear();
+    std::string line = "QF$noBleep=1,maxPlayers=12\r\n";
+    EXPECT_EQ(ONCallback(kSessionRules, 0, 0, line.data(), std::int32_t(line.size())), 0);
+    EXPECT_EQ(TheServerRules().noBleep, 1);
+    EXPECT_EQ(TheServerRules().maxPlayers, 12);
+    EXPECT_EQ(LogText(), "");
+    ClearServerRules();
 }
 
 TEST_F(ReceivedTest, KindsAndHearing) {

@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "community_fixture.h"
 #include "golden_image.h"
 #include "hero/hero_table.h"
+#include "platform/desktop.h"
 #include "platform/files.h"
 #include "platform/message_ids.h"
 #include "platform/null_backend.h"
@@ -118,6 +121,35 @@ TEST_F(GaieaTest, TheGlobeWithTwoPlayersLooksAsItShould) {
     EXPECT_EQ(
         test_support::CompareWithGolden("client/community/golden/book_of_gaiea.png", Book().GetWindowRect()),
         0);
+}
+
+// A player who says good-bye leaves the globe at once, without waiting for another repaint.
+TEST_F(GaieaTest, ADepartingPlayerLeavesTheGlobeAtOnce) {
+    platform::fs::CreateFolder(programDir / "art");
+    test_support::WriteWholeFile(programDir / "art/earth.jpg",
+                                 test_support::ReadWholeFile(test_support::GameDir() + "/art/earth.jpg"));
+    Book().OnInitDialog();
+    ShowBookOfGaiea();
+    Book().Mark(0, 0);
+    AddPlayer(kBran, "Bran").gaieaPosition = PackGaieaPosition(9000, 5000);
+    AddPlayer(kCora, "Cora").gaieaPosition = PackGaieaPosition(24000, 11000);
+    Book().Invalidate();
+    Book().UpdateWindow();
+    const platform::Rect area = Book().GetWindowRect();
+    auto picture = [&] {
+        platform::ComposeDesktop();
+        std::vector<std::uint32_t> pixels;
+        const platform::Surface& desktop = platform::DesktopSurface();
+        for (int y = std::max(area.top, 0); y < std::min(area.bottom, desktop.Height()); ++y)
+            for (int x = std::max(area.left, 0); x < std::min(area.right, desktop.Width()); ++x)
+                pixels.push_back(desktop.Row32(y)[x] & 0xFFFFFF);
+        return pixels;
+    };
+    const std::vector<std::uint32_t> both = picture();
+    ReceivePacket(kBran, '5', "");
+    ASSERT_LT(FindHeroBySerNum(kBran), 0) << "Bran has left";
+    Book().UpdateWindow();
+    EXPECT_NE(picture(), both) << "Bran's mark is gone from the globe";
 }
 
 }  // namespace

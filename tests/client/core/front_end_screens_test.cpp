@@ -9,6 +9,7 @@
 #include "core/game_messages.h"
 #include "core/main_frame.h"
 #include "core/vessas_view.h"
+#include "editor/search_worlds_dialog.h"
 #include "frontend/terms_dialog.h"
 #include "frontend/world_names.h"
 #include "golden_image.h"
@@ -107,6 +108,29 @@ TEST_F(FrontEndScreens, MainMenuSettledAndHovered) {
         MainFrame()->ClientToScreen(platform::Point{hit.left + 20, (hit.top + hit.bottom) / 2}));
     Settle(100);
     EXPECT_EQ(Golden("main_menu_hover.png"), 0);
+}
+
+// Cancelling the world search opened from the main menu puts the menu back once, not twice over.
+TEST_F(FrontEndScreens, TheWorldSearchClosesBackToTheMainMenu) {
+    view->SetGameMode(kModeMainMenu);
+    const std::vector<std::string> menu = Texts(0);
+    Settle(2500);
+    const platform::Rect hit = Group(0)[0].item->hit;
+    const platform::Point at =
+        MainFrame()->ClientToScreen(platform::Point{hit.left + 20, (hit.top + hit.bottom) / 2});
+    using platform::null_backend::MouseAction;
+    for (MouseAction a : {MouseAction::kMove, MouseAction::kLeftDown, MouseAction::kLeftUp})
+        platform::null_backend::InjectMouse(a, at);
+    Pump();
+    CSearchWorldsDlg& dialog = TheSearchWorldsDlg();
+    ASSERT_TRUE(dialog.IsWindow() && dialog.IsWindowVisible());
+    ASSERT_TRUE(MainFrame()->worldSearchRunning);
+    dialog.SendMessage(platform::WM_CLOSE);  // its close box
+    Pump();
+    EXPECT_FALSE(dialog.IsWindowVisible());
+    EXPECT_FALSE(MainFrame()->worldSearchRunning);
+    EXPECT_EQ(ViewMode(), kModeMainMenu);
+    EXPECT_EQ(Texts(0), menu);
 }
 
 TEST_F(FrontEndScreens, PlayNowBackToTheMenuWhenTheNetworkDoesNotOpen) {

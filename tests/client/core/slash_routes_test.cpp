@@ -7,6 +7,7 @@
 #include "chat/chat_pane.h"
 #include "chat/slash_commands.h"
 #include "community/browser_services.h"
+#include "core/button_bar.h"
 #include "core/game_messages.h"
 #include "core/main_frame.h"
 #include "core/vessas_view.h"
@@ -15,6 +16,7 @@
 #include "frontend/view_panels.h"
 #include "hero/hero.h"
 #include "hero/hero_table.h"
+#include "hero/vessa_state.h"
 #include "minigames/minigame_services.h"
 #include "minigames/tactics/book_of_tactics_dlg.h"
 #include "minigames/tactics/tactics_view.h"
@@ -22,12 +24,16 @@
 #include "platform/files.h"
 #include "platform/message_ids.h"
 #include "platform/null_backend.h"
+#include "play/map/map_window.h"
+#include "play/script/scene_stepper.h"
+#include "play/script/scene_stepper_window.h"
 #include "session/chat_rules.h"
 #include "sound/volume_dialog.h"
 #include "spine_fixture.h"
 #include "world/fixed_text.h"
-#include "world/options.h"
 #include "world/game_tables.h"
+#include "world/options.h"
+#include "world/quest_reader.h"
 #include "world/world_config.h"
 #include "world/world_state.h"
 
@@ -163,17 +169,54 @@ TEST_F(SlashRoutes, MonsterRacerReadsItsRacersEachTimeItOpens) {
     }
     const std::string racers = programDir / "racers.txt";
     test_support::WriteWholeFile(racers, "3\n");
-    SetGameButton(2);
-    frame->SendMessage(kMsgMiniGame, 0, 0);
+    // The place's script offers the game; the player presses the bar's Game button.
+    const std::string quest = programDir.Path() + "/fair.txt";
+    test_support::WriteWholeFile(quest, "+SCENES\r\nSCENE 1\r\nGAME 2\r\nEND\r\n-SCENES\r\n");
+    BuildQuestLines(quest);
+    SetIncarnated(true);
+    ASSERT_TRUE(view->EnterSceneMode(LocalHero()->serial, 1));
+    CButtonBarWnd& bar = view->ButtonBar();
+    for (int i = 0; i < 400 && bar.SlotAt(kBarShopSlot).imageName != "buttonGame.bmp"; ++i) {
+        platform::null_backend::AdvanceTime(50);
+        Pump();
+    }
+    ASSERT_EQ(bar.SlotAt(kBarShopSlot).imageName, "buttonGame.bmp");
+    bar.PressButton(kBarShopSlot);
+    Pump();
     const CMonsterRacerDlg* racer = view->MiniGames().Racer();
     ASSERT_NE(racer, nullptr);
     EXPECT_EQ(racer->Pool().count, 1);
     view->MiniGames().GameWindow(2)->SendMessage(platform::WM_CLOSE, 0, 0);
     test_support::WriteWholeFile(racers, "4\n5\n");
-    frame->SendMessage(kMsgMiniGame, 0, 0);
+    bar.PressButton(kBarShopSlot);
+    Pump();
     EXPECT_TRUE(view->MiniGames().GameWindow(2)->IsWindowVisible());
     EXPECT_EQ(racer->Pool().count, 2);
     EXPECT_EQ(racer->Pool().ids[1], 5);
+    view->LeaveScene(true);
+    SetIncarnated(false);
+}
+
+// The scene stepper belongs to the main window: a click on the map leaves it shown and above it.
+TEST_F(SlashRoutes, TheSceneStepperStaysAboveTheMapItsOwnerShows) {
+    OpenSceneStepper();  // what "/stepper" opens
+    CSceneStepperWnd& stepper = TheSceneStepperWindow();
+    ASSERT_TRUE(stepper.IsWindow() && stepper.IsWindowVisible());
+    EXPECT_EQ(stepper.GetOwner(), frame);
+    const platform::Rect box = stepper.GetWindowRect();
+    const platform::Rect map = view->TopView()->MapWindow().GetWindowRect();
+    // A point of the map the stepper does not cover, and one it does.
+    const platform::Point onMap{box.right < map.right - 4 ? map.right - 4 : map.left + 4, map.bottom - 4};
+    const platform::Point onStepper{(box.left + box.right) / 2, (box.top + box.bottom) / 2};
+    using platform::null_backend::MouseAction;
+    for (MouseAction a : {MouseAction::kMove, MouseAction::kLeftDown, MouseAction::kLeftUp})
+        platform::null_backend::InjectMouse(a, onMap);
+    Pump();
+    EXPECT_TRUE(stepper.IsWindowVisible());
+    platform::Window* top = platform::Window::WindowFromPoint(onStepper);
+    ASSERT_NE(top, nullptr);
+    EXPECT_TRUE(top == &stepper || stepper.IsChild(top)) << "the stepper stays in front of its owner";
+    CloseSceneStepper();
 }
 
 TEST_F(SlashRoutes, WebWordsShowPagesInTheGamesBrowser) {

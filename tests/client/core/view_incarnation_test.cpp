@@ -1,6 +1,7 @@
 // The main view's incarnation with the real steps, and its scene mode.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -20,9 +21,14 @@
 #include "platform/desktop.h"
 #include "play/combat/fight_server.h"
 #include "play/play_rules.h"
+#include "qfnet_exports.h"
 #include "resources/client_resources.h"
+#include "session/packet_dispatcher.h"
+#include "session/packet_scene.h"
+#include "session/player_identity.h"
 #include "spine_fixture.h"
 #include "world/options.h"
+#include "world/quest_reader.h"
 
 namespace {
 
@@ -155,6 +161,55 @@ TEST_F(ViewIncarnation, DisincarnatingClosesTheShopAndTheMiniGame) {
 }
 
 // The exit button turns into Flee while the scene's fight is on, and back after it.
+// A guest's item use counts only in the scene I host, from a player with an actor in it.
+TEST_F(ViewIncarnation, AGuestsItemUseCountsInTheSceneIHost) {
+    constexpr std::uint32_t kGuest = 0x00C0C0C0, kStranger = 0x00D0D0D0;
+    constexpr std::uint32_t me = 0x00A1B2C3;
+    SetPlayerSerial(me);
+    LocalHero()->serial = me;  // the program's identity, as start-up reads it
+    NetPlayer peers[64] = {};
+    peers[0].inUse = 1;
+    peers[0].tladdr = 3;
+    peers[0].serial = -1;
+    peers[1] = peers[0];
+    peers[1].tladdr = 4;
+    BindPeerTable(peers, 64);
+    auto receive = [](std::uint32_t from, char type, const std::string& payload) {
+        const int peer = from == kGuest ? 0 : 1;
+        char head[16];
+        std::snprintf(head, sizeof head, ":;o%c%08XB", type, unsigned(from));  // 'B': incarnated
+        std::string line = head + payload;
+        analyzePacket(line.data(), std::int32_t(line.size()), peer);
+    };
+    char host[9];
+    std::snprintf(host, sizeof host, "%08X", unsigned(me));
+    // Class 3, incarnated, version 2711, 5 minutes, no host, no party, name, skin, no world.
+    for (std::uint32_t who : {kGuest, kStranger})
+        receive(who, '3', "DB00000A97000000050000000000000000Brand,ranger,,00000000");
+    // A world read and its story begun: peers' scene packets count from here.
+    ASSERT_GT(LoadQuestFile(programDir.Path() + "/scenes.txt"), 0);
+    view->SetGameMode(kModeStory);
+    SetIncarnated(true);
+    ASSERT_TRUE(view->EnterSceneMode(me, 1));
+    receive(kGuest, 'J', std::string(host) + "000C001000100064006400000000000000001010101010000000000000");
+    const int slot = FindSceneActor(kGuest);
+    ASSERT_GE(FindHeroBySerNum(kGuest), 1) << "the guest is known";
+    ASSERT_GE(slot, 0) << "the guest joined";
+    ASSERT_GE(FindHeroBySerNum(kStranger), 1) << "a player who has not joined the scene";
+    receive(kStranger, 'I', "000500000001");
+    for (int i = 0; i < kSceneActors; ++i)
+        EXPECT_NE(PacketScene()->actors[i].actionStatus, kActorTurnTaken) << "nothing used by the stranger";
+    receive(kGuest, 'I', "000500000001");
+    const Actor& guest = PacketScene()->actors[slot];
+    EXPECT_EQ(guest.actionStatus, kActorTurnTaken);
+    EXPECT_EQ(guest.action, -4) << "item use, kind 1";
+    EXPECT_EQ(guest.actionDetail, 5);
+    view->LeaveScene(true);
+    SetIncarnated(false);
+    BindPeerTable(nullptr, 0);
+    SetPlayerSerial(0);
+}
+
 TEST_F(ViewIncarnation, TheSceneShowsFleeWhileItsFightIsOn) {
     SetIncarnated(true);
     ASSERT_TRUE(view->EnterSceneMode(LocalHero()->serial, 1));

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "editor/editor_prompt.h"
 #include "editor/vessa_admission.h"
@@ -12,6 +14,7 @@
 #include "platform/file_lock.h"
 #include "play/scene/scene_actors.h"
 #include "session/player_identity.h"
+#include "sound/sound_tables.h"
 #include "world/fixed_text.h"
 #include "world/game_tables.h"
 #include "world/quest_reader.h"
@@ -39,9 +42,25 @@ public:
     std::optional<std::uint32_t> SelectedRosterSerial() override { return selected; }
     void ReleaseHauntButton() override { ++hauntReleases; }
     void RefreshVessaList() override {}
-    std::optional<NewVessaChoice> RunNewVessaDialog() override { return choice; }
+    std::optional<NewVessaChoice> RunNewVessaDialog() override {
+        NoteOpeningSound();
+        return choice;
+    }
     void RefreshNewVessaPanel() override {}
-    void RunAbilityPointsDialog(int points) override { abilityPoints = points; }
+    void RunAbilityPointsDialog(int points) override {
+        NoteOpeningSound();
+        abilityPoints = points;
+    }
+    // Whether "OpenDialog.wav" was asked for since the last dialog opened, for each dialog in turn.
+    std::vector<bool> openingSounds;
+    void NoteOpeningSound() {
+        bool asked = false;
+        for (int id = kFirstNamedSound; id < kFirstNamedSound + kNamedSoundCount; ++id)
+            if (const SoundEntry* e = NamedSound(id); e && std::string_view(e->name) == "opendialog.wav")
+                asked = true;
+        openingSounds.push_back(asked);
+        ClearSoundTable();
+    }
     void ApplyChosenSkin() override {}
     void Incarnate() override {
         ++incarnations;
@@ -190,6 +209,8 @@ TEST_F(VessaChoiceTest, NewVessaIsMadeFromItsClassAndSaved) {
     EXPECT_EQ(hero.creationVersion, kProgramVersion);
     EXPECT_EQ(FixedText(hero.worldName), kWorld);
     EXPECT_EQ(view_.abilityPoints, kNewVessaAbilityPoints);
+    EXPECT_EQ(view_.openingSounds, (std::vector<bool>{true, true}))
+        << "\"OpenDialog.wav\" before each dialog";
     EXPECT_EQ(ThePetPen()->pets[0].state, kPetEmpty);
     EXPECT_TRUE(IsIncarnated());
     EXPECT_EQ(view_.incarnations, 1);

@@ -29,6 +29,7 @@
 #include "session/network_pump.h"
 #include "session/server_rules.h"
 #include "session/session_services.h"
+#include "session/udp_file_socket.h"
 #include "terminal_play.h"
 #include "trace.h"
 
@@ -145,6 +146,41 @@ TEST_F(PlayNowTest, ATimeBanEndsTheOpenWithoutABox) {
     EXPECT_EQ(frame->sessionOpen, 0);
     EXPECT_FALSE(TheSessionLink().networkOpen);
 }
+
+// The file socket is the session's: only the verdicts that let the player in open it.
+struct VerdictCase {
+    const char* verdict;
+    const char* minVersion;
+    const char* currVersion;
+    std::int32_t population;
+    bool opens;
+};
+
+class VerdictTest : public PlayNowTest, public ::testing::WithParamInterface<VerdictCase> {};
+
+TEST_P(VerdictTest, OnlyTheVerdictsThatLetThePlayerInOpenTheFileSocket) {
+    const VerdictCase c = GetParam();
+    ReportServer(c.population, "maxPlayers=10");
+    ThePolicySource().masterString = [c](std::string_view, std::string_view key) {
+        return std::string(key == "minVersion" ? c.minVersion : key == "currVersion" ? c.currVersion : "");
+    };
+    EXPECT_EQ(frame->OnOpenNetwork(), 1);
+    EXPECT_EQ(IsFileSocketOpen(), c.opens);
+    EXPECT_EQ(frame->sessionOpen, c.opens ? 1 : 0);
+    CloseUdpFileSocket();
+}
+
+INSTANTIATE_TEST_SUITE_P(Verdicts, VerdictTest,
+                         ::testing::Values(VerdictCase{"welcome", "", "", 0, true},
+                                           VerdictCase{"optional upgrade", "", "7FFFFFFF", 0, true},
+                                           VerdictCase{"must upgrade", "7FFFFFFF", "", 0, false},
+                                           VerdictCase{"full", "", "", 10, false}),
+                         [](const ::testing::TestParamInfo<VerdictCase>& i) {
+                             std::string name = i.param.verdict;
+                             for (char& ch : name)
+                                 if (ch == ' ') ch = '_';
+                             return name;
+                         });
 
 // The server answers pings once it runs its UDP side, which a master address starts.
 struct MasterPeer {

@@ -5,21 +5,26 @@
 #include <vector>
 
 #include "combat_fixture.h"
+#include "image/cdib.h"
 #include "platform/clock.h"
+#include "platform/files.h"
 #include "platform/game_random.h"
 #include "platform/null_backend.h"
 #include "play/combat/combat.h"
+#include "play/items/art_strips.h"
 #include "play/items/trophy_bag.h"
 #include "play/map/map_records.h"
 #include "play/map/map_state.h"
 #include "play/play_rules.h"
 #include "play/play_windows.h"
 #include "play/scene/scene_tick.h"
+#include "play/script/missions.h"
 #include "session/peer_packet.h"
 #include "session/send_packet.h"
 #include "world/fixed_text.h"
 #include "world/game_tables.h"
 #include "world/options.h"
+#include "world/world_state.h"
 
 namespace combat_test {
 namespace {
@@ -177,6 +182,80 @@ TEST_F(FightServer, AMonsterKilledInAFightDropsItsTrophyForThePlayerWhoFought) {
     wolf.hitPoints = 0;
     KillActor(wolf);
     EXPECT_EQ(CountTrophies(9), 1);
+    SetTrophyBagSize(0, 0);
+    fang = TrophyRecord{};
+}
+
+// A trophy a mission needs, found on a kill, is noted beside the trophy's picture: the note starts
+// where the monster fell, flies home within two seconds, slides down in its last second and goes.
+TEST_F(FightServer, AMissionTrophyFromAKillFliesFromTheMonsterToItsNote) {
+    const std::string world = programDir / (std::string("worlds/") + kWorld);
+    platform::fs::CreateFolderChain(world);
+    test_support::WriteWholeFile(world + "/missions.ini", "[10]\r\nName=Wolf Fangs\r\nTrophies=9x3\r\n");
+    CMissionsDlg missions;
+    missions.FillList(2, "000A");
+    missions.OnActionButton();  // accepted
+    ASSERT_EQ(GetMissionStatus(10), kMissionInProgress);
+    TrophyRecord& fang = TrophyTable()[9];
+    fang = TrophyRecord{};
+    fang.inUse = 1;
+    fang.stackSize = 5;
+    fang.dropChance = 100;
+    CopyFixedText(fang.name, "Fang");
+    CopyFixedText(fang.droppedBy[0], "3");
+    // The trophy's picture, the world's "fangs" strip: cell 2 a square on the see-through colour.
+    constexpr int kCell = 16;
+    platform::Palette colours{};
+    for (int i = 0; i < 256; ++i)
+        colours[std::size_t(i)] = {std::uint8_t(i), std::uint8_t(i), std::uint8_t(i), 0};
+    const platform::LogicalPalette palette = platform::LogicalPalette::FromPalette(colours);
+    CDIB strip;
+    ASSERT_EQ(strip.Create(4 * kCell, kCell, 5, &palette), 1);
+    for (int y = 4; y < 12; ++y)
+        for (int x = 4; x < 12; ++x) strip.Row(y)[2 * kCell + x] = 77;
+    platform::fs::CreateFolderChain(world + "/art");
+    ASSERT_EQ(strip.Save(world + "/art/fangs.bmp", kDibFormatBmp), 1);
+    CopyFixedText(fang.imageFile, "fangs");
+    fang.imageIndex = 2;
+    fang.artSlot = LoadArtStrip(fang.imageFile, 0);  // as the quest loader does
+    SetTrophyBagSize(4, 1);
+    Actor& wolf = PlaceWolf(1);
+    wolf.screenX = 120;  // where the scene last painted it
+    wolf.screenY = 90;
+    wnd.battle = true;
+    wnd.battleState = kFightPrompt;
+    // Until the kill: the note lives ten seconds from there.
+    for (int i = 0; i < 600 && CountTrophies(9) == 0; ++i) Run(kStepMs, 1);
+    ASSERT_EQ(CountTrophies(9), 1);
+    const TrophyNote& note = TheTrophyNote();
+    ASSERT_NE(note.start, 0u) << "the note is showing";
+    EXPECT_EQ(note.text, "Fang - 1/3");
+    EXPECT_EQ(note.trophy, 9);
+
+    constexpr int kLeft = 10, kTop = 300;  // where the note rests
+    struct Moment {
+        std::uint32_t ms;
+        int x, y;
+    };
+    for (const Moment& m :
+         {Moment{0, 120, 90}, Moment{999, 120, 90}, Moment{1500, 87, 152}, Moment{2000, kLeft, kTop},
+          Moment{5000, kLeft, kTop}, Moment{9500, kLeft, kTop + 32}}) {
+        int x = kLeft, y = kTop;
+        ASSERT_TRUE(TrophyNotePlace(note.start + m.ms, x, y)) << m.ms;
+        EXPECT_EQ(x, m.x) << m.ms;
+        EXPECT_EQ(y, m.y) << m.ms;
+    }
+    CDIB image;
+    ASSERT_EQ(image.Create(320, 400, 0, &palette), 1);
+    ASSERT_LT(platform::clock::TickCount() - note.start, 5000u);
+    platform::null_backend::AdvanceTime(note.start + 5000 - platform::clock::TickCount());
+    DrawTrophyNote(image, kLeft, kTop, kLeft + 200, kTop + 40);
+    EXPECT_EQ(image.Pixel(kLeft + 8, kTop + 8), 77) << "the trophy's picture where the note rests";
+    EXPECT_EQ(image.Pixel(kLeft + 2, kTop + 2), 0) << "the strip's see-through colour";
+    FreeArtStrips();
+
+    int x = kLeft, y = kTop;
+    EXPECT_FALSE(TrophyNotePlace(note.start + kTrophyNoteMs, x, y)) << "gone after ten seconds";
     SetTrophyBagSize(0, 0);
     fang = TrophyRecord{};
 }

@@ -6,6 +6,7 @@
 #include "frontend/view_panels.h"
 #include "golden_image.h"
 #include "items_fixture.h"
+#include "platform/message_ids.h"
 #include "play/items/art_strips.h"
 #include "play/items/trophy_bag.h"
 #include "play/play_rules.h"
@@ -45,33 +46,53 @@ protected:
         GetTrophySlot(cell, t, n);
         return n;
     }
+    // The player drags a stack from one cell to another, with SHIFT to move one trophy.
+    void Drag(int from, int to, bool shift) {
+        auto centre = [](int cell) {
+            return platform::MakeLParam((cell % 5) * kTrophyCellSide + kTrophyCellSide / 2,
+                                        (cell / 5) * kTrophyCellSide + kTrophyCellSide / 2);
+        };
+        window.SendMessage(platform::WM_LBUTTONDOWN, shift ? platform::MK_SHIFT : 0, centre(from));
+        window.SendMessage(platform::WM_MOUSEMOVE, shift ? platform::MK_SHIFT : 0, centre(to));
+        window.SendMessage(platform::WM_LBUTTONUP, 0, centre(to));
+    }
+    // The cell's menu, as the right button opens it, and the player's choice in it.
+    void Choose(int cell, int command) {
+        window.BuildCellMenu(cell);
+        window.SendMessage(platform::WM_COMMAND, std::uintptr_t(command));
+    }
     CTrophyBagWnd window;
 };
 
 TEST_F(TrophyBagWindow, DragsMoveSplitSwapAndMerge) {
-    SetTrophySlot(0, 7, 4);
-    SetTrophySlot(1, 7, 5);
-    SetTrophySlot(2, 8, 1);
-    EXPECT_TRUE(MoveTrophyStack(0, 1, true));  // onto a full stack: nothing moves
-    EXPECT_EQ(Count(0), 4);
-    EXPECT_TRUE(MoveTrophyStack(0, 3, true));  // one into an empty cell
-    EXPECT_EQ(Count(0), 3);
+    AddTrophies(7, 9);  // a full stack of 5 and one of 4
+    AddTrophies(8, 1);
+    ASSERT_EQ(Count(0), 5);
+    ASSERT_EQ(Count(1), 4);
+    Drag(1, 0, true);  // one onto a full stack: nothing moves
+    EXPECT_EQ(Count(1), 4);
+    Drag(1, 3, true);  // one into an empty cell
+    EXPECT_EQ(Count(1), 3);
     EXPECT_EQ(Count(3), 1);
-    EXPECT_TRUE(MoveTrophyStack(0, 3, false));  // merge fills up to the stack size
-    EXPECT_EQ(Count(0), 0);
+    Drag(1, 3, false);  // the rest merges up to the stack size
+    EXPECT_EQ(Count(1), 0);
     EXPECT_EQ(Count(3), 4);
-    EXPECT_TRUE(MoveTrophyStack(2, 3, false));  // another trophy: swap
+    Drag(2, 3, false);  // another trophy: swap
     int t = 0, n = 0;
     GetTrophySlot(3, t, n);
     EXPECT_EQ(t, 8);
-    EXPECT_FALSE(MoveTrophyStack(0, 4, false));  // nothing to move
+    GetTrophySlot(2, t, n);
+    EXPECT_EQ(t, 7);
+    EXPECT_EQ(n, 4);
+    Drag(1, 4, false);  // nothing to move
+    EXPECT_EQ(Count(4), 0);
     EXPECT_EQ(window.CellAt({45, 41}), 6);
     EXPECT_EQ(window.CellAt({45, 81}), -1);  // the status line
 }
 
 TEST_F(TrophyBagWindow, MenuSellsOrChargesAndFlagsRefuse) {
-    SetTrophySlot(0, 7, 3);
-    SetTrophySlot(1, 8, 3);
+    AddTrophies(7, 3);
+    AddTrophies(8, 3);
     platform::Menu menu = window.BuildCellMenu(0);
     EXPECT_EQ(menu.GetMenuString(0, platform::MF_BYPOSITION), "Visit shop to sell trophies.");
     Item(20) = Item(kPotion);
@@ -83,9 +104,11 @@ TEST_F(TrophyBagWindow, MenuSellsOrChargesAndFlagsRefuse) {
     ASSERT_EQ(menu.GetMenuItemCount(), 1);
     EXPECT_EQ(menu.GetMenuString(0, platform::MF_BYPOSITION), "Pay 60 GP to be rid of this?");
     Me().gold = 59;
-    EXPECT_FALSE(SellTrophySlot(1));
-    EXPECT_EQ(Count(1), 3);
-    EXPECT_TRUE(SellTrophySlot(0));
+    Choose(1, kCmdSellTrophy);
+    EXPECT_EQ(Count(1), 3) << "too poor to pay";
+    EXPECT_EQ(Me().gold, 59);
+    Choose(0, kCmdSellTrophy);
+    EXPECT_EQ(Count(0), 0);
     EXPECT_EQ(Me().gold, 119);
     TrophyTable()[8].flags = kTrophyNoSell;
     menu = window.BuildCellMenu(1);
