@@ -41,12 +41,16 @@ inline std::string SavedHeroFile(const std::string& name, const std::string& ext
 }
 
 // The game folder's content is shared (linked); the program, its libraries and whatever it writes
-// (save, temp, sernums, trace.txt) are the client's own.
+// (save, temp, sernums, trace.txt) are the client's own. The program finds its folder from its own
+// path, so a hard link serves as a copy would, without 190 MB of sanitized programs a client.
 inline void MakeProgramFolder(const std::string& folder) {
     const fs::path game = test_support::GameDir();
     for (const char* program : {"vessas", "libqfnet.so", "libplatform.so"}) {
-        fs::copy_file(game / program, fs::path(folder) / program, fs::copy_options::overwrite_existing);
-        fs::permissions(fs::path(folder) / program, fs::perms::owner_all);
+        const fs::path own = fs::path(folder) / program;
+        std::error_code linked;
+        fs::remove(own, linked);
+        fs::create_hard_link(game / program, own, linked);
+        if (linked) fs::copy_file(game / program, own, fs::copy_options::overwrite_existing);
     }
     // No terms file: there is nothing to accept before the main menu. A folder the test made
     // beforehand (its own skins, say) is kept.
