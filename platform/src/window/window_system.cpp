@@ -323,11 +323,17 @@ void SetDesktopSize(Size size) {
 }
 
 const Surface& DesktopSurface() {
-    return ws::Started().desktop;
+    auto& st = ws::Started();
+    if (ws::PaintingDeferred()) {
+        ws::PaintPending();
+        ws::Compose();
+    }
+    return st.desktop;
 }
 
 void ComposeDesktop() {
     ws::Started();
+    if (ws::PaintingDeferred()) ws::PaintPending();
     ws::Compose();
 }
 

@@ -109,6 +109,36 @@ TEST_F(FrontEndScreens, MainMenuSettledAndHovered) {
     EXPECT_EQ(Golden("main_menu_hover.png"), 0);
 }
 
+// At rest the menu is not drawn again; under the mouse its item wobbles, frame after frame.
+TEST_F(FrontEndScreens, TheMenuAtRestIsDrawnOnlyWhileTheMouseIsOnAnItem) {
+    using platform::null_backend::MouseAction;
+    const platform::Point away = view->ClientToScreen(platform::Point{2, 2});
+    platform::null_backend::InjectMouse(MouseAction::kMove, away);
+    view->SetGameMode(kModeMainMenu);
+    auto frames = [&](int n) {
+        const int before = platform::null_backend::PresentCount();
+        for (int i = 0; i < n; ++i) {
+            platform::null_backend::AdvanceTime(30);
+            RunGameTick();
+            Pump();
+        }
+        return platform::null_backend::PresentCount() - before;
+    };
+    EXPECT_GT(frames(100), 50) << "the rows slide in";
+    EXPECT_EQ(frames(40), 0) << "nothing moves";
+    EXPECT_EQ(Golden("main_menu.png"), 0);
+
+    const platform::Rect hit = Group(0)[1].item->hit;
+    platform::null_backend::InjectMouse(
+        MouseAction::kMove, view->ClientToScreen(platform::Point{hit.left + 20, (hit.top + hit.bottom) / 2}));
+    EXPECT_GE(frames(20), 18) << "the hovered item wobbles";
+
+    platform::null_backend::InjectMouse(MouseAction::kMove, away);
+    EXPECT_GE(frames(20), 1) << "the item is drawn again as it was";
+    EXPECT_EQ(frames(20), 0);
+    EXPECT_EQ(Golden("main_menu.png"), 0);
+}
+
 TEST_F(FrontEndScreens, PlayNowBackToTheMenuWhenTheNetworkDoesNotOpen) {
     view->SetGameMode(kModeMainMenu);
     // Without a mode word the library's network chooser opens; the player cancels it.
