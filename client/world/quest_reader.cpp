@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -96,12 +97,19 @@ void ReadQuestFileInto(ReadState& state, const std::string& realPath, const std:
     state.text->reserve(state.text->size() + bytes.size() + bytes.size() / 16);
     state.openFiles.insert(key);
     std::string_view all(bytes);
+    // Lines kept as they are lie one after another in the file: they are appended a run at a time.
+    std::size_t runStart = 0, runEnd = 0;
+    auto flush = [&] {
+        if (runEnd > runStart) state.text->append(all.substr(runStart, runEnd - runStart));
+        runStart = runEnd = 0;
+    };
     std::size_t pos = 0;
     while (pos < all.size()) {
         std::size_t newline = all.find('\n', pos);
         std::size_t pieceEnd = newline == std::string_view::npos ? all.size() : newline + 1;
         pieceEnd = std::min(pieceEnd, pos + kQuestReadPiece);
         std::string_view line = all.substr(pos, pieceEnd - pos);
+        const std::size_t lineStart = pos;
         pos = pieceEnd;
 
         std::size_t skip = 0;
@@ -110,6 +118,7 @@ void ReadQuestFileInto(ReadState& state, const std::string& realPath, const std:
         if (line.size() < kShortestKeptLine || line.front() == ';') continue;
 
         if (StartsWithNoCase(line, kIncludeKeyword)) {
+            flush();
             std::string name = IncludeName(line.substr(kIncludeKeywordLength));
             std::string relative = relFolder + name;
             std::string included;
@@ -123,13 +132,33 @@ void ReadQuestFileInto(ReadState& state, const std::string& realPath, const std:
         }
         // A line ended by a bare line feed is kept as if it had been saved with CR LF.
         if (line.back() == '\n' && (line.size() < 2 || line[line.size() - 2] != '\r')) {
+            flush();
             state.text->append(line.substr(0, line.size() - 1));
             state.text->append("\r\n");
-        } else {
-            state.text->append(line);
+            continue;
         }
+        if (lineStart + skip != runEnd) {
+            flush();
+            runStart = lineStart + skip;
+        }
+        runEnd = pieceEnd;
     }
+    flush();
     state.openFiles.erase(key);
+}
+
+// Whether a byte below 32 lies in [p, end): eight bytes a step, by the borrow each such byte
+// leaves in its top bit when 32 is taken from every byte at once (exact for limits up to 128).
+bool HasControlByte(const char* p, const char* end) {
+    constexpr std::uint64_t kOnes = ~std::uint64_t(0) / 255;
+    for (; end - p >= 8; p += 8) {
+        std::uint64_t x;
+        std::memcpy(&x, p, 8);
+        if ((x - kOnes * 32) & ~x & (kOnes * 128)) return true;
+    }
+    for (; p < end; ++p)
+        if (static_cast<unsigned char>(*p) < 32) return true;
+    return false;
 }
 
 // From a line's first byte: turns its tabs into blanks and returns where it ends (its first other
@@ -137,10 +166,7 @@ void ReadQuestFileInto(ReadState& state, const std::string& realPath, const std:
 char* CutLine(char* p, char* stop) {
     char* cr = static_cast<char*>(std::memchr(p, '\r', std::size_t(stop - p)));
     char* bound = cr ? cr : stop;
-    unsigned char control = 0;
-    for (const char* q = p; q < bound; ++q)
-        control |= static_cast<unsigned char>(static_cast<unsigned char>(*q) < 32);
-    if (!control) return bound;
+    if (!HasControlByte(p, bound)) return bound;
     for (; p < bound; ++p) {
         if (*p == '\t')
             *p = ' ';
@@ -197,25 +223,21 @@ constexpr std::size_t kCrcBlock = 32;  // the rotation comes round again after 3
 }  // namespace
 
 std::uint32_t QuestTextCrc(std::string_view text) {
-    // Rotating by one per byte makes 32 bytes a full turn: crc(after a block) = crc(before) XOR
-    // each byte rotated by its distance from the block's end. The bytes of a block no longer wait
-    // on each other, which a byte-at-a-time loop makes them do.
+    // Rotating by one per byte makes 32 bytes a full turn: a block changes the sum by the XOR of
+    // its bytes each rotated by its distance from the block's end. That is linear, so the blocks
+    // are first XORed together and the rotations made once, on the folded block.
     std::uint32_t crc = kQuestCrcSeed;
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     std::size_t left = text.size();
-    while (left >= kCrcBlock) {
-        // Four independent chains keep the processor's units busy.
-        std::uint32_t a = 0, b = 0, c = 0, d = 0;
-        for (std::size_t k = 0; k < kCrcBlock; k += 4) {
-            a ^= RotateLeft(p[k], unsigned(kCrcBlock - 1 - k));
-            b ^= RotateLeft(p[k + 1], unsigned(kCrcBlock - 2 - k));
-            c ^= RotateLeft(p[k + 2], unsigned(kCrcBlock - 3 - k));
-            d ^= RotateLeft(p[k + 3], unsigned(kCrcBlock - 4 - k));
-        }
-        crc ^= a ^ b ^ c ^ d;
-        p += kCrcBlock;
-        left -= kCrcBlock;
+    std::uint64_t fold[kCrcBlock / 8] = {};
+    for (; left >= kCrcBlock; p += kCrcBlock, left -= kCrcBlock) {
+        std::uint64_t words[kCrcBlock / 8];
+        std::memcpy(words, p, kCrcBlock);
+        for (std::size_t w = 0; w < kCrcBlock / 8; ++w) fold[w] ^= words[w];
     }
+    unsigned char folded[kCrcBlock];
+    std::memcpy(folded, fold, kCrcBlock);
+    for (std::size_t k = 0; k < kCrcBlock; ++k) crc ^= RotateLeft(folded[k], unsigned(kCrcBlock - 1 - k));
     for (; left > 0; --left, ++p) crc = RotateLeft(crc, 1) ^ *p;
     return crc;
 }
