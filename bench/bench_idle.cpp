@@ -1,9 +1,9 @@
 // measures: platform
 // Idle figures: starts the real client (headless backend, music on) and the game server, leaves
-// both alone and prints the share of one core each used, from the nanoseconds /proc gives: the
-// client at its title once the title's text has slid in, then at the main menu it goes to by
-// itself. Not a speed test: an idle program should sleep. BENCH_IDLE_GAME names another game
-// folder (an older build's, to compare). The last line is the worst client figure against 1%.
+// both alone (the server with 16 connected callers who say nothing) and prints the share of one core each
+// used, from the nanoseconds /proc gives: the client at its title once the title's text has slid in, then at
+// the main menu it goes to by itself. Not a speed test: an idle program should sleep. BENCH_IDLE_GAME names
+// another game folder (an older build's, to compare). The last line is the worst client figure against 1%.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -39,6 +40,38 @@ constexpr int kTitleToMs = 12500;
 constexpr int kMenuFromMs = 17000;
 constexpr int kMenuToMs = 27000;
 constexpr double kGoalPercent = 1.0;
+// The server is measured with this many callers connected and saying nothing.
+constexpr int kIdleCallers = 16;
+constexpr int kConnectRounds = 100;
+constexpr int kConnectWaitMs = 100;
+
+// Connections to the server's port held open until the object goes; fewer when it never listened.
+class IdleCallers {
+public:
+    IdleCallers(int port, int count) {
+        for (int round = 0; round < kConnectRounds && int(fds_.size()) < count;) {
+            int fd = socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in a{};
+            a.sin_family = AF_INET;
+            a.sin_port = htons(std::uint16_t(port));
+            a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
+                fds_.push_back(fd);
+                continue;
+            }
+            close(fd);
+            ++round;
+            std::this_thread::sleep_for(std::chrono::milliseconds(kConnectWaitMs));
+        }
+    }
+    ~IdleCallers() {
+        for (int fd : fds_) close(fd);
+    }
+    int Count() const { return int(fds_.size()); }
+
+private:
+    std::vector<int> fds_;
+};
 
 fs::path GameFolder() {
     if (const char* other = std::getenv("BENCH_IDLE_GAME")) return other;
@@ -68,8 +101,11 @@ void BM_IdleCpu(benchmark::State& state) {
         setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
         double title = -1, menu = -1, server = -1;
         {
-            Child kep((dir / "kep" / "kep").string(), {"/listen=" + std::to_string(FreeTcpPort())},
+            const int port = FreeTcpPort();
+            Child kep((dir / "kep" / "kep").string(), {"/listen=" + std::to_string(port)},
                       (dir / "kep.txt").string(), (dir / "kep").string());
+            const IdleCallers callers(port, kIdleCallers);
+            state.counters["kep_callers"] = callers.Count();
             const auto start = std::chrono::steady_clock::now();
             Child vessas((GameFolder() / "vessas").string(), {}, (dir / "vessas.txt").string(),
                          GameFolder().string());
@@ -101,6 +137,7 @@ BENCHMARK(BM_IdleCpu)->Iterations(1)->Repetitions(3)->Unit(benchmark::kSecond)->
 const bench_ratio::Closing kRatio("idle vessas, worst state against the 1% goal", "worst", "goal");
 const bench_ratio::ClosingFigure kMenu("idle vessas (headless, main menu), share of one core", "menu", " %");
 const bench_ratio::ClosingFigure kTitle("idle vessas (headless, title), share of one core", "title", " %");
-const bench_ratio::ClosingFigure kServer("idle kep, share of one core", "kep", " %");
+const bench_ratio::ClosingFigure kServer("idle kep (headless, 16 idle callers), share of one core", "kep",
+                                         " %");
 
 }  // namespace
