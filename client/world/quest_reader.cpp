@@ -25,7 +25,8 @@ constexpr const char* kSectionNames[kQuestSectionCount] = {
 
 constexpr char kIncludeKeyword[] = "#include ";
 constexpr std::size_t kIncludeKeywordLength = sizeof kIncludeKeyword - 1;
-constexpr std::size_t kShortestKeptLine = 2;  // the line ending counts
+constexpr std::size_t kShortestKeptLine = 2;   // the line ending counts
+constexpr std::size_t kTypicalLineBytes = 32;  // for the first guess at the line table's size
 
 int AsciiUpper(unsigned char c) {
     return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : int(c);
@@ -265,16 +266,19 @@ int BuildQuestLines(std::string_view path) {
     QuestFile& q = TheQuestFile();
     int length = LoadQuestText(path);
     if (length < 1) return 0;
-    std::size_t end = std::min(q.text.size(), q.text.find('\0'));
-    int carriageReturns = int(std::count(q.text.begin(), q.text.begin() + std::ptrdiff_t(end), '\r'));
-    if (carriageReturns == 0) return 0;
-    q.lines.reserve(std::size_t(carriageReturns) + 10);
+    const std::size_t end = std::min(q.text.size(), q.text.find('\0'));
+    if (std::memchr(q.text.data(), '\r', end) == nullptr) return 0;
+    q.lines.reserve(q.text.size() / kTypicalLineBytes + 10);
     // Tabs become blanks and every other control byte a terminator; a line starts at the first
-    // printable byte after a terminator. Lines are cut where they lie.
+    // printable byte after a terminator. Lines are cut where they lie. Every control byte comes
+    // to the terminator branch, so the CRs before the first NUL are counted there.
     char* p = q.text.data();
     char* const stop = p + q.text.size();
+    const char* const firstNul = p + end;
+    int carriageReturns = 0;
     while (p < stop) {
         if (static_cast<unsigned char>(*p) < 32 && *p != '\t') {
+            if (*p == '\r' && p < firstNul) ++carriageReturns;
             *p++ = '\0';
             continue;
         }
