@@ -53,13 +53,9 @@ void NullAudioTicker::Run() {
         CatchUp();
         std::unique_lock<std::mutex> lock(wakeMutex_);
         if (IsQuiet()) {
+            // Whatever starts a sound catches up first, so the silence before it is never rendered.
             wakeUp_.wait(lock, [this] { return stop_ || woken_; });
             woken_ = false;
-            lock.unlock();
-            // What passed while asleep was silence; what started since is counted from now.
-            std::lock_guard<std::mutex> ticking(mutex_);
-            lastTick_ = clock::TickCount();
-            remainder_ = 0;
         } else {
             woken_ = false;
             wakeUp_.wait_for(lock, std::chrono::milliseconds(kPollMs), [this] { return stop_.load(); });

@@ -31,7 +31,8 @@ public:
 
     // Runs the job for what is due now, on the calling thread.
     void CatchUp();
-    // Something may sound now: a sleeping thread starts counting again from here.
+    // Something may sound now: a sleeping thread looks again. Callers catch up before they start a
+    // sound, so the quiet time before it is skipped, not rendered with it.
     void Wake();
     // Holds the job off while the caller works on the same state.
     std::mutex& Mutex() { return mutex_; }

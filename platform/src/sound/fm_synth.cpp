@@ -302,12 +302,14 @@ void WriteRegisterLocked(std::uint8_t reg, std::uint8_t value) {
 }  // namespace
 
 void WriteRegister(std::uint8_t reg, std::uint8_t value) {
+    // Key-ons (melodic or drums) are what start a sound: what played before them is rendered first.
+    const bool keys = (reg >= 0xB0 && reg < 0xB0 + kChannels) || reg == kRhythmRegister;
+    if (keys) detail::CatchUpOutput();
     {
         std::lock_guard<std::mutex> lock(State().mutex);
         WriteRegisterLocked(reg, value);
     }
-    // Key-ons (melodic or drums) are what start a sound.
-    if ((reg >= 0xB0 && reg < 0xB0 + kChannels) || reg == kRhythmRegister) detail::WakeOutput();
+    if (keys) detail::WakeOutput();
 }
 
 std::uint8_t ReadRegister(std::uint8_t reg) {

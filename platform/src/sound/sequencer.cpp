@@ -217,7 +217,9 @@ bool StartSong(WindowHandle window, std::uint32_t endMessage, int fromTick) {
 }  // namespace
 
 bool PlaySong(WindowHandle window, std::uint32_t endMessage, int fromTick) {
-    if (fromTick < 0 || !StartSong(window, endMessage, fromTick)) return false;
+    if (fromTick < 0) return false;
+    detail::CatchUpOutput();
+    if (!StartSong(window, endMessage, fromTick)) return false;
     detail::WakeOutput();
     return true;
 }
