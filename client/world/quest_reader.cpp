@@ -148,26 +148,15 @@ void ReadQuestFileInto(ReadState& state, const std::string& realPath, const std:
     state.openFiles.erase(key);
 }
 
-// Whether a byte below 32 lies in [p, end): eight bytes a step, by the borrow each such byte
-// leaves in its top bit when 32 is taken from every byte at once (exact for limits up to 128).
-bool HasControlByte(const char* p, const char* end) {
-    constexpr std::uint64_t kOnes = ~std::uint64_t(0) / 255;
-    for (; end - p >= 8; p += 8) {
-        std::uint64_t x;
-        std::memcpy(&x, p, 8);
-        if ((x - kOnes * 32) & ~x & (kOnes * 128)) return true;
-    }
-    for (; p < end; ++p)
-        if (static_cast<unsigned char>(*p) < 32) return true;
-    return false;
-}
-
 // From a line's first byte: turns its tabs into blanks and returns where it ends (its first other
 // control byte, or stop). Most lines end at CR with no tab, which two quick passes confirm.
 char* CutLine(char* p, char* stop) {
     char* cr = static_cast<char*>(std::memchr(p, '\r', std::size_t(stop - p)));
     char* bound = cr ? cr : stop;
-    if (!HasControlByte(p, bound)) return bound;
+    unsigned char control = 0;
+    for (const char* q = p; q < bound; ++q)
+        control |= static_cast<unsigned char>(static_cast<unsigned char>(*q) < 32);
+    if (!control) return bound;
     for (; p < bound; ++p) {
         if (*p == '\t')
             *p = ' ';
