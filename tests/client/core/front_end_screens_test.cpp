@@ -88,6 +88,9 @@ protected:
 };
 
 TEST_F(FrontEndScreens, MainMenuSettledAndHovered) {
+    // An earlier test may have left the mouse over an item.
+    platform::null_backend::InjectMouse(platform::null_backend::MouseAction::kMove,
+                                        view->ClientToScreen(platform::Point{2, 2}));
     view->SetGameMode(kModeMainMenu);
     EXPECT_EQ(Texts(0), (std::vector<std::string>{"Check On-Line for New Worlds", "Play now (it's free!).",
                                                   "Read the attractive help file.", "Visit quillfen.example.",
