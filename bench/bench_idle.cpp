@@ -1,7 +1,9 @@
 // measures: platform
-// Idle figures: starts the real client (headless backend, at its title) and the game server, leaves
-// both alone for 10 s and prints the share of one core each used, from /proc. Not a speed test: an
-// idle program should sleep. The last line is the client's figure.
+// Idle figures: starts the real client (headless backend, music on) and the game server, leaves
+// both alone (the server with 16 connected callers who say nothing) and prints the share of one core each
+// used, from the nanoseconds /proc gives: the client at its title once the title's text has slid in, then at
+// the main menu it goes to by itself. Not a speed test: an idle program should sleep. BENCH_IDLE_GAME names
+// another game folder (an older build's, to compare). The last line is the worst client figure against 1%.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -10,7 +12,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -28,16 +33,59 @@ using bench_child::FreeTcpPort;
 
 namespace fs = std::filesystem;
 
-constexpr int kSettleMs = 3000;
-constexpr int kIdleMs = 10000;
+// The title's items slide in for 5 s; at 13 s the title gives way to the main menu, whose rows
+// are in place and have sounded 2 s later.
+constexpr int kTitleFromMs = 6000;
+constexpr int kTitleToMs = 12500;
+constexpr int kMenuFromMs = 17000;
+constexpr int kMenuToMs = 27000;
+constexpr double kGoalPercent = 1.0;
+// The server is measured with this many callers connected and saying nothing.
+constexpr int kIdleCallers = 16;
+constexpr int kConnectRounds = 100;
+constexpr int kConnectWaitMs = 100;
+
+// Connections to the server's port held open until the object goes; fewer when it never listened.
+class IdleCallers {
+public:
+    IdleCallers(int port, int count) {
+        for (int round = 0; round < kConnectRounds && int(fds_.size()) < count;) {
+            int fd = socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in a{};
+            a.sin_family = AF_INET;
+            a.sin_port = htons(std::uint16_t(port));
+            a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
+                fds_.push_back(fd);
+                continue;
+            }
+            close(fd);
+            ++round;
+            std::this_thread::sleep_for(std::chrono::milliseconds(kConnectWaitMs));
+        }
+    }
+    ~IdleCallers() {
+        for (int fd : fds_) close(fd);
+    }
+    int Count() const { return int(fds_.size()); }
+
+private:
+    std::vector<int> fds_;
+};
 
 fs::path GameFolder() {
+    if (const char* other = std::getenv("BENCH_IDLE_GAME")) return other;
     return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "game";
 }
 
-double CpuPercent(double before, double after) {
+void SleepUntil(std::chrono::steady_clock::time_point start, int ms) {
+    std::this_thread::sleep_until(start + std::chrono::milliseconds(ms));
+}
+
+// Share of one core between two readings of ProcessCpuNs taken wallMs apart.
+double CpuPercent(std::int64_t before, std::int64_t after, int wallMs) {
     if (before < 0 || after < 0) return -1;
-    return (after - before) * 100.0 * 1000.0 / kIdleMs;
+    return double(after - before) * 100.0 / (double(wallMs) * 1e6);
 }
 
 void BM_IdleCpu(benchmark::State& state) {
@@ -51,30 +99,45 @@ void BM_IdleCpu(benchmark::State& state) {
         std::ofstream(dir / "kep" / "preferences.ini") << "[options]\ndiscIdle=0\nautoBanish=0\n";
         setenv("PLATFORM_BACKEND", "null", 1);
         setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
-        double client = -1, server = -1;
+        double title = -1, menu = -1, server = -1;
         {
-            Child kep((dir / "kep" / "kep").string(), {"/listen=" + std::to_string(FreeTcpPort())},
+            const int port = FreeTcpPort();
+            Child kep((dir / "kep" / "kep").string(), {"/listen=" + std::to_string(port)},
                       (dir / "kep.txt").string(), (dir / "kep").string());
+            const IdleCallers callers(port, kIdleCallers);
+            state.counters["kep_callers"] = callers.Count();
+            const auto start = std::chrono::steady_clock::now();
             Child vessas((GameFolder() / "vessas").string(), {}, (dir / "vessas.txt").string(),
                          GameFolder().string());
-            std::this_thread::sleep_for(std::chrono::milliseconds(kSettleMs));
-            const double clientBefore = proc_cpu::ProcessCpuSeconds(vessas.Pid());
-            const double serverBefore = proc_cpu::ProcessCpuSeconds(kep.Pid());
-            std::this_thread::sleep_for(std::chrono::milliseconds(kIdleMs));
-            client = CpuPercent(clientBefore, proc_cpu::ProcessCpuSeconds(vessas.Pid()));
-            server = CpuPercent(serverBefore, proc_cpu::ProcessCpuSeconds(kep.Pid()));
+            SleepUntil(start, kTitleFromMs);
+            std::int64_t clientAt = proc_cpu::ProcessCpuNs(vessas.Pid());
+            const std::int64_t serverAt = proc_cpu::ProcessCpuNs(kep.Pid());
+            SleepUntil(start, kTitleToMs);
+            title = CpuPercent(clientAt, proc_cpu::ProcessCpuNs(vessas.Pid()), kTitleToMs - kTitleFromMs);
+            SleepUntil(start, kMenuFromMs);
+            clientAt = proc_cpu::ProcessCpuNs(vessas.Pid());
+            SleepUntil(start, kMenuToMs);
+            menu = CpuPercent(clientAt, proc_cpu::ProcessCpuNs(vessas.Pid()), kMenuToMs - kMenuFromMs);
+            server = CpuPercent(serverAt, proc_cpu::ProcessCpuNs(kep.Pid()), kMenuToMs - kTitleFromMs);
         }
         fs::remove_all(dir);
-        state.counters["vessas_cpu_pct"] = client;
+        state.counters["vessas_title_cpu_pct"] = title;
+        state.counters["vessas_menu_cpu_pct"] = menu;
         state.counters["kep_cpu_pct"] = server;
-        bench_ratio::Record("vessas", client);
-        bench_ratio::Record("kep", server);
+        bench_ratio::RecordSample("title", title);
+        bench_ratio::RecordSample("menu", menu);
+        bench_ratio::RecordSample("kep", server);
+        bench_ratio::Record("worst", std::max(bench_ratio::Get("title"), bench_ratio::Get("menu")));
+        bench_ratio::Record("goal", kGoalPercent);
     }
 }
-BENCHMARK(BM_IdleCpu)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_IdleCpu)->Iterations(1)->Repetitions(3)->Unit(benchmark::kSecond)->UseRealTime();
 
-// Objects end in reverse order: the client's figure is printed last.
-const bench_ratio::ClosingFigure kClient("idle vessas (headless, title), share of one core", "vessas", " %");
-const bench_ratio::ClosingFigure kServer("idle kep, share of one core", "kep", " %");
+// Objects end in reverse order: the ratio to the goal is printed last.
+const bench_ratio::Closing kRatio("idle vessas, worst state against the 1% goal", "worst", "goal");
+const bench_ratio::ClosingFigure kMenu("idle vessas (headless, main menu), share of one core", "menu", " %");
+const bench_ratio::ClosingFigure kTitle("idle vessas (headless, title), share of one core", "title", " %");
+const bench_ratio::ClosingFigure kServer("idle kep (headless, 16 idle callers), share of one core", "kep",
+                                         " %");
 
 }  // namespace

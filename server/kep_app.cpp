@@ -14,6 +14,8 @@ constexpr const char* kIconFile = "/art/kep_icon.png";
 bool CKepServerApp::InitInstance() {
     // Players stay connected when the desktop the server was started from goes away.
     platform::KeepRunningWithoutDisplay(true);
+    // Headless, the slot list's painting every second would be for nobody.
+    platform::PaintOnlyWhenSeen(true);
     platform::Settings settings("Quill Fen", "Kep");
     std::string master = settings.GetString("Settings", "masterAddress", kDefaultMasterAddress);
     KepConfig config = ParseCommandLine(CommandLine(), master);

@@ -752,13 +752,17 @@ void CVessasView::ViewTick() {
     switch (ViewMode()) {
         case kModeTitle:
             if (std::uint32_t(now - modeTick_) > kTitleScreenMs) SetGameMode(kModeMainMenu);
-            Invalidate(true);
-            UpdateWindow();
+            if (textMenu_.NeedsRedraw({0, 1})) {
+                Invalidate(true);
+                UpdateWindow();
+            }
             break;
         case kModeMainMenu:
         case kModeWorldChoice:
-            Invalidate(false);
-            UpdateWindow();
+            if (textMenu_.NeedsRedraw({0, 1})) {
+                Invalidate(false);
+                UpdateWindow();
+            }
             break;
         case kModeNetworkChoice:
             if (CountAnimatingTextMenuItems() > 0) {

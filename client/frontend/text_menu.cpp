@@ -32,6 +32,16 @@ std::array<TextMenuItem, kTextMenuItemCount>& Items() {
     return items;
 }
 
+// Counts every change made to the items from outside a draw.
+std::uint32_t& Revision() {
+    static std::uint32_t revision = 0;
+    return revision;
+}
+
+void NoteChange() {
+    ++Revision();
+}
+
 bool ValidSlot(int slot) {
     return slot >= 0 && slot < kTextMenuItemCount;
 }
@@ -82,11 +92,14 @@ int CountAnimatingTextMenuItems() {
 
 std::string DetachTextMenuItemText(int slot) {
     if (!ValidSlot(slot)) return {};
+    NoteChange();
     return std::exchange(Items()[std::size_t(slot)].text, std::string());
 }
 
 void SetTextMenuItemText(int slot, std::string text) {
-    if (ValidSlot(slot)) Items()[std::size_t(slot)].text = std::move(text);
+    if (!ValidSlot(slot)) return;
+    Items()[std::size_t(slot)].text = std::move(text);
+    NoteChange();
 }
 
 platform::Colour GetTextMenuItemColor(int slot) {
@@ -94,7 +107,9 @@ platform::Colour GetTextMenuItemColor(int slot) {
 }
 
 void SetTextMenuItemColor(int slot, platform::Colour colour) {
-    if (ValidSlot(slot)) Items()[std::size_t(slot)].currentColour = colour;
+    if (!ValidSlot(slot)) return;
+    Items()[std::size_t(slot)].currentColour = colour;
+    NoteChange();
 }
 
 int GetTextMenuItemState(int slot) {
@@ -108,6 +123,7 @@ platform::Point TextMenuCursor() {
 }
 
 CTextMenuWnd::~CTextMenuWnd() {
+    NoteChange();
     for (auto& item : Items()) {
         FreeTextMenuItem(item);
         item = TextMenuItem{};
@@ -118,6 +134,7 @@ int CTextMenuWnd::AddItem(int group, std::uint32_t flags, std::uint32_t duration
                           const std::string& face, platform::Colour colour, int startSize, int startX,
                           int startY, int endSize, int endX, int endY, platform::WindowHandle target,
                           std::uint32_t message, std::intptr_t value) {
+    NoteChange();
     for (int slot = 0; slot < kTextMenuItemCount; ++slot) {
         TextMenuItem& item = Items()[std::size_t(slot)];
         if (item.state != kTextFree && item.state != kTextGone) continue;
@@ -145,7 +162,14 @@ int CTextMenuWnd::AddItem(int group, std::uint32_t flags, std::uint32_t duration
     return -1;
 }
 
+void CTextMenuWnd::SetClientSize(int width, int height) {
+    if (width != width_ || height != height_) NoteChange();
+    width_ = width;
+    height_ = height;
+}
+
 void CTextMenuWnd::RemoveGroup(int group) {
+    NoteChange();
     for (auto& item : Items())
         if (item.group == group && item.state != kTextFree) {
             FreeTextMenuItem(item);
@@ -158,13 +182,31 @@ int CTextMenuWnd::DrawAll(platform::DeviceContext& dc, int left, int top, int ri
     const platform::Rect client{left, top, right, bottom};
     platform::Font old = dc.SelectFont(platform::CreatePointFont(kMenuFontTenths, "Arial"));
     for (int slot = 0; slot < kTextMenuItemCount; ++slot) {
-        const TextMenuItem& item = Items()[std::size_t(slot)];
-        if (item.group != group || (item.state != kTextAnimating && item.state != kTextFinished)) continue;
+        TextMenuItem& item = Items()[std::size_t(slot)];
+        if (item.group != group) continue;
+        item.shown = false;
+        if (item.state != kTextAnimating && item.state != kTextFinished) continue;
         AdvanceTextMenuItem(slot, now);
         DrawItem(dc, client, slot, now);
     }
     dc.SelectFont(old);
+    drawnRevision_ = Revision();
     return 0;
+}
+
+bool CTextMenuWnd::NeedsRedraw(std::initializer_list<int> groups) const {
+    if (drawnRevision_ != Revision()) return true;
+    const platform::Point cursor = TextMenuCursor();
+    for (const TextMenuItem& item : Items()) {
+        if (std::find(groups.begin(), groups.end(), item.group) == groups.end()) continue;
+        const bool showing = item.state == kTextAnimating || item.state == kTextFinished;
+        if (item.state == kTextAnimating || item.shown != (showing && !item.text.empty())) return true;
+        if (!item.shown) continue;
+        const bool hovered = item.message != 0 && item.hit.Contains(cursor);
+        // A hovered item wobbles for as long as the mouse stays.
+        if (hovered || hovered != item.drawnHovered) return true;
+    }
+    return false;
 }
 
 void CTextMenuWnd::DrawItem(platform::DeviceContext& dc, const platform::Rect&, int slot, std::uint32_t t) {
@@ -210,6 +252,8 @@ void CTextMenuWnd::DrawItem(platform::DeviceContext& dc, const platform::Rect&, 
     dc.SelectFont(old);
     dc.SetBkMode(oldMode);
     item.hit = platform::Rect{x + dx, y + dy, x + dx + extent.cx, y + dy + extent.cy};
+    item.shown = true;
+    item.drawnHovered = hovered;
 }
 
 int CTextMenuWnd::HitTest(int x, int y) {

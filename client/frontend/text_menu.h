@@ -7,6 +7,7 @@
 // message lines use the same array under their own groups.
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 #include "platform/gdi.h"
@@ -60,6 +61,9 @@ struct TextMenuItem {
     int cachedFontSize = -1;
     int size = 0, x = 0, y = 0;
     platform::Colour currentColour = 0;
+    // What the last draw of the item's group showed, so an idle screen need not be drawn again.
+    bool shown = false;
+    bool drawnHovered = false;
 };
 
 // from + (to - from) * elapsed / duration, from before the start and to after the end.
@@ -83,17 +87,18 @@ public:
     int DrawAll(platform::DeviceContext& dc, const platform::Rect& client, int group, std::uint32_t now) {
         return DrawAll(dc, client.left, client.top, client.right, client.bottom, group, now);
     }
+    // Whether drawing these groups now would show anything else than their last DrawAll did: an
+    // item moves, wobbles under the mouse, gained or lost the hover, came, went or was changed.
+    bool NeedsRedraw(std::initializer_list<int> groups) const;
     // Posts the first clickable item's message under the point; 1 when one was hit.
     int HitTest(int x, int y);
-    void SetClientSize(int width, int height) {
-        width_ = width;
-        height_ = height;
-    }
+    void SetClientSize(int width, int height);
     void DrawItem(platform::DeviceContext& dc, const platform::Rect& client, int slot, std::uint32_t t);
 
 private:
     int width_ = 100;
     int height_ = 100;
+    std::uint32_t drawnRevision_ = ~0u;
 };
 
 // Read-only view of a slot for callers that draw or test; slots outside 0..99 give an empty item.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -24,7 +25,8 @@ constexpr const char* kSectionNames[kQuestSectionCount] = {
 
 constexpr char kIncludeKeyword[] = "#include ";
 constexpr std::size_t kIncludeKeywordLength = sizeof kIncludeKeyword - 1;
-constexpr std::size_t kShortestKeptLine = 2;  // the line ending counts
+constexpr std::size_t kShortestKeptLine = 2;   // the line ending counts
+constexpr std::size_t kTypicalLineBytes = 32;  // for the first guess at the line table's size
 
 int AsciiUpper(unsigned char c) {
     return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : int(c);
@@ -96,12 +98,19 @@ void ReadQuestFileInto(ReadState& state, const std::string& realPath, const std:
     state.text->reserve(state.text->size() + bytes.size() + bytes.size() / 16);
     state.openFiles.insert(key);
     std::string_view all(bytes);
+    // Lines kept as they are lie one after another in the file: they are appended a run at a time.
+    std::size_t runStart = 0, runEnd = 0;
+    auto flush = [&] {
+        if (runEnd > runStart) state.text->append(all.substr(runStart, runEnd - runStart));
+        runStart = runEnd = 0;
+    };
     std::size_t pos = 0;
     while (pos < all.size()) {
         std::size_t newline = all.find('\n', pos);
         std::size_t pieceEnd = newline == std::string_view::npos ? all.size() : newline + 1;
         pieceEnd = std::min(pieceEnd, pos + kQuestReadPiece);
         std::string_view line = all.substr(pos, pieceEnd - pos);
+        const std::size_t lineStart = pos;
         pos = pieceEnd;
 
         std::size_t skip = 0;
@@ -110,6 +119,7 @@ void ReadQuestFileInto(ReadState& state, const std::string& realPath, const std:
         if (line.size() < kShortestKeptLine || line.front() == ';') continue;
 
         if (StartsWithNoCase(line, kIncludeKeyword)) {
+            flush();
             std::string name = IncludeName(line.substr(kIncludeKeywordLength));
             std::string relative = relFolder + name;
             std::string included;
@@ -123,12 +133,18 @@ void ReadQuestFileInto(ReadState& state, const std::string& realPath, const std:
         }
         // A line ended by a bare line feed is kept as if it had been saved with CR LF.
         if (line.back() == '\n' && (line.size() < 2 || line[line.size() - 2] != '\r')) {
+            flush();
             state.text->append(line.substr(0, line.size() - 1));
             state.text->append("\r\n");
-        } else {
-            state.text->append(line);
+            continue;
         }
+        if (lineStart + skip != runEnd) {
+            flush();
+            runStart = lineStart + skip;
+        }
+        runEnd = pieceEnd;
     }
+    flush();
     state.openFiles.erase(key);
 }
 
@@ -197,25 +213,21 @@ constexpr std::size_t kCrcBlock = 32;  // the rotation comes round again after 3
 }  // namespace
 
 std::uint32_t QuestTextCrc(std::string_view text) {
-    // Rotating by one per byte makes 32 bytes a full turn: crc(after a block) = crc(before) XOR
-    // each byte rotated by its distance from the block's end. The bytes of a block no longer wait
-    // on each other, which a byte-at-a-time loop makes them do.
+    // Rotating by one per byte makes 32 bytes a full turn: a block changes the sum by the XOR of
+    // its bytes each rotated by its distance from the block's end. That is linear, so the blocks
+    // are first XORed together and the rotations made once, on the folded block.
     std::uint32_t crc = kQuestCrcSeed;
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     std::size_t left = text.size();
-    while (left >= kCrcBlock) {
-        // Four independent chains keep the processor's units busy.
-        std::uint32_t a = 0, b = 0, c = 0, d = 0;
-        for (std::size_t k = 0; k < kCrcBlock; k += 4) {
-            a ^= RotateLeft(p[k], unsigned(kCrcBlock - 1 - k));
-            b ^= RotateLeft(p[k + 1], unsigned(kCrcBlock - 2 - k));
-            c ^= RotateLeft(p[k + 2], unsigned(kCrcBlock - 3 - k));
-            d ^= RotateLeft(p[k + 3], unsigned(kCrcBlock - 4 - k));
-        }
-        crc ^= a ^ b ^ c ^ d;
-        p += kCrcBlock;
-        left -= kCrcBlock;
+    std::uint64_t fold[kCrcBlock / 8] = {};
+    for (; left >= kCrcBlock; p += kCrcBlock, left -= kCrcBlock) {
+        std::uint64_t words[kCrcBlock / 8];
+        std::memcpy(words, p, kCrcBlock);
+        for (std::size_t w = 0; w < kCrcBlock / 8; ++w) fold[w] ^= words[w];
     }
+    unsigned char folded[kCrcBlock];
+    std::memcpy(folded, fold, kCrcBlock);
+    for (std::size_t k = 0; k < kCrcBlock; ++k) crc ^= RotateLeft(folded[k], unsigned(kCrcBlock - 1 - k));
     for (; left > 0; --left, ++p) crc = RotateLeft(crc, 1) ^ *p;
     return crc;
 }
@@ -243,16 +255,19 @@ int BuildQuestLines(std::string_view path) {
     QuestFile& q = TheQuestFile();
     int length = LoadQuestText(path);
     if (length < 1) return 0;
-    std::size_t end = std::min(q.text.size(), q.text.find('\0'));
-    int carriageReturns = int(std::count(q.text.begin(), q.text.begin() + std::ptrdiff_t(end), '\r'));
-    if (carriageReturns == 0) return 0;
-    q.lines.reserve(std::size_t(carriageReturns) + 10);
+    const std::size_t end = std::min(q.text.size(), q.text.find('\0'));
+    if (std::memchr(q.text.data(), '\r', end) == nullptr) return 0;
+    q.lines.reserve(q.text.size() / kTypicalLineBytes + 10);
     // Tabs become blanks and every other control byte a terminator; a line starts at the first
-    // printable byte after a terminator. Lines are cut where they lie.
+    // printable byte after a terminator. Lines are cut where they lie. Every control byte comes
+    // to the terminator branch, so the CRs before the first NUL are counted there.
     char* p = q.text.data();
     char* const stop = p + q.text.size();
+    const char* const firstNul = p + end;
+    int carriageReturns = 0;
     while (p < stop) {
         if (static_cast<unsigned char>(*p) < 32 && *p != '\t') {
+            if (*p == '\r' && p < firstNul) ++carriageReturns;
             *p++ = '\0';
             continue;
         }

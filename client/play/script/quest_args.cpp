@@ -27,16 +27,16 @@ int SplitQuestArgs(const char* line, QuestArgs& args, int n) {
     int count = 0;
     std::size_t length = 0;      // characters kept in the current argument
     std::size_t lastLength = 0;  // characters the most recently started argument received
-    // A run of ordinary characters is taken in one copy; ends is the test for the run's end.
+    // A run of ordinary characters is copied as it is scanned (arguments are short: a copy call
+    // each would cost more than the bytes); ends is the test for the run's end.
     auto putRun = [&](const unsigned char*& p, auto ends) {
         const unsigned char* run = p;
+        char* out = args.arg[count] + length;
+        char* const full = args.arg[count] + (kQuestArgSize - 1);
+        while (!ends(*run) && out < full) *out++ = char(*run++);
         while (!ends(*run)) ++run;
-        const std::size_t taken = std::size_t(run - p);
-        const std::size_t room = kQuestArgSize - 1 - length;
-        const std::size_t kept = taken < room ? taken : room;
-        std::memcpy(args.arg[count] + length, p, kept);
-        length += kept;
-        lastLength += taken;
+        length = std::size_t(out - args.arg[count]);
+        lastLength += std::size_t(run - p);
         p = run;
     };
     auto finish = [&](State next) {

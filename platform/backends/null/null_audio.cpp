@@ -6,6 +6,7 @@
 
 #include "null_audio_ticker.h"
 #include "sound/audio_device.h"
+#include "sound/sound_internal.h"
 
 namespace platform::sound {
 
@@ -18,9 +19,12 @@ public:
     explicit NullOutput(RenderCallback render)
         : render_(render),
           scratch_(std::size_t(kScratchFrames) * kOutputChannels),
-          ticker_(kOutputRate, [this](std::uint64_t frames) { Discard(frames); }) {}
+          ticker_(
+              kOutputRate, [this](std::uint64_t frames) { Discard(frames); },
+              [] { return !detail::AnythingSounding(); }) {}
 
     void CatchUp() override { ticker_.CatchUp(); }
+    void Wake() override { ticker_.Wake(); }
 
     bool RenderNow(std::int16_t* out, int frames) override {
         std::lock_guard<std::mutex> lock(ticker_.Mutex());

@@ -10,13 +10,17 @@ namespace {
 constexpr std::uint32_t kBackwards = 0x80000000u;
 }
 
-NullAudioTicker::NullAudioTicker(int rate, Job job)
-    : rate_(rate), job_(std::move(job)), lastTick_(clock::TickCount()) {
+NullAudioTicker::NullAudioTicker(int rate, Job job, Quiet quiet)
+    : rate_(rate), job_(std::move(job)), quiet_(std::move(quiet)), lastTick_(clock::TickCount()) {
     thread_ = std::thread([this] { Run(); });
 }
 
 NullAudioTicker::~NullAudioTicker() {
-    stop_ = true;
+    {
+        std::lock_guard<std::mutex> lock(wakeMutex_);
+        stop_ = true;
+    }
+    wakeUp_.notify_all();
     thread_.join();
 }
 
@@ -33,13 +37,29 @@ void NullAudioTicker::CatchUp() {
     }
     std::uint64_t scaled = std::uint64_t(elapsed) * std::uint64_t(rate_) + remainder_;
     remainder_ = scaled % 1000;
-    if (scaled / 1000 > 0) job_(scaled / 1000);
+    if (scaled / 1000 > 0 && !IsQuiet()) job_(scaled / 1000);
+}
+
+void NullAudioTicker::Wake() {
+    {
+        std::lock_guard<std::mutex> lock(wakeMutex_);
+        woken_ = true;
+    }
+    wakeUp_.notify_all();
 }
 
 void NullAudioTicker::Run() {
     while (!stop_) {
         CatchUp();
-        std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
+        std::unique_lock<std::mutex> lock(wakeMutex_);
+        if (IsQuiet()) {
+            // Whatever starts a sound catches up first, so the silence before it is never rendered.
+            wakeUp_.wait(lock, [this] { return stop_ || woken_; });
+            woken_ = false;
+        } else {
+            woken_ = false;
+            wakeUp_.wait_for(lock, std::chrono::milliseconds(kPollMs), [this] { return stop_.load(); });
+        }
     }
 }
 

@@ -198,6 +198,7 @@ void RunScriptEvent(const null_input::ScriptEvent& e) {
             null_backend::InjectText(e.text);
             break;
         case Kind::kScreenshot:
+            if (ws::PaintingDeferred()) ws::PaintPending();
             ws::Compose();
             if (!WriteDesktopScreenshot(ws::S().desktop, e.text))
                 std::fprintf(stderr, "platform: could not write the screenshot %s\n", e.text.c_str());

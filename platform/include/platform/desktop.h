@@ -35,6 +35,9 @@ bool DisplayMissing();
 // A program that serves others (the server) goes on headless when its display goes away; any
 // other program ends, as when its window is closed.
 void KeepRunningWithoutDisplay(bool keep);
+// Without a display nobody sees the windows: a program that says so (the server) has them painted
+// only when the desktop's picture is wanted (DesktopSurface, ComposeDesktop, a screenshot).
+void PaintOnlyWhenSeen(bool onlyWhenSeen);
 // The system window as the display has it.
 std::string GetDisplayTitle();
 Size GetDisplayMinimumSize();

@@ -20,6 +20,8 @@ public:
     virtual ~OutputDevice() = default;
     // Brings what has played up to now (a device that plays by the tick does it here).
     virtual void CatchUp() {}
+    // Something may have started to sound; a device that sleeps through silence looks again.
+    virtual void Wake() {}
     // Renders frames on demand; only a device without hardware can.
     virtual bool RenderNow(std::int16_t* /*out*/, int /*frames*/) { return false; }
 };

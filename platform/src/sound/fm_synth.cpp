@@ -277,9 +277,10 @@ double Frequency(int fnumber, int block) {
     return fnumber * kChipRate / double(1 << (20 - std::clamp(block, 0, 7)));
 }
 
-void WriteRegister(std::uint8_t reg, std::uint8_t value) {
+namespace {
+
+void WriteRegisterLocked(std::uint8_t reg, std::uint8_t value) {
     SynthState& s = State();
-    std::lock_guard<std::mutex> lock(s.mutex);
     const std::uint8_t before = s.regs[reg];
     s.regs[reg] = value;
     s.log.push_back({reg, value});
@@ -296,6 +297,19 @@ void WriteRegister(std::uint8_t reg, std::uint8_t value) {
         (s.regs[std::size_t(0xB0 + channel)] & 3) == 0) {
         for (int offset : {kModulatorOffset[channel], kCarrierOffset[channel]}) OpAt(s, offset) = Operator{};
     }
+}
+
+}  // namespace
+
+void WriteRegister(std::uint8_t reg, std::uint8_t value) {
+    // Key-ons (melodic or drums) are what start a sound: what played before them is rendered first.
+    const bool keys = (reg >= 0xB0 && reg < 0xB0 + kChannels) || reg == kRhythmRegister;
+    if (keys) detail::CatchUpOutput();
+    {
+        std::lock_guard<std::mutex> lock(State().mutex);
+        WriteRegisterLocked(reg, value);
+    }
+    if (keys) detail::WakeOutput();
 }
 
 std::uint8_t ReadRegister(std::uint8_t reg) {
@@ -353,6 +367,14 @@ void Render(float* stereo, int frames) {
 }  // namespace platform::sound::fm
 
 namespace platform::sound::detail {
+bool FmSounding() {
+    fm::SynthState& s = fm::State();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    for (const fm::Operator& op : s.ops)
+        if (op.stage != fm::Stage::kOff) return true;
+    return false;
+}
+
 void MixFm(float* stereo, int frames) {
     fm::Render(stereo, frames);
 }

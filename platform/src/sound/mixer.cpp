@@ -227,11 +227,14 @@ int VoicesInUse() {
 
 bool PlayVoice(Voice voice, bool looping) {
     detail::CatchUpOutput();
-    std::lock_guard<std::mutex> lock(State().mutex);
-    Slot* slot = Find(voice);
-    if (!slot) return false;
-    slot->playing = true;
-    slot->looping = looping;
+    {
+        std::lock_guard<std::mutex> lock(State().mutex);
+        Slot* slot = Find(voice);
+        if (!slot) return false;
+        slot->playing = true;
+        slot->looping = looping;
+    }
+    detail::WakeOutput();
     return true;
 }
 
@@ -343,6 +346,13 @@ void MixVoices(float* stereo, int frames) {
     std::lock_guard<std::mutex> lock(State().mutex);
     for (Slot& slot : State().slots)
         if (slot.used && slot.playing) MixSlot(slot, stereo, frames);
+}
+
+bool VoicesSounding() {
+    std::lock_guard<std::mutex> lock(State().mutex);
+    for (const Slot& slot : State().slots)
+        if (slot.used && slot.playing) return true;
+    return false;
 }
 
 void ReleaseAllVoices() {

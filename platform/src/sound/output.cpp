@@ -113,6 +113,15 @@ void CatchUpOutput() {
     if (State().device) State().device->CatchUp();
 }
 
+void WakeOutput() {
+    std::lock_guard<std::mutex> lock(State().mutex);
+    if (State().device) State().device->Wake();
+}
+
+bool AnythingSounding() {
+    return VoicesSounding() || MusicSounding() || FmSounding();
+}
+
 void LogLine(std::string_view text) {
     std::fprintf(stderr, "sound: %.*s\n", int(text.size()), text.data());
 }

@@ -192,8 +192,9 @@ bool OpenSong(const std::string& path, std::string* error) {
     return true;
 }
 
-bool PlaySong(WindowHandle window, std::uint32_t endMessage, int fromTick) {
-    if (fromTick < 0) return false;
+namespace {
+
+bool StartSong(WindowHandle window, std::uint32_t endMessage, int fromTick) {
     SequencerState& s = State();
     std::lock_guard<std::mutex> lock(s.mutex);
     if (s.song.empty() || !s.synth) return false;
@@ -210,6 +211,16 @@ bool PlaySong(WindowHandle window, std::uint32_t endMessage, int fromTick) {
     s.playing = true;
     s.window = window;
     s.endMessage = endMessage;
+    return true;
+}
+
+}  // namespace
+
+bool PlaySong(WindowHandle window, std::uint32_t endMessage, int fromTick) {
+    if (fromTick < 0) return false;
+    detail::CatchUpOutput();
+    if (!StartSong(window, endMessage, fromTick)) return false;
+    detail::WakeOutput();
     return true;
 }
 
@@ -255,6 +266,12 @@ void MixMusic(float* stereo, int frames) {
         DropPlayer(s);
         EventLoop::Instance().Post(Message{s.window, s.endMessage, kSongEnded, 0, clock::TickCount()});
     }
+}
+
+bool MusicSounding() {
+    SequencerState& s = State();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return s.synth && (s.playing || s.tailFrames > 0);
 }
 
 void ShutdownMusic() {

@@ -21,6 +21,15 @@ void ShutdownMusic();
 
 // Lets a device that plays by the tick render what is due. Never call with a sound lock held.
 void CatchUpOutput();
+// Whether a voice, the music (or its tail) or the FM chip has anything to sound: a mix made while
+// none has is silence and changes nothing.
+bool AnythingSounding();
+bool VoicesSounding();
+bool MusicSounding();
+bool FmSounding();
+// Tells a device that sleeps through silence that something may sound now. Never call with a
+// sound lock held.
+void WakeOutput();
 
 // Makes sure the devices stop at exit before the message queue goes.
 void StopDevicesAtExitOnce();

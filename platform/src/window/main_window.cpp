@@ -150,6 +150,10 @@ void KeepRunningWithoutDisplay(bool keep) {
     ws::S().endsWithDisplay = !keep;
 }
 
+void PaintOnlyWhenSeen(bool onlyWhenSeen) {
+    ws::S().paintOnlyWhenSeen = onlyWhenSeen;
+}
+
 bool DisplayMissing() {
     return ws::Started().displayMissing;
 }

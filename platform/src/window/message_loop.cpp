@@ -66,6 +66,17 @@ Window* FindWindowToPaint(Window& w, WindowHandle filter) {
     return nullptr;
 }
 
+// A paint handler that keeps asking for more would otherwise hold the reader for ever.
+constexpr int kMaxPendingPaints = 10000;
+
+Window* NextWindowToPaint(WindowHandle filter) {
+    for (Window* w : std::vector<Window*>(ws::S().topLevels)) {
+        if (Window::FromHandle(w->Handle()) != w) continue;
+        if (Window* p = FindWindowToPaint(*w, filter)) return p;
+    }
+    return nullptr;
+}
+
 void NoteKeyMessage(const Message& m) {
     const bool down = m.id == WM_KEYDOWN || m.id == WM_SYSKEYDOWN;
     if (!down && m.id != WM_KEYUP && m.id != WM_SYSKEYUP) return;
@@ -105,13 +116,10 @@ bool PeekMessage(Message& out, WindowHandle window, std::uint32_t min, std::uint
         if (remove) NoteKeyMessage(out);
         return true;
     }
-    if (InRange(WM_PAINT, min, max)) {
-        for (Window* w : std::vector<Window*>(st.topLevels)) {
-            if (Window::FromHandle(w->Handle()) != w) continue;
-            if (Window* p = FindWindowToPaint(*w, window)) {
-                out = Message{p->Handle(), WM_PAINT, 0, 0, clock::TickCount()};
-                return true;
-            }
+    if (InRange(WM_PAINT, min, max) && !ws::PaintingDeferred()) {
+        if (Window* p = NextWindowToPaint(window)) {
+            out = Message{p->Handle(), WM_PAINT, 0, 0, clock::TickCount()};
+            return true;
         }
     }
     if (InRange(WM_TIMER, min, max)) {
@@ -128,7 +136,7 @@ bool PeekMessage(Message& out, WindowHandle window, std::uint32_t min, std::uint
         }
     }
     ws::StepCaretBlink();
-    ws::Compose();
+    if (!ws::PaintingDeferred()) ws::Compose();
     // Descriptors that became ready (sockets, the quit signals) post their messages also to a loop
     // that only peeks and never waits.
     loop.Wait(0);
@@ -140,6 +148,23 @@ bool PeekMessage(Message& out, WindowHandle window, std::uint32_t min, std::uint
     if (PostQuitAtRunLimit() && loop.Peek(out, remove, filter)) return true;
     return false;
 }
+
+namespace ws {
+
+bool PaintingDeferred() {
+    const auto& st = S();
+    return st.paintOnlyWhenSeen && st.headless && st.screenshotPath.empty();
+}
+
+void PaintPending() {
+    for (int n = 0; n < kMaxPendingPaints; ++n) {
+        Window* p = NextWindowToPaint(kNoWindow);
+        if (!p) return;
+        DispatchMessage(Message{p->Handle(), WM_PAINT, 0, 0, clock::TickCount()});
+    }
+}
+
+}  // namespace ws
 
 bool GetMessage(Message& out, WindowHandle window, std::uint32_t min, std::uint32_t max) {
     auto& st = ws::Started();

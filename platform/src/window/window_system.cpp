@@ -303,6 +303,7 @@ void ShutdownWindowSystem() {
     st.started = false;
     st.host = nullptr;
     st.headless = st.displayMissing = st.displayLost = false;
+    st.paintOnlyWhenSeen = false;
     // A quit posted by the windows' ends belongs to the loop that has already ended.
     EventLoop::Instance().RemoveIf([](const Message& m) { return m.window == kNoWindow && m.id == WM_QUIT; });
     st.dirty.clear();
@@ -323,11 +324,17 @@ void SetDesktopSize(Size size) {
 }
 
 const Surface& DesktopSurface() {
-    return ws::Started().desktop;
+    auto& st = ws::Started();
+    if (ws::PaintingDeferred()) {
+        ws::PaintPending();
+        ws::Compose();
+    }
+    return st.desktop;
 }
 
 void ComposeDesktop() {
     ws::Started();
+    if (ws::PaintingDeferred()) ws::PaintPending();
     ws::Compose();
 }
 

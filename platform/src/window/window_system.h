@@ -109,7 +109,8 @@ struct State {
     bool headless = false;
     bool displayMissing = false;
     bool displayLost = false;     // the display's connection closed under the program
-    bool endsWithDisplay = true;  // a lost display ends the program (else it goes on headless)
+    bool endsWithDisplay = true;
+    bool paintOnlyWhenSeen = false;  // a lost display ends the program (else it goes on headless)
     std::unordered_map<WindowHandle, Window*> windows;
     WindowHandle nextHandle = 1;
     std::vector<Window*> topLevels;  // z-order, bottom first
@@ -173,6 +174,10 @@ bool IsShownOnDesktop(const Window& w);
 void MarkDirty(const Rect& desktopRect);
 void MarkWindowDirty(const Window& w);
 void Compose();
+// Paints are held back: nobody sees the windows and the program asked for it (PaintOnlyWhenSeen).
+bool PaintingDeferred();
+// Hands out every paint that is due, at once, before the desktop's picture is read.
+void PaintPending();
 
 // Non-client frame.
 Rect FrameInsets(std::uint32_t style, std::uint32_t exStyle);

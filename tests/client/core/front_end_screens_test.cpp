@@ -89,6 +89,9 @@ protected:
 };
 
 TEST_F(FrontEndScreens, MainMenuSettledAndHovered) {
+    // An earlier test may have left the mouse over an item.
+    platform::null_backend::InjectMouse(platform::null_backend::MouseAction::kMove,
+                                        view->ClientToScreen(platform::Point{2, 2}));
     view->SetGameMode(kModeMainMenu);
     EXPECT_EQ(Texts(0), (std::vector<std::string>{"Check On-Line for New Worlds", "Play now (it's free!).",
                                                   "Read the attractive help file.", "Visit quillfen.example.",
@@ -131,6 +134,36 @@ TEST_F(FrontEndScreens, TheWorldSearchClosesBackToTheMainMenu) {
     EXPECT_FALSE(MainFrame()->worldSearchRunning);
     EXPECT_EQ(ViewMode(), kModeMainMenu);
     EXPECT_EQ(Texts(0), menu);
+}
+
+// At rest the menu is not drawn again; under the mouse its item wobbles, frame after frame.
+TEST_F(FrontEndScreens, TheMenuAtRestIsDrawnOnlyWhileTheMouseIsOnAnItem) {
+    using platform::null_backend::MouseAction;
+    const platform::Point away = view->ClientToScreen(platform::Point{2, 2});
+    platform::null_backend::InjectMouse(MouseAction::kMove, away);
+    view->SetGameMode(kModeMainMenu);
+    auto frames = [&](int n) {
+        const int before = platform::null_backend::PresentCount();
+        for (int i = 0; i < n; ++i) {
+            platform::null_backend::AdvanceTime(30);
+            RunGameTick();
+            Pump();
+        }
+        return platform::null_backend::PresentCount() - before;
+    };
+    EXPECT_GT(frames(100), 50) << "the rows slide in";
+    EXPECT_EQ(frames(40), 0) << "nothing moves";
+    EXPECT_EQ(Golden("main_menu.png"), 0);
+
+    const platform::Rect hit = Group(0)[1].item->hit;
+    platform::null_backend::InjectMouse(
+        MouseAction::kMove, view->ClientToScreen(platform::Point{hit.left + 20, (hit.top + hit.bottom) / 2}));
+    EXPECT_GE(frames(20), 18) << "the hovered item wobbles";
+
+    platform::null_backend::InjectMouse(MouseAction::kMove, away);
+    EXPECT_GE(frames(20), 1) << "the item is drawn again as it was";
+    EXPECT_EQ(frames(20), 0);
+    EXPECT_EQ(Golden("main_menu.png"), 0);
 }
 
 TEST_F(FrontEndScreens, PlayNowBackToTheMenuWhenTheNetworkDoesNotOpen) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/sound_fm.h"
+#include "platform/sound_midi.h"
 #include "sound_fixture.h"
 
 namespace sound_test {
@@ -148,6 +149,31 @@ TEST_F(FmInTheMix, TheOutputMixesTheSynthesiserWithTheVoices) {
     PureTone(0);
     KeyOn(0, 57);
     EXPECT_GT(Rms(Render(4410)), 500.0);
+    fm::Reset();
+}
+
+// Quiet time before a note is silence, never time the note has already sounded for.
+TEST_F(FmInTheMix, ANoteKeyedAfterALongQuietStartsFresh) {
+    fm::Reset();
+    auto strike = [&] {
+        PureTone(0);
+        for (int op : {kModulator[0], kCarrier[0]}) {
+            fm::WriteRegister(std::uint8_t(0x20 + op), 0x01);  // no sustain: it decays and ends
+            fm::WriteRegister(std::uint8_t(0x60 + op), 0xFF);
+            fm::WriteRegister(std::uint8_t(0x80 + op), 0xFF);
+        }
+        KeyOn(0, 57);
+    };
+    strike();
+    Advance(10000);
+    platform::sound::IsSongPlaying();  // the output catches up to the tick before it answers
+    EXPECT_EQ(fm::SoundingChannels(), 0) << "ten seconds end the note";
+
+    fm::Reset();
+    Advance(10000);
+    strike();
+    EXPECT_EQ(fm::SoundingChannels(), 1);
+    EXPECT_GT(Rms(Render(441)), 500.0);
     fm::Reset();
 }
 

@@ -62,6 +62,29 @@ TEST_F(WindowTest, InvalidRectanglesJoinIntoOnePaintClippedToThem) {
     EXPECT_EQ(w.painted.size(), 2u);
 }
 
+// Headless, a program that paints only when seen is not painted by its loop, yet its picture is
+// whole whenever the desktop's is read.
+TEST_F(WindowTest, PaintsWaitWithoutADisplayUntilThePictureIsRead) {
+    ASSERT_TRUE(IsHeadless());
+    PaintOnlyWhenSeen(true);
+    Painter w;
+    ASSERT_TRUE(w.CreateEx(0, "", WS_POPUP | WS_VISIBLE, Rect{0, 0, 200, 100}, nullptr));
+    Pump();
+    EXPECT_TRUE(w.painted.empty());
+    EXPECT_EQ(DesktopPixel({100, 50}), ColourToPixel32(kRed));
+    ASSERT_EQ(w.painted.size(), 1u);
+
+    w.colour = kBlue;
+    for (int i = 0; i < 3; ++i) {
+        w.Invalidate();
+        Pump();
+    }
+    EXPECT_EQ(w.painted.size(), 1u) << "nobody sees the changes";
+    ComposeDesktop();
+    EXPECT_EQ(w.painted.size(), 2u) << "the changes are painted once";
+    EXPECT_EQ(DesktopPixel({100, 50}), ColourToPixel32(kBlue));
+}
+
 TEST_F(WindowTest, HiddenWindowsDoNotPaintAndAreRevealedWhenShown) {
     Painter w;
     ASSERT_TRUE(w.CreateEx(0, "", WS_POPUP, Rect{0, 0, 50, 50}, nullptr));
