@@ -34,6 +34,7 @@
 #include "session/player_identity.h"
 #include "session/send_packet.h"
 #include "session/session_leave.h"
+#include "world/fixed_text.h"
 #include "world/game_tables.h"
 #include "world/game_text.h"
 #include "world/world_config.h"
@@ -200,9 +201,8 @@ ClickResult ActAttackOrSpell(Own& o, SceneClickMode mode) {
     Actor attacker = me;
     attacker.playerKiller = ActorPlayerKiller(*o.hero);
     if (!friendly && !summon && IsPlayerActor(&other) && PkRuleShieldsPlayer(other, attacker)) {
-        char line[96];
-        std::snprintf(line, sizeof line, "You cannot attack %s here.", other.name);
-        ShowSceneRefusal(line);
+        ShowSceneRefusal("You cannot attack " + std::string(FixedText(other.name, sizeof other.name)) +
+                         " here.");
         return ClickResult::kRefused;
     }
     int consumed = 0, consumedCount = 0, made = 0, madeCount = 0;
