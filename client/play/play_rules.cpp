@@ -20,10 +20,6 @@ void MarkMonsterSeen(int monsterId) {
     RecordMonsterSeen(monsterId, TheWorldState().mapNumber);
 }
 
-std::int32_t& SelectedItemSlot() {
-    static std::int32_t slot = -1;
-    return slot;
-}
 GuildScoreCounters& TheGuildScoreCounters() {
     static GuildScoreCounters counters;
     return counters;
@@ -61,7 +57,6 @@ std::string& LastAskAnswer() {
     return answer;
 }
 
-
 MapTickFlags& TheMapTickFlags() {
     static MapTickFlags flags;
     return flags;
@@ -87,8 +82,6 @@ int& LastSpeakingActor() {
     static int slot = -1;
     return slot;
 }
-
-
 
 void MarkLinkUnderVessaTaken() {
     TheMapTickFlags().arrivalArmed = true;

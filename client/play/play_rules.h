@@ -100,9 +100,6 @@ int MissionTermHolds(char kind, int mission);
 // The last answer typed for a script's ASK (the script keeps it current).
 std::string& LastAskAnswer();
 
-// The item selected in the items window, -1 none.
-std::int32_t& SelectedItemSlot();
-
 // --- Pets ----------------------------------------------------------------------------------
 
 // Pets live in play/pets: pet_life.h (needs, acquiring), pet_battle.h (fights), pet_talk.h (chat).
@@ -153,7 +150,6 @@ std::int32_t& DamageVarianceOn();
 int& LastSpeakingActor();
 
 // --- Scene stepper and the script ------------------------------------------------------------
-
 
 // --- The vessa's own settings ----------------------------------------------------------------
 

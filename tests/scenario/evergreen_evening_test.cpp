@@ -1,9 +1,11 @@
 // A new player's evening in "evergreen" with a friend, on one real kep: a Warden and a Seer are
 // made, the Warden walks onto the Old Campfire and its fight starts, the Seer walks onto the same
 // link (clicking the ground beside the Warden, not the Warden) and joins that fight instead of
-// opening its own; both fight it out, are healed at the Greenhollow Well, play a game of the
-// Lantern Fair (slots, Let's Make Pi!) by its menu and the Game button, leave the world by the
-// File menu to the main menu, and come back with their vessas.
+// opening its own; both fight it out, the Warden hands the Seer its Dew Draught and the Seer gives
+// the Warden gold; the Seer goes back to the campfire alone, does nothing and falls to its toad;
+// both go to the Greenhollow Well (which raises the fallen Seer), play a game of the Lantern Fair
+// (slots, Let's Make Pi!) by its menu and the Game button, leave the world by the File menu to the
+// main menu, and come back with their vessas.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -39,6 +41,11 @@ constexpr char kSlotsCloseBox[] = "257 12";
 constexpr char kOwnGold[] = "80 560";  // "Acorns: ..." under the HP and MP bars
 constexpr char kThanks[] = "here you are, Alder";
 constexpr int kOfferedGold = 100;  // what the amount box offers first
+// The Warden's one Dew Draught, and what the world asks for one.
+constexpr int kDraught = 1, kDraughtPrice = 15;
+constexpr char kForYou[] = "a draught for you, Bryn";
+constexpr char kRaisedLine[] = "The water finds you where you lie, and breath comes back.";
+constexpr char kBrynFell[] = "Bryn has been killed.";
 // Beside the Warden on the link: three map units east is outside the pointer's reach of it.
 constexpr int kBesideHost = 3;
 // B waits a little north of the link, out of A's way, says so, and steps onto the link once A's
@@ -88,25 +95,55 @@ std::string GiveGoldToHost() {
     return s + Say(t + 500, kThanks);
 }
 
+// After the fight the host hands the guest its Dew Draught. A right click on the ground walks even
+// with a panel open: the host steps to the far left of the scene, so that clicks over the ground from
+// the right meet the guest first. F4 shows the items and a click on the Draught's row picks it. The
+// sweep starts once the host is asked for its action again (the fight's last clicks spent a prompt);
+// once given, the host holds none and the clicks that follow do nothing.
+constexpr int kPromptAgainMs = 5000;
+constexpr char kFarLeftGround[] = "30 300";
+constexpr char kItemsDraughtRow[] = "580 326";  // the items sorted by name: Acorn Cap, Dew Draught, ...
+std::string GiveDraughtToGuest() {
+    std::string s = At(kMenuSettleMs, std::string("rclick ") + kFarLeftGround) +
+                    At(kPromptAgainMs, "key f4") +
+                    At(kPromptAgainMs + 2 * kPaintMs, std::string("click ") + kItemsDraughtRow) +
+                    Shot(kPromptAgainMs + 3 * kPaintMs, "draught.png");
+    int t = kPromptAgainMs + 4 * kPaintMs;
+    for (int x = kGroundRight; x >= kGroundLeft; x -= kGroundStep)
+        for (int y = kGroundTop; y <= kGroundBottom; y += kGroundStep, t += kDenseClickMs)
+            s += At(t, "click " + std::to_string(x) + " " + std::to_string(y));
+    return s + Say(t + 500, kForYou);
+}
+
+// Back on the map by the campfire, the guest steps off the link and onto it again: alone now, it
+// opens the campfire's fight of its own, does nothing and falls to the toad; once fallen it leaves.
+std::string FallAtTheCampfire(const Client& c) {
+    return WalkBy(kMenuSettleMs, 0, -kNorthOfLink) + WalkBy(kMenuSettleMs + kLegMs, 0, kNorthOfLink) +
+           WaitForCue(c, "alone") + WaitInFile(BattleLogName(), kBrynFell) + Shot(kPaintMs, "fallen.png") +
+           At(kMenuSettleMs + 2000, std::string("click ") + kExitSceneButton) + WaitForCue(c, "risen map");
+}
+
 // Only the host presses Exit, once the guest has given its gold: its leaving sends the guest back
 // to the map.
 std::string LeaveAndComeBack(const Client& c, bool host, const std::string& playing) {
     return WaitInFile(BattleLogName(), kBattleOver) +
-           (host ? WaitInFile(ChatLogName(), kAfterWinLine) + WaitInFile(ChatLogName(), kThanks) +
+           (host ? WaitInFile(ChatLogName(), kAfterWinLine) + GiveDraughtToGuest() +
+                       WaitInFile(ChatLogName(), kThanks) +
                        At(kMenuSettleMs, std::string("click ") + kExitSceneButton)
-                 : GiveGoldToHost()) +
-           WaitForCue(c, "map") + playing + WaitForCue(c, "map again") + LeaveWorldScript(kMenuSettleMs) +
-           WaitForCue(c, "menu") + Shot(kMenuSettleMs, c.programFolder / "main_menu.png") +
-           At(kMenuSettleMs + 500, "click 250 185") + WaitForWindow("Terminal Emulator") +
-           At(kPaintMs, "click 116 491") + WaitForCue(c, "list") + At(kMenuSettleMs, "click 280 198") +
-           WaitForCue(c, "story") + At(kMenuSettleMs, "click 400 300") + WaitForCue(c, "picker") +
-           At(kMenuSettleMs, std::string("click ") + kPickerFirstRow) +
+                 : GiveGoldToHost() + WaitInFile(ChatLogName(), kForYou)) +
+           WaitForCue(c, "map") + (host ? "" : FallAtTheCampfire(c)) + playing + WaitForCue(c, "map again") +
+           LeaveWorldScript(kMenuSettleMs) + WaitForCue(c, "menu") +
+           Shot(kMenuSettleMs, c.programFolder / "main_menu.png") + At(kMenuSettleMs + 500, "click 250 185") +
+           WaitForWindow("Terminal Emulator") + At(kPaintMs, "click 116 491") + WaitForCue(c, "list") +
+           At(kMenuSettleMs, "click 280 198") + WaitForCue(c, "story") + At(kMenuSettleMs, "click 400 300") +
+           WaitForCue(c, "picker") + At(kMenuSettleMs, std::string("click ") + kPickerFirstRow) +
            // The question on Gaiea was answered at the first incarnation and is not asked again.
            At(kMenuSettleMs + 1500, std::string("click ") + kIncarnateButton);
 }
 
 // Gives the cues of LeaveAndComeBack as the client reaches each screen; false when one never came.
-bool CueTheWayBack(const Client& c) {
+// The guest's way has its fall at the campfire between the shared fight and the Well.
+bool CueTheWayBack(const Client& c, bool host) {
     std::size_t at = 0;
     const auto next = [&](int mode, const char* cue) {
         const bool seen = Eventually([&] { return ScreenAfter(c, at, mode) != std::string::npos; });
@@ -118,7 +155,8 @@ bool CueTheWayBack(const Client& c) {
     // The scene first, then the map it returns to.
     constexpr int kScene = 7;
     // The Well and the Fair are scenes of the own; the map shows again after the Fair.
-    return next(kScene, "scene") && next(kWorldMapScreen, "map") && next(kScene, "well") &&
+    return next(kScene, "scene") && next(kWorldMapScreen, "map") &&
+           (host || (next(kScene, "alone") && next(kWorldMapScreen, "risen map"))) && next(kScene, "well") &&
            next(kWorldMapScreen, "between") && next(kScene, "fair") && next(kWorldMapScreen, "map again") &&
            next(kMainMenuScreen, "menu") && next(kWorldListScreen, "list") && next(kStoryScreen, "story") &&
            next(kVessaPickScreen, "picker");
@@ -152,12 +190,12 @@ TEST(EvergreenEvening, AWardenAndASeerFightAtTheCampfireLeaveToTheMainMenuAndCom
     // B joins A's scene: its actor is in A's table; B opened no scene of its own.
     const std::string hexB = packet_test::Hex8(kSerialB);
     const bool joined = Eventually([&] { return ActorSlotOf(LastActorLines(TraceOf(a)), hexB) >= 0; });
-    const std::optional<Hero> bornA = SavedHero(a, "Alder");
+    const std::optional<Hero> bornA = SavedHero(a, "Alder"), bornB = SavedHero(b, "Bryn");
     const bool ended = joined && BothHold(a, b, BattleLogName(), kBattleOver, 2 * kRunLimitMs);
     bool backA = false, backB = false;
     if (ended) {
-        std::thread other([&] { backB = CueTheWayBack(b); });
-        backA = CueTheWayBack(a);
+        std::thread other([&] { backB = CueTheWayBack(b, false); });
+        backA = CueTheWayBack(a, true);
         other.join();
     }
     const bool back = backA && backB;
@@ -185,12 +223,34 @@ TEST(EvergreenEvening, AWardenAndASeerFightAtTheCampfireLeaveToTheMainMenuAndCom
     const std::size_t paid = battleA.find("You earn ");
     if (paid != std::string::npos)
         std::sscanf(battleA.c_str() + paid, "You earn %d Acorns and %d exp.", &earned, &xp);
-    ASSERT_TRUE(bornA) << seen;
+    ASSERT_TRUE(bornA && bornB) << seen;
     EXPECT_EQ(alder->gold, bornA->gold + earned + kOfferedGold) << seen;
-    EXPECT_EQ(bryn->goldGiven, kOfferedGold) << seen;
-    // The Well left both whole, whatever the fight took.
+    // A's Draught went to B: B holds one more, A none, and the Draught's price comes off what B
+    // counted as given.
+    EXPECT_EQ(alder->itemCounts[kDraught], 0) << seen;
+    const int foundByB = Count(Read(b, ChatLogName()), "You found a Dew Draught");
+    EXPECT_EQ(bryn->itemCounts[kDraught], bornB->itemCounts[kDraught] + foundByB + 1) << seen;
+    EXPECT_EQ(bryn->goldGiven, kOfferedGold - kDraughtPrice) << seen;
+    // After the fight the sweeps' clicks on the friend beside one were refused on the screen, not
+    // sent as blows that the rule then turned aside: no battle log tells of one.
+    for (const Client* c : {&a, &b}) {
+        const std::string battle = Read(*c, BattleLogName());
+        EXPECT_FALSE(Holds(battle, "Alder's hit points are unchanged") ||
+                     Holds(battle, "Bryn's hit points are unchanged"))
+            << seen;
+    }
+    // B fell alone at the campfire: the chat named its killer, its vessa counts the death, and the
+    // Well raised it; A, who did not fall, was only healed.
+    const std::string chatB = Read(b, ChatLogName());
+    EXPECT_TRUE(Holds(chatB, "*Bryn") && Holds(chatB, "Moss Toad*")) << seen;
+    EXPECT_TRUE(Holds(chatB, kRaisedLine)) << seen;
+    EXPECT_FALSE(Holds(Read(a, ChatLogName()), kRaisedLine)) << seen;
+    EXPECT_EQ(bryn->deaths, bornB->deaths + 1) << seen;
+    EXPECT_EQ(alder->deaths, bornA->deaths) << seen;
+    // The Well left both whole, whatever the fights took.
     EXPECT_EQ(alder->hitPoints, alder->maxHitPoints);
     EXPECT_EQ(bryn->hitPoints, bryn->maxHitPoints);
+    EXPECT_GT(bryn->hitPoints, 0);
 }
 
 }  // namespace

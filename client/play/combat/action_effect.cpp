@@ -384,14 +384,18 @@ int EquipmentElementResist(const Actor& actor, int element) {
     return Clamp32(sum);
 }
 
+bool PkRuleShieldsPlayer(const Actor& target, const Actor& attacker) {
+    if (target.serial < 1 || attacker.serial < 1 || &target == &attacker) return false;
+    const bool anyone = MapFlag(kMapFlagPkAnyone);
+    return MapFlag(kMapFlagNoPk) || (!target.playerKiller && !anyone) || (!attacker.playerKiller && !anyone);
+}
+
 bool CanAttack(const Actor& target, const Actor& attacker) {
     if (IsProp(target)) return false;
     if (target.serial < 1 || attacker.serial < 1) return true;
     if (IsLocal(attacker) && IsPkFlagOverride()) return false;
-    const bool self = &target == &attacker;
     const bool anyone = MapFlag(kMapFlagPkAnyone);
-    if (!self && (MapFlag(kMapFlagNoPk) || (!target.playerKiller && !anyone))) return false;
-    if (!self && !attacker.playerKiller && !anyone) return false;
+    if (PkRuleShieldsPlayer(target, attacker)) return false;
     if (attacker.level - target.level >= 11 && target.level < 30 && !target.struckPlayerKiller && !anyone) {
         TraceLog(kTraceDebugLog, "Ignoring Bully PKer attack");
         return false;

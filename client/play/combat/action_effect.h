@@ -67,6 +67,9 @@ int SuccessChancePercent(int base, int skillPoints);
 int Ability(const Actor& actor, int code);
 int EquipmentElementResist(const Actor& actor, int element);
 bool CanAttack(const Actor& target, const Actor& attacker);
+// The part of the player-versus-player rule every client knows alike (the map's flags and both
+// players' player-killer flags): true when it keeps the target player out of the attacker's reach.
+bool PkRuleShieldsPlayer(const Actor& target, const Actor& attacker);
 // The result: 1 for a revival, -1 for a death, 0 otherwise.
 int AddClamped(int& value, int delta, int max, bool force);
 int AddClampedCell(std::int32_t& cell, int delta, int max, bool force);

@@ -11,16 +11,19 @@
 #include "hero/hero_table.h"
 #include "platform/clock.h"
 #include "platform/game_random.h"
+#include "play/combat/action_effect.h"
 #include "play/combat/conditions.h"
 #include "play/combat/fight_deaths.h"
 #include "play/combat/fight_rules.h"
 #include "play/items/equipment_rules.h"
+#include "play/items/panel_refresh.h"
 #include "play/items/possessions.h"
 #include "play/items/skill_training.h"
 #include "play/map/quest_tokens.h"
 #include "play/map/token_bits.h"
 #include "play/play_rules.h"
 #include "play/play_windows.h"
+#include "play/scene/scene_actors.h"
 #include "play/scene/scene_click.h"
 #include "play/scene/scene_hover.h"
 #include "play/scene/scene_lines.h"
@@ -31,6 +34,7 @@
 #include "session/player_identity.h"
 #include "session/send_packet.h"
 #include "session/session_leave.h"
+#include "world/fixed_text.h"
 #include "world/game_tables.h"
 #include "world/game_text.h"
 #include "world/world_config.h"
@@ -192,6 +196,15 @@ ClickResult ActAttackOrSpell(Own& o, SceneClickMode mode) {
     }
     // The harm test comes before any trophy is taken, so a refused action costs nothing.
     if (!friendly && !summon && (target == o.slot || other.hitPoints <= 0)) return ClickResult::kNothing;
+    // A blow the player-versus-player rule would turn aside anyway (a friend beside one after the
+    // fight, say) is not sent: it would spend the turn and train the hand on nothing.
+    Actor attacker = me;
+    attacker.playerKiller = ActorPlayerKiller(*o.hero);
+    if (!friendly && !summon && IsPlayerActor(&other) && PkRuleShieldsPlayer(other, attacker)) {
+        ShowSceneRefusal("You cannot attack " + std::string(FixedText(other.name, sizeof other.name)) +
+                         " here.");
+        return ClickResult::kRefused;
+    }
     int consumed = 0, consumedCount = 0, made = 0, madeCount = 0;
     if (spell) {
         consumed = spell->trophyConsumed, consumedCount = spell->trophyConsumedCount;
@@ -283,7 +296,8 @@ ClickResult ActItem(Own& o) {
     SceneBlock& scene = *o.scene;
     if (IsGhost(me) || !OwnActorAwaitsAction()) return ClickResult::kNothing;
     const int target = scene.selectedTarget;
-    const int id = SelectedItemSlot();
+    // The items window's selection is the item a click uses.
+    const int id = GetCurrentItem();
     const ItemRecord* item = Item(id);
     if (target < 0 || target >= kSceneActors || !item || GetItemCount(o.hero, id) < 1)
         return ClickResult::kNothing;

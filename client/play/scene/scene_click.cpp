@@ -18,7 +18,11 @@ constexpr std::uint32_t kGameMessageColour = 0xFFFFFF;
 }  // namespace
 
 void ShowGameMessage(int n) {
-    SetSceneMessageLine(kGameMessageLine, kGameMessageLine, GameText(n), kGameMessageColour);
+    ShowSceneRefusal(GameText(n));
+}
+
+void ShowSceneRefusal(std::string_view text) {
+    SetSceneMessageLine(kGameMessageLine, kGameMessageLine, text, kGameMessageColour);
 }
 
 WalkClick SceneWalkClick(int x, int y, int clientWidth, int clientHeight) {

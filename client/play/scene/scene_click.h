@@ -2,6 +2,7 @@
 // The scene's walk click: the own actor walks where the player clicked, unless it cannot act.
 
 #include <cstdint>
+#include <string_view>
 
 enum class WalkClick { kNoActor, kBubbleCleared, kParalyzed, kWalked };
 
@@ -11,3 +12,5 @@ inline constexpr int kParalyzedMessage = 4;
 WalkClick SceneWalkClick(int x, int y, int clientWidth, int clientHeight);
 // Game message n in the scene's message line.
 void ShowGameMessage(int n);
+// A refusal's own text where the game messages show.
+void ShowSceneRefusal(std::string_view text);

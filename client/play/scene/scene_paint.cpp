@@ -17,6 +17,7 @@
 #include "play/combat/effect_path.h"
 #include "play/combat/fight_rules.h"
 #include "play/items/hot_keys.h"
+#include "play/items/panel_refresh.h"
 #include "play/map/map_paint.h"
 #include "play/play_rules.h"
 #include "play/scene/actor_sprites.h"
@@ -190,7 +191,7 @@ bool CSceneWnd::PaintScene(std::uint32_t now) {
         if (OwnActorAwaitsAction()) {
             const int mode = int(clickMode);
             if ((mode == int(SceneClickMode::kSpell) && IsSpellCastable(SelectedSpellSlot())) ||
-                (mode == int(SceneClickMode::kItem) && SelectedItemSlot() > 0) ||
+                (mode == int(SceneClickMode::kItem) && GetCurrentItem() > 0) ||
                 mode == int(SceneClickMode::kAttack))
                 DrawCursorPool(image, mode);
         }

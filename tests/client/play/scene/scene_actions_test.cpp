@@ -6,9 +6,11 @@
 #include "play/combat/fight_deaths.h"
 #include "play/combat/progression.h"
 #include "play/items/equipment_rules.h"
+#include "play/items/items_window.h"
 #include "play/items/possessions.h"
 #include "play/map/token_bits.h"
 #include "play/play_rules.h"
+#include "play/play_windows.h"
 #include "play/scene/scene_actors.h"
 #include "play/scene/scene_window.h"
 #include "play/scene_block.h"
@@ -46,12 +48,22 @@ public:
         SelectedSpellSlot() = -1;
     }
     ~SceneActions() override {
+        if (items.IsWindow()) items.DestroyWindow();
         TheSceneFightState().sceneWindow = nullptr;
         SpellTable()[kFireball] = SpellRecord{};
         SelectedSpellSlot() = -1;
         TheWorldConfig().noGivingGP = 0;
     }
     Actor& My() { return Scene().actors[mine]; }
+    // The player picks the item in the items panel, the selection every item click uses.
+    void PickItem(int id) {
+        if (!items.IsWindow())
+            items.CreateEx(0, "", platform::WS_POPUP | platform::WS_VISIBLE, platform::Rect{0, 0, 256, 420},
+                           nullptr, kItemsWindowId);
+        items.FillList();
+        ASSERT_EQ(items.SelectItem(id), id);
+    }
+    CWndItems items;
     ClickResult Click(SceneClickMode mode) {
         wnd.clickMode = mode;
         return SceneClick(100, 100);
@@ -147,6 +159,44 @@ TEST_F(SceneActions, APressAttacksTheMonsterUnderIt) {
     EXPECT_EQ(Scene().selectedTarget, wolf);
     EXPECT_EQ(SentTypes(), "S");
     EXPECT_EQ(My().actionTarget, wolf);
+}
+
+// A press on a fellow player whom the player-versus-player rule shields (neither is a
+// player-killer, the map lets not anyone fight) spends no turn; where the map lets anyone fight,
+// or both are player-killers, the blow goes out.
+TEST_F(SceneActions, ABlowOnAShieldedFellowPlayerIsNotSent) {
+    AddPlayer(kOther, "Brannoc");
+    const int other = AddActor(int(kOther));
+    auto box = [](Actor& a, int left) {
+        const std::int32_t r[4] = {left, 150, left + 40, 190};
+        std::copy(r, r + 4, a.spriteRect);
+    };
+    box(My(), 20);
+    box(Scene().actors[other], 200);
+    Scene().actors[other].hitPoints = 30;
+    wnd.clickMode = SceneClickMode::kAttack;
+    struct Case {
+        const char* what;
+        int mapFlags;
+        int pk;  // both sides' player-killer flag
+        bool sent;
+    } cases[] = {
+        {"neither a player-killer", 0, 0, false},
+        {"both player-killers", 0, 1, true},
+        {"a map where anyone may fight", 4, 0, true},
+        {"both player-killers where no one may", 8, 1, false},
+    };
+    for (const Case& c : cases) {
+        sent.clear();
+        My().actionStatus = kActorAwaitingChoice;
+        SmallTables().maps[TheWorldState().mapNumber].flags = c.mapFlags;
+        Me().playerKiller = c.pk;
+        Scene().actors[other].playerKiller = c.pk;
+        wnd.OnLButtonDown(0, platform::Point{215, 170});
+        EXPECT_EQ(SentTypes(), c.sent ? "S" : "") << c.what;
+        EXPECT_EQ(My().actionStatus == kActorAwaitingChoice, !c.sent) << c.what;
+    }
+    SmallTables().maps[TheWorldState().mapNumber].flags = 0;
 }
 
 TEST_F(SceneActions, TheHostTakesItsTurnWithoutAPacket) {
@@ -253,7 +303,7 @@ TEST_F(SceneActions, TicketsWorkOnlyForTheLeaderAwayFromFightsAndWhereBound) {
         Scene().selectedTarget = mine;
         My().actionStatus = kActorAwaitingChoice;
         AddItemCount(Me(), kTicket, 1 - GetItemCount(&Me(), kTicket));
-        SelectedItemSlot() = kTicket;
+        PickItem(kTicket);
         sent.clear();
         EXPECT_EQ(Click(SceneClickMode::kItem), c.result) << c.what;
         EXPECT_EQ(GetItemCount(&Me(), kTicket), c.result == ClickResult::kActed ? 0 : 1) << c.what;
@@ -261,7 +311,6 @@ TEST_F(SceneActions, TicketsWorkOnlyForTheLeaderAwayFromFightsAndWhereBound) {
     }
     FleeBlockedCheck() = savedCheck;
     ticket = ItemRecord{};
-    SelectedItemSlot() = -1;
     Me().partyLeaderSerial = 0;
 }
 
@@ -274,10 +323,10 @@ TEST_F(SceneActions, APricedItemGivenAwayCountsAsGoldGiven) {
     herb.price = 12;
     AddPlayer(kOther, "Brannoc");
     const int other = AddActor(int(kOther));
-    SelectedItemSlot() = kHerb;
     Me().goldGiven = 0;
     for (const int target : {other, mine}) {
         AddItemCount(Me(), kHerb, 1 - GetItemCount(&Me(), kHerb));
+        PickItem(kHerb);
         Scene().selectedTarget = target;
         My().actionStatus = kActorAwaitingChoice;
         EXPECT_EQ(Click(SceneClickMode::kItem), ClickResult::kActed);
@@ -285,7 +334,6 @@ TEST_F(SceneActions, APricedItemGivenAwayCountsAsGoldGiven) {
     }
     EXPECT_EQ(Me().goldGiven, 12) << "only the herb given to another counts";
     herb = ItemRecord{};
-    SelectedItemSlot() = -1;
 }
 
 TEST_F(SceneActions, APropShowingItsLastChangeTakesNoGoldYet) {
