@@ -86,13 +86,15 @@ std::vector<VirtualDisplay::TopWindow> VirtualDisplay::Windows() const {
     // xwininfo lists the root's children front first:  0x600008 "Morvane": ("vessas" "vessas") 792x572+112+84
     // ...
     const std::string text = CommandOutput("xwininfo -display " + name_ + " -root -children 2>/dev/null");
-    static const std::regex line(R"re((0x[0-9a-f]+) "([^"]*)": \([^)]*\)\s+(\d+)x(\d+))re");
+    static const std::regex line(R"re((0x[0-9a-f]+) "([^"]*)": \([^)]*\)\s+(\d+)x(\d+)\+(-?\d+)\+(-?\d+))re");
     for (auto it = std::sregex_iterator(text.begin(), text.end(), line); it != std::sregex_iterator(); ++it) {
         TopWindow w;
         w.id = std::stoul((*it)[1].str(), nullptr, 16);
         w.title = (*it)[2].str();
         w.width = std::stoi((*it)[3].str());
         w.height = std::stoi((*it)[4].str());
+        w.x = std::stoi((*it)[5].str());
+        w.y = std::stoi((*it)[6].str());
         windows.push_back(w);
     }
     return windows;

@@ -27,6 +27,7 @@ public:
         unsigned long id = 0;
         std::string title;
         int width = 0, height = 0;
+        int x = 0, y = 0;  // relative to its parent: the root, unless a window manager frames it
     };
     // The top-level windows, the front one first.
     std::vector<TopWindow> Windows() const;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <thread>
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -10,6 +11,7 @@
 
 #include "platform/application.h"
 #include "platform/desktop.h"
+#include "platform/screen_places.h"
 #include "test_support.h"
 #include "virtual_display.h"
 #include "window_fixture.h"
@@ -148,6 +150,52 @@ TEST(SdlMainWindow, AServerGoesOnHeadlessWhenItsDisplayGoesAway) {
     ShutdownWindowSystem();
     KeepRunningWithoutDisplay(false);
     DrainQueue();
+}
+
+// Without a window manager the display puts every new window at the same place; a second program
+// opens a step off a live first one's, which its place file says (as the first writes it).
+TEST(SdlMainWindow, ASecondProgramOpensOffTheFirstsPlace) {
+    test_support::VirtualDisplay display;
+    if (!display.Ready()) GTEST_SKIP() << "Xvfb, xwininfo, xprop or python3 is not installed";
+    test_support::TempDir runtime;
+    test_support::ScopedEnv x("DISPLAY", display.Name());
+    test_support::ScopedEnv backend("PLATFORM_BACKEND", "sdl");
+    test_support::ScopedEnv runtimeDir("XDG_RUNTIME_DIR", runtime.Path());
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan::ScopedDisabler xLibraries;
+    ranSdl = true;
+#endif
+    auto shownAt = [&](const char* title) {
+        DrainQueue();
+        StartWindowSystem();
+        std::optional<test_support::VirtualDisplay::TopWindow> shown;
+        {
+            Application app;
+            Recorder frame;
+            app.SetMainWindow(&frame);
+            if (frame.CreateEx(0, title, WS_OVERLAPPEDWINDOW | WS_VISIBLE, Rect{0, 0, 400, 300}, nullptr) &&
+                PumpUntil([&] {
+                    ComposeDesktop();  // as the message loop does: the first picture shows the window
+                    auto windows = display.Windows();
+                    return windows.size() == 1 && windows[0].title == title;
+                }))
+                shown = display.Windows()[0];
+        }
+        ShutdownWindowSystem();
+        DrainQueue();
+        return shown;
+    };
+    const auto alone = shownAt("First");
+    ASSERT_TRUE(alone);
+
+    // The first program is still running where it opened.
+    ScreenPlaces first(ScreenPlacesFolder("x11" + display.Name()));
+    ASSERT_TRUE(first.Join());
+    first.Record(Rect{alone->x, alone->y, alone->x + alone->width, alone->y + alone->height});
+    const auto second = shownAt("Second");
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->x, alone->x + 32);
+    EXPECT_EQ(second->y, alone->y + 32);
 }
 
 }  // namespace
