@@ -35,7 +35,7 @@ constexpr char kFair[] = "The Lantern Fair";
 constexpr char kFairLine[] = "Lanterns sway over trestle tables.";
 // The Fair's menu: the slots first, Let's Make Pi! third; each game's close box.
 constexpr int kSlotsEntry = 1, kPiEntry = 3;
-constexpr char kSlotsCloseBox[] = "257 12";
+constexpr char kSlotsCloseBox[] = "301 12";
 constexpr char kOwnGold[] = "80 560";  // "Acorns: ..." under the HP and MP bars
 constexpr char kThanks[] = "here you are, Alder";
 constexpr int kOfferedGold = 100;  // what the amount box offers first

@@ -28,7 +28,7 @@ constexpr const char* kTrainPetButton = "556 132";
 constexpr const char* kPetBattleButton = "556 160";
 constexpr const char* kAcquiredToad = "You have acquired a pet Moss Toad.";
 constexpr const char* kPenTitle = "DuduRovove Pen";
-constexpr const char* kPenClose = "481 12";
+constexpr const char* kPenClose = "562 12";
 // The first of the pen's buttons along its bottom.
 constexpr const char* kChristenButton = "27 345";
 

@@ -171,7 +171,7 @@ inline std::string IncarnateScript(const std::string& name, int storyMs = kMenuS
                                    const std::string& answers = {}, const NewVessaSteps& steps = {}) {
     return PassStoryScript(storyMs) + WaitInTrace(Screen(kVessaPickScreen)) +
            At(kMenuSettleMs, "click 660 540") +  // "New Vessa"
-           WaitForWindow("Select a name for your new vessa") + At(kPaintMs, "click 290 186") +
+           WaitForWindow("Select a name for your new vessa") + At(kPaintMs, "click 290 155") +
            At(kPaintMs + 200, "text \"" + name + "\"") + steps.afterName +
            At(kPaintMs + 500, "click \"OK\"") + WaitForWindow("Review Your PK Choice") + steps.beforeDraws +
            At(kPaintMs, "click \"Yes\"") +
@@ -324,8 +324,11 @@ inline std::string JoinHostAt(int at, int dx, int dy) {
 // headless desktop puts it at (360, 293), over the bottom right corner.
 namespace scenario {
 
-constexpr const char* kBookMainButton = "715 330";  // Host, Launch, Join or Reset, as the state allows
-constexpr const char* kBookAddBot = "600 552";
+// The main button says what it does, as the state allows.
+constexpr const char* kBookHost = "\"Host Tactics Battle\"";
+constexpr const char* kBookLaunch = "\"Launch Tactics Battle\"";
+constexpr const char* kBookJoin = "\"Join Tactics Battle\"";
+constexpr const char* kBookAddBot = "\"Add Bot\"";
 
 inline std::string OpenBookOfTacticsScript(int at) {
     return Say(at, "/tactics");

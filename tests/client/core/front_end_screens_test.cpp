@@ -88,6 +88,7 @@ protected:
 };
 
 TEST_F(FrontEndScreens, MainMenuSettledAndHovered) {
+    platform::SetCursorPos(platform::Point{0, 0});  // wherever an earlier test left it hovers nothing
     view->SetGameMode(kModeMainMenu);
     EXPECT_EQ(Texts(0), (std::vector<std::string>{"Check On-Line for New Worlds", "Play now (it's free!).",
                                                   "Read the attractive help file.", "Visit quillfen.example.",
