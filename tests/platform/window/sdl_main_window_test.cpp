@@ -198,5 +198,51 @@ TEST(SdlMainWindow, ASecondProgramOpensOffTheFirstsPlace) {
     EXPECT_EQ(second->y, alone->y + 32);
 }
 
+// Under a window manager, with another program's window in front: the click that brings the game's
+// window forward is also the game's click.
+TEST(SdlMainWindow, TheClickThatActivatesTheWindowAlsoActs) {
+    test_support::VirtualDisplay display;
+    if (!display.Ready()) GTEST_SKIP() << "Xvfb, xwininfo, xprop or python3 is not installed";
+    if (!display.Start({"openbox"})) GTEST_SKIP() << "openbox is not installed";
+    test_support::TempDir runtime;
+    test_support::ScopedEnv x("DISPLAY", display.Name());
+    test_support::ScopedEnv backend("PLATFORM_BACKEND", "sdl");
+    test_support::ScopedEnv runtimeDir("XDG_RUNTIME_DIR", runtime.Path());
+    ASSERT_TRUE(PumpUntil([&] {
+        return test_support::CommandOutput("xprop -display " + display.Name() +
+                                           " -root _NET_SUPPORTING_WM_CHECK")
+                   .find("window id") != std::string::npos;
+    }));
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan::ScopedDisabler xLibraries;
+    ranSdl = true;
+#endif
+    DrainQueue();
+    StartWindowSystem();
+    {
+        Application app;
+        Recorder frame;
+        app.SetMainWindow(&frame);
+        ASSERT_TRUE(
+            frame.CreateEx(0, "Quill Fen", WS_OVERLAPPEDWINDOW | WS_VISIBLE, Rect{0, 0, 400, 300}, nullptr));
+        int left = 0, top = 0;
+        ASSERT_TRUE(PumpUntil([&] {
+            ComposeDesktop();
+            return Window::GetForegroundWindow() == &frame && display.ScreenOrigin("Quill Fen", left, top);
+        }));
+        // Another program opens in the top left corner and takes the keyboard.
+        ASSERT_TRUE(display.Start({"xmessage", "-geometry", "+0+0", "elsewhere"}));
+        ASSERT_TRUE(PumpUntil([&] { return Window::GetForegroundWindow() == nullptr; }));
+        const int before = frame.Count(WM_LBUTTONDOWN);
+        const Rect client = frame.GetClientRect();
+        ASSERT_TRUE(display.ScreenOrigin("Quill Fen", left, top));
+        ASSERT_TRUE(display.Click(left + client.Width() / 2, top + client.Height() / 2));
+        EXPECT_TRUE(PumpUntil([&] { return frame.Count(WM_LBUTTONDOWN) > before; })) << "the click was lost";
+        EXPECT_TRUE(PumpUntil([&] { return Window::GetForegroundWindow() == &frame; }));
+    }
+    ShutdownWindowSystem();
+    DrainQueue();
+}
+
 }  // namespace
 }  // namespace window_test
