@@ -203,6 +203,8 @@ TEST(SdlMainWindow, ASecondProgramOpensOffTheFirstsPlace) {
 TEST(SdlMainWindow, TheClickThatActivatesTheWindowAlsoActs) {
     test_support::VirtualDisplay display;
     if (!display.Ready()) GTEST_SKIP() << "Xvfb, xwininfo, xprop or python3 is not installed";
+    if (test_support::CommandOutput("command -v xmessage").empty())
+        GTEST_SKIP() << "xmessage is not installed";
     if (!display.Start({"openbox"})) GTEST_SKIP() << "openbox is not installed";
     test_support::TempDir runtime;
     test_support::ScopedEnv x("DISPLAY", display.Name());
