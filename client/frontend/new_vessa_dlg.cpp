@@ -53,7 +53,9 @@ constexpr DialogItemTemplate kItems[] = {
      kTab | BS_AUTOCHECKBOX},
     {ControlKind::kEdit, kIdcVessaName, "", 14, 20, 170, 12, kTab | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE},
 };
-constexpr DialogTemplate kTemplate{kNewVessaDialogId, "", WS_POPUP | DS_CENTER, 0, 0, 334, 175, kItems};
+// Laid out in units of the font its texts are shown in, so that every row holds its line.
+constexpr DialogTemplate kTemplate{kNewVessaDialogId, "", WS_POPUP | DS_CENTER, 0, 0, 334, 175, kItems, kFace,
+                                   kFontTenths / 10};
 
 constexpr std::string_view kDuplicateText =
     "A vessa already exists in this world with that same name.\r\n\r\nWould you like to overwrite that "

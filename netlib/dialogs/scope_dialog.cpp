@@ -20,7 +20,9 @@ using platform::ControlKind;
 constexpr std::uint32_t kCheck = platform::WS_VISIBLE | platform::WS_TABSTOP | platform::BS_AUTOCHECKBOX;
 constexpr int kMargin = 4;
 constexpr int kCheckHeight = 16;
-constexpr int kCheckWidth = 90;
+// The switches' width and pitch along the bottom, in dialog units as the template has them.
+constexpr int kCheckUnits = 60;
+constexpr int kCheckPitchUnits = 80;
 
 const platform::DialogItemTemplate kItems[] = {
     {ControlKind::kListBox, kIdcScopeList, "", 4, 4, 312, 150,
@@ -84,11 +86,14 @@ void CScopeDlg::Layout() {
     if (platform::Window* list = GetDlgItem(kIdcScopeList))
         list->MoveWindow(
             platform::Rect{c.left + kMargin, c.top + kMargin, c.right - kMargin, checksTop - kMargin});
+    // Sized by the font the labels are drawn in, so that each holds its text.
+    const platform::Rect units = MapDialogRect(platform::Rect{0, 0, kCheckPitchUnits, 0});
+    const int width = MapDialogRect(platform::Rect{0, 0, kCheckUnits, 0}).Width();
     int left = c.left + kMargin;
     for (int id : {kIdcScopeIncoming, kIdcScopeOutgoing, kIdcScopeDecrypt, kIdcScopeScroll}) {
         if (platform::Window* box = GetDlgItem(id))
-            box->MoveWindow(platform::Rect{left, checksTop, left + kCheckWidth, checksTop + kCheckHeight});
-        left += kCheckWidth + kMargin;
+            box->MoveWindow(platform::Rect{left, checksTop, left + width, checksTop + kCheckHeight});
+        left += units.Width();
     }
 }
 

@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 
 // The browser's list: the first row, then CONNECT.
 constexpr char kFirstServerRow[] = "105 192";
-constexpr char kConnectButton[] = "132 463";
+constexpr char kConnectButton[] = "\"CONNECT\"";
 
 // Title, "Play now", the server in the browser once it has answered a ping, its world.
 std::string BrowseAndChooseWorldScript(const kep_test::KepProcess& game) {

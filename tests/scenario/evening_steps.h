@@ -26,7 +26,7 @@ inline std::string WhisperTargetScript(int at, int row) {
 }
 
 // "Let's Make Pi!" opens at the top left of the desktop, over the File menu.
-constexpr const char* kPiCloseBox = "205 12";
+constexpr const char* kPiCloseBox = "240 12";
 inline std::string OpenPiScript(int at) {
     return Say(at, "/pi");
 }

@@ -37,7 +37,7 @@ constexpr char kFair[] = "The Lantern Fair";
 constexpr char kFairLine[] = "Lanterns sway over trestle tables.";
 // The Fair's menu: the slots first, Let's Make Pi! third; each game's close box.
 constexpr int kSlotsEntry = 1, kPiEntry = 3;
-constexpr char kSlotsCloseBox[] = "257 12";
+constexpr char kSlotsCloseBox[] = "301 12";
 constexpr char kOwnGold[] = "80 560";  // "Acorns: ..." under the HP and MP bars
 constexpr char kThanks[] = "here you are, Alder";
 constexpr int kOfferedGold = 100;  // what the amount box offers first
@@ -134,7 +134,7 @@ std::string LeaveAndComeBack(const Client& c, bool host, const std::string& play
            WaitForCue(c, "map") + (host ? "" : FallAtTheCampfire(c)) + playing + WaitForCue(c, "map again") +
            LeaveWorldScript(kMenuSettleMs) + WaitForCue(c, "menu") +
            Shot(kMenuSettleMs, c.programFolder / "main_menu.png") + At(kMenuSettleMs + 500, "click 250 185") +
-           WaitForWindow("Terminal Emulator") + At(kPaintMs, "click 116 491") + WaitForCue(c, "list") +
+           WaitForWindow("Terminal Emulator") + At(kPaintMs, "click \"Play Game\"") + WaitForCue(c, "list") +
            At(kMenuSettleMs, "click 280 198") + WaitForCue(c, "story") + At(kMenuSettleMs, "click 400 300") +
            WaitForCue(c, "picker") + At(kMenuSettleMs, std::string("click ") + kPickerFirstRow) +
            // The question on Gaiea was answered at the first incarnation and is not asked again.

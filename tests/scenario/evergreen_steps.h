@@ -51,7 +51,7 @@ inline std::string WalkFromStartTo(int at, const std::string& link, int dx = 0, 
 }
 
 // The new-vessa dialog's class list: the second row (the first is chosen already).
-constexpr const char* kSecondClassRow = "290 254";
+constexpr const char* kSecondClassRow = "290 229";
 inline std::string ChooseSecondClass(int at) {
     return At(at, std::string("click ") + kSecondClassRow);
 }

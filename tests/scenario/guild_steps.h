@@ -75,8 +75,8 @@ constexpr const char* kPickUniformItem = "237 73";
 constexpr const char* kGuildWarsItem = "217 98";
 constexpr const char* kDeclareWarItem = "368 157";
 // The uniforms window: its first row and its rows' pitch, and Put On Uniform.
-constexpr int kUniformRowX = 180, kUniformFirstRowY = 233, kUniformRowPitch = 15;
-constexpr const char* kPutOnButton = "197 409";
+constexpr int kUniformRowX = 130, kUniformFirstRowY = 233, kUniformRowPitch = 15;
+constexpr const char* kPutOnButton = "\"Put On Uniform\"";
 
 inline std::string Click(int at, const std::string& place) {
     return At(at, "click " + place);

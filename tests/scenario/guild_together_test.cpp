@@ -94,7 +94,7 @@ TEST_F(GuildTogether, AUniformPutOnShowsAsAnEnemyInTheOthersRosterAndMenu) {
 
 // The war window: its rows (the script's targets in their order) and its button.
 constexpr int kWarRowX = 40, kWarFirstRowY = 96, kWarRowPitch = 15;
-constexpr const char* kDeclareWarButton = "64 323";
+constexpr const char* kDeclareWarButton = "\"Declare War!\"";
 std::string WarRow(int row) {
     return std::to_string(kWarRowX) + " " + std::to_string(kWarFirstRowY + row * kWarRowPitch);
 }

@@ -20,15 +20,15 @@ constexpr int kMarketDx = -28, kMarketDy = -10;
 constexpr const char* kShopButton = "458 540";
 // The shop lists its wares by name: the Toadling is the last but one.
 constexpr const char* kShopFirstRow = "470 198";
-constexpr const char* kPurchaseButton = "525 432";
-constexpr const char* kSureYes = "467 348";
-constexpr const char* kShopClose = "667 154";
+constexpr const char* kPurchaseButton = "\"Purchase\"";
+constexpr const char* kSureYes = "\"Yes\"";
+constexpr const char* kShopClose = "\"X\"";
 // The equipment window's buttons, on the right pane once it is shown.
 constexpr const char* kTrainPetButton = "556 132";
 constexpr const char* kPetBattleButton = "556 160";
 constexpr const char* kAcquiredToad = "You have acquired a pet Moss Toad.";
 constexpr const char* kPenTitle = "DuduRovove Pen";
-constexpr const char* kPenClose = "481 12";
+constexpr const char* kPenClose = "562 12";
 // The first of the pen's buttons along its bottom.
 constexpr const char* kChristenButton = "27 345";
 
@@ -41,7 +41,7 @@ inline std::string BuyToadlingScript(int at) {
            At(kPaintMs + 500, "key up") + At(kPaintMs + 900, std::string("click ") + kPurchaseButton) +
            WaitForWindow("Are you sure?") + At(kPaintMs, std::string("click ") + kSureYes) +
            WaitInFile(ChatLogName(), kAcquiredToad) + At(kPaintMs, std::string("click ") + kShopClose) +
-           At(kPaintMs + 500, std::string("click ") + kExitSceneButton);
+           At(500, std::string("click ") + kExitSceneButton);
 }
 // Where the script's clock stands after BuyToadlingScript once the map is back.
 constexpr int kBackFromMarketMs = kPaintMs + 500 + 3000;

@@ -139,7 +139,7 @@ inline std::string PlayNowScript(const std::string& waits = {}) {
     return WaitInTrace(Screen(kTitleScreen)) + At(kPaintMs, "click 400 300") +
            WaitInTrace(Screen(kMainMenuScreen)) + waits + At(kMenuSettleMs, "click 250 185") +
            // "/connect" shows the library's terminal window: its Play Game starts the session.
-           WaitForWindow("Terminal Emulator") + At(kPaintMs, "click 116 491");
+           WaitForWindow("Terminal Emulator") + At(kPaintMs, "click \"Play Game\"");
 }
 
 // On the world list: the line typed (when any), then the first world picked.
@@ -175,18 +175,18 @@ inline std::string IncarnateScript(const std::string& name, int storyMs = kMenuS
                                    const std::string& answers = {}, const NewVessaSteps& steps = {}) {
     return PassStoryScript(storyMs) + WaitInTrace(Screen(kVessaPickScreen)) +
            At(kMenuSettleMs, "click 660 540") +  // "New Vessa"
-           WaitForWindow("Select a name for your new vessa") + At(kPaintMs, "click 290 186") +
+           WaitForWindow("Select a name for your new vessa") + At(kPaintMs, "click 290 155") +
            At(kPaintMs + 200, "text \"" + name + "\"") + steps.afterName +
-           At(kPaintMs + 500, "click 503 401") + WaitForWindow("Review Your PK Choice") + steps.beforeDraws +
+           At(kPaintMs + 500, "click \"OK\"") + WaitForWindow("Review Your PK Choice") + steps.beforeDraws +
            At(kPaintMs, "click \"Yes\"") +
-           WaitForWindow("Ability Points") + At(kPaintMs, "click 395 410") +  // OK
+           WaitForWindow("Ability Points") + At(kPaintMs, "click \"OK\"") +  // spent
            WaitForWindow("Ability Points Not Used") + steps.beforeDraws +
-           At(kPaintMs, "click 467 360") +  // "Yes", at random
+           At(kPaintMs, "click \"Yes\"") +  // at random
            WaitForWindow("Pick New Skin") + steps.withSkinDialog +
            At(kPaintMs, "click \"Use This Skin\"") +
            WaitInFile(SavedHeroFile(name), name) + At(kMenuSettleMs, "click 765 540") +
            answers +                                                                   // "Incarnate"
-           WaitForWindow("Place Yourself On Gaiea!") + At(kPaintMs, "click 434 347");  // "No"
+           WaitForWindow("Place Yourself On Gaiea!") + At(kPaintMs, "click \"No\"");
 }
 
 // File, Exit and "Yes" to the question: the player leaves as players do.
@@ -194,7 +194,7 @@ inline std::string IncarnateScript(const std::string& name, int storyMs = kMenuS
 // steps before it are done.
 inline std::string ExitScript(int after = 0) {
     return At(after + kPaintMs, "click 20 10") + At(after + kPaintMs + 500, "click 34 140") +
-           WaitForWindow("Leaving so soon?") + At(kPaintMs, "click 467 350");
+           WaitForWindow("Leaving so soon?") + At(kPaintMs, "click \"Yes\"");
 }
 
 // The test's own cues: a word written into the client's cue file, which its script waits on.
@@ -328,8 +328,11 @@ inline std::string JoinHostAt(int at, int dx, int dy) {
 // headless desktop puts it at (360, 293), over the bottom right corner.
 namespace scenario {
 
-constexpr const char* kBookMainButton = "715 330";  // Host, Launch, Join or Reset, as the state allows
-constexpr const char* kBookAddBot = "600 552";
+// The main button says what it does, as the state allows.
+constexpr const char* kBookHost = "\"Host Tactics Battle\"";
+constexpr const char* kBookLaunch = "\"Launch Tactics Battle\"";
+constexpr const char* kBookJoin = "\"Join Tactics Battle\"";
+constexpr const char* kBookAddBot = "\"Add Bot\"";
 
 inline std::string OpenBookOfTacticsScript(int at) {
     return Say(at, "/tactics");

@@ -36,9 +36,9 @@ TEST(TacticsTogether, AnIncarnatedPlayerHostsAddsABotAndLaunches) {
     ASSERT_GT(kep.Port(), 0);
     Client a;
     const std::string script = PlayNowScript() + PickWorldScript() + IncarnateScript("Alder") +
-                               OpenBookOfTacticsScript(2000) + ClickBook(4500, kBookMainButton) +
+                               OpenBookOfTacticsScript(2000) + ClickBook(4500, kBookHost) +
                                WaitInFile(ChatLogName(), "Dew hangs on every leaf.") +
-                               ClickBook(1500, kBookAddBot) + ClickBook(3000, kBookMainButton);
+                               ClickBook(1500, kBookAddBot) + ClickBook(3000, kBookLaunch);
     Launch(a, kSerialA, script, kep.Port(), kTraceDispatch, kChatLogOn);
     ASSERT_TRUE(a.child.Valid());
     const bool begun = WaitInLog(a, kBegun);
@@ -96,13 +96,13 @@ TEST(TacticsTogether, TwoPlayersAndABotPlayToTheEndAndAForgedPeerChangesNothing)
     const std::string hostScript =
         PlayNowScript() + PickWorldScript() + IncarnateScript("Alder") + WalkBy(kPaintMs, 0, 0) +
         WaitInFile(TraceFile(b), Screen(kWorldMapScreen)) + OpenBookOfTacticsScript(2000) +
-        ClickBook(4500, kBookMainButton) + WaitInFile(ChatLogName(), kCampLine) + WaitInTrace(kJoinSeen) +
-        ClickBook(1500, kBookAddBot) + ClickBook(3000, kBookMainButton) + EndTurns(5000, kBattleMs);
+        ClickBook(4500, kBookHost) + WaitInFile(ChatLogName(), kCampLine) + WaitInTrace(kJoinSeen) +
+        ClickBook(1500, kBookAddBot) + ClickBook(3000, kBookLaunch) + EndTurns(5000, kBattleMs);
     const std::string guestScript =
         PlayNowScript(WaitInFile(TraceFile(a), Screen(kStoryScreen))) + PickWorldScript() +
         IncarnateScript("Bryn") + WaitInFile(a.programFolder / ChatLogName(), kCampLine) +
         WalkBy(1500, -4, 0) + JoinHostAt(4500, 4, 0) + WaitInTrace(kMapLoaded) +
-        OpenBookOfTacticsScript(kPaintMs) + ClickBook(kPaintMs + 2500, kBookMainButton) +
+        OpenBookOfTacticsScript(kPaintMs) + ClickBook(kPaintMs + 2500, kBookJoin) +
         WaitInFile(a.programFolder / ChatLogName(), kBegun) + EndTurns(5000, kBattleMs);
     Launch(a, kSerialA, hostScript, kep.Port(), kTraceDispatch, kChatLogOn);
     Launch(b, kSerialB, guestScript, kep.Port(), kTraceDispatch, kChatLogOn);

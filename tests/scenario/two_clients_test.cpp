@@ -27,7 +27,7 @@ using namespace scenario;
 
 // The line of the server-messages window, where a password prompt is answered.
 constexpr const char* kAdminInputAt = "395 363";
-constexpr const char* kAdminCloseAt = "518 196";
+constexpr const char* kAdminCloseAt = "540 196";
 // What a player who may not choose traces when it learns the chooser's world.
 constexpr const char* kLearnedWorld = "Saw new world name:  -> evergreen";
 

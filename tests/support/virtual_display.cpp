@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <regex>
+#include <string_view>
 
 extern char** environ;
 
@@ -73,6 +74,12 @@ VirtualDisplay::~VirtualDisplay() {
 }
 
 void VirtualDisplay::Stop() {
+    for (int program : programs_) {
+        kill(program, SIGTERM);
+        int status = 0;
+        waitpid(program, &status, 0);
+    }
+    programs_.clear();
     if (pid_ <= 0) return;
     kill(pid_, SIGTERM);
     int status = 0;
@@ -86,13 +93,15 @@ std::vector<VirtualDisplay::TopWindow> VirtualDisplay::Windows() const {
     // xwininfo lists the root's children front first:  0x600008 "Morvane": ("vessas" "vessas") 792x572+112+84
     // ...
     const std::string text = CommandOutput("xwininfo -display " + name_ + " -root -children 2>/dev/null");
-    static const std::regex line(R"re((0x[0-9a-f]+) "([^"]*)": \([^)]*\)\s+(\d+)x(\d+))re");
+    static const std::regex line(R"re((0x[0-9a-f]+) "([^"]*)": \([^)]*\)\s+(\d+)x(\d+)\+(-?\d+)\+(-?\d+))re");
     for (auto it = std::sregex_iterator(text.begin(), text.end(), line); it != std::sregex_iterator(); ++it) {
         TopWindow w;
         w.id = std::stoul((*it)[1].str(), nullptr, 16);
         w.title = (*it)[2].str();
         w.width = std::stoi((*it)[3].str());
         w.height = std::stoi((*it)[4].str());
+        w.x = std::stoi((*it)[5].str());
+        w.y = std::stoi((*it)[6].str());
         windows.push_back(w);
     }
     return windows;
@@ -113,6 +122,61 @@ bool VirtualDisplay::Resize(unsigned long id, int width, int height) const {
     const std::string command = "python3 -c \"" + script + "\" " + name_ + " " + std::to_string(id) + " " +
                                 std::to_string(width) + " " + std::to_string(height);
     return std::system(command.c_str()) == 0;
+}
+
+bool VirtualDisplay::Start(const std::vector<std::string>& argv) {
+    if (!Ready() || argv.empty() || !OnPath(argv[0])) return false;
+    std::vector<std::string> env{"DISPLAY=" + name_};
+    for (char** e = environ; *e; ++e)
+        if (std::string_view(*e).substr(0, 8) != "DISPLAY=") env.push_back(*e);
+    std::vector<char*> args, envp;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+    args.push_back(nullptr);
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    const int spawned = posix_spawnp(&pid, argv[0].c_str(), &actions, nullptr, args.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return false;
+    programs_.push_back(pid);
+    return true;
+}
+
+bool VirtualDisplay::Click(int x, int y) const {
+    if (!Ready()) return false;
+    // The X test extension moves and presses the pointer as a person would.
+    const std::string script =
+        "import ctypes,sys\n"
+        "x=ctypes.CDLL('libX11.so.6')\n"
+        "t=ctypes.CDLL('libXtst.so.6')\n"
+        "x.XOpenDisplay.restype=ctypes.c_void_p\n"
+        "d=ctypes.c_void_p(x.XOpenDisplay(sys.argv[1].encode()))\n"
+        "sys.exit(1) if not d.value else None\n"
+        "t.XTestFakeMotionEvent(d,-1,int(sys.argv[2]),int(sys.argv[3]),0)\n"
+        "t.XTestFakeButtonEvent(d,1,1,0)\n"
+        "t.XTestFakeButtonEvent(d,1,0,0)\n"
+        "x.XSync(d,0)\n"
+        "x.XCloseDisplay(d)\n";
+    const std::string command =
+        "python3 -c \"" + script + "\" " + name_ + " " + std::to_string(x) + " " + std::to_string(y);
+    return std::system(command.c_str()) == 0;
+}
+
+bool VirtualDisplay::ScreenOrigin(const std::string& title, int& x, int& y) const {
+    const std::string text =
+        CommandOutput("xwininfo -display " + name_ + " -name '" + title + "' 2>/dev/null");
+    std::smatch m;
+    static const std::regex ax(R"(Absolute upper-left X:\s+(-?\d+))"),
+        ay(R"(Absolute upper-left Y:\s+(-?\d+))");
+    if (!std::regex_search(text, m, ax)) return false;
+    x = std::stoi(m[1].str());
+    if (!std::regex_search(text, m, ay)) return false;
+    y = std::stoi(m[1].str());
+    return true;
 }
 
 }  // namespace test_support

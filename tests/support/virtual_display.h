@@ -27,6 +27,7 @@ public:
         unsigned long id = 0;
         std::string title;
         int width = 0, height = 0;
+        int x = 0, y = 0;  // relative to its parent: the root, unless a window manager frames it
     };
     // The top-level windows, the front one first.
     std::vector<TopWindow> Windows() const;
@@ -34,10 +35,17 @@ public:
     void Stop();
     // Asks the X server to resize a window, as a window manager would.
     bool Resize(unsigned long id, int width, int height) const;
+    // Starts a program on the display (ended with the display's end); false when it cannot start.
+    bool Start(const std::vector<std::string>& argv);
+    // The display's pointer pressed and released with the left button at a point of the screen.
+    bool Click(int x, int y) const;
+    // Where the inside of the window of that title lies on the screen.
+    bool ScreenOrigin(const std::string& title, int& x, int& y) const;
 
 private:
     int pid_ = -1;
     std::string name_;
+    std::vector<int> programs_;
 };
 
 }  // namespace test_support

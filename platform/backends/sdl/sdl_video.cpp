@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <string_view>
 #include <unordered_map>
 
 #include "platform/event_loop.h"
@@ -233,6 +235,13 @@ public:
                 return Rect{r.x, r.y, r.x + r.w, r.y + r.h};
         }
         return Rect{first.x, first.y, first.x + first.w, first.y + first.h};
+    }
+    std::string DisplayName() const override {
+        const char* driver = SDL_GetCurrentVideoDriver();
+        const char* name =
+            std::getenv(driver && std::string_view(driver) == "wayland" ? "WAYLAND_DISPLAY" : "DISPLAY");
+        if (!driver || !name || !*name) return {};
+        return std::string(driver) + name;
     }
     bool HasClipboard() const override { return true; }
     std::string ClipboardUtf8() override {

@@ -85,7 +85,7 @@ protected:
     void PostNcDestroy() override;
 
 private:
-    void MakeControls();
+    void MakeControls(Size baseUnits);
     void PressButton(int id);
     // The control whose text has '&' before key (upper case): buttons are pressed, labels hand
     // the focus to the control after them.

@@ -21,10 +21,6 @@ inline constexpr std::uint32_t DS_MODALFRAME = 0x0080;
 inline constexpr std::uint32_t DS_CONTROL = 0x0400;
 inline constexpr std::uint32_t DS_CENTER = 0x0800;
 
-// The base units of the default dialog font: average width and height in pixels.
-inline constexpr int kDialogBaseUnitX = 6;
-inline constexpr int kDialogBaseUnitY = 13;
-
 struct DialogItemTemplate {
     ControlKind kind = ControlKind::kStatic;
     int id = -1;  // -1 for statics nobody addresses (IDC_STATIC)
@@ -53,8 +49,11 @@ struct DialogTemplate {
 
 inline constexpr int IDC_STATIC = -1;
 
-// Dialog units to pixels.
-Rect MapDialogUnits(const Rect& units);
+// The base units of a template's font as it is drawn here: its average character width and its
+// height in pixels.
+Size DialogBaseUnits(const DialogTemplate& dialog);
+// Dialog units to pixels with those base units.
+Rect MapDialogUnits(const Rect& units, Size baseUnits);
 
 // A problem found by CheckDialogTemplate.
 struct TemplateProblem {

@@ -55,8 +55,9 @@ bool Dialog::CreateFromTemplate(Window* parent, bool forModal) {
     if (!template_ || IsWindow()) return false;
     ScopedResourceModule scope(module_);
     modal_ = forModal;
+    const Size base = DialogBaseUnits(*template_);
     Rect pixels = MapDialogUnits(
-        Rect{template_->x, template_->y, template_->x + template_->cx, template_->y + template_->cy});
+        Rect{template_->x, template_->y, template_->x + template_->cx, template_->y + template_->cy}, base);
     std::uint32_t style = template_->style & ~WS_VISIBLE;
     if (IsChildDialog()) style = (style & ~(WS_POPUP | WS_CAPTION | WS_THICKFRAME)) | WS_CHILD;
     std::uint32_t exStyle = template_->exStyle;
@@ -76,7 +77,7 @@ bool Dialog::CreateFromTemplate(Window* parent, bool forModal) {
         MoveWindow(Rect{r.left, r.top, r.right + dx, r.bottom + dy}, false);
     }
     SetBackground(SystemColour(kColorBtnFace));
-    MakeControls();
+    MakeControls(base);
     if (!IsChildDialog() && !(template_->style & DS_ABSALIGN) && (forModal || (template_->style & DS_CENTER)))
         CenterWindow();
     const bool focusFirst = SendMessage(WM_INITDIALOG, 0, 0) != 0;
@@ -88,10 +89,10 @@ bool Dialog::CreateFromTemplate(Window* parent, bool forModal) {
     return true;
 }
 
-void Dialog::MakeControls() {
+void Dialog::MakeControls(Size base) {
     const Font font = CreatePointFont(template_->fontPointSize * 10, template_->fontFace);
     for (const DialogItemTemplate& item : template_->items) {
-        Rect r = MapDialogUnits(Rect{item.x, item.y, item.x + item.cx, item.y + item.cy});
+        Rect r = MapDialogUnits(Rect{item.x, item.y, item.x + item.cx, item.y + item.cy}, base);
         Window* control = nullptr;
         if (auto it = bound_.find(item.id); it != bound_.end() && item.id != IDC_STATIC) {
             control = it->second;
@@ -445,7 +446,8 @@ int Dialog::GetCheckedRadioButton(int first, int last) const {
 }
 
 Rect Dialog::MapDialogRect(const Rect& units) const {
-    return MapDialogUnits(units);
+    const DialogTemplate* t = Template();
+    return MapDialogUnits(units, DialogBaseUnits(t ? *t : DialogTemplate{}));
 }
 
 }  // namespace platform

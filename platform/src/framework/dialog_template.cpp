@@ -1,13 +1,24 @@
 // Dialog units and the template check.
 #include "platform/dialog_template.h"
 
+#include <algorithm>
 #include <map>
+
+#include "platform/device_context.h"
+#include "platform/gdi.h"
 
 namespace platform {
 
-Rect MapDialogUnits(const Rect& u) {
-    auto x = [](int v) { return v * kDialogBaseUnitX / 4; };
-    auto y = [](int v) { return v * kDialogBaseUnitY / 8; };
+Size DialogBaseUnits(const DialogTemplate& dialog) {
+    MemoryDeviceContext dc;
+    dc.SelectFont(CreatePointFont(dialog.fontPointSize * 10, dialog.fontFace));
+    const TextMetrics m = dc.GetTextMetrics();
+    return Size{std::max(1, m.averageCharWidth), std::max(1, m.height)};
+}
+
+Rect MapDialogUnits(const Rect& u, Size base) {
+    auto x = [&](int v) { return v * base.cx / 4; };
+    auto y = [&](int v) { return v * base.cy / 8; };
     return Rect{x(u.left), y(u.top), x(u.right), y(u.bottom)};
 }
 

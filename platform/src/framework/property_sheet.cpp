@@ -108,7 +108,7 @@ bool PropertySheet::Build() {
     for (PropertyPage* p : pages_) {
         const DialogTemplate* t = p->Template();
         if (!t) return false;
-        Rect r = MapDialogUnits(Rect{0, 0, t->cx, t->cy});
+        Rect r = MapDialogUnits(Rect{0, 0, t->cx, t->cy}, DialogBaseUnits(*t));
         page.cx = std::max(page.cx, r.right);
         page.cy = std::max(page.cy, r.bottom);
     }

@@ -53,8 +53,11 @@ std::string LowerFace(const std::string& s) {
     return out;
 }
 
+constexpr unsigned kPointsPerInch = 72;  // so that a size in points is a size in pixels
+
 TTF_Font* OpenAt(const FontFace& face, int pixels) {
-    return TTF_OpenFontIndex(face.path.c_str(), pixels, face.index);
+    const unsigned across = std::max(1u, kPointsPerInch * unsigned(face.widthPercent) / 100);
+    return TTF_OpenFontIndexDPI(face.path.c_str(), pixels, face.index, across, kPointsPerInch);
 }
 
 void FillMetrics(Entry& e, int emPixels, int weight) {

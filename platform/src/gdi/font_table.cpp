@@ -36,6 +36,16 @@ constexpr std::array<Substitute, 7> kSubstitutes = {{
     {"ms shell dlg", "DejaVu Sans"},
 }};
 
+// Faces whose stand-in is wider than they are: drawn at this share of its width, so that texts laid
+// out for the face fit where they did.
+struct WidthMatch {
+    std::string_view face;
+    int percent;
+};
+constexpr std::array<WidthMatch, 1> kWidthMatches = {{
+    {"tempus sans itc", 70},
+}};
+
 std::string Lower(std::string_view s) {
     std::string out(s);
     for (char& c : out) c = char(std::tolower(static_cast<unsigned char>(c)));
@@ -198,8 +208,10 @@ FontFace ResolveFontFace(std::string_view faceName, int weight, bool italic) {
     int fcWeight = FcWeightFromOpenType(wantWeight);
     int fcSlant = italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN;
     FontFace face;
+    std::string drawnFamily;  // the family of the file that draws it
     if (const AddedFont* f = BestAdded(t, Lower(family), fcWeight, fcSlant)) {
         face.path = f->path;
+        drawnFamily = f->family;
         face.syntheticBold = bold && f->weight < FC_WEIGHT_DEMIBOLD;
         face.syntheticItalic = italic && f->slant == FC_SLANT_ROMAN;
     } else {
@@ -218,6 +230,9 @@ FontFace ResolveFontFace(std::string_view faceName, int weight, bool italic) {
             if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch)
                 face.path = reinterpret_cast<const char*>(file);
             FcPatternGetInteger(match, FC_INDEX, 0, &face.index);
+            FcChar8* got = nullptr;
+            if (FcPatternGetString(match, FC_FAMILY, 0, &got) == FcResultMatch)
+                drawnFamily = reinterpret_cast<const char*>(got);
             int gotWeight = FC_WEIGHT_REGULAR, gotSlant = FC_SLANT_ROMAN;
             FcPatternGetInteger(match, FC_WEIGHT, 0, &gotWeight);
             FcPatternGetInteger(match, FC_SLANT, 0, &gotSlant);
@@ -227,6 +242,9 @@ FontFace ResolveFontFace(std::string_view faceName, int weight, bool italic) {
         }
         FcPatternDestroy(pattern);
     }
+    // The face itself, where a machine has it, is drawn as it is.
+    for (const WidthMatch& m : kWidthMatches)
+        if (m.face == Lower(family) && Lower(drawnFamily) != m.face) face.widthPercent = m.percent;
     t.resolved[key] = face;
     return face;
 }

@@ -11,6 +11,7 @@ struct FontFace {
     int index = 0;
     bool syntheticBold = false;    // the file has no bold of its own
     bool syntheticItalic = false;  // nor an italic
+    int widthPercent = 100;        // drawn narrower to take the width of the face asked for
 };
 
 // Splits "Arial Bold Italic" into the family and the styles its name asks for.

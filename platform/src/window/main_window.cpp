@@ -79,10 +79,34 @@ void PlaceHost(const Rect& r) {
     if (screen.Width() > 0 && screen.Height() > 0) {
         x = std::clamp(x, screen.left, std::max(screen.left, screen.right - size.cx));
         y = std::clamp(y, screen.top, std::max(screen.top, screen.bottom - size.cy));
+        if (st.places) {
+            const Point spot = st.places->FreeSpot(Point{x, y}, size, screen);
+            x = spot.x;
+            y = spot.y;
+        }
     }
     if (Window* host = st.host; host && (host->IsIconic() || host->IsZoomed())) host->ShowWindow(SW_RESTORE);
     ResizeDesktop(size);
     st.backend->MoveOnScreen(Point{x, y});
+}
+
+void KeepClearOfOtherPrograms() {
+    auto& st = S();
+    if (!st.places || st.headless || !st.backend) return;
+    const Size size{st.desktop.Width(), st.desktop.Height()};
+    Point at = st.backend->ScreenPosition();
+    // Before the window first shows: the display put it where it puts every window, maybe over
+    // another program's.
+    if (!st.placedAmongOthers) {
+        st.placedAmongOthers = true;
+        const Rect screen = st.backend->ScreenArea(Point{at.x + size.cx / 2, at.y + size.cy / 2});
+        if (screen.Width() > 0 && screen.Height() > 0) {
+            const Point spot = st.places->FreeSpot(at, size, screen);
+            if (spot != at) st.backend->MoveOnScreen(spot);
+            at = spot;
+        }
+    }
+    st.places->Record(Rect{at.x, at.y, at.x + size.cx, at.y + size.cy});
 }
 
 void TellDisplayAboutHost() {

@@ -46,6 +46,8 @@ public:
     virtual Point ScreenPosition() const = 0;
     virtual void MoveOnScreen(Point topLeft) = 0;
     virtual Rect ScreenArea(Point p) const = 0;
+    // The display this program shares with others, empty when its screen is its own.
+    virtual std::string DisplayName() const { return {}; }
     virtual bool HasClipboard() const { return false; }
     virtual std::string ClipboardUtf8() { return {}; }
     virtual void SetClipboardUtf8(const std::string&) {}

@@ -170,6 +170,7 @@ void Compose() {
         FillRect(st.desktop, d, ColourToPixel32(kDesktopColour));
         for (Window* w : st.topLevels) ComposeTree(*w, d, st.desktop);
     }
+    KeepClearOfOtherPrograms();
     st.backend->Present(st.desktop, changed);
 }
 
@@ -265,6 +266,12 @@ void StartWindowSystem() {
         }
     }
     st.headless = !st.backend;
+    if (st.backend) {
+        if (std::string display = st.backend->DisplayName(); !display.empty()) {
+            st.places = std::make_unique<ScreenPlaces>(ScreenPlacesFolder(display));
+            if (!st.places->Join()) st.places.reset();
+        }
+    }
     if (!st.backend) {
         st.backend = MakeNullVideo();
         st.backend->Open(size);
@@ -300,6 +307,8 @@ void ShutdownWindowSystem() {
     st.timers.clear();
     if (st.backend) st.backend->Close();
     st.backend.reset();
+    st.places.reset();
+    st.placedAmongOthers = false;
     st.started = false;
     st.host = nullptr;
     st.headless = st.displayMissing = st.displayLost = false;

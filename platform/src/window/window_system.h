@@ -13,6 +13,7 @@
 #include "platform/input.h"
 #include "platform/surface.h"
 #include "platform/window.h"
+#include "platform/screen_places.h"
 #include "window/video_backend.h"
 
 namespace platform {
@@ -109,8 +110,10 @@ struct State {
     bool headless = false;
     bool displayMissing = false;
     bool displayLost = false;     // the display's connection closed under the program
-    bool endsWithDisplay = true;
-    bool paintOnlyWhenSeen = false;  // a lost display ends the program (else it goes on headless)
+    bool endsWithDisplay = true;  // a lost display ends the program (else it goes on headless)
+    bool paintOnlyWhenSeen = false;        // headless with nothing watching: paints wait until read
+    std::unique_ptr<ScreenPlaces> places;  // the other programs' windows on the display
+    bool placedAmongOthers = false;
     std::unordered_map<WindowHandle, Window*> windows;
     WindowHandle nextHandle = 1;
     std::vector<Window*> topLevels;  // z-order, bottom first
@@ -213,6 +216,9 @@ Rect HostScreenRect(const Rect& hostRect);
 void PlaceHost(const Rect& screenRect);
 // Tells the display the main window's title and smallest size.
 void TellDisplayAboutHost();
+// Moves the system window off another program's before it first shows, and tells the others where it
+// stands.
+void KeepClearOfOtherPrograms();
 
 // After the display was lost: the program goes on with the headless backend, and ends unless it
 // was made to run without a display.

@@ -12,6 +12,7 @@
 #include "hero/hero_table.h"
 #include "hero/vessa_state.h"
 #include "platform/desktop.h"
+#include "platform/input.h"
 #include "platform/null_backend.h"
 #include "platform/window_dc.h"
 #include "play/map/map_records.h"
@@ -201,6 +202,7 @@ TEST_F(WorldScreen, AWorldWithoutASplashPictureFadesTheViewToBlackWhileItLoads) 
 }
 
 TEST_F(WorldScreen, MiniMapPicture) {
+    platform::SetCursorPos(platform::Point{0, 0});  // wherever an earlier test left it hovers nothing
     PlaceOtherPlayer(40);
     // No player kills and the pet rule: icons 0 and 8 over the bottom of the map.
     SmallTables().maps[0].flags |= 8 | 1;

@@ -245,7 +245,7 @@ TEST_F(LinkEditorTest, OverlayBoxesShowOneCompanionAtATime) {
 }
 
 TEST_F(LinkEditorTest, LooksAsDrawn) {
-    dialog.MoveWindow({0, 0, 560, 470});
+    dialog.MoveWindow({0, 0, 640, 470});
     dialog.ShowWindow(platform::SW_SHOW);
     Show(3);
     dialog.ScenePreview().ShowWindow(platform::SW_HIDE);

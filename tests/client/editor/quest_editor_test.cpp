@@ -120,7 +120,7 @@ TEST_F(QuestEditorTest, LooksAsDrawn) {
     Pump();
     EXPECT_EQ(test_support::CompareWithGolden("data/editor/quest_editor.png", editor.GetWindowRect()), 0);
     editor.ShowSearchDlg(1);
-    editor.Bookmarks().MoveWindow({0, 0, 240, 140});
+    editor.Bookmarks().MoveWindow({0, 0, 280, 140});
     Pump();
     EXPECT_EQ(test_support::CompareWithGolden("data/editor/search_window.png", editor.Bookmarks().GetWindowRect()),
               0);

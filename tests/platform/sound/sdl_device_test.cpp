@@ -1,9 +1,13 @@
 // The SDL devices through SDL's dummy driver, which plays and records in real time without
 // hardware. Deadlines here only bound a hang; nothing depends on how fast the machine is.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 #include "platform/sound.h"
@@ -71,6 +75,30 @@ TEST(SoundSdlDevice, NoDeviceLeavesSoundOffAndEverythingWorking) {
     EXPECT_FALSE(PlaySong(1, 2));
     EXPECT_FALSE(OpenCapture({1, 11025, 16}, 1000, {1, 1, 2, 3}));
     CloseOutput();
+}
+
+// A machine without a sound card (as the test machines are): the sound system's library is asked
+// quietly and the program says once, in its own words, that sound is off.
+TEST(SoundSdlDevice, AMissingSoundCardIsSaidInOneLine) {
+    test_support::TempDir dir;
+    test_support::ScopedEnv backend("PLATFORM_BACKEND", "sdl");
+    test_support::ScopedEnv driver("SDL_AUDIODRIVER", "alsa");
+    const std::string said = dir / "stderr.txt";
+    std::fflush(stderr);
+    const int saved = dup(2);
+    const int file = open(said.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(file, 0);
+    dup2(file, 2);
+    close(file);
+    const bool opened = OpenOutput();
+    std::fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    CloseOutput();
+    if (opened) GTEST_SKIP() << "this machine has a sound card";
+    const std::string text = test_support::ReadWholeFile(said);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+    EXPECT_NE(text.find("sound is off"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <thread>
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -10,6 +11,7 @@
 
 #include "platform/application.h"
 #include "platform/desktop.h"
+#include "platform/screen_places.h"
 #include "test_support.h"
 #include "virtual_display.h"
 #include "window_fixture.h"
@@ -147,6 +149,100 @@ TEST(SdlMainWindow, AServerGoesOnHeadlessWhenItsDisplayGoesAway) {
     }
     ShutdownWindowSystem();
     KeepRunningWithoutDisplay(false);
+    DrainQueue();
+}
+
+// Without a window manager the display puts every new window at the same place; a second program
+// opens a step off a live first one's, which its place file says (as the first writes it).
+TEST(SdlMainWindow, ASecondProgramOpensOffTheFirstsPlace) {
+    test_support::VirtualDisplay display;
+    if (!display.Ready()) GTEST_SKIP() << "Xvfb, xwininfo, xprop or python3 is not installed";
+    test_support::TempDir runtime;
+    test_support::ScopedEnv x("DISPLAY", display.Name());
+    test_support::ScopedEnv backend("PLATFORM_BACKEND", "sdl");
+    test_support::ScopedEnv runtimeDir("XDG_RUNTIME_DIR", runtime.Path());
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan::ScopedDisabler xLibraries;
+    ranSdl = true;
+#endif
+    auto shownAt = [&](const char* title) {
+        DrainQueue();
+        StartWindowSystem();
+        std::optional<test_support::VirtualDisplay::TopWindow> shown;
+        {
+            Application app;
+            Recorder frame;
+            app.SetMainWindow(&frame);
+            if (frame.CreateEx(0, title, WS_OVERLAPPEDWINDOW | WS_VISIBLE, Rect{0, 0, 400, 300}, nullptr) &&
+                PumpUntil([&] {
+                    ComposeDesktop();  // as the message loop does: the first picture shows the window
+                    auto windows = display.Windows();
+                    return windows.size() == 1 && windows[0].title == title;
+                }))
+                shown = display.Windows()[0];
+        }
+        ShutdownWindowSystem();
+        DrainQueue();
+        return shown;
+    };
+    const auto alone = shownAt("First");
+    ASSERT_TRUE(alone);
+
+    // The first program is still running where it opened.
+    ScreenPlaces first(ScreenPlacesFolder("x11" + display.Name()));
+    ASSERT_TRUE(first.Join());
+    first.Record(Rect{alone->x, alone->y, alone->x + alone->width, alone->y + alone->height});
+    const auto second = shownAt("Second");
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->x, alone->x + 32);
+    EXPECT_EQ(second->y, alone->y + 32);
+}
+
+// Under a window manager, with another program's window in front: the click that brings the game's
+// window forward is also the game's click.
+TEST(SdlMainWindow, TheClickThatActivatesTheWindowAlsoActs) {
+    test_support::VirtualDisplay display;
+    if (!display.Ready()) GTEST_SKIP() << "Xvfb, xwininfo, xprop or python3 is not installed";
+    if (test_support::CommandOutput("command -v xmessage").empty())
+        GTEST_SKIP() << "xmessage is not installed";
+    if (!display.Start({"openbox"})) GTEST_SKIP() << "openbox is not installed";
+    test_support::TempDir runtime;
+    test_support::ScopedEnv x("DISPLAY", display.Name());
+    test_support::ScopedEnv backend("PLATFORM_BACKEND", "sdl");
+    test_support::ScopedEnv runtimeDir("XDG_RUNTIME_DIR", runtime.Path());
+    ASSERT_TRUE(PumpUntil([&] {
+        return test_support::CommandOutput("xprop -display " + display.Name() +
+                                           " -root _NET_SUPPORTING_WM_CHECK")
+                   .find("window id") != std::string::npos;
+    }));
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan::ScopedDisabler xLibraries;
+    ranSdl = true;
+#endif
+    DrainQueue();
+    StartWindowSystem();
+    {
+        Application app;
+        Recorder frame;
+        app.SetMainWindow(&frame);
+        ASSERT_TRUE(
+            frame.CreateEx(0, "Quill Fen", WS_OVERLAPPEDWINDOW | WS_VISIBLE, Rect{0, 0, 400, 300}, nullptr));
+        int left = 0, top = 0;
+        ASSERT_TRUE(PumpUntil([&] {
+            ComposeDesktop();
+            return Window::GetForegroundWindow() == &frame && display.ScreenOrigin("Quill Fen", left, top);
+        }));
+        // Another program opens in the top left corner and takes the keyboard.
+        ASSERT_TRUE(display.Start({"xmessage", "-geometry", "+0+0", "elsewhere"}));
+        ASSERT_TRUE(PumpUntil([&] { return Window::GetForegroundWindow() == nullptr; }));
+        const int before = frame.Count(WM_LBUTTONDOWN);
+        const Rect client = frame.GetClientRect();
+        ASSERT_TRUE(display.ScreenOrigin("Quill Fen", left, top));
+        ASSERT_TRUE(display.Click(left + client.Width() / 2, top + client.Height() / 2));
+        EXPECT_TRUE(PumpUntil([&] { return frame.Count(WM_LBUTTONDOWN) > before; })) << "the click was lost";
+        EXPECT_TRUE(PumpUntil([&] { return Window::GetForegroundWindow() == &frame; }));
+    }
+    ShutdownWindowSystem();
     DrainQueue();
 }
 
