@@ -2,6 +2,7 @@
 // Steps of the single-player games of "evergreen": the Lantern Fair's menu offers each, its Game
 // button opens it, and the player leaves the Fair and comes back for the next one. Each visit waits
 // for the test's cue "fair<n>", which the test gives once the Fair's scene has started n times.
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <string>

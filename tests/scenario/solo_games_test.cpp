@@ -18,9 +18,8 @@ namespace {
 
 using namespace scenario;
 
-// What the seeded draws give: the slots' spin pays a pair of 50, the Thorn Wolf (the top left
-// racer, the one bet on) wins the race, and at blackjack the player stays on 14 and the dealer
-// busts.
+// What the seeded draws give: the slots' spin pays 50, the racer bet on (the top left one) wins,
+// and at blackjack the player stays on 14 and the dealer busts.
 constexpr int kSlotsStake = 10, kSlotsWin = 50;
 constexpr int kRaceStake = 100, kRaceWin = 500;
 constexpr int kBet = 100, kBlackjackWin = 200;
