@@ -25,8 +25,10 @@ constexpr int kRaceStake = 100, kRaceWin = 500;
 constexpr int kBet = 100, kBlackjackWin = 200;
 constexpr char kSlotsWinLine[] = "You won 50 Acorns at the slot machine!";
 constexpr char kRacerTopLeft[] = "60 60";
-// The stock market's order: the first stock, the 100 shares its box offers.
-constexpr int kSharesBought = 100;
+// The stock market's order: a few shares of Mirebank, the exchange's second stock. The first (a
+// one-letter symbol) is worth nothing at some hours, and a stock worth nothing cannot be bought.
+constexpr int kSharesBought = 2, kMirebank = 1;
+constexpr char kStockList[] = "62 70", kMirebankRow[] = "62 118", kSharesBox[] = "103 357";
 
 TEST(SoloGames, TheFairsMoneyGamesPayWhatTheyShowAndTheSavedVessaKeepsIt) {
     kep_test::KepProcess kep{{"/listen=0"}};
@@ -46,8 +48,16 @@ TEST(SoloGames, TheFairsMoneyGamesPayWhatTheyShowAndTheSavedVessaKeepsIt) {
          At(kMenuSettleMs, "click \"Place Bet\"") + At(kPaintMs, "click \"Stay!\"") +
              Shot(2000, "blackjack.png"),
          6000},
+        // Mirebank (the list's third row, sorted by symbol), whose price no day brings to nothing.
         {6, "Stock Market",
-         At(kMenuSettleMs, "click \"Buy\"") + WaitForWindow("Confirm BUY") + At(kPaintMs, "click \"Yes\""),
+         At(kMenuSettleMs, std::string("click ") + kStockList) +
+             At(kMenuSettleMs + 700, std::string("click ") + kMirebankRow) +
+             At(kMenuSettleMs + 1500, std::string("click ") + kSharesBox) +
+             At(kMenuSettleMs + 1700, "key end") + At(kMenuSettleMs + 1800, "key backspace") +
+             At(kMenuSettleMs + 1900, "key backspace") + At(kMenuSettleMs + 2000, "key backspace") +
+             At(kMenuSettleMs + 2200, "text \"" + std::to_string(kSharesBought) + "\"") +
+             At(kMenuSettleMs + 2600, "click \"Buy\"") + WaitForWindow("Confirm BUY") +
+             At(kPaintMs, "click \"Yes\""),
          kMenuSettleMs},
     };
     Launch(a, kSerialA, FairEveningScript(a, "Alder", games), kep.Port(), kTraceDispatch, kChatLogOn);
@@ -64,7 +74,7 @@ TEST(SoloGames, TheFairsMoneyGamesPayWhatTheyShowAndTheSavedVessaKeepsIt) {
     const std::optional<Hero> saved = SavedHero(a, "Alder");
     const std::optional<Portfolio> portfolio = SavedPortfolio(a, "Alder");
     ASSERT_TRUE(born && saved && portfolio) << seen;
-    EXPECT_EQ(portfolio->holdings[0].shares, kSharesBought);
+    EXPECT_EQ(portfolio->holdings[kMirebank].shares, kSharesBought);
     EXPECT_GT(portfolio->invested, 0);
     // The stock's price is the day's, so its cost is read from the portfolio; the rest is seeded.
     EXPECT_EQ(saved->gold, born->gold - kSlotsStake + kSlotsWin - kRaceStake + kRaceWin - kBet +
