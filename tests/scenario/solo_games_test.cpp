@@ -48,7 +48,8 @@ TEST(SoloGames, TheFairsMoneyGamesPayWhatTheyShowAndTheSavedVessaKeepsIt) {
          At(kMenuSettleMs, "click \"Place Bet\"") + At(kPaintMs, "click \"Stay!\"") +
              Shot(2000, "blackjack.png"),
          6000},
-        // Mirebank (the list's third row, sorted by symbol), whose price no day brings to nothing.
+        // Mirebank: the list's third row, sorted by symbol; its price, the sum of many waves, stays
+        // far above nothing.
         {6, "Stock Market",
          At(kMenuSettleMs, std::string("click ") + kStockList) +
              At(kMenuSettleMs + 700, std::string("click ") + kMirebankRow) +
