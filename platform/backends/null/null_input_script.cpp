@@ -117,8 +117,10 @@ std::optional<ParseError> ParseScript(std::string_view text, std::vector<ScriptE
                                         : ScriptEvent::Kind::kMove;
             if (!Number(NextWord(rest), e.x) || !Number(NextWord(rest), e.y) || e.x < 0 || e.y < 0)
                 return fail(verb + " needs <x> <y>");
-        } else if (verb == "key") {
-            e.kind = ScriptEvent::Kind::kKey;
+        } else if (verb == "key" || verb == "keydown" || verb == "keyup") {
+            e.kind = verb == "key"       ? ScriptEvent::Kind::kKey
+                     : verb == "keydown" ? ScriptEvent::Kind::kKeyDown
+                                         : ScriptEvent::Kind::kKeyUp;
             e.vk = KeyByName(NextWord(rest));
             if (e.vk == 0) return fail("unknown key");
         } else if (verb == "text") {

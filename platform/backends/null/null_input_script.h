@@ -11,7 +11,9 @@
 // come out alike on every run, whatever drew before. "click "<text>"" clicks the middle of the shown,
 // enabled control or window whose text is that (its '&' mnemonic left out), once one is there and
 // nothing covers its middle; like a wait, the lines after it count from that click, so a script
-// names a button as the player reads it instead of where a layout puts it.
+// names a button as the player reads it instead of where a layout puts it. "keydown <key>" and
+// "keyup <key>" hold a key between them, for a game that looks at which keys are down on its tick
+// (a "key" is down and up again before any tick sees it).
 
 #include <cstdint>
 #include <optional>
@@ -28,6 +30,8 @@ struct ScriptEvent {
         kRightClick,
         kMove,
         kKey,
+        kKeyDown,
+        kKeyUp,
         kText,
         kScreenshot,
         kQuit,

@@ -194,6 +194,10 @@ void RunScriptEvent(const null_input::ScriptEvent& e) {
             null_backend::InjectKey(e.vk, true);
             null_backend::InjectKey(e.vk, false);
             break;
+        case Kind::kKeyDown:
+        case Kind::kKeyUp:
+            null_backend::InjectKey(e.vk, e.kind == Kind::kKeyDown);
+            break;
         case Kind::kText:
             null_backend::InjectText(e.text);
             break;

@@ -72,6 +72,8 @@ TEST(InputScript, AMalformedLineIsNamedByItsNumber) {
         {"at 1 wait file log.txt\n", 1},
         {"at 1 click \"\"\n", 1},
         {"at 1 click \"OK\" 4\n", 1},
+        {"at 1 keydown\n", 1},
+        {"at 1 keyup nosuchkey\n", 1},
     };
     for (const auto& c : cases) {
         std::vector<ScriptEvent> events;
@@ -145,6 +147,31 @@ TEST_F(SkippingRunTest, ASkipMovesTheClockButNotTheScriptsOwnTimes) {
         DispatchMessage(m);
     }
     EXPECT_EQ(keyAt, 120600u);
+}
+
+class HeldKeyRunTest : public ScriptedRunTest {
+protected:
+    HeldKeyRunTest()
+        : ScriptedRunTest("at 300 keydown space\nat 600 keyup space\nat 700 key space\nat 1000 quit\n") {}
+};
+
+// A game that looks at the keyboard on its own tick sees a held key, never a tapped one.
+TEST_F(HeldKeyRunTest, AKeyHeldBetweenItsLinesIsDownForTheTicksBetween) {
+    Recorder w;
+    ASSERT_TRUE(w.CreateEx(0, "", WS_POPUP | WS_VISIBLE, Rect{0, 0, 200, 200}, nullptr));
+    std::uint32_t firstDown = 0, lastDown = 0;
+    Message m;
+    while (GetMessage(m)) {
+        const std::uint32_t now = platform::clock::TickCount() - start;
+        if (platform::GetAsyncKeyState(VK_SPACE) & 0x8000) {
+            if (firstDown == 0) firstDown = now;
+            lastDown = now;
+        }
+        TranslateMessage(m);
+        DispatchMessage(m);
+    }
+    EXPECT_GE(firstDown, 300u);
+    EXPECT_LT(lastDown, 600u);
 }
 
 class SeedingRunTest : public ScriptedRunTest {

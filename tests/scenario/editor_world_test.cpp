@@ -1,0 +1,56 @@
+// A world author's first evening: a new world made in the wizard from a picture of the author's,
+// built on disk from the template world, and opened in the editor's hub, whose buttons open the
+// link, object, property and quest editors on it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "../server/relay/kep_fixture.h"
+#include "editor_steps.h"
+#include "evening_steps.h"
+#include "scenario_clients.h"
+#include "test_support.h"
+
+namespace {
+
+using namespace scenario;
+namespace fs = std::filesystem;
+
+// The quest editor opens over the hub, where its close box is.
+constexpr char kQuestEditorCloseBox[] = "594 13";
+
+TEST(EditorWorld, AWorldMadeInTheWizardIsBuiltOnDiskAndEveryEditorOpensOnIt) {
+    kep_test::KepProcess kep{{"/listen=0"}};
+    ASSERT_GT(kep.Port(), 0);
+    Client c;
+    c.switches = {"/nothing"};
+    // The client's own worlds folder, so the new world and any edit stay out of the shared game
+    // folder; the template world comes along.
+    const std::string worlds = c.programFolder.Path() + "/worlds";
+    fs::create_directories(worlds);
+    fs::copy(test_support::GameDir() + "/worlds/evergreen", worlds + "/evergreen",
+             fs::copy_options::recursive);
+    const std::string picture = test_support::GameDir() + "/worlds/evergreen/maps/vale.jpg";
+    const std::string script =
+        NewWorldByWizardScript("Testland", picture) + OpenEditorScript("Links", "Link Editor") +
+        OpenEditorScript("Objects", "Object Editor") +
+
+        OpenEditorScript("Edit", "Quest Editor - quest.txt") +
+        At(kMenuSettleMs, std::string("click ") + kQuestEditorCloseBox) +
+        OpenEditorScript("Props", "Generic Property Editor Thingy") + Shot(kPaintMs, "editors_open.png");
+    Launch(c, kSerialA, script, kep.Port());
+    ASSERT_TRUE(c.child.Valid());
+    // The script's last line is met only once every editor has shown.
+    const bool opened = Eventually([&] { return fs::exists(c.programFolder / "editors_open.png"); });
+    EXPECT_EQ(Finish(c), 0);
+    ASSERT_TRUE(opened) << TraceOf(c);
+    const std::string world = worlds + "/Testland/";
+    EXPECT_EQ(test_support::ReadWholeFile(world + "maps/Testland.jpg"), test_support::ReadWholeFile(picture));
+    EXPECT_TRUE(Holds(test_support::ReadWholeFile(world + "maps.txt"), "\"Testland.jpg\", \"Testland\""));
+    EXPECT_TRUE(Holds(test_support::ReadWholeFile(world + "world.ini"), "name=Testland"));
+    EXPECT_EQ(test_support::ReadWholeFile(world + "quest.txt"),
+              test_support::ReadWholeFile(worlds + "/evergreen/quest.txt"));
+}
+
+}  // namespace
