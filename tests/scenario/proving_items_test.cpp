@@ -1,12 +1,11 @@
 // Items as a player of the proving yard meets them, on a real kep: the Item Stalls' shop sells a
-// potion, and the stallkeeper's count of the purse, told every few seconds, shows what the vessa
-// holds before and after.
+// potion, the items window's menu sells it back for half its price, and the stallkeeper's count of
+// the purse, told every few seconds, shows what the vessa holds after each.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "../server/relay/kep_fixture.h"
-#include "evening_steps.h"
 #include "pet_steps.h"
 #include "proving_steps.h"
 #include "scenario_clients.h"
@@ -21,6 +20,10 @@ constexpr char kStalls[] = "The Item Stalls";
 // A Warden starts with one Dew Draught and 500 gold.
 constexpr char kBefore[] = "You carry 1 dew draughts and 500 gold.";
 constexpr char kBought[] = "You carry 2 dew draughts and 485 gold.";
+constexpr char kSold[] = "You carry 1 dew draughts and 492 gold.";
+constexpr const char* kItemsButton = "765 540";
+// The items window's rows, sorted by name: Acorn Cap, Dew Draught, Hazel Blade, Proving Notes.
+constexpr const char* kDewDraughtRow = "570 326";
 
 std::string Seen(const Client& c, const kep_test::KepProcess& kep) {
     return "\n--- trace\n" + TraceOf(c) + "\n--- chat\n" + Read(c, ChatLogName()) + "\n--- kep\n" +
@@ -35,7 +38,7 @@ std::string BuyDewDraught(int at) {
            At(kPaintMs + 1500, std::string("click ") + kShopClose);
 }
 
-TEST(ProvingItems, TheStallsSellAPotion) {
+TEST(ProvingItems, TheStallsSellAPotionAndTakeItBackForHalfItsPrice) {
     ASSERT_TRUE(FindYardLink(kStalls).found);
     kep_test::KepProcess kep{{"/listen=0"}};
     ASSERT_GT(kep.Port(), 0);
@@ -43,10 +46,14 @@ TEST(ProvingItems, TheStallsSellAPotion) {
     const std::string script = PlayNowScript() + PickProvingWorldScript() + IncarnateInProvingScript("Uma") +
                                WalkInYard(kMenuSettleMs, kProvingGate, kStalls) +
                                WaitInFile(ChatLogName(), kBefore) + BuyDewDraught(kPaintMs) +
-                               WaitInFile(ChatLogName(), kBought);
+                               WaitInFile(ChatLogName(), kBought) +
+                               At(kPaintMs, std::string("click ") + kItemsButton) +
+                               // Its menu's first entry sells one, for half the price.
+                               At(kMenuSettleMs, std::string("rclick ") + kDewDraughtRow) +
+                               PickMenuEntry(kMenuSettleMs, 1) + WaitInFile(ChatLogName(), kSold);
     Launch(c, kSerialA, script, kep.Port(), kTraceDispatch, kChatLogOn);
     ASSERT_TRUE(c.child.Valid());
-    ASSERT_TRUE(WaitForFileText(c.programFolder / ChatLogName(), kBought)) << Seen(c, kep);
+    ASSERT_TRUE(WaitForFileText(c.programFolder / ChatLogName(), kSold)) << Seen(c, kep);
     EXPECT_EQ(Finish(c), 0);
 }
 
