@@ -34,10 +34,7 @@ constexpr char kStartLink[] = "Greenhollow Crossroads";
 // A walk from one link's centre to (dx, dy) map units beyond another's, in legs short enough that
 // each click lands inside the pane; each leg is given once the view has followed the one before.
 constexpr int kLegMostX = 50, kLegMostY = 40;
-inline std::string WalkBetween(int at, const std::string& from, const std::string& link, int dx = 0,
-                               int dy = 0) {
-    const ValeLink start = FindValeLink(from), to = FindValeLink(link);
-    const int wx = to.x + dx - start.x, wy = to.y + dy - start.y;
+inline std::string WalkLegs(int at, int wx, int wy) {
     const int legs =
         std::max({1, (std::abs(wx) + kLegMostX - 1) / kLegMostX, (std::abs(wy) + kLegMostY - 1) / kLegMostY});
     std::string s;
@@ -45,6 +42,11 @@ inline std::string WalkBetween(int at, const std::string& from, const std::strin
         s +=
             WalkBy(at + k * kLegMs, wx * (k + 1) / legs - wx * k / legs, wy * (k + 1) / legs - wy * k / legs);
     return s;
+}
+inline std::string WalkBetween(int at, const std::string& from, const std::string& link, int dx = 0,
+                               int dy = 0) {
+    const ValeLink start = FindValeLink(from), to = FindValeLink(link);
+    return WalkLegs(at, to.x + dx - start.x, to.y + dy - start.y);
 }
 inline std::string WalkFromStartTo(int at, const std::string& link, int dx = 0, int dy = 0) {
     return WalkBetween(at, kStartLink, link, dx, dy);

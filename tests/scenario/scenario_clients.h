@@ -36,8 +36,9 @@ bool Eventually(Check check, int limitMs = kRunLimitMs) {
 }
 
 // A vessa's files in its program folder: ".her" the record, ".ini" its profile, ".pet" its pen.
-inline std::string SavedHeroFile(const std::string& name, const std::string& extension = ".her") {
-    return "save/evergreen/savedHeroes/" + name + extension;
+inline std::string SavedHeroFile(const std::string& name, const std::string& extension = ".her",
+                                 const std::string& world = "evergreen") {
+    return "save/" + world + "/savedHeroes/" + name + extension;
 }
 
 // The game folder's content is shared (linked); the program, its libraries and whatever it writes
@@ -172,7 +173,8 @@ struct NewVessaSteps {
 // player-killer, its ability points spent at random, the skin the dialog offers, incarnated, and
 // no place asked on the globe; answers are questions the settings bring on incarnating.
 inline std::string IncarnateScript(const std::string& name, int storyMs = kMenuSettleMs,
-                                   const std::string& answers = {}, const NewVessaSteps& steps = {}) {
+                                   const std::string& answers = {}, const NewVessaSteps& steps = {},
+                                   const std::string& world = "evergreen") {
     return PassStoryScript(storyMs) + WaitInTrace(Screen(kVessaPickScreen)) +
            At(kMenuSettleMs, "click 660 540") +  // "New Vessa"
            WaitForWindow("Select a name for your new vessa") + At(kPaintMs, "click 290 155") +
@@ -184,7 +186,7 @@ inline std::string IncarnateScript(const std::string& name, int storyMs = kMenuS
            At(kPaintMs, "click \"Yes\"") +  // at random
            WaitForWindow("Pick New Skin") + steps.withSkinDialog +
            At(kPaintMs, "click \"Use This Skin\"") +
-           WaitInFile(SavedHeroFile(name), name) + At(kMenuSettleMs, "click 765 540") +
+           WaitInFile(SavedHeroFile(name, ".her", world), name) + At(kMenuSettleMs, "click 765 540") +
            answers +                                                                   // "Incarnate"
            WaitForWindow("Place Yourself On Gaiea!") + At(kPaintMs, "click \"No\"");
 }

@@ -1,0 +1,54 @@
+#pragma once
+// Steps in the sample world "proving": its place on the world list, a new vessa made there, where
+// the links of its yard lie (read from the game folder's link file, as the map shows them) and
+// walks between them, and the files the world writes for a vessa.
+#include <string>
+#include <vector>
+
+#include "evergreen_steps.h"
+#include "play/map/map_records.h"
+#include "scenario_clients.h"
+#include "test_support.h"
+#include "world/fixed_text.h"
+
+namespace scenario {
+
+constexpr char kProvingWorld[] = "proving";
+
+// The world list is sorted: evergreen first, the proving yard on the second row.
+inline std::string PickProvingWorldScript() {
+    return WaitInTrace(Screen(kWorldListScreen)) + At(kMenuSettleMs, "click 280 252");
+}
+
+inline std::string IncarnateInProvingScript(const std::string& name) {
+    return IncarnateScript(name, kMenuSettleMs, {}, {}, kProvingWorld);
+}
+
+inline std::string ProvingFile(const std::string& name, const std::string& extension) {
+    return SavedHeroFile(name, extension, kProvingWorld);
+}
+
+// Vessas appear on the gate, the yard's link 0.
+constexpr char kProvingGate[] = "Proving Gate";
+
+inline ValeLink FindYardLink(const std::string& name) {
+    std::vector<MapLink> links(kMapLinks);
+    LoadMapLinks(test_support::GameDir() + "/worlds/proving/maps/yard.obl", links);
+    for (const MapLink& l : links)
+        if (l.inUse && FixedText(l.locationName) == name) return {l.x, l.y, true};
+    return {};
+}
+
+inline std::string WalkInYard(int at, const std::string& from, const std::string& to) {
+    const ValeLink a = FindYardLink(from), b = FindYardLink(to);
+    return WalkLegs(at, b.x - a.x, b.y - a.y);
+}
+
+// The narrated lines a scene says, as the chat log holds them: each from the first one that
+// begins with `first`, so that an earlier visit's lines are not read again.
+inline std::string ChatFrom(const std::string& chat, const std::string& first) {
+    const std::size_t at = chat.rfind(first);
+    return at == std::string::npos ? std::string() : chat.substr(at);
+}
+
+}  // namespace scenario
