@@ -158,6 +158,8 @@ CPropWorld::CPropWorld() : platform::PropertyPage(kNameTemplate) {}
 
 bool CPropWorld::OnSetActive() {
     if (Sheet()) Sheet()->SetWizardButtons(platform::PSWIZB_NEXT);
+    // The page asks for a name: the player types it at once.
+    if (platform::Window* box = GetDlgItem(kIdcNewWorldName)) GotoDlgCtrl(box);
     if (onFirstActivation) {
         auto run = std::move(onFirstActivation);
         onFirstActivation = nullptr;

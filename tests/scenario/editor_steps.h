@@ -9,9 +9,8 @@
 
 namespace scenario {
 
-// The world list's last line, and the wizard's name box (it takes no focus of its own).
+// The world list's last line.
 constexpr char kCreateYourOwnWorld[] = "650 525";
-constexpr char kWizardNameBox[] = "357 269";
 
 // From the title to the editor's hub over a new world named `name` whose map is `mapPicture`.
 inline std::string NewWorldByWizardScript(const std::string& name, const std::string& mapPicture) {
@@ -20,8 +19,7 @@ inline std::string NewWorldByWizardScript(const std::string& name, const std::st
            At(kMenuSettleMs, std::string("click ") + kCreateYourOwnWorld) +
            WaitForWindow("Create Your Own World") + At(kMenuSettleMs, "click \"Create New World\"") +
            WaitForWindow("Type the name of your new world.") +
-           At(kMenuSettleMs, std::string("click ") + kWizardNameBox) +
-           At(kMenuSettleMs + 200, "text \"" + name + "\"") + At(kMenuSettleMs + 500, "click \"Next >\"") +
+           At(kMenuSettleMs, "text \"" + name + "\"") + At(kMenuSettleMs + 500, "click \"Next >\"") +
            At(kPaintMs, "click \"Browse For Map...\"") + At(kMenuSettleMs, "text \"" + mapPicture + "\"") +
            At(kMenuSettleMs + 500, "key enter") + At(kMenuSettleMs, "click \"Next >\"") +
            At(kPaintMs, "click \"Finish\"") + WaitForWindow("World Editor - " + name);

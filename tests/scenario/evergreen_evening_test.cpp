@@ -135,7 +135,7 @@ std::string LeaveAndComeBack(const Client& c, bool host, const std::string& play
            LeaveWorldScript(kMenuSettleMs) + WaitForCue(c, "menu") +
            Shot(kMenuSettleMs, c.programFolder / "main_menu.png") + At(kMenuSettleMs + 500, "click 250 185") +
            WaitForWindow("Terminal Emulator") + At(kPaintMs, "click \"Play Game\"") + WaitForCue(c, "list") +
-           At(kMenuSettleMs, "click 280 198") + WaitForCue(c, "story") + At(kMenuSettleMs, "click 400 300") +
+           At(kMenuSettleMs, "click 230 198") + WaitForCue(c, "story") + At(kMenuSettleMs, "click 400 300") +
            WaitForCue(c, "picker") + At(kMenuSettleMs, std::string("click ") + kPickerFirstRow) +
            // The question on Gaiea was answered at the first incarnation and is not asked again.
            At(kMenuSettleMs + 1500, std::string("click ") + kIncarnateButton);

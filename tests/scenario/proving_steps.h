@@ -17,7 +17,7 @@ constexpr char kProvingWorld[] = "proving";
 
 // The world list is sorted: evergreen first, the proving yard on the second row.
 inline std::string PickProvingWorldScript() {
-    return WaitInTrace(Screen(kWorldListScreen)) + At(kMenuSettleMs, "click 280 252");
+    return WaitInTrace(Screen(kWorldListScreen)) + At(kMenuSettleMs, "click 230 252");
 }
 
 inline std::string IncarnateInProvingScript(const std::string& name) {

@@ -151,7 +151,7 @@ inline std::string PickWorldScript(const std::string& typed = {}) {
         s += At(at, "text \"" + typed + "\"") + At(at + 200, "key enter");
         at += 400;
     }
-    return s + At(at, "click 280 198");
+    return s + At(at, "click 230 198");
 }
 
 // The world's story, passed by a click; storyMs holds it that long first (a rule's wait, not a
