@@ -115,9 +115,11 @@ void IncarnateAndDepart(kep_test::KepProcess& kep, Departure how) {
     const bool met = WaitForTraces(a, IncarnatedLine("Bryn"), b, IncarnatedLine("Alder"));
     if (killed) {
         // Lines B sent before it died may still be on their way through kep; A's clock jumps only
-        // once they are in, or they would count as B heard from after the jump.
+        // once kep has read B to its end, or they would count as B heard from after the jump.
+        const int disconnects = Count(kep.Output(), "Disconnect from client");
         b.child.Kill();
-        std::this_thread::sleep_for(std::chrono::milliseconds(kQuietMs));
+        EXPECT_TRUE(Eventually([&] { return Count(kep.Output(), "Disconnect from client") > disconnects; }))
+            << kep.Output();
         Cue(a, "killed");
     }
     const std::string gone =
