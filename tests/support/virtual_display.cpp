@@ -93,6 +93,10 @@ std::vector<VirtualDisplay::TopWindow> VirtualDisplay::Windows() const {
         w.title = (*it)[2].str();
         w.width = std::stoi((*it)[3].str());
         w.height = std::stoi((*it)[4].str());
+        // A window made but not yet mapped is listed too, and may still be raised when it maps.
+        const std::string state =
+            CommandOutput("xwininfo -display " + name_ + " -id " + (*it)[1].str() + " 2>/dev/null");
+        if (state.find("Map State: IsViewable") == std::string::npos) continue;
         windows.push_back(w);
     }
     return windows;

@@ -28,7 +28,7 @@ public:
         std::string title;
         int width = 0, height = 0;
     };
-    // The top-level windows, the front one first.
+    // The top-level windows that show (mapped), the front one first.
     std::vector<TopWindow> Windows() const;
     // Ends the X server now, as a closed desktop session does.
     void Stop();
