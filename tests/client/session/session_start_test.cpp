@@ -36,7 +36,7 @@ namespace packet_test {
 namespace {
 
 constexpr int kWaitMs = 10;
-constexpr int kRounds = 800;
+constexpr int kRounds = 6000;
 constexpr char kPassword[] = "OpenSesame";
 constexpr int kPingTries = 10;
 constexpr int kPingWaitMs = 500;

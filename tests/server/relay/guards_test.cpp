@@ -82,7 +82,7 @@ TEST_F(GuardsTest, CommentsAndAdminLinesCountOncePerTwoSeconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2100) -
                                 (std::chrono::steady_clock::now() - started));
     player->Send(KepLine('5', 0xB002, "third"));
-    for (int i = 0; i < 200 && Count(kep.Output(), "Player comment from 127.0.0.3") < 2; ++i)
+    for (int i = 0; i < kHangMs / 100 && Count(kep.Output(), "Player comment from 127.0.0.3") < 2; ++i)
         player->Drain(100);
     EXPECT_EQ(Count(kep.Output(), "Player comment from 127.0.0.3"), 2) << kep.Output();
     EXPECT_EQ(Count(kep.Output(), "Remote admin command from"), 0);

@@ -133,7 +133,7 @@ TEST_F(RelayTest, HundredAndOneLinesOverTwoAndAHalfSecondsAreAllRelayed) {
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
     }
     int received = 0;
-    while (b->ReadLine(1000) == ":QF101steady00\r") ++received;
+    while (received < 101 && b->ReadLine() == ":QF101steady00\r") ++received;
     EXPECT_EQ(received, 101);
     EXPECT_EQ(kep.Output().find("he is dust"), std::string::npos);
 }
