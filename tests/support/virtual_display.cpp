@@ -1,24 +1,20 @@
 #include "virtual_display.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <regex>
-
-extern char** environ;
+#include <sstream>
+#include <thread>
 
 namespace test_support {
 
 namespace {
 
-// Only catches a hang: on a busy machine the X server may take long to start.
+// Only catch a hang: on a busy machine the X server may take long to start.
 constexpr int kStartWaitMs = 120000;
+constexpr int kStopWaitMs = 60000;
+constexpr int kPollMs = 20;
 
 bool OnPath(const std::string& program) {
     return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
@@ -39,33 +35,25 @@ std::string CommandOutput(const std::string& command) {
 
 VirtualDisplay::VirtualDisplay() {
     if (!OnPath("Xvfb") || !OnPath("xwininfo") || !OnPath("xprop") || !OnPath("python3")) return;
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    // Xvfb writes the display number it chose on the descriptor it is given.
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const char* argv[] = {"Xvfb",        "-displayfd", "3",   "-screen", "0",
-                          "1024x768x24", "-nolisten",  "tcp", nullptr};
-    pid_t pid = -1;
-    const int spawned = posix_spawnp(&pid, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    if (spawned != 0) {
-        close(fds[0]);
-        return;
+    // Xvfb writes the display number it chose on the descriptor it is given: its output, where a
+    // line of digits alone is that number.
+    ChildProcess::Options options;
+    options.outputFile = folder_ / "xvfb.txt";
+    server_ =
+        ChildProcess({"Xvfb", "-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, options);
+    if (!server_.Valid()) return;
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartWaitMs);
+    while (std::chrono::steady_clock::now() < limit && server_.Running()) {
+        std::istringstream lines(ReadWholeFile(options.outputFile));
+        for (std::string line; std::getline(lines, line);) {
+            if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos) {
+                name_ = ":" + line;
+                return;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
     }
-    pid_ = pid;
-    std::string number;
-    pollfd p{fds[0], POLLIN, 0};
-    while (poll(&p, 1, kStartWaitMs) > 0) {
-        char c;
-        if (read(fds[0], &c, 1) != 1 || c == '\n') break;
-        number += c;
-    }
-    close(fds[0]);
-    if (!number.empty()) name_ = ":" + number;
+    server_.Kill();
 }
 
 VirtualDisplay::~VirtualDisplay() {
@@ -73,11 +61,8 @@ VirtualDisplay::~VirtualDisplay() {
 }
 
 void VirtualDisplay::Stop() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    pid_ = -1;
+    if (server_.Valid()) server_.Stop(kStopWaitMs);
+    server_ = ChildProcess();
 }
 
 std::vector<VirtualDisplay::TopWindow> VirtualDisplay::Windows() const {

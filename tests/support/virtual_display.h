@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "child_process.h"
+#include "test_support.h"
+
 namespace test_support {
 
 // What a shell command prints on standard output.
@@ -36,7 +39,9 @@ public:
     bool Resize(unsigned long id, int width, int height) const;
 
 private:
-    int pid_ = -1;
+    TempDir folder_;
+    // Its own process group, ended with the object or, should the test die, with the test.
+    ChildProcess server_;
     std::string name_;
 };
 
