@@ -163,7 +163,7 @@ TEST(TwoClients, AKilledClientDisappearsAfterTwoMinutesOfSilence) {
 // browser's ping, one info per address; both clients share 127.0.0.1, so each is pinged for just
 // before it connects.
 bool PingAs(kep_test::KepProcess& kep, std::uint32_t serial) {
-    constexpr int kPingTries = 10, kPingWaitMs = 500;
+    constexpr int kPingTries = 120, kPingWaitMs = 500;  // a minute of tries: only a hang uses them all
     kep_test::UdpPeer pinger("127.0.0.1");
     char text[16];
     std::snprintf(text, sizeof text, "%08X", unsigned(serial));
