@@ -4,9 +4,7 @@
 // its chat log, where the chat window's lines go.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 
 #include "../server/relay/kep_fixture.h"
 #include "scenario_clients.h"
@@ -39,8 +37,14 @@ std::string Gather(const std::string& name, const std::string& other1, const std
 }
 
 std::string HeardWaiting(const std::string& other1, const std::string& other2) {
-    return WaitInFile(ChatLogName(), other1 + " waits here") + WaitInFile(ChatLogName(), other2 + " waits here");
+    return WaitInFile(ChatLogName(), other1 + " waits here") +
+           WaitInFile(ChatLogName(), other2 + " waits here");
 }
+
+// The leader says so once it has locked the party: a peer that has the line has had the lock, which
+// went out before it.
+constexpr char kLockedLine[] = "Alder locks the party";
+constexpr int kLockedSaidMs = 2200 + kMenuSettleMs;  // the lock's Enter, and its menu gone
 
 std::string ChatOf(const Client& c) {
     return test_support::ReadWholeFile(c.programFolder / ChatLogName());
@@ -64,28 +68,25 @@ TEST(PartyTogether, JoinThroughAFollowerBootLockAndLeave) {
     const std::string lockedShot = c.programFolder / "locked.png";
     Launch(a, kSerialA,
            PlayNowScript() + PickWorldScript() + IncarnateScript("Alder") + Gather("Alder", "Bryn", "Cade") +
-               HeardWaiting("Bryn", "Cade") + PartyTab() + WaitInFile(ChatLogName(), "Cade joins Alder's party.") + PartyMenu(2, kMenuBoot) +
-               WaitInFile(ChatLogName(), "Cade leaves Alder's party.") + PartyMenu(0, kMenuLock),
+               HeardWaiting("Bryn", "Cade") + PartyTab() +
+               WaitInFile(ChatLogName(), "Cade joins Alder's party.") + PartyMenu(2, kMenuBoot) +
+               WaitInFile(ChatLogName(), "Cade leaves Alder's party.") + PartyMenu(0, kMenuLock) +
+               Say(kLockedSaidMs, kLockedLine),
            kep.Port(), kTraceDispatch, kChatLogOn);
     Launch(b, kSerialB,
-           IncarnateBeside(a, "Bryn") + Gather("Bryn", "Alder", "Cade") + HeardWaiting("Alder", "Cade") + PartyTab() + PartyMenu(0, kMenuJoin) + WaitForCue(b, "leave") +
-               PartyMenu(0, kMenuLeave),
+           IncarnateBeside(a, "Bryn") + Gather("Bryn", "Alder", "Cade") + HeardWaiting("Alder", "Cade") +
+               PartyTab() + PartyMenu(0, kMenuJoin) + WaitForCue(b, "leave") + PartyMenu(0, kMenuLeave),
            kep.Port(), kTraceDispatch, kTrusting);
     Launch(c, kSerialC,
            IncarnateBeside(a, "Cade") + Gather("Cade", "Alder", "Bryn") + HeardWaiting("Alder", "Bryn") +
                WaitInFile(ChatFile(a), "Bryn joins Alder's party.") + PartyTab() + PartyMenu(1, kMenuJoin) +
-               WaitInFile(ChatLogName(), "You leave the party.") + WaitForCue(c, "locked") +
-               PartyMenu(0, kMenuJoin) + WaitForWindow("Party is Locked") + At(kPaintMs, "screenshot " + lockedShot) +
-               At(kPaintMs + 200, "key enter"),
+               WaitInFile(ChatLogName(), "You leave the party.") + WaitInFile(ChatLogName(), kLockedLine) +
+               PartyMenu(0, kMenuJoin) + WaitForWindow("Party is Locked") +
+               At(kPaintMs, "screenshot " + lockedShot) + At(kPaintMs + 200, "key enter"),
            kep.Port(), kTraceDispatch, kTrusting);
     ASSERT_TRUE(a.child.Valid() && b.child.Valid() && c.child.Valid());
 
-    // The leader's lock is in its saved settings once chosen (the settings' folder has a space,
-    // which script waits cannot name); the box's picture is taken only once it shows.
-    if (WaitForFileText(a.configHome / "Quill Fen/vessas.ini", "lockParty=1")) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(kMenuSettleMs));
-        Cue(c, "locked");
-    }
+    // The box's picture is taken only once it shows.
     const bool locked = WaitForFileText(lockedShot, "PNG");
     if (locked) Cue(b, "leave");
     const bool left = locked && WaitForFileText(ChatFile(a), "Bryn leaves Alder's party.");
@@ -114,5 +115,3 @@ TEST(PartyTogether, JoinThroughAFollowerBootLockAndLeave) {
 }
 
 }  // namespace
-
-

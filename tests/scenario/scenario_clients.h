@@ -41,17 +41,20 @@ inline std::string SavedHeroFile(const std::string& name, const std::string& ext
     return "save/" + world + "/savedHeroes/" + name + extension;
 }
 
-// The game folder's content is shared (linked); the program, its libraries and whatever it writes
-// (save, temp, sernums, trace.txt) are the client's own. The program finds its folder from its own
-// path, so a hard link serves as a copy would, without 190 MB of sanitized programs a client.
+// The game folder's content is shared (linked); the program and its libraries are at the client's
+// own path, and whatever it writes (save, temp, sernums, trace.txt) is the client's own.
 inline void MakeProgramFolder(const std::string& folder) {
     const fs::path game = test_support::GameDir();
+    // Linked where the file system allows, copied elsewhere: a copy is some 200 MB a client, which
+    // a full run beside other work can run the disk out of.
     for (const char* program : {"vessas", "libqfnet.so", "libplatform.so"}) {
         const fs::path own = fs::path(folder) / program;
         std::error_code linked;
         fs::remove(own, linked);
         fs::create_hard_link(game / program, own, linked);
-        if (linked) fs::copy_file(game / program, own, fs::copy_options::overwrite_existing);
+        if (!linked) continue;
+        fs::copy_file(game / program, own, fs::copy_options::overwrite_existing);
+        fs::permissions(own, fs::perms::owner_all);
     }
     // No terms file: there is nothing to accept before the main menu. A folder the test made
     // beforehand (its own skins, say) is kept.

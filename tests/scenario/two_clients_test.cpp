@@ -115,9 +115,11 @@ void IncarnateAndDepart(kep_test::KepProcess& kep, Departure how) {
     const bool met = WaitForTraces(a, IncarnatedLine("Bryn"), b, IncarnatedLine("Alder"));
     if (killed) {
         // Lines B sent before it died may still be on their way through kep; A's clock jumps only
-        // once they are in, or they would count as B heard from after the jump.
+        // once kep has read B to its end, or they would count as B heard from after the jump.
+        const int disconnects = Count(kep.Output(), "Disconnect from client");
         b.child.Kill();
-        std::this_thread::sleep_for(std::chrono::milliseconds(kQuietMs));
+        EXPECT_TRUE(Eventually([&] { return Count(kep.Output(), "Disconnect from client") > disconnects; }))
+            << kep.Output();
         Cue(a, "killed");
     }
     const std::string gone =
@@ -161,7 +163,7 @@ TEST(TwoClients, AKilledClientDisappearsAfterTwoMinutesOfSilence) {
 // browser's ping, one info per address; both clients share 127.0.0.1, so each is pinged for just
 // before it connects.
 bool PingAs(kep_test::KepProcess& kep, std::uint32_t serial) {
-    constexpr int kPingTries = 10, kPingWaitMs = 500;
+    constexpr int kPingTries = 120, kPingWaitMs = 500;  // a minute of tries: only a hang uses them all
     kep_test::UdpPeer pinger("127.0.0.1");
     char text[16];
     std::snprintf(text, sizeof text, "%08X", unsigned(serial));

@@ -1,25 +1,20 @@
 #include "virtual_display.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <regex>
-#include <string_view>
-
-extern char** environ;
+#include <sstream>
+#include <thread>
 
 namespace test_support {
 
 namespace {
 
-// Only catches a hang: on a busy machine the X server may take long to start.
+// Only catch a hang: on a busy machine the X server may take long to start.
 constexpr int kStartWaitMs = 120000;
+constexpr int kStopWaitMs = 60000;
+constexpr int kPollMs = 20;
 
 bool OnPath(const std::string& program) {
     return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
@@ -40,33 +35,25 @@ std::string CommandOutput(const std::string& command) {
 
 VirtualDisplay::VirtualDisplay() {
     if (!OnPath("Xvfb") || !OnPath("xwininfo") || !OnPath("xprop") || !OnPath("python3")) return;
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    // Xvfb writes the display number it chose on the descriptor it is given.
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const char* argv[] = {"Xvfb",        "-displayfd", "3",   "-screen", "0",
-                          "1024x768x24", "-nolisten",  "tcp", nullptr};
-    pid_t pid = -1;
-    const int spawned = posix_spawnp(&pid, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    if (spawned != 0) {
-        close(fds[0]);
-        return;
+    // Xvfb writes the display number it chose on the descriptor it is given: its output, where a
+    // line of digits alone is that number.
+    ChildProcess::Options options;
+    options.outputFile = folder_ / "xvfb.txt";
+    server_ =
+        ChildProcess({"Xvfb", "-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, options);
+    if (!server_.Valid()) return;
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartWaitMs);
+    while (std::chrono::steady_clock::now() < limit && server_.Running()) {
+        std::istringstream lines(ReadWholeFile(options.outputFile));
+        for (std::string line; std::getline(lines, line);) {
+            if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos) {
+                name_ = ":" + line;
+                return;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
     }
-    pid_ = pid;
-    std::string number;
-    pollfd p{fds[0], POLLIN, 0};
-    while (poll(&p, 1, kStartWaitMs) > 0) {
-        char c;
-        if (read(fds[0], &c, 1) != 1 || c == '\n') break;
-        number += c;
-    }
-    close(fds[0]);
-    if (!number.empty()) name_ = ":" + number;
+    server_.Kill();
 }
 
 VirtualDisplay::~VirtualDisplay() {
@@ -74,17 +61,10 @@ VirtualDisplay::~VirtualDisplay() {
 }
 
 void VirtualDisplay::Stop() {
-    for (int program : programs_) {
-        kill(program, SIGTERM);
-        int status = 0;
-        waitpid(program, &status, 0);
-    }
+    for (ChildProcess& program : programs_) program.Stop(kStopWaitMs);
     programs_.clear();
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    pid_ = -1;
+    if (server_.Valid()) server_.Stop(kStopWaitMs);
+    server_ = ChildProcess();
 }
 
 std::vector<VirtualDisplay::TopWindow> VirtualDisplay::Windows() const {
@@ -102,6 +82,10 @@ std::vector<VirtualDisplay::TopWindow> VirtualDisplay::Windows() const {
         w.height = std::stoi((*it)[4].str());
         w.x = std::stoi((*it)[5].str());
         w.y = std::stoi((*it)[6].str());
+        // A window made but not yet mapped is listed too, and may still be raised when it maps.
+        const std::string state =
+            CommandOutput("xwininfo -display " + name_ + " -id " + (*it)[1].str() + " 2>/dev/null");
+        if (state.find("Map State: IsViewable") == std::string::npos) continue;
         windows.push_back(w);
     }
     return windows;
@@ -126,23 +110,12 @@ bool VirtualDisplay::Resize(unsigned long id, int width, int height) const {
 
 bool VirtualDisplay::Start(const std::vector<std::string>& argv) {
     if (!Ready() || argv.empty() || !OnPath(argv[0])) return false;
-    std::vector<std::string> env{"DISPLAY=" + name_};
-    for (char** e = environ; *e; ++e)
-        if (std::string_view(*e).substr(0, 8) != "DISPLAY=") env.push_back(*e);
-    std::vector<char*> args, envp;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-    args.push_back(nullptr);
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    const int spawned = posix_spawnp(&pid, argv[0].c_str(), &actions, nullptr, args.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return false;
-    programs_.push_back(pid);
+    ChildProcess::Options options;
+    options.environment = {"DISPLAY=" + name_};
+    options.outputFile = "/dev/null";
+    ChildProcess program(argv, options);
+    if (!program.Valid()) return false;
+    programs_.push_back(std::move(program));
     return true;
 }
 

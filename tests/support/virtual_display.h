@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "child_process.h"
+#include "test_support.h"
+
 namespace test_support {
 
 // What a shell command prints on standard output.
@@ -29,7 +32,7 @@ public:
         int width = 0, height = 0;
         int x = 0, y = 0;  // relative to its parent: the root, unless a window manager frames it
     };
-    // The top-level windows, the front one first.
+    // The top-level windows that show (mapped), the front one first.
     std::vector<TopWindow> Windows() const;
     // Ends the X server now, as a closed desktop session does.
     void Stop();
@@ -43,9 +46,11 @@ public:
     bool ScreenOrigin(const std::string& title, int& x, int& y) const;
 
 private:
-    int pid_ = -1;
+    TempDir folder_;
+    // Its own process group, ended with the object or, should the test die, with the test.
+    ChildProcess server_;
     std::string name_;
-    std::vector<int> programs_;
+    std::vector<ChildProcess> programs_;
 };
 
 }  // namespace test_support

@@ -52,7 +52,7 @@ TEST(BrowserRules, OnlyWebAddressesReachTheDesktopBrowser) {
     EXPECT_TRUE(OpenInDesktopBrowser("http://example.test/news"));
     platform::process::SetOpener("");
     // The opener runs on its own: the file can exist before its line is written.
-    for (int i = 0; i < 1000 && test_support::ReadWholeFile(dir / "opened").empty(); ++i) platform::clock::Sleep(20);
+    for (int i = 0; i < 3000 && test_support::ReadWholeFile(dir / "opened").empty(); ++i) platform::clock::Sleep(20);
     EXPECT_EQ(test_support::ReadWholeFile(dir / "opened"), "http://example.test/news\n");
 }
 

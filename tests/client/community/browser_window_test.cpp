@@ -115,7 +115,7 @@ TEST_F(BrowserTest, AWebPageIsShownWithItsStyleSheetAndItsNewWindowLinkGoesToThe
     EXPECT_EQ(BrowserLastAddress(), base + "page.htm");
     // The sheet comes on a worker thread after the page.
     std::uint32_t ground = 0;
-    for (int i = 0; i < 500 && ground != 0x0000FF00u; ++i) {
+    for (int i = 0; i < 6000 && ground != 0x0000FF00u; ++i) {
         Pump();
         Browser().UpdateWindow();
         platform::ComposeDesktop();

@@ -193,7 +193,7 @@ TEST_F(UniformsTest, CancelThenASecondFetchAtOnce) {
     EXPECT_EQ(FetchFileWithDialog(MainFrame(), "Refused", "ftp://127.0.0.1/x", file, 1), 0) << "never starts";
     EXPECT_EQ(test_support::ReadWholeFile(file), std::string(300000, 'b'));
     // The cancelled fetch ends on its own; its late report finds no window.
-    for (int i = 0; i < 100 && PendingFetchCount() > 0; ++i) platform::clock::Sleep(50);
+    for (int i = 0; i < 1200 && PendingFetchCount() > 0; ++i) platform::clock::Sleep(50);
     EXPECT_EQ(PendingFetchCount(), 0);
     Pump();
 }

@@ -18,7 +18,7 @@
 namespace {
 
 namespace stdfs = std::filesystem;
-constexpr int kRounds = 400;
+constexpr int kRounds = 2400;
 constexpr int kWaitMs = 25;
 
 std::string Script(const char* name) {

@@ -37,9 +37,9 @@ namespace packet_test {
 namespace {
 
 constexpr int kWaitMs = 10;
-constexpr int kRounds = 800;
+constexpr int kRounds = 6000;
 constexpr char kPassword[] = "OpenSesame";
-constexpr int kPingTries = 10;
+constexpr int kPingTries = 120;  // a minute of tries: only a hang uses them all
 constexpr int kPingWaitMs = 500;
 constexpr std::uint32_t kServerLineGapMs = 2100;  // a slot's lines for the administrator, at most one per 2 s
 

@@ -92,7 +92,8 @@ std::string NamePayload(const std::string& name, const std::string& skin) {
 // The server binds a connection to the serial of the info last pinged from its address.
 bool Ping(const kep_test::KepProcess& kep, const std::string& address, std::uint32_t serial) {
     kep_test::UdpPeer pinger(address);
-    for (int i = 0; i < 10; ++i) {
+    // A minute of tries: only a hang uses them all.
+    for (int i = 0; i < 120; ++i) {
         pinger.SendTo(kep.Port(), "P" + kep_test::PlayerInfo(Hex8(serial)) + std::string(1, '\0'));
         if (!pinger.Receive(500).empty()) return true;
     }

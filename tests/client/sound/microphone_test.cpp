@@ -25,7 +25,7 @@ void Record(std::uint32_t ms, CSoundWnd& sound) {
         platform::null_backend::AdvanceTime(kStepMs);
         const std::size_t due = start + kBytesPerSecond * done / 1000;
         const std::size_t expected = due - due % kCaptureBlockBytes;
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (sound.Captured().Waiting() < expected && std::chrono::steady_clock::now() < limit) {
             SoundWindowTest::Pump();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -92,7 +92,7 @@ protected:
     void Song(const std::string& relative) { WriteProgramFile(relative, "MThd"); }
 
     static bool WaitFor(const std::function<bool()>& done) {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (!done()) {
             if (std::chrono::steady_clock::now() > limit) return false;
             Pump();

@@ -26,9 +26,11 @@ struct Seen {
     std::string datagram;
     std::int32_t datagramPort = 0;
 };
+// A serving thread may still report once the test is over, until the library's own exit stops it:
+// what it reports to is never destroyed.
 Seen& Got() {
-    static Seen seen;
-    return seen;
+    static Seen* seen = new Seen;
+    return *seen;
 }
 
 std::int32_t OnFetch(std::int32_t code, std::int32_t, std::int32_t, std::int32_t value, std::int32_t,

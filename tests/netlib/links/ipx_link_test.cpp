@@ -8,19 +8,12 @@
 #include "links_fixture.h"
 #include "platform/ipx_socket.h"
 #include "platform/socket_blocking.h"
+#include "shared_udp_port.h"
 #include "transports/link_box.h"
 #include "transports/sock_ipx.h"
 
 namespace links_test {
 namespace {
-
-std::uint16_t FreeUdpPort() {
-    platform::BlockingSocket probe;
-    probe.Create(platform::SocketKind::kDatagram, 0, "127.0.0.1");
-    platform::SocketAddress bound;
-    probe.GetSockName(bound);
-    return bound.port;
-}
 
 std::string ReceiveOne(platform::IpxSocket& peer) {
     char buffer[2048];
@@ -37,12 +30,14 @@ class IpxLinkTest : public LinksFixture {
 protected:
     void SetUp() override {
         LinksFixture::SetUp();
-        platform::SetIpxCarrier(FreeUdpPort(), "127.255.255.255");
+        ASSERT_GT(carrier_.Port(), 0);
+        platform::SetIpxCarrier(carrier_.Port(), "127.255.255.255");
     }
     void TearDown() override {
         LinksFixture::TearDown();
         platform::SetIpxCarrier(0, {});
     }
+    test_support::SharedUdpPort carrier_;
 };
 
 TEST_F(IpxLinkTest, PortSettingTravelsLowByteFirst) {

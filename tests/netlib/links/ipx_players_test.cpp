@@ -14,20 +14,21 @@
 #include "links_fixture.h"
 #include "platform/clock.h"
 #include "platform/ipx_socket.h"
-#include "platform/socket_blocking.h"
+#include "shared_udp_port.h"
 #include "terminal_play.h"
 
 namespace links_test {
 namespace {
 
 constexpr int kPlayers = 3;
-constexpr std::uint32_t kRunMs = 9000;
+// Only a hang takes this long: the players stop together once each has heard the others.
+constexpr std::uint32_t kHangMs = 240000;
 constexpr std::uint32_t kNumberingWaitMs = 1500;
 constexpr std::uint32_t kLineIntervalMs = 300;
 
 enum ChildResult { kAllHeard = 0, kOpenFailed = 2, kNotNumbered = 3, kHeardOwn = 4, kMissedOthers = 5 };
 
-int PlayOne(int player) {
+int PlayOne(int player, PlayersTogether& together) {
     std::vector<NetPlayer> table(64);
     qfnet::Lib() = qfnet::LibraryState{};
     QFNInit(1, table.data(), std::int32_t(table.size()));
@@ -36,11 +37,11 @@ int PlayOne(int player) {
     if (QFNOpenNetwork(1, "/ipx", nullptr) != 1 || QFNGetNetworkType() != kNetworkIpx) return kOpenFailed;
     const std::int32_t serial = 0x100 + player;
     std::int32_t index = -1, tladdr = 0, host = 0;
-    bool numbered = false;
+    bool numbered = false, reported = false;
     std::set<std::string> heard;
     bool heardOwn = false;
     std::uint32_t start = platform::clock::TickCount(), lastLine = 0;
-    while (platform::clock::TickCount() - start < kRunMs) {
+    while (!together.StopSaid() && platform::clock::TickCount() - start < kHangMs) {
         QFNStepper();
         if (!numbered && QFNGetMyNetworkInfo(&index, &tladdr, &host, serial, kNumberingWaitMs) == 1) {
             numbered = true;
@@ -58,6 +59,10 @@ int PlayOne(int player) {
             if (text == "player " + std::to_string(player)) heardOwn = true;
             heard.insert(text);
         }
+        if (!reported && heard.size() >= kPlayers - 1) {
+            together.SayHeard();
+            reported = true;
+        }
         platform::clock::Sleep(10);
     }
     QFNCloseNetwork(0);
@@ -69,31 +74,32 @@ int PlayOne(int player) {
 class IpxPlayersTest : public LinksFixture {};
 
 TEST_F(IpxPlayersTest, ThreePlayersNumberThemselvesAndHearEachOther) {
-    platform::BlockingSocket probe;
-    probe.Create(platform::SocketKind::kDatagram, 0, "127.0.0.1");
-    platform::SocketAddress bound;
-    probe.GetSockName(bound);
-    probe.Close();
-    platform::SetIpxCarrier(bound.port, "127.255.255.255");
+    test_support::SharedUdpPort carrier;
+    ASSERT_GT(carrier.Port(), 0);
+    platform::SetIpxCarrier(carrier.Port(), "127.255.255.255");
     Settings("IPX Port=4\r\n");
 
+    PlayersTogether together;
     std::vector<pid_t> children;
     for (int player = 0; player < kPlayers; ++player) {
         pid_t child = fork();
         if (child == 0) {
             prctl(PR_SET_PDEATHSIG, SIGTERM);
             std::fflush(nullptr);
-            _exit(PlayOne(player));
+            together.EnterPlayer();
+            _exit(PlayOne(player, together));
         }
         ASSERT_GT(child, 0);
         children.push_back(child);
     }
+    const int said = together.WaitThenStop(kPlayers);
     for (int player = 0; player < kPlayers; ++player) {
         int status = 0;
         ASSERT_EQ(waitpid(children[std::size_t(player)], &status, 0), children[std::size_t(player)]);
         ASSERT_TRUE(WIFEXITED(status)) << player;
         EXPECT_EQ(WEXITSTATUS(status), kAllHeard) << "player " << player;
     }
+    EXPECT_EQ(said, kPlayers);
     platform::SetIpxCarrier(0, {});
 }
 

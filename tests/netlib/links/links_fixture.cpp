@@ -1,5 +1,8 @@
 #include "links_fixture.h"
 
+#include <poll.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -14,7 +17,7 @@
 namespace links_test {
 
 namespace {
-constexpr int kWaitSteps = 1000;
+constexpr int kWaitSteps = 6000;
 constexpr auto kWaitStep = std::chrono::milliseconds(10);
 constexpr std::uint32_t kEnterKey = 0x0D;
 }  // namespace
@@ -25,6 +28,47 @@ bool WaitUntil(const std::function<bool()>& done) {
         std::this_thread::sleep_for(kWaitStep);
     }
     return done();
+}
+
+PlayersTogether::PlayersTogether() {
+    EXPECT_EQ(pipe(heard_), 0);
+    EXPECT_EQ(pipe(stop_), 0);
+}
+
+PlayersTogether::~PlayersTogether() {
+    for (int* fd : {&heard_[0], &heard_[1], &stop_[0], &stop_[1]}) Close(*fd);
+}
+
+void PlayersTogether::Close(int& fd) {
+    if (fd >= 0) close(fd);
+    fd = -1;
+}
+
+void PlayersTogether::EnterPlayer() {
+    Close(heard_[0]);
+    Close(stop_[1]);
+}
+
+void PlayersTogether::SayHeard() {
+    if (heard_[1] >= 0 && write(heard_[1], "h", 1) != 1) Close(heard_[1]);
+}
+
+bool PlayersTogether::StopSaid() const {
+    pollfd p{stop_[0], POLLIN, 0};
+    return poll(&p, 1, 0) != 0;
+}
+
+int PlayersTogether::WaitThenStop(int players) {
+    Close(heard_[1]);
+    Close(stop_[0]);
+    constexpr int kHangMs = 240000;
+    int said = 0;
+    char byte;
+    pollfd p{heard_[0], POLLIN, 0};
+    // A player that ends early closes its end; once all have, the read finds the pipe's end.
+    while (said < players && poll(&p, 1, kHangMs) > 0 && read(heard_[0], &byte, 1) == 1) ++said;
+    Close(stop_[1]);
+    return said;
 }
 
 void AnswerNextBox() {

@@ -14,8 +14,32 @@
 
 namespace links_test {
 
-// Runs done() until it holds, pausing between tries; false after about ten seconds.
+// Runs done() until it holds, pausing between tries; false after a minute or more, which only a
+// hang takes.
 bool WaitUntil(const std::function<bool()>& done);
+// Player processes a test forks, which stop together: each says once it has heard the others and
+// plays on until told to stop, so that none goes quiet while another still waits to hear it.
+class PlayersTogether {
+public:
+    PlayersTogether();
+    ~PlayersTogether();
+    PlayersTogether(const PlayersTogether&) = delete;
+    PlayersTogether& operator=(const PlayersTogether&) = delete;
+    // In a player, at once after the fork.
+    void EnterPlayer();
+    void SayHeard();
+    // True once the test has told the players to stop, or has gone.
+    bool StopSaid() const;
+    // In the test, after the forks: waits until every player has said it heard the others or has
+    // ended (bounded only to catch a hang), tells them all to stop and gives how many said it.
+    int WaitThenStop(int players);
+
+private:
+    void Close(int& fd);
+    int heard_[2] = {-1, -1};
+    int stop_[2] = {-1, -1};
+};
+
 // Presses Enter so the next message box ends at once.
 void AnswerNextBox();
 // ":" + text + its sum + CR.

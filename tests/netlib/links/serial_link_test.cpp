@@ -212,7 +212,7 @@ TEST_F(SerialLinkTest, NullModemSendsNoModemCommands) {
 }
 
 // Two library processes on the two ends of the cable: numbering, then long lines both ways.
-int PlayOverCable(int port, std::int32_t serial) {
+int PlayOverCable(int port, std::int32_t serial, PlayersTogether& together) {
     std::vector<NetPlayer> table(64);
     qfnet::Lib() = qfnet::LibraryState{};
     QFNInit(1, table.data(), std::int32_t(table.size()));
@@ -220,13 +220,13 @@ int PlayOverCable(int port, std::int32_t serial) {
     lib.networkType = kNetworkSerial;
     lib.nullModem = true;
     if (OpenComm(port, 9600, 0, 0) != 0) return 2;
-    constexpr std::uint32_t kRunMs = 8000;
+    constexpr std::uint32_t kHangMs = 240000;
     const std::string mine(4070, char('a' + port));
     const std::string theirs(4070, char('a' + 3 - port));
     std::int32_t index = -1, tladdr = 0, host = 0;
-    bool numbered = false, heard = false;
+    bool numbered = false, heard = false, said = false;
     std::uint32_t start = platform::clock::TickCount(), lastLine = 0;
-    while (platform::clock::TickCount() - start < kRunMs) {
+    while (!together.StopSaid() && platform::clock::TickCount() - start < kHangMs) {
         QFNStepper();
         if (!numbered && QFNGetMyNetworkInfo(&index, &tladdr, &host, serial, 1500) == 1) {
             numbered = true;
@@ -240,6 +240,10 @@ int PlayOverCable(int port, std::int32_t serial) {
         std::int32_t from = -1;
         while (QFNReadChannel(1, &from, buffer, sizeof buffer) > 0)
             if (buffer == theirs) heard = true;
+        if (heard && !said) {
+            together.SayHeard();
+            said = true;
+        }
         platform::clock::Sleep(10);
     }
     CloseComm();
@@ -249,16 +253,19 @@ int PlayOverCable(int port, std::int32_t serial) {
 
 TEST_F(SerialLinkTest, TwoPlayersOverTheCable) {
     peer_.Close();
+    PlayersTogether together;
     std::vector<pid_t> children;
     for (int port = 1; port <= 2; ++port) {
         pid_t child = fork();
         if (child == 0) {
             prctl(PR_SET_PDEATHSIG, SIGTERM);
-            _exit(PlayOverCable(port, 0x200 + port));
+            together.EnterPlayer();
+            _exit(PlayOverCable(port, 0x200 + port, together));
         }
         ASSERT_GT(child, 0);
         children.push_back(child);
     }
+    EXPECT_EQ(together.WaitThenStop(2), 2);
     for (pid_t child : children) {
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);

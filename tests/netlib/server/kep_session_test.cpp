@@ -28,11 +28,11 @@ namespace {
 
 constexpr std::int32_t kNumberingWaitMs = 1500;
 constexpr int kPumpWaitMs = 10;
-constexpr int kPeerRounds = 2000;  // 20 s of 10 ms pumps
-constexpr int kParentWaitMs = 30000;
+constexpr int kPeerRounds = 6000;  // a minute of 10 ms pumps: only a hang takes them all
+constexpr int kParentWaitMs = 240000;
 constexpr int kLineSize = 4096;
 constexpr int kTableSize = 64;
-constexpr int kPingWaitMs = 5000;
+constexpr int kPingWaitMs = 60000;  // only a hang waits this long
 constexpr char kRules[] = "maxPlayers=8,pk";
 constexpr char kPrefs[] = "[General]\nMOTD=Welcome\nRULES=maxPlayers=8,pk\n";
 constexpr char kGatedPrefs[] =

@@ -16,7 +16,7 @@
 namespace tcp_test {
 
 constexpr int kPumpWaitMs = 10;
-constexpr int kPumpRounds = 1000;  // 10 s at most
+constexpr int kPumpRounds = 6000;  // a minute at most: only a hang takes it
 
 // Dispatches the sockets' notifications, as the window system's loop does.
 void PumpOnce(int waitMs = kPumpWaitMs);

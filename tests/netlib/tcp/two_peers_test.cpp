@@ -22,8 +22,8 @@ using namespace tcp_test;
 namespace {
 
 constexpr std::int32_t kNumberingWaitMs = 1500;
-constexpr int kPeerRounds = 2000;  // 20 s of 10 ms pumps
-constexpr int kRelaySeconds = 40;
+constexpr int kPeerRounds = 6000;  // a minute of 10 ms pumps: only a hang takes them all
+constexpr int kRelaySeconds = 240;  // ends once both peers have; only a hang takes it
 
 bool goHeard = false;
 

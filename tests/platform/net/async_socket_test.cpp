@@ -162,14 +162,12 @@ TEST_F(AsyncSocketTest, SendLargerThanTheKernelBufferCompletesAcrossWriteNotific
 }
 
 TEST_F(AsyncSocketTest, RefusedConnectIsReportedWithItsError) {
-    std::uint16_t freePort;
-    {
-        RecordingSocket probe;
-        ASSERT_TRUE(probe.Create(0, SocketKind::kStream, kFdAllEvents, "127.0.0.1"));
-        SocketAddress local;
-        ASSERT_TRUE(probe.GetSockName(local));
-        freePort = local.port;
-    }
+    // Bound and never listening, the port refuses calls and no program beside the test can take it.
+    RecordingSocket bound;
+    ASSERT_TRUE(bound.Create(0, SocketKind::kStream, kFdAllEvents, "127.0.0.1"));
+    SocketAddress local;
+    ASSERT_TRUE(bound.GetSockName(local));
+    const std::uint16_t freePort = local.port;
     RecordingSocket client;
     ASSERT_TRUE(client.Create());
     if (client.Connect("127.0.0.1", freePort)) FAIL() << "connected to a closed port";

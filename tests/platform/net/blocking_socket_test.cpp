@@ -97,12 +97,10 @@ TEST(BlockingSocket, ReceiveAndAcceptTimeOutAndSendStopsShort) {
 }
 
 TEST(BlockingSocket, RefusedConnectAndDatagramsWithTimeout) {
-    std::uint16_t freePort;
-    {
-        BlockingSocket probe;
-        ASSERT_TRUE(probe.Create(SocketKind::kStream, 0, "127.0.0.1"));
-        freePort = LocalPort(probe);
-    }
+    // Bound and never listening, the port refuses calls and no program beside the test can take it.
+    BlockingSocket bound;
+    ASSERT_TRUE(bound.Create(SocketKind::kStream, 0, "127.0.0.1"));
+    const std::uint16_t freePort = LocalPort(bound);
     BlockingSocket refused;
     EXPECT_FALSE(refused.Connect("127.0.0.1", freePort, kTestTimeoutMs));
     EXPECT_EQ(refused.LastError(), SocketError::kConnectionRefused);

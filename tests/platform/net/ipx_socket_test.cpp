@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/socket_blocking.h"
+#include "shared_udp_port.h"
 #include "test_support.h"
 
 using namespace platform;
@@ -16,16 +17,8 @@ using namespace platform;
 namespace {
 
 constexpr std::uint16_t kGameSocket = 0x0400;
-constexpr int kPollRounds = 1000;
+constexpr int kPollRounds = 12000;  // a minute: only a hang takes it
 constexpr auto kPollStep = std::chrono::milliseconds(5);
-
-std::uint16_t FreeUdpPort() {
-    BlockingSocket probe;
-    EXPECT_TRUE(probe.Create(SocketKind::kDatagram, 0, "127.0.0.1"));
-    SocketAddress a;
-    EXPECT_TRUE(probe.GetSockName(a));
-    return a.port;
-}
 
 // The next datagram for s, waiting a bounded while; empty optional text "<none>" when none came.
 std::string Next(IpxSocket& s, IpxAddress* from = nullptr, int size = 256) {
@@ -52,10 +45,12 @@ bool Silent(IpxSocket& s) {
 class IpxSocketTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        port_ = FreeUdpPort();
+        ASSERT_GT(carrier_.Port(), 0);
+        port_ = carrier_.Port();
         SetIpxCarrier(port_, "127.255.255.255");
     }
     void TearDown() override { SetIpxCarrier(0, {}); }
+    test_support::SharedUdpPort carrier_;
     std::uint16_t port_ = 0;
 };
 

@@ -23,7 +23,7 @@ using namespace platform;
 namespace {
 
 constexpr int kStartTimeoutMs = 10000;
-constexpr int kPollRounds = 2000;
+constexpr int kPollRounds = 12000;
 constexpr auto kPollStep = std::chrono::milliseconds(5);
 
 // Two linked ptys made by socat, named from what it prints on its error output.

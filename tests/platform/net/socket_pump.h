@@ -12,7 +12,7 @@
 namespace net_test {
 
 constexpr int kPumpWaitMs = 10;
-constexpr int kPumpRounds = 1000;  // 10 s at most, for a loaded machine
+constexpr int kPumpRounds = 6000;  // a minute at most: only a hang takes it
 
 inline std::vector<platform::Message>& WindowMessages() {
     static std::vector<platform::Message> messages;

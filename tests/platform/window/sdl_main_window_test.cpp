@@ -31,7 +31,7 @@ namespace window_test {
 namespace {
 
 // Only bounds a hang; nothing depends on how fast the X server answers.
-constexpr auto kPatience = std::chrono::seconds(20);
+constexpr auto kPatience = std::chrono::seconds(120);
 
 template <typename Condition>
 bool PumpUntil(Condition condition) {

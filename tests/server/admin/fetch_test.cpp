@@ -146,7 +146,7 @@ TEST(SettingsFetchTest, FailedOrForeignRepliesChangeNothing) {
         EXPECT_EQ(kep->WaitForExit(500), -1) << "still running";
         EXPECT_EQ(FileText(*kep, "quilFen.ini"), kOldSettings);
         EXPECT_EQ(kep->Output().find("Got master server"), std::string::npos);
-        EXPECT_NE(master.Receive(5000), "") << "the check-in held for the fetch goes to the old master";
+        EXPECT_NE(master.Receive(), "") << "the check-in held for the fetch goes to the old master";
         EXPECT_EQ(kep->Stop(), 0);
     }
 }

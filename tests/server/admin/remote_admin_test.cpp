@@ -13,6 +13,12 @@ namespace {
 constexpr std::uint32_t kAdminSerial = 0xA001;
 constexpr char kAdminSource[] = "127.0.0.10";
 
+int Count(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
 std::string Lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return char(std::tolower(c)); });
@@ -172,21 +178,20 @@ TEST(RemoteAdminLockout, WithoutAutoBanishAGuessingAddressIsRefusedUnchecked) {
         // One guess on each of five connections: the limit counts the address, not the connection.
         std::vector<std::unique_ptr<TcpPeer>> guessers;
         for (int i = 0; i < 5; ++i) guessers.push_back(Join(kep, kAdminSource));
-        for (auto& g : guessers) {
-            g->Send(KepLine('6', kAdminSerial, "wrong MSG all hi"));
-            // Not every guess is answered; a reply, when there is one, is taken before the next.
-            g->ReadUntil(":QF@M", 1000);
-        }
+        for (auto& g : guessers) g->Send(KepLine('6', kAdminSerial, "wrong MSG all hi"));
+        // The fifth is not answered: the log says when the server has taken all five in.
+        auto logged = [&] {
+            const std::string log = FileText(kep, "remoteAdminLog.txt");
+            return Count(log, "<not from a registered admin.>") == 4 &&
+                   Count(log, "<refusing this address for an hour.>") == 1;
+        };
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(kHangMs);
+        while (!logged() && std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_TRUE(logged()) << FileText(kep, "remoteAdminLog.txt");
     }
     // All five are gone before the next connection, which would otherwise count as a sixth.
-    auto disconnects = [&] {
-        std::string out = kep.Output();
-        int n = 0;
-        for (std::size_t at = out.find("Disconnect from client"); at != std::string::npos;
-             at = out.find("Disconnect from client", at + 1))
-            ++n;
-        return n;
-    };
+    auto disconnects = [&] { return Count(kep.Output(), "Disconnect from client"); };
     const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(kHangMs);
     while (disconnects() < 5 && std::chrono::steady_clock::now() < limit)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

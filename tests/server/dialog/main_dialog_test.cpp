@@ -26,7 +26,7 @@ using namespace platform;
 using kep::CKepMainDlg;
 
 constexpr int kPumpWaitMs = 10;
-constexpr int kPumpRounds = 1000;  // 10 s at most, for a loaded machine
+constexpr int kPumpRounds = 6000;  // a minute at most: only a hang takes it
 constexpr int kReadTimeoutMs = 2000;
 constexpr int kPortAttempts = 20;
 

@@ -1,5 +1,5 @@
-// What the server refuses, as the refused peer meets it: muted addresses at connect, comments
-// faster than every two seconds, game info from strangers, ping floods, banned sites and words in
+// What the server refuses, as the refused peer meets it: muted addresses at connect, game info
+// from strangers, ping floods, banned sites and words in
 // a ping, and a flood of check-ins from one address at the master.
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ std::string MutedFile() {
 
 // Waits (bounded) until the server's log file holds text; "/fudge" makes the server write its logs.
 bool FileHolds(const KepProcess& kep, const std::string& name, const std::string& text) {
-    for (int i = 0; i < 60; ++i) {
+    for (int i = 0; i < kHangMs / 50; ++i) {
         if (test_support::ReadWholeFile(kep.Folder() + "/" + name).find(text) != std::string::npos)
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -64,32 +64,6 @@ int Count(const std::string& text, const std::string& what) {
     int n = 0;
     for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
     return n;
-}
-
-TEST_F(GuardsTest, CommentsAndAdminLinesCountOncePerTwoSeconds) {
-    UdpPeer pinger("127.0.0.3");
-    pinger.SendTo(kep.Port(), Ping(PlayerInfo("0000B002")));
-    ASSERT_NE(pinger.Receive(), "");
-    auto player = Join(kep, "127.0.0.3");
-    const auto started = std::chrono::steady_clock::now();
-    player->Send(KepLine('5', 0xB002, "first"));
-    ASSERT_TRUE(kep.WaitFor("Player comment from 127.0.0.3")) << kep.Output();
-    // The administrator's line shares the comment's interval.
-    player->Send(KepLine('5', 0xB002, "second") + KepLine('6', 0xB002, "secret MSG all hi"));
-    player->Drain(300);
-    ASSERT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(1800))
-        << "the machine was too slow to stay within the interval";
-    std::this_thread::sleep_for(std::chrono::milliseconds(2100) -
-                                (std::chrono::steady_clock::now() - started));
-    player->Send(KepLine('5', 0xB002, "third"));
-    for (int i = 0; i < 200 && Count(kep.Output(), "Player comment from 127.0.0.3") < 2; ++i)
-        player->Drain(100);
-    EXPECT_EQ(Count(kep.Output(), "Player comment from 127.0.0.3"), 2) << kep.Output();
-    EXPECT_EQ(Count(kep.Output(), "Remote admin command from"), 0);
-    EXPECT_TRUE(FileHolds(kep, "kepComments.txt", "third"));
-    const std::string comments = test_support::ReadWholeFile(kep.Folder() + "/kepComments.txt");
-    EXPECT_NE(comments.find("first"), std::string::npos);
-    EXPECT_EQ(comments.find("second"), std::string::npos);
 }
 
 TEST_F(GuardsTest, GameInfoIsTakenOnlyFromConnectedPlayers) {

@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "kep_fixture.h"
 
@@ -58,18 +60,33 @@ KepProcess::File SavedPort(int port) {
     return {"config/Quill Fen/Kep.ini", "[Settings]\nListen Port=" + std::to_string(port) + "\n"};
 }
 
+// A headless server on a saved port that was free when chosen; another is chosen when a program
+// beside the test took it before the server opened it.
+std::unique_ptr<KepProcess> OnASavedPort(int& port) {
+    constexpr int kPortAttempts = 20;
+    std::unique_ptr<KepProcess> kep;
+    for (int attempt = 0; attempt < kPortAttempts; ++attempt) {
+        port = FreePortBelowTheEphemeralRange();
+        kep = std::make_unique<KepProcess>(std::vector<std::string>{},
+                                           std::vector<KepProcess::File>{SavedPort(port)});
+        if (kep->Output().find("Check Port Number") == std::string::npos) break;
+    }
+    return kep;
+}
+
 TEST(Headless, WithoutListenTheSavedPortAcceptsCalls) {
-    const int port = FreePortBelowTheEphemeralRange();
+    int port = 0;
+    auto server = OnASavedPort(port);
     ASSERT_GT(port, 0);
-    KepProcess kep({}, {SavedPort(port)});
+    KepProcess& kep = *server;
     ASSERT_EQ(kep.Port(), port) << kep.Output();
     EXPECT_NE(kep.Output().find("kep: no display, so calls are accepted at once on the saved port " +
                                 std::to_string(port) + "\n"),
               std::string::npos)
         << kep.Output();
     // It listens at every address, and says so: a host reading "127.0.0.1" thinks friends cannot call.
-    const std::string listening =
-        "Listening for incoming calls on port " + std::to_string(port) + " at every address of this machine (";
+    const std::string listening = "Listening for incoming calls on port " + std::to_string(port) +
+                                  " at every address of this machine (";
     const std::size_t at = kep.Output().find(listening);
     ASSERT_NE(at, std::string::npos) << kep.Output();
     EXPECT_NE(kep.Output().substr(at, kep.Output().find('\n', at) - at).find("127.0.0.1"), std::string::npos);

@@ -95,15 +95,11 @@ TEST_F(RelayTest, APeerNumberHeldByAnotherConnectionCannotBeTaken) {
     c->Send(":QF101forged00\r:QF103mine00\r");
     EXPECT_EQ(b->ReadLine(), ":QF103mine00\r");
     a.reset();
-    // Once the holder has gone, its number is free again for a newcomer.
+    // Once the server has seen the holder go, its number is free again for a newcomer.
+    ASSERT_TRUE(kep.WaitFor("Disconnect from client: 127.0.0.2")) << kep.Output();
     auto d = Join(kep, "127.0.0.5");
-    std::string relayed;
-    // Until the server has seen the old holder close, the number is still taken.
-    for (int attempt = 0; attempt < 20 && relayed.empty(); ++attempt) {
-        d->Send(":QF101newhost00\r");
-        relayed = b->ReadUntil(":QF101", 250);
-    }
-    EXPECT_EQ(relayed, ":QF101newhost00\r");
+    d->Send(":QF101newhost00\r");
+    EXPECT_EQ(b->ReadUntil(":QF101"), ":QF101newhost00\r");
 }
 
 TEST_F(RelayTest, HeartbeatMayBeSetOnceButNotChanged) {
@@ -133,7 +129,7 @@ TEST_F(RelayTest, HundredAndOneLinesOverTwoAndAHalfSecondsAreAllRelayed) {
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
     }
     int received = 0;
-    while (b->ReadLine(1000) == ":QF101steady00\r") ++received;
+    while (received < 101 && b->ReadLine() == ":QF101steady00\r") ++received;
     EXPECT_EQ(received, 101);
     EXPECT_EQ(kep.Output().find("he is dust"), std::string::npos);
 }

@@ -1,6 +1,6 @@
-// The server's rules that take minutes, on a clock the test moves: the idle disconnect, a master
-// dropping a server that stopped checking in, the watch for the master's answer; and what waits
-// for a slow reader, and lines still queued for a connection that has gone.
+// The server's rules that take time, on a clock the test moves: one comment per two seconds, the
+// idle disconnect, a master dropping a server that stopped checking in, the watch for the master's
+// answer; and what waits for a slow reader, and lines still queued for a connection that has gone.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -128,6 +128,31 @@ TEST_F(TimedServer, AClientSilentForTenMinutesIsDisconnected) {
     Advance(1000);
     EXPECT_FALSE(server->Slot(silent).inUse);
     EXPECT_TRUE(server->Slot(busy).inUse);
+}
+
+TEST_F(TimedServer, CommentsAndAdminLinesCountOncePerTwoSeconds) {
+    Start(kep::ParseCommandLine("/listen=0 /fudge"));
+    platform::BlockingSocket player;
+    const int slot = Connect(player, "127.0.0.3");
+    ASSERT_GE(slot, 0);
+    // Lines are handled as they are read, so the count of lines in says they have been.
+    auto send = [&](const std::string& lines, int count) {
+        const int before = server->Slot(slot).linesIn;
+        ASSERT_EQ(player.Send(lines.data(), int(lines.size())), int(lines.size()));
+        ASSERT_TRUE(PumpUntil([&] { return server->Slot(slot).linesIn >= before + count; }));
+    };
+    const std::string comments = folder.Path() + "/kepComments.txt";
+    send(KepLine('5', 0xB002, "first"), 1);
+    EXPECT_NE(test_support::ReadWholeFile(comments).find("first"), std::string::npos);
+    Advance(1900);
+    // The administrator's line shares the comment's interval.
+    send(KepLine('5', 0xB002, "second") + KepLine('6', 0xB002, "secret MSG all hi"), 2);
+    Advance(200);
+    send(KepLine('5', 0xB002, "third"), 1);
+    const std::string text = test_support::ReadWholeFile(comments);
+    EXPECT_NE(text.find("third"), std::string::npos) << text;
+    EXPECT_EQ(text.find("second"), std::string::npos) << text;
+    EXPECT_EQ(test_support::ReadWholeFile(folder.Path() + "/remoteAdminLog.txt"), "");
 }
 
 TEST_F(TimedServer, WaitingOutputBeyond256KilobytesDisconnectsTheSlowReader) {
