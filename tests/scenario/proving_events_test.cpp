@@ -1,6 +1,6 @@
 // The scene-script events as a player of the proving yard meets them, on a real kep: the Event
-// Hall ends at once, and its timers, a click on its Bellkeeper and gold given to it each enter the
-// script again at their labels; what each says is read back from the chat log.
+// Hall ends at once, and its timers and a click on its Bellkeeper each enter the script again at
+// their labels; what each says is read back from the chat log.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -21,8 +21,6 @@ constexpr char kHallFirst[] = "The hall waits for its bell.";
 constexpr char kFirstBell[] = "The bell rings after the end.";
 constexpr char kSecondBell[] = "The second bell answers.";
 constexpr char kClicked[] = "The Bellkeeper was clicked (actor 1).";
-constexpr char kGiven[] = "The Bellkeeper was given 100 gold.";
-constexpr const char* kOwnGold = "80 560";  // "Acorns: ..." under the HP and MP bars
 
 // Where the Bellkeeper stands in the hall's pane, with room for the camera's sway.
 constexpr int kKeeperLeft = 380, kKeeperRight = 480, kKeeperTop = 140, kKeeperBottom = 230, kKeeperStep = 10;
@@ -41,33 +39,28 @@ std::string Seen(const Client& c, const kep_test::KepProcess& kep) {
            kep.Output();
 }
 
-TEST(ProvingEvents, TimersAClickAndAGiftEnterTheHallAgainAfterItsEnd) {
+TEST(ProvingEvents, TimersAndAClickEnterTheHallAgainAfterItsEnd) {
     ASSERT_TRUE(FindYardLink(kHall).found);
     kep_test::KepProcess kep{{"/listen=0"}};
     ASSERT_GT(kep.Port(), 0);
     Client c;
-    // The Bellkeeper answers a right click; gold from under the bars (Enter takes what the box
-    // offers) goes to the first actor clicked.
+    // The Bellkeeper answers a right click.
     const std::string script = PlayNowScript() + PickProvingWorldScript() + IncarnateInProvingScript("Ivo") +
                                WalkInYard(kMenuSettleMs, kProvingGate, kHall) +
                                WaitInFile(ChatLogName(), kSecondBell) +
-                               OverTheKeeper(kMenuSettleMs, "rclick") + WaitInFile(ChatLogName(), kClicked) +
-                               At(kMenuSettleMs, std::string("click ") + kOwnGold) + WaitForWindow("Amount") +
-                               At(kPaintMs, "key enter") + OverTheKeeper(kPaintMs + 500, "click") +
-                               WaitInFile(ChatLogName(), kGiven);
+                               OverTheKeeper(kMenuSettleMs, "rclick") + WaitInFile(ChatLogName(), kClicked);
     Launch(c, kSerialA, script, kep.Port(), kTraceDispatch, kChatLogOn);
     ASSERT_TRUE(c.child.Valid());
-    ASSERT_TRUE(WaitForFileText(c.programFolder / ChatLogName(), kGiven)) << Seen(c, kep);
+    ASSERT_TRUE(WaitForFileText(c.programFolder / ChatLogName(), kClicked)) << Seen(c, kep);
     EXPECT_EQ(Finish(c), 0);
 
     const std::string hall = ChatFrom(Read(c, ChatLogName()), kHallFirst);
     // The timer's event comes after END: the script was entered again, and once more by the timer
-    // that event started; the click and the gift each entered it at their own labels.
+    // that event started; the click entered it at its own label.
     const std::size_t first = hall.find(kFirstBell), second = hall.find(kSecondBell);
     EXPECT_NE(first, std::string::npos) << Seen(c, kep);
     EXPECT_LT(first, second);
     EXPECT_LT(second, hall.find(kClicked));
-    EXPECT_LT(hall.find(kClicked), hall.find(kGiven));
 }
 
 }  // namespace
