@@ -21,11 +21,6 @@ constexpr char kTakenAsYes[] = "You said yes.";
 constexpr char kRemembered[] = "The server remembers";
 constexpr char kPageShown[] = "SCENE - Viewing HTML(notes.html)";
 
-std::string Seen(const Client& c, const kep_test::KepProcess& kep) {
-    return "\n--- trace\n" + TraceOf(c) + "\n--- chat\n" + Read(c, ChatLogName()) + "\n--- kep\n" +
-           kep.Output();
-}
-
 TEST(ProvingChat, AnAnswerTypedOnTheChatLineIsTakenAsYes) {
     ASSERT_TRUE(FindYardLink(kRoom).found);
     kep_test::KepProcess kep{{"/listen=0"}};

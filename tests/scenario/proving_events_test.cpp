@@ -34,11 +34,6 @@ std::string OverTheKeeper(int at, const std::string& verb) {
     return s;
 }
 
-std::string Seen(const Client& c, const kep_test::KepProcess& kep) {
-    return "\n--- trace\n" + TraceOf(c) + "\n--- chat\n" + Read(c, ChatLogName()) + "\n--- kep\n" +
-           kep.Output();
-}
-
 TEST(ProvingEvents, TimersAndAClickEnterTheHallAgainAfterItsEnd) {
     ASSERT_TRUE(FindYardLink(kHall).found);
     kep_test::KepProcess kep{{"/listen=0"}};

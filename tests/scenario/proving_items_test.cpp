@@ -25,11 +25,6 @@ constexpr const char* kItemsButton = "765 540";
 // The items window's rows, sorted by name: Acorn Cap, Dew Draught, Hazel Blade, Proving Notes.
 constexpr const char* kDewDraughtRow = "570 326";
 
-std::string Seen(const Client& c, const kep_test::KepProcess& kep) {
-    return "\n--- trace\n" + TraceOf(c) + "\n--- chat\n" + Read(c, ChatLogName()) + "\n--- kep\n" +
-           kep.Output();
-}
-
 // The shop lists its wares by name: the Dew Draught is the third.
 std::string BuyDewDraught(int at) {
     return At(at, std::string("click ") + kShopButton) + WaitForWindow("Purchase") +

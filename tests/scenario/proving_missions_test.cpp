@@ -23,11 +23,6 @@ constexpr const char* kMissionButton = "458 540";
 constexpr char kAccepted[] = "The Bellkeeper's mission was accepted.";
 constexpr char kAbandoned[] = "The Bellkeeper's mission was abandoned.";
 
-std::string Seen(const Client& c, const kep_test::KepProcess& kep) {
-    return "\n--- trace\n" + TraceOf(c) + "\n--- chat\n" + Read(c, ChatLogName()) + "\n--- kep\n" +
-           kep.Output();
-}
-
 TEST(ProvingMissions, TheBellkeepersMissionIsAcceptedAndAbandoned) {
     ASSERT_TRUE(FindYardLink(kHall).found);
     kep_test::KepProcess kep{{"/listen=0"}};

@@ -18,11 +18,6 @@ using namespace scenario;
 constexpr char kHallFirst[] = "The Script Hall works its sums.";
 constexpr char kHallLast[] = "The purse holds";
 
-std::string Seen(const Client& c, const kep_test::KepProcess& kep) {
-    return "\n--- trace\n" + TraceOf(c) + "\n--- chat\n" + Read(c, ChatLogName()) + "\n--- kep\n" +
-           kep.Output();
-}
-
 TEST(ProvingScript, TheScriptHallSaysTheResultOfEveryKeyword) {
     ASSERT_TRUE(FindYardLink(kProvingGate).found && FindYardLink("The Script Hall").found);
     kep_test::KepProcess kep{{"/listen=0"}};

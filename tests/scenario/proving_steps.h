@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "../server/relay/kep_fixture.h"
 #include "evergreen_steps.h"
 #include "play/map/map_records.h"
 #include "scenario_clients.h"
@@ -49,6 +50,12 @@ inline std::string WalkInYard(int at, const std::string& from, const std::string
 inline std::string ChatFrom(const std::string& chat, const std::string& first) {
     const std::size_t at = chat.rfind(first);
     return at == std::string::npos ? std::string() : chat.substr(at);
+}
+
+// What a failed check shows: the client's trace and chat, and kep's output.
+inline std::string Seen(const Client& c, const kep_test::KepProcess& kep) {
+    return "\n--- trace\n" + TraceOf(c) + "\n--- chat\n" + Read(c, ChatLogName()) + "\n--- kep\n" +
+           kep.Output();
 }
 
 }  // namespace scenario
