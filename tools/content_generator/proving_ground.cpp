@@ -24,6 +24,9 @@ bool IsText(const fs::path& p) {
 bool CopyBorrowed(const fs::path& from, const fs::path& to) {
     std::error_code ec;
     fs::create_directories(to, ec);
+    // A folder evergreen holds only text in (its art's readme) may not be copied in yet: the
+    // generators and the text copy run side by side, and nothing would be borrowed from it anyway.
+    if (!fs::exists(from)) return true;
     for (const auto& entry : fs::directory_iterator(from, ec)) {
         if (!entry.is_regular_file() || IsText(entry.path())) continue;
         fs::copy_file(entry.path(), to / entry.path().filename(), fs::copy_options::overwrite_existing, ec);
