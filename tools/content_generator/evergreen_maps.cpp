@@ -9,6 +9,7 @@
 #include "art_common.h"
 #include "generator_registry.h"
 #include "image/cdib.h"
+#include "link_plan.h"
 #include "play/map/map_records.h"
 #include "world/fixed_text.h"
 
@@ -100,23 +101,10 @@ bool SaveLinks(const std::string& path, int seed, std::initializer_list<LinkPlan
     int i = 0;
     for (const LinkPlan& p : plans) {
         MapLink& l = links[std::size_t(i++)];
-        l.inUse = 1;
-        l.objectImage = p.image;
+        content::FillLinkFromPlan(l, p);
         l.x = p.x;
         l.y = p.y;
         OnMeadow(seed, l.x, l.y);
-        l.kind = p.kind;
-        l.targetNumber = p.target;
-        l.monsterGroup = p.group;
-        l.theme = p.theme;
-        CopyFixedText(l.campBackground, p.camp);
-        CopyFixedText(l.locationName, p.name);
-        CopyFixedText(l.fightMusic, p.music);
-        l.targetMap = p.targetMap;
-        l.weather = p.weather;
-        l.screenFx = p.fx;
-        l.requiredToken = p.token;
-        l.campStyle = p.campStyle;
     }
     return SaveMapLinks(path, links) == kMapLinks;
 }

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "generator_registry.h"
+#include "link_plan.h"
 #include "play/map/map_records.h"
-#include "world/fixed_text.h"
 
 namespace {
 
@@ -51,22 +51,9 @@ bool MakeLinks(const std::string& borrowed, const std::string& path, std::initia
     for (const LinkPlan& p : plans) {
         const MapLink& at = source[std::size_t(p.slot)];
         MapLink& l = links[std::size_t(i++)];
-        l.inUse = 1;
-        l.objectImage = p.image;
+        content::FillLinkFromPlan(l, p);
         l.x = at.x;
         l.y = at.y;
-        l.kind = p.kind;
-        l.targetNumber = p.target;
-        l.monsterGroup = p.group;
-        l.theme = p.theme;
-        CopyFixedText(l.campBackground, sizeof l.campBackground, p.camp);
-        CopyFixedText(l.locationName, sizeof l.locationName, p.name);
-        CopyFixedText(l.fightMusic, sizeof l.fightMusic, p.music);
-        l.targetMap = p.targetMap;
-        l.weather = p.weather;
-        l.screenFx = p.fx;
-        l.requiredToken = p.token;
-        l.campStyle = p.campStyle;
     }
     return SaveMapLinks(path, links) == kMapLinks;
 }
