@@ -102,16 +102,6 @@ void DrawArtStripFrame(CDIB& canvas, int slot, int frame, int x, int y) {
     BlitStripFrame(canvas, x + 1, y + 1, *s.image, 1 + shift, 1, h + shift, h, -1);
 }
 
-void DrawArtStripFrameCentred(platform::DeviceContext& dc, int slot, int frame, int x, int y) {
-    if (slot < 0 || slot >= kArtStripSlots) return;
-    const ArtStrip& s = Strips()[std::size_t(slot)];
-    if (!s.image || frame < 0 || frame >= s.frames) return;
-    const int shift = frame * s.frameWidth;
-    const platform::Rect source{shift, 0, shift + s.frameWidth, s.height};
-    s.image->DrawTransparent(dc, x - s.frameWidth / 2, y - s.height / 2, &source, s.image->Pixel(0, 0), 0,
-                             nullptr, 0, 0);
-}
-
 void BlitStripFrame(CDIB& canvas, int x, int y, const CDIB& strip, int left, int top, int right, int bottom,
                     int transparentIndex) {
     if (!canvas.IsLoaded() || !strip.IsLoaded()) return;

@@ -24,8 +24,6 @@ CDIB* FindArtStripImage(std::string_view name, int frameWidth);
 int ArtStripFrames(int slot);
 // Copies frame of a slot to (x + 1, y + 1) of the canvas, the strip's top-left pixel transparent.
 void DrawArtStripFrame(CDIB& canvas, int slot, int frame, int x, int y);
-// Draws frame of a slot centred on a point of a device context, the strip's top-left pixel transparent.
-void DrawArtStripFrameCentred(platform::DeviceContext& dc, int slot, int frame, int x, int y);
 // Copies a rectangle of a strip into a canvas with one index transparent (-1: the top-left pixel).
 void BlitStripFrame(CDIB& canvas, int x, int y, const CDIB& strip, int left, int top, int right, int bottom,
                     int transparentIndex);
