@@ -67,10 +67,11 @@ inline bool WaitForLeaving(const Client& c) {
 // and cue file is moved aside first, or every wait on them would be met at once.
 inline void StartAgain(Client& c, const std::string& script, int port) {
     namespace fs = std::filesystem;
-    for (const std::string& name : {std::string("trace.txt"), ChatLogName()}) {
-        const fs::path file = fs::path(c.programFolder.Path()) / name;
+    const fs::path folder = c.programFolder.Path();
+    std::vector<fs::path> written = MatchingFiles(folder / ChatLogName());
+    written.push_back(folder / "trace.txt");
+    for (const fs::path& file : written)
         if (fs::exists(file)) fs::rename(file, file.string() + ".before");
-    }
     fs::remove(CueFile(c));
     StartScripted(c, script, port);
 }

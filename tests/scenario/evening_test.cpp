@@ -37,7 +37,7 @@ std::string ChatFile(const Client& c) {
 }
 
 std::string ChatOf(const Client& c) {
-    return test_support::ReadWholeFile(ChatFile(c));
+    return ReadLog(ChatFile(c));
 }
 
 std::string NameOf(const Hero& hero) {

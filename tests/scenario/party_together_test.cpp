@@ -47,7 +47,7 @@ constexpr char kLockedLine[] = "Alder locks the party";
 constexpr int kLockedSaidMs = 2200 + kMenuSettleMs;  // the lock's Enter, and its menu gone
 
 std::string ChatOf(const Client& c) {
-    return test_support::ReadWholeFile(c.programFolder / ChatLogName());
+    return ReadLog(c.programFolder / ChatLogName());
 }
 
 std::string ChatFile(const Client& c) {

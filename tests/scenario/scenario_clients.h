@@ -1,9 +1,11 @@
 #pragma once
 // Real clients for the scenario tests: each started as a player starts it (its own program folder,
 // its own settings, "/connect" on the command line) and driven by an input script.
+#include <fnmatch.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -127,14 +129,10 @@ inline std::string IncarnatedLine(const std::string& name) {
     return "*" + name + " has incarnated into this world.*";
 }
 
-// Today's chat log (Preferences option11=1), where the chat window's lines go.
+// The chat log (Preferences option11=1), where the chat window's lines go: one file a local day, so
+// a run across midnight writes two; waits and reads take whichever files there are.
 inline std::string ChatLogName() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char name[32];
-    std::strftime(name, sizeof name, "chatLog/%Y-%m-%d.txt", &local);
-    return name;
+    return "chatLog/*.txt";
 }
 constexpr char kChatLogOn[] = "[Preferences]\noption11=1\n";
 
@@ -183,14 +181,13 @@ inline std::string IncarnateScript(const std::string& name, int storyMs = kMenuS
            WaitForWindow("Select a name for your new vessa") + At(kPaintMs, "click 290 155") +
            At(kPaintMs + 200, "text \"" + name + "\"") + steps.afterName +
            At(kPaintMs + 500, "click \"OK\"") + WaitForWindow("Review Your PK Choice") + steps.beforeDraws +
-           At(kPaintMs, "click \"Yes\"") +
-           WaitForWindow("Ability Points") + At(kPaintMs, "click \"OK\"") +  // spent
+           At(kPaintMs, "click \"Yes\"") + WaitForWindow("Ability Points") +
+           At(kPaintMs, "click \"OK\"") +  // spent
            WaitForWindow("Ability Points Not Used") + steps.beforeDraws +
            At(kPaintMs, "click \"Yes\"") +  // at random
-           WaitForWindow("Pick New Skin") + steps.withSkinDialog +
-           At(kPaintMs, "click \"Use This Skin\"") +
+           WaitForWindow("Pick New Skin") + steps.withSkinDialog + At(kPaintMs, "click \"Use This Skin\"") +
            WaitInFile(SavedHeroFile(name, ".her", world), name) + At(kMenuSettleMs, "click 765 540") +
-           answers +                                                                   // "Incarnate"
+           answers +  // "Incarnate"
            WaitForWindow("Place Yourself On Gaiea!") + At(kPaintMs, "click \"No\"");
 }
 
@@ -257,9 +254,29 @@ inline std::string TraceOf(const Client& c) {
     return test_support::ReadWholeFile(TraceFile(c));
 }
 
+// The files a name with wildcards in its last part stands for, by name (a dated log's days in order).
+inline std::vector<fs::path> MatchingFiles(const fs::path& pattern) {
+    std::vector<fs::path> found;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(pattern.parent_path(), error))
+        if (fnmatch(pattern.filename().c_str(), entry.path().filename().c_str(), 0) == 0)
+            found.push_back(entry.path());
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+// A file whole (empty when missing); a name with wildcards reads its matching files one after another.
+inline std::string ReadLog(const fs::path& path) {
+    if (path.filename().string().find_first_of("*?") == std::string::npos)
+        return test_support::ReadWholeFile(path);
+    std::string text;
+    for (const fs::path& file : MatchingFiles(path)) text += test_support::ReadWholeFile(file);
+    return text;
+}
+
 // A file of the client's program folder, whole (empty when missing).
 inline std::string Read(const Client& c, const std::string& name) {
-    return test_support::ReadWholeFile(c.programFolder / name);
+    return ReadLog(c.programFolder / name);
 }
 
 inline bool Holds(const std::string& text, const std::string& part) {
@@ -298,10 +315,9 @@ constexpr const char* kCampButton = "510 540";
 constexpr const char* kEquipButton = "660 540";
 constexpr char kBattleLogOn[] = "[Preferences]\noption27=1\n";
 
-// Today's battle log (option27=1), named as the chat log is.
+// The battle log (option27=1), one file a day as the chat log.
 inline std::string BattleLogName() {
-    const std::string chat = ChatLogName();
-    return "battleLog" + chat.substr(chat.find('/'));
+    return "battleLog/*.txt";
 }
 
 // A line typed into the chat line and sent.
@@ -370,17 +386,17 @@ inline std::string PartyMenu(int row, int item, int settleMs = kMenuSettleMs) {
 }
 // Polls a file (bounded) until it holds the text.
 inline bool WaitForFileText(const std::string& path, const std::string& text) {
-    return Eventually([&] { return test_support::ReadWholeFile(path).find(text) != std::string::npos; });
+    return Eventually([&] { return ReadLog(path).find(text) != std::string::npos; });
 }
 
 // A file the game writes in several steps (a results section, key by key), once it has stopped
 // changing for a few quiet rounds.
 inline std::string SettledFileText(const std::string& path) {
     constexpr int kStillRounds = 5;
-    std::string last = test_support::ReadWholeFile(path);
+    std::string last = ReadLog(path);
     for (int round = 0, still = 0; round < kRunLimitMs / kQuietMs && still < kStillRounds; ++round) {
         std::this_thread::sleep_for(std::chrono::milliseconds(kQuietMs));
-        std::string now = test_support::ReadWholeFile(path);
+        std::string now = ReadLog(path);
         still = now == last ? still + 1 : 0;
         last = std::move(now);
     }

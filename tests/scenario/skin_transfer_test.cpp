@@ -33,11 +33,7 @@ bool MakeSkin(const std::string& path) {
 }
 
 std::string ChatLogOf(const Client& c) {
-    std::string all;
-    const fs::path folder = fs::path(c.programFolder.Path()) / "chatLog";
-    if (!fs::is_directory(folder)) return all;
-    for (const auto& entry : fs::directory_iterator(folder)) all += test_support::ReadWholeFile(entry.path());
-    return all;
+    return Read(c, ChatLogName());
 }
 
 bool WaitForChat(const Client& c, const std::string& text) {

@@ -3,7 +3,8 @@
 // milliseconds after the window system started, so whole programs are driven from outside. "skip
 // <ms>" moves the program's clock ahead (what a long wait would do) without moving the script's own
 // times. "wait window "<text>"" and "wait file <path> "<text>"" hold the script until a shown
-// window (a dialog's title, a button, a static line) holds that text, or the file does; the times of the
+// window (a dialog's title, a button, a static line) holds that text, or the file does (a file name
+// with '*' or '?' is met by any matching file of its folder); the times of the
 // lines after a wait count from the moment it was met, so a script follows what the program shows, not a
 // guess of how long it takes. "move <x> <y>" rests the pointer there, as a player hovers before a
 // click on a window that lights what lies under the pointer only when it paints. "seed <n>" restarts

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <filesystem>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -18,6 +19,7 @@
 #include "platform/game_random.h"
 #include "platform/message_loop.h"
 #include "platform/null_backend.h"
+#include "platform/path.h"
 #include "window/input_events.h"
 #include "window/video_backend.h"
 #include "window/window_system.h"
@@ -266,6 +268,26 @@ std::optional<Point> ClickTarget(const std::string& text) {
     return best;
 }
 
+bool FileHolds(const std::string& path, const std::string& text) {
+    std::optional<std::string> bytes = fs::ReadAll(path);
+    return bytes && bytes->find(text) != std::string::npos;
+}
+
+// A file name with wildcards waits on any file of its folder that matches: a log named by the day
+// it is written in is found whichever day that turns out to be.
+bool AFileHolds(const std::string& pattern, const std::string& text) {
+    const std::string_view name = path::FileName(pattern);
+    if (name.find_first_of("*?") == std::string_view::npos) return FileHolds(pattern, text);
+    std::string folder(path::Folder(pattern));
+    if (folder.empty()) folder = ".";
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(path::Resolve(folder), error))
+        if (path::MatchesWildcard(name, entry.path().filename().string()) &&
+            FileHolds(entry.path().string(), text))
+            return true;
+    return false;
+}
+
 bool WaitIsMet(const null_input::ScriptEvent& e) {
     if (e.kind == null_input::ScriptEvent::Kind::kClickWindow) {
         std::optional<Point> at = ClickTarget(e.text);
@@ -275,10 +297,7 @@ bool WaitIsMet(const null_input::ScriptEvent& e) {
         null_backend::InjectMouse(null_backend::MouseAction::kLeftUp, *at);
         return true;
     }
-    if (e.kind == null_input::ScriptEvent::Kind::kWaitFile) {
-        std::optional<std::string> text = fs::ReadAll(e.path);
-        return text && text->find(e.text) != std::string::npos;
-    }
+    if (e.kind == null_input::ScriptEvent::Kind::kWaitFile) return AFileHolds(e.path, e.text);
     for (const auto& [handle, w] : ws::S().windows)
         if (ws::IsShownOnDesktop(*w) && w->GetWindowText().find(e.text) != std::string::npos) return true;
     return false;

@@ -260,6 +260,35 @@ TEST_F(FileWaitRunTest, AFileWaitHoldsUntilTheTextIsThere) {
     EXPECT_LT(keyAt, 1000u);
 }
 
+class DatedFileWaitRunTest : public ScriptedRunTest {
+protected:
+    DatedFileWaitRunTest()
+        : ScriptedRunTest("at 0 wait file @/log/*.txt \"joined\"\nat 0 key a\nat 100 quit\n") {
+        std::filesystem::create_directory(dir.Path() + "/log");
+        std::ofstream(dir.Path() + "/log/2026-12-24.txt") << "starting\n";
+    }
+};
+
+// A log named by its day: the line comes into the next day's file, made at 500 ms.
+TEST_F(DatedFileWaitRunTest, AWildcardFileWaitIsMetByWhicheverMatchingFileHoldsTheText) {
+    Recorder w;
+    ASSERT_TRUE(w.CreateEx(0, "", WS_POPUP | WS_VISIBLE, Rect{0, 0, 200, 200}, nullptr));
+    w.SetTimer(1, 500);
+    std::uint32_t keyAt = 0;
+    Message m;
+    while (GetMessage(m)) {
+        if (m.id == WM_TIMER) {
+            w.KillTimer(1);
+            std::ofstream(dir.Path() + "/log/2026-12-25.txt") << "joined\n";
+        }
+        if (m.id == WM_KEYDOWN && m.wParam == 'A') keyAt = platform::clock::TickCount() - start;
+        TranslateMessage(m);
+        DispatchMessage(m);
+    }
+    EXPECT_GE(keyAt, 500u);
+    EXPECT_LT(keyAt, 600u);
+}
+
 // A click by label: held until a clickable window shows it, then aimed at its middle. Three show
 // "Yes" by then: one disabled, one covered by the top one, and the top one, which takes the click.
 class LabelClickRunTest : public ScriptedRunTest {
