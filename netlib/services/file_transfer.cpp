@@ -1,6 +1,7 @@
 // The peer file service: the listening socket and its acceptor, the serving and fetching threads
 // in their slots, QFNAcceptFileReqs, QFNRequestFile and QFNGetXferInfo. Threads touch only their
-// slot, their files and their socket; they stop by flag and are joined.
+// slot, their files and their socket; they stop by flag (the library's exit also interrupts the
+// socket each waits on) and are joined.
 #include "services/file_transfer.h"
 
 #include <algorithm>
@@ -31,7 +32,6 @@ constexpr int kAcceptWaitMs = 100;
 constexpr int kRequestPollMs = 10;
 // A caller that connects and never asks, or a peer that stops sending, is given up after this.
 constexpr std::uint32_t kIdleLimitMs = 30000;
-constexpr std::uint32_t kExitWaitMs = 1000;
 constexpr std::size_t kFolderMax = 999;
 constexpr char kPartialSuffix[] = ".xfr";
 
@@ -50,6 +50,7 @@ struct Slot {
     std::atomic<std::int32_t> whole{0};
     std::atomic<std::int32_t> done{0};
     std::uint32_t startTick = 0;
+    platform::BlockingSocket* socket = nullptr;  // under Service().mutex: the one its thread waits on
 };
 
 struct Service {
@@ -65,6 +66,8 @@ struct Service {
     std::thread acceptor;
     std::atomic<bool> acceptorStop{false};
     std::atomic<XferCallback> serveCallback{nullptr};
+    // Set at the library's exit: the program's own state may be gone, so nobody is called back.
+    std::atomic<bool> exiting{false};
 };
 
 Service& Svc() {
@@ -76,6 +79,26 @@ Service& Svc() {
 bool Stopped(std::uint32_t generation) {
     return !Svc().allowed.load() || Svc().generation.load() != generation;
 }
+
+// The thread's socket, where stopping can interrupt a wait no flag reaches (a connect, a send to a
+// peer that reads nothing). Stopping forbids transfers before it interrupts, so a thread that
+// registers after that sees the flag.
+class SocketInSlot {
+public:
+    SocketInSlot(Slot& slot, platform::BlockingSocket& socket) : slot_(slot) {
+        std::lock_guard<std::mutex> lock(Svc().mutex);
+        slot_.socket = &socket;
+    }
+    ~SocketInSlot() {
+        std::lock_guard<std::mutex> lock(Svc().mutex);
+        slot_.socket = nullptr;
+    }
+    SocketInSlot(const SocketInSlot&) = delete;
+    SocketInSlot& operator=(const SocketInSlot&) = delete;
+
+private:
+    Slot& slot_;
+};
 
 // Sleeps one step, false when the transfer must end.
 bool Step(std::uint32_t generation) {
@@ -140,8 +163,9 @@ std::string ServedPath(const XferRecord& request) {
 
 void Serve(Slot& slot, platform::BlockingSocket socket, std::uint32_t generation, XferCallback callback) {
     auto report = [&](std::int32_t code, const char* text, const std::string& path, std::int32_t length) {
-        if (callback) callback(code, text, slot.channel, path.c_str(), length);
+        if (callback && !Svc().exiting.load()) callback(code, text, slot.channel, path.c_str(), length);
     };
+    SocketInSlot registered(slot, socket);
     std::string bytes;
     std::optional<XferRecord> request;
     if (!ReceiveRecord(socket, generation, bytes) || !(request = qfnet::DecodeXferRecord(bytes)) ||
@@ -205,12 +229,16 @@ void Fetch(Slot& slot, std::int32_t index) {
     const std::uint32_t generation = slot.generation;
     auto report = [&](std::int32_t code, std::int32_t value, std::int32_t extra) {
         slot.state = code;
-        if (slot.callback) slot.callback(code, slot.channel, index, value, extra, slot.user);
+        if (slot.callback && !Svc().exiting.load())
+            slot.callback(code, slot.channel, index, value, extra, slot.user);
     };
     auto fail = [&] { report(qfnet::kXferFailed, slot.done, slot.whole); };
     if (!Step(generation)) return fail();
     platform::BlockingSocket socket;
-    if (!socket.Connect(slot.address, std::uint16_t(slot.port), int(kIdleLimitMs))) return fail();
+    if (!socket.Create()) return fail();
+    SocketInSlot registered(slot, socket);
+    if (Stopped(generation) || !socket.Connect(slot.address, std::uint16_t(slot.port), int(kIdleLimitMs)))
+        return fail();
     report(qfnet::kXferConnected, 0, 0);
 
     std::string name;
@@ -357,9 +385,12 @@ XferCallback ServeCallback() {
 }
 
 namespace {
-// The library's exit forbids transfers and gives them a moment to end.
+// The library's exit forbids transfers and ends their threads.
 struct ExitGuard {
-    ~ExitGuard() { StopFileTransfers(); }
+    ~ExitGuard() {
+        Svc().exiting = true;
+        StopFileTransfers();
+    }
 } exitGuard;
 }  // namespace
 
@@ -383,22 +414,15 @@ void StopFileTransfers() {
     if (svc.acceptor.joinable()) svc.acceptor.join();
     svc.listener.Close();
     svc.listenPort = 0;
-    std::uint32_t start = platform::clock::TickCount();
-    auto allEnded = [&] {
-        return std::all_of(svc.slots.begin(), svc.slots.end(),
-                           [](const Slot& s) { return s.finished.load(); });
-    };
-    while (!allEnded() && platform::clock::TickCount() - start < kExitWaitMs) platform::clock::Sleep(10);
-    std::lock_guard<std::mutex> lock(svc.mutex);
-    for (Slot& slot : svc.slots) {
-        if (!slot.thread.joinable()) continue;
-        // A thread still blocked past the wait ends on its own; its slot memory is never freed.
-        if (slot.finished.load()) {
-            slot.thread.join();
-        } else {
-            slot.thread.detach();
-        }
+    {
+        std::lock_guard<std::mutex> lock(svc.mutex);
+        for (Slot& slot : svc.slots)
+            if (slot.socket) slot.socket->Interrupt();
     }
+    // Every wait left is a short step that looks at the flag, so each thread ends soon; none may
+    // outlive this call, or it would report into a caller (or a process) already gone.
+    for (Slot& slot : svc.slots)
+        if (slot.thread.joinable()) slot.thread.join();
 }
 
 }  // namespace qfnet

@@ -53,6 +53,9 @@ public:
     bool SetBroadcast(bool on);
     bool SetNoDelay(bool on);
     bool ShutdownSend();
+    // Ends both directions; safe from another thread while the owner waits in a call (connect
+    // included), which then returns at once with an error or the peer's close.
+    void Interrupt();
     void Close();
     SocketError LastError() const { return lastError_; }
 

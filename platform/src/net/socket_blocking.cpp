@@ -210,6 +210,10 @@ bool BlockingSocket::ShutdownSend() {
     return e == SocketError::kNone || Fail(e);
 }
 
+void BlockingSocket::Interrupt() {
+    if (fd_ >= 0) net::ShutdownBoth(fd_);
+}
+
 void BlockingSocket::Close() {
     net::CloseSocket(fd_);
     fd_ = -1;

@@ -148,6 +148,10 @@ SocketError ShutdownSending(int fd) {
     return shutdown(fd, SHUT_WR) == 0 ? SocketError::kNone : LastSystemError();
 }
 
+SocketError ShutdownBoth(int fd) {
+    return shutdown(fd, SHUT_RDWR) == 0 ? SocketError::kNone : LastSystemError();
+}
+
 SocketError SetBroadcastFlag(int fd, bool on) {
     return SetSocketFlag(fd, SOL_SOCKET, SO_BROADCAST, on);
 }

@@ -27,6 +27,7 @@ SocketError LocalName(int fd, SocketAddress& out);
 SocketError PeerName(int fd, SocketAddress& out);
 SocketError ListenSocket(int fd, int backlog);
 SocketError ShutdownSending(int fd);
+SocketError ShutdownBoth(int fd);
 SocketError SetBroadcastFlag(int fd, bool on);
 SocketError SetNoDelayFlag(int fd, bool on);
 // The error a failed non-blocking connect left (SO_ERROR).

@@ -4,7 +4,9 @@
 #include "services/file_transfer.h"
 
 #include <atomic>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <random>
 #include <vector>
@@ -252,6 +254,40 @@ TEST_F(FileTransferTest, SwitchingServingOffEndsTransfers) {
     }
     EXPECT_EQ(Fetch(6, "long.dat"), 10);
     EXPECT_EQ(std::filesystem::file_size(target_ + "/long.dat"), 400000u);
+}
+
+// Whether the kernel shows a connect to the loopback port still waiting for its answer.
+bool ConnectingTo(std::uint16_t port) {
+    std::ifstream table("/proc/net/tcp");
+    std::string line;
+    std::getline(table, line);
+    while (std::getline(table, line)) {
+        unsigned remotePort = 0, state = 0;
+        if (std::sscanf(line.c_str(), " %*d: %*x:%*x %*x:%x %x", &remotePort, &state) == 2 &&
+            remotePort == port && state == 2)
+            return true;
+    }
+    return false;
+}
+
+// A peer whose queue is full drops the call, so the fetch waits in its connect; stopping ends it at
+// once, and its failure is told before the stop returns, never after.
+TEST_F(FileTransferTest, StoppingEndsAFetchStillConnectingBeforeItReturns) {
+    platform::BlockingSocket listener, queued;
+    ASSERT_TRUE(listener.Create(platform::SocketKind::kStream, 0, "127.0.0.1"));
+    ASSERT_TRUE(listener.Listen(0));
+    platform::SocketAddress bound;
+    ASSERT_TRUE(listener.GetSockName(bound));
+    ASSERT_TRUE(queued.Connect("127.0.0.1", bound.port));
+    ASSERT_GE(QFNRequestFile(2, "far.dat", target_.c_str(), "127.0.0.1", bound.port, OnFetch, 0), 0);
+    ASSERT_TRUE(WaitUntil([&] { return ConnectingTo(bound.port); }));
+    qfnet::StopFileTransfers();
+    {
+        std::lock_guard<std::mutex> lock(Got().mutex);
+        ASSERT_FALSE(Got().fetchCodes.empty());
+        EXPECT_EQ(Got().fetchCodes.back(), 11);
+    }
+    qfnet::ResetFileTransfers();
 }
 
 TEST_F(FileTransferTest, BadChannelsAreRefused) {
