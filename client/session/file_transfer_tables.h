@@ -62,9 +62,12 @@ struct IncomingTransfer {
 struct TransferTables {
     std::array<OutgoingTransfer, kXferSlots> outgoing;
     std::array<IncomingTransfer, kXferSlots> incoming;
+    // What came in, for the lag meter.
+    std::uint32_t filesReceived = 0;
+    std::uint32_t bytesIn = 0;
 };
 TransferTables& Transfers();
-// Empties both tables; returns -1.
+// Empties both tables and their counts; returns -1.
 int ResetFileTransfers();
 // The slot number, or -1 (no such file, length unknown, no free slot).
 int OpenOutgoingTransfer(std::string_view file, std::string_view path, std::int64_t& size,

@@ -267,13 +267,11 @@ void ByteSumSelfTest() {
 }
 
 std::uint32_t& FilesReceived() {
-    static std::uint32_t files = 0;
-    return files;
+    return Transfers().filesReceived;
 }
 
 std::uint32_t& FileTransferBytesIn() {
-    static std::uint32_t bytes = 0;
-    return bytes;
+    return Transfers().bytesIn;
 }
 
 void RequestSkin(std::uint32_t serial, std::string_view skinName) {

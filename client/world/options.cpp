@@ -65,7 +65,10 @@ Preferences& Prefs() {
 }
 
 platform::Settings& ClientSettings() {
+    // Follows the settings folder as it stands: one taken once would keep pointing at a folder a
+    // changed home (each test of a test program has its own) no longer uses.
     static platform::Settings settings("Quill Fen", "vessas");
+    if (platform::Settings now("Quill Fen", "vessas"); now.FilePath() != settings.FilePath()) settings = now;
     return settings;
 }
 
