@@ -496,6 +496,9 @@ int CVessasView::SetGameMode(int mode) {
         default:
             break;
     }
+    // A screen set up meanwhile (a world list without worlds quits to the network screen) has
+    // already been shown and said; this one is gone.
+    if (ModeSlot() != mode) return ModeSlot();
     modeTick_ = platform::clock::TickCount();
     Invalidate(false);
     UpdateWindow();

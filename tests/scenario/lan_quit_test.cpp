@@ -1,0 +1,79 @@
+// A LAN player whose program folder holds no world can only quit the session: the game asks, the
+// terminal comes back, and once the player disconnects the network chooser opens again over the
+// network screen, whose "..Scanning" line slides in beneath it.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/png_file.h"
+#include "scenario_clients.h"
+#include "test_support.h"
+
+namespace {
+
+using namespace scenario;
+
+constexpr char kChooser[] = "Where would you like to play today?";
+constexpr char kTerminal[] = "Terminal Emulator";
+// The scanning line's yellow, in the band below the chooser where it comes to rest.
+constexpr std::uint32_t kTextYellow = 0xFFFF00;
+constexpr int kBandTop = 420, kBandBottom = 520;
+constexpr int kScanningSlideMs = 3000;
+
+constexpr int kNetworkScreen = 2;
+
+// The screens the trace says were shown, in order.
+std::vector<int> ScreensIn(const std::string& trace) {
+    std::vector<int> screens;
+    const std::string line = "Game mode ";
+    for (std::size_t at = trace.find(line); at != std::string::npos; at = trace.find(line, at + 1))
+        screens.push_back(std::atoi(trace.c_str() + at + line.size()));
+    return screens;
+}
+
+int YellowInBand(const std::string& png) {
+    platform::Surface shot;
+    if (!platform::ReadPng(png, shot)) return -1;
+    int count = 0;
+    for (int y = kBandTop; y < kBandBottom && y < shot.Height(); ++y)
+        for (int x = 0; x < shot.Width(); ++x)
+            if ((shot.Row32(y)[x] & 0xFFFFFF) == kTextYellow) ++count;
+    return count;
+}
+
+TEST(LanQuit, QuittingASessionWithoutWorldsShowsTheScanningLineAndTheChooserAgain) {
+    Client c;
+    c.switches = {"/nothing"};
+    std::filesystem::create_directories(c.programFolder / "worlds");
+    // The chooser offers what the player picked last time: the LAN.
+    std::filesystem::create_directories(c.configHome / "Quill Fen");
+    test_support::WriteWholeFile(c.configHome / "Quill Fen/QFNET.ini",
+                                 "[Network Settings]\nUDP Port=0\nSolo Play=0\nNetwork Type=3\n");
+    const std::string asked = c.configHome / "asked.png", scanning = c.configHome / "scanning.png";
+    const std::string script =
+        WaitInTrace(Screen(kTitleScreen)) + At(kPaintMs, "click 400 300") +
+        WaitInTrace(Screen(kMainMenuScreen)) + At(kMenuSettleMs, "click 250 185") +  // "Play now"
+        WaitForWindow(kChooser) + At(kPaintMs, "click \"Play Game\"") + WaitForWindow(kTerminal) +
+        At(kPaintMs, "click \"Play Game\"") + WaitForWindow("Just quit, huh?") +
+        At(kPaintMs, "screenshot " + asked) + At(kPaintMs + 200, "click \"Yes\"") + WaitForWindow(kTerminal) +
+        At(kPaintMs, "click \"Disconnect\"") + WaitForWindow(kChooser) +
+        At(kScanningSlideMs + kPaintMs, "screenshot " + scanning) +
+        At(kScanningSlideMs + kPaintMs + 200, "click \"Cancel\"") + WaitInTrace(Screen(kMainMenuScreen));
+    Launch(c, kSerialA, script, 0);
+    ASSERT_TRUE(c.child.Valid());
+    // Title, main menu, the network screen of "Play now" and of quitting, and the main menu the
+    // chooser's Cancel leads to: the world list, quitting as it is set up, is never the screen.
+    const std::vector<int> screens{kTitleScreen, kMainMenuScreen, kNetworkScreen, kNetworkScreen,
+                                   kMainMenuScreen};
+    const bool back = Eventually([&] { return ScreensIn(TraceOf(c)) == screens; });
+    EXPECT_EQ(Finish(c), 0);
+    ASSERT_TRUE(back) << TraceOf(c);
+    EXPECT_EQ(YellowInBand(asked), 0) << "nothing scans while the world list asks";
+    EXPECT_GT(YellowInBand(scanning), 0) << "the scanning line under the chooser";
+}
+
+}  // namespace
