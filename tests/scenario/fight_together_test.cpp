@@ -30,6 +30,8 @@ constexpr int kFightMs = 60000;
 constexpr const char* kCampLine = "Dew hangs on every leaf.";
 constexpr const char* kAfterWinLine = "The toads settle back into the moss, grumbling.";
 constexpr const char* kBattleOver = "The battle is over";
+// Anyone hurt: the fight is under way.
+constexpr const char* kAnyBlow = " loses ";
 // A hurt toad: the fight is under way.
 constexpr const char* kToadHurt = "Moss Toad loses";
 
@@ -131,12 +133,13 @@ TEST(FightTogether, BothPeersSeeOneFightAlikeAndKeepWhatTheyEarn) {
     Client a, b;
     const std::string battleA = a.programFolder / BattleLogName();
     // The host camps once the guest stands on the map and its own walk has ended; the guest walks
-    // up once the camp's narration is in the host's chat log. Each leaves once the after-fight
-    // narration is in its own chat log, which saves its vessa.
+    // up once the camp's narration is in the host's chat log, and the host strikes from the fight's
+    // first blow on (a guest slow to walk up under load would otherwise find the host done). Each
+    // leaves once the after-fight narration is in its own chat log, which saves its vessa.
     const std::string hostScript =
         PlayNowScript() + PickWorldScript() + IncarnateScript("Alder") + Say(2 * kMenuSettleMs, "/share") +
         WaitInFile(TraceFile(b), Screen(kWorldMapScreen)) + WalkBy(kPaintMs, 0, kHostSouth) +
-        Camp(kWalkEndsMs) + SweepGround(kWalkEndsMs + 3000, kFightMs) +
+        Camp(kWalkEndsMs) + WaitInFile(BattleLogName(), kAnyBlow) + SweepGround(1000, kFightMs) +
         WaitInFile(BattleLogName(), kBattleOver) + WaitInFile(ChatLogName(), kAfterWinLine) + ExitScript();
     const std::string guestScript =
         PlayNowScript(WaitInFile(TraceFile(a), Screen(kStoryScreen))) + PickWorldScript() +
