@@ -1,6 +1,8 @@
 // Pixels, lines, rectangles, edges and filled shapes.
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <numbers>
 
 #include "gdi/raster.h"
@@ -85,12 +87,22 @@ public:
 
     // Bresenham from a to b, leaving b out.
     void Line(Point a, Point b) {
+        if (width_ > 1 && pattern_.empty()) {
+            WideLine(a, b);
+            return;
+        }
+        ForEachLinePixel(a, b, [this](int x, int y) { Plot(x, y); });
+    }
+
+private:
+    template <typename Visit>
+    static void ForEachLinePixel(Point a, Point b, Visit visit) {
         int dx = std::abs(b.x - a.x), dy = -std::abs(b.y - a.y);
         int sx = a.x < b.x ? 1 : -1, sy = a.y < b.y ? 1 : -1;
         int err = dx + dy;
         int x = a.x, y = a.y;
         while (!(x == b.x && y == b.y)) {
-            Plot(x, y);
+            visit(x, y);
             int e2 = 2 * err;
             if (e2 >= dy) {
                 err += dy;
@@ -103,7 +115,83 @@ public:
         }
     }
 
-private:
+    // The pixels of the same line whose coordinate along its longer axis lies in [low, high],
+    // reached without walking the ones before: along the longer axis each step moves one pixel,
+    // and after k steps the shorter axis has moved floor((2 * shorter * k + longer) / (2 * longer)).
+    template <typename Visit>
+    static void ForEachLinePixelWithin(Point a, Point b, int low, int high, Visit visit) {
+        const std::int64_t dx = std::abs(std::int64_t(b.x) - a.x), dy = std::abs(std::int64_t(b.y) - a.y);
+        const int sx = a.x < b.x ? 1 : -1, sy = a.y < b.y ? 1 : -1;
+        const bool xMajor = dx >= dy;
+        const std::int64_t steps = xMajor ? dx : dy;
+        if (steps == 0) return;
+        const std::int64_t start = xMajor ? a.x : a.y;
+        const int step = xMajor ? sx : sy;
+        const std::int64_t first = std::max<std::int64_t>(step > 0 ? low - start : start - high, 0);
+        const std::int64_t last = std::min<std::int64_t>(step > 0 ? high - start : start - low, steps - 1);
+        if (first > last) return;
+        const std::int64_t minor =
+            xMajor ? (2 * dy * first + dx) / (2 * dx) : (2 * dx * first + dy) / (2 * dy);
+        std::int64_t x = a.x + sx * (xMajor ? first : minor), y = a.y + sy * (xMajor ? minor : first);
+        std::int64_t err = dx - dy + (xMajor ? minor * dx - first * dy : first * dx - minor * dy);
+        for (std::int64_t k = first; k <= last; ++k) {
+            visit(int(x), int(y));
+            const std::int64_t e2 = 2 * err;
+            if (e2 >= -dy) {
+                err -= dy;
+                x += sx;
+            }
+            if (e2 <= dx) {
+                err += dx;
+                y += sy;
+            }
+        }
+    }
+
+    // The wide pen's stamps along the line, painted one span a row. Every stamp row holds the
+    // stamp's own column and the one left of it, and the line's pixels step at most one column,
+    // so what the stamps cover on a row is one span: its ends are all that is gathered.
+    void WideLine(Point a, Point b) {
+        const int top = std::max(std::min(a.y, b.y) + stamp_.front()[0], clip_.top);
+        const int bottom = std::min(std::max(a.y, b.y) + stamp_.back()[0], clip_.bottom - 1);
+        if (top > bottom) return;
+        spans_.assign(std::size_t(bottom - top + 1),
+                      {std::numeric_limits<int>::max(), std::numeric_limits<int>::min()});
+        // Pixels further than the pen's width outside the clip stamp nothing that shows.
+        const bool xMajor = std::abs(std::int64_t(b.x) - a.x) >= std::abs(std::int64_t(b.y) - a.y);
+        const int low = (xMajor ? clip_.left : top) - width_ - 1;
+        const int high = (xMajor ? clip_.right : bottom) + width_ + 1;
+        // A row's pixels lie side by side: their stamps are gathered a run at a time.
+        bool inRun = false;
+        int runY = 0, runLow = 0, runHigh = 0;
+        auto gatherRun = [&] {
+            for (const auto& row : stamp_) {
+                const int at = runY + row[0];
+                if (at < top || at > bottom) continue;
+                auto& span = spans_[std::size_t(at - top)];
+                span.first = std::min(span.first, runLow + row[1]);
+                span.second = std::max(span.second, runHigh + row[2]);
+            }
+        };
+        ForEachLinePixelWithin(a, b, low, high, [&](int x, int y) {
+            if (inRun && y == runY) {
+                runLow = std::min(runLow, x);
+                runHigh = std::max(runHigh, x);
+                return;
+            }
+            if (inRun) gatherRun();
+            inRun = true;
+            runY = y;
+            runLow = runHigh = x;
+        });
+        if (inRun) gatherRun();
+        const Paint solid = MakeSolidPaint(value_);
+        for (int y = top; y <= bottom; ++y) {
+            const auto& span = spans_[std::size_t(y - top)];
+            if (span.first < span.second) PaintSpan(s_, clip_, y, span.first, span.second, solid);
+        }
+    }
+
     Surface& s_;
     Rect clip_;
     std::uint32_t value_, bk_;
@@ -112,7 +200,8 @@ private:
     std::span<const int> pattern_;
     int patternLength_ = 0;
     int counter_ = 0;
-    std::vector<std::array<int, 3>> stamp_;  // dy, first dx, end dx
+    std::vector<std::array<int, 3>> stamp_;   // dy, first dx, end dx
+    std::vector<std::pair<int, int>> spans_;  // a wide line's first and end x on each row
 };
 
 template <typename Inside>
