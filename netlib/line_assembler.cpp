@@ -4,6 +4,10 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace qfnet {
 
 namespace {
@@ -32,6 +36,16 @@ inline const char* FirstFlagged(const char* p, std::uint64_t bits) {
 // finds both.
 const char* FindControl(const char* from, const char* to) {
     const char* p = from;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: a byte below the first printable one is its own minimum with the
+    // last control byte.
+    const __m128i lastControl = _mm_set1_epi8(char(kFirstPrintable - 1));
+    for (; to - p >= 16; p += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const int hits = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(bytes, lastControl), bytes));
+        if (hits) return p + std::countr_zero(unsigned(hits));
+    }
+#endif
     for (; to - p >= 16; p += 16) {
         const std::uint64_t first = ControlBits(Word(p)), second = ControlBits(Word(p + 8));
         if (first | second) return first ? FirstFlagged(p, first) : FirstFlagged(p + 8, second);
