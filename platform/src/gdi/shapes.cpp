@@ -152,43 +152,36 @@ private:
     // stamp's own column and the one left of it, and the line's pixels step at most one column,
     // so what the stamps cover on a row is one span: its ends are all that is gathered.
     void WideLine(Point a, Point b) {
-        const int top = std::max(std::min(a.y, b.y) + stamp_.front()[0], clip_.top);
-        const int bottom = std::min(std::max(a.y, b.y) + stamp_.back()[0], clip_.bottom - 1);
+        const int lowDy = stamp_.front()[0], highDy = stamp_.back()[0];
+        const int top = int(std::max<std::int64_t>(std::int64_t(std::min(a.y, b.y)) + lowDy, clip_.top));
+        const int bottom =
+            int(std::min<std::int64_t>(std::int64_t(std::max(a.y, b.y)) + highDy, clip_.bottom - 1));
         if (top > bottom) return;
-        spans_.assign(std::size_t(bottom - top + 1),
-                      {std::numeric_limits<int>::max(), std::numeric_limits<int>::min()});
+        // The line's pixels on each row whose stamp reaches [top, bottom], gathered first so that
+        // each painted row is made from the rows around it without writing any of them again.
+        const int firstRow = top - highDy, lastRow = bottom - lowDy;
+        runs_.assign(std::size_t(lastRow - firstRow + 1),
+                     {std::numeric_limits<int>::max(), std::numeric_limits<int>::min()});
         // Pixels further than the pen's width outside the clip stamp nothing that shows.
         const bool xMajor = std::abs(std::int64_t(b.x) - a.x) >= std::abs(std::int64_t(b.y) - a.y);
-        const int low = (xMajor ? clip_.left : top) - width_ - 1;
-        const int high = (xMajor ? clip_.right : bottom) + width_ + 1;
-        // A row's pixels lie side by side: their stamps are gathered a run at a time.
-        bool inRun = false;
-        int runY = 0, runLow = 0, runHigh = 0;
-        auto gatherRun = [&] {
-            for (const auto& row : stamp_) {
-                const int at = runY + row[0];
-                if (at < top || at > bottom) continue;
-                auto& span = spans_[std::size_t(at - top)];
-                span.first = std::min(span.first, runLow + row[1]);
-                span.second = std::max(span.second, runHigh + row[2]);
-            }
-        };
+        const int low = (xMajor ? clip_.left : firstRow) - width_ - 1;
+        const int high = (xMajor ? clip_.right : lastRow) + width_ + 1;
         ForEachLinePixelWithin(a, b, low, high, [&](int x, int y) {
-            if (inRun && y == runY) {
-                runLow = std::min(runLow, x);
-                runHigh = std::max(runHigh, x);
-                return;
-            }
-            if (inRun) gatherRun();
-            inRun = true;
-            runY = y;
-            runLow = runHigh = x;
+            if (y < firstRow || y > lastRow) return;
+            auto& run = runs_[std::size_t(y - firstRow)];
+            run.first = std::min(run.first, x);
+            run.second = std::max(run.second, x);
         });
-        if (inRun) gatherRun();
         const Paint solid = MakeSolidPaint(value_);
         for (int y = top; y <= bottom; ++y) {
-            const auto& span = spans_[std::size_t(y - top)];
-            if (span.first < span.second) PaintSpan(s_, clip_, y, span.first, span.second, solid);
+            int first = std::numeric_limits<int>::max(), end = std::numeric_limits<int>::min();
+            for (const auto& row : stamp_) {
+                const auto& run = runs_[std::size_t(y - row[0] - firstRow)];
+                if (run.first > run.second) continue;
+                first = std::min(first, run.first + row[1]);
+                end = std::max(end, run.second + row[2]);
+            }
+            if (first < end) PaintSpan(s_, clip_, y, first, end, solid);
         }
     }
 
@@ -200,8 +193,8 @@ private:
     std::span<const int> pattern_;
     int patternLength_ = 0;
     int counter_ = 0;
-    std::vector<std::array<int, 3>> stamp_;   // dy, first dx, end dx
-    std::vector<std::pair<int, int>> spans_;  // a wide line's first and end x on each row
+    std::vector<std::array<int, 3>> stamp_;  // dy, first dx, end dx
+    std::vector<std::pair<int, int>> runs_;  // a wide line's lowest and highest x on each row
 };
 
 template <typename Inside>
