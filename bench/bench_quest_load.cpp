@@ -2,7 +2,7 @@
 // Loading a large generated quest file (about 5 MB, thousands of records of every kind) into the
 // game tables, against a plain read of the same file in the same run: one read into a buffer and
 // the lines cut at their CRs per iteration, timed the same way. The last line is the load's time over the
-// read's.
+// read's, both in processor time.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -109,7 +109,7 @@ World& TheWorld() {
 // Open, size, one read into a buffer of that size, close, and the lines cut at their CRs: the
 // least any loader has to do.
 double PlainReadSeconds(const std::string& path) {
-    auto start = std::chrono::steady_clock::now();
+    const double start = bench_ratio::ThreadCpuSeconds();
     std::FILE* f = std::fopen(path.c_str(), "rb");
     std::fseek(f, 0, SEEK_END);
     const long size = std::ftell(f);
@@ -128,17 +128,16 @@ double PlainReadSeconds(const std::string& path) {
     benchmark::DoNotOptimize(lines.data());
     benchmark::DoNotOptimize(bytes.data());
     benchmark::DoNotOptimize(got);
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return bench_ratio::ThreadCpuSeconds() - start;
 }
 
 void BM_QuestLoad(benchmark::State& state) {
     World& world = TheWorld();
     double load = 0;
     for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
+        const double start = bench_ratio::ThreadCpuSeconds();
         benchmark::DoNotOptimize(LoadQuestFile(world.questPath));
-        const double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds = bench_ratio::ThreadCpuSeconds() - start;
         load += seconds;
         state.SetIterationTime(seconds);
     }

@@ -2,6 +2,8 @@
 // A bench's closing figure: one ratio printed as the program's last line (after the table), so
 // the same number can be compared from run to run. Benches record seconds per iteration by name.
 
+#include <time.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -51,6 +53,27 @@ public:
 private:
     std::string name_;
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
+// Processor seconds the calling thread has run: on a loaded machine the wall clock counts the time
+// other programs ran.
+inline double ThreadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// Processor time of the calling thread over a whole benchmark loop, divided by its iterations.
+class CpuLoopTimer {
+public:
+    explicit CpuLoopTimer(std::string name) : name_(std::move(name)) {}
+    void Stop(long long iterations) {
+        if (iterations > 0) Record(name_, (ThreadCpuSeconds() - start_) / double(iterations));
+    }
+
+private:
+    std::string name_;
+    double start_ = ThreadCpuSeconds();
 };
 
 // Prints "label: <numerator / denominator>x" when the program ends.

@@ -57,7 +57,7 @@ platform::MemoryDeviceContext& View() {
 
 void BM_StepAndDraw(benchmark::State& state) {
     platform::MemoryDeviceContext& dc = View();
-    bench_ratio::LoopTimer timer("springy");
+    bench_ratio::CpuLoopTimer timer("springy");
     for (auto _ : state) {
         StepSpringy(1);
         DrawSpringy(dc, {0, 0, kViewWidth, kViewHeight});
@@ -72,7 +72,7 @@ BENCHMARK(BM_StepAndDraw);
 void BM_PlainPassAndFill(benchmark::State& state) {
     platform::MemoryDeviceContext& dc = View();
     SpringyState& block = const_cast<SpringyState&>(TheSpringyState());
-    bench_ratio::LoopTimer timer("plain");
+    bench_ratio::CpuLoopTimer timer("plain");
     for (auto _ : state) {
         for (SpringyObject& o : block.objects) {
             for (SpringyMass& m : o.masses) m.x += m.vx * 0.0;

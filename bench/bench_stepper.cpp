@@ -73,7 +73,7 @@ void BM_StepperLines(benchmark::State& state) {
     TheStream().bytes = StreamBytes();
     char line[4096];
     std::int64_t lines = 0;
-    bench_ratio::LoopTimer timer("stepper");
+    bench_ratio::CpuLoopTimer timer("stepper");
     for (auto _ : state) {
         TheStream().next = 0;
         std::int32_t index = 0;
@@ -98,7 +98,7 @@ void BM_MinimalReader(benchmark::State& state) {
     char line[4096];
     char chunk[4096];
     std::string carry;
-    bench_ratio::LoopTimer timer("reader");
+    bench_ratio::CpuLoopTimer timer("reader");
     for (auto _ : state) {
         std::int64_t good = 0;
         for (std::size_t at = 0; at < bytes.size();) {

@@ -18,18 +18,6 @@ void ChannelQueues::Append(int channel, std::int32_t tladdr, std::string_view pa
     ++ring.count;
 }
 
-const QueuedLine* ChannelQueues::Front(int channel) const {
-    const Ring& ring = rings_[channel];
-    return ring.count ? &ring.slots[ring.head] : nullptr;
-}
-
-void ChannelQueues::PopFront(int channel) {
-    Ring& ring = rings_[channel];
-    if (!ring.count) return;
-    ring.head = (ring.head + 1) % kMaxLinesPerChannel;
-    --ring.count;
-}
-
 void ChannelQueues::Clear() {
     for (int channel = 0; channel < int(kChannelCount); ++channel) Drain(channel);
 }

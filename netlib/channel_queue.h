@@ -25,8 +25,16 @@ public:
     // channel is 0..15. The slots are reused, so a steady stream of lines allocates nothing.
     void Append(int channel, std::int32_t tladdr, std::string_view payload);
     // The oldest line, or null; valid until the next change of that channel.
-    const QueuedLine* Front(int channel) const;
-    void PopFront(int channel);
+    const QueuedLine* Front(int channel) const {
+        const Ring& ring = rings_[channel];
+        return ring.count ? &ring.slots[ring.head] : nullptr;
+    }
+    void PopFront(int channel) {
+        Ring& ring = rings_[channel];
+        if (!ring.count) return;
+        ring.head = (ring.head + 1) % kMaxLinesPerChannel;
+        --ring.count;
+    }
     std::size_t Size(int channel) const { return rings_[channel].count; }
     void Drain(int channel) { rings_[channel].head = rings_[channel].count = 0; }
     void Clear();

@@ -107,7 +107,7 @@ extern "C" std::int32_t QFNReadChannel(std::int32_t channel, std::int32_t* outPl
     std::int32_t index = GetPlayerFromTLADDR(tladdr);
     if (index >= 0) lib.players[index].lastHeard = lib.stepTick ? lib.stepTick : platform::clock::TickCount();
     if (outPlayerIndex) *outPlayerIndex = index;
-    qfnet::DumpRead(channel, index, std::string_view(buffer, copied));
+    if (lib.traceIncoming) qfnet::DumpRead(channel, index, std::string_view(buffer, copied));
     return std::int32_t(copied);
 }
 

@@ -98,7 +98,11 @@ struct LibraryState {
     bool noDelay = false;
 };
 
-LibraryState& Lib();
+// Inline: every received line asks for it several times.
+inline LibraryState& Lib() {
+    static LibraryState state;
+    return state;
+}
 
 inline bool IsLinkType(std::int32_t type) {
     return type >= kNetworkMplayer && type <= kNetworkTcp;

@@ -1,25 +1,62 @@
 #include "line_assembler.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace qfnet {
 
 namespace {
 constexpr std::uint8_t kFirstPrintable = 0x20;
-constexpr char kLineEnd = '\r';
 
-// The first control byte in [from, to), or to. The usual end is CR, so memchr bounds the scan and
-// the check of the bytes before it is one branch-free pass.
+// The high bit of each byte of the word below the first printable one. Only a byte that is itself
+// below it starts a borrow, and borrows run toward later bytes, so the lowest bit set is exact.
+constexpr std::uint64_t kEachByte = 0x0101010101010101ull;
+inline std::uint64_t ControlBits(std::uint64_t word) {
+    return (word - kEachByte * kFirstPrintable) & ~word & (kEachByte * 0x80);
+}
+
+// Eight bytes as read from memory on a little-endian machine: the first byte lowest.
+inline std::uint64_t Word(const char* p) {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+    return word;
+}
+
+inline const char* FirstFlagged(const char* p, std::uint64_t bits) {
+    return p + std::countr_zero(bits) / 8;
+}
+
+// The first control byte in [from, to), or to. The line end is itself a control byte, so one pass
+// finds both.
 const char* FindControl(const char* from, const char* to) {
-    const char* cr = static_cast<const char*>(std::memchr(from, kLineEnd, std::size_t(to - from)));
-    const char* bound = cr ? cr : to;
-    unsigned char any = 0;
-    for (const char* p = from; p < bound; ++p) any |= std::uint8_t(std::uint8_t(*p) < kFirstPrintable);
-    if (!any) return bound;
-    for (const char* p = from; p < bound; ++p)
+    const char* p = from;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: a byte below the first printable one is its own minimum with the
+    // last control byte.
+    const __m128i lastControl = _mm_set1_epi8(char(kFirstPrintable - 1));
+    for (; to - p >= 16; p += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const int hits = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(bytes, lastControl), bytes));
+        if (hits) return p + std::countr_zero(unsigned(hits));
+    }
+#endif
+    for (; to - p >= 16; p += 16) {
+        const std::uint64_t first = ControlBits(Word(p)), second = ControlBits(Word(p + 8));
+        if (first | second) return first ? FirstFlagged(p, first) : FirstFlagged(p + 8, second);
+    }
+    if (to - p >= 8) {
+        if (const std::uint64_t bits = ControlBits(Word(p))) return FirstFlagged(p, bits);
+        p += 8;
+    }
+    for (; p < to; ++p)
         if (std::uint8_t(*p) < kFirstPrintable) return p;
-    return bound;
+    return to;
 }
 }  // namespace
 

@@ -2,6 +2,10 @@
 
 #include <cstdio>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace qfnet {
 
 namespace {
@@ -23,9 +27,33 @@ std::string Sealed(std::string line) {
 }  // namespace
 
 std::uint8_t LineSum(std::string_view bytes) {
-    std::uint8_t sum = 0;
-    for (char c : bytes) sum = std::uint8_t(sum + std::uint8_t(c));
-    return sum;
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t n = bytes.size();
+#if defined(__SSE2__)
+    // Every received line is summed: sixteen bytes at a time, the last sixteen read again with the
+    // bytes already summed masked out.
+    if (n >= 16) {
+        const __m128i zero = _mm_setzero_si128();
+        __m128i total = zero;
+        std::size_t i = 0;
+        for (; i + 16 <= n; i += 16)
+            total = _mm_add_epi64(
+                total, _mm_sad_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), zero));
+        if (i < n) {
+            static constexpr unsigned char kKeepFrom[32] = {0,    0,    0,    0,    0,    0,    0,    0,
+                                                            0,    0,    0,    0,    0,    0,    0,    0,
+                                                            0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                                            0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+            const __m128i last = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n - 16));
+            const __m128i keep = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kKeepFrom + (n - i)));
+            total = _mm_add_epi64(total, _mm_sad_epu8(_mm_and_si128(last, keep), zero));
+        }
+        return std::uint8_t(_mm_cvtsi128_si32(total) + _mm_cvtsi128_si32(_mm_unpackhi_epi64(total, total)));
+    }
+#endif
+    unsigned sum = 0;
+    for (std::size_t i = 0; i < n; ++i) sum += p[i];
+    return std::uint8_t(sum);
 }
 
 std::string Hex2(unsigned value) {

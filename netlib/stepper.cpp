@@ -73,6 +73,7 @@ extern "C" std::int32_t QFNStepper() {
     if (qfnet::IsTerminalOpen()) return 0;
     std::int32_t lines = 0;
     char buffer[kReadSize];
+    std::string copy;
     for (int round = 0; round < kMaxReadsPerStep; ++round) {
         std::int32_t got = std::min(ReadNetwork(buffer, kReadSize), kReadSize);
         std::size_t at = 0;
@@ -85,9 +86,8 @@ extern "C" std::int32_t QFNStepper() {
             // one split across reads lives in the assembler, so it gets a copy that nothing the
             // callback does can change. Whole lines point into this frame's own buffer.
             std::string_view line = lib.assembler.Line();
-            std::string copy;
             if (lib.assembler.LineIsBuffered() && line.size() > 2 && (line[2] == '$' || line[2] == '@'))
-                line = copy = std::string(line);
+                line = copy.assign(line);
             HandleLine(line, got - std::int32_t(at));
         }
         qfnet::NumberingStep();

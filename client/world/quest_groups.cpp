@@ -36,7 +36,8 @@ int ParseMonsterGroups() {
         }
         MonsterGroupRecord& g = t.groups[id];
         if (g.inUse != 0) QuestLog("*** Duplicate use of Monster Group ID %d (%s)", id, line);
-        std::memset(&g, 0, sizeof g);
+        // The table was cleared above: only a group an earlier line wrote needs clearing.
+        if (g.inUse != 0) std::memset(&g, 0, sizeof g);
         g.inUse = 1;
         g.count = std::min(a.count - 1, kGroupMonsterSlots);
         for (int i = 0; i < g.count; ++i) g.monsters[i] = a.Number(1 + i);

@@ -87,7 +87,9 @@ int ParseItems() {
         }
         ItemRecord& it = items[id];
         if (it.inUse != 0) QuestLog("*** Duplicate use of item ID %d (%s)", id, line);
-        std::memset(&it, 0, sizeof it);
+        // The table was cleared above: only a record an earlier line wrote needs clearing (ID 0 is
+        // written but never marked in use).
+        if (it.inUse != 0 || id == 0) std::memset(&it, 0, sizeof it);
         ReadItemLine(a, it, id);
         ++stored;
     }

@@ -175,7 +175,9 @@ int ParseMonsters() {
         }
         MonsterRecord& m = monsters[id];
         if (m.inUse != 0) QuestLog("*** Duplicate use of Demon ID %d (%s)", id, line);
-        std::memset(&m, 0, sizeof m);
+        // The table was cleared above: only a record an earlier line wrote needs clearing (ID 0 is
+        // written but never marked in use).
+        if (m.inUse != 0 || id == 0) std::memset(&m, 0, sizeof m);
         ReadMonsterLine(a, m, id);
         ++stored;
     }

@@ -1,12 +1,28 @@
 #include "world/quest_parse_util.h"
 
+#include <algorithm>
 #include <cctype>
-#include <cstdio>
+#include <charconv>
+#include <cstring>
 
 #include "platform/game_random.h"
 
 void MadeUpSoundName(char* field, std::size_t size, const char* prefix, int choices) {
-    std::snprintf(field, size, "%s%d.wav", prefix, platform::GameRand().Next() % choices + 1);
+    // Thousands of records a load ask for one: put together, not formatted.
+    const int choice = platform::GameRand().Next() % choices + 1;
+    if (size == 0) return;
+    char number[16];
+    const char* numberEnd = std::to_chars(number, number + sizeof number, choice).ptr;
+    std::size_t at = 0;
+    auto put = [&](const char* text, std::size_t n) {
+        n = std::min(n, size - 1 - at);
+        std::memcpy(field + at, text, n);
+        at += n;
+    };
+    put(prefix, std::strlen(prefix));
+    put(number, std::size_t(numberEnd - number));
+    put(".wav", 4);
+    field[at] = '\0';
 }
 
 std::uint32_t QuestAttackPath(const char* text) {

@@ -133,7 +133,9 @@ int ParseSpells() {
         }
         SpellRecord& s = spells[id];
         if (s.inUse != 0) QuestLog("*** Duplicate use of spell ID %d (%s)", id, line);
-        std::memset(&s, 0, sizeof s);
+        // The table was cleared above: only a record an earlier line wrote needs clearing (ID 0 is
+        // written but never marked in use).
+        if (s.inUse != 0 || id == 0) std::memset(&s, 0, sizeof s);
         ReadSpellLine(a, s, id);
         ++stored;
     }

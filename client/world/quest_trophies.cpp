@@ -64,7 +64,9 @@ int ParseTrophies() {
         }
         TrophyRecord& t = trophies[id];
         if (t.inUse != 0) QuestLog("*** Duplicate use of Trophy ID %d (%s)", id, line);
-        std::memset(&t, 0, sizeof t);
+        // The table was cleared above: only a record an earlier line wrote needs clearing (ID 0 is
+        // written but never marked in use).
+        if (t.inUse != 0 || id == 0) std::memset(&t, 0, sizeof t);
         CopyQuestField(t.name, a.Text(1));
         CopyQuestField(t.imageFile, a.Text(2));
         t.imageIndex = a.Number(3);

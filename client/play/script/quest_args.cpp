@@ -1,5 +1,6 @@
 #include "play/script/quest_args.h"
 
+#include <array>
 #include <cstring>
 #include <limits>
 
@@ -15,6 +16,19 @@ constexpr int kRandomMotions = 8;
 constexpr int kRandomSpeedBits = 48;
 constexpr int kRandomSpeedShift = 4;
 
+// What each byte ends: an unquoted argument ends at a blank or control byte, a comma or a quote; a
+// quoted run at its closing quote. Both end at the terminator. One look-up a byte on every line.
+constexpr unsigned char kEndsPlain = 1;
+constexpr unsigned char kEndsQuoted = 2;
+constexpr std::array<unsigned char, 256> kRunEnds = [] {
+    std::array<unsigned char, 256> ends{};
+    for (int b = 0; b <= 32; ++b) ends[std::size_t(b)] = kEndsPlain;
+    ends[','] = kEndsPlain;
+    ends['"'] = kEndsPlain | kEndsQuoted;
+    ends[0] = kEndsPlain | kEndsQuoted;
+    return ends;
+}();
+
 }  // namespace
 
 int SplitQuestArgs(const char* line, QuestArgs& args, int n) {
@@ -29,12 +43,12 @@ int SplitQuestArgs(const char* line, QuestArgs& args, int n) {
     std::size_t lastLength = 0;  // characters the most recently started argument received
     // A run of ordinary characters is copied as it is scanned (arguments are short: a copy call
     // each would cost more than the bytes); ends is the test for the run's end.
-    auto putRun = [&](const unsigned char*& p, auto ends) {
+    auto putRun = [&](const unsigned char*& p, unsigned char endsOf) {
         const unsigned char* run = p;
         char* out = args.arg[count] + length;
         char* const full = args.arg[count] + (kQuestArgSize - 1);
-        while (!ends(*run) && out < full) *out++ = char(*run++);
-        while (!ends(*run)) ++run;
+        while (!(kRunEnds[*run] & endsOf) && out < full) *out++ = char(*run++);
+        while (!(kRunEnds[*run] & endsOf)) ++run;
         length = std::size_t(out - args.arg[count]);
         lastLength += std::size_t(run - p);
         p = run;
@@ -58,7 +72,7 @@ int SplitQuestArgs(const char* line, QuestArgs& args, int n) {
                 }
                 break;
             case kInArg: {
-                putRun(p, [](unsigned char b) { return b <= 32 || b == ',' || b == '"'; });
+                putRun(p, kEndsPlain);
                 const unsigned char end = *p;
                 if (end == '\0') break;
                 ++p;
@@ -71,7 +85,7 @@ int SplitQuestArgs(const char* line, QuestArgs& args, int n) {
                 break;
             }
             case kInQuotes:
-                putRun(p, [](unsigned char b) { return b == '\0' || b == '"'; });
+                putRun(p, kEndsQuoted);
                 if (*p == '\0') break;
                 ++p;
                 finish(kAfter);
@@ -94,13 +108,15 @@ int SplitQuestArgs(const char* line, QuestArgs& args, int n) {
 
 namespace {
 
-// Reads a number at p (blanks, sign, digits); advances p past what was read.
-int ReadNumber(const char*& p, const char* end) {
-    while (p < end && (*p == ' ' || *p == '\t')) ++p;
+// Reads a number at p (blanks, sign, digits); advances p past what was read. more(q) tells whether
+// q is still inside the text.
+template <typename More>
+int ReadNumberWhile(const char*& p, More more) {
+    while (more(p) && (*p == ' ' || *p == '\t')) ++p;
     bool negative = false;
-    if (p < end && (*p == '-' || *p == '+')) negative = *p++ == '-';
+    if (more(p) && (*p == '-' || *p == '+')) negative = *p++ == '-';
     std::int64_t value = 0;
-    while (p < end && *p >= '0' && *p <= '9') {
+    while (more(p) && *p >= '0' && *p <= '9') {
         if (value <= std::numeric_limits<std::int32_t>::max()) value = value * 10 + (*p - '0');
         ++p;
     }
@@ -110,12 +126,17 @@ int ReadNumber(const char*& p, const char* end) {
     return int(value);
 }
 
+int ReadNumber(const char*& p, const char* end) {
+    return ReadNumberWhile(p, [end](const char* q) { return q < end; });
+}
+
 }  // namespace
 
 int QuestNumber(const char* text) {
     if (text == nullptr) return 0;
+    // The terminator is neither blank, sign nor digit, so it ends the number without a length.
     const char* p = text;
-    return ReadNumber(p, text + std::strlen(text));
+    return ReadNumberWhile(p, [](const char*) { return true; });
 }
 
 int ParseDottedInts(const char* text, int* out, int n) {

@@ -119,6 +119,22 @@ std::uint32_t LoadValue(const Surface& s, int x, int y) {
     return s.IsIndexed() ? s.Row(y)[x] : (s.Row32(y)[x] & 0x00FFFFFF);
 }
 
+namespace {
+// n > 0 bytes. Wide lines paint thousands of spans of a few pixels a frame: for those, two
+// overlapping stores cost less than the library call.
+void FillBytes(std::uint8_t* p, int n, std::uint8_t value) {
+    if (n >= 4 && n <= 8) {
+        const std::uint32_t word = value * 0x01010101u;
+        std::memcpy(p, &word, sizeof word);
+        std::memcpy(p + n - 4, &word, sizeof word);
+    } else if (n < 4) {
+        p[0] = p[n / 2] = p[n - 1] = value;
+    } else {
+        std::memset(p, value, std::size_t(n));
+    }
+}
+}  // namespace
+
 void PaintSpan(Surface& s, const Rect& clip, int y, int x0, int x1, const Paint& paint) {
     if (y < clip.top || y >= clip.bottom || paint.kind == Paint::Kind::kNone) return;
     x0 = std::max(x0, clip.left);
@@ -126,7 +142,7 @@ void PaintSpan(Surface& s, const Rect& clip, int y, int x0, int x1, const Paint&
     if (x0 >= x1) return;
     if (paint.kind == Paint::Kind::kSolid) {
         if (s.IsIndexed()) {
-            std::fill(s.Row(y) + x0, s.Row(y) + x1, std::uint8_t(paint.value));
+            FillBytes(s.Row(y) + x0, x1 - x0, std::uint8_t(paint.value));
         } else {
             std::fill(s.Row32(y) + x0, s.Row32(y) + x1, paint.value & 0x00FFFFFF);
         }

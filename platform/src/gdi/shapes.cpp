@@ -1,6 +1,8 @@
 // Pixels, lines, rectangles, edges and filled shapes.
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <numbers>
 
 #include "gdi/raster.h"
@@ -85,12 +87,22 @@ public:
 
     // Bresenham from a to b, leaving b out.
     void Line(Point a, Point b) {
+        if (width_ > 1 && pattern_.empty()) {
+            WideLine(a, b);
+            return;
+        }
+        ForEachLinePixel(a, b, [this](int x, int y) { Plot(x, y); });
+    }
+
+private:
+    template <typename Visit>
+    static void ForEachLinePixel(Point a, Point b, Visit visit) {
         int dx = std::abs(b.x - a.x), dy = -std::abs(b.y - a.y);
         int sx = a.x < b.x ? 1 : -1, sy = a.y < b.y ? 1 : -1;
         int err = dx + dy;
         int x = a.x, y = a.y;
         while (!(x == b.x && y == b.y)) {
-            Plot(x, y);
+            visit(x, y);
             int e2 = 2 * err;
             if (e2 >= dy) {
                 err += dy;
@@ -103,7 +115,76 @@ public:
         }
     }
 
-private:
+    // The pixels of the same line whose coordinate along its longer axis lies in [low, high],
+    // reached without walking the ones before: along the longer axis each step moves one pixel,
+    // and after k steps the shorter axis has moved floor((2 * shorter * k + longer) / (2 * longer)).
+    template <typename Visit>
+    static void ForEachLinePixelWithin(Point a, Point b, int low, int high, Visit visit) {
+        const std::int64_t dx = std::abs(std::int64_t(b.x) - a.x), dy = std::abs(std::int64_t(b.y) - a.y);
+        const int sx = a.x < b.x ? 1 : -1, sy = a.y < b.y ? 1 : -1;
+        const bool xMajor = dx >= dy;
+        const std::int64_t steps = xMajor ? dx : dy;
+        if (steps == 0) return;
+        const std::int64_t start = xMajor ? a.x : a.y;
+        const int step = xMajor ? sx : sy;
+        const std::int64_t first = std::max<std::int64_t>(step > 0 ? low - start : start - high, 0);
+        const std::int64_t last = std::min<std::int64_t>(step > 0 ? high - start : start - low, steps - 1);
+        if (first > last) return;
+        const std::int64_t minor =
+            xMajor ? (2 * dy * first + dx) / (2 * dx) : (2 * dx * first + dy) / (2 * dy);
+        std::int64_t x = a.x + sx * (xMajor ? first : minor), y = a.y + sy * (xMajor ? minor : first);
+        std::int64_t err = dx - dy + (xMajor ? minor * dx - first * dy : first * dx - minor * dy);
+        for (std::int64_t k = first; k <= last; ++k) {
+            visit(int(x), int(y));
+            const std::int64_t e2 = 2 * err;
+            if (e2 >= -dy) {
+                err -= dy;
+                x += sx;
+            }
+            if (e2 <= dx) {
+                err += dx;
+                y += sy;
+            }
+        }
+    }
+
+    // The wide pen's stamps along the line, painted one span a row. Every stamp row holds the
+    // stamp's own column and the one left of it, and the line's pixels step at most one column,
+    // so what the stamps cover on a row is one span: its ends are all that is gathered.
+    void WideLine(Point a, Point b) {
+        const int lowDy = stamp_.front()[0], highDy = stamp_.back()[0];
+        const int top = int(std::max<std::int64_t>(std::int64_t(std::min(a.y, b.y)) + lowDy, clip_.top));
+        const int bottom =
+            int(std::min<std::int64_t>(std::int64_t(std::max(a.y, b.y)) + highDy, clip_.bottom - 1));
+        if (top > bottom) return;
+        // The line's pixels on each row whose stamp reaches [top, bottom], gathered first so that
+        // each painted row is made from the rows around it without writing any of them again.
+        const int firstRow = top - highDy, lastRow = bottom - lowDy;
+        runs_.assign(std::size_t(lastRow - firstRow + 1),
+                     {std::numeric_limits<int>::max(), std::numeric_limits<int>::min()});
+        // Pixels further than the pen's width outside the clip stamp nothing that shows.
+        const bool xMajor = std::abs(std::int64_t(b.x) - a.x) >= std::abs(std::int64_t(b.y) - a.y);
+        const int low = (xMajor ? clip_.left : firstRow) - width_ - 1;
+        const int high = (xMajor ? clip_.right : lastRow) + width_ + 1;
+        ForEachLinePixelWithin(a, b, low, high, [&](int x, int y) {
+            if (y < firstRow || y > lastRow) return;
+            auto& run = runs_[std::size_t(y - firstRow)];
+            run.first = std::min(run.first, x);
+            run.second = std::max(run.second, x);
+        });
+        const Paint solid = MakeSolidPaint(value_);
+        for (int y = top; y <= bottom; ++y) {
+            int first = std::numeric_limits<int>::max(), end = std::numeric_limits<int>::min();
+            for (const auto& row : stamp_) {
+                const auto& run = runs_[std::size_t(y - row[0] - firstRow)];
+                if (run.first > run.second) continue;
+                first = std::min(first, run.first + row[1]);
+                end = std::max(end, run.second + row[2]);
+            }
+            if (first < end) PaintSpan(s_, clip_, y, first, end, solid);
+        }
+    }
+
     Surface& s_;
     Rect clip_;
     std::uint32_t value_, bk_;
@@ -113,6 +194,7 @@ private:
     int patternLength_ = 0;
     int counter_ = 0;
     std::vector<std::array<int, 3>> stamp_;  // dy, first dx, end dx
+    std::vector<std::pair<int, int>> runs_;  // a wide line's lowest and highest x on each row
 };
 
 template <typename Inside>

@@ -43,6 +43,26 @@ TEST(LineAssembler, CutsLinesAsTheStatesSay) {
     for (const auto& c : cases) EXPECT_EQ(Assemble(c.bytes), c.lines) << c.name;
 }
 
+// The whole-block path against the byte-by-byte one: a long line ends at its first control byte
+// wherever it lies, and bytes above the controls, the high ones too, stay in it.
+TEST(LineAssembler, ABlockEndsEachLineAtItsFirstControlByteWhereverItLies) {
+    const std::string body(60, 'a');
+    for (const char end : {'\0', '\x01', '\n', '\r', '\x1F', ' ', '\x7F', '\x80', '\xFF'}) {
+        for (std::size_t at = 0; at <= body.size(); ++at) {
+            std::string bytes = ":QF1" + body + "\r:QF2tail\r";
+            bytes[4 + at] = end;
+            std::vector<std::string> block;
+            qfnet::LineAssembler assembler;
+            for (std::size_t i = 0; i < bytes.size();) {
+                bool completed = false;
+                i += assembler.FeedUntilLine(bytes.data() + i, bytes.size() - i, completed);
+                if (completed) block.emplace_back(assembler.Line());
+            }
+            EXPECT_EQ(block, Assemble(bytes)) << "byte " << int(std::uint8_t(end)) << " at " << at;
+        }
+    }
+}
+
 TEST(LineAssembler, OverlongLineKeepsItsStartAndLastByteAndFailsItsSum) {
     std::string body(5000, 'x');
     body.back() = 'Z';
@@ -53,6 +73,16 @@ TEST(LineAssembler, OverlongLineKeepsItsStartAndLastByteAndFailsItsSum) {
     EXPECT_EQ(line.substr(0, 4), "QF1x");
     EXPECT_EQ(line.back(), 'Z');
     EXPECT_EQ(line[line.size() - 2], 'x');
+}
+
+TEST(LobbyLineFraming, TheSumIsTheLowByteOfTheByteSumAtEveryLength) {
+    std::string bytes;
+    for (int i = 0; i < 80; ++i) bytes += char(0xC7 + i * 37);
+    for (std::size_t length = 0; length <= bytes.size(); ++length) {
+        unsigned sum = 0;
+        for (std::size_t i = 0; i < length; ++i) sum += std::uint8_t(bytes[i]);
+        EXPECT_EQ(qfnet::LineSum(std::string_view(bytes).substr(0, length)), std::uint8_t(sum)) << length;
+    }
 }
 
 TEST(LobbyLineFraming, LinesCarryTheirUpperCaseSum) {

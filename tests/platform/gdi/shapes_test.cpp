@@ -74,6 +74,49 @@ TEST(Shapes, WidePenIsCentredOnTheLine) {
     EXPECT_EQ(Shape(c.surface), ".......|.#####.|.#####.|.#####.|.......");
 }
 
+// A wide line is its pen's dot at every pixel of the thin line, clipped like any drawing: drawn
+// by one LineTo and by one-pixel segments at the thin line's pixels, within a clip that lines far
+// longer than the surface cross.
+TEST(Shapes, AWideLineIsThePensDotAtEveryPixelOfTheThinLine) {
+    constexpr int kSize = 40;
+    constexpr int kMargin = 8;  // wider than any pen's reach, so the reference sees every dot
+    const Rect clip{kMargin, kMargin, kSize - kMargin, kSize - kMargin};
+    struct Case {
+        Point from, to;
+        int width;
+    };
+    const Case cases[] = {
+        {{10, 20}, {30, 20}, 4},           {{20, 8}, {20, 33}, 4},         {{9, 9}, {31, 31}, 2},
+        {{31, 10}, {10, 17}, 5},           {{12, 30}, {17, 9}, 3},         {{25, 25}, {26, 25}, 6},
+        {{-9000, -4000}, {9000, 5000}, 4}, {{20, -30000}, {23, 30000}, 4}, {{30000, 21}, {-30000, 19}, 7},
+        {{-3, -20}, {30, 45}, 4},          {{-20, 3}, {45, 30}, 5},        {{45, -7}, {2, 44}, 4},
+        {{20, 20}, {20, 20}, 4},
+    };
+    for (const Case& c : cases) {
+        Surface wide = Indexed(kSize, kSize);
+        DeviceContext wideDc(wide, Point{0, 0}, clip);
+        wideDc.SelectPen(Pen{PenStyle::kSolid, c.width, kInk});
+        wideDc.MoveTo(c.from);
+        wideDc.LineTo(c.to);
+
+        Surface thin = Indexed(kSize, kSize);
+        DeviceContext thinDc(thin);
+        thinDc.MoveTo(c.from);
+        thinDc.LineTo(c.to);
+        Surface dots = Indexed(kSize, kSize);
+        DeviceContext dotsDc(dots, Point{0, 0}, clip);
+        dotsDc.SelectPen(Pen{PenStyle::kSolid, c.width, kInk});
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x)
+                if (thin.Row(y)[x]) {
+                    dotsDc.MoveTo(Point{x, y});
+                    dotsDc.LineTo(Point{x + 1, y});
+                }
+        EXPECT_EQ(Shape(wide), Shape(dots))
+            << c.from.x << "," << c.from.y << " to " << c.to.x << "," << c.to.y << " width " << c.width;
+    }
+}
+
 TEST(Shapes, DashedPenAndOpaqueGaps) {
     Canvas c(30, 1);
     c.dc.SelectPen(Pen{PenStyle::kDot, 1, kInk});
