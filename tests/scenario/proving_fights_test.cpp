@@ -1,0 +1,111 @@
+// Fights as a player of the proving yard meets them, on a real kep: a new vessa is given a trophy
+// bag at the Item Stalls, then fights the Pet Pen's toad; the battle log's reward is what
+// the saved vessa gained, its profile counts the kills and its bag holds the trophies it found.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "../server/relay/kep_fixture.h"
+#include "evening_steps.h"
+#include "fight_steps.h"
+#include "play/items/trophy_bag.h"
+#include "proving_steps.h"
+#include "scenario_clients.h"
+#include "shared_scene_steps.h"
+#include "test_support.h"
+
+namespace {
+
+using namespace scenario;
+
+const std::string kLogSettings = std::string(kChatLogOn) + kBattleLogOn;
+constexpr char kStalls[] = "The Item Stalls";
+constexpr char kPen[] = "The Pet Pen";
+constexpr char kBagGiven[] = "The stallkeeper gives you a trophy bag of 8 cells.";
+constexpr char kPurse[] = "You carry 1 dew draughts and 500 gold.";
+constexpr char kPenFirst[] = "A low fence pens in toads and newts.";
+constexpr char kPenAfter[] = "The pen is quiet again.";
+constexpr char kBattleOver[] = "The battle is over";
+constexpr char kFoundTrophy[] = "add it to your trophy bag.";
+constexpr int kStartingGold = 500;
+constexpr int kFightMs = 45000;
+constexpr int kToadWart = 1;
+// The stallkeeper's gift.
+constexpr int kGivenWarts = 2;
+
+struct Earned {
+    int gold = -1, xp = -1;
+};
+Earned EarnedIn(const std::string& battleLog) {
+    Earned e;
+    const std::size_t at = battleLog.find("You earn ");
+    if (at != std::string::npos)
+        std::sscanf(battleLog.c_str() + at, "You earn %d Acorns and %d exp.", &e.gold, &e.xp);
+    return e;
+}
+
+int KillsIn(const std::string& profile) {
+    std::size_t at = profile.find("[monsters killed]");
+    if (at == std::string::npos) return 0;
+    const std::size_t end = profile.find('[', at + 1);
+    int total = 0;
+    for (at = profile.find('=', at); at < end && at != std::string::npos; at = profile.find('=', at + 1))
+        total += std::atoi(profile.c_str() + at + 1);
+    return total;
+}
+
+// The bag's warts, read from the saved cells.
+int WartsIn(const Hero& hero) {
+    int warts = 0;
+    for (int cell = 0; cell < kTrophyBagCells; ++cell) {
+        int trophy = 0, count = 0;
+        if (DecodeTrophyCell(hero.trophySlots[cell], trophy, count) && trophy == kToadWart) warts += count;
+    }
+    return warts;
+}
+
+TEST(ProvingFights, APenFightIsWonAndPaysItsRewardKillsAndTrophies) {
+    ASSERT_TRUE(FindYardLink(kStalls).found && FindYardLink(kPen).found);
+    kep_test::KepProcess kep{{"/listen=0"}};
+    ASSERT_GT(kep.Port(), 0);
+    Client c;
+    const std::string script =
+        PlayNowScript() + PickProvingWorldScript() + IncarnateInProvingScript("Wren") +
+        WalkInYard(kMenuSettleMs, kProvingGate, kStalls) + WaitInFile(ChatLogName(), kPurse) +
+        At(kPaintMs, std::string("click ") + kExitSceneButton) + WaitInTrace(Screen(kWorldMapScreen)) +
+        WalkInYard(kMenuSettleMs, kStalls, kPen) + WaitInFile(ChatLogName(), kPenFirst) +
+        SweepGround(3000, kFightMs) + WaitInFile(BattleLogName(), kBattleOver) +
+        WaitInFile(ChatLogName(), kPenAfter) + ExitScript(kPaintMs);
+    Launch(c, kSerialA, script, kep.Port(), kTraceDispatch, kLogSettings);
+    ASSERT_TRUE(c.child.Valid());
+    const bool over = WaitForFileText(c.programFolder / BattleLogName(), kBattleOver);
+    const bool left = over && WaitForLeaving(c);
+    EXPECT_EQ(Finish(c), 0);
+    const std::string chat = Read(c, ChatLogName()), battle = Read(c, BattleLogName());
+    const std::string seen = Seen(c, kep) + "\n--- battle\n" + battle;
+    ASSERT_TRUE(over) << seen;
+    EXPECT_TRUE(left) << seen;
+
+    // The bag was given a side at a time, and the gift went into it.
+    EXPECT_TRUE(Holds(chat, kBagGiven)) << seen;
+    // The toad fell and the vessa stood: the fight paid.
+    EXPECT_TRUE(Holds(battle, "Moss Toad has been killed.")) << seen;
+    EXPECT_FALSE(Holds(battle, "Wren has been killed.")) << seen;
+    const Earned earned = EarnedIn(battle);
+    EXPECT_GT(earned.gold, 0) << seen;
+    EXPECT_GT(earned.xp, 0) << seen;
+
+    const std::optional<Hero> saved = SavedHero(c, "Wren", kProvingWorld);
+    ASSERT_TRUE(saved) << seen;
+    EXPECT_EQ(saved->gold, kStartingGold + earned.gold) << seen;
+    EXPECT_EQ(saved->experience, earned.xp) << seen;
+    EXPECT_EQ(KillsIn(Read(c, SavedHeroFile("Wren", ".ini", kProvingWorld))), 1) << seen;
+    // Every wart found on a kill is in the bag beside the stallkeeper's.
+    EXPECT_EQ(WartsIn(*saved),
+              kGivenWarts + Count(ChatFrom(chat, kPenFirst), "Toad Wart and " + std::string(kFoundTrophy)))
+        << seen;
+}
+
+}  // namespace
