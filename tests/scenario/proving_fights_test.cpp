@@ -1,16 +1,21 @@
-// Fights as a player of the proving yard meets them, on a real kep: a new vessa is given a trophy
-// bag at the Item Stalls, then fights the Pet Pen's toad; the battle log's reward is what
-// the saved vessa gained, its profile counts the kills and its bag holds the trophies it found.
+// Fights and pets as a player of the proving yard meets them, on a real kep: a new vessa is given a
+// trophy bag at the Item Stalls, then fights the Pet Pen's toad and buys a Toadling there; the
+// battle log's reward is what the saved vessa gained, its profile counts the kill, its bag holds
+// the trophies it found and its saved pen the toad.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
 #include <string>
 
 #include "../server/relay/kep_fixture.h"
 #include "evening_steps.h"
 #include "fight_steps.h"
+#include "pet_steps.h"
 #include "play/items/trophy_bag.h"
+#include "play/pets/pet_pen.h"
 #include "proving_steps.h"
 #include "scenario_clients.h"
 #include "shared_scene_steps.h"
@@ -34,6 +39,26 @@ constexpr int kFightMs = 45000;
 constexpr int kToadWart = 1;
 // The stallkeeper's gift.
 constexpr int kGivenWarts = 2;
+constexpr int kToadlingPrice = 300;
+constexpr int kMossToad = 1;
+
+// The pen's wares by name: the Ember Newt Egg, then the Toadling, a ware above a new vessa's level
+// that the shop asks about.
+std::string BuyToadlingInThePen(int at) {
+    return At(at, std::string("click ") + kShopButton) + WaitForWindow("Purchase") +
+           At(kPaintMs, std::string("click ") + kShopFirstRow) + At(kPaintMs + 300, "key end") +
+           At(kPaintMs + 900, std::string("click ") + kPurchaseButton) + WaitForWindow("Are you sure?") +
+           At(kPaintMs, std::string("click ") + kSureYes) + WaitInFile(ChatLogName(), kAcquiredToad) +
+           At(kPaintMs, std::string("click ") + kShopClose);
+}
+
+std::optional<PetPen> SavedPen(const Client& c, const std::string& vessa) {
+    const std::string bytes = Read(c, SavedHeroFile(vessa, ".pet", kProvingWorld));
+    if (bytes.size() != sizeof(PetPen)) return std::nullopt;
+    PetPen pen;
+    std::memcpy(static_cast<void*>(&pen), bytes.data(), sizeof pen);
+    return pen;
+}
 
 struct Earned {
     int gold = -1, xp = -1;
@@ -66,7 +91,7 @@ int WartsIn(const Hero& hero) {
     return warts;
 }
 
-TEST(ProvingFights, APenFightIsWonAndPaysItsRewardKillsAndTrophies) {
+TEST(ProvingFights, APenFightIsWonAndPaysItsRewardKillAndTrophiesAndAToadlingIsBought) {
     ASSERT_TRUE(FindYardLink(kStalls).found && FindYardLink(kPen).found);
     kep_test::KepProcess kep{{"/listen=0"}};
     ASSERT_GT(kep.Port(), 0);
@@ -77,16 +102,20 @@ TEST(ProvingFights, APenFightIsWonAndPaysItsRewardKillsAndTrophies) {
         At(kPaintMs, std::string("click ") + kExitSceneButton) + WaitInTrace(Screen(kWorldMapScreen)) +
         WalkInYard(kMenuSettleMs, kStalls, kPen) + WaitInFile(ChatLogName(), kPenFirst) +
         SweepGround(3000, kFightMs) + WaitInFile(BattleLogName(), kBattleOver) +
-        WaitInFile(ChatLogName(), kPenAfter) + ExitScript(kPaintMs);
+        WaitInFile(ChatLogName(), kPenAfter) + BuyToadlingInThePen(kMenuSettleMs) + ExitScript(kPaintMs);
     Launch(c, kSerialA, script, kep.Port(), kTraceDispatch, kLogSettings);
     ASSERT_TRUE(c.child.Valid());
     const bool over = WaitForFileText(c.programFolder / BattleLogName(), kBattleOver);
-    const bool left = over && WaitForLeaving(c);
+    const bool bought = over && WaitForFileText(c.programFolder / ChatLogName(), kAcquiredToad);
+    const bool left = bought && WaitForLeaving(c);
     EXPECT_EQ(Finish(c), 0);
     const std::string chat = Read(c, ChatLogName()), battle = Read(c, BattleLogName());
     const std::string seen = Seen(c, kep) + "\n--- battle\n" + battle;
     ASSERT_TRUE(over) << seen;
+    EXPECT_TRUE(bought) << seen;
     EXPECT_TRUE(left) << seen;
+    // The vessa's first story says nothing of a scene it never had.
+    EXPECT_FALSE(Holds(TraceOf(c), "Can't find scene")) << seen;
 
     // The bag was given a side at a time, and the gift went into it.
     EXPECT_TRUE(Holds(chat, kBagGiven)) << seen;
@@ -99,13 +128,18 @@ TEST(ProvingFights, APenFightIsWonAndPaysItsRewardKillsAndTrophies) {
 
     const std::optional<Hero> saved = SavedHero(c, "Wren", kProvingWorld);
     ASSERT_TRUE(saved) << seen;
-    EXPECT_EQ(saved->gold, kStartingGold + earned.gold) << seen;
+    EXPECT_EQ(saved->gold, kStartingGold + earned.gold - kToadlingPrice) << seen;
     EXPECT_EQ(saved->experience, earned.xp) << seen;
     EXPECT_EQ(KillsIn(Read(c, SavedHeroFile("Wren", ".ini", kProvingWorld))), 1) << seen;
     // Every wart found on a kill is in the bag beside the stallkeeper's.
     EXPECT_EQ(WartsIn(*saved),
               kGivenWarts + Count(ChatFrom(chat, kPenFirst), "Toad Wart and " + std::string(kFoundTrophy)))
         << seen;
+
+    const std::optional<PetPen> pen = SavedPen(c, "Wren");
+    ASSERT_TRUE(pen) << seen;
+    EXPECT_EQ(pen->pets[0].state, kPetInPen) << seen;
+    EXPECT_EQ(pen->pets[0].monster, kMossToad) << seen;
 }
 
 }  // namespace
