@@ -1,7 +1,8 @@
 // Fights and pets as a player of the proving yard meets them, on a real kep: a new vessa is given a
 // trophy bag at the Item Stalls, then fights the Pet Pen's toad and buys a Toadling there; the
 // battle log's reward is what the saved vessa gained, its profile counts the kill, its bag holds
-// the trophies it found and its saved pen the toad.
+// the trophies it found and its saved pen the toad. Another drinks its Dew Draught on a turn of the
+// same fight and keeps the hit points it gave.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -140,6 +141,79 @@ TEST(ProvingFights, APenFightIsWonAndPaysItsRewardKillAndTrophiesAndAToadlingIsB
     ASSERT_TRUE(pen) << seen;
     EXPECT_EQ(pen->pets[0].state, kPetInPen) << seen;
     EXPECT_EQ(pen->pets[0].monster, kMossToad) << seen;
+}
+
+// The items window, and its Dew Draught row among a new vessa's Acorn Cap, Dew Draught and Hazel Blade.
+constexpr const char* kItemsButton = "765 540";
+constexpr const char* kDewDraughtRow = "570 326";
+constexpr int kDewDraught = 1;
+constexpr int kNewWardenHitPoints = 30;
+
+// With the draught chosen, clicks over the vessa's own side of the ground, from the right where it
+// stands, so that the first that lands on it is a drink on its own turn.
+std::string DrinkOnAFightTurn(int from, int until) {
+    std::string s = At(from - 1000, std::string("click ") + kItemsButton) +
+                    At(from - 500, std::string("click ") + kDewDraughtRow);
+    int t = from;
+    while (t < until)
+        for (int x = kGroundRight; x >= (kGroundLeft + kGroundRight) / 2 && t < until; x -= kGroundStep)
+            for (int y = kGroundTop; y <= kGroundBottom && t < until; y += kGroundStep, t += kDenseClickMs)
+                s += At(t, "click " + std::to_string(x) + " " + std::to_string(y));
+    return s;
+}
+
+// Out of the toad's reach for a moment, so that a click finds the vessa and not the toad before it:
+// a right click in a fight walks.
+std::string StepAside(int at) {
+    return At(at, "rclick 470 300");
+}
+
+// The hit points the battle log says an actor lost and gained, from where it started.
+int HitPointsAfter(const std::string& battleLog, const std::string& name, int start) {
+    int hp = start, n = 0;
+    std::size_t from = 0;
+    while (from < battleLog.size()) {
+        std::size_t end = battleLog.find_first_of("\r\n", from);
+        if (end == std::string::npos) end = battleLog.size();
+        const std::string line = battleLog.substr(from, end - from);
+        if (std::sscanf(line.c_str(), (name + " loses %d hit points").c_str(), &n) == 1) hp -= n;
+        if (std::sscanf(line.c_str(), (name + " gains %d hit points").c_str(), &n) == 1) hp += n;
+        from = end + 1;
+    }
+    return hp;
+}
+
+TEST(ProvingFights, ADewDraughtDrunkOnAFightTurnHealsTheVessaAndIsGone) {
+    ASSERT_TRUE(FindYardLink(kPen).found);
+    kep_test::KepProcess kep{{"/listen=0"}};
+    ASSERT_GT(kep.Port(), 0);
+    Client c;
+    // The toad's first blow is taken standing, the draught drunk on the next turn, then the blade
+    // to the fight's end.
+    constexpr int kDrinkMs = 7000;
+    const std::string script =
+        PlayNowScript() + PickProvingWorldScript() + IncarnateInProvingScript("Odo") +
+        WalkInYard(kMenuSettleMs, kProvingGate, kPen) + WaitInFile(ChatLogName(), kPenFirst) +
+        WaitInFile(BattleLogName(), "Odo loses ") + StepAside(kPaintMs) + DrinkOnAFightTurn(2500, kDrinkMs) +
+        SweepGround(kDrinkMs + 1000, kFightMs) + WaitInFile(BattleLogName(), kBattleOver) +
+        WaitInFile(ChatLogName(), kPenAfter) + ExitScript(kPaintMs);
+    Launch(c, kSerialA, script, kep.Port(), kTraceDispatch, kLogSettings);
+    ASSERT_TRUE(c.child.Valid());
+    const bool over = WaitForFileText(c.programFolder / BattleLogName(), kBattleOver);
+    const bool left = over && WaitForLeaving(c);
+    EXPECT_EQ(Finish(c), 0);
+    const std::string battle = Read(c, BattleLogName());
+    const std::string seen = Seen(c, kep) + "\n--- battle\n" + battle;
+    ASSERT_TRUE(over) << seen;
+    EXPECT_TRUE(left) << seen;
+
+    const std::optional<Hero> saved = SavedHero(c, "Odo", kProvingWorld);
+    ASSERT_TRUE(saved) << seen;
+    EXPECT_EQ(saved->itemCounts[kDewDraught], 0) << seen;
+    // It kept more than the blows the log tells of left it: the draught healed, and the fight's
+    // later turns went on from the healed hit points.
+    EXPECT_GT(saved->hitPoints, HitPointsAfter(battle, "Odo", kNewWardenHitPoints)) << seen;
+    EXPECT_LE(saved->hitPoints, kNewWardenHitPoints) << seen;
 }
 
 }  // namespace

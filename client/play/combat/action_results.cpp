@@ -11,7 +11,6 @@
 #include "play/combat/gift_codes.h"
 #include "play/combat/progression.h"
 #include "play/combat/spell_conditions.h"
-#include "play/items/ability_points.h"
 #include "play/play_rules.h"
 #include "play/play_windows.h"
 #include "play/scene_block.h"
@@ -161,11 +160,7 @@ void ApplyActionResult(int isHost, Actor& target, int value, int extra, int* kin
                         hero->magicPoints = target.magicPoints;
                     }
                 }
-                if (hero) {
-                    UseItemOnHero(*hero, extra, kind, text);
-                    // The actor fights on with what the item gave, or its next blow undoes it.
-                    SyncHeroToActor(*hero, kSyncPoints);
-                }
+                if (hero) UseItemOnHero(*hero, extra, kind, text);
                 if (local) FireGiveEvent(target, kGiveItem, extra);
             }
             break;
