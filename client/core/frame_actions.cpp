@@ -240,9 +240,8 @@ std::intptr_t CMainFrame::OnBackToVessaSelection(std::uintptr_t, std::intptr_t) 
         SendPacket('3');
     }
     if (View()) {
-        // Scene 0 only clears the scene pane for the vessa being chosen: a world needs none, and
-        // the player goes to the vessa pick either way.
-        View()->EnterSceneMode(me ? me->serial : 0, 0);
+        // The vessa being chosen stands in no scene.
+        View()->ClearScenePane();
         View()->SetGameMode(kScreenModeVessaChoice);
     }
     return 0;

@@ -93,6 +93,7 @@ public:
     void Incarnate() override;
     // False (the screen stays) when the scene could not be started; the caller tells the player.
     bool EnterSceneMode(std::uint32_t hostSerial, int sceneNumber);
+    void ClearScenePane();
     void LeaveScene(bool backToMap);
     // The side panels; with all also the frame's modeless windows.
     void CloseAllPanels(bool all);

@@ -142,6 +142,10 @@ bool CVessasView::EnterSceneMode(std::uint32_t hostSerial, int sceneNumber) {
     return true;
 }
 
+void CVessasView::ClearScenePane() {
+    ClearSceneSession(TheSceneFightState().sceneWindow);
+}
+
 void CVessasView::LeaveScene(bool backToMap) {
     CloseAllPanels(false);
     // The scene's offers end with it.

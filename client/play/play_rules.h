@@ -63,6 +63,8 @@ class DeviceContext;
 inline constexpr int kPanoramaDegrees = 360;
 // Enters a scene as host or guest (false when it could not start, nothing sent).
 bool StartSceneSession(CSceneWnd* scenePane, std::uint32_t hostSerial, int sceneNumber);
+// Empties the scene pane and the script's state, starting nothing.
+void ClearSceneSession(CSceneWnd* scenePane);
 void LeaveSceneSession();
 
 // Marks a monster as seen in the monster book, on the current map.

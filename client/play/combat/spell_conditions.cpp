@@ -100,6 +100,11 @@ int UseItemOnHero(Hero& hero, int item, int& kind, std::string& text) {
         hero.magicPoints = std::clamp(hero.magicPoints + it.mpRestored, 0, std::max(hero.maxMagicPoints, 0));
         const int oldHp = hero.hitPoints;
         AddClampedCell(hero.hitPoints, it.hpRestored, hero.maxHitPoints, false);
+        // The actor in a scene goes first: the status row takes the vessa's points from it.
+        if (Actor* actor = SceneActor(FindSceneActor(hero.serial))) {
+            actor->hitPoints = hero.hitPoints;
+            actor->magicPoints = hero.magicPoints;
+        }
         if (hero.hitPoints != oldHp) {
             std::snprintf(line, sizeof line, "%d", hero.hitPoints - oldHp);
             if (hero.hitPoints < oldHp) kind = 2;

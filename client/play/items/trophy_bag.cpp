@@ -102,9 +102,11 @@ int SetTrophyBagSize(int columns, int rows) {
     const int current = GetTrophyBagSize(c, r);
     std::int32_t* s = me->trophySlots;
     if (cells < current) CompactTrophyBag();
+    // A side set alone is kept, so that a bag can be given one side at a time.
     me->trophy952 =
-        cells == 0 ? 0
-                   : std::int32_t(((std::uint32_t(columns) << 16) | std::uint32_t(rows)) ^ kTrophyBagMask);
+        columns == 0 && rows == 0
+            ? 0
+            : std::int32_t(((std::uint32_t(columns) << 16) | std::uint32_t(rows)) ^ kTrophyBagMask);
     for (int i = cells; i < kTrophyBagCells; ++i) s[i] = 0;
     TrophyBagHooks& hooks = TheTrophyBagHooks();
     if (cells == 0) {

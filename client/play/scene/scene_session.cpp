@@ -113,11 +113,9 @@ bool IsWaitingForJoiners(std::uint32_t now) {
     return false;
 }
 
-bool StartSceneSession(CSceneWnd* scenePane, std::uint32_t hostSerial, int sceneNumber) {
-    if (sceneNumber == -1) sceneNumber = kSceneNumberFirst;
+void ClearSceneSession(CSceneWnd* scenePane) {
     ResetSceneState();
     ResetFightServer();
-    SceneBlock* scene = PacketScene();
     ClearSceneLines();
     ResetSnow();
     if (scenePane) {
@@ -127,8 +125,14 @@ bool StartSceneSession(CSceneWnd* scenePane, std::uint32_t hostSerial, int scene
         scenePane->startTick = platform::clock::TickCount();
         scenePane->UpdateCursor();
     }
-    // Without its scene or its host the start is undone and the player stays where they were.
     EmptyScriptStacks();
+}
+
+bool StartSceneSession(CSceneWnd* scenePane, std::uint32_t hostSerial, int sceneNumber) {
+    if (sceneNumber == -1) sceneNumber = kSceneNumberFirst;
+    ClearSceneSession(scenePane);
+    SceneBlock* scene = PacketScene();
+    // Without its scene or its host the start is undone and the player stays where they were.
     if (!scene || StartScene(sceneNumber, 0) < 0) {
         ResetSceneState();
         return false;

@@ -87,6 +87,26 @@ TEST_F(Results, GiftsReachTheLocalVessaUnlessItsClassRefuses) {
     EXPECT_EQ(hero.goldGiven, 745) << "a refused gift changes nothing";
 }
 
+// A potion drunk in a fight heals the vessa and the actor it fights as, so that the next blow
+// counts from the healed hit points.
+TEST_F(Results, APotionDrunkInAFightHealsTheVessaAndItsActor) {
+    Hero& hero = Me();
+    hero.hitPoints = 16;
+    hero.maxHitPoints = 30;
+    Actor& me = Place(0, std::int32_t(kMe), "Ysolde");
+    me.hitPoints = 16;
+    me.maxHitPoints = 30;
+    ItemRecord& draught = ItemTable()[1];
+    draught.inUse = 1;
+    draught.kind = 0;
+    draught.price = 15;
+    draught.hpRestored = 25;
+    Apply(0, me, kResultItemUsedOnSelf, 1);
+    EXPECT_EQ(hero.hitPoints, 30);
+    EXPECT_EQ(me.hitPoints, 30);
+    EXPECT_EQ(text, "14");
+}
+
 // A ticket used on the own vessa travels as the ticket says: into its scene with the player as
 // host, or out of the scene to its link (dropped into the link when the ticket says so).
 TEST_F(Results, ATicketUsedOnTheOwnVessaTravels) {
