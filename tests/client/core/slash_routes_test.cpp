@@ -14,6 +14,7 @@
 #include "core/window_positions.h"
 #include "editor/book_of_colors_dialog.h"
 #include "frontend/view_panels.h"
+#include "golden_image.h"
 #include "hero/hero.h"
 #include "hero/hero_table.h"
 #include "hero/vessa_state.h"
@@ -159,6 +160,20 @@ TEST_F(SlashRoutes, TheBookOfTacticsLeavesTheBoardFreeAndCloses) {
     EXPECT_FALSE(book.IsWindowVisible());
     Slash("/tactics");
     EXPECT_TRUE(book.IsWindowVisible());
+}
+
+// The book's download button shows its label whole at the template's size.
+TEST_F(SlashRoutes, TheBookOfTacticsDownloadButtonShowsItsWholeLabel) {
+    Slash("/tactics");
+    CBookOfTacticsDlg& book = view->BookOfTactics();
+    ASSERT_TRUE(book.IsWindowVisible());
+    platform::Window* download = book.GetDlgItem(kIdcTacticsDownload);
+    ASSERT_NE(download, nullptr);
+    ASSERT_EQ(download->GetWindowText(), "Download Tactics");
+    Pump();
+    EXPECT_EQ(test_support::CompareWithGolden("client/core/golden/tactics_download_button.png",
+                                              download->GetWindowRect()),
+              0);
 }
 
 // Monster Racer, offered on the button bar: each opening reads the world's racers again.
