@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "chat/chat_pane.h"
 #include "chat/slash_commands.h"
@@ -23,7 +24,9 @@
 #include "minigames/tactics/tactics_view.h"
 #include "modal_script.h"
 #include "platform/files.h"
+#include "platform/input.h"
 #include "platform/message_ids.h"
+#include "platform/message_loop.h"
 #include "platform/null_backend.h"
 #include "play/map/map_window.h"
 #include "play/script/scene_stepper.h"
@@ -160,6 +163,43 @@ TEST_F(SlashRoutes, TheBookOfTacticsLeavesTheBoardFreeAndCloses) {
     EXPECT_FALSE(book.IsWindowVisible());
     Slash("/tactics");
     EXPECT_TRUE(book.IsWindowVisible());
+}
+
+// A typed and a pasted "Zo\xC3\xAB caf\xC3\xA9" leave the chat line whole, as the game's bytes.
+TEST_F(SlashRoutes, TypedAndPastedAccentsLeaveTheChatLineWhole) {
+    std::vector<std::string> posted;
+    ChatPostTap() = [&](int, std::string_view line) { posted.emplace_back(line); };
+    auto pump = [] {
+        platform::Message m;
+        while (platform::PeekMessage(m)) {
+            if (platform::WalkPreTranslate(m)) continue;
+            platform::TranslateMessage(m);
+            platform::DispatchMessage(m);
+        }
+    };
+    auto key = [](std::uint32_t vk) {
+        platform::null_backend::InjectKey(vk, true);
+        platform::null_backend::InjectKey(vk, false);
+    };
+    platform::Window* input = view->BottomView()->ChatInput();
+    ASSERT_TRUE(input->IsWindowVisible());
+    const platform::Rect r = input->GetWindowRect();
+    const platform::Point middle{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    platform::null_backend::InjectMouse(platform::null_backend::MouseAction::kLeftDown, middle);
+    platform::null_backend::InjectMouse(platform::null_backend::MouseAction::kLeftUp, middle);
+    pump();
+    const char* kDesktopText = "Zo\xC3\xAB caf\xC3\xA9";
+    platform::null_backend::InjectText(kDesktopText);
+    key(platform::VK_RETURN);
+    pump();
+    platform::null_backend::SetDesktopClipboard(kDesktopText);
+    platform::null_backend::InjectKey(platform::VK_CONTROL, true);
+    key('V');
+    platform::null_backend::InjectKey(platform::VK_CONTROL, false);
+    key(platform::VK_RETURN);
+    pump();
+    ChatPostTap() = nullptr;
+    EXPECT_EQ(posted, (std::vector<std::string>{"Zo\xEB caf\xE9", "Zo\xEB caf\xE9"}));
 }
 
 // The book's download button shows its label whole at the template's size.
