@@ -54,6 +54,8 @@ SDL_SystemCursor SystemCursorOf(StandardCursor c) {
     return SDL_SYSTEM_CURSOR_ARROW;
 }
 
+constexpr int kLargestFrame = 64;  // pixels a window manager's frame lies around a window's inside
+
 class SdlVideo final : public VideoBackend {
 public:
     ~SdlVideo() override { Close(); }
@@ -222,7 +224,13 @@ public:
         return Point{x, y};
     }
     void MoveOnScreen(Point topLeft) override {
-        if (window_) SDL_SetWindowPosition(window_, topLeft.x, topLeft.y);
+        if (!window_) return;
+        SDL_SetWindowPosition(window_, topLeft.x, topLeft.y);
+        // Before the window manager has framed the window, the place may be taken as its frame's
+        // rather than its inside's: the first move it makes is then put right (KeepWantedPlace).
+        wantedPlace_ = topLeft;
+        framePending_ = true;
+        bordersAtRequest_ = Borders();
     }
     Rect ScreenArea(Point p) const override {
         const int n = SDL_GetNumVideoDisplays();
@@ -293,6 +301,27 @@ private:
         return Point{(wx - d.x) * size_.cx / d.w, (wy - d.y) * size_.cy / d.h};
     }
 
+    Point Borders() const {
+        int top = 0, left = 0;
+        if (SDL_GetWindowBordersSize(window_, &top, &left, nullptr, nullptr) != 0) return Point{0, 0};
+        return Point{left, top};
+    }
+
+    // The window manager put the frame where its inside was asked for: the inside lies a frame's
+    // width and caption's height off. Asked again by that much less, the inside lands where it was
+    // kept, and a restarted program opens where it was left rather than creeping down.
+    void KeepWantedPlace() {
+        if (!framePending_) return;
+        framePending_ = false;
+        int x = 0, y = 0;
+        SDL_GetWindowPosition(window_, &x, &y);
+        const int dx = x - wantedPlace_.x, dy = y - wantedPlace_.y;
+        if ((dx == 0 && dy == 0) || dx < 0 || dy < 0 || dx > kLargestFrame || dy > kLargestFrame) return;
+        const Point now = Borders();
+        SDL_SetWindowPosition(window_, wantedPlace_.x - dx + (now.x - bordersAtRequest_.x),
+                              wantedPlace_.y - dy + (now.y - bordersAtRequest_.y));
+    }
+
     void ToggleFullScreen() {
         Uint32 flags = SDL_GetWindowFlags(window_);
         SDL_SetWindowFullscreen(window_,
@@ -316,6 +345,9 @@ private:
                         break;
                     case SDL_WINDOWEVENT_EXPOSED:
                         Show();
+                        break;
+                    case SDL_WINDOWEVENT_MOVED:
+                        KeepWantedPlace();
                         break;
                     case SDL_WINDOWEVENT_SIZE_CHANGED: {
                         // The user's, the window manager's or full screen's size is the desktop's.
@@ -347,6 +379,7 @@ private:
                            : e.button.button == SDL_BUTTON_MIDDLE ? Button::kMiddle
                                                                   : Button::kLeft;
                 if (e.button.button > SDL_BUTTON_RIGHT) break;
+                framePending_ = false;  // the player's hand is on the window: a later move is theirs
                 input_events::MouseButton(b, e.type == SDL_MOUSEBUTTONDOWN,
                                           ToDesktop(e.button.x, e.button.y));
                 break;
@@ -420,6 +453,9 @@ private:
     bool hasIcon_ = false;
     int waitFd_ = -1;
     bool lost_ = false;
+    Point wantedPlace_;
+    Point bordersAtRequest_;
+    bool framePending_ = false;
     EventLoop::WatchId watch_ = 0;
     std::unordered_map<unsigned, SDL_Cursor*> cursors_;
 };
