@@ -55,6 +55,8 @@ SDL_SystemCursor SystemCursorOf(StandardCursor c) {
 }
 
 constexpr int kLargestFrame = 64;  // pixels a window manager's frame lies around a window's inside
+constexpr Uint32 kFramingMs =
+    5000;  // how long after a place is asked the window manager's move is its framing
 
 class SdlVideo final : public VideoBackend {
 public:
@@ -168,6 +170,7 @@ public:
         if (!texture_) return;
         if (!shown_) {
             shown_ = true;
+            pendingSince_ = SDL_GetTicks();  // the window manager frames it from now
             SDL_ShowWindow(window_);
             SDL_RaiseWindow(window_);
         }
@@ -230,6 +233,7 @@ public:
         // rather than its inside's: the first move it makes is then put right (KeepWantedPlace).
         wantedPlace_ = topLeft;
         framePending_ = true;
+        pendingSince_ = SDL_GetTicks();
         bordersAtRequest_ = Borders();
     }
     Rect ScreenArea(Point p) const override {
@@ -312,11 +316,16 @@ private:
     // kept, and a restarted program opens where it was left rather than creeping down.
     void KeepWantedPlace() {
         if (!framePending_) return;
-        framePending_ = false;
+        if (SDL_GetTicks() - pendingSince_ > kFramingMs) {
+            framePending_ = false;
+            return;
+        }
         int x = 0, y = 0;
         SDL_GetWindowPosition(window_, &x, &y);
         const int dx = x - wantedPlace_.x, dy = y - wantedPlace_.y;
-        if ((dx == 0 && dy == 0) || dx < 0 || dy < 0 || dx > kLargestFrame || dy > kLargestFrame) return;
+        if (dx == 0 && dy == 0) return;  // the window manager may not have moved it yet
+        framePending_ = false;
+        if (dx < 0 || dy < 0 || dx > kLargestFrame || dy > kLargestFrame) return;
         const Point now = Borders();
         SDL_SetWindowPosition(window_, wantedPlace_.x - dx + (now.x - bordersAtRequest_.x),
                               wantedPlace_.y - dy + (now.y - bordersAtRequest_.y));
@@ -344,6 +353,7 @@ private:
                         input_events::DisplayFocus(false);
                         break;
                     case SDL_WINDOWEVENT_EXPOSED:
+                        KeepWantedPlace();
                         Show();
                         break;
                     case SDL_WINDOWEVENT_MOVED:
@@ -456,6 +466,7 @@ private:
     Point wantedPlace_;
     Point bordersAtRequest_;
     bool framePending_ = false;
+    Uint32 pendingSince_ = 0;
     EventLoop::WatchId watch_ = 0;
     std::unordered_map<unsigned, SDL_Cursor*> cursors_;
 };
