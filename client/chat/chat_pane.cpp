@@ -18,9 +18,6 @@ CBottomView*& PaneSlot() {
     static CBottomView* pane = nullptr;
     return pane;
 }
-constexpr char kLinkFontFace[] = "MS Sans Serif";
-constexpr int kLinkFontPoints = 8;
-constexpr int kTenthsPerPoint = 10;
 }  // namespace
 
 CBottomView* ChatPane() {
@@ -112,7 +109,7 @@ void CBottomView::OnInputFull() {
 
 int CBottomView::OnCreate(platform::CreateStruct*) {
     using namespace platform;
-    linkFont_ = CreatePointFont(ScaleFont(kLinkFontPoints * kTenthsPerPoint), kLinkFontFace);
+    linkFont_ = CreatePointFont(ScaleFont(kLinkFontTenths), kLinkFontFace);
     if (input_.Create(this, kChatControlId, "", kDefaultChatFontName, kDefaultChatTextSize,
                       kChatInputTextColour, kChatInputBackground, WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL))
         input_.LimitText(kChatInputLimit);

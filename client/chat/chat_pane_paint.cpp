@@ -5,9 +5,11 @@
 #include "chat/chat_colours.h"
 #include "chat/chat_pane.h"
 #include "chat/chat_state.h"
+#include "core/frame_services.h"
 #include "hero/hero_table.h"
 #include "platform/clock.h"
 #include "platform/device_context.h"
+#include "platform/gdi.h"
 #include "play/play_rules.h"
 #include "session/chat_rules.h"
 #include "session/peer_session.h"
@@ -17,6 +19,9 @@ namespace {
 constexpr std::uint32_t kGlowMs = 15000;
 constexpr int kGlowRange = 127;
 constexpr int kGlowBase = 128;
+constexpr int kLabelStepTenths = 5;
+constexpr int kSmallestLabelTenths = 50;
+constexpr int kLabelMargin = 2;  // a pixel clear of the frame at each side
 constexpr int kClassLevelRows = 101;
 constexpr int kLevelTenths = 10;
 constexpr std::uint32_t kBarEmpty = 0x404040;
@@ -112,7 +117,15 @@ void CBottomView::DrawHomeButton(platform::DeviceContext& dc, const platform::Re
     r = {r.left + kHomeButtonInset, r.top + kHomeButtonInset, r.right - kHomeButtonInset,
          r.bottom - kHomeButtonInset};
     platform::Rect t = r;
+    // The face's stand-in is wider than the face the button was sized for: a label that does not
+    // fit is drawn smaller until it does, rather than cut at both ends.
+    const platform::Font linkFont = dc.CurrentFont();
+    for (int tenths = kLinkFontTenths - kLabelStepTenths;
+         tenths >= kSmallestLabelTenths && dc.GetTextExtent(text).cx > r.Width() - kLabelMargin;
+         tenths -= kLabelStepTenths)
+        dc.SelectFont(platform::CreatePointFont(ScaleFont(tenths), kLinkFontFace));
     dc.DrawText(text, t, platform::kDtCenter | platform::kDtVCenter | platform::kDtSingleLine);
+    dc.SelectFont(linkFont);
     DrawFrameRect(dc, r, 1, kBlack);
     platform::Rect moved{r.left + 1, r.top + 1, r.right + 1, r.bottom + 1};
     Frame3d(dc, moved);

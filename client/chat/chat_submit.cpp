@@ -24,12 +24,13 @@
 namespace {
 constexpr std::size_t kExpandedChars = 8000;
 
-// The line ends at its first control or non-ASCII character.
+// The line ends at its first control character. Bytes of 128 and above are the code page's
+// accented letters, which the wire carries as they are: cutting there lost the rest of the line.
 std::string CleanTypedLine(std::string_view typed) {
     std::string line(typed.substr(0, kChatWorkChars - 1));
     for (std::size_t i = 0; i < line.size(); ++i) {
         unsigned char c = static_cast<unsigned char>(line[i]);
-        if (c < 32 || c >= 128) {
+        if (c < 32) {
             line.resize(i);
             break;
         }

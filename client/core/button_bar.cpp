@@ -6,6 +6,7 @@
 #include "core/button_bar_numbers.h"
 #include "core/button_tips.h"
 #include "core/debug_log.h"
+#include "core/frame_services.h"
 #include "core/game_messages.h"
 #include "core/main_frame.h"
 #include "core/vessas_view.h"
@@ -14,7 +15,9 @@
 #include "hero/hero_table.h"
 #include "image/game_palette.h"
 #include "platform/clock.h"
+#include "platform/device_context.h"
 #include "platform/files.h"
+#include "platform/gdi.h"
 #include "platform/input.h"
 #include "platform/window_dc.h"
 #include "play/combat/progression.h"
@@ -444,6 +447,17 @@ void DrawGauge(platform::DeviceContext& dc, const platform::Rect& rect, std::str
                    kStatusFace, pointSize, kShadowOffset, kLineFlags);
 }
 
+namespace {
+
+int StatusTextWidth(platform::DeviceContext& dc, std::string_view text) {
+    platform::Font old = dc.SelectFont(platform::CreatePointFont(ScaleFont(kStatusPointSize), kStatusFace));
+    const int width = dc.GetTextExtent(text).cx + kShadowOffset;
+    dc.SelectFont(old);
+    return width;
+}
+
+}  // namespace
+
 const char* CButtonBarWnd::HoveredTip() const {
     if (hovered_ < 0) return nullptr;
     const Slot& s = slots_[std::size_t(hovered_)];
@@ -462,14 +476,20 @@ void CButtonBarWnd::DrawStatus() {
     if (row <= 0) return;
     const ButtonBarValues& v = TheButtonBarValues();
     platform::Rect r{area.left, area.top + 2 * row, area.right, area.top + 3 * row};
-    // The hovered button's line takes the place of the gold line while the pointer is on it.
-    if (tip)
+    // The hovered button's words take the place of the gold line while the pointer is on it; words
+    // wider than the status line are wrapped over the MP row too, so that none runs under a button.
+    const bool tipWraps = tip && StatusTextWidth(*dc, tip) > r.Width();
+    if (tipWraps)
+        DrawShadowText(*dc, {r.left, r.top - row, r.right, r.bottom}, tip, kStatusTextColour, kStatusFace,
+                       kStatusPointSize, kShadowOffset, platform::kDtLeft | platform::kDtNoPrefix);
+    else if (tip)
         DrawShadowText(*dc, r, tip, kStatusTextColour, kStatusFace, kStatusPointSize, kShadowOffset,
                        kLineFlags);
     if (!me) return;
     r = {area.left, area.top, area.right, area.top + row};
     DrawGauge(*dc, r, "HP:", me->hitPoints, me->maxHitPoints, kHitBarColour, kStatusPointSize,
               kStatusTextColour, v.attackReadiness);
+    if (tipWraps) return;
     r.top += row;
     r.bottom += row;
     DrawGauge(*dc, r, "MP:", me->magicPoints, me->maxMagicPoints, kMagicBarColour, kStatusPointSize,

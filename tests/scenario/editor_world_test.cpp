@@ -29,9 +29,8 @@ TEST(EditorWorld, AWorldMadeInTheWizardIsBuiltOnDiskAndTheEditorsOpenOnIt) {
     fs::copy(test_support::GameDir() + "/worlds/evergreen", worlds + "/evergreen",
              fs::copy_options::recursive);
     const std::string picture = test_support::GameDir() + "/worlds/evergreen/maps/vale.jpg";
-    // The quest editor last: at the default screen size it runs past the right edge, and its close
-    // box (its only way out; its menu's Exit does nothing) with it, so the property editor, which
-    // works on the quest editor's text, is not reached from here.
+    // The quest editor last (wider than the default screen, it opens fitted to it); the property
+    // editor, which works on the quest editor's text, is not reached from here.
     const std::string script =
         NewWorldByWizardScript("Testland", picture) + OpenEditorScript("Links", "Link Editor") +
         OpenEditorScript("Objects", "Object Editor") + OpenEditorScript("Edit", "Quest Editor - quest.txt") +

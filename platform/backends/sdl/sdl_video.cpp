@@ -54,6 +54,10 @@ SDL_SystemCursor SystemCursorOf(StandardCursor c) {
     return SDL_SYSTEM_CURSOR_ARROW;
 }
 
+constexpr int kLargestFrame = 64;  // pixels a window manager's frame lies around a window's inside
+constexpr Uint32 kFramingMs =
+    5000;  // how long after a place is asked the window manager's move is its framing
+
 class SdlVideo final : public VideoBackend {
 public:
     ~SdlVideo() override { Close(); }
@@ -166,6 +170,7 @@ public:
         if (!texture_) return;
         if (!shown_) {
             shown_ = true;
+            pendingSince_ = SDL_GetTicks();  // the window manager frames it from now
             SDL_ShowWindow(window_);
             SDL_RaiseWindow(window_);
         }
@@ -222,7 +227,14 @@ public:
         return Point{x, y};
     }
     void MoveOnScreen(Point topLeft) override {
-        if (window_) SDL_SetWindowPosition(window_, topLeft.x, topLeft.y);
+        if (!window_) return;
+        SDL_SetWindowPosition(window_, topLeft.x, topLeft.y);
+        // Before the window manager has framed the window, the place may be taken as its frame's
+        // rather than its inside's: the first move it makes is then put right (KeepWantedPlace).
+        wantedPlace_ = topLeft;
+        framePending_ = true;
+        pendingSince_ = SDL_GetTicks();
+        bordersAtRequest_ = Borders();
     }
     Rect ScreenArea(Point p) const override {
         const int n = SDL_GetNumVideoDisplays();
@@ -293,6 +305,32 @@ private:
         return Point{(wx - d.x) * size_.cx / d.w, (wy - d.y) * size_.cy / d.h};
     }
 
+    Point Borders() const {
+        int top = 0, left = 0;
+        if (SDL_GetWindowBordersSize(window_, &top, &left, nullptr, nullptr) != 0) return Point{0, 0};
+        return Point{left, top};
+    }
+
+    // The window manager put the frame where its inside was asked for: the inside lies a frame's
+    // width and caption's height off. Asked again by that much less, the inside lands where it was
+    // kept, and a restarted program opens where it was left rather than creeping down.
+    void KeepWantedPlace() {
+        if (!framePending_) return;
+        if (SDL_GetTicks() - pendingSince_ > kFramingMs) {
+            framePending_ = false;
+            return;
+        }
+        int x = 0, y = 0;
+        SDL_GetWindowPosition(window_, &x, &y);
+        const int dx = x - wantedPlace_.x, dy = y - wantedPlace_.y;
+        if (dx == 0 && dy == 0) return;  // the window manager may not have moved it yet
+        framePending_ = false;
+        if (dx < 0 || dy < 0 || dx > kLargestFrame || dy > kLargestFrame) return;
+        const Point now = Borders();
+        SDL_SetWindowPosition(window_, wantedPlace_.x - dx + (now.x - bordersAtRequest_.x),
+                              wantedPlace_.y - dy + (now.y - bordersAtRequest_.y));
+    }
+
     void ToggleFullScreen() {
         Uint32 flags = SDL_GetWindowFlags(window_);
         SDL_SetWindowFullscreen(window_,
@@ -315,7 +353,11 @@ private:
                         input_events::DisplayFocus(false);
                         break;
                     case SDL_WINDOWEVENT_EXPOSED:
+                        KeepWantedPlace();
                         Show();
+                        break;
+                    case SDL_WINDOWEVENT_MOVED:
+                        KeepWantedPlace();
                         break;
                     case SDL_WINDOWEVENT_SIZE_CHANGED: {
                         // The user's, the window manager's or full screen's size is the desktop's.
@@ -347,6 +389,7 @@ private:
                            : e.button.button == SDL_BUTTON_MIDDLE ? Button::kMiddle
                                                                   : Button::kLeft;
                 if (e.button.button > SDL_BUTTON_RIGHT) break;
+                framePending_ = false;  // the player's hand is on the window: a later move is theirs
                 input_events::MouseButton(b, e.type == SDL_MOUSEBUTTONDOWN,
                                           ToDesktop(e.button.x, e.button.y));
                 break;
@@ -420,6 +463,10 @@ private:
     bool hasIcon_ = false;
     int waitFd_ = -1;
     bool lost_ = false;
+    Point wantedPlace_;
+    Point bordersAtRequest_;
+    bool framePending_ = false;
+    Uint32 pendingSince_ = 0;
     EventLoop::WatchId watch_ = 0;
     std::unordered_map<unsigned, SDL_Cursor*> cursors_;
 };

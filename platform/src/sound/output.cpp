@@ -68,7 +68,10 @@ bool OpenOutput() {
         std::string error;
         State().device = OpenSdlOutput(Render, error);
         if (!State().device) {
-            detail::LogLine("no audio output device (" + error + "); sound is off");
+            // A program may try again (a new world, a new song): the missing device is said once.
+            static bool said = false;
+            if (!said) detail::LogLine("no audio output device (" + error + "); sound is off");
+            said = true;
             return false;
         }
     }

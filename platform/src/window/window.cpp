@@ -333,6 +333,27 @@ void Window::Internal::ApplyRectNow(Window& w, const Rect& input, std::uint32_t 
                       MakeLParam(w.rect_.left + w.clientArea_.left, w.rect_.top + w.clientArea_.top));
 }
 
+void Window::Internal::KeepCaptionReachable(Window& w) {
+    if ((w.style_ & WS_CAPTION) != WS_CAPTION || ws::IsHost(w)) return;
+    Rect area;
+    if (w.parent_) {
+        area = w.parent_->GetClientRect();
+    } else {
+        Size d = GetDesktopSize();
+        area = Rect{0, 0, d.cx, d.cy};
+    }
+    if (area.IsEmpty()) return;
+    // A window larger than where it opens would have its close box, often its only way out,
+    // beyond the edge: it is fitted to the area and moved wholly into it, as a desktop does.
+    const Rect& r = w.rect_;
+    if (r.Width() <= area.Width() && r.Height() <= area.Height()) return;
+    const int width = std::min(r.Width(), area.Width());
+    const int height = std::min(r.Height(), area.Height());
+    const int x = std::clamp(r.left, area.left, area.right - width);
+    const int y = std::clamp(r.top, area.top, area.bottom - height);
+    w.MoveWindow(Rect{x, y, x + width, y + height}, false);
+}
+
 bool Window::MoveWindow(const Rect& rect, bool repaint) {
     if (!IsWindow()) return false;
     if (!minimized_ && !maximized_) normalRect_ = rect;
@@ -429,8 +450,9 @@ bool Window::SetWindowPlacement(const WindowPlacement& p) {
         Size d = GetDesktopSize();
         int w = std::clamp(r.Width(), 1, d.cx);
         int h = std::clamp(r.Height(), 1, d.cy);
-        int x = std::clamp(r.left, ws::kKeepOnDesktop - w, d.cx - ws::kKeepOnDesktop);
-        int y = std::clamp(r.top, 0, std::max(0, d.cy - ws::kKeepOnDesktop));
+        // A place larger than the desktop is fitted to it whole, its close box on the screen.
+        int x = r.Width() > d.cx ? 0 : std::clamp(r.left, ws::kKeepOnDesktop - w, d.cx - ws::kKeepOnDesktop);
+        int y = r.Height() > d.cy ? 0 : std::clamp(r.top, 0, std::max(0, d.cy - ws::kKeepOnDesktop));
         r = Rect{x, y, x + w, y + h};
     }
     const bool wasSpecial = minimized_ || maximized_;
@@ -468,6 +490,8 @@ bool Window::ShowWindow(int command) {
     const bool wasVisible = (style_ & WS_VISIBLE) != 0;
     auto show = [&] {
         if (!(style_ & WS_VISIBLE)) {
+            if (!minimized_ && !maximized_) Internal::KeepCaptionReachable(*this);
+            if (FromHandle(self) != this) return;
             style_ |= WS_VISIBLE;
             frameNeeded_ = true;
             InvalidateRect(nullptr, true);

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "platform/input.h"
+#include "platform/screen_places.h"
 #include "platform/surface.h"
 #include "platform/window.h"
-#include "platform/screen_places.h"
 #include "window/video_backend.h"
 
 namespace platform {
@@ -48,6 +48,8 @@ struct Window::Internal {
     static void ApplyRect(Window& w, const Rect& rect, std::uint32_t sizeType, bool redraw);
     static void ApplyRectNow(Window& w, const Rect& rect, std::uint32_t sizeType);
     static void RecalcClientArea(Window& w);
+    // Fits a captioned window that is larger than the desktop (or its parent) before it shows.
+    static void KeepCaptionReachable(Window& w);
     // A see-through (WS_EX_TRANSPARENT) child starts each paint from its parent's pixels.
     static void CopyParentPixels(Window& w);
 };
@@ -109,8 +111,8 @@ struct State {
     std::unique_ptr<VideoBackend> backend;
     bool headless = false;
     bool displayMissing = false;
-    bool displayLost = false;     // the display's connection closed under the program
-    bool endsWithDisplay = true;  // a lost display ends the program (else it goes on headless)
+    bool displayLost = false;              // the display's connection closed under the program
+    bool endsWithDisplay = true;           // a lost display ends the program (else it goes on headless)
     bool paintOnlyWhenSeen = false;        // headless with nothing watching: paints wait until read
     std::unique_ptr<ScreenPlaces> places;  // the other programs' windows on the display
     bool placedAmongOthers = false;

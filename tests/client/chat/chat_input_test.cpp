@@ -33,7 +33,7 @@ TEST_F(ChatTest, TypedLinesGoOutByTheirFirstCharacter) {
         {"'hello", false, {{2, "'hello"}}, "Ysolde gossips: hello\n"},
         {"!hear me", false, {{0, "!hear me"}}, "Ysolde shouts: hear me\n"},
         {"ab\tcd", false, {{0, "ab"}}, "Ysolde:  ab\n"},
-        {"caf\xE9 au lait", false, {{0, "caf"}}, "Ysolde:  caf\n"},
+        {"caf\xE9 au lait", false, {{0, "caf\xE9 au lait"}}, "Ysolde:  caf\xE9 au lait\n"},  // accents stay
         {"\tall cut", false, {}, ""},
     };
     for (const Case& c : cases) {

@@ -233,4 +233,30 @@ TEST_F(ButtonBar, TheHoveredButtonSaysWhatItDoesInTheStatusLine) {
     EXPECT_EQ(test_support::CompareWithGolden("client/core/golden/bar_hover_new.png", line), 0);
 }
 
+// Words wider than the status line (a narrow window's) wrap over the MP row rather than run under
+// the buttons.
+TEST_F(ButtonBar, AHoveredButtonsLongWordsAreWholeBesideTheButtons) {
+    platform::null_backend::ResizeDisplay({640, 480});
+    Pump();
+    ASSERT_EQ(bar->StatusRect().Width(), 256) << "the narrowest status line";
+    view->SetGameMode(kModeWorldMap);
+    bar->SetButtonSet(kBarSetMap);
+    int equipment = -1;
+    for (int i = 0; i < kBarSlots; ++i)
+        if (bar->SlotAt(i).inUse && bar->SlotAt(i).message == kMsgTabEquipment) equipment = i;
+    ASSERT_GE(equipment, 0);
+    const platform::Rect bar_ = bar->GetWindowRect();
+    const platform::Rect square = bar->SlotRect(equipment);
+    platform::null_backend::InjectMouse(platform::null_backend::MouseAction::kMove,
+                                        {bar_.left + square.left + 20, bar_.top + square.top + 20});
+    Pump();
+    ASSERT_EQ(bar->HoveredSlot(), equipment);
+    // The MP and gold rows (the HP gauge above follows the clock).
+    const platform::Rect status = bar->StatusRect();
+    const int row = (status.Height() - 4) / 3;
+    const platform::Rect lines{bar_.left + status.left, bar_.top + status.top + 2 + row,
+                               bar_.left + status.right, bar_.top + status.top + 2 + 3 * row};
+    EXPECT_EQ(test_support::CompareWithGolden("client/core/golden/bar_hover_equipment.png", lines), 0);
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "chat/chat_pane.h"
 #include "chat/slash_commands.h"
@@ -14,6 +15,7 @@
 #include "core/window_positions.h"
 #include "editor/book_of_colors_dialog.h"
 #include "frontend/view_panels.h"
+#include "golden_image.h"
 #include "hero/hero.h"
 #include "hero/hero_table.h"
 #include "hero/vessa_state.h"
@@ -22,7 +24,9 @@
 #include "minigames/tactics/tactics_view.h"
 #include "modal_script.h"
 #include "platform/files.h"
+#include "platform/input.h"
 #include "platform/message_ids.h"
+#include "platform/message_loop.h"
 #include "platform/null_backend.h"
 #include "play/map/map_window.h"
 #include "play/script/scene_stepper.h"
@@ -159,6 +163,57 @@ TEST_F(SlashRoutes, TheBookOfTacticsLeavesTheBoardFreeAndCloses) {
     EXPECT_FALSE(book.IsWindowVisible());
     Slash("/tactics");
     EXPECT_TRUE(book.IsWindowVisible());
+}
+
+// A typed and a pasted "Zo\xC3\xAB caf\xC3\xA9" leave the chat line whole, as the game's bytes.
+TEST_F(SlashRoutes, TypedAndPastedAccentsLeaveTheChatLineWhole) {
+    std::vector<std::string> posted;
+    ChatPostTap() = [&](int, std::string_view line) { posted.emplace_back(line); };
+    auto pump = [] {
+        platform::Message m;
+        while (platform::PeekMessage(m)) {
+            if (platform::WalkPreTranslate(m)) continue;
+            platform::TranslateMessage(m);
+            platform::DispatchMessage(m);
+        }
+    };
+    auto key = [](std::uint32_t vk) {
+        platform::null_backend::InjectKey(vk, true);
+        platform::null_backend::InjectKey(vk, false);
+    };
+    platform::Window* input = view->BottomView()->ChatInput();
+    ASSERT_TRUE(input->IsWindowVisible());
+    const platform::Rect r = input->GetWindowRect();
+    const platform::Point middle{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    platform::null_backend::InjectMouse(platform::null_backend::MouseAction::kLeftDown, middle);
+    platform::null_backend::InjectMouse(platform::null_backend::MouseAction::kLeftUp, middle);
+    pump();
+    const char* kDesktopText = "Zo\xC3\xAB caf\xC3\xA9";
+    platform::null_backend::InjectText(kDesktopText);
+    key(platform::VK_RETURN);
+    pump();
+    platform::null_backend::SetDesktopClipboard(kDesktopText);
+    platform::null_backend::InjectKey(platform::VK_CONTROL, true);
+    key('V');
+    platform::null_backend::InjectKey(platform::VK_CONTROL, false);
+    key(platform::VK_RETURN);
+    pump();
+    ChatPostTap() = nullptr;
+    EXPECT_EQ(posted, (std::vector<std::string>{"Zo\xEB caf\xE9", "Zo\xEB caf\xE9"}));
+}
+
+// The book's download button shows its label whole at the template's size.
+TEST_F(SlashRoutes, TheBookOfTacticsDownloadButtonShowsItsWholeLabel) {
+    Slash("/tactics");
+    CBookOfTacticsDlg& book = view->BookOfTactics();
+    ASSERT_TRUE(book.IsWindowVisible());
+    platform::Window* download = book.GetDlgItem(kIdcTacticsDownload);
+    ASSERT_NE(download, nullptr);
+    ASSERT_EQ(download->GetWindowText(), "Download Tactics");
+    Pump();
+    EXPECT_EQ(test_support::CompareWithGolden("client/core/golden/tactics_download_button.png",
+                                              download->GetWindowRect()),
+              0);
 }
 
 // Monster Racer, offered on the button bar: each opening reads the world's racers again.

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "chat/chat_pane.h"
 #include "core/vessas_view.h"
 #include "golden_image.h"
 #include "hero/hero_table.h"
@@ -219,6 +220,20 @@ namespace {
 
 // The world map pane with the local vessa at a map point, the enlarged map made without the
 // resizer (missing, or too slow for its time limit), as a player's program folder may be.
+// The world's home page (its config.ini) is a button at the chat row's left, its label whole.
+TEST_F(WorldScreen, TheChatRowShowsTheWorldsHomeButtonWithItsLabelWhole) {
+    view->SetGameMode(kModeWorldMap);
+    Tick();
+    CBottomView* pane = ChatPane();
+    ASSERT_NE(pane, nullptr);
+    ASSERT_TRUE(pane->IsWindowVisible());
+    const platform::Point o = pane->ClientToScreen(platform::Point{0, 0});
+    // The row's left end: the button and what lies beyond it, from the pane's edge.
+    EXPECT_EQ(test_support::CompareSurfaceWithGolden("client/core/golden/chat_row_world_home.png",
+                                                     OnScreen({o.x, o.y + 6, o.x + 96, o.y + 26})),
+              0);
+}
+
 TEST_F(WorldScreen, MapPaneShowsTheMapAroundTheVessa) {
     std::filesystem::remove_all(std::filesystem::path(programDir.Path()) / "temp");
     PicfitProgram() = programDir / "no-picfit";

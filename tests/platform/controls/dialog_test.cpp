@@ -144,6 +144,39 @@ TEST_F(DialogTest, ModelessDialogsStartHiddenAndShowOnDemand) {
     EXPECT_TRUE(dialog.DestroyWindow());
 }
 
+// A window wider and taller than the desktop would have its close box past the edge: it is fitted
+// to the desktop when it shows, so a click on the box there closes it.
+TEST_F(DialogTest, ADialogLargerThanTheDesktopShowsWithItsCloseBoxOnIt) {
+    constexpr DialogItemTemplate kWideItems[] = {
+        {ControlKind::kEdit, kEditId, "", 0, 0, 900, 700, WS_VISIBLE | WS_TABSTOP, WS_EX_CLIENTEDGE},
+    };
+    const Size desktop = GetDesktopSize();
+    for (std::uint32_t frame : {std::uint32_t(WS_THICKFRAME), std::uint32_t(DS_MODALFRAME)}) {
+        const DialogTemplate wide{501, "Wide",    WS_POPUP | WS_CAPTION | WS_SYSMENU | frame, 40, 30, 900,
+                                  700, kWideItems};
+        Dialog dialog(wide, &host);
+        ASSERT_TRUE(dialog.CreateModeless(&host));
+        ASSERT_GT(dialog.GetWindowRect().Width(), desktop.cx) << "the template is wider than the desktop";
+        dialog.ShowWindow(SW_SHOW);
+        EXPECT_EQ(dialog.GetWindowRect(), (Rect{0, 0, desktop.cx, desktop.cy}));
+        const Point closeBox{desktop.cx - 12, 11};
+        EXPECT_EQ(dialog.SendMessage(WM_NCHITTEST, 0, MakeLParam(closeBox.x, closeBox.y)), HTCLOSE);
+        null_backend::InjectMouse(null_backend::MouseAction::kMove, closeBox);
+        null_backend::InjectMouse(null_backend::MouseAction::kLeftDown, closeBox);
+        null_backend::InjectMouse(null_backend::MouseAction::kLeftUp, closeBox);
+        Pump();
+        EXPECT_FALSE(dialog.IsWindowVisible()) << "the close box closed it";
+    }
+    // One that fits stays where it was made, even partly off the edge.
+    NameDialog small(&host);
+    ASSERT_TRUE(small.CreateModeless(&host));
+    const Rect off{desktop.cx - 100, 50, desktop.cx - 100 + small.GetWindowRect().Width(),
+                   50 + small.GetWindowRect().Height()};
+    small.MoveWindow(off);
+    small.ShowWindow(SW_SHOW);
+    EXPECT_EQ(small.GetWindowRect(), off);
+}
+
 TEST_F(DialogTest, DialogDataHelpers) {
     NameDialog dialog(&host);
     ASSERT_TRUE(dialog.CreateModeless(&host));

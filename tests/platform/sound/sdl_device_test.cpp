@@ -91,6 +91,8 @@ TEST(SoundSdlDevice, AMissingSoundCardIsSaidInOneLine) {
     dup2(file, 2);
     close(file);
     const bool opened = OpenOutput();
+    // A second try, as a program makes on its next song, says nothing more.
+    if (!opened) EXPECT_FALSE(OpenOutput());
     std::fflush(stderr);
     dup2(saved, 2);
     close(saved);

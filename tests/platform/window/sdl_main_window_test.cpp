@@ -198,6 +198,63 @@ TEST(SdlMainWindow, ASecondProgramOpensOffTheFirstsPlace) {
     EXPECT_EQ(second->y, alone->y + 32);
 }
 
+// Under a window manager, the place kept at exit is where the next start opens: the window's inside,
+// not its frame, lands on the kept place (else each start opens a caption's height lower).
+TEST(SdlMainWindow, AKeptPlaceIsWhereTheNextStartOpensUnderAWindowManager) {
+    test_support::VirtualDisplay display;
+    if (!display.Ready()) GTEST_SKIP() << "Xvfb, xwininfo, xprop or python3 is not installed";
+    if (!display.Start({"openbox"})) GTEST_SKIP() << "openbox is not installed";
+    test_support::TempDir runtime;
+    test_support::ScopedEnv x("DISPLAY", display.Name());
+    test_support::ScopedEnv backend("PLATFORM_BACKEND", "sdl");
+    test_support::ScopedEnv runtimeDir("XDG_RUNTIME_DIR", runtime.Path());
+    ASSERT_TRUE(PumpUntil([&] {
+        return test_support::CommandOutput("xprop -display " + display.Name() +
+                                           " -root _NET_SUPPORTING_WM_CHECK")
+                   .find("window id") != std::string::npos;
+    }));
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan::ScopedDisabler xLibraries;
+    ranSdl = true;
+#endif
+    // One start of the program: the place it is given, and the one it keeps when it ends.
+    auto start = [&](const Rect& place) {
+        DrainQueue();
+        StartWindowSystem();
+        std::optional<Rect> kept;
+        {
+            Application app;
+            Recorder frame;
+            app.SetMainWindow(&frame);
+            WindowPlacement p;
+            p.normalPosition = place;
+            int left = 0, top = 0;
+            const bool placed =
+                frame.CreateEx(0, "Quill Fen", WS_OVERLAPPEDWINDOW, Rect{0, 0, 400, 300}, nullptr) &&
+                frame.SetWindowPlacement(p);
+            if (placed) frame.ShowWindow(SW_SHOW);
+            if (placed && PumpUntil([&] {
+                    ComposeDesktop();
+                    return display.ScreenOrigin("Quill Fen", left, top) && left == place.left &&
+                           top == place.top;
+                })) {
+                WindowPlacement now;
+                if (frame.GetWindowPlacement(now)) kept = now.normalPosition;
+            }
+        }
+        ShutdownWindowSystem();
+        DrainQueue();
+        return kept;
+    };
+    const Rect place{200, 150, 600, 450};
+    const auto kept = start(place);
+    ASSERT_TRUE(kept) << "the window's inside never reached the place it was given";
+    EXPECT_EQ(*kept, place);
+    const auto again = start(*kept);
+    ASSERT_TRUE(again) << "the next start did not open where the last one ended";
+    EXPECT_EQ(*again, place);
+}
+
 // Under a window manager, with another program's window in front: the click that brings the game's
 // window forward is also the game's click.
 TEST(SdlMainWindow, TheClickThatActivatesTheWindowAlsoActs) {

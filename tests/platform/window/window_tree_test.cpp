@@ -157,8 +157,8 @@ TEST_F(WindowTest, PlacementRoundTripsAndKeepsDamagedRecordsOnTheDesktop) {
     } cases[] = {
         {{5000, 5000, 5300, 5200}, {800 - 32, 600 - 32, 800 - 32 + 300, 600 - 32 + 200}},
         {{-900, -50, -600, 150}, {32 - 300, 0, 32, 200}},
-        {{10, 10, 9000, 9000}, {10, 10, 810, 610}},
-        {{50, 50, 40, 40}, {100, 50, 400, 250}},  // inverted: the current size stays
+        {{10, 10, 9000, 9000}, {0, 0, 800, 600}},  // larger than the desktop: fitted to it
+        {{50, 50, 40, 40}, {100, 50, 400, 250}},   // inverted: the current size stays
     };
     for (const auto& c : cases) {
         WindowPlacement s;
