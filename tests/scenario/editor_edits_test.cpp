@@ -1,7 +1,8 @@
-// A world author's release: a world made in the wizard is given its version record (the
-// publishing center named, version 1.0 made with a password), set to a higher version with that
-// password, and published to the program's Publish folder as a ZIP file and an INFO file, each
-// through the chat line's "/version" and the dialogs it opens. Judged from the files on disk.
+// A world author's edits and release, on a world made in the wizard: a line typed into the quest
+// editor and saved from its menu; the version record made (the publishing center named, version
+// 1.0 with a password), set to a higher version with that password, and the world published to the
+// program's Publish folder as a ZIP file and an INFO file, through the chat line's "/version" and
+// the dialogs it opens. Judged from the files on disk.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -24,6 +25,9 @@ namespace fs = std::filesystem;
 constexpr char kWorld[] = "Testland";
 constexpr char kAuthor[] = "Ada Quill";
 constexpr char kPassword[] = "rowan-key";
+// The quest editor's menu bar: "File", and its "Save" below "Open...".
+constexpr char kQuestEditorFileMenu[] = "25 34";
+constexpr char kQuestEditorSave[] = "40 72";
 
 // The version box holds "1.0000" when the dialog opens, with the caret in it.
 std::string ReplaceVersion(int at, const std::string& version) {
@@ -100,6 +104,38 @@ TEST(EditorEdits, AWorldIsVersionedSetToANewVersionAndPublishedToTheLocalFolder)
     const std::string zip = test_support::ReadWholeFile(published / "Testland.zip");
     EXPECT_EQ(zip.substr(0, 2), "PK");
     EXPECT_TRUE(Holds(zip, "quest.txt") && Holds(zip, "world.ver"));
+}
+
+// The quest editor opens at the top left, so its menu is reached (its close box is past the
+// screen's right edge).
+TEST(EditorEdits, ALineTypedIntoTheQuestEditorIsSavedAboveTheRestOfTheQuestFile) {
+    kep_test::KepProcess kep{{"/listen=0"}};
+    ASSERT_GT(kep.Port(), 0);
+    Client c;
+    c.switches = {"/nothing"};
+    const fs::path folder = c.programFolder.Path();
+    const fs::path worlds = folder / "worlds";
+    fs::create_directories(worlds);
+    fs::create_directory_symlink(fs::path(test_support::GameDir()) / "worlds" / "evergreen",
+                                 worlds / "evergreen");
+    const std::string picture = test_support::GameDir() + "/worlds/evergreen/maps/vale.jpg";
+    constexpr char kNote[] = "; Testland grows from here.";
+    const std::string script =
+        NewWorldByWizardScript(kWorld, picture) + OpenEditorScript("Edit", "Quest Editor - quest.txt") +
+        At(kPaintMs, std::string("text \"") + kNote + "\"") + At(kPaintMs + 500, "key enter") +
+        At(kPaintMs + 1000, std::string("click ") + kQuestEditorFileMenu) +
+        At(kPaintMs + 1800, std::string("click ") + kQuestEditorSave) +
+        WaitInFile("worlds/Testland/quest.txt", kNote);
+    Launch(c, kSerialA, script, kep.Port());
+    ASSERT_TRUE(c.child.Valid());
+    const fs::path quest = worlds / kWorld / "quest.txt";
+    const bool saved = Eventually([&] { return Holds(test_support::ReadWholeFile(quest), kNote); });
+    EXPECT_EQ(Finish(c), 0);
+    ASSERT_TRUE(saved) << TraceOf(c);
+    const std::string text = test_support::ReadWholeFile(quest);
+    const std::string original = test_support::ReadWholeFile(worlds / "evergreen" / "quest.txt");
+    // The new line and its line end above the file as it was, byte for byte.
+    EXPECT_EQ(text, kNote + std::string("\r\n") + original) << text.substr(0, 80);
 }
 
 }  // namespace
