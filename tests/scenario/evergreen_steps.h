@@ -35,7 +35,8 @@ constexpr char kStartLink[] = "Greenhollow Crossroads";
 // each click lands inside the pane; each leg is given once the view has followed the one before.
 constexpr int kLegMostX = 50, kLegMostY = 40;
 inline int LegCount(int wx, int wy) {
-    return std::max({1, (std::abs(wx) + kLegMostX - 1) / kLegMostX, (std::abs(wy) + kLegMostY - 1) / kLegMostY});
+    return std::max(
+        {1, (std::abs(wx) + kLegMostX - 1) / kLegMostX, (std::abs(wy) + kLegMostY - 1) / kLegMostY});
 }
 inline std::string WalkLegs(int at, int wx, int wy) {
     const int legs = LegCount(wx, wy);

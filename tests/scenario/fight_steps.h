@@ -37,7 +37,8 @@ constexpr int kWalkEndsMs = 9000;
 // The vessa's record as it was last saved; nullopt when the file is not one whole record.
 inline std::optional<Hero> SavedHero(const Client& c, const std::string& name,
                                      const std::string& world = "evergreen") {
-    const std::string bytes = test_support::ReadWholeFile(c.programFolder / SavedHeroFile(name, ".her", world));
+    const std::string bytes =
+        test_support::ReadWholeFile(c.programFolder / SavedHeroFile(name, ".her", world));
     if (bytes.size() != sizeof(Hero)) return std::nullopt;
     Hero hero;
     std::memcpy(static_cast<void*>(&hero), bytes.data(), sizeof hero);

@@ -27,7 +27,7 @@ struct Point {
 // Map units a second on the first map and on every other one.
 constexpr double kYardSpeed = 3200.0 / 256, kAnnexSpeed = 4800.0 / 256;
 constexpr int kTraceNavigation = 2;
-constexpr int kStopMs = 1000;  // the view has followed the vessa before the next click
+constexpr int kStopMs = 600;  // the view has followed the vessa before the next click
 
 // A walk through each point in turn, each leg short enough to click in the pane and given once the
 // leg before it has ended; `at` moves on to the time the walk is over.
