@@ -3,6 +3,7 @@
 #include "community/community_services.h"
 #include "community/roster.h"
 #include "editor/vessa_admission.h"
+#include "editor/world_version.h"
 #include "frontend/hero_skin.h"
 #include "hero/hero.h"
 #include "hero/hero_file.h"
@@ -82,6 +83,9 @@ void MakeNewVessa(VessaViewHost& host, Hero& hero) {
     if (cls == nullptr) return;
     FreeHeroSkin(hero);
     ResetHeroKeepIdentity(hero);
+    // Born in the world's official version: nothing to admit it from, so it is not asked whether
+    // it played elsewhere before (which would mark it for good on its first incarnation).
+    if (WorldVersionState() == 1) MarkVessaFlags(hero, kMarkAdmittedOfficial);
     NewHeroDefaults(hero);
     CopyFixedText(hero.name, choice->name);
     hero.hitPoints = hero.maxHitPoints = choice->hitPoints;

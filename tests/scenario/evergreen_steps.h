@@ -34,9 +34,12 @@ constexpr char kStartLink[] = "Greenhollow Crossroads";
 // A walk from one link's centre to (dx, dy) map units beyond another's, in legs short enough that
 // each click lands inside the pane; each leg is given once the view has followed the one before.
 constexpr int kLegMostX = 50, kLegMostY = 40;
+inline int LegCount(int wx, int wy) {
+    return std::max(
+        {1, (std::abs(wx) + kLegMostX - 1) / kLegMostX, (std::abs(wy) + kLegMostY - 1) / kLegMostY});
+}
 inline std::string WalkLegs(int at, int wx, int wy) {
-    const int legs =
-        std::max({1, (std::abs(wx) + kLegMostX - 1) / kLegMostX, (std::abs(wy) + kLegMostY - 1) / kLegMostY});
+    const int legs = LegCount(wx, wy);
     std::string s;
     for (int k = 0; k < legs; ++k)
         s +=

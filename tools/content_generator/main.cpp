@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "generator_registry.h"
+#include "world_version_stamp.h"
 
 namespace content {
 
@@ -16,14 +17,21 @@ std::vector<Generator>& Generators() {
 }  // namespace content
 
 int main(int argc, char** argv) {
+    // A world's version record is stamped apart, once its copied text files are in place too.
+    if (argc == 4 && std::strcmp(argv[1], "--world-version") == 0)
+        return content::StampWorldVersion(argv[2], argv[3]) ? 0 : 1;
     if (argc != 2) {
-        std::fprintf(stderr, "usage: content_generator <game folder>\n");
+        std::fprintf(stderr,
+                     "usage: content_generator <game folder>\n"
+                     "       content_generator --world-version <game folder> <world>\n");
         return 2;
     }
     auto& generators = content::Generators();
     // Registration order depends on the link; run in name order so output is repeatable.
     std::sort(generators.begin(), generators.end(),
-              [](const content::Generator& a, const content::Generator& b) { return std::strcmp(a.name, b.name) < 0; });
+              [](const content::Generator& a, const content::Generator& b) {
+                  return std::strcmp(a.name, b.name) < 0;
+              });
     int failed = 0;
     for (const auto& g : generators) {
         if (!g.run(argv[1])) {

@@ -83,6 +83,9 @@ bool MakeProvingGround(const std::string& gameDir) {
     const std::string arena = (evergreen / "maps" / "arena.obl").string();
     // Every kind of link: to nowhere, to a scene, to a link of another map (one behind a token),
     // a return, a shared scene guarded by its monsters; weather, effects, music and camp styles.
+    // On the annex the open ground round the way back reaches the Training Yard's place and the
+    // stair's; its place at the top lies behind woods, which suits a link to nowhere. The
+    // way back is safe ground (a vessa arriving there can walk on), the stair's the placed monsters'.
     return MakeLinks(vale, (maps / "yard.obl").string(),
                      {
                          {0, 0, kLinkToNowhere, 0, 1, 1, "", "Proving Gate", "", 0, 0, 0, 0, 0},
@@ -98,10 +101,10 @@ bool MakeProvingGround(const std::string& gameDir) {
                      }) &&
            MakeLinks(arena, (maps / "annex.obl").string(),
                      {
-                         {0, 11, kLinkReturn, 0, 0, 2, "", "Path back to the Yard", "", 0, 0, 0, 0, 0},
-                         {1, 5, kLinkToScene, 6, 1, 2, "glade", "The Training Yard", "", 1, 0, 0, 0, 1},
-                         {2, 13, kLinkToNowhere, 0, 5, 2, "", "Marsh Landing", "", 1, 7, 2, 0, 2},
-                         {3, 14, kLinkToLink, 4, 1, 2, "", "Stair to the Script Hall", "", 0, 0, 0, 0, 0},
+                         {0, 11, kLinkReturn, 0, 1, 2, "", "Path back to the Yard", "", 0, 0, 0, 0, 0},
+                         {2, 5, kLinkToScene, 6, 1, 2, "glade", "The Training Yard", "", 1, 0, 0, 0, 1},
+                         {1, 13, kLinkToNowhere, 0, 5, 2, "", "Marsh Landing", "", 1, 7, 2, 0, 2},
+                         {3, 14, kLinkToLink, 4, 0, 2, "", "Stair to the Script Hall", "", 0, 0, 0, 0, 0},
                      });
 }
 
