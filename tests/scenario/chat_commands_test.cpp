@@ -1,0 +1,129 @@
+// The chat line's slash commands as a player types them on a real kep: what each prints in the
+// chat (and so in the chat log), which lines go out to the others and which stay home, and the
+// aliases the player defines, kept in the program folder's alias file.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../server/relay/kep_fixture.h"
+#include "evening_steps.h"
+#include "relay_watch_steps.h"
+#include "scenario_clients.h"
+#include "test_support.h"
+
+namespace {
+
+using namespace scenario;
+
+// A typed line and what it prints (empty: nothing of its own).
+struct Typing {
+    const char* line;
+    const char* printed;
+};
+
+// In the order typed; each printed text is waited for before the next line, so each must be new
+// to the log when it comes.
+const std::vector<Typing> kTypings = {
+    {"/TUNE 3", ""},
+    {"/tunes", "You are currently tuned to channel 3."},
+    {"/g", "Gossip mode is now ON. Your chat will be sent only to channel 3."},
+    {"/g", ""},
+    {"/tune 0", ""},
+    {"/g", "Please /TUNE to a channel before gossiping."},
+    {"/easter 2024", "According to Scientific American, Easter is 3/31/2024 in that year."},
+    {"/math + 999 1", "Answer = 1000"},
+    {"/math - 3 5", "Answer = 98"},
+    {"/math / 7 0", "No divide by zero, sorry"},
+    {"/pdice 3d20", "You privately roll 3 20-sided dice for: "},
+    {"/pdice", ""},  // the last dice again
+    {"/pdice 2x", "You privately roll 1 6-sided die for: "},
+    {"/pdice zd4", "You privately roll 9 4-sided dice for: "},
+    // Eavesdropping is on from the start.
+    {"/eavesdrop", "You are no longer eavesdropping"},
+    {"/eavesdrop", "You can now hear all chat in world"},
+    {"/homework", "Door 961 is OPEN (after 3 changes - factors) and is the square of 31"},
+    // Aliases: two that store nothing, one that acts and one that shouts; an unknown word.
+    {"/x=", ""},
+    {"/=y", ""},
+    {"/wave=/a waves at @", ""},
+    {"/hail=!@", ""},
+    {"/nosuchword at all", ""},
+    {"/wave Bob", ""},
+    {"/hail all of you", ""},
+    {"/shout hello there", ""},
+    {"plain words", ""},
+};
+
+// The typed lines on the world list, each after the last one's print has shown.
+std::string TypingScript() {
+    std::string s;
+    int at = kMenuSettleMs;
+    for (const Typing& t : kTypings) {
+        s += Say(at, t.line);
+        if (*t.printed) {
+            s += WaitInFile(ChatLogName(), t.printed);
+            at = kPaintMs;
+        } else {
+            at += 700;
+        }
+    }
+    return s;
+}
+
+// The first text not found in the log after the one before it; empty when all are, in order.
+std::string MissingInOrder(const std::string& log, const std::vector<std::string>& texts) {
+    std::size_t from = 0;
+    for (const std::string& t : texts) {
+        const std::size_t at = log.find(t, from);
+        if (at == std::string::npos) return t;
+        from = at + t.size();
+    }
+    return {};
+}
+
+TEST(ChatCommands, SlashCommandsPrintAtHomeAndOnlyChatGoesOut) {
+    kep_test::KepProcess kep{{"/listen=0"}};
+    ASSERT_GT(kep.Port(), 0);
+    auto watcher = kep_test::Join(kep, "127.0.0.9");
+    ASSERT_NE(watcher, nullptr);
+    Client c;
+    Launch(c, kSerialA, PlayNowScript() + WaitInTrace(Screen(kWorldListScreen)) + TypingScript(), kep.Port(),
+           kTraceDispatch, kChatLogOn);
+    ASSERT_TRUE(c.child.Valid());
+    // The last line typed is plain chat: once it is relayed, every line before it was taken.
+    std::string all;
+    Relayed relayed;
+    const bool lastCame = Eventually([&] {
+        relayed = Watch(*watcher, all);
+        return !relayed.chat.empty() && relayed.chat.back() == "plain words";
+    });
+    std::string chatRelayed;
+    for (const std::string& line : relayed.chat) chatRelayed += "[" + line + "]\n";
+    EXPECT_EQ(Finish(c), 0);
+    const std::string log = Read(c, ChatLogName());
+    ASSERT_TRUE(lastCame) << chatRelayed << log << kep.Output();
+
+    // Commands stay home; the alias expansions and the shout go out as the lines they make.
+    EXPECT_EQ(relayed.chat,
+              (std::vector<std::string>{"/a waves at Bob", "!all of you", "!hello there", "plain words"}));
+    std::vector<std::string> printed;
+    for (const Typing& t : kTypings)
+        if (*t.printed) printed.push_back(t.printed);
+    // Gossip off again after on, and the refusal at channel 0 also says it is off.
+    printed.insert(printed.begin() + 2, "Gossip mode is now OFF.");
+    printed.insert(printed.begin() + 4, "Gossip mode is now OFF.");
+    EXPECT_EQ(MissingInOrder(log, printed), "") << log;
+    EXPECT_EQ(Count(log, "You privately roll 3 20-sided dice for: "), 2) << log;
+    EXPECT_EQ(Count(log, "You privately roll"), 4) << log;
+    EXPECT_TRUE(Holds(log, "Before Op: + Args: 999 1")) << log;
+
+    // Only the two whole definitions are kept.
+    const std::string aliases = Read(c, "alias.ini");
+    EXPECT_TRUE(Holds(aliases, "wave=/a waves at @")) << aliases;
+    EXPECT_TRUE(Holds(aliases, "hail=!@")) << aliases;
+    EXPECT_FALSE(Holds(aliases, "x=")) << aliases;
+    EXPECT_FALSE(Holds(aliases, "=y")) << aliases;
+}
+
+}  // namespace
