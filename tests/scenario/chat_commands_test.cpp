@@ -10,6 +10,7 @@
 #include "evening_steps.h"
 #include "relay_watch_steps.h"
 #include "scenario_clients.h"
+#include "server_admin_steps.h"
 #include "test_support.h"
 
 namespace {
@@ -124,6 +125,49 @@ TEST(ChatCommands, SlashCommandsPrintAtHomeAndOnlyChatGoesOut) {
     EXPECT_TRUE(Holds(aliases, "hail=!@")) << aliases;
     EXPECT_FALSE(Holds(aliases, "x=")) << aliases;
     EXPECT_FALSE(Holds(aliases, "=y")) << aliases;
+}
+
+constexpr char kAwayMessage[] = "gone fishing by the pond";
+constexpr char kNamed[] = "Alder, are you there?";
+constexpr char kPrivately[] = "psst, by the old oak";
+
+// The private window opens where the server-messages window does: one dialog for both.
+std::string PrivateLine(int at, const std::string& line) {
+    return At(at, std::string("click ") + kAdminInputAt) + At(at + 200, "text \"" + line + "\"") +
+           At(at + 500, "key enter");
+}
+
+TEST(ChatCommands, AnAwayPlayerNamedAnswersWithItsMessageAndWhispersFromItsPrivateWindow) {
+    kep_test::KepProcess kep{{"/listen=0"}};
+    ASSERT_GT(kep.Port(), 0);
+    Client a, b;
+    const std::string profileA = a.configHome / "Quill Fen/vessas.ini";
+    // A goes away; once B named it and A's answer went, A writes to B from a private window.
+    Launch(a, kSerialA,
+           PlayNowScript() + PickWorldScript() + IncarnateScript("Alder") + WalkBy(kPaintMs, 0, 0) +
+               WaitInTrace(IncarnatedLine("Bryn")) + Say(kMenuSettleMs, std::string("/afk ") + kAwayMessage) +
+               WaitInFile(ChatLogName(), kNamed) + WaitInFile(ChatLogName(), kAwayMessage) +
+               Say(kMenuSettleMs, "/im Bryn") + WaitForWindow("Whispering to Bryn") +
+               PrivateLine(kMenuSettleMs, kPrivately),
+           kep.Port(), kTraceDispatch, kChatLogOn);
+    // B names A once the test saw A's away message kept in its profile.
+    Launch(b, kSerialB,
+           PlayNowScript(WaitInFile(TraceFile(a), Screen(kStoryScreen))) + PickWorldScript() +
+               IncarnateScript("Bryn") + WalkBy(kPaintMs, 0, 0) + WaitInTrace(IncarnatedLine("Alder")) +
+               WaitForCue(b, "away") + Say(kMenuSettleMs, kNamed),
+           kep.Port(), kTraceDispatch, kChatLogOn);
+    ASSERT_TRUE(a.child.Valid() && b.child.Valid());
+    if (WaitForFileText(profileA, kAwayMessage)) Cue(b, "away");
+    const bool whispered = WaitForFileText(b.programFolder / ChatLogName(), kPrivately);
+    EXPECT_EQ(Finish(a), 0);
+    EXPECT_EQ(Finish(b), 0);
+    const std::string chatA = Read(a, ChatLogName()), chatB = Read(b, ChatLogName());
+    ASSERT_TRUE(whispered) << chatA << "\n----\n" << chatB << "\n----\n" << TraceOf(a) << kep.Output();
+    // The answer went once, under A's name, to B; the away message outlives the session.
+    EXPECT_EQ(Count(chatB, kAwayMessage), 1) << chatB;
+    EXPECT_TRUE(Holds(chatB, std::string("Alder:  ") + kAwayMessage)) << chatB;
+    EXPECT_TRUE(Holds(test_support::ReadWholeFile(profileA), std::string("afk=") + kAwayMessage));
+    EXPECT_TRUE(Holds(chatA, kPrivately)) << chatA;
 }
 
 }  // namespace

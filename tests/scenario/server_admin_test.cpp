@@ -1,0 +1,109 @@
+// A remote administrator at a real client: the player writes to the host through the
+// server-messages window opened by "/kep", then sends commands with "/cmd": a wrong password is
+// refused, the right one broadcasts a message and bans another player, who is cut off; kep keeps
+// each in its logs and files, and the password in none of them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "../server/relay/kep_fixture.h"
+#include "evening_steps.h"
+#include "scenario_clients.h"
+#include "server_admin_steps.h"
+#include "test_support.h"
+
+namespace {
+
+using namespace scenario;
+namespace fs = std::filesystem;
+
+constexpr char kAdminPassword[] = "Hearthstone";
+constexpr char kBroadcast[] = "The hall closes at midnight";
+constexpr char kBanReason[] = "spamming the well";
+constexpr char kOtherSerial[] = "00000222";
+// How kep names serials 0x222 and 0x111 in its files.
+constexpr char kOtherVessa[] = "VESSA 546";
+constexpr char kAdminVessa[] = "VESSA 273";
+// The window takes a line to the administrator only 5 s after the last.
+constexpr int kAfterAdminGapMs = 5500;
+
+std::string KepFile(const kep_test::KepProcess& kep, const std::string& name) {
+    return test_support::ReadWholeFile(kep.Folder() + "/" + name);
+}
+
+std::string AdminLine(int at, const std::string& line) {
+    return At(at, std::string("click ") + kAdminInputAt) + At(at + 200, "text \"" + line + "\"") +
+           At(at + 500, "key enter");
+}
+
+// Every file kep wrote and its output.
+std::string AllKepWrote(const kep_test::KepProcess& kep) {
+    std::string all = kep.Output();
+    for (const auto& e : fs::recursive_directory_iterator(kep.Folder()))
+        if (e.is_regular_file() && e.path().filename() != "kep") all += test_support::ReadWholeFile(e.path());
+    return all;
+}
+
+TEST(ServerAdmin, ARemoteAdministratorWritesBroadcastsAndBansFromTheMessagesWindow) {
+    kep_test::UdpPeer master{"127.0.0.1"};
+    kep_test::KepProcess kep{{"/listen=0", "/master=127.0.0.1:" + std::to_string(master.Port())},
+                             {{"admins.dat", "00000111 " + std::string(kAdminPassword) + "\n"}}};
+    ASSERT_GT(kep.Port(), 0) << kep.Output();
+    // The other player, on an address of its own, known to kep by its ping.
+    kep_test::UdpPeer otherPinger("127.0.0.5");
+    otherPinger.SendTo(kep.Port(), "P" + kep_test::PlayerInfo(kOtherSerial) + std::string(1, '\0'));
+    ASSERT_FALSE(otherPinger.Receive().empty());
+    auto other = kep_test::Join(kep, "127.0.0.5");
+    ASSERT_TRUE(other && other->Connected());
+    ASSERT_TRUE(PingAs(kep, kSerialA));
+
+    // kep's own output, where it says a comment came.
+    const std::string kepSaid = kep.Folder() + "/out.txt";
+    const std::string script =
+        PlayNowScript() + WaitInTrace(Screen(kWorldListScreen)) + Say(kMenuSettleMs, "/kep") +
+        WaitForWindow("Messages from KEP Server Admin") + AdminLine(kPaintMs, "hello host") +
+        WaitInFile(kepSaid, "Player comment from") + AdminLine(kAfterAdminGapMs, "/cmd Wrong MSG all hi") +
+        WaitInFile(ChatLogName(), "You are not authorized") +
+        AdminLine(kAfterAdminGapMs, "/cmd " + std::string(kAdminPassword) + " MSG all " + kBroadcast) +
+        WaitInFile(ChatLogName(), "message sent") +
+        AdminLine(kAfterAdminGapMs,
+                  "/cmd " + std::string(kAdminPassword) + " BAN " + kOtherSerial + " " + kBanReason) +
+        WaitInFile(ChatLogName(), "user banned");
+    Client c;
+    Launch(c, kSerialA, script, kep.Port(), kTraceDispatch, kChatLogOn);
+    ASSERT_TRUE(c.child.Valid());
+    const bool banned = WaitForFileText(c.programFolder / ChatLogName(), "user banned (ip and sernum)");
+    // The other player heard the broadcast, then was cut off.
+    const std::string heard = other->ReadUntil(std::string(":QF@M") + kBroadcast);
+    const bool cutOff = other->ClosedWithin(kRunLimitMs);
+    EXPECT_EQ(Finish(c), 0);
+    const std::string chat = Read(c, ChatLogName());
+    ASSERT_TRUE(banned) << chat << TraceOf(c) << kep.Output();
+    EXPECT_FALSE(heard.empty());
+    EXPECT_TRUE(cutOff);
+
+    // What the administrator saw come back, each as a message from the server.
+    EXPECT_TRUE(Holds(chat, "You are not authorized for that command.")) << chat;
+    const std::size_t fromServer = chat.find("***MESSAGE FROM SERVER***");
+    EXPECT_NE(fromServer, std::string::npos) << chat;
+    EXPECT_NE(chat.find(kBroadcast, fromServer), std::string::npos) << chat;
+    EXPECT_GE(Count(chat, "*****END OF MESSAGE******"), 4) << chat;
+    // The comment names its sender's serial; the commands are logged without their password.
+    EXPECT_TRUE(Holds(kep.Output(), "(sernum:00000111)")) << kep.Output();
+    const std::string adminLog = KepFile(kep, "remoteAdminLog.txt");
+    EXPECT_TRUE(Holds(adminLog, std::string("MSG all ") + kBroadcast)) << adminLog;
+    EXPECT_TRUE(Holds(adminLog, "<not from a registered admin.>")) << adminLog;
+    EXPECT_TRUE(Holds(adminLog, "<user banned (ip and sernum)>")) << adminLog;
+    const std::string bans = KepFile(kep, "banData.ini");
+    EXPECT_TRUE(Holds(bans, std::string("[") + kOtherVessa + "]")) << bans;
+    EXPECT_TRUE(Holds(bans, std::string("By Remote Admin ") + kAdminVessa + ": reason:" + kBanReason))
+        << bans;
+    // Without verbose logging the banishing shows in kep's output only.
+    EXPECT_TRUE(
+        Holds(kep.Output(), std::string("Banishing Player Serial Number ") + kOtherVessa + " from 127.0.0.5"))
+        << kep.Output();
+    EXPECT_FALSE(Holds(AllKepWrote(kep), kAdminPassword));
+}
+
+}  // namespace
