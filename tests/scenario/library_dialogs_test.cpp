@@ -57,4 +57,35 @@ TEST(LibraryDialogs, AMasterTypedIntoTheOptionsListsTheServerAndAnAddressBookEnt
     EXPECT_TRUE(Holds(book, gameAddress));
 }
 
+constexpr char kAlias[] = "Wren Hollow";
+
+// The bio the player types in the chooser is the library's own record, and what a game server
+// reached through TELNET learns of the player from its ping.
+TEST(LibraryDialogs, TheBioTypedInTheChooserIsWhatTheServerIsToldOfThePlayer) {
+    kep_test::KepProcess game{{"/listen=0"}};
+    ASSERT_GT(game.Port(), 0) << game.Output();
+    const std::string gameAddress = "127.0.0.1:" + std::to_string(game.Port());
+    Client c;
+    c.switches = {"/nothing"};
+    // The alias field has the focus when the dialog opens.
+    const std::string bio =
+        At(kPaintMs, "click \"Bio\"") + WaitForWindow("Biographical Data") +
+        At(kMenuSettleMs, std::string("text \"") + kAlias + "\"") + At(kMenuSettleMs + 300, "key tab") +
+        At(kMenuSettleMs + 500, "text \"Marta Quill\"") + At(kMenuSettleMs + 900, "click \"OK\"") +
+        WaitForWindow(kChooserTitle) +
+        At(kMenuSettleMs, std::string("click \"") + kMultiplayerChoice + "\"") + WaitForWindow(kChooserTitle);
+    Launch(c, kSerialA,
+           UpToChooserScript() + bio + TelnetByAddressBookScript("Hall One", gameAddress) +
+               WaitInTrace(Screen(kWorldListScreen)),
+           game.Port());
+    ASSERT_TRUE(c.child.Valid());
+    const bool reached = WaitForFileText(TraceFile(c), Screen(kWorldListScreen));
+    EXPECT_EQ(Finish(c), 0);
+    ASSERT_TRUE(reached) << TraceOf(c) << game.Output();
+    const std::string library = test_support::ReadWholeFile(c.configHome / "Quill Fen/QFNET.ini");
+    EXPECT_TRUE(Holds(library, std::string("Alias=") + kAlias)) << library;
+    EXPECT_TRUE(Holds(library, "RealName=Marta Quill")) << library;
+    EXPECT_TRUE(Holds(game.Output(), std::string("alias=") + kAlias + ",name=Marta Quill")) << game.Output();
+}
+
 }  // namespace
