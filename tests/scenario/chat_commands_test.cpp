@@ -11,6 +11,7 @@
 #include "relay_watch_steps.h"
 #include "scenario_clients.h"
 #include "server_admin_steps.h"
+#include "shared_scene_steps.h"
 #include "test_support.h"
 
 namespace {
@@ -44,6 +45,11 @@ const std::vector<Typing> kTypings = {
     {"/eavesdrop", "You are no longer eavesdropping"},
     {"/eavesdrop", "You can now hear all chat in world"},
     {"/homework", "Door 961 is OPEN (after 3 changes - factors) and is the square of 31"},
+    {"/fail", "No Spell Selected."},
+    {"/malloc", "Malloc Space: "},
+    {"/mags", "Out of 1000000 hits, about one in "},
+    {"/dist 5000", ""},  // no such map: nothing
+    {"/coverage", "ATTACK PATH IMAGES COVERAGE"},
     // Aliases: two that store nothing, one that acts and one that shouts; an unknown word.
     {"/x=", ""},
     {"/=y", ""},
@@ -53,8 +59,16 @@ const std::vector<Typing> kTypings = {
     {"/wave Bob", ""},
     {"/hail all of you", ""},
     {"/shout hello there", ""},
-    {"plain words", ""},
 };
+
+constexpr char kOnChannel[] = "anyone on five?";
+
+// A line typed into a small chat window (a private or channel window, the server's messages):
+// one dialog, which opens at one place.
+std::string WindowLine(int at, const std::string& line) {
+    return At(at, std::string("click ") + kAdminInputAt) + At(at + 200, "text \"" + line + "\"") +
+           At(at + 500, "key enter");
+}
 
 // The typed lines on the world list, each after the last one's print has shown.
 std::string TypingScript() {
@@ -89,8 +103,14 @@ TEST(ChatCommands, SlashCommandsPrintAtHomeAndOnlyChatGoesOut) {
     auto watcher = kep_test::Join(kep, "127.0.0.9");
     ASSERT_NE(watcher, nullptr);
     Client c;
-    Launch(c, kSerialA, PlayNowScript() + WaitInTrace(Screen(kWorldListScreen)) + TypingScript(), kep.Port(),
-           kTraceDispatch, kChatLogOn);
+    // Then a line in the window of channel 5, closed again, and a plain line on the chat line.
+    const std::string channel = WaitInFile(ChatLogName(), "shouts: hello there") + Say(kPaintMs, "/im 5") +
+                                WaitForWindow("Gossiping on channel 5") +
+                                WindowLine(kMenuSettleMs, kOnChannel) +
+                                At(kMenuSettleMs + 1500, std::string("click ") + kAdminCloseAt) +
+                                Typed(kMenuSettleMs + 2500, "plain words");
+    Launch(c, kSerialA, PlayNowScript() + WaitInTrace(Screen(kWorldListScreen)) + TypingScript() + channel,
+           kep.Port(), kTraceDispatch, kChatLogOn);
     ASSERT_TRUE(c.child.Valid());
     // The last line typed is plain chat: once it is relayed, every line before it was taken.
     std::string all;
@@ -105,9 +125,10 @@ TEST(ChatCommands, SlashCommandsPrintAtHomeAndOnlyChatGoesOut) {
     const std::string log = Read(c, ChatLogName());
     ASSERT_TRUE(lastCame) << chatRelayed << log << kep.Output();
 
-    // Commands stay home; the alias expansions and the shout go out as the lines they make.
-    EXPECT_EQ(relayed.chat,
-              (std::vector<std::string>{"/a waves at Bob", "!all of you", "!hello there", "plain words"}));
+    // Commands stay home; the alias expansions and the shout go out as the lines they make, the
+    // channel window's line as a channel line.
+    EXPECT_EQ(relayed.chat, (std::vector<std::string>{"/a waves at Bob", "!all of you", "!hello there",
+                                                      kOnChannel, "plain words"}));
     std::vector<std::string> printed;
     for (const Typing& t : kTypings)
         if (*t.printed) printed.push_back(t.printed);
@@ -131,12 +152,6 @@ constexpr char kAwayMessage[] = "gone fishing by the pond";
 constexpr char kNamed[] = "Alder, are you there?";
 constexpr char kPrivately[] = "psst, by the old oak";
 
-// The private window opens where the server-messages window does: one dialog for both.
-std::string PrivateLine(int at, const std::string& line) {
-    return At(at, std::string("click ") + kAdminInputAt) + At(at + 200, "text \"" + line + "\"") +
-           At(at + 500, "key enter");
-}
-
 TEST(ChatCommands, AnAwayPlayerNamedAnswersWithItsMessageAndWhispersFromItsPrivateWindow) {
     kep_test::KepProcess kep{{"/listen=0"}};
     ASSERT_GT(kep.Port(), 0);
@@ -148,7 +163,7 @@ TEST(ChatCommands, AnAwayPlayerNamedAnswersWithItsMessageAndWhispersFromItsPriva
                WaitInTrace(IncarnatedLine("Bryn")) + Say(kMenuSettleMs, std::string("/afk ") + kAwayMessage) +
                WaitInFile(ChatLogName(), kNamed) + WaitInFile(ChatLogName(), kAwayMessage) +
                Say(kMenuSettleMs, "/im Bryn") + WaitForWindow("Whispering to Bryn") +
-               PrivateLine(kMenuSettleMs, kPrivately),
+               WindowLine(kMenuSettleMs, kPrivately),
            kep.Port(), kTraceDispatch, kChatLogOn);
     // B names A once the test saw A's away message kept in its profile.
     Launch(b, kSerialB,
