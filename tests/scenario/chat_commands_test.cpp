@@ -49,6 +49,10 @@ const std::vector<Typing> kTypings = {
     {"/malloc", "Malloc Space: "},
     {"/mags", "Out of 1000000 hits, about one in "},
     {"/dist 5000", ""},  // no such map: nothing
+    // The player's own bleeper words: one added and kept, one added and taken back.
+    {"/bleep fishpond", ""},
+    {"/bleep toad", ""},
+    {"/unbleep toad", ""},
     {"/coverage", "ATTACK PATH IMAGES COVERAGE"},
     // Aliases: two that store nothing, one that acts and one that shouts; an unknown word.
     {"/x=", ""},
@@ -139,6 +143,10 @@ TEST(ChatCommands, SlashCommandsPrintAtHomeAndOnlyChatGoesOut) {
     EXPECT_EQ(Count(log, "You privately roll 3 20-sided dice for: "), 2) << log;
     EXPECT_EQ(Count(log, "You privately roll"), 4) << log;
     EXPECT_TRUE(Holds(log, "Before Op: + Args: 999 1")) << log;
+
+    const std::string profile = test_support::ReadWholeFile(c.configHome / "Quill Fen/vessas.ini");
+    EXPECT_TRUE(Holds(profile, "badWords=fishpond,\n") || Holds(profile, "badWords=fishpond,\r\n"))
+        << profile;
 
     // Only the two whole definitions are kept.
     const std::string aliases = Read(c, "alias.ini");
