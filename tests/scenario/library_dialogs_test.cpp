@@ -88,4 +88,56 @@ TEST(LibraryDialogs, TheBioTypedInTheChooserIsWhatTheServerIsToldOfThePlayer) {
     EXPECT_TRUE(Holds(game.Output(), std::string("alias=") + kAlias + ",name=Marta Quill")) << game.Output();
 }
 
+// A master that two game servers report to lists both to the browser; the player connects to the
+// one in the first row, and only that one takes the call.
+TEST(LibraryDialogs, AMasterWithTwoGameServersListsBothAndTheFirstRowIsTheOneCalled) {
+    kep_test::Master master = kep_test::StartMaster();
+    ASSERT_GT(master.kep->Port(), 0) << master.kep->Output();
+    const std::string masterArg = "/master=127.0.0.1:" + std::to_string(master.port);
+    kep_test::KepProcess one{{"/listen=0", masterArg, "/name=Hall One"}};
+    kep_test::KepProcess two{{"/listen=0", masterArg, "/name=Hall Two"}};
+    ASSERT_TRUE(one.WaitFor("Got UDP Response from Master Server")) << one.Output();
+    ASSERT_TRUE(two.WaitFor("Got UDP Response from Master Server")) << two.Output();
+    Client c;
+    c.switches = {"/nothing"};
+    Launch(c, kSerialA,
+           UpToChooserScript() + SetMasterAndBrowseScript("127.0.0.1:" + std::to_string(master.port)) +
+               WaitForWindow("Public KEP Servers") + WaitForWindow("There are 2 servers available") +
+               At(kMenuSettleMs, std::string("click ") + kBrowserFirstRow) +
+               At(kMenuSettleMs + 500, "click \"CONNECT\"") + WaitInTrace(Screen(kWorldListScreen)),
+           one.Port());
+    ASSERT_TRUE(c.child.Valid());
+    const bool listed = WaitForFileText(TraceFile(c), Screen(kWorldListScreen));
+    EXPECT_EQ(Finish(c), 0);
+    ASSERT_TRUE(listed) << TraceOf(c) << master.kep->Output();
+    const int calls = Count(one.Output(), "Connect from client") + Count(two.Output(), "Connect from client");
+    EXPECT_EQ(calls, 1) << one.Output() << "\n----\n" << two.Output();
+}
+
+// The network options' defaults and the proxy typed through them are the library's settings once
+// both windows are left by OK.
+TEST(LibraryDialogs, TheOptionsRestoreTheirDefaultsAndTheProxyTypedThroughThemIsKept) {
+    Client c;
+    c.switches = {"/nothing"};
+    const std::string options =
+        At(kPaintMs, "click \"Configure Network Options\"") + WaitForWindow("KEP Master Server") +
+        At(kMenuSettleMs, "click \"Restore Default Settings\"") +
+        At(kMenuSettleMs + 500, "click \"Proxy Settings\"") + WaitForWindow("Proxy Server IP Address:") +
+        At(kMenuSettleMs, "click \"Use Proxy Server:\"") + At(kMenuSettleMs + 300, "key tab") +
+        At(kMenuSettleMs + 500, "text \"127.0.0.1\"") + At(kMenuSettleMs + 800, "key tab") +
+        At(kMenuSettleMs + 1000, "text \"3128\"") + At(kMenuSettleMs + 1400, "click \"OK\"") +
+        At(kMenuSettleMs + 2400, "click \"OK\"") + WaitForWindow(kChooserTitle);
+    Launch(c, kSerialA, UpToChooserScript() + options, 0);
+    ASSERT_TRUE(c.child.Valid());
+    const std::string settings = c.configHome / "Quill Fen/QFNET.ini";
+    const bool kept = WaitForFileText(settings, "Dial Command=ATDT");
+    EXPECT_EQ(Finish(c), 0);
+    const std::string library = test_support::ReadWholeFile(settings);
+    ASSERT_TRUE(kept) << library << TraceOf(c);
+    for (const char* line :
+         {"UseProxy=1", "ProxyIp=127.0.0.1", "ProxyPort=3128", "Com Port=2", "Baud Rate=19200",
+          "Flow Control=0", "Answer Command=ATS0=1", "Telnet Port=8000", "IPX Port=4"})
+        EXPECT_TRUE(Holds(library, line)) << line << "\n" << library;
+}
+
 }  // namespace
