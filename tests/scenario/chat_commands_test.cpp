@@ -60,6 +60,9 @@ const std::vector<Typing> kTypings = {
     {"/wave=/a waves at @", ""},
     {"/hail=!@", ""},
     {"/nosuchword at all", ""},
+    // Whispers with nobody to whisper to go nowhere.
+    {"/w hi there", ""},
+    {"/r anyone?", ""},
     {"/wave Bob", ""},
     {"/hail all of you", ""},
     {"/shout hello there", ""},
