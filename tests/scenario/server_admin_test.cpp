@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "../server/relay/kep_fixture.h"
 #include "evening_steps.h"
@@ -104,6 +106,58 @@ TEST(ServerAdmin, ARemoteAdministratorWritesBroadcastsAndBansFromTheMessagesWind
         Holds(kep.Output(), std::string("Banishing Player Serial Number ") + kOtherVessa + " from 127.0.0.5"))
         << kep.Output();
     EXPECT_FALSE(Holds(AllKepWrote(kep), kAdminPassword));
+}
+
+// The host's own window on kep: the Ban IP list refuses a name that is no address, takes an
+// address with its reason, and the next call from that address is cut off at once.
+constexpr char kBannedAddress[] = "127.0.0.7";
+constexpr char kNotAnAddress[] = "hall.example";
+constexpr char kMuteReason[] = "flooding the hall";
+// The fields of the Ban IP window on the headless desktop.
+constexpr char kBanIpField[] = "130 264";
+constexpr char kBanReasonField[] = "460 264";
+
+TEST(ServerAdmin, AHostBansAnAddressInTheBanIpWindowAndItsNextCallIsCutOff) {
+    test_support::TempDir host;
+    const std::string done = host / "done";
+    // The window's buttons act at once: each step only follows the one before it.
+    std::string s =
+        WaitForWindow("Ban IP") + At(kPaintMs, "click \"Ban IP\"") + WaitForWindow("Add IP To List");
+    int at = kMenuSettleMs;
+    const auto step = [&](const std::string& event) {
+        s += At(at, event);
+        at += 300;
+    };
+    step(std::string("click ") + kBanIpField);
+    step(std::string("text \"") + kNotAnAddress + "\"");
+    step("click \"Add IP To List\"");
+    step(std::string("click ") + kBanIpField);
+    step("key end");
+    for (std::size_t i = 1; i < sizeof kNotAnAddress; ++i) step("key backspace");
+    step(std::string("text \"") + kBannedAddress + "\"");
+    step(std::string("click ") + kBanReasonField);
+    step(std::string("text \"") + kMuteReason + "\"");
+    step("click \"Add IP To List\"");
+    step("click \"OK\"");
+    const std::string script = s + WaitInFile(done, "done");
+    test_support::WriteWholeFile(host / "input.txt", script);
+    std::optional<kep_test::KepProcess> kep;
+    {
+        test_support::ScopedEnv input("PLATFORM_NULL_INPUT", host / "input.txt");
+        kep.emplace(std::vector<std::string>{"/listen=0"});
+    }
+    ASSERT_GT(kep->Port(), 0) << kep->Output();
+    ASSERT_TRUE(
+        kep->WaitFor(std::string("Adding IP ") + kBannedAddress + " to banish list. (" + kMuteReason + ")"))
+        << kep->Output();
+    EXPECT_TRUE(Holds(kep->Output(), std::string("Not an IP address, nothing added: ") + kNotAnAddress));
+    kep_test::TcpPeer banned(kBannedAddress, kep->Port());
+    ASSERT_TRUE(banned.Connected());
+    EXPECT_TRUE(banned.ClosedWithin(kRunLimitMs));
+    EXPECT_TRUE(kep->WaitFor(std::string("Disconnecting mutant: ") + kBannedAddress)) << kep->Output();
+    // The list outlives the server: its reason is in the server's file.
+    EXPECT_TRUE(Holds(KepFile(*kep, "mutants.dat"), kMuteReason));
+    test_support::WriteWholeFile(done, "done");
 }
 
 }  // namespace
