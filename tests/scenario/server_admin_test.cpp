@@ -160,4 +160,43 @@ TEST(ServerAdmin, AHostBansAnAddressInTheBanIpWindowAndItsNextCallIsCutOff) {
     test_support::WriteWholeFile(done, "done");
 }
 
+// The host picks a connected player in kep's list and sends a message from its menu; the player
+// reads it in the chat as a message from the server.
+constexpr char kClientRow[] = "100 205";
+constexpr char kHostSays[] = "Welcome to the hall, traveller";
+constexpr int kMenuSendMessage = 1;
+
+TEST(ServerAdmin, AHostSendsAMessageToAPlayerPickedInTheList) {
+    test_support::TempDir host;
+    const std::string cue = host / "cue";
+    std::string menu = At(kPaintMs, std::string("click ") + kClientRow) +
+                       At(kMenuSettleMs, std::string("rclick ") + kClientRow);
+    for (int i = 1; i <= kMenuSendMessage; ++i) menu += At(kMenuSettleMs + 300 + 100 * i, "key down");
+    menu += At(kMenuSettleMs + 400 + 100 * kMenuSendMessage, "key enter");
+    const std::string script = WaitInFile(cue, "in") + menu + WaitForWindow("Send Msg") +
+                               At(kMenuSettleMs, std::string("text \"") + kHostSays + "\"") +
+                               At(kMenuSettleMs + 500, "click \"Send Msg\"") + WaitInFile(cue, "done");
+    test_support::WriteWholeFile(host / "input.txt", script);
+    std::optional<kep_test::KepProcess> kep;
+    {
+        test_support::ScopedEnv input("PLATFORM_NULL_INPUT", host / "input.txt");
+        kep.emplace(std::vector<std::string>{"/listen=0"});
+    }
+    ASSERT_GT(kep->Port(), 0) << kep->Output();
+    Client c;
+    Launch(c, kSerialA, PlayNowScript() + WaitInTrace(Screen(kWorldListScreen)), kep->Port(), kTraceDispatch,
+           kChatLogOn);
+    ASSERT_TRUE(c.child.Valid());
+    // The host acts once the player is in the list.
+    if (WaitForFileText(TraceFile(c), Screen(kWorldListScreen))) test_support::WriteWholeFile(cue, "in\n");
+    const bool read = WaitForFileText(c.programFolder / ChatLogName(), kHostSays);
+    test_support::WriteWholeFile(cue, "in\ndone\n");
+    EXPECT_EQ(Finish(c), 0);
+    const std::string chat = Read(c, ChatLogName());
+    ASSERT_TRUE(read) << chat << kep->Output();
+    const std::size_t fromServer = chat.find("***MESSAGE FROM SERVER***");
+    EXPECT_NE(fromServer, std::string::npos) << chat;
+    EXPECT_NE(chat.find(kHostSays, fromServer), std::string::npos) << chat;
+}
+
 }  // namespace
