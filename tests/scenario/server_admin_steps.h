@@ -7,6 +7,7 @@
 #include <string>
 
 #include "../server/relay/kep_fixture.h"
+#include "scenario_clients.h"
 
 namespace scenario {
 
@@ -26,6 +27,16 @@ inline bool PingAs(kep_test::KepProcess& kep, std::uint32_t serial) {
         if (!pinger.Receive(kPingWaitMs).empty()) return true;
     }
     return false;
+}
+
+// The prompt raises the server-messages window; the answer goes into its line, and the window is
+// closed again once the welcome came, as it lies over the world list.
+inline std::string AnswerPasswordScript(const char* password) {
+    return WaitInFile(ChatLogName(), "PASSWORD REQUIRED NOW") +
+           At(kPaintMs, std::string("click ") + kAdminInputAt) +
+           At(kPaintMs + 200, "text \"" + std::string(password) + "\"") + At(kPaintMs + 400, "key enter") +
+           WaitInFile(ChatLogName(), "Correct password, welcome.") +
+           At(kPaintMs, std::string("click ") + kAdminCloseAt);
 }
 
 }  // namespace scenario

@@ -199,4 +199,53 @@ TEST(ServerAdmin, AHostSendsAMessageToAPlayerPickedInTheList) {
     EXPECT_NE(chat.find(kHostSays, fromServer), std::string::npos) << chat;
 }
 
+// The host types a message of the day and a password into Msg Options; a player who calls next is
+// greeted with it, asked for the password and let in; the password is kept only as a hash.
+constexpr char kMotd[] = "Mind the low beams";
+constexpr char kHallPassword[] = "Lanternlight";
+
+TEST(ServerAdmin, AHostsMessageOfTheDayAndPasswordFromMsgOptionsGreetAndGateTheNextPlayer) {
+    test_support::TempDir host;
+    const std::string cue = host / "cue";
+    // The message of the day has the focus; from the password's box a tab reaches its field.
+    std::string s = WaitForWindow("Msg Options") + At(kPaintMs, "click \"Msg Options\"") +
+                    WaitForWindow("Message Of The Day - sent to all new connections");
+    int at = kMenuSettleMs;
+    const auto step = [&](const std::string& event) {
+        s += At(at, event);
+        at += 300;
+    };
+    step(std::string("text \"") + kMotd + "\"");
+    step("click \"Password Required:\"");
+    step("key tab");
+    step(std::string("text \"") + kHallPassword + "\"");
+    step("click \"OK\"");
+    test_support::WriteWholeFile(host / "input.txt", s + WaitInFile(cue, "done"));
+    kep_test::UdpPeer master{"127.0.0.1"};
+    std::optional<kep_test::KepProcess> kep;
+    {
+        test_support::ScopedEnv input("PLATFORM_NULL_INPUT", host / "input.txt");
+        kep.emplace(
+            std::vector<std::string>{"/listen=0", "/master=127.0.0.1:" + std::to_string(master.Port())});
+    }
+    ASSERT_GT(kep->Port(), 0) << kep->Output();
+    ASSERT_TRUE(Eventually([&] { return Holds(KepFile(*kep, "preferences.ini"), "requirePassword=1"); }))
+        << KepFile(*kep, "preferences.ini");
+    ASSERT_TRUE(PingAs(*kep, kSerialA));
+    Client c;
+    Launch(c, kSerialA,
+           PlayNowScript() + AnswerPasswordScript(kHallPassword) + WaitInTrace(Screen(kWorldListScreen)),
+           kep->Port(), kTraceDispatch, kChatLogOn);
+    ASSERT_TRUE(c.child.Valid());
+    const bool in = WaitForFileText(c.programFolder / ChatLogName(), "Correct password, welcome.");
+    test_support::WriteWholeFile(cue, "done\n");
+    EXPECT_EQ(Finish(c), 0);
+    const std::string chat = Read(c, ChatLogName());
+    ASSERT_TRUE(in) << chat << kep->Output();
+    EXPECT_TRUE(Holds(chat, std::string(kMotd) + "///PASSWORD REQUIRED NOW")) << chat;
+    const std::string preferences = KepFile(*kep, "preferences.ini");
+    EXPECT_TRUE(Holds(preferences, std::string("MOTD=") + kMotd)) << preferences;
+    EXPECT_FALSE(Holds(AllKepWrote(*kep), kHallPassword));
+}
+
 }  // namespace

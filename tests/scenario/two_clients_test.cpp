@@ -130,16 +130,6 @@ TEST(TwoClients, AKilledClientDisappearsAfterTwoMinutesOfSilence) {
     IncarnateAndDepart(kep, Departure::kKilled);
 }
 
-// The prompt raises the server-messages window; the answer goes into its line, and the window is
-// closed again once the welcome came, as it lies over the world list.
-std::string AnswerPasswordScript(const char* password) {
-    return WaitInFile(ChatLogName(), "PASSWORD REQUIRED NOW") +
-           At(kPaintMs, std::string("click ") + kAdminInputAt) +
-           At(kPaintMs + 200, "text \"" + std::string(password) + "\"") + At(kPaintMs + 400, "key enter") +
-           WaitInFile(ChatLogName(), "Correct password, welcome.") +
-           At(kPaintMs, std::string("click ") + kAdminCloseAt);
-}
-
 TEST(TwoClients, OnAPasswordGatedKepBothAnswerAndNumberOnceMore) {
     constexpr char kPassword[] = "Hearthstone";
     kep_test::UdpPeer master{"127.0.0.1"};
