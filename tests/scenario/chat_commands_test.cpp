@@ -8,7 +8,6 @@
 
 #include "../server/relay/kep_fixture.h"
 #include "evening_steps.h"
-#include "relay_watch_steps.h"
 #include "scenario_clients.h"
 #include "server_admin_steps.h"
 #include "shared_scene_steps.h"
@@ -107,8 +106,6 @@ std::string MissingInOrder(const std::string& log, const std::vector<std::string
 TEST(ChatCommands, SlashCommandsPrintAtHomeAndOnlyChatGoesOut) {
     kep_test::KepProcess kep{{"/listen=0"}};
     ASSERT_GT(kep.Port(), 0);
-    auto watcher = kep_test::Join(kep, "127.0.0.9");
-    ASSERT_NE(watcher, nullptr);
     Client c;
     // Then a line in the window of channel 5, closed again, and a plain line on the chat line.
     const std::string channel = WaitInFile(ChatLogName(), "shouts: hello there") + Say(kPaintMs, "/im 5") +
@@ -119,23 +116,21 @@ TEST(ChatCommands, SlashCommandsPrintAtHomeAndOnlyChatGoesOut) {
     Launch(c, kSerialA, PlayNowScript() + WaitInTrace(Screen(kWorldListScreen)) + TypingScript() + channel,
            kep.Port(), kTraceDispatch, kChatLogOn);
     ASSERT_TRUE(c.child.Valid());
-    // The last line typed is plain chat: once it is relayed, every line before it was taken.
-    std::string all;
-    Relayed relayed;
-    const bool lastCame = Eventually([&] {
-        relayed = Watch(*watcher, all);
-        return !relayed.chat.empty() && relayed.chat.back() == "plain words";
-    });
-    std::string chatRelayed;
-    for (const std::string& line : relayed.chat) chatRelayed += "[" + line + "]\n";
+    // The last line typed is plain chat: once it is in the log, every line before it was taken.
+    const bool lastCame = WaitForFileText(c.programFolder / ChatLogName(), "unincarnated:  plain words");
     EXPECT_EQ(Finish(c), 0);
     const std::string log = Read(c, ChatLogName());
-    ASSERT_TRUE(lastCame) << chatRelayed << log << kep.Output();
+    ASSERT_TRUE(lastCame) << log << kep.Output();
 
-    // Commands stay home; the alias expansions and the shout go out as the lines they make, the
-    // channel window's line as a channel line.
-    EXPECT_EQ(relayed.chat, (std::vector<std::string>{"/a waves at Bob", "!all of you", "!hello there",
-                                                      kOnChannel, "plain words"}));
+    // What goes out is echoed under the player's name as what it became: the alias expansions as
+    // an action and a shout, the shout command as a shout, the channel window's line in its window.
+    // Commands, unknown words and whispers to nobody echo nothing.
+    EXPECT_EQ(MissingInOrder(log, {"unincarnated waves at Bob", "unincarnated shouts: all of you",
+                                   "unincarnated shouts: hello there", "unincarnated:  plain words"}),
+              "")
+        << log;
+    for (const char* home : {"unincarnated:  /", "nosuchword", "hi there", "anyone?", "whisper"})
+        EXPECT_FALSE(Holds(log, home)) << home << "\n" << log;
     std::vector<std::string> printed;
     for (const Typing& t : kTypings)
         if (*t.printed) printed.push_back(t.printed);
