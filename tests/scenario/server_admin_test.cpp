@@ -164,6 +164,8 @@ TEST(ServerAdmin, AHostBansAnAddressInTheBanIpWindowAndItsNextCallIsCutOff) {
 // reads it in the chat as a message from the server.
 constexpr char kClientRow[] = "100 205";
 constexpr char kHostSays[] = "Welcome to the hall, traveller";
+// The message's field, clicked before typing: the keys go where the focus is.
+constexpr char kMessageField[] = "350 195";
 constexpr int kMenuSendMessage = 1;
 
 TEST(ServerAdmin, AHostSendsAMessageToAPlayerPickedInTheList) {
@@ -174,8 +176,9 @@ TEST(ServerAdmin, AHostSendsAMessageToAPlayerPickedInTheList) {
     for (int i = 1; i <= kMenuSendMessage; ++i) menu += At(kMenuSettleMs + 300 + 100 * i, "key down");
     menu += At(kMenuSettleMs + 400 + 100 * kMenuSendMessage, "key enter");
     const std::string script = WaitInFile(cue, "in") + menu + WaitForWindow("Send Msg") +
-                               At(kMenuSettleMs, std::string("text \"") + kHostSays + "\"") +
-                               At(kMenuSettleMs + 500, "click \"Send Msg\"") + WaitInFile(cue, "done");
+                               At(kMenuSettleMs, std::string("click ") + kMessageField) +
+                               At(kMenuSettleMs + 300, std::string("text \"") + kHostSays + "\"") +
+                               At(kMenuSettleMs + 800, "click \"Send Msg\"") + WaitInFile(cue, "done");
     test_support::WriteWholeFile(host / "input.txt", script);
     std::optional<kep_test::KepProcess> kep;
     {
@@ -203,11 +206,13 @@ TEST(ServerAdmin, AHostSendsAMessageToAPlayerPickedInTheList) {
 // greeted with it, asked for the password and let in; the password is kept only as a hash.
 constexpr char kMotd[] = "Mind the low beams";
 constexpr char kHallPassword[] = "Lanternlight";
+constexpr char kMotdField[] = "350 118";
 
 TEST(ServerAdmin, AHostsMessageOfTheDayAndPasswordFromMsgOptionsGreetAndGateTheNextPlayer) {
     test_support::TempDir host;
     const std::string cue = host / "cue";
-    // The message of the day has the focus; from the password's box a tab reaches its field.
+    // The message of the day's field is clicked first (the keys go where the focus is, which a
+    // busy machine may not have moved yet); from the password's box a tab reaches its field.
     std::string s = WaitForWindow("Msg Options") + At(kPaintMs, "click \"Msg Options\"") +
                     WaitForWindow("Message Of The Day - sent to all new connections");
     int at = kMenuSettleMs;
@@ -215,6 +220,7 @@ TEST(ServerAdmin, AHostsMessageOfTheDayAndPasswordFromMsgOptionsGreetAndGateTheN
         s += At(at, event);
         at += 300;
     };
+    step(std::string("click ") + kMotdField);
     step(std::string("text \"") + kMotd + "\"");
     step("click \"Password Required:\"");
     step("key tab");
@@ -229,8 +235,10 @@ TEST(ServerAdmin, AHostsMessageOfTheDayAndPasswordFromMsgOptionsGreetAndGateTheN
             std::vector<std::string>{"/listen=0", "/master=127.0.0.1:" + std::to_string(master.Port())});
     }
     ASSERT_GT(kep->Port(), 0) << kep->Output();
-    ASSERT_TRUE(Eventually([&] { return Holds(KepFile(*kep, "preferences.ini"), "requirePassword=1"); }))
-        << KepFile(*kep, "preferences.ini");
+    // The box is kept as it is clicked, the message of the day once the window's OK is pressed.
+    ASSERT_TRUE(Eventually([&] {
+        return Holds(KepFile(*kep, "preferences.ini"), std::string("MOTD=") + kMotd);
+    })) << KepFile(*kep, "preferences.ini");
     ASSERT_TRUE(PingAs(*kep, kSerialA));
     Client c;
     Launch(c, kSerialA,
@@ -245,6 +253,7 @@ TEST(ServerAdmin, AHostsMessageOfTheDayAndPasswordFromMsgOptionsGreetAndGateTheN
     EXPECT_TRUE(Holds(chat, std::string(kMotd) + "///PASSWORD REQUIRED NOW")) << chat;
     const std::string preferences = KepFile(*kep, "preferences.ini");
     EXPECT_TRUE(Holds(preferences, std::string("MOTD=") + kMotd)) << preferences;
+    EXPECT_TRUE(Holds(preferences, "requirePassword=1")) << preferences;
     EXPECT_FALSE(Holds(AllKepWrote(*kep), kHallPassword));
 }
 
