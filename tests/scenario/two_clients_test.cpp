@@ -17,46 +17,17 @@
 
 #include "../server/relay/kep_fixture.h"
 #include "platform/process.h"
+#include "relay_watch_steps.h"
 #include "scenario_clients.h"
-#include "session/peer_packet.h"
+#include "server_admin_steps.h"
 #include "test_support.h"
 
 namespace {
 
 using namespace scenario;
 
-// The line of the server-messages window, where a password prompt is answered.
-constexpr const char* kAdminInputAt = "395 363";
-constexpr const char* kAdminCloseAt = "540 196";
 // What a player who may not choose traces when it learns the chooser's world.
 constexpr const char* kLearnedWorld = "Saw new world name:  -> evergreen";
-
-// Every verified packet the watcher received: type and the sender's serial, and the chat texts.
-struct Relayed {
-    std::map<char, std::set<std::string>> senders;
-    std::vector<std::string> chat;
-};
-
-Relayed Watch(kep_test::TcpPeer& peer, std::string& all) {
-    all += peer.Drain(kQuietMs);
-    Relayed r;
-    std::size_t at = 0;
-    while ((at = all.find(":QF1", at)) != std::string::npos) {
-        std::size_t end = all.find('\r', at);
-        if (end == std::string::npos) break;
-        std::string payload = all.substr(at + 6, end - at - 8);
-        std::vector<char> b(payload.begin(), payload.end());
-        b.push_back(0);
-        std::int32_t n = VerifyPacket(b.data(), std::int32_t(payload.size()));
-        if (n > 0) {
-            std::string line(b.data(), std::size_t(n));
-            r.senders[line[kPacketTypeIndex]].insert(line.substr(kPacketSerialIndex, 8));
-            if (line[kPacketTypeIndex] == 'C') r.chat.push_back(line.substr(kPacketHeaderLength + 18));
-        }
-        at = end;
-    }
-    return r;
-}
 
 // Both clients press "Play now" on kep; the first chooses the world and types a line, the second
 // comes in once the world is chosen and is greeted with it.
@@ -157,31 +128,6 @@ TEST(TwoClients, AKilledClientDisappearsAfterTwoMinutesOfSilence) {
     kep_test::KepProcess kep{{"/listen=0"}};
     ASSERT_GT(kep.Port(), 0);
     IncarnateAndDepart(kep, Departure::kKilled);
-}
-
-// A gated server greets (and asks its password of) only a player whose info it holds from a
-// browser's ping, one info per address; both clients share 127.0.0.1, so each is pinged for just
-// before it connects.
-bool PingAs(kep_test::KepProcess& kep, std::uint32_t serial) {
-    constexpr int kPingTries = 120, kPingWaitMs = 500;  // a minute of tries: only a hang uses them all
-    kep_test::UdpPeer pinger("127.0.0.1");
-    char text[16];
-    std::snprintf(text, sizeof text, "%08X", unsigned(serial));
-    for (int i = 0; i < kPingTries; ++i) {
-        pinger.SendTo(kep.Port(), "P" + kep_test::PlayerInfo(text) + std::string(1, '\0'));
-        if (!pinger.Receive(kPingWaitMs).empty()) return true;
-    }
-    return false;
-}
-
-// The prompt raises the server-messages window; the answer goes into its line, and the window is
-// closed again once the welcome came, as it lies over the world list.
-std::string AnswerPasswordScript(const char* password) {
-    return WaitInFile(ChatLogName(), "PASSWORD REQUIRED NOW") +
-           At(kPaintMs, std::string("click ") + kAdminInputAt) +
-           At(kPaintMs + 200, "text \"" + std::string(password) + "\"") + At(kPaintMs + 400, "key enter") +
-           WaitInFile(ChatLogName(), "Correct password, welcome.") +
-           At(kPaintMs, std::string("click ") + kAdminCloseAt);
 }
 
 TEST(TwoClients, OnAPasswordGatedKepBothAnswerAndNumberOnceMore) {

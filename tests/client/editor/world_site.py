@@ -2,6 +2,7 @@
 """A small web site for the world search tests: serves the files of a folder.
 
 /redir/<name> answers 302 to /<name>; /stall/<name> sends the head and a few bytes and then waits.
+A request with an absolute address is answered as a proxy would, from the same folder.
 Prints "<port> <pid>" and serves until killed.
 """
 import http.server
@@ -21,6 +22,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
         pass
 
     def do_GET(self):
+        # An absolute address is a request to a proxy: it is served as its path here.
+        if self.path.startswith("http://"):
+            self.path = "/" + self.path[7:].partition("/")[2]
         parts = self.path.split("/")
         if len(parts) == 3 and parts[1] == "redir":
             self.send_response(302)
