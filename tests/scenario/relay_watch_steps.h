@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "../client/session/raw_peer_lines.h"
 #include "../server/relay/kep_fixture.h"
 #include "scenario_clients.h"
 #include "session/peer_packet.h"
@@ -28,20 +29,9 @@ inline Relayed Watch(kep_test::TcpPeer& peer, std::string& all, int quietMs = kQ
         all += line;
     }
     Relayed r;
-    std::size_t at = 0;
-    while ((at = all.find(":QF1", at)) != std::string::npos) {
-        std::size_t end = all.find('\r', at);
-        if (end == std::string::npos) break;
-        std::string payload = all.substr(at + 6, end - at - 8);
-        std::vector<char> b(payload.begin(), payload.end());
-        b.push_back(0);
-        std::int32_t n = VerifyPacket(b.data(), std::int32_t(payload.size()));
-        if (n > 0) {
-            std::string line(b.data(), std::size_t(n));
-            r.senders[line[kPacketTypeIndex]].insert(line.substr(kPacketSerialIndex, 8));
-            if (line[kPacketTypeIndex] == 'C') r.chat.push_back(line.substr(kPacketHeaderLength + 18));
-        }
-        at = end;
+    for (const std::string& line : packet_test::VerifiedPackets(all)) {
+        r.senders[line[kPacketTypeIndex]].insert(line.substr(kPacketSerialIndex, 8));
+        if (line[kPacketTypeIndex] == 'C') r.chat.push_back(line.substr(kPacketHeaderLength + 18));
     }
     return r;
 }

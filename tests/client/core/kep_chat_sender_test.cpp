@@ -9,6 +9,7 @@
 
 #include "../../server/relay/kep_fixture.h"
 #include "../session/packet_fixture.h"
+#include "../session/raw_peer_lines.h"
 #include "chat/chat_pane.h"
 #include "chat/chat_state.h"
 #include "core/chat_sender.h"
@@ -34,22 +35,9 @@ constexpr int kQuietMs = 400;
 // The chat packets' texts among everything the peer received.
 std::vector<std::string> ChatTexts(kep_test::TcpPeer& peer) {
     std::vector<std::string> out;
-    std::string all = peer.Drain(kQuietMs);
-    std::size_t at = 0;
-    while ((at = all.find(":QF1", at)) != std::string::npos) {
-        std::size_t end = all.find('\r', at);
-        if (end == std::string::npos) break;
-        std::string payload = all.substr(at + 6, end - at - 8);
-        std::vector<char> b(payload.begin(), payload.end());
-        b.push_back(0);
-        std::int32_t n = VerifyPacket(b.data(), std::int32_t(payload.size()));
-        if (n > 0) {
-            std::string line(b.data(), std::size_t(n));
-            // target and channel-kind letters, scene host and channel (8 hex each), then the text
-            if (line[kPacketTypeIndex] == 'C') out.push_back(line.substr(kPacketHeaderLength + 18));
-        }
-        at = end;
-    }
+    for (const std::string& line : packet_test::VerifiedPackets(peer.Drain(kQuietMs)))
+        // target and channel-kind letters, scene host and channel (8 hex each), then the text
+        if (line[kPacketTypeIndex] == 'C') out.push_back(line.substr(kPacketHeaderLength + 18));
     return out;
 }
 

@@ -39,10 +39,10 @@ inline std::string Sealed(const std::string& unsealed) {
     return std::string(b.data(), std::size_t(n));
 }
 
-// The packets a raw peer received from the library, unsealed.
-inline std::vector<std::string> Packets(kep_test::TcpPeer& peer) {
+// The verified packets among lobby lines as a peer received them, unsealed; lines that fail their
+// check are passed over.
+inline std::vector<std::string> VerifiedPackets(const std::string& all) {
     std::vector<std::string> out;
-    std::string all = peer.Drain(kRawPeerQuietMs);
     std::size_t at = 0;
     while ((at = all.find(":QF1", at)) != std::string::npos) {
         std::size_t end = all.find('\r', at);
@@ -56,6 +56,11 @@ inline std::vector<std::string> Packets(kep_test::TcpPeer& peer) {
         at = end;
     }
     return out;
+}
+
+// The packets a raw peer received from the library, unsealed.
+inline std::vector<std::string> Packets(kep_test::TcpPeer& peer) {
+    return VerifiedPackets(peer.Drain(kRawPeerQuietMs));
 }
 
 }  // namespace packet_test
