@@ -1,6 +1,7 @@
 #pragma once
 // Steps of a fight together: a sweep dense enough that a click lands on every monster of the
 // scene's ground, and the vessa as its saved file holds it.
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -43,6 +44,17 @@ inline std::optional<Hero> SavedHero(const Client& c, const std::string& name,
     Hero hero;
     std::memcpy(static_cast<void*>(&hero), bytes.data(), sizeof hero);
     return hero;
+}
+
+// The kills a vessa's profile counts, over every monster.
+inline int MonstersKilledIn(const std::string& profile) {
+    std::size_t at = profile.find("[monsters killed]");
+    if (at == std::string::npos) return 0;
+    const std::size_t end = profile.find('[', at + 1);
+    int total = 0;
+    for (at = profile.find('=', at); at < end && at != std::string::npos; at = profile.find('=', at + 1))
+        total += std::atoi(profile.c_str() + at + 1);
+    return total;
 }
 
 }  // namespace scenario

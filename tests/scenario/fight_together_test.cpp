@@ -109,17 +109,6 @@ Share ShareIn(const std::string& chat) {
     return s;
 }
 
-// The kills a vessa's profile counts, over every monster.
-int MonstersKilledIn(const std::string& profile) {
-    std::size_t at = profile.find("[monsters killed]");
-    if (at == std::string::npos) return 0;
-    const std::size_t end = profile.find('[', at + 1);
-    int total = 0;
-    for (at = profile.find('=', at); at < end && at != std::string::npos; at = profile.find('=', at + 1))
-        total += std::atoi(profile.c_str() + at + 1);
-    return total;
-}
-
 // A won fight worth kForgedWorth gold and experience, with no shares.
 std::string ForgedReward() {
     char worth[16];

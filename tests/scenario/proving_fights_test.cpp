@@ -72,16 +72,6 @@ Earned EarnedIn(const std::string& battleLog) {
     return e;
 }
 
-int KillsIn(const std::string& profile) {
-    std::size_t at = profile.find("[monsters killed]");
-    if (at == std::string::npos) return 0;
-    const std::size_t end = profile.find('[', at + 1);
-    int total = 0;
-    for (at = profile.find('=', at); at < end && at != std::string::npos; at = profile.find('=', at + 1))
-        total += std::atoi(profile.c_str() + at + 1);
-    return total;
-}
-
 // The bag's warts, read from the saved cells.
 int WartsIn(const Hero& hero) {
     int warts = 0;
@@ -131,7 +121,7 @@ TEST(ProvingFights, APenFightIsWonAndPaysItsRewardKillAndTrophiesAndAToadlingIsB
     ASSERT_TRUE(saved) << seen;
     EXPECT_EQ(saved->gold, kStartingGold + earned.gold - kToadlingPrice) << seen;
     EXPECT_EQ(saved->experience, earned.xp) << seen;
-    EXPECT_EQ(KillsIn(Read(c, SavedHeroFile("Wren", ".ini", kProvingWorld))), 1) << seen;
+    EXPECT_EQ(MonstersKilledIn(Read(c, SavedHeroFile("Wren", ".ini", kProvingWorld))), 1) << seen;
     // Every wart found on a kill is in the bag beside the stallkeeper's.
     EXPECT_EQ(WartsIn(*saved),
               kGivenWarts + Count(ChatFrom(chat, kPenFirst), "Toad Wart and " + std::string(kFoundTrophy)))
