@@ -48,6 +48,15 @@ bool PumpUntil(Condition condition) {
     return true;
 }
 
+// The window manager has taken the display once it names its check window on the root.
+bool WindowManagerIsUp(const test_support::VirtualDisplay& display) {
+    return PumpUntil([&] {
+        return test_support::CommandOutput("xprop -display " + display.Name() +
+                                           " -root _NET_SUPPORTING_WM_CHECK")
+                   .find("window id") != std::string::npos;
+    });
+}
+
 TEST(SdlMainWindow, TheMainWindowIsTheXWindow) {
     test_support::VirtualDisplay display;
     if (!display.Ready()) GTEST_SKIP() << "Xvfb, xwininfo, xprop or python3 is not installed";
@@ -208,11 +217,7 @@ TEST(SdlMainWindow, AKeptPlaceIsWhereTheNextStartOpensUnderAWindowManager) {
     test_support::ScopedEnv x("DISPLAY", display.Name());
     test_support::ScopedEnv backend("PLATFORM_BACKEND", "sdl");
     test_support::ScopedEnv runtimeDir("XDG_RUNTIME_DIR", runtime.Path());
-    ASSERT_TRUE(PumpUntil([&] {
-        return test_support::CommandOutput("xprop -display " + display.Name() +
-                                           " -root _NET_SUPPORTING_WM_CHECK")
-                   .find("window id") != std::string::npos;
-    }));
+    ASSERT_TRUE(WindowManagerIsUp(display));
 #if defined(__SANITIZE_ADDRESS__)
     __lsan::ScopedDisabler xLibraries;
     ranSdl = true;
@@ -267,11 +272,7 @@ TEST(SdlMainWindow, TheClickThatActivatesTheWindowAlsoActs) {
     test_support::ScopedEnv x("DISPLAY", display.Name());
     test_support::ScopedEnv backend("PLATFORM_BACKEND", "sdl");
     test_support::ScopedEnv runtimeDir("XDG_RUNTIME_DIR", runtime.Path());
-    ASSERT_TRUE(PumpUntil([&] {
-        return test_support::CommandOutput("xprop -display " + display.Name() +
-                                           " -root _NET_SUPPORTING_WM_CHECK")
-                   .find("window id") != std::string::npos;
-    }));
+    ASSERT_TRUE(WindowManagerIsUp(display));
 #if defined(__SANITIZE_ADDRESS__)
     __lsan::ScopedDisabler xLibraries;
     ranSdl = true;
