@@ -12,16 +12,18 @@ EXPECTED_REPLY_BYTES = 24  # WILL 3, DO 1, WON'T 24 and the 15-byte terminal typ
 server = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
 server.bind(("127.0.0.1", 0))
 server.listen(1)
-server.settimeout(10)
+# Bounds that only catch a hang.
+server.settimeout(120)
 print(server.getsockname()[1], flush=True)
 conn, _ = server.accept()
-conn.settimeout(10)
+conn.settimeout(120)
 IAC, DO, WILL, SB, SE = 255, 253, 251, 250, 240
 conn.sendall(bytes([IAC, DO, 3, IAC, WILL, 1, IAC, DO, 24, IAC, SB, 24, 1, IAC, SE]) + b"login: ")
 got = b""
 try:
+    # Only the reply: a slow machine may hand over the typed login in the same read.
     while len(got) < EXPECTED_REPLY_BYTES:
-        chunk = conn.recv(100)
+        chunk = conn.recv(EXPECTED_REPLY_BYTES - len(got))
         if not chunk:
             break
         got += chunk
