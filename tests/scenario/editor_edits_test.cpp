@@ -42,10 +42,7 @@ TEST(EditorEdits, AWorldIsVersionedSetToANewVersionAndPublishedToTheLocalFolder)
     Client c;
     c.switches = {"/nothing"};
     const fs::path folder = c.programFolder.Path();
-    const fs::path worlds = folder / "worlds";
-    fs::create_directories(worlds);
-    fs::create_directory_symlink(fs::path(test_support::GameDir()) / "worlds" / "evergreen",
-                                 worlds / "evergreen");
+    const fs::path worlds = OwnWorldsWithEvergreen(folder);
     const std::string picture = test_support::GameDir() + "/worlds/evergreen/maps/vale.jpg";
     const std::string script =
         NewWorldByWizardScript(kWorld, picture) + Typed(kMenuSettleMs, "/version") +
@@ -114,10 +111,7 @@ TEST(EditorEdits, ALineTypedIntoTheQuestEditorIsSavedAboveTheRestOfTheQuestFile)
     Client c;
     c.switches = {"/nothing"};
     const fs::path folder = c.programFolder.Path();
-    const fs::path worlds = folder / "worlds";
-    fs::create_directories(worlds);
-    fs::create_directory_symlink(fs::path(test_support::GameDir()) / "worlds" / "evergreen",
-                                 worlds / "evergreen");
+    const fs::path worlds = OwnWorldsWithEvergreen(folder);
     const std::string picture = test_support::GameDir() + "/worlds/evergreen/maps/vale.jpg";
     constexpr char kNote[] = "; Testland grows from here.";
     const std::string script =

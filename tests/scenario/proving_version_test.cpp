@@ -30,10 +30,7 @@ TEST(ProvingVersion, AVessaMadeInACopyChangedSinceItsReleaseIsMarkedFromBirth) {
     Client c;
     // The client's own worlds: evergreen as shipped, and a copy of the yard whose slot machine's
     // settings gained a line after the release.
-    const fs::path worlds = c.programFolder / "worlds";
-    fs::create_directories(worlds);
-    fs::create_directory_symlink(fs::path(test_support::GameDir()) / "worlds" / "evergreen",
-                                 worlds / "evergreen");
+    const fs::path worlds = OwnWorldsWithEvergreen(c.programFolder.Path());
     fs::copy(released, worlds / kProvingWorld, fs::copy_options::recursive);
     std::ofstream(worlds / kProvingWorld / "slots.ini", std::ios::app) << "\r\n";
 

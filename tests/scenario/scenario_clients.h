@@ -66,6 +66,16 @@ inline void MakeProgramFolder(const std::string& folder) {
     fs::create_symlink(game / "tempsitc.ttf", fs::path(folder) / "tempsitc.ttf");
 }
 
+// A client's own worlds folder holding only evergreen as shipped (linked), in place of the game
+// folder's: a world the test makes or copies there is the client's alone.
+inline fs::path OwnWorldsWithEvergreen(const std::string& folder) {
+    const fs::path worlds = fs::path(folder) / "worlds";
+    fs::create_directories(worlds);
+    fs::create_directory_symlink(fs::path(test_support::GameDir()) / "worlds" / "evergreen",
+                                 worlds / "evergreen");
+    return worlds;
+}
+
 // More settings (their own sections) may follow the serial number and the trace mask.
 inline void WriteClientSettings(const std::string& configHome, std::uint32_t serial,
                                 int traceMask = kTraceDispatch, const std::string& more = {}) {
