@@ -129,16 +129,16 @@ ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
     if (this == &other) return *this;
     Kill();
     pid_ = other.pid_;
-    reaped_ = other.reaped_;
+    ended_ = other.ended_;
     status_ = other.status_;
     other.pid_ = -1;
-    other.reaped_ = false;
+    other.ended_ = false;
     other.status_ = -1;
     return *this;
 }
 
 bool ChildProcess::Running() const {
-    if (!Valid() || reaped_) return false;
+    if (!Valid() || ended_) return false;
     siginfo_t info{};
     // Looks without collecting: an ended program stays to be waited for.
     return waitid(P_PID, id_t(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
@@ -146,13 +146,14 @@ bool ChildProcess::Running() const {
 
 int ChildProcess::WaitForExit(int timeoutMs) {
     if (!Valid()) return -1;
-    if (reaped_) return status_;
+    if (ended_) return status_;
     const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
-        int status = 0;
-        if (waitpid(pid_, &status, WNOHANG) == pid_) {
-            reaped_ = true;
-            status_ = StatusOf(status);
+        siginfo_t info{};
+        // Looks without collecting (see ended_).
+        if (waitid(P_PID, id_t(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid_) {
+            ended_ = true;
+            status_ = info.si_code == CLD_EXITED ? info.si_status : 128 + info.si_status;
             return status_;
         }
         if (std::chrono::steady_clock::now() >= limit) return -1;
@@ -161,7 +162,7 @@ int ChildProcess::WaitForExit(int timeoutMs) {
 }
 
 void ChildProcess::Signal(int signal) const {
-    if (Valid() && !reaped_) kill(pid_, signal);
+    if (Valid() && !ended_) kill(pid_, signal);
 }
 
 int ChildProcess::Stop(int timeoutMs) {
@@ -174,13 +175,12 @@ int ChildProcess::Stop(int timeoutMs) {
 
 void ChildProcess::Kill() {
     if (!Valid()) return;
-    // Also when the program has ended: what it started may still be in its group.
+    // Also when the program has ended: what it started may still be in its group. The program is
+    // collected only after, so the group's id is still ours when it is signalled.
     kill(-pid_, SIGKILL);
-    if (!reaped_) {
-        int status = 0;
-        if (waitpid(pid_, &status, 0) == pid_) status_ = StatusOf(status);
-        reaped_ = true;
-    }
+    int status = 0;
+    if (waitpid(pid_, &status, 0) == pid_ && !ended_) status_ = StatusOf(status);
+    ended_ = true;
     ForgetGroup(pid_);
     pid_ = -1;
 }

@@ -51,7 +51,9 @@ public:
 
 private:
     int pid_ = -1;
-    bool reaped_ = false;
+    // Ended, its status known, but not collected: until Kill collects it, its id stays taken, so
+    // the group's id cannot name another program's group (ids wrap quickly on a busy machine).
+    bool ended_ = false;
     int status_ = -1;
 };
 
