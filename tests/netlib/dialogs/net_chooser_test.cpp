@@ -314,7 +314,9 @@ TEST_F(NetChooserTest, HelpButtonsOpenTheLibrarysPages) {
         dialog->SendMessage(platform::WM_COMMAND, std::uintptr_t(c.helpId));
         dialog->DestroyWindow();
         const std::string page = fs::canonical(test_support::GameDir() + "/help/" + c.page).string();
-        for (int i = 0; i < 6000 && !fs::exists(opened / "page"); ++i) platform::clock::Sleep(10);
+        // The opener runs on its own: its file may be there before what it writes into it.
+        for (int i = 0; i < 6000 && test_support::ReadWholeFile(opened / "page") != page; ++i)
+            platform::clock::Sleep(10);
         EXPECT_EQ(test_support::ReadWholeFile(opened / "page"), page) << c.page;
         EXPECT_NE(test_support::ReadWholeFile(page).find(c.says), std::string::npos) << c.page;
     }
