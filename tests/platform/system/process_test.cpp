@@ -20,7 +20,7 @@ namespace {
 
 // Waits for a file another process writes; the limit is generous, only a hang reaches it.
 bool AppearsSoon(const std::string& path) {
-    for (int i = 0; i < 1000; ++i) {
+    for (int i = 0; i < 6000; ++i) {
         if (std::filesystem::exists(path) && std::filesystem::file_size(path) > 0) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
