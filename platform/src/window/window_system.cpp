@@ -45,7 +45,11 @@ Size DesktopSizeFromEnvironment() {
 }  // namespace
 
 State& S() {
+    // The backend's close at exit unwatches its descriptors: the loop it watches through must be
+    // made first, so that it is destroyed after this state.
+    static const bool loopMadeFirst = (EventLoop::Instance(), true);
     static State state;
+    (void)loopMadeFirst;
     return state;
 }
 

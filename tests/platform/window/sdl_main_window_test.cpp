@@ -57,6 +57,32 @@ bool WindowManagerIsUp(const test_support::VirtualDisplay& display) {
     });
 }
 
+// A program that ends (exit) with its window still open: the backend's close at exit still finds
+// the event loop it watched the display through, so the program ends with its own status.
+TEST(SdlMainWindow, AProgramThatEndsWithItsWindowOpenEndsCleanly) {
+    test_support::VirtualDisplay display;
+    if (!display.Ready()) GTEST_SKIP() << "Xvfb, xwininfo, xprop or python3 is not installed";
+    test_support::ScopedEnv x("DISPLAY", display.Name());
+    test_support::ScopedEnv backend("PLATFORM_BACKEND", "sdl");
+#if defined(__SANITIZE_ADDRESS__)
+    ranSdl = true;
+#endif
+    // A fresh process, so that the window system is made before anything else of the platform.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            StartWindowSystem();
+            Application app;
+            Recorder frame;
+            app.SetMainWindow(&frame);
+            if (!frame.CreateEx(0, "Quill Fen", WS_OVERLAPPEDWINDOW | WS_VISIBLE, Rect{0, 0, 400, 300},
+                                nullptr))
+                std::_Exit(3);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 TEST(SdlMainWindow, TheMainWindowIsTheXWindow) {
     test_support::VirtualDisplay display;
     if (!display.Ready()) GTEST_SKIP() << "Xvfb, xwininfo, xprop or python3 is not installed";
