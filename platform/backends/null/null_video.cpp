@@ -40,6 +40,7 @@ struct Injected {
     int wheel = 0;
     std::uint32_t vk = 0;
     bool down = false;
+    bool tap = false;  // a key pressed and let go as one: nothing between sees it held
     std::string text;
 };
 
@@ -131,7 +132,8 @@ void Deliver(const Injected& e) {
             }
             break;
         case Injected::Kind::kKey:
-            input_events::Key(e.vk, SideKeyOf(e.vk), e.down, false);
+            input_events::Key(e.vk, SideKeyOf(e.vk), e.down || e.tap, false);
+            if (e.tap) input_events::Key(e.vk, SideKeyOf(e.vk), false, false);
             break;
         case Injected::Kind::kText:
             input_events::Text(e.text);
@@ -192,10 +194,14 @@ void RunScriptEvent(const null_input::ScriptEvent& e) {
         case Kind::kMove:
             null_backend::InjectMouse(null_backend::MouseAction::kMove, Point{e.x, e.y});
             break;
-        case Kind::kKey:
-            null_backend::InjectKey(e.vk, true);
-            null_backend::InjectKey(e.vk, false);
+        case Kind::kKey: {
+            Injected tap;
+            tap.kind = Injected::Kind::kKey;
+            tap.vk = e.vk;
+            tap.tap = true;
+            Queue(std::move(tap));
             break;
+        }
         case Kind::kKeyDown:
         case Kind::kKeyUp:
             null_backend::InjectKey(e.vk, e.kind == Kind::kKeyDown);
@@ -360,6 +366,7 @@ public:
     void PumpEvents() override {
         RunDueScriptEvents();
         for (;;) {
+            if (input_events::InputQueued()) return;
             Injected e;
             {
                 std::lock_guard<std::mutex> lock(N().mutex);

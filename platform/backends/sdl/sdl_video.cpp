@@ -190,7 +190,7 @@ public:
             return;
         }
         SDL_Event e;
-        while (SDL_PollEvent(&e)) Handle(e);
+        while (!input_events::InputQueued() && SDL_PollEvent(&e)) Handle(e);
         if (sdl_wait::ConnectionBroken()) lost_ = true;
     }
 

@@ -11,6 +11,11 @@ namespace platform::input_events {
 
 enum class Button { kLeft, kRight, kMiddle };
 
+// True while a mouse or key message routed here still waits in the queue. Backends hand over the
+// next raw event only then: each is routed to the window that is there once the one before has
+// been handled (a click that opens a panel, then a click on that panel).
+bool InputQueued();
+
 void MouseMoved(Point desktop);
 void MouseButton(Button button, bool down, Point desktop);
 void MouseWheel(int delta, Point desktop);

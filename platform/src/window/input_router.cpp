@@ -97,6 +97,14 @@ void SetKey(std::uint32_t vk, bool down) {
 
 }  // namespace
 
+bool InputQueued() {
+    Message seen;
+    return EventLoop::Instance().Peek(seen, false, [](const Message& m) {
+        return (m.id >= WM_NCMOUSEMOVE && m.id <= WM_NCRBUTTONUP) ||
+               (m.id >= WM_KEYDOWN && m.id <= WM_SYSCHAR) || (m.id >= WM_MOUSEMOVE && m.id <= WM_MOUSEWHEEL);
+    });
+}
+
 void MouseMoved(Point p) {
     auto& st = ws::Started();
     st.cursorPos = p;

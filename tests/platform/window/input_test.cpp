@@ -42,6 +42,29 @@ TEST_F(WindowTest, CaptureKeepsTheMouseUntilReleased) {
     EXPECT_EQ(b.Count(WM_MOUSEMOVE), 1);
 }
 
+// A stalled program finds both clicks waiting at once: the second still reaches the panel the first
+// one opened, as it would have had the program kept up.
+TEST_F(WindowTest, AClickGoesToWhatTheClickBeforeItShowed) {
+    Recorder parent, button, panel;
+    ASSERT_TRUE(parent.CreateEx(0, "", WS_POPUP | WS_VISIBLE, Rect{0, 0, 400, 300}, nullptr));
+    ASSERT_TRUE(button.CreateEx(0, "", WS_CHILD | WS_VISIBLE, Rect{10, 200, 60, 250}, &parent));
+    ASSERT_TRUE(panel.CreateEx(0, "", WS_CHILD, Rect{200, 10, 300, 110}, &parent));
+    button.hook = [&](std::uint32_t m, std::uintptr_t, std::intptr_t, bool&) -> std::intptr_t {
+        if (m == WM_LBUTTONUP) panel.ShowWindow(SW_SHOW);
+        return 0;
+    };
+    for (Point p : {Point{20, 220}, Point{250, 50}}) {
+        InjectMouse(MouseAction::kMove, p);
+        InjectMouse(MouseAction::kLeftDown, p);
+        InjectMouse(MouseAction::kLeftUp, p);
+    }
+    Pump();
+    EXPECT_EQ(button.Count(WM_LBUTTONUP), 1);
+    EXPECT_EQ(panel.Count(WM_LBUTTONDOWN), 1);
+    EXPECT_EQ(panel.Count(WM_LBUTTONUP), 1);
+    EXPECT_EQ(parent.Count(WM_LBUTTONDOWN), 0) << "not the window that was there before";
+}
+
 TEST_F(WindowTest, DisabledWindowsGetNoMouseAndClicksActivate) {
     Recorder first, second;
     ASSERT_TRUE(first.CreateEx(0, "", WS_POPUP | WS_VISIBLE, Rect{0, 0, 100, 100}, nullptr));
