@@ -6,10 +6,11 @@
 #include "platform/device_context.h"
 #include "platform/gdi.h"
 
-void DrawShadowText(platform::DeviceContext& dc, const platform::Rect& rect, std::string_view text,
-                    platform::Colour colour, std::string_view face, int size, int shadow, unsigned flags) {
+namespace {
+
+// The size and flags as DrawShadowText reads them; size becomes positive.
+unsigned ShadowTextFlags(int& size, int& shadow, unsigned flags) {
     using namespace platform;
-    Rect r = rect;
     if (size < 0) {
         size = -size;
         flags |= kDtCenter | kDtWordBreak;
@@ -22,6 +23,16 @@ void DrawShadowText(platform::DeviceContext& dc, const platform::Rect& rect, std
     } else {
         flags |= kDtWordBreak;
     }
+    return flags;
+}
+
+}  // namespace
+
+void DrawShadowText(platform::DeviceContext& dc, const platform::Rect& rect, std::string_view text,
+                    platform::Colour colour, std::string_view face, int size, int shadow, unsigned flags) {
+    using namespace platform;
+    Rect r = rect;
+    flags = ShadowTextFlags(size, shadow, flags);
     Font old = dc.SelectFont(CreatePointFont(ScaleFont(size), std::string(face)));
     BkMode oldMode = dc.SetBkMode(BkMode::kTransparent);
     Colour oldColour = dc.TextColour();
@@ -35,4 +46,16 @@ void DrawShadowText(platform::DeviceContext& dc, const platform::Rect& rect, std
     dc.SetTextColour(oldColour);
     dc.SetBkMode(oldMode);
     dc.SelectFont(old);
+}
+
+int ShadowTextHeight(platform::DeviceContext& dc, const platform::Rect& rect, std::string_view text,
+                     std::string_view face, int size, unsigned flags) {
+    using namespace platform;
+    int shadow = 0;
+    flags = ShadowTextFlags(size, shadow, flags) | kDtCalcRect;
+    Font old = dc.SelectFont(CreatePointFont(ScaleFont(size), std::string(face)));
+    Rect r = rect;
+    dc.DrawText(text, r, flags);
+    dc.SelectFont(old);
+    return r.Height();
 }

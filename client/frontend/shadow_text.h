@@ -16,3 +16,7 @@ inline constexpr int kShadowCentredLine = -10;
 // the black copy drawn first, 0 for none.
 void DrawShadowText(platform::DeviceContext& dc, const platform::Rect& rect, std::string_view text,
                     platform::Colour colour, std::string_view face, int size, int shadow, unsigned flags);
+
+// The height DrawShadowText's text takes in rect's width, its shadow left out.
+int ShadowTextHeight(platform::DeviceContext& dc, const platform::Rect& rect, std::string_view text,
+                     std::string_view face, int size, unsigned flags);

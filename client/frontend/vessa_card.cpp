@@ -1,5 +1,6 @@
 #include "frontend/vessa_card.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -215,8 +216,12 @@ void CVessaCard::DrawStatistics(platform::DeviceContext& dc, const platform::Rec
     r.top += 32;
     DrawShadowText(dc, r, CardLevelText(v, own), kGold, "Arial", -110, 1, kFlags);
     r.top += 18;
-    DrawShadowText(dc, r, CardClassText(v), kGold, "Arial", -90, 1, kFlags);
-    r.top += 18;
+    const std::string classText = CardClassText(v);
+    DrawShadowText(dc, r, classText, kGold, "Arial", -90, 1, kFlags);
+    // A class line too long for the card wraps: what follows moves down by its extra lines.
+    const int wrapped = ShadowTextHeight(dc, r, classText, "Arial", -90, kFlags) -
+                        ShadowTextHeight(dc, r, "M\r\n", "Arial", -90, kFlags);
+    r.top += 18 + std::max(0, wrapped);
     DrawShadowText(dc, r,
                    Format("HP: %d / %d     MP: %d / %d\r\nA: %d   D: %d", v.hitPoints, v.maxHitPoints,
                           v.magicPoints, v.maxMagicPoints, v.attack, v.defence),

@@ -335,17 +335,20 @@ void ReturnFromWebPage() {
 
 void CVessasView::OpenObjectEditor() {
     const bool made = !objectEditorList_.IsWindow() && objectEditorList_.CreateModeless(this);
-    objectEditorList_.ShowWindow(platform::SW_SHOW);
+    // A new editor window takes its place in the editor's layout before it shows, so that showing
+    // keeps it wholly on the screen.
     if (made) TileEditorWindows();
+    objectEditorList_.ShowWindow(platform::SW_SHOW);
     objectEditorList_.FillObjectList(-1);
     SetGameMode(kModeObjectEditor);
 }
 
 void CVessasView::OpenLinkEditor() {
     const bool made = !linkEditorList_.IsWindow() && linkEditorList_.CreateModeless(this);
-    linkEditorList_.ShowWindow(platform::SW_SHOW);
-    // A new editor window takes its place in the editor's layout rather than over the map.
+    // A new editor window takes its place in the editor's layout rather than over the map, before it
+    // shows, so that showing keeps it wholly on the screen.
     if (made) TileEditorWindows();
+    linkEditorList_.ShowWindow(platform::SW_SHOW);
     linkEditorList_.FillLinkList(-1);
     SetGameMode(kModeLinkEditor);
 }

@@ -134,8 +134,9 @@ public:
     void SetMenu(Menu menu);
     void Reposition();
     int Height() const { return kMenuBarHeight; }
-    // Opens title position as a click would (for keyboard access and tests).
-    void OpenTitle(int position);
+    // Opens title position. Opened by a key, its first item is highlighted for the arrows to start
+    // from; opened by the mouse, none is until the pointer or a key picks one.
+    void OpenTitle(int position, bool fromKeyboard = false);
     bool PreTranslateFrameKey(const Message& message);
 
     std::intptr_t WindowProc(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override;

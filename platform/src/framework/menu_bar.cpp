@@ -41,7 +41,7 @@ Rect MenuBar::TitleRect(int position) const {
     return {};
 }
 
-void MenuBar::OpenTitle(int position) {
+void MenuBar::OpenTitle(int position, bool fromKeyboard) {
     Window* frame = GetParent();
     while (position >= 0 && position < menu_.GetMenuItemCount()) {
         Menu::Item* title = menu_.ItemAt(position);
@@ -56,7 +56,7 @@ void MenuBar::OpenTitle(int position) {
         Rect r = TitleRect(position);
         Point at = ClientToScreen(Point{r.left, r.bottom});
         const WindowHandle self = Handle();
-        MenuTrackResult result = TrackMenu(*title->submenu, TPM_LEFTALIGN, at, frame, true, true);
+        MenuTrackResult result = TrackMenu(*title->submenu, TPM_LEFTALIGN, at, frame, true, fromKeyboard);
         if (!FromHandle(self)) return;
         open_ = -1;
         Invalidate();
@@ -72,6 +72,7 @@ void MenuBar::OpenTitle(int position) {
                     if (TitleRect(i).Contains(p)) next = i;
                 if (next >= 0 && next != position) {
                     position = next;
+                    fromKeyboard = false;
                     continue;
                 }
             }
@@ -79,6 +80,7 @@ void MenuBar::OpenTitle(int position) {
         }
         const int n = menu_.GetMenuItemCount();
         position = ((position + result.barMove) % n + n) % n;
+        fromKeyboard = true;
     }
 }
 
@@ -87,14 +89,14 @@ bool MenuBar::PreTranslateFrameKey(const Message& m) {
         const char key = char(m.wParam);
         for (int i = 0; i < menu_.GetMenuItemCount(); ++i) {
             if (AccessKeyOf(menu_.ItemAt(i)->text) == key && key) {
-                OpenTitle(i);
+                OpenTitle(i, true);
                 return true;
             }
         }
         return false;
     }
     if ((m.id == WM_SYSKEYUP && m.wParam == VK_MENU) || (m.id == WM_SYSKEYDOWN && m.wParam == VK_F10)) {
-        OpenTitle(0);
+        OpenTitle(0, true);
         return true;
     }
     return false;

@@ -343,15 +343,16 @@ void Window::Internal::KeepCaptionReachable(Window& w) {
         area = Rect{0, 0, d.cx, d.cy};
     }
     if (area.IsEmpty()) return;
-    // A window larger than where it opens would have its close box, often its only way out,
-    // beyond the edge: it is fitted to the area and moved wholly into it, as a desktop does.
-    const Rect& r = w.rect_;
-    if (r.Width() <= area.Width() && r.Height() <= area.Height()) return;
+    // A window opened partly past the edge has its buttons, and often its only way out, out of
+    // reach: it is fitted to the area and moved wholly into it, as a desktop does. One already
+    // wholly inside stays where it was put.
+    const Rect r = w.rect_;
     const int width = std::min(r.Width(), area.Width());
     const int height = std::min(r.Height(), area.Height());
     const int x = std::clamp(r.left, area.left, area.right - width);
     const int y = std::clamp(r.top, area.top, area.bottom - height);
-    w.MoveWindow(Rect{x, y, x + width, y + height}, false);
+    const Rect inside{x, y, x + width, y + height};
+    if (inside != r) w.MoveWindow(inside, false);
 }
 
 bool Window::MoveWindow(const Rect& rect, bool repaint) {

@@ -139,4 +139,24 @@ TEST_F(FrontendTest, CardWithAVessaAndWithItsPrompt) {
               0);
 }
 
+// A class line too long for the card wraps, and the rows below it move down rather than be drawn
+// over: "hand)" clear of the HP row at the card's size on the vessa screens.
+TEST_F(FrontendTest, ACardWhoseClassLineWrapsKeepsItsRowsApart) {
+    ClassRecord& c = ClassTable()[0];
+    c.index = 1;
+    std::strcpy(c.titles[0][0], "Sapling Warden");
+    std::strcpy(c.titles[0][1], "Sapling Warden");
+    c.levelColumns[kColMagicRatio][0] = 20;
+    c.levelColumns[kColHandRatio][0] = 80;
+    for (int i = 0; i < kAbilityCount; ++i) c.maxAbility[i] = 255;
+    CVessaCard card;
+    ASSERT_TRUE(card.CreateEx(0, "", platform::WS_CHILD | platform::WS_VISIBLE, {20, 20, 200, 276}, &host));
+    card.SetVessa(0x00C0FFEE, "Tamsin", 8, 10, 30, 30, 5, 5, 1, 1, 20, 0, 14, 8, 14, 10, 10, 0);
+    card.Invalidate(false);
+    Pump();
+    EXPECT_EQ(
+        test_support::CompareWithGolden("client/frontend/golden/card_class_wraps.png", card.GetWindowRect()),
+        0);
+}
+
 }  // namespace

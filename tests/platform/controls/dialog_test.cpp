@@ -167,14 +167,43 @@ TEST_F(DialogTest, ADialogLargerThanTheDesktopShowsWithItsCloseBoxOnIt) {
         Pump();
         EXPECT_FALSE(dialog.IsWindowVisible()) << "the close box closed it";
     }
-    // One that fits stays where it was made, even partly off the edge.
+}
+
+// A dialog that fits but is placed half past the edge shows wholly inside, so its far button is
+// on the screen and a click there presses it; one placed wholly inside stays where it was put.
+TEST_F(DialogTest, ADialogPlacedHalfOffTheDesktopShowsWhollyOnIt) {
+    const Size desktop = GetDesktopSize();
     NameDialog small(&host);
     ASSERT_TRUE(small.CreateModeless(&host));
-    const Rect off{desktop.cx - 100, 50, desktop.cx - 100 + small.GetWindowRect().Width(),
-                   50 + small.GetWindowRect().Height()};
-    small.MoveWindow(off);
+    const Size size{small.GetWindowRect().Width(), small.GetWindowRect().Height()};
+    struct Case {
+        Point at;
+        Rect shown;
+    } cases[] = {
+        {{desktop.cx - size.cx / 2, 50}, {desktop.cx - size.cx, 50, desktop.cx, 50 + size.cy}},
+        {{-size.cx / 2, desktop.cy - size.cy / 3}, {0, desktop.cy - size.cy, size.cx, desktop.cy}},
+        {{30, 40}, {30, 40, 30 + size.cx, 40 + size.cy}},
+    };
+    for (const Case& c : cases) {
+        small.ShowWindow(SW_HIDE);
+        small.MoveWindow(Rect{c.at.x, c.at.y, c.at.x + size.cx, c.at.y + size.cy});
+        small.ShowWindow(SW_SHOW);
+        EXPECT_EQ(small.GetWindowRect(), c.shown) << c.at.x << "," << c.at.y;
+    }
+
+    small.ShowWindow(SW_HIDE);
+    small.MoveWindow(Rect{desktop.cx - size.cx / 2, 50, desktop.cx + size.cx / 2, 50 + size.cy});
+    Window* cancel = small.GetDlgItem(IDCANCEL);
+    ASSERT_NE(cancel, nullptr);
+    ASSERT_GT(cancel->GetWindowRect().left, desktop.cx) << "Cancel starts past the edge";
     small.ShowWindow(SW_SHOW);
-    EXPECT_EQ(small.GetWindowRect(), off);
+    small.SetActiveWindow();
+    const Rect button = cancel->GetClientRect();
+    const Point centre = cancel->ClientToScreen(Point{button.right / 2, button.bottom / 2});
+    ASSERT_LT(centre.x, desktop.cx);
+    Click(*cancel, Point{button.right / 2, button.bottom / 2});
+    Pump();
+    EXPECT_FALSE(small.IsWindowVisible()) << "the click on Cancel closed it";
 }
 
 TEST_F(DialogTest, DialogDataHelpers) {

@@ -187,13 +187,28 @@ TEST_F(MenuTest, MenuBarOpensTitlesByClickAndKeyboard) {
     MenuBar bar;
     ASSERT_TRUE(bar.Create(&owner, menu));
     EXPECT_EQ(bar.GetWindowRect().Height(), kMenuBarHeight);
-    owner.onInit = [&](Menu* m) {
-        if (m->GetMenuItemCount() == 4) Key(VK_RETURN);
+    // A title opened by a click has no item highlighted: Enter alone chooses nothing, Down starts at
+    // the first item and Up at the last. Escape closes whatever is still open.
+    struct Case {
+        std::vector<std::uint32_t> keys;
+        std::vector<int> chosen;
+    } cases[] = {
+        {{VK_RETURN}, {}},
+        {{VK_DOWN, VK_RETURN}, {kOpen}},
+        {{VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN}, {kExit}},  // Open, the greyed Save, Exit past the separator
+        {{VK_UP, VK_RETURN}, {kExit}},
     };
-    Click(bar, Point{8, 8});
-    Pump();
-    EXPECT_EQ(owner.commands, std::vector<int>{kOpen}) << "a title opens with its first item selected";
-    owner.commands.clear();
+    for (const Case& c : cases) {
+        owner.onInit = [&](Menu* m) {
+            if (m->GetMenuItemCount() != 4) return;
+            for (std::uint32_t k : c.keys) Key(k);
+            Key(VK_ESCAPE);
+        };
+        Click(bar, Point{8, 8});
+        Pump();
+        EXPECT_EQ(owner.commands, c.chosen) << c.keys.size() << " keys";
+        owner.commands.clear();
+    }
     // Alt+O opens Options; Left moves to File, whose first item is chosen.
     owner.onInit = [&](Menu* m) {
         if (m->GetMenuItemCount() == 2)
