@@ -1,0 +1,65 @@
+// The Sparring Fire as a player of the proving yard meets it, on a real kep: walked to from the
+// gate round the woods that stand on the straight way, entered, its fixed fight and its second
+// round (a FIGHT2) fought to their ends. Judged from the chat log's narration, the battle log and
+// the saved vessa.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "../server/relay/kep_fixture.h"
+#include "evening_steps.h"
+#include "fight_steps.h"
+#include "proving_steps.h"
+#include "scenario_clients.h"
+#include "test_support.h"
+
+namespace {
+
+using namespace scenario;
+
+const std::string kLogSettings = std::string(kChatLogOn) + kBattleLogOn;
+constexpr char kFire[] = "The Sparring Fire";
+constexpr char kFireFirst[] = "Sparks fly from a ring of stones.";
+constexpr char kFirstRoundOver[] = "The sparring is over; the winners share the spoils.";
+constexpr char kSecondRoundOver[] = "The second round is over.";
+constexpr char kBattleOver[] = "The battle is over";
+constexpr int kFightMs = 90000;
+
+TEST(ProvingSparring, TheFireIsWalkedToAndFightsBothItsRounds) {
+    const ValeLink gate = FindYardLink(kProvingGate), fire = FindYardLink(kFire);
+    ASSERT_TRUE(gate.found && fire.found);
+    kep_test::KepProcess kep{{"/listen=0"}};
+    ASSERT_GT(kep.Port(), 0);
+    Client c;
+    // The straight way from the gate ends a leg in the woods, where a click walks nowhere: round
+    // them on the meadow, clear of the Script Hall.
+    int at = kMenuSettleMs;
+    const std::string walk = WalkThrough(
+        at, {gate.x, gate.y}, {{250, 300}, {240, 370}, {200, 410}, {160, 430}, {fire.x, fire.y}}, kYardSpeed);
+    const std::string script = PlayNowScript() + PickProvingWorldScript() + IncarnateInProvingScript("Wren") +
+                               walk + WaitInFile(ChatLogName(), kFireFirst) + SweepGround(3000, kFightMs) +
+                               WaitInFile(ChatLogName(), kSecondRoundOver) + ExitScript(kPaintMs);
+    Launch(c, kSerialA, script, kep.Port(), kTraceDispatch, kLogSettings);
+    ASSERT_TRUE(c.child.Valid());
+    const bool entered = WaitForFileText(c.programFolder / ChatLogName(), kFireFirst);
+    const bool over = entered && WaitForFileText(c.programFolder / ChatLogName(), kSecondRoundOver);
+    const bool left = over && WaitForLeaving(c);
+    EXPECT_EQ(Finish(c), 0);
+    const std::string chat = Read(c, ChatLogName()), battle = Read(c, BattleLogName());
+    const std::string seen = Seen(c, kep) + "\n--- battle\n" + battle;
+    ASSERT_TRUE(entered) << seen;
+    EXPECT_TRUE(over) << seen;
+    EXPECT_TRUE(left) << seen;
+
+    const std::string inFire = ChatFrom(chat, kFireFirst);
+    EXPECT_TRUE(Holds(inFire, kFirstRoundOver)) << seen;
+    EXPECT_LT(inFire.find(kFirstRoundOver), inFire.find(kSecondRoundOver)) << seen;
+    // Each round is a battle of its own.
+    EXPECT_EQ(Count(battle, kBattleOver), 2) << seen;
+    const std::optional<Hero> saved = SavedHero(c, "Wren", kProvingWorld);
+    ASSERT_TRUE(saved) << seen;
+    EXPECT_TRUE(Holds(Read(c, ProvingFile("Wren", ".ini")), "M0L5=1")) << seen;
+}
+
+}  // namespace
