@@ -168,21 +168,6 @@ std::string StepAside(int at) {
     return At(at, "rclick 470 300");
 }
 
-// The hit points the battle log says an actor lost and gained, from where it started.
-int HitPointsAfter(const std::string& battleLog, const std::string& name, int start) {
-    int hp = start, n = 0;
-    std::size_t from = 0;
-    while (from < battleLog.size()) {
-        std::size_t end = battleLog.find_first_of("\r\n", from);
-        if (end == std::string::npos) end = battleLog.size();
-        const std::string line = battleLog.substr(from, end - from);
-        if (std::sscanf(line.c_str(), (name + " loses %d hit points").c_str(), &n) == 1) hp -= n;
-        if (std::sscanf(line.c_str(), (name + " gains %d hit points").c_str(), &n) == 1) hp += n;
-        from = end + 1;
-    }
-    return hp;
-}
-
 TEST(ProvingFights, ADewDraughtDrunkOnAFightTurnHealsTheVessaAndIsGone) {
     ASSERT_TRUE(FindYardLink(kPen).found);
     kep_test::KepProcess kep{{"/listen=0"}};

@@ -4,6 +4,8 @@
 // the saved vessa.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -24,7 +26,8 @@ constexpr char kFireFirst[] = "Sparks fly from a ring of stones.";
 constexpr char kFirstRoundOver[] = "The sparring is over; the winners share the spoils.";
 constexpr char kSecondRoundOver[] = "The second round is over.";
 constexpr char kBattleOver[] = "The battle is over";
-constexpr int kFightMs = 90000;
+constexpr int kFightMs = 30000;
+constexpr int kNewWardenHitPoints = 30;
 
 TEST(ProvingSparring, TheFireIsWalkedToAndFightsBothItsRounds) {
     const ValeLink gate = FindYardLink(kProvingGate), fire = FindYardLink(kFire);
@@ -52,14 +55,28 @@ TEST(ProvingSparring, TheFireIsWalkedToAndFightsBothItsRounds) {
     EXPECT_TRUE(over) << seen;
     EXPECT_TRUE(left) << seen;
 
+    // The link to the shared scene was used, and the fire's narration runs through both rounds.
+    EXPECT_TRUE(Holds(Read(c, ProvingFile("Wren", ".ini")), "M0L5=1")) << seen;
     const std::string inFire = ChatFrom(chat, kFireFirst);
-    EXPECT_TRUE(Holds(inFire, kFirstRoundOver)) << seen;
+    ASSERT_TRUE(Holds(inFire, kFirstRoundOver)) << seen;
     EXPECT_LT(inFire.find(kFirstRoundOver), inFire.find(kSecondRoundOver)) << seen;
-    // Each round is a battle of its own.
+
+    // Seven monsters are more than a new vessa can stand: it falls in the first round, and the chat
+    // says it fell.
+    EXPECT_EQ(Count(battle, "Wren has been killed."), 1) << seen;
+    EXPECT_TRUE(Holds(inFire.substr(0, inFire.find(kFirstRoundOver)), "*Wren was ")) << seen;
+    // Each round is a battle of its own; a fallen vessa's second round ends with no blow in it.
     EXPECT_EQ(Count(battle, kBattleOver), 2) << seen;
+    const std::size_t firstEnd = battle.find(kBattleOver);
+    const std::string secondRound = battle.substr(firstEnd + std::strlen(kBattleOver));
+    EXPECT_EQ(secondRound.find_first_not_of("\r\n"), secondRound.find(kBattleOver)) << seen;
+
+    // The saved vessa is the one the log tells of: every blow taken, fallen once.
     const std::optional<Hero> saved = SavedHero(c, "Wren", kProvingWorld);
     ASSERT_TRUE(saved) << seen;
-    EXPECT_TRUE(Holds(Read(c, ProvingFile("Wren", ".ini")), "M0L5=1")) << seen;
+    EXPECT_EQ(saved->hitPoints, std::max(0, HitPointsAfter(battle, "Wren", kNewWardenHitPoints))) << seen;
+    EXPECT_EQ(saved->hitPoints, 0) << seen;
+    EXPECT_EQ(saved->deaths, 1) << seen;
 }
 
 }  // namespace
