@@ -32,6 +32,18 @@ inline std::string SweepGround(int from, int until) {
     return s;
 }
 
+// Clicks over the vessa's own side of the ground, from the right where it stands, so that the first
+// that lands on it, with an item chosen in the items window, uses the item on its own turn.
+inline std::string ClickOwnSide(int from, int until) {
+    std::string s;
+    int t = from;
+    while (t < until)
+        for (int x = kGroundRight; x >= (kGroundLeft + kGroundRight) / 2 && t < until; x -= kGroundStep)
+            for (int y = kGroundTop; y <= kGroundBottom && t < until; y += kGroundStep, t += kDenseClickMs)
+                s += At(t, "click " + std::to_string(x) + " " + std::to_string(y));
+    return s;
+}
+
 // The hit points the battle log says an actor lost and gained, from where it started.
 inline int HitPointsAfter(const std::string& battleLog, const std::string& name, int start) {
     int hp = start, n = 0;

@@ -149,17 +149,11 @@ constexpr const char* kDewDraughtRow = "570 326";
 constexpr int kDewDraught = 1;
 constexpr int kNewWardenHitPoints = 30;
 
-// With the draught chosen, clicks over the vessa's own side of the ground, from the right where it
-// stands, so that the first that lands on it is a drink on its own turn.
+// With the draught chosen, clicks over the vessa's own side of the ground until one is a drink on
+// its own turn.
 std::string DrinkOnAFightTurn(int from, int until) {
-    std::string s = At(from - 1000, std::string("click ") + kItemsButton) +
-                    At(from - 500, std::string("click ") + kDewDraughtRow);
-    int t = from;
-    while (t < until)
-        for (int x = kGroundRight; x >= (kGroundLeft + kGroundRight) / 2 && t < until; x -= kGroundStep)
-            for (int y = kGroundTop; y <= kGroundBottom && t < until; y += kGroundStep, t += kDenseClickMs)
-                s += At(t, "click " + std::to_string(x) + " " + std::to_string(y));
-    return s;
+    return At(from - 1000, std::string("click ") + kItemsButton) +
+           At(from - 500, std::string("click ") + kDewDraughtRow) + ClickOwnSide(from, until);
 }
 
 // Out of the toad's reach for a moment, so that a click finds the vessa and not the toad before it:

@@ -3,9 +3,11 @@
 // the purse, told every few seconds, shows what the vessa holds after each.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "../server/relay/kep_fixture.h"
+#include "fight_steps.h"
 #include "pet_steps.h"
 #include "proving_steps.h"
 #include "scenario_clients.h"
@@ -50,6 +52,52 @@ TEST(ProvingItems, TheStallsSellAPotionAndTakeItBackForHalfItsPrice) {
     ASSERT_TRUE(c.child.Valid());
     ASSERT_TRUE(WaitForFileText(c.programFolder / ChatLogName(), kSold)) << Seen(c, kep);
     EXPECT_EQ(Finish(c), 0);
+}
+
+// The Hall Pass, a ticket into the Event Hall, is the shop's sixth ware: bought for 10 gold.
+constexpr char kPassBought[] = "You carry 1 dew draughts and 490 gold.";
+constexpr char kPen[] = "The Pet Pen";
+constexpr char kPenFirst[] = "A low fence pens in toads and newts.";
+constexpr char kHallFirst[] = "The hall waits for its bell.";
+constexpr int kHallPass = 26;
+
+std::string BuyHallPass(int at) {
+    std::string s = At(at, std::string("click ") + kShopButton) + WaitForWindow("Purchase") +
+                    At(kPaintMs, std::string("click ") + kShopFirstRow);
+    for (int k = 0; k < 5; ++k) s += At(kPaintMs + 300 + 200 * k, "key down");
+    return s + At(kPaintMs + 1500, std::string("click ") + kPurchaseButton) +
+           At(kPaintMs + 2100, std::string("click ") + kShopClose);
+}
+
+TEST(ProvingItems, AHallPassUsedOnAFightTurnTakesTheVessaIntoTheEventHall) {
+    ASSERT_TRUE(FindYardLink(kStalls).found && FindYardLink(kPen).found);
+    kep_test::KepProcess kep{{"/listen=0"}};
+    ASSERT_GT(kep.Port(), 0);
+    Client c;
+    // In the pen's fight, once the toad has struck: the items window's row after the Dew Draught is
+    // the pass, then clicks on the vessa's own side until one is its turn.
+    const std::string script =
+        PlayNowScript() + PickProvingWorldScript() + IncarnateInProvingScript("Uma") +
+        WalkInYard(kMenuSettleMs, kProvingGate, kStalls) + WaitInFile(ChatLogName(), kBefore) +
+        BuyHallPass(kPaintMs) + WaitInFile(ChatLogName(), kPassBought) +
+        At(kPaintMs, std::string("click ") + kExitSceneButton) + WaitInTrace(Screen(kWorldMapScreen)) +
+        WalkInYard(kMenuSettleMs, kStalls, kPen) + WaitInFile(ChatLogName(), kPenFirst) +
+        WaitInFile(BattleLogName(), "Uma loses ") + At(kPaintMs, "rclick 470 300") +
+        At(1500, std::string("click ") + kItemsButton) + At(2000, std::string("click ") + kDewDraughtRow) +
+        At(2300, "key down") + ClickOwnSide(3000, 15000) + WaitInFile(ChatLogName(), kHallFirst) +
+        ExitScript(kPaintMs);
+    Launch(c, kSerialA, script, kep.Port(), kTraceDispatch, std::string(kChatLogOn) + kBattleLogOn);
+    ASSERT_TRUE(c.child.Valid());
+    const bool arrived = WaitForFileText(c.programFolder / ChatLogName(), kHallFirst);
+    EXPECT_EQ(Finish(c), 0);
+    const std::string chat = Read(c, ChatLogName());
+    ASSERT_TRUE(arrived) << Seen(c, kep) << "\n--- battle\n" << Read(c, BattleLogName());
+    // The pass is spent, and the hall was reached by it, not by a walk.
+    const std::string ini = Read(c, ProvingFile("Uma", ".ini"));
+    EXPECT_FALSE(Holds(ini, "M0L7=1")) << ini;
+    const std::optional<Hero> saved = SavedHero(c, "Uma", kProvingWorld);
+    ASSERT_TRUE(saved) << Seen(c, kep);
+    EXPECT_EQ(saved->itemCounts[kHallPass], 0) << Seen(c, kep);
 }
 
 }  // namespace
