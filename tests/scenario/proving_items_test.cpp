@@ -1,6 +1,7 @@
 // Items as a player of the proving yard meets them, on a real kep: the Item Stalls' shop sells a
 // potion, the items window's menu sells it back for half its price, and the stallkeeper's count of
-// the purse, told every few seconds, shows what the vessa holds after each.
+// the purse, told every few seconds, shows what the vessa holds after each. A ticket bought there
+// and used on a fight turn in the Pet Pen takes the vessa into the Event Hall.
 #include <gtest/gtest.h>
 
 #include <optional>
