@@ -1,6 +1,7 @@
 #pragma once
 // Steps of a fight together: a sweep dense enough that a click lands on every monster of the
 // scene's ground, and the vessa as its saved file holds it.
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -30,6 +31,33 @@ inline std::string SweepGround(int from, int until) {
             for (int y = kGroundTop; y <= kGroundBottom && t < until; y += kGroundStep, t += kDenseClickMs)
                 s += At(t, "click " + std::to_string(x) + " " + std::to_string(y));
     return s;
+}
+
+// Clicks over the vessa's own side of the ground, from the right where it stands, so that the first
+// that lands on it, with an item chosen in the items window, uses the item on its own turn.
+inline std::string ClickOwnSide(int from, int until) {
+    std::string s;
+    int t = from;
+    while (t < until)
+        for (int x = kGroundRight; x >= (kGroundLeft + kGroundRight) / 2 && t < until; x -= kGroundStep)
+            for (int y = kGroundTop; y <= kGroundBottom && t < until; y += kGroundStep, t += kDenseClickMs)
+                s += At(t, "click " + std::to_string(x) + " " + std::to_string(y));
+    return s;
+}
+
+// The hit points the battle log says an actor lost and gained, from where it started.
+inline int HitPointsAfter(const std::string& battleLog, const std::string& name, int start) {
+    int hp = start, n = 0;
+    std::size_t from = 0;
+    while (from < battleLog.size()) {
+        std::size_t end = battleLog.find_first_of("\r\n", from);
+        if (end == std::string::npos) end = battleLog.size();
+        const std::string line = battleLog.substr(from, end - from);
+        if (std::sscanf(line.c_str(), (name + " loses %d hit points").c_str(), &n) == 1) hp -= n;
+        if (std::sscanf(line.c_str(), (name + " gains %d hit points").c_str(), &n) == 1) hp += n;
+        from = end + 1;
+    }
+    return hp;
 }
 
 // A camp made while the vessa still walks is made where the walk has got to.

@@ -139,38 +139,17 @@ constexpr const char* kDewDraughtRow = "570 326";
 constexpr int kDewDraught = 1;
 constexpr int kNewWardenHitPoints = 30;
 
-// With the draught chosen, clicks over the vessa's own side of the ground, from the right where it
-// stands, so that the first that lands on it is a drink on its own turn.
+// With the draught chosen, clicks over the vessa's own side of the ground until one is a drink on
+// its own turn.
 std::string DrinkOnAFightTurn(int from, int until) {
-    std::string s = At(from - 1000, std::string("click ") + kItemsButton) +
-                    At(from - 500, std::string("click ") + kDewDraughtRow);
-    int t = from;
-    while (t < until)
-        for (int x = kGroundRight; x >= (kGroundLeft + kGroundRight) / 2 && t < until; x -= kGroundStep)
-            for (int y = kGroundTop; y <= kGroundBottom && t < until; y += kGroundStep, t += kDenseClickMs)
-                s += At(t, "click " + std::to_string(x) + " " + std::to_string(y));
-    return s;
+    return At(from - 1000, std::string("click ") + kItemsButton) +
+           At(from - 500, std::string("click ") + kDewDraughtRow) + ClickOwnSide(from, until);
 }
 
 // Out of the toad's reach for a moment, so that a click finds the vessa and not the toad before it:
 // a right click in a fight walks.
 std::string StepAside(int at) {
     return At(at, "rclick 470 300");
-}
-
-// The hit points the battle log says an actor lost and gained, from where it started.
-int HitPointsAfter(const std::string& battleLog, const std::string& name, int start) {
-    int hp = start, n = 0;
-    std::size_t from = 0;
-    while (from < battleLog.size()) {
-        std::size_t end = battleLog.find_first_of("\r\n", from);
-        if (end == std::string::npos) end = battleLog.size();
-        const std::string line = battleLog.substr(from, end - from);
-        if (std::sscanf(line.c_str(), (name + " loses %d hit points").c_str(), &n) == 1) hp -= n;
-        if (std::sscanf(line.c_str(), (name + " gains %d hit points").c_str(), &n) == 1) hp += n;
-        from = end + 1;
-    }
-    return hp;
 }
 
 TEST(ProvingFights, ADewDraughtDrunkOnAFightTurnHealsTheVessaAndIsGone) {

@@ -1,11 +1,16 @@
 // Items as a player of the proving yard meets them, on a real kep: the Item Stalls' shop sells a
 // potion, the items window's menu sells it back for half its price, and the stallkeeper's count of
-// the purse, told every few seconds, shows what the vessa holds after each.
+// the purse, told every few seconds, shows what the vessa holds after each. A ticket bought there
+// and used on a fight turn in the Pet Pen takes the vessa into the Event Hall; the notes given
+// there, used so, show their page and are kept.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "../server/relay/kep_fixture.h"
+#include "evening_steps.h"
+#include "fight_steps.h"
 #include "pet_steps.h"
 #include "proving_steps.h"
 #include "scenario_clients.h"
@@ -50,6 +55,89 @@ TEST(ProvingItems, TheStallsSellAPotionAndTakeItBackForHalfItsPrice) {
     ASSERT_TRUE(c.child.Valid());
     ASSERT_TRUE(WaitForFileText(c.programFolder / ChatLogName(), kSold)) << Seen(c, kep);
     EXPECT_EQ(Finish(c), 0);
+}
+
+// The Hall Pass, a ticket into the Event Hall, is the shop's sixth ware: bought for 10 gold.
+constexpr char kPassBought[] = "You carry 1 dew draughts and 490 gold.";
+constexpr char kPen[] = "The Pet Pen";
+constexpr char kPenFirst[] = "A low fence pens in toads and newts.";
+constexpr char kHallFirst[] = "The hall waits for its bell.";
+constexpr int kHallPass = 26;
+
+std::string BuyHallPass(int at) {
+    std::string s = At(at, std::string("click ") + kShopButton) + WaitForWindow("Purchase") +
+                    At(kPaintMs, std::string("click ") + kShopFirstRow);
+    for (int k = 0; k < 5; ++k) s += At(kPaintMs + 300 + 200 * k, "key down");
+    return s + At(kPaintMs + 1500, std::string("click ") + kPurchaseButton) +
+           At(kPaintMs + 2100, std::string("click ") + kShopClose);
+}
+
+TEST(ProvingItems, AHallPassUsedOnAFightTurnTakesTheVessaIntoTheEventHall) {
+    ASSERT_TRUE(FindYardLink(kStalls).found && FindYardLink(kPen).found);
+    kep_test::KepProcess kep{{"/listen=0"}};
+    ASSERT_GT(kep.Port(), 0);
+    Client c;
+    // In the pen's fight, once the toad has struck: the items window's row after the Dew Draught is
+    // the pass, then clicks on the vessa's own side until one is its turn.
+    const std::string script =
+        PlayNowScript() + PickProvingWorldScript() + IncarnateInProvingScript("Uma") +
+        WalkInYard(kMenuSettleMs, kProvingGate, kStalls) + WaitInFile(ChatLogName(), kBefore) +
+        BuyHallPass(kPaintMs) + WaitInFile(ChatLogName(), kPassBought) +
+        At(kPaintMs, std::string("click ") + kExitSceneButton) + WaitInTrace(Screen(kWorldMapScreen)) +
+        WalkInYard(kMenuSettleMs, kStalls, kPen) + WaitInFile(ChatLogName(), kPenFirst) +
+        WaitInFile(BattleLogName(), "Uma loses ") + At(kPaintMs, "rclick 470 300") +
+        At(1500, std::string("click ") + kItemsButton) + At(2000, std::string("click ") + kDewDraughtRow) +
+        At(2300, "key down") + ClickOwnSide(3000, 15000) + WaitInFile(ChatLogName(), kHallFirst) +
+        ExitScript(kPaintMs);
+    Launch(c, kSerialA, script, kep.Port(), kTraceDispatch, std::string(kChatLogOn) + kBattleLogOn);
+    ASSERT_TRUE(c.child.Valid());
+    const bool arrived = WaitForFileText(c.programFolder / ChatLogName(), kHallFirst);
+    EXPECT_EQ(Finish(c), 0);
+    const std::string chat = Read(c, ChatLogName());
+    ASSERT_TRUE(arrived) << Seen(c, kep) << "\n--- battle\n" << Read(c, BattleLogName());
+    // The pass is spent, and the hall was reached by it, not by a walk.
+    const std::string ini = Read(c, ProvingFile("Uma", ".ini"));
+    EXPECT_FALSE(Holds(ini, "M0L7=1")) << ini;
+    const std::optional<Hero> saved = SavedHero(c, "Uma", kProvingWorld);
+    ASSERT_TRUE(saved) << Seen(c, kep);
+    EXPECT_EQ(saved->itemCounts[kHallPass], 0) << Seen(c, kep);
+}
+
+// The Proving Notes, the stallkeeper's gift: a web link whose use shows its page in the game's
+// browser, and which, priced at nothing, is kept.
+constexpr int kProvingNotes = 29;
+constexpr int kWebPageScreen = 11, kSceneScreen = 7;
+
+TEST(ProvingItems, TheNotesUsedOnAFightTurnShowTheirPageAndAreKept) {
+    ASSERT_TRUE(FindYardLink(kStalls).found && FindYardLink(kPen).found);
+    kep_test::KepProcess kep{{"/listen=0"}};
+    ASSERT_GT(kep.Port(), 0);
+    Client c;
+    // The items window's rows: Acorn Cap, Dew Draught, Hazel Blade, Proving Notes.
+    const std::string script =
+        PlayNowScript() + PickProvingWorldScript() + IncarnateInProvingScript("Uma") +
+        WalkInYard(kMenuSettleMs, kProvingGate, kStalls) + WaitInFile(ChatLogName(), kBefore) +
+        At(kPaintMs, std::string("click ") + kExitSceneButton) + WaitInTrace(Screen(kWorldMapScreen)) +
+        WalkInYard(kMenuSettleMs, kStalls, kPen) + WaitInFile(ChatLogName(), kPenFirst) +
+        WaitInFile(BattleLogName(), "Uma loses ") + At(kPaintMs, "rclick 470 300") +
+        At(1500, std::string("click ") + kItemsButton) + At(2000, std::string("click ") + kDewDraughtRow) +
+        At(2300, "key down") + At(2500, "key down") + ClickOwnSide(3000, 15000) +
+        WaitInTrace(Screen(kWebPageScreen)) + At(kPaintMs + 500, "click \"Back To Game\"") +
+        ExitScript(kMenuSettleMs);
+    Launch(c, kSerialA, script, kep.Port(), kTraceDispatch, std::string(kChatLogOn) + kBattleLogOn);
+    ASSERT_TRUE(c.child.Valid());
+    const bool shown = Eventually([&] { return Holds(TraceOf(c), Screen(kWebPageScreen)); });
+    const bool left = shown && WaitForLeaving(c);
+    EXPECT_EQ(Finish(c), 0);
+    ASSERT_TRUE(shown) << Seen(c, kep) << "\n--- battle\n" << Read(c, BattleLogName());
+    EXPECT_TRUE(left) << Seen(c, kep);
+    const std::string trace = TraceOf(c);
+    // "Back To Game" leads from the page back into the pen's scene.
+    EXPECT_TRUE(Holds(trace.substr(trace.find(Screen(kWebPageScreen))), Screen(kSceneScreen)))
+        << Seen(c, kep);
+    const std::optional<Hero> saved = SavedHero(c, "Uma", kProvingWorld);
+    ASSERT_TRUE(saved) << Seen(c, kep);
+    EXPECT_EQ(saved->itemCounts[kProvingNotes], 1) << Seen(c, kep);
 }
 
 }  // namespace

@@ -5,8 +5,6 @@
 // admission marks of the saved vessa.
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <initializer_list>
 #include <string>
 
 #include "../server/relay/kep_fixture.h"
@@ -19,32 +17,6 @@
 namespace {
 
 using namespace scenario;
-
-struct Point {
-    int x, y;
-};
-
-// Map units a second on the first map and on every other one.
-constexpr double kYardSpeed = 3200.0 / 256, kAnnexSpeed = 4800.0 / 256;
-constexpr int kTraceNavigation = 2;
-constexpr int kStopMs = 600;  // the view has followed the vessa before the next click
-
-// A walk through each point in turn, each leg short enough to click in the pane and given once the
-// leg before it has ended; `at` moves on to the time the walk is over.
-std::string WalkThrough(int& at, Point from, std::initializer_list<Point> route, double speed) {
-    std::string s;
-    for (Point to : route) {
-        const int wx = to.x - from.x, wy = to.y - from.y;
-        const int legs = LegCount(wx, wy);
-        for (int k = 0; k < legs; ++k) {
-            const int dx = wx * (k + 1) / legs - wx * k / legs, dy = wy * (k + 1) / legs - wy * k / legs;
-            s += WalkBy(at, dx, dy);
-            at += int(std::hypot(dx, dy) * 1000 / speed) + kStopMs;
-        }
-        from = to;
-    }
-    return s;
-}
 
 constexpr char kVessa[] = "Wren";
 constexpr char kTrainingFirst[] = "Straw targets and a rack of practice staves.";

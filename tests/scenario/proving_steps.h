@@ -2,6 +2,8 @@
 // Steps in the sample world "proving": its place on the world list, a new vessa made there, where
 // the links of its yard lie (read from the game folder's link file, as the map shows them) and
 // walks between them, and the files the world writes for a vessa.
+#include <cmath>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -43,6 +45,32 @@ inline ValeLink FindYardLink(const std::string& name) {
 inline std::string WalkInYard(int at, const std::string& from, const std::string& to) {
     const ValeLink a = FindYardLink(from), b = FindYardLink(to);
     return WalkLegs(at, b.x - a.x, b.y - a.y);
+}
+
+struct Point {
+    int x, y;
+};
+
+// Map units a second on the first map and on every other one.
+constexpr double kYardSpeed = 3200.0 / 256, kAnnexSpeed = 4800.0 / 256;
+constexpr int kTraceNavigation = 2;
+constexpr int kStopMs = 600;  // the view has followed the vessa before the next click
+
+// A walk through each point in turn, each leg short enough to click in the pane and given once the
+// leg before it has ended; `at` moves on to the time the walk is over.
+inline std::string WalkThrough(int& at, Point from, std::initializer_list<Point> route, double speed) {
+    std::string s;
+    for (Point to : route) {
+        const int wx = to.x - from.x, wy = to.y - from.y;
+        const int legs = LegCount(wx, wy);
+        for (int k = 0; k < legs; ++k) {
+            const int dx = wx * (k + 1) / legs - wx * k / legs, dy = wy * (k + 1) / legs - wy * k / legs;
+            s += WalkBy(at, dx, dy);
+            at += int(std::hypot(dx, dy) * 1000 / speed) + kStopMs;
+        }
+        from = to;
+    }
+    return s;
 }
 
 // The narrated lines a scene says, as the chat log holds them: each from the first one that
