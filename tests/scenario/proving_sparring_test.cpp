@@ -64,9 +64,9 @@ TEST(ProvingSparring, TheFireIsWalkedToAndFightsBothItsRounds) {
     // Seven monsters are more than a new vessa can stand: it falls in the first round, and the chat
     // says it fell.
     EXPECT_EQ(Count(battle, "Wren has been killed."), 1) << seen;
-    // (Its words are drawn from several: "*Wren was cut down by a ...", "*Wren's last breath ...".)
+    // (Its words are drawn from several: "*Wren was cut down by a ...", "*Wren laments his loss ...".)
     const std::string firstRound = inFire.substr(0, inFire.find(kFirstRoundOver));
-    EXPECT_TRUE(Holds(firstRound, "\n*Wren") && Holds(firstRound, " by a ")) << seen;
+    EXPECT_TRUE(Holds(firstRound, "\n*Wren")) << seen;
     // Each round is a battle of its own; a fallen vessa's second round ends with no blow in it.
     EXPECT_EQ(Count(battle, kBattleOver), 2) << seen;
     const std::size_t firstEnd = battle.find(kBattleOver);
