@@ -117,7 +117,7 @@ void CBottomView::DrawHomeButton(platform::DeviceContext& dc, const platform::Re
     r = {r.left + kHomeButtonInset, r.top + kHomeButtonInset, r.right - kHomeButtonInset,
          r.bottom - kHomeButtonInset};
     platform::Rect t = r;
-    // The face's stand-in is wider than the face the button was sized for: a label that does not
+    // The face drawn in place of the one the button was sized for is wider: a label that does not
     // fit is drawn smaller until it does, rather than cut at both ends.
     const platform::Font linkFont = dc.CurrentFont();
     for (int tenths = kLinkFontTenths - kLabelStepTenths;

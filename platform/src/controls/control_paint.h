@@ -15,7 +15,7 @@ namespace platform::controls {
 // The label in ink, or greyed out with its shadow while the control is disabled.
 inline void DrawLabel(DeviceContext& dc, std::string_view text, Rect rect, unsigned flags, bool enabled,
                       Colour ink) {
-    // A face's stand-in may be wider than the face a control was sized for: a one-line label that
+    // The face drawn in place of the one a control was sized for may be wider: a one-line label that
     // does not fit is drawn a little smaller, down to three quarters, rather than cut at its ends.
     const Font chosen = dc.CurrentFont();
     if ((flags & kDtSingleLine) && chosen.height != 0) {
