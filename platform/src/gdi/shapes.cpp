@@ -207,7 +207,8 @@ PixelMask BuildMask(const Rect& box, Inside inside) {
 }
 
 bool InEllipse(const Rect& r, double px, double py) {
-    double a = r.Width() / 2.0, b = r.Height() / 2.0;
+    // In doubles: a page's coordinates can be far apart enough to overflow an int's difference.
+    double a = (double(r.right) - r.left) / 2.0, b = (double(r.bottom) - r.top) / 2.0;
     if (a <= 0 || b <= 0) return false;
     double dx = (px - (r.left + a)) / a, dy = (py - (r.top + b)) / b;
     return dx * dx + dy * dy <= 1.0;
