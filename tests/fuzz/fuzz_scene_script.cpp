@@ -1,6 +1,8 @@
 // A downloaded world's scene script: the input becomes the lines of scene 1, started and run for at
-// most 10,000 lines on a host with a virtual clock (packets and frame requests recorded and
-// dropped), and goes raw through the tokenizer, conditions, both expansions and a data-table line.
+// most 10,000 lines (200 when it shuffles) on a host with a virtual clock (packets and frame requests
+// recorded and dropped), and goes raw through the tokenizer, conditions, both expansions and a
+// data-table line.
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -32,6 +34,8 @@
 namespace {
 
 constexpr int kMaxLines = 10000;
+// Each SHUFFLE makes 100,000 swaps; a loop of them at the full line budget takes minutes here.
+constexpr int kMaxLinesWithShuffle = 200;
 constexpr std::uint32_t kSerial = 0x00A1B2C3;
 constexpr std::size_t kRawMax = 4096;
 constexpr std::uint32_t kStepMs = 50;
@@ -51,6 +55,16 @@ CMainFrame* Frame() {
         return f;
     }();
     return frame.get();
+}
+
+bool ContainsShuffle(std::string_view text) {
+    constexpr std::string_view kWord = "SHUFFLE";
+    for (std::size_t i = 0; i + kWord.size() <= text.size(); ++i) {
+        std::size_t n = 0;
+        while (n < kWord.size() && std::toupper(static_cast<unsigned char>(text[i + n])) == kWord[n]) ++n;
+        if (n == kWord.size()) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -74,7 +88,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     LoadQuestFile(fuzz_support::ScratchDir() + "/worlds/fuzz/quest.txt");
     if (StartScene(1, 0) >= 0) {
         int state = kFightStateScript;
-        for (int i = 0; i < kMaxLines && scene.scriptLine >= 0; ++i) {
+        const int maxLines = ContainsShuffle(text) ? kMaxLinesWithShuffle : kMaxLines;
+        for (int i = 0; i < maxLines && scene.scriptLine >= 0; ++i) {
             int more = 0;
             if (state != kFightStateScript) {
                 platform::null_backend::AdvanceTime(kStepMs);

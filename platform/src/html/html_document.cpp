@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <mutex>
 #include <optional>
 #include <utility>
@@ -31,8 +32,13 @@ Colour ToColour(const litehtml::web_color& c) {
     return Rgb(c.red, c.green, c.blue);
 }
 
+// A page can place a box anywhere an int reaches; its far edge is kept inside the int too.
+int FarEdge(int start, int length) {
+    return static_cast<int>(std::clamp<long long>(static_cast<long long>(start) + length, INT_MIN, INT_MAX));
+}
+
 Rect ToRect(const litehtml::position& p) {
-    return Rect{p.x, p.y, p.x + p.width, p.y + p.height};
+    return Rect{p.x, p.y, FarEdge(p.x, p.width), FarEdge(p.y, p.height)};
 }
 
 std::string Lower(std::string_view s) {
@@ -138,7 +144,11 @@ struct HtmlDocument::Container final : litehtml::document_container {
         target->SetBkMode(BkMode::kTransparent);
         target->TextOut(pos.x, pos.y, text::Utf8ToCp1252(text ? text : ""));
     }
-    int pt_to_px(int pt) const override { return pt * kLogicalPixelsPerInch / 72; }
+    // A page may give any size in points; the product is taken wide so a huge one cannot overflow.
+    int pt_to_px(int pt) const override {
+        const long long px = static_cast<long long>(pt) * kLogicalPixelsPerInch / 72;
+        return static_cast<int>(std::clamp<long long>(px, INT_MIN, INT_MAX));
+    }
     int get_default_font_size() const override { return kDefaultFontSize; }
     const char* get_default_font_name() const override { return kDefaultFace; }
     void transform_text(litehtml::tstring& text, litehtml::text_transform tt) override {
