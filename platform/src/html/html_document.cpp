@@ -229,8 +229,8 @@ struct HtmlDocument::Container final : litehtml::document_container {
         const Rect clip = ToRect(bg.clip_box);
         if (bg.color.alpha > 0) target->FillSolidRect(clip, ToColour(bg.color));
         if (bg.image.empty()) return;
-        const Rect first{bg.position_x, bg.position_y, bg.position_x + bg.image_size.width,
-                         bg.position_y + bg.image_size.height};
+        const Rect first{bg.position_x, bg.position_y, FarEdge(bg.position_x, bg.image_size.width),
+                         FarEdge(bg.position_y, bg.image_size.height)};
         DrawPicture(*target, Join(bg.image.c_str(), bg.baseurl.c_str()), clip, first,
                     bg.repeat == litehtml::background_repeat_repeat || bg.repeat == litehtml::background_repeat_repeat_x,
                     bg.repeat == litehtml::background_repeat_repeat || bg.repeat == litehtml::background_repeat_repeat_y);
@@ -442,15 +442,15 @@ Rect HtmlDocument::LinkRect(int index) const {
     while (block && block->get_display() == litehtml::display_inline && block->parent()) block = block->parent();
     const litehtml::position origin = block ? block->get_placement() : litehtml::position();
     for (litehtml::position& b : boxes) {
-        b.x += origin.x;
-        b.y += origin.y;
+        b.x = FarEdge(b.x, origin.x);
+        b.y = FarEdge(b.y, origin.y);
     }
     Rect r = ToRect(boxes.front());
     for (const litehtml::position& b : boxes) {
         r.left = std::min(r.left, b.x);
         r.top = std::min(r.top, b.y);
-        r.right = std::max(r.right, b.x + b.width);
-        r.bottom = std::max(r.bottom, b.y + b.height);
+        r.right = std::max(r.right, FarEdge(b.x, b.width));
+        r.bottom = std::max(r.bottom, FarEdge(b.y, b.height));
     }
     return r;
 }
