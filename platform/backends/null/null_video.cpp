@@ -74,25 +74,6 @@ Script& TheScript() {
     return script;
 }
 
-// Milliseconds the calling thread has spent waiting for a processor (0 where the system keeps no
-// such figure).
-std::uint32_t ThreadRunDelayMs() {
-    std::FILE* stats = std::fopen("/proc/thread-self/schedstat", "r");
-    if (!stats) return 0;
-    unsigned long long running = 0, waiting = 0;
-    const int read = std::fscanf(stats, "%llu %llu", &running, &waiting);
-    std::fclose(stats);
-    return read == 2 ? std::uint32_t(waiting / 1000000ull) : 0;
-}
-
-// The script's clock: the program's, less the time the program's thread stood waiting for a
-// processor, so on a busy machine a step still comes as long after the last as the program could
-// run in between, not merely as long as the wall clock says.
-std::uint32_t ScriptNow() {
-    if (N().virtualClock) return clock::TickCount();
-    return clock::TickCount() - ThreadRunDelayMs();
-}
-
 // A script that cannot be read or parsed stops the program before it starts.
 void LoadScript() {
     Script& script = TheScript();
@@ -108,7 +89,7 @@ void LoadScript() {
         std::fprintf(stderr, "platform: %s:%d: %s\n", path, error->line, error->what.c_str());
         std::exit(kBadScriptExit);
     }
-    script.start = ScriptNow();
+    script.start = clock::TickCount();
 }
 
 std::uint32_t SideKeyOf(std::uint32_t vk) {
@@ -331,13 +312,12 @@ bool WaitIsMet(const null_input::ScriptEvent& e) {
 // Events whose time has come are queued as the user's; the rest wait.
 void RunDueScriptEvents() {
     Script& script = TheScript();
-    if (script.next >= script.events.size()) return;
-    std::uint32_t elapsed = ScriptNow() - script.start;
+    std::uint32_t elapsed = clock::TickCount() - script.start;
     while (script.next < script.events.size() && script.events[script.next].atMs <= elapsed) {
         const null_input::ScriptEvent& e = script.events[script.next];
         if (IsWait(e)) {
             if (!WaitIsMet(e)) return;
-            script.start = ScriptNow();
+            script.start = clock::TickCount();
             elapsed = 0;
             ++script.next;
             continue;
@@ -350,7 +330,7 @@ void RunDueScriptEvents() {
 int MsUntilScriptEvent() {
     const Script& script = TheScript();
     if (script.next >= script.events.size()) return -1;
-    std::uint32_t elapsed = ScriptNow() - script.start;
+    std::uint32_t elapsed = clock::TickCount() - script.start;
     const null_input::ScriptEvent& e = script.events[script.next];
     if (e.atMs <= elapsed) return IsWait(e) ? kWaitPollMs : 0;
     return int(e.atMs - elapsed);
