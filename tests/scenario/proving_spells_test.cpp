@@ -1,6 +1,7 @@
 // Spells as a player of the proving yard casts them, on a real kep: a new Seer at the Pet Pen
-// picks Beast Charm in its spell book and charms the toad, then Ember Seed and burns it down. Judged
-// from the chat's and the battle log's lines of each spell and the saved vessa.
+// picks Beast Charm in its spell book and charms the toad, then Ember Seed and burns it down, and
+// asks for a session of Ember training it cannot pay for. Judged from the chat's and the battle
+// log's lines of each spell, the refusal's box and the saved vessa.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -29,13 +30,20 @@ constexpr char kToadCharmed[] = "Moss Toad is charmed.";
 constexpr const char* kSpellsButton = "712 540";
 constexpr const char* kEmberSeedRow = "575 368";
 constexpr const char* kBeastCharmRow = "575 434";
+// The spell book's Elements button, and the training window's Ember circle.
+constexpr const char* kElementsButton = "644 323";
+constexpr const char* kEmberCircle = "112 372";
+// The box that refuses a session the vessa cannot pay for ("Each element training session costs
+// 111 PP, and you don't have that much."), and its OK.
+constexpr const char* kShortOfPPOk = "384 289";
+constexpr int kEmber = 5, kSeerEmberPP = 600;
 constexpr int kCharmMs = 6000;
 constexpr int kFightMs = 30000;
 // A new Seer's hit and magic points, its purse, and what each of the two spells costs.
 constexpr int kSeerHitPoints = 15, kSeerMagicPoints = 20, kStartingGold = 500;
 constexpr int kBeastCharmMP = 2, kEmberSeedMP = 2;
 
-TEST(ProvingSpells, ASeerCharmsThePensToadAndBurnsItDownWithEmberSeed) {
+TEST(ProvingSpells, ASeerCharmsThePensToadBurnsItDownAndIsRefusedTrainingItCannotPayFor) {
     ASSERT_TRUE(FindYardLink(kPen).found);
     kep_test::KepProcess kep{{"/listen=0"}};
     ASSERT_GT(kep.Port(), 0);
@@ -52,7 +60,10 @@ TEST(ProvingSpells, ASeerCharmsThePensToadAndBurnsItDownWithEmberSeed) {
         At(900, std::string("click ") + kBeastCharmRow) + SweepGroundOnly(1500, kCharmMs) +
         WaitInFile(ChatLogName(), kToadCharmed) + At(0, std::string("click ") + kEmberSeedRow) +
         SweepGroundOnly(300, kFightMs) + WaitInFile(BattleLogName(), kBattleOver) +
-        WaitInFile(ChatLogName(), kPenAfter) + ExitScript(kPaintMs);
+        WaitInFile(ChatLogName(), kPenAfter) + At(kPaintMs, std::string("click ") + kElementsButton) +
+        At(1500, std::string("click ") + kEmberCircle) + WaitForWindow("Insufficient PP!") +
+        At(kPaintMs, std::string("click ") + kShortOfPPOk) + At(kPaintMs + 500, "click \"Done\"") +
+        ExitScript(kPaintMs + 500);
     {
         test_support::ScopedEnv paced("PLATFORM_NULL_VIRTUAL_CLOCK", "1");
         Launch(c, kSerialA, script, kep.Port(), kTraceDispatch, kLogSettings);
@@ -91,6 +102,10 @@ TEST(ProvingSpells, ASeerCharmsThePensToadAndBurnsItDownWithEmberSeed) {
     EXPECT_EQ(saved->gold, kStartingGold + gold) << seen;
     EXPECT_EQ(saved->experience, xp) << seen;
     EXPECT_EQ(MonstersKilledIn(Read(c, ProvingFile("Ilse", ".ini"))), 1) << seen;
+    // Casting trained the Ember it was born with; the session it then asked for cost more points
+    // than it had: the window said so and took nothing.
+    EXPECT_GT(saved->elementPP[kEmber], kSeerEmberPP) << seen;
+    EXPECT_EQ(saved->unspentPP, 0) << seen;
 }
 
 }  // namespace
