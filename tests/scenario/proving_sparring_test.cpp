@@ -63,10 +63,8 @@ FireVisit VisitTheFire(const std::string& name) {
                                walk + WaitInFile(ChatLogName(), kFireFirst) + At(0, "seed 7") +
                                SweepGround(3000, kFightMs) + WaitInFile(ChatLogName(), kSecondRoundOver) +
                                ExitScript(kPaintMs);
-    {
-        test_support::ScopedEnv paced("PLATFORM_NULL_VIRTUAL_CLOCK", "1");
-        Launch(c, kSerialA, script, kep.Port(), kTraceDispatch, kLogSettings);
-    }
+    c.pacedClock = true;
+    Launch(c, kSerialA, script, kep.Port(), kTraceDispatch, kLogSettings);
     if (!c.child.Valid()) {
         v.seen = "the client did not start";
         return v;

@@ -55,11 +55,9 @@ TEST(ProvingTraining, TheYardsPageIsReadAndItsMenuStartsATrainingFight) {
               WaitInFile(ChatLogName(), kNotesFolded) + PickMenuEntry(kMenuSettleMs, 1) +
               SweepGround(kMenuSettleMs + 3000, kFightMs) + WaitInFile(ChatLogName(), kTargetsDown) +
               ExitScript(kPaintMs);
-    {
-        test_support::ScopedEnv paced("PLATFORM_NULL_VIRTUAL_CLOCK", "1");
-        Launch(c, kSerialA, script, kep.Port(), kTraceDispatch | kTraceNavigation,
-               std::string(kChatLogOn) + kBattleLogOn);
-    }
+    c.pacedClock = true;
+    Launch(c, kSerialA, script, kep.Port(), kTraceDispatch | kTraceNavigation,
+           std::string(kChatLogOn) + kBattleLogOn);
     ASSERT_TRUE(c.child.Valid());
     const bool down = WaitForFileText(c.programFolder / ChatLogName(), kTargetsDown);
     const bool left = down && WaitForLeaving(c);
