@@ -19,18 +19,24 @@ constexpr int kGroundLeft = 25, kGroundRight = 490, kGroundTop = 200, kGroundBot
 constexpr int kGroundStep = 18;
 constexpr int kDenseClickMs = 40;
 
-// Clicks every point of the ground band until `until` with the equipment open, so that a click on a
-// monster while the own actor is asked for its action is an attack with the weapon in hand
-// (elsewhere the actor walks). Column by column from the left, where the monsters enter and stand,
-// so a pass meets them before the players.
-inline std::string SweepGround(int from, int until) {
-    std::string s = At(from - 500, std::string("click ") + kEquipButton);
+// Clicks every point of the ground band until `until`, with whatever panel is open (a spell
+// chosen in the spell book casts it on the monster a click lands on).
+inline std::string SweepGroundOnly(int from, int until) {
+    std::string s;
     int t = from;
     while (t < until)
         for (int x = kGroundLeft; x <= kGroundRight && t < until; x += kGroundStep)
             for (int y = kGroundTop; y <= kGroundBottom && t < until; y += kGroundStep, t += kDenseClickMs)
                 s += At(t, "click " + std::to_string(x) + " " + std::to_string(y));
     return s;
+}
+
+// Clicks every point of the ground band until `until` with the equipment open, so that a click on a
+// monster while the own actor is asked for its action is an attack with the weapon in hand
+// (elsewhere the actor walks). Column by column from the left, where the monsters enter and stand,
+// so a pass meets them before the players.
+inline std::string SweepGround(int from, int until) {
+    return At(from - 500, std::string("click ") + kEquipButton) + SweepGroundOnly(from, until);
 }
 
 // Clicks over the vessa's own side of the ground, from the right where it stands, so that the first

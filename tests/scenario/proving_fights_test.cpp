@@ -91,9 +91,10 @@ TEST(ProvingFights, APenFightIsWonAndPaysItsRewardKillAndTrophiesAndAToadlingIsB
         PlayNowScript() + PickProvingWorldScript() + IncarnateInProvingScript("Wren") +
         WalkInYard(kMenuSettleMs, kProvingGate, kStalls) + WaitInFile(ChatLogName(), kPurse) +
         At(kPaintMs, std::string("click ") + kExitSceneButton) + WaitInTrace(Screen(kWorldMapScreen)) +
-        WalkInYard(kMenuSettleMs, kStalls, kPen) + WaitInFile(ChatLogName(), kPenFirst) +
+        WalkInYard(kMenuSettleMs, kStalls, kPen) + WaitInFile(ChatLogName(), kPenFirst) + At(0, "seed 7") +
         SweepGround(3000, kFightMs) + WaitInFile(BattleLogName(), kBattleOver) +
         WaitInFile(ChatLogName(), kPenAfter) + BuyToadlingInThePen(kMenuSettleMs) + ExitScript(kPaintMs);
+    c.pacedClock = true;
     Launch(c, kSerialA, script, kep.Port(), kTraceDispatch, kLogSettings);
     ASSERT_TRUE(c.child.Valid());
     const bool over = WaitForFileText(c.programFolder / BattleLogName(), kBattleOver);
@@ -160,12 +161,14 @@ TEST(ProvingFights, ADewDraughtDrunkOnAFightTurnHealsTheVessaAndIsGone) {
     // The toad's first blow is taken standing, the draught drunk on the next turn, then the blade
     // to the fight's end.
     constexpr int kDrinkMs = 7000;
-    const std::string script =
-        PlayNowScript() + PickProvingWorldScript() + IncarnateInProvingScript("Odo") +
-        WalkInYard(kMenuSettleMs, kProvingGate, kPen) + WaitInFile(ChatLogName(), kPenFirst) +
-        WaitInFile(BattleLogName(), "Odo loses ") + StepAside(kPaintMs) + DrinkOnAFightTurn(2500, kDrinkMs) +
-        SweepGround(kDrinkMs + 1000, kFightMs) + WaitInFile(BattleLogName(), kBattleOver) +
-        WaitInFile(ChatLogName(), kPenAfter) + ExitScript(kPaintMs);
+    const std::string script = PlayNowScript() + PickProvingWorldScript() + IncarnateInProvingScript("Odo") +
+                               WalkInYard(kMenuSettleMs, kProvingGate, kPen) +
+                               WaitInFile(ChatLogName(), kPenFirst) + At(0, "seed 7") +
+                               WaitInFile(BattleLogName(), "Odo loses ") + StepAside(kPaintMs) +
+                               DrinkOnAFightTurn(2500, kDrinkMs) + SweepGround(kDrinkMs + 1000, kFightMs) +
+                               WaitInFile(BattleLogName(), kBattleOver) +
+                               WaitInFile(ChatLogName(), kPenAfter) + ExitScript(kPaintMs);
+    c.pacedClock = true;
     Launch(c, kSerialA, script, kep.Port(), kTraceDispatch, kLogSettings);
     ASSERT_TRUE(c.child.Valid());
     const bool over = WaitForFileText(c.programFolder / BattleLogName(), kBattleOver);

@@ -84,11 +84,12 @@ TEST(ProvingItems, AHallPassUsedOnAFightTurnTakesTheVessaIntoTheEventHall) {
         WalkInYard(kMenuSettleMs, kProvingGate, kStalls) + WaitInFile(ChatLogName(), kBefore) +
         BuyHallPass(kPaintMs) + WaitInFile(ChatLogName(), kPassBought) +
         At(kPaintMs, std::string("click ") + kExitSceneButton) + WaitInTrace(Screen(kWorldMapScreen)) +
-        WalkInYard(kMenuSettleMs, kStalls, kPen) + WaitInFile(ChatLogName(), kPenFirst) +
+        WalkInYard(kMenuSettleMs, kStalls, kPen) + WaitInFile(ChatLogName(), kPenFirst) + At(0, "seed 7") +
         WaitInFile(BattleLogName(), "Uma loses ") + At(kPaintMs, "rclick 470 300") +
         At(1500, std::string("click ") + kItemsButton) + At(2000, std::string("click ") + kDewDraughtRow) +
         At(2300, "key down") + ClickOwnSide(3000, 15000) + WaitInFile(ChatLogName(), kHallFirst) +
         ExitScript(kPaintMs);
+    c.pacedClock = true;
     Launch(c, kSerialA, script, kep.Port(), kTraceDispatch, std::string(kChatLogOn) + kBattleLogOn);
     ASSERT_TRUE(c.child.Valid());
     const bool arrived = WaitForFileText(c.programFolder / ChatLogName(), kHallFirst);
@@ -118,12 +119,13 @@ TEST(ProvingItems, TheNotesUsedOnAFightTurnShowTheirPageAndAreKept) {
         PlayNowScript() + PickProvingWorldScript() + IncarnateInProvingScript("Uma") +
         WalkInYard(kMenuSettleMs, kProvingGate, kStalls) + WaitInFile(ChatLogName(), kBefore) +
         At(kPaintMs, std::string("click ") + kExitSceneButton) + WaitInTrace(Screen(kWorldMapScreen)) +
-        WalkInYard(kMenuSettleMs, kStalls, kPen) + WaitInFile(ChatLogName(), kPenFirst) +
+        WalkInYard(kMenuSettleMs, kStalls, kPen) + WaitInFile(ChatLogName(), kPenFirst) + At(0, "seed 7") +
         WaitInFile(BattleLogName(), "Uma loses ") + At(kPaintMs, "rclick 470 300") +
         At(1500, std::string("click ") + kItemsButton) + At(2000, std::string("click ") + kDewDraughtRow) +
         At(2300, "key down") + At(2500, "key down") + ClickOwnSide(3000, 15000) +
         WaitInTrace(Screen(kWebPageScreen)) + At(kPaintMs + 500, "click \"Back To Game\"") +
         ExitScript(kMenuSettleMs);
+    c.pacedClock = true;
     Launch(c, kSerialA, script, kep.Port(), kTraceDispatch, std::string(kChatLogOn) + kBattleLogOn);
     ASSERT_TRUE(c.child.Valid());
     const bool shown = Eventually([&] { return Holds(TraceOf(c), Screen(kWebPageScreen)); });

@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "../server/relay/kep_fixture.h"
 #include "evening_steps.h"
@@ -29,34 +31,80 @@ constexpr char kBattleOver[] = "The battle is over";
 constexpr int kFightMs = 30000;
 constexpr int kNewWardenHitPoints = 30;
 
-TEST(ProvingSparring, TheFireIsWalkedToAndFightsBothItsRounds) {
+// One visit of a new vessa to the Fire, on its own kep. The client's clock is the paced virtual one,
+// and the draws start from the script's seed once the Fire has spoken, so that the fight does not
+// depend on how long the way there and kep's replies took.
+struct FireVisit {
+    bool entered = false, over = false, left = false;
+    int exitCode = -1;
+    std::string chat, battle, seen;
+    std::optional<Hero> saved;
+};
+
+FireVisit VisitTheFire(const std::string& name) {
+    FireVisit v;
     const ValeLink gate = FindYardLink(kProvingGate), fire = FindYardLink(kFire);
-    ASSERT_TRUE(gate.found && fire.found);
+    if (!gate.found || !fire.found) {
+        v.seen = "the yard's links are missing";
+        return v;
+    }
     kep_test::KepProcess kep{{"/listen=0"}};
-    ASSERT_GT(kep.Port(), 0);
+    if (kep.Port() <= 0) {
+        v.seen = "kep did not listen";
+        return v;
+    }
     Client c;
     // The straight way from the gate ends a leg in the woods, where a click walks nowhere: round
     // them on the meadow, clear of the Script Hall.
     int at = kMenuSettleMs;
     const std::string walk = WalkThrough(
         at, {gate.x, gate.y}, {{250, 300}, {240, 370}, {200, 410}, {160, 430}, {fire.x, fire.y}}, kYardSpeed);
-    const std::string script = PlayNowScript() + PickProvingWorldScript() + IncarnateInProvingScript("Wren") +
-                               walk + WaitInFile(ChatLogName(), kFireFirst) + SweepGround(3000, kFightMs) +
-                               WaitInFile(ChatLogName(), kSecondRoundOver) + ExitScript(kPaintMs);
+    const std::string script = PlayNowScript() + PickProvingWorldScript() + IncarnateInProvingScript(name) +
+                               walk + WaitInFile(ChatLogName(), kFireFirst) + At(0, "seed 7") +
+                               SweepGround(3000, kFightMs) + WaitInFile(ChatLogName(), kSecondRoundOver) +
+                               ExitScript(kPaintMs);
+    c.pacedClock = true;
     Launch(c, kSerialA, script, kep.Port(), kTraceDispatch, kLogSettings);
-    ASSERT_TRUE(c.child.Valid());
-    const bool entered = WaitForFileText(c.programFolder / ChatLogName(), kFireFirst);
-    const bool over = entered && WaitForFileText(c.programFolder / ChatLogName(), kSecondRoundOver);
-    const bool left = over && WaitForLeaving(c);
-    EXPECT_EQ(Finish(c), 0);
-    const std::string chat = Read(c, ChatLogName()), battle = Read(c, BattleLogName());
-    const std::string seen = Seen(c, kep) + "\n--- battle\n" + battle;
-    ASSERT_TRUE(entered) << seen;
-    EXPECT_TRUE(over) << seen;
-    EXPECT_TRUE(left) << seen;
+    if (!c.child.Valid()) {
+        v.seen = "the client did not start";
+        return v;
+    }
+    v.entered = WaitForFileText(c.programFolder / ChatLogName(), kFireFirst);
+    v.over = v.entered && WaitForFileText(c.programFolder / ChatLogName(), kSecondRoundOver);
+    v.left = v.over && WaitForLeaving(c);
+    v.exitCode = Finish(c);
+    v.chat = Read(c, ChatLogName());
+    v.battle = Read(c, BattleLogName());
+    v.seen = Seen(c, kep) + "\n--- battle\n" + v.battle;
+    v.saved = SavedHero(c, name, kProvingWorld);
+    if (!Holds(Read(c, ProvingFile(name, ".ini")), "M0L5=1"))
+        v.seen = "the Fire's link was not used\n" + v.seen;
+    return v;
+}
+
+// The battle log's lines without the clock's stamps, which say when, not what.
+std::vector<std::string> BattleLines(const std::string& log) {
+    std::vector<std::string> lines;
+    std::istringstream in(log);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty()) lines.push_back(line);
+    }
+    return lines;
+}
+
+TEST(ProvingSparring, TheFireIsWalkedToAndFightsBothItsRounds) {
+    const FireVisit v = VisitTheFire("Wren");
+    const std::string& chat = v.chat;
+    const std::string& battle = v.battle;
+    const std::string& seen = v.seen;
+    EXPECT_EQ(v.exitCode, 0) << seen;
+    ASSERT_TRUE(v.entered) << seen;
+    EXPECT_TRUE(v.over) << seen;
+    EXPECT_TRUE(v.left) << seen;
 
     // The link to the shared scene was used, and the fire's narration runs through both rounds.
-    EXPECT_TRUE(Holds(Read(c, ProvingFile("Wren", ".ini")), "M0L5=1")) << seen;
+    EXPECT_EQ(seen.find("the Fire's link was not used"), std::string::npos) << seen;
     const std::string inFire = ChatFrom(chat, kFireFirst);
     ASSERT_TRUE(Holds(inFire, kFirstRoundOver)) << seen;
     EXPECT_LT(inFire.find(kFirstRoundOver), inFire.find(kSecondRoundOver)) << seen;
@@ -74,11 +122,24 @@ TEST(ProvingSparring, TheFireIsWalkedToAndFightsBothItsRounds) {
     EXPECT_EQ(secondRound.find_first_not_of("\r\n"), secondRound.find(kBattleOver)) << seen;
 
     // The saved vessa is the one the log tells of: every blow taken, fallen once.
-    const std::optional<Hero> saved = SavedHero(c, "Wren", kProvingWorld);
+    const std::optional<Hero>& saved = v.saved;
     ASSERT_TRUE(saved) << seen;
     EXPECT_EQ(saved->hitPoints, std::max(0, HitPointsAfter(battle, "Wren", kNewWardenHitPoints))) << seen;
     EXPECT_EQ(saved->hitPoints, 0) << seen;
     EXPECT_EQ(saved->deaths, 1) << seen;
+}
+
+// Two new vessas of the same name fight the Fire from the same start: every blow, killer, spell
+// and death comes out the same, line for line.
+TEST(ProvingSparring, TheSameStartFightsTheSameFightTwice) {
+    const FireVisit first = VisitTheFire("Wren");
+    ASSERT_TRUE(first.over) << first.seen;
+    const FireVisit second = VisitTheFire("Wren");
+    ASSERT_TRUE(second.over) << second.seen;
+    const std::vector<std::string> a = BattleLines(first.battle), b = BattleLines(second.battle);
+    ASSERT_GT(a.size(), 4u) << first.seen;
+    EXPECT_EQ(a, b) << "--- first\n" << first.battle << "\n--- second\n" << second.battle;
+    EXPECT_EQ(ChatFrom(first.chat, kFireFirst), ChatFrom(second.chat, kFireFirst));
 }
 
 }  // namespace

@@ -49,6 +49,10 @@ struct NullState {
     std::deque<Injected> pending;
     std::atomic<bool> virtualClock{false};
     std::atomic<std::uint32_t> now{0};
+    // A whole program's clock (PLATFORM_NULL_VIRTUAL_CLOCK): it moves only from one due time to the
+    // next, and never before the real clock has gone as far since its last move.
+    bool paced = false;
+    std::uint32_t pacedReal = 0, pacedVirtual = 0;
     int presents = 0;
     std::string clipboard;  // the desktop's, in UTF-8 as a real desktop holds it
 };
@@ -166,6 +170,7 @@ void SkipClock(std::uint32_t ms) {
     TheScript().start += ms;
     if (N().virtualClock) {
         N().now += ms;
+        N().pacedVirtual += ms;  // a skip passes at once, not at the real clock's pace
         return;
     }
     static std::atomic<std::uint32_t> offset{0};
@@ -336,9 +341,36 @@ int MsUntilScriptEvent() {
     return int(e.atMs - elapsed);
 }
 
+bool PacedClockAsked() {
+    const char* value = std::getenv("PLATFORM_NULL_VIRTUAL_CLOCK");
+    return value && std::string(value) == "1";
+}
+
+// Moves the paced clock to the next due time once the real clock has caught up with it. A program
+// driven this way ticks, times out and runs its script at the same instants on every run however
+// loaded the machine is, while a peer's replies still have real time in which to come.
+void WaitPaced(EventLoop& loop, int timeoutMs) {
+    NullState& n = N();
+    const std::uint32_t realDue = n.pacedReal + (n.now + std::uint32_t(timeoutMs) - n.pacedVirtual);
+    if (const std::int32_t left = std::int32_t(realDue - SteadyMs()); left > 0) {
+        loop.Wait(left);
+        // Woken early: what woke it is handled at the instant it stands at.
+        if (std::int32_t(realDue - SteadyMs()) > 0) return;
+    }
+    n.now += std::uint32_t(timeoutMs);
+    n.pacedVirtual = n.now;
+    n.pacedReal = SteadyMs();
+}
+
 class NullVideo final : public VideoBackend {
 public:
     bool Open(Size) override {
+        N().paced = PacedClockAsked();
+        if (N().paced) {
+            if (!N().virtualClock) null_backend::UseVirtualClock(clock::TickCount());
+            N().pacedVirtual = N().now;
+            N().pacedReal = SteadyMs();
+        }
         LoadScript();
         return true;
     }
@@ -394,6 +426,10 @@ public:
         }
         if (timeoutMs < 0) {
             loop.Wait(-1);
+            return;
+        }
+        if (N().paced) {
+            WaitPaced(loop, timeoutMs);
             return;
         }
         N().now += std::uint32_t(timeoutMs);

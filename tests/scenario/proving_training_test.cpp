@@ -1,0 +1,93 @@
+// The Training Yard as a player of the proving yard meets it, on a real kep: walked to on the
+// annex, its page read and closed, its menu's "Train at the targets" picked and the fight it
+// starts fought to its end. Judged from the chat log's narration in order, the battle log and the
+// saved vessa's trained hand.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+#include <optional>
+#include <string>
+
+#include "../server/relay/kep_fixture.h"
+#include "evening_steps.h"
+#include "evergreen_steps.h"
+#include "fight_steps.h"
+#include "play/items/skill_training.h"
+#include "proving_steps.h"
+#include "scenario_clients.h"
+#include "test_support.h"
+
+namespace {
+
+using namespace scenario;
+
+constexpr char kTrainingFirst[] = "Straw targets and a rack of practice staves.";
+constexpr char kNotesFolded[] = "You fold the notes away.";
+constexpr char kTargetsDown[] = "The targets are down.";
+constexpr char kNothingChosen[] = "Nothing chosen.";
+constexpr char kBattleOver[] = "The battle is over";
+constexpr char kBladeTrained[] = "Your skill in the use of Blade increases to level 1";
+constexpr int kWebPageScreen = 11;
+constexpr int kWardenHandPP = 500, kNewWardenHitPoints = 30;
+constexpr int kFightMs = 30000;
+
+TEST(ProvingTraining, TheYardsPageIsReadAndItsMenuStartsATrainingFight) {
+    const ValeLink gate = FindYardLink(kProvingGate), path = FindYardLink("Path to the Annex");
+    ASSERT_TRUE(gate.found && path.found);
+    kep_test::KepProcess kep{{"/listen=0"}};
+    ASSERT_GT(kep.Port(), 0);
+    Client c;
+    const std::string ini = ProvingFile("Wren", ".ini");
+    // The annex's way back, where the path sets the vessa down, and its Training Yard.
+    const Point back{402, 322}, training{160, 360};
+    int at = kMenuSettleMs;
+    std::string script =
+        PlayNowScript() + PickProvingWorldScript() + IncarnateInProvingScript("Wren") +
+        WalkThrough(at, {gate.x, gate.y},
+                    {{330, 280}, {420, 280}, {500, 240}, {565, 175}, {560, 140}, {path.x, path.y}},
+                    kYardSpeed) +
+        WaitInFile(ini, "M0L2=1");
+    at = kMenuSettleMs;
+    script += WalkThrough(at, back, {{380, 345}, {300, 345}, {200, 350}, training}, kAnnexSpeed) +
+              WaitInFile(ChatLogName(), kTrainingFirst) + At(0, "seed 5") +
+              WaitInTrace(Screen(kWebPageScreen)) + At(kPaintMs + 500, "click \"Back To Game\"") +
+              WaitInFile(ChatLogName(), kNotesFolded) + PickMenuEntry(kMenuSettleMs, 1) +
+              SweepGround(kMenuSettleMs + 3000, kFightMs) + WaitInFile(ChatLogName(), kTargetsDown) +
+              ExitScript(kPaintMs);
+    c.pacedClock = true;
+    Launch(c, kSerialA, script, kep.Port(), kTraceDispatch | kTraceNavigation,
+           std::string(kChatLogOn) + kBattleLogOn);
+    ASSERT_TRUE(c.child.Valid());
+    const bool down = WaitForFileText(c.programFolder / ChatLogName(), kTargetsDown);
+    const bool left = down && WaitForLeaving(c);
+    EXPECT_EQ(Finish(c), 0);
+    const std::string chat = ChatFrom(Read(c, ChatLogName()), kTrainingFirst),
+                      battle = Read(c, BattleLogName());
+    const std::string seen = Seen(c, kep) + "\n--- battle\n" + battle;
+    ASSERT_TRUE(down) << seen;
+    EXPECT_TRUE(left) << seen;
+
+    // The page came between the yard's first line and the menu; the menu's first entry led to the
+    // training fight, not past it.
+    EXPECT_TRUE(Holds(TraceOf(c), Screen(kWebPageScreen))) << seen;
+    const std::size_t folded = chat.find(kNotesFolded), trained = chat.find(kBladeTrained),
+                      over = chat.find(kTargetsDown);
+    ASSERT_NE(folded, std::string::npos) << seen;
+    ASSERT_NE(trained, std::string::npos) << seen;
+    EXPECT_LT(folded, trained) << seen;
+    EXPECT_LT(trained, over) << seen;
+    EXPECT_FALSE(Holds(chat, kNothingChosen)) << seen;
+    EXPECT_EQ(Count(battle, kBattleOver), 1) << seen;
+
+    // The blows it struck trained its blade hand to the level the chat told of, and it keeps what
+    // the log says it took.
+    const std::optional<Hero> saved = SavedHero(c, "Wren", kProvingWorld);
+    ASSERT_TRUE(saved) << seen;
+    const int best = *std::max_element(std::begin(saved->handPP), std::end(saved->handPP));
+    EXPECT_GT(best, kWardenHandPP) << seen;
+    EXPECT_EQ(SkillLevelFromPoints(best, kTrainingScale), 1) << seen;
+    EXPECT_EQ(saved->hitPoints, std::max(0, HitPointsAfter(battle, "Wren", kNewWardenHitPoints))) << seen;
+}
+
+}  // namespace
