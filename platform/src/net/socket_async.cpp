@@ -267,9 +267,11 @@ void AsyncSocket::UpdateWatch() {
         watchId_ = 0;
     } else if (!watchId_) {
         watchId_ = loop.Watch(fd_, want, [this](unsigned ready) { HandleReady(ready); });
-    } else {
+    } else if (want != watched_) {
+        // Every send and receive comes here; the loop's search for the watch is only for a change.
         loop.ChangeEvents(watchId_, want);
     }
+    watched_ = want;
 }
 
 void AsyncSocket::HandleReady(unsigned ready) {
