@@ -5,11 +5,12 @@
 // load goes to ngircd (PRIVMSG to one channel, the same fan-out) in the same run, kep and ngircd
 // alternating three times per size. The clients are driven by several load threads. Reports the
 // server's processor time per delivered line (nanoseconds the kernel counted for its threads,
-// /proc/<pid>/task/*/schedstat), p50/p99 delivery latency and lines lost, medians of the three
-// runs. Clients are paced below kep's flood limit (100 lines in 2 s). ngircd's clients take relaxed
-// flood protection as operators and MaxPenaltyTime = 0 keeps it from holding bursts back. Traffic
-// stays on 127.0.0.0/8. The last line is the worst of the three sizes' ratios of kep's processor
-// time per delivered line over ngircd's.
+// /proc/<pid>/task/*/schedstat), p50/p99 delivery latency, lines lost and the resident memory
+// with every client still connected, medians of the three runs. Clients are paced below kep's
+// flood limit (100 lines in 2 s). ngircd's clients take relaxed flood protection as operators and
+// MaxPenaltyTime = 0 keeps it from holding bursts back. Traffic stays on 127.0.0.0/8. The last
+// line is the worst of the three sizes' ratios of kep's processor time per delivered line over
+// ngircd's.
 
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
@@ -66,6 +67,7 @@ struct Result {
     long delivered = 0;
     long expected = 0;
     double cpuNsPerLine = 0;
+    long rssKb = 0;  // the server's resident memory with every client still connected
 };
 
 using proc_cpu::ProcessCpuNs;
@@ -206,12 +208,14 @@ Result RunLoad(const std::vector<int>& fds, Framer frame, pid_t server) {
                           std::ref(tallies[std::size_t(t)]));
     for (auto& th : load) th.join();
     const std::int64_t cpuAfter = ProcessCpuNs(server);
+    const long rssKb = proc_cpu::ResidentKb(server);
     std::vector<std::int64_t> latencies;
     for (auto& tally : tallies)
         latencies.insert(latencies.end(), tally.latencies.begin(), tally.latencies.end());
     Result r;
     r.delivered = long(latencies.size());
     r.expected = long(n) * kLinesPerClient * (n - 1);
+    r.rssKb = rssKb;
     if (cpuBefore >= 0 && cpuAfter >= 0 && r.delivered > 0)
         r.cpuNsPerLine = double(cpuAfter - cpuBefore) / double(r.delivered);
     r.p50Us = Percentile(latencies, 50);
@@ -336,6 +340,10 @@ void ReportServer(benchmark::State& state, const std::string& name, std::vector<
     for (const Result& r : runs) lost.push_back(double(r.expected - r.delivered));
     std::sort(lost.begin(), lost.end());
     state.counters[name + "_lines_lost"] = lost[lost.size() / 2];
+    std::vector<double> rss;
+    for (const Result& r : runs) rss.push_back(double(r.rssKb));
+    std::sort(rss.begin(), rss.end());
+    state.counters[name + "_rss_kb"] = rss[rss.size() / 2];
 }
 
 void BM_RelayLoad(benchmark::State& state) {
@@ -359,6 +367,11 @@ void BM_RelayLoad(benchmark::State& state) {
         const double ratio = irc > 0 ? kep / irc : 0;
         state.counters["cpu_ratio_kep_to_ngircd"] = ratio;
         std::printf("%d clients: kep/ngircd processor time per delivered line %.3fx\n", clients, ratio);
+        const double kepRss = state.counters["kep_rss_kb"];
+        const double ircRss = state.counters["ngircd_rss_kb"];
+        if (ircRss > 0)
+            std::printf("%d clients: kep/ngircd resident memory %.0f KB / %.0f KB = %.2fx\n", clients, kepRss,
+                        ircRss, kepRss / ircRss);
         if (ratio > 0 && ratio >= bench_ratio::Get("worst_ratio")) {
             bench_ratio::Record("worst_ratio", ratio);
             bench_ratio::Record("one", 1.0);

@@ -48,4 +48,13 @@ inline std::int64_t ProcessCpuNs(pid_t pid) {
     return total;
 }
 
+// The process's resident memory in kilobytes (VmRSS of /proc/<pid>/status), or -1.
+inline long ResidentKb(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+    return -1;
+}
+
 }  // namespace proc_cpu

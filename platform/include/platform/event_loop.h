@@ -14,7 +14,9 @@ namespace platform {
 class EventLoop {
 public:
     // Readiness bits for watched descriptors.
-    enum : unsigned { kReadable = 1, kWritable = 2, kHangUp = 4, kError = 8 };
+    // kPeerClosed is reported only to a watcher that asks for it: a stream's peer has ended its
+    // sending side, so readable no longer means that data waits.
+    enum : unsigned { kReadable = 1, kWritable = 2, kHangUp = 4, kError = 8, kPeerClosed = 16 };
     using WatchId = int;
     using ReadyHandler = std::function<void(unsigned ready)>;
     using MessageFilter = std::function<bool(const Message&)>;

@@ -133,6 +133,7 @@ private:
     WindowHandle window_ = kNoWindow;
     std::uint32_t message_ = 0;
     int watchId_ = 0;
+    unsigned watched_ = 0;  // what watchId_ asks the loop for
     bool listening_ = false;
     bool connecting_ = false;
     bool connected_ = false;

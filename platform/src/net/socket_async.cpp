@@ -254,7 +254,10 @@ void AsyncSocket::UpdateWatch() {
             want = EventLoop::kWritable;
         } else if (kind_ == SocketKind::kDatagram || connected_ || listening_) {
             unsigned readEvents = listening_ ? kFdAccept : (kFdRead | kFdClose);
-            if (!readPosted_ && !closePosted_ && (events_ & readEvents)) want |= EventLoop::kReadable;
+            if (!readPosted_ && !closePosted_ && (events_ & readEvents)) {
+                want |= EventLoop::kReadable;
+                if (kind_ == SocketKind::kStream && !listening_) want |= EventLoop::kPeerClosed;
+            }
             if (writeArmed_ && (events_ & kFdWrite)) want |= EventLoop::kWritable;
         }
     }
@@ -264,9 +267,11 @@ void AsyncSocket::UpdateWatch() {
         watchId_ = 0;
     } else if (!watchId_) {
         watchId_ = loop.Watch(fd_, want, [this](unsigned ready) { HandleReady(ready); });
-    } else {
+    } else if (want != watched_) {
+        // Every send and receive comes here; the loop's search for the watch is only for a change.
         loop.ChangeEvents(watchId_, want);
     }
+    watched_ = want;
 }
 
 void AsyncSocket::HandleReady(unsigned ready) {
@@ -299,8 +304,13 @@ void AsyncSocket::HandleReady(unsigned ready) {
             readPosted_ = true;
             Notify(kFdRead, SocketError::kNone);
         } else {
-            SocketError error;
-            int n = net::PeekStream(fd_, error);
+            // Readable with the peer still sending means data: only an ending stream needs the
+            // look at what waits (a system call for every read otherwise).
+            SocketError error = SocketError::kNone;
+            const bool dataWaits =
+                (ready & EventLoop::kReadable) &&
+                !(ready & (EventLoop::kPeerClosed | EventLoop::kHangUp | EventLoop::kError));
+            int n = dataWaits ? 1 : net::PeekStream(fd_, error);
             if (n > 0) {
                 // Until the owner reads, the end of the stream (if any) cannot be seen behind the data.
                 readPosted_ = true;

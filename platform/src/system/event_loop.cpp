@@ -24,6 +24,7 @@ short ToPoll(unsigned events) {
     short e = 0;
     if (events & EventLoop::kReadable) e |= POLLIN;
     if (events & EventLoop::kWritable) e |= POLLOUT;
+    if (events & EventLoop::kPeerClosed) e |= POLLRDHUP;
     return e;
 }
 
@@ -33,6 +34,7 @@ unsigned FromPoll(short revents) {
     if (revents & POLLOUT) r |= EventLoop::kWritable;
     if (revents & POLLHUP) r |= EventLoop::kHangUp;
     if (revents & (POLLERR | POLLNVAL)) r |= EventLoop::kError;
+    if (revents & POLLRDHUP) r |= EventLoop::kPeerClosed;
     return r;
 }
 
@@ -45,6 +47,9 @@ struct EventLoop::State {
     std::vector<Watcher> watchers;
     WatchId nextId = 1;
     int dispatchDepth = 0;
+    // Set while the GUI thread is (about to be) asleep in poll with nothing queued: only then does
+    // a post need the wake-up descriptor. A busy relay posts thousands of times a second.
+    bool sleeping = false;
 };
 
 EventLoop& EventLoop::Instance() {
@@ -61,11 +66,14 @@ EventLoop::~EventLoop() {
 }
 
 void EventLoop::Post(const Message& message) {
+    bool wake;
     {
         std::lock_guard<std::mutex> lock(state_->mutex);
         state_->queue.push_back(message);
+        wake = state_->sleeping;
+        state_->sleeping = false;
     }
-    Wake();
+    if (wake) Wake();
 }
 
 void EventLoop::Wake() {
@@ -118,11 +126,16 @@ void EventLoop::ChangeEvents(WatchId id, unsigned events) {
 void EventLoop::Unwatch(WatchId id) {
     for (auto& w : state_->watchers)
         if (w.id == id) w.removed = true;
-    if (state_->dispatchDepth == 0) std::erase_if(state_->watchers, [](const Watcher& w) { return w.removed; });
+    if (state_->dispatchDepth == 0)
+        std::erase_if(state_->watchers, [](const Watcher& w) { return w.removed; });
 }
 
 void EventLoop::Wait(int timeoutMs) {
-    if (QueuedCount() > 0) timeoutMs = 0;
+    {
+        std::lock_guard<std::mutex> lock(state_->mutex);
+        if (!state_->queue.empty()) timeoutMs = 0;
+        state_->sleeping = timeoutMs != 0;
+    }
 
     std::vector<pollfd> fds;
     std::vector<WatchId> ids;
@@ -138,6 +151,10 @@ void EventLoop::Wait(int timeoutMs) {
 
     // A signal ends the wait early like a wake-up; the caller's loop waits again.
     int n = poll(fds.data(), fds.size(), timeoutMs);
+    if (timeoutMs != 0) {
+        std::lock_guard<std::mutex> lock(state_->mutex);
+        state_->sleeping = false;
+    }
     if (n <= 0) return;
 
     if (fds[0].revents & POLLIN) {
@@ -161,7 +178,8 @@ void EventLoop::Wait(int timeoutMs) {
         if (handler) handler(ready);
     }
     --state_->dispatchDepth;
-    if (state_->dispatchDepth == 0) std::erase_if(state_->watchers, [](const Watcher& w) { return w.removed; });
+    if (state_->dispatchDepth == 0)
+        std::erase_if(state_->watchers, [](const Watcher& w) { return w.removed; });
 }
 
 }  // namespace platform

@@ -99,8 +99,12 @@ bool PostQuitAtRunLimit() {
 
 }  // namespace
 
-bool PeekMessage(Message& out, WindowHandle window, std::uint32_t min, std::uint32_t max,
-                 std::uint32_t flags) {
+namespace {
+
+// pollDescriptors false: the caller waits on the descriptors next anyway, so polling them here too
+// would only cost a second system call each time the queue runs dry.
+bool PeekOrNot(Message& out, WindowHandle window, std::uint32_t min, std::uint32_t max, std::uint32_t flags,
+               bool pollDescriptors) {
     auto& st = ws::Started();
     auto& loop = EventLoop::Instance();
     st.backend->PumpEvents();
@@ -138,7 +142,8 @@ bool PeekMessage(Message& out, WindowHandle window, std::uint32_t min, std::uint
     ws::StepCaretBlink();
     if (!ws::PaintingDeferred()) ws::Compose();
     // Descriptors that became ready (sockets, the quit signals) post their messages also to a loop
-    // that only peeks and never waits.
+    // that only peeks and never waits. The run limit is judged only after them.
+    if (!pollDescriptors && !(st.runLimit && !st.runQuitPosted)) return false;
     loop.Wait(0);
     if (loop.Peek(out, remove, filter)) {
         if (out.time == 0) out.time = clock::TickCount();
@@ -147,6 +152,13 @@ bool PeekMessage(Message& out, WindowHandle window, std::uint32_t min, std::uint
     }
     if (PostQuitAtRunLimit() && loop.Peek(out, remove, filter)) return true;
     return false;
+}
+
+}  // namespace
+
+bool PeekMessage(Message& out, WindowHandle window, std::uint32_t min, std::uint32_t max,
+                 std::uint32_t flags) {
+    return PeekOrNot(out, window, min, max, flags, true);
 }
 
 namespace ws {
@@ -169,7 +181,7 @@ void PaintPending() {
 bool GetMessage(Message& out, WindowHandle window, std::uint32_t min, std::uint32_t max) {
     auto& st = ws::Started();
     for (;;) {
-        if (PeekMessage(out, window, min, max, PM_REMOVE)) return out.id != WM_QUIT;
+        if (PeekOrNot(out, window, min, max, PM_REMOVE, false)) return out.id != WM_QUIT;
         st.backend->Wait(ws::MsUntilNextDeadline());
     }
 }
