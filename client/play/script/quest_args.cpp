@@ -1,10 +1,11 @@
 #include "play/script/quest_args.h"
 
-#include <array>
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
 #include "platform/game_random.h"
+#include "play/script/byte_words.h"
 
 namespace {
 
@@ -16,94 +17,124 @@ constexpr int kRandomMotions = 8;
 constexpr int kRandomSpeedBits = 48;
 constexpr int kRandomSpeedShift = 4;
 
-// What each byte ends: an unquoted argument ends at a blank or control byte, a comma or a quote; a
-// quoted run at its closing quote. Both end at the terminator. One look-up a byte on every line.
-constexpr unsigned char kEndsPlain = 1;
-constexpr unsigned char kEndsQuoted = 2;
-constexpr std::array<unsigned char, 256> kRunEnds = [] {
-    std::array<unsigned char, 256> ends{};
-    for (int b = 0; b <= 32; ++b) ends[std::size_t(b)] = kEndsPlain;
-    ends[','] = kEndsPlain;
-    ends['"'] = kEndsPlain | kEndsQuoted;
-    ends[0] = kEndsPlain | kEndsQuoted;
-    return ends;
-}();
+constexpr std::size_t kArgChars = kQuestArgSize - 1;
+
+using byte_words::Below;
+using byte_words::Equal;
+using byte_words::FirstMatch;
+using byte_words::Word;
+
+// The line's copy has room past its terminator for a whole word, so every scan reads words.
+// An unquoted argument ends at a blank or control byte (the terminator too), a comma or a quote.
+char* PlainRunEnd(char* p) {
+    for (;; p += 8) {
+        const std::uint64_t w = Word(p);
+        if (const std::uint64_t hits = Below(w, 33) | Equal(w, ',') | Equal(w, '"'))
+            return p + FirstMatch(hits);
+    }
+}
+
+// A quoted run ends at its closing quote or the terminator.
+char* QuotedRunEnd(char* p) {
+    for (;; p += 8) {
+        const std::uint64_t w = Word(p);
+        if (const std::uint64_t hits = Below(w, 1) | Equal(w, '"')) return p + FirstMatch(hits);
+    }
+}
 
 }  // namespace
 
-int SplitQuestArgs(const char* line, QuestArgs& args, int n) {
+int QuestArgSplit::Split(const char* line, int n) {
+    filled_ = 0;
     if (n > kMaxQuestArgs) n = kMaxQuestArgs;
-    // Emptying an entry needs only its first byte: every stored argument is terminated.
-    for (auto& entry : args.arg) entry[0] = '\0';
     if (line == nullptr || n <= 0) return 0;
-    enum State { kBetween, kInArg, kInQuotes, kAfter };
-    State state = kBetween;
+    const std::size_t length = std::strlen(line);
+    if (copy_.size() < length + 1 + sizeof(std::uint64_t)) copy_.resize(length + 1 + sizeof(std::uint64_t));
+    std::memcpy(copy_.data(), line, length + 1);
+
     int count = 0;
-    std::size_t length = 0;      // characters kept in the current argument
+    char* start = nullptr;       // where the current argument's kept characters begin
+    std::size_t kept = 0;        // characters kept in the current argument
     std::size_t lastLength = 0;  // characters the most recently started argument received
-    // A run of ordinary characters is copied as it is scanned (arguments are short: a copy call
-    // each would cost more than the bytes); ends is the test for the run's end.
-    auto putRun = [&](const unsigned char*& p, unsigned char endsOf) {
-        const unsigned char* run = p;
-        char* out = args.arg[count] + length;
-        char* const full = args.arg[count] + (kQuestArgSize - 1);
-        while (!(kRunEnds[*run] & endsOf) && out < full) *out++ = char(*run++);
-        while (!(kRunEnds[*run] & endsOf)) ++run;
-        length = std::size_t(out - args.arg[count]);
-        lastLength += std::size_t(run - p);
-        p = run;
+    // Every write lands behind the scan: an argument's end is cut once it has been passed, and the
+    // quoted part of a partly quoted argument moves back over its opening quote.
+    auto take = [&](char* run, char* end) {
+        const std::size_t runLength = std::size_t(end - run);
+        const std::size_t taken = std::min(runLength, kArgChars - kept);
+        if (kept == 0)
+            start = run;
+        else if (taken > 0)
+            std::memmove(start + kept, run, taken);
+        kept += taken;
+        lastLength += runLength;
     };
-    auto finish = [&](State next) {
-        args.arg[count][length] = '\0';
-        ++count;
-        length = 0;
-        state = next;
+    auto finish = [&] {
+        start[kept] = '\0';
+        text_[count++] = start;
+        kept = 0;
     };
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(line); *p != '\0';) {
-        const unsigned char c = *p;
-        switch (state) {
-            case kBetween:
-                if (count >= n) return count;
-                if (c <= 32) {
-                    ++p;
-                } else {
-                    state = kInArg;
-                    lastLength = 0;
-                }
-                break;
-            case kInArg: {
-                putRun(p, kEndsPlain);
-                const unsigned char end = *p;
-                if (end == '\0') break;
-                ++p;
-                if (end <= 32)
-                    finish(kAfter);
-                else if (end == ',')
-                    finish(kBetween);
-                else
-                    state = kInQuotes;
+    auto blank = [](char c) { return c != '\0' && static_cast<unsigned char>(c) <= 32; };
+    // One argument a turn: blanks, its unquoted run, a quoted run when a quote ends that, then the
+    // blanks and the one comma after it.
+    bool inArgument = false;
+    char* p = copy_.data();
+    while (*p != '\0') {
+        if (count >= n) {
+            filled_ = count;
+            return count;
+        }
+        while (blank(*p)) ++p;
+        if (*p == '\0') break;
+        lastLength = 0;
+        char* end = PlainRunEnd(p);
+        take(p, end);
+        const char stop = *end;
+        if (stop == '\0') {
+            inArgument = true;
+            break;
+        }
+        p = end + 1;
+        if (stop == ',') {
+            finish();
+            continue;
+        }
+        if (stop == '"') {
+            end = QuotedRunEnd(p);
+            take(p, end);
+            if (*end == '\0') {
+                inArgument = true;
                 break;
             }
-            case kInQuotes:
-                putRun(p, kEndsQuoted);
-                if (*p == '\0') break;
-                ++p;
-                finish(kAfter);
-                break;
-            case kAfter:
-                if (c <= 32) {
-                    ++p;
-                } else {
-                    if (c == ',') ++p;
-                    state = kBetween;
-                }
-                break;
+            p = end + 1;
         }
+        finish();
+        while (blank(*p)) ++p;
+        if (*p == ',') ++p;
     }
     // The text's end counts the most recently started argument once more when it received anything.
-    if (state == kInArg || state == kInQuotes) args.arg[count][length] = '\0';
-    if (lastLength > 0 && count < n) ++count;
+    if (lastLength > 0 && count < n) {
+        if (inArgument) {
+            start[kept] = '\0';
+            text_[count] = start;
+        } else {
+            text_[count] = "";
+        }
+        ++count;
+    }
+    filled_ = count;
     return count == 0 ? 1 : count;
+}
+
+int SplitQuestArgs(const char* line, QuestArgs& args, int n) {
+    // Emptying an entry needs only its first byte: every stored argument is terminated.
+    for (auto& entry : args.arg) entry[0] = '\0';
+    thread_local QuestArgSplit split;
+    const int count = split.Split(line, n);
+    for (int i = 0; i < split.Filled(); ++i) {
+        const char* text = split.Text(i);
+        std::memcpy(args.arg[i], text, std::strlen(text) + 1);
+    }
+    return count;
 }
 
 namespace {
