@@ -280,6 +280,12 @@ int BuildQuestLines(std::string_view path) {
         }
         if (*p != ';') q.lines.push_back(p);
         p = CutLine(p, stop);
+        // Nearly every line ends in CR LF: both become terminators here, not a turn each.
+        if (stop - p >= 2 && p[0] == '\r' && p[1] == '\n') {
+            if (!pastNul) ++carriageReturns;
+            p[0] = p[1] = '\0';
+            p += 2;
+        }
     }
     int count = int(q.lines.size());
     QuestLog("We read %d meaningful lines in %d byte quest file (%d comments)", count, length,
