@@ -85,9 +85,11 @@ int QuestArgSplit::Split(const char* line, int n) {
         }
         while (blank(*p)) ++p;
         if (*p == '\0') break;
-        lastLength = 0;
+        // An unquoted run always opens its argument.
         char* end = PlainRunEnd(p);
-        take(p, end);
+        start = p;
+        lastLength = std::size_t(end - p);
+        kept = std::min(lastLength, kArgChars);
         const char stop = *end;
         if (stop == '\0') {
             inArgument = true;
@@ -147,6 +149,9 @@ int ReadNumberWhile(const char*& p, More more) {
     bool negative = false;
     if (more(p) && (*p == '-' || *p == '+')) negative = *p++ == '-';
     std::int64_t value = 0;
+    // Nine digits cannot overflow: only longer numbers need the check.
+    for (int digits = 0; digits < 9 && more(p) && *p >= '0' && *p <= '9'; ++digits, ++p)
+        value = value * 10 + (*p - '0');
     while (more(p) && *p >= '0' && *p <= '9') {
         if (value <= std::numeric_limits<std::int32_t>::max()) value = value * 10 + (*p - '0');
         ++p;
@@ -165,6 +170,15 @@ int ReadNumber(const char*& p, const char* end) {
 
 int QuestNumber(const char* text) {
     if (text == nullptr) return 0;
+    // Most arguments are a few bare digits, and nine digits cannot overflow: no blanks, sign or
+    // saturation to look after.
+    constexpr int kSafeDigits = 9;
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    std::uint32_t value = 0;
+    int digits = 0;
+    while (digits < kSafeDigits && digit(text[digits]))
+        value = value * 10 + std::uint32_t(text[digits++] - '0');
+    if (digits > 0 && !digit(text[digits])) return int(value);
     // The terminator is neither blank, sign nor digit, so it ends the number without a length.
     const char* p = text;
     return ReadNumberWhile(p, [](const char*) { return true; });
@@ -177,11 +191,9 @@ int ParseDottedInts(const char* text, int* out, int n) {
     const char* p = text;
     int count = 0;
     while (count < n && p < end) {
-        const char* partEnd = static_cast<const char*>(std::memchr(p, '.', std::size_t(end - p)));
-        if (partEnd == nullptr) partEnd = end;
-        const char* q = p;
-        out[count++] = ReadNumber(q, partEnd);
-        p = partEnd;
+        // A number never takes in a dot, so it ends inside its part; the part ends at the next dot.
+        out[count++] = ReadNumber(p, end);
+        while (p < end && *p != '.') ++p;
         if (p < end) ++p;  // the dot
     }
     return count;
