@@ -1,6 +1,7 @@
 #include "world/quest_reader.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <chrono>
 #include <cstdint>
@@ -9,6 +10,10 @@
 #include <map>
 #include <optional>
 #include <set>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/files.h"
 #include "platform/path.h"
@@ -151,6 +156,15 @@ void ReadQuestFileInto(ReadState& state, const std::string& realPath, const std:
 
 // The first byte below a blank in [p, stop), or stop.
 char* FirstControl(char* p, char* stop) {
+#if defined(__SSE2__)
+    // Sixteen bytes a step: a control byte is its own minimum with the last control byte.
+    const __m128i lastControl = _mm_set1_epi8(' ' - 1);
+    for (; stop - p >= 16; p += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        if (const int hits = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(bytes, lastControl), bytes)))
+            return p + std::countr_zero(unsigned(hits));
+    }
+#endif
     for (; stop - p >= 8; p += 8) {
         if (const std::uint64_t hits = byte_words::Below(byte_words::Word(p), ' '))
             return p + byte_words::FirstMatch(hits);

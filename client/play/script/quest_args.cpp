@@ -1,8 +1,13 @@
 #include "play/script/quest_args.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/game_random.h"
 #include "play/script/byte_words.h"
@@ -24,21 +29,51 @@ using byte_words::Equal;
 using byte_words::FirstMatch;
 using byte_words::Word;
 
-// The line's copy has room past its terminator for a whole word, so every scan reads words.
+// The line's copy has room past its terminator for a whole step, so every scan reads whole steps.
+constexpr std::size_t kScanStep = 16;
+
+#if defined(__SSE2__)
+// The high bit of each of sixteen bytes as one bit each.
+inline unsigned Flags(__m128i matches) {
+    return unsigned(_mm_movemask_epi8(matches));
+}
+#endif
+
 // An unquoted argument ends at a blank or control byte (the terminator too), a comma or a quote.
 char* PlainRunEnd(char* p) {
-    for (;; p += 8) {
-        const std::uint64_t w = Word(p);
-        if (const std::uint64_t hits = Below(w, 33) | Equal(w, ',') | Equal(w, '"'))
-            return p + FirstMatch(hits);
+    for (;; p += kScanStep) {
+#if defined(__SSE2__)
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i blankOrControl = _mm_cmpeq_epi8(_mm_min_epu8(b, _mm_set1_epi8(' ')), b);
+        const __m128i commaOrQuote =
+            _mm_or_si128(_mm_cmpeq_epi8(b, _mm_set1_epi8(',')), _mm_cmpeq_epi8(b, _mm_set1_epi8('"')));
+        if (const unsigned hits = Flags(_mm_or_si128(blankOrControl, commaOrQuote)))
+            return p + std::countr_zero(hits);
+#else
+        for (int half = 0; half < 2; ++half) {
+            const std::uint64_t w = Word(p + 8 * half);
+            if (const std::uint64_t hits = Below(w, 33) | Equal(w, ',') | Equal(w, '"'))
+                return p + 8 * half + FirstMatch(hits);
+        }
+#endif
     }
 }
 
 // A quoted run ends at its closing quote or the terminator.
 char* QuotedRunEnd(char* p) {
-    for (;; p += 8) {
-        const std::uint64_t w = Word(p);
-        if (const std::uint64_t hits = Below(w, 1) | Equal(w, '"')) return p + FirstMatch(hits);
+    for (;; p += kScanStep) {
+#if defined(__SSE2__)
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i ends =
+            _mm_or_si128(_mm_cmpeq_epi8(b, _mm_setzero_si128()), _mm_cmpeq_epi8(b, _mm_set1_epi8('"')));
+        if (const unsigned hits = Flags(ends)) return p + std::countr_zero(hits);
+#else
+        for (int half = 0; half < 2; ++half) {
+            const std::uint64_t w = Word(p + 8 * half);
+            if (const std::uint64_t hits = Below(w, 1) | Equal(w, '"'))
+                return p + 8 * half + FirstMatch(hits);
+        }
+#endif
     }
 }
 
@@ -49,7 +84,7 @@ int QuestArgSplit::Split(const char* line, int n) {
     if (n > kMaxQuestArgs) n = kMaxQuestArgs;
     if (line == nullptr || n <= 0) return 0;
     const std::size_t length = std::strlen(line);
-    if (copy_.size() < length + 1 + sizeof(std::uint64_t)) copy_.resize(length + 1 + sizeof(std::uint64_t));
+    if (copy_.size() < length + 1 + kScanStep) copy_.resize(length + 1 + kScanStep);
     std::memcpy(copy_.data(), line, length + 1);
 
     int count = 0;
