@@ -1,5 +1,6 @@
 // The LEVELS section: character classes, their keywords and their level tables.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -31,7 +32,21 @@ struct LevelState {
     bool pending = false;
     bool autoHp[kClassCount] = {};
     bool autoMp[kClassCount] = {};
+    // How far into its title fields a line wrote each level this load (its title text and the
+    // terminator bound every part); 0: the fields still hold the clearing's zeros.
+    std::uint16_t titleExtent[kClassCount][kLevelCount] = {};
 };
+
+// The experience curve is the same for every class: worked out once, not per class and level.
+const std::array<std::int64_t, kLevelCount>& XpCurve() {
+    static const std::array<std::int64_t, kLevelCount> curve = [] {
+        std::array<std::int64_t, kLevelCount> c{};
+        for (int level = 1; level < kLevelCount; ++level)
+            c[std::size_t(level)] = std::int64_t(std::pow(level * 0.01, kXpCurvePower) * kXpCurveScale);
+        return c;
+    }();
+    return curve;
+}
 
 int Saturate(std::int64_t v) {
     return int(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
@@ -177,25 +192,30 @@ void FinishClass(ClassRecord& r, int index, const LevelState& st) {
     std::int64_t lastHp = 0, lastMp = 0;
     std::int64_t step = kFirstXpStep, xpTotal = 0;
     int titleLevel = 0;
+    const std::array<std::int64_t, kLevelCount>& curve = XpCurve();
     for (int level = 1; level < kLevelCount; ++level) {
         const int hpGain = r.levelColumns[kColHpGain][level];
         const int mpGain = r.levelColumns[kColMpGain][level];
         // Spread gains count as stored, 0 included; written gains carry on until the next one.
         if (st.autoHp[index] || hpGain > 0) lastHp = hpGain;
         if (st.autoMp[index] || mpGain > 0) lastMp = mpGain;
-        if (r.titles[0][level][0] != '\0') {
+        // A level no line titled is all zeros: the title it takes on is copied as far as a line
+        // wrote it, the rest being zeros on both sides. The table is far larger than the caches,
+        // so its untitled fields are neither read nor written past that.
+        const std::size_t written = st.titleExtent[index][level];
+        if (written != 0 && r.titles[0][level][0] != '\0') {
             titleLevel = level;
         } else {
+            const std::size_t copied = written != 0 ? kLongTextSize : st.titleExtent[index][titleLevel];
             for (int v = 0; v < kTitleVariants; ++v)
-                std::memcpy(r.titles[v][level], r.titles[v][titleLevel], kLongTextSize);
+                std::memcpy(r.titles[v][level], r.titles[v][titleLevel], copied);
         }
         hpTotal += lastHp;
         mpTotal += lastMp;
         r.levelColumns[kColMaxHp][level] = Saturate(hpTotal);
         r.levelColumns[kColMaxMp][level] = Saturate(mpTotal);
         r.levelColumns[kColXpNeeded][level] = Saturate(xpTotal);
-        const auto curve = std::int64_t(std::pow(level * 0.01, kXpCurvePower) * kXpCurveScale);
-        step = std::min(step * kXpStepGrowth / 100, curve + kXpCurveOffset);
+        step = std::min(step * kXpStepGrowth / 100, curve[std::size_t(level)] + kXpCurveOffset);
         xpTotal += step;
     }
     if (r.titles[0][0][0] != '\0') {
@@ -274,6 +294,9 @@ int ParseLevels() {
             st.autoMp[index] = st.c > 0;
         }
         StoreLevelLine(a, r, level, st);
+        std::uint16_t& extent = st.titleExtent[index][level];
+        extent =
+            std::uint16_t(std::max<std::size_t>(extent, std::min(std::strlen(a.Text(4)) + 1, kLongTextSize)));
         ++stored;
     }
     for (int i = 0; i < kClassCount; ++i) FinishClass(classes[i], i, st);

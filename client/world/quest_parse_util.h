@@ -22,13 +22,13 @@ void CopyQuestField(char (&field)[N], const char* source, std::size_t maxChars =
 
 // One split line.
 struct QuestLineArgs {
-    QuestArgs args;
+    QuestArgSplit split;
     int count = 0;
-    void Split(const char* line) { count = SplitQuestArgs(line, args); }
+    void Split(const char* line) { count = split.Split(line); }
     // Only the first n arguments: the same texts and the same count up to n, for parsers that
     // look at a line's start before deciding it is theirs.
-    void SplitFirst(const char* line, int n) { count = SplitQuestArgs(line, args, n); }
-    const char* Text(int i) const { return i < kMaxQuestArgs ? args.arg[i] : ""; }
+    void SplitFirst(const char* line, int n) { count = split.Split(line, n); }
+    const char* Text(int i) const { return split.Text(i); }
     int Number(int i) const { return QuestNumber(Text(i)); }
     bool Empty(int i) const { return Text(i)[0] == '\0'; }
     // The dotted numbers of argument i into out[kMaxDottedInts].

@@ -1,6 +1,7 @@
 #include "world/quest_reader.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <chrono>
 #include <cstdint>
@@ -10,8 +11,13 @@
 #include <optional>
 #include <set>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/files.h"
 #include "platform/path.h"
+#include "play/script/byte_words.h"
 #include "world/game_tables.h"
 #include "world/quest_log.h"
 #include "world/quest_parsers.h"
@@ -148,22 +154,33 @@ void ReadQuestFileInto(ReadState& state, const std::string& realPath, const std:
     state.openFiles.erase(key);
 }
 
-// From a line's first byte: turns its tabs into blanks and returns where it ends (its first other
-// control byte, or stop). Most lines end at CR with no tab, which two quick passes confirm.
-char* CutLine(char* p, char* stop) {
-    char* cr = static_cast<char*>(std::memchr(p, '\r', std::size_t(stop - p)));
-    char* bound = cr ? cr : stop;
-    unsigned char control = 0;
-    for (const char* q = p; q < bound; ++q)
-        control |= static_cast<unsigned char>(static_cast<unsigned char>(*q) < 32);
-    if (!control) return bound;
-    for (; p < bound; ++p) {
-        if (*p == '\t')
-            *p = ' ';
-        else if (static_cast<unsigned char>(*p) < 32)
-            return p;
+// The first byte below a blank in [p, stop), or stop.
+char* FirstControl(char* p, char* stop) {
+#if defined(__SSE2__)
+    // Sixteen bytes a step: a control byte is its own minimum with the last control byte.
+    const __m128i lastControl = _mm_set1_epi8(' ' - 1);
+    for (; stop - p >= 16; p += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        if (const int hits = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(bytes, lastControl), bytes)))
+            return p + std::countr_zero(unsigned(hits));
     }
-    return bound;
+#endif
+    for (; stop - p >= 8; p += 8) {
+        if (const std::uint64_t hits = byte_words::Below(byte_words::Word(p), ' '))
+            return p + byte_words::FirstMatch(hits);
+    }
+    while (p < stop && static_cast<unsigned char>(*p) >= ' ') ++p;
+    return p;
+}
+
+// From a line's first byte: turns its tabs into blanks and returns where it ends (its first other
+// control byte, or stop).
+char* CutLine(char* p, char* stop) {
+    for (;;) {
+        p = FirstControl(p, stop);
+        if (p == stop || *p != '\t') return p;
+        *p++ = ' ';
+    }
 }
 
 }  // namespace
@@ -255,24 +272,34 @@ int BuildQuestLines(std::string_view path) {
     QuestFile& q = TheQuestFile();
     int length = LoadQuestText(path);
     if (length < 1) return 0;
-    const std::size_t end = std::min(q.text.size(), q.text.find('\0'));
-    if (std::memchr(q.text.data(), '\r', end) == nullptr) return 0;
+    // Only a CR before the first NUL counts; both are looked for no further than that CR.
+    const void* firstCr = std::memchr(q.text.data(), '\r', q.text.size());
+    if (firstCr == nullptr) return 0;
+    const std::size_t crAt = std::size_t(static_cast<const char*>(firstCr) - q.text.data());
+    if (std::memchr(q.text.data(), '\0', crAt) != nullptr) return 0;
     q.lines.reserve(q.text.size() / kTypicalLineBytes + 10);
     // Tabs become blanks and every other control byte a terminator; a line starts at the first
     // printable byte after a terminator. Lines are cut where they lie. Every control byte comes
     // to the terminator branch, so the CRs before the first NUL are counted there.
     char* p = q.text.data();
     char* const stop = p + q.text.size();
-    const char* const firstNul = p + end;
     int carriageReturns = 0;
+    bool pastNul = false;
     while (p < stop) {
         if (static_cast<unsigned char>(*p) < 32 && *p != '\t') {
-            if (*p == '\r' && p < firstNul) ++carriageReturns;
+            if (*p == '\0') pastNul = true;
+            if (*p == '\r' && !pastNul) ++carriageReturns;
             *p++ = '\0';
             continue;
         }
         if (*p != ';') q.lines.push_back(p);
         p = CutLine(p, stop);
+        // Nearly every line ends in CR LF: both become terminators here, not a turn each.
+        if (stop - p >= 2 && p[0] == '\r' && p[1] == '\n') {
+            if (!pastNul) ++carriageReturns;
+            p[0] = p[1] = '\0';
+            p += 2;
+        }
     }
     int count = int(q.lines.size());
     QuestLog("We read %d meaningful lines in %d byte quest file (%d comments)", count, length,

@@ -1,6 +1,5 @@
 // The TOKENS section (quest tokens and the diary's chapters) and the TOKEN lines of the scenes.
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 
 #include "world/game_tables.h"
@@ -75,8 +74,8 @@ bool MayStartWithKeyword(const char* line) {
     const auto* p = reinterpret_cast<const unsigned char*>(line);
     while (*p != '\0' && *p <= ' ') ++p;
     if (*p == '"') ++p;
-    const int c = std::toupper(*p);
-    return c == 'S' || c == 'T';
+    // Plain letters: the library's toupper is a call per scene line.
+    return *p == 'S' || *p == 's' || *p == 'T' || *p == 't';
 }
 
 }  // namespace

@@ -1,10 +1,16 @@
 #include "play/script/quest_args.h"
 
-#include <array>
+#include <algorithm>
+#include <bit>
 #include <cstring>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/game_random.h"
+#include "play/script/byte_words.h"
 
 namespace {
 
@@ -16,94 +22,156 @@ constexpr int kRandomMotions = 8;
 constexpr int kRandomSpeedBits = 48;
 constexpr int kRandomSpeedShift = 4;
 
-// What each byte ends: an unquoted argument ends at a blank or control byte, a comma or a quote; a
-// quoted run at its closing quote. Both end at the terminator. One look-up a byte on every line.
-constexpr unsigned char kEndsPlain = 1;
-constexpr unsigned char kEndsQuoted = 2;
-constexpr std::array<unsigned char, 256> kRunEnds = [] {
-    std::array<unsigned char, 256> ends{};
-    for (int b = 0; b <= 32; ++b) ends[std::size_t(b)] = kEndsPlain;
-    ends[','] = kEndsPlain;
-    ends['"'] = kEndsPlain | kEndsQuoted;
-    ends[0] = kEndsPlain | kEndsQuoted;
-    return ends;
-}();
+constexpr std::size_t kArgChars = kQuestArgSize - 1;
+
+using byte_words::Below;
+using byte_words::Equal;
+using byte_words::FirstMatch;
+using byte_words::Word;
+
+// The line's copy has room past its terminator for a whole step, so every scan reads whole steps.
+constexpr std::size_t kScanStep = 16;
+
+#if defined(__SSE2__)
+// The high bit of each of sixteen bytes as one bit each.
+inline unsigned Flags(__m128i matches) {
+    return unsigned(_mm_movemask_epi8(matches));
+}
+#endif
+
+// An unquoted argument ends at a blank or control byte (the terminator too), a comma or a quote.
+char* PlainRunEnd(char* p) {
+    for (;; p += kScanStep) {
+#if defined(__SSE2__)
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i blankOrControl = _mm_cmpeq_epi8(_mm_min_epu8(b, _mm_set1_epi8(' ')), b);
+        const __m128i commaOrQuote =
+            _mm_or_si128(_mm_cmpeq_epi8(b, _mm_set1_epi8(',')), _mm_cmpeq_epi8(b, _mm_set1_epi8('"')));
+        if (const unsigned hits = Flags(_mm_or_si128(blankOrControl, commaOrQuote)))
+            return p + std::countr_zero(hits);
+#else
+        for (int half = 0; half < 2; ++half) {
+            const std::uint64_t w = Word(p + 8 * half);
+            if (const std::uint64_t hits = Below(w, 33) | Equal(w, ',') | Equal(w, '"'))
+                return p + 8 * half + FirstMatch(hits);
+        }
+#endif
+    }
+}
+
+// A quoted run ends at its closing quote or the terminator.
+char* QuotedRunEnd(char* p) {
+    for (;; p += kScanStep) {
+#if defined(__SSE2__)
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i ends =
+            _mm_or_si128(_mm_cmpeq_epi8(b, _mm_setzero_si128()), _mm_cmpeq_epi8(b, _mm_set1_epi8('"')));
+        if (const unsigned hits = Flags(ends)) return p + std::countr_zero(hits);
+#else
+        for (int half = 0; half < 2; ++half) {
+            const std::uint64_t w = Word(p + 8 * half);
+            if (const std::uint64_t hits = Below(w, 1) | Equal(w, '"'))
+                return p + 8 * half + FirstMatch(hits);
+        }
+#endif
+    }
+}
 
 }  // namespace
 
-int SplitQuestArgs(const char* line, QuestArgs& args, int n) {
+int QuestArgSplit::Split(const char* line, int n) {
+    filled_ = 0;
     if (n > kMaxQuestArgs) n = kMaxQuestArgs;
-    // Emptying an entry needs only its first byte: every stored argument is terminated.
-    for (auto& entry : args.arg) entry[0] = '\0';
     if (line == nullptr || n <= 0) return 0;
-    enum State { kBetween, kInArg, kInQuotes, kAfter };
-    State state = kBetween;
+    const std::size_t length = std::strlen(line);
+    if (copy_.size() < length + 1 + kScanStep) copy_.resize(length + 1 + kScanStep);
+    std::memcpy(copy_.data(), line, length + 1);
+
     int count = 0;
-    std::size_t length = 0;      // characters kept in the current argument
+    char* start = nullptr;       // where the current argument's kept characters begin
+    std::size_t kept = 0;        // characters kept in the current argument
     std::size_t lastLength = 0;  // characters the most recently started argument received
-    // A run of ordinary characters is copied as it is scanned (arguments are short: a copy call
-    // each would cost more than the bytes); ends is the test for the run's end.
-    auto putRun = [&](const unsigned char*& p, unsigned char endsOf) {
-        const unsigned char* run = p;
-        char* out = args.arg[count] + length;
-        char* const full = args.arg[count] + (kQuestArgSize - 1);
-        while (!(kRunEnds[*run] & endsOf) && out < full) *out++ = char(*run++);
-        while (!(kRunEnds[*run] & endsOf)) ++run;
-        length = std::size_t(out - args.arg[count]);
-        lastLength += std::size_t(run - p);
-        p = run;
+    // Every write lands behind the scan: an argument's end is cut once it has been passed, and the
+    // quoted part of a partly quoted argument moves back over its opening quote.
+    auto take = [&](char* run, char* end) {
+        const std::size_t runLength = std::size_t(end - run);
+        const std::size_t taken = std::min(runLength, kArgChars - kept);
+        if (kept == 0)
+            start = run;
+        else if (taken > 0)
+            std::memmove(start + kept, run, taken);
+        kept += taken;
+        lastLength += runLength;
     };
-    auto finish = [&](State next) {
-        args.arg[count][length] = '\0';
-        ++count;
-        length = 0;
-        state = next;
+    auto finish = [&] {
+        start[kept] = '\0';
+        text_[count++] = start;
+        kept = 0;
     };
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(line); *p != '\0';) {
-        const unsigned char c = *p;
-        switch (state) {
-            case kBetween:
-                if (count >= n) return count;
-                if (c <= 32) {
-                    ++p;
-                } else {
-                    state = kInArg;
-                    lastLength = 0;
-                }
-                break;
-            case kInArg: {
-                putRun(p, kEndsPlain);
-                const unsigned char end = *p;
-                if (end == '\0') break;
-                ++p;
-                if (end <= 32)
-                    finish(kAfter);
-                else if (end == ',')
-                    finish(kBetween);
-                else
-                    state = kInQuotes;
+    auto blank = [](char c) { return c != '\0' && static_cast<unsigned char>(c) <= 32; };
+    // One argument a turn: blanks, its unquoted run, a quoted run when a quote ends that, then the
+    // blanks and the one comma after it.
+    bool inArgument = false;
+    char* p = copy_.data();
+    while (*p != '\0') {
+        if (count >= n) {
+            filled_ = count;
+            return count;
+        }
+        while (blank(*p)) ++p;
+        if (*p == '\0') break;
+        // An unquoted run always opens its argument.
+        char* end = PlainRunEnd(p);
+        start = p;
+        lastLength = std::size_t(end - p);
+        kept = std::min(lastLength, kArgChars);
+        const char stop = *end;
+        if (stop == '\0') {
+            inArgument = true;
+            break;
+        }
+        p = end + 1;
+        if (stop == ',') {
+            finish();
+            continue;
+        }
+        if (stop == '"') {
+            end = QuotedRunEnd(p);
+            take(p, end);
+            if (*end == '\0') {
+                inArgument = true;
                 break;
             }
-            case kInQuotes:
-                putRun(p, kEndsQuoted);
-                if (*p == '\0') break;
-                ++p;
-                finish(kAfter);
-                break;
-            case kAfter:
-                if (c <= 32) {
-                    ++p;
-                } else {
-                    if (c == ',') ++p;
-                    state = kBetween;
-                }
-                break;
+            p = end + 1;
         }
+        finish();
+        while (blank(*p)) ++p;
+        if (*p == ',') ++p;
     }
     // The text's end counts the most recently started argument once more when it received anything.
-    if (state == kInArg || state == kInQuotes) args.arg[count][length] = '\0';
-    if (lastLength > 0 && count < n) ++count;
+    if (lastLength > 0 && count < n) {
+        if (inArgument) {
+            start[kept] = '\0';
+            text_[count] = start;
+        } else {
+            text_[count] = "";
+        }
+        ++count;
+    }
+    filled_ = count;
     return count == 0 ? 1 : count;
+}
+
+int SplitQuestArgs(const char* line, QuestArgs& args, int n) {
+    // Emptying an entry needs only its first byte: every stored argument is terminated.
+    for (auto& entry : args.arg) entry[0] = '\0';
+    thread_local QuestArgSplit split;
+    const int count = split.Split(line, n);
+    for (int i = 0; i < split.Filled(); ++i) {
+        const char* text = split.Text(i);
+        std::memcpy(args.arg[i], text, std::strlen(text) + 1);
+    }
+    return count;
 }
 
 namespace {
@@ -116,6 +184,9 @@ int ReadNumberWhile(const char*& p, More more) {
     bool negative = false;
     if (more(p) && (*p == '-' || *p == '+')) negative = *p++ == '-';
     std::int64_t value = 0;
+    // Nine digits cannot overflow: only longer numbers need the check.
+    for (int digits = 0; digits < 9 && more(p) && *p >= '0' && *p <= '9'; ++digits, ++p)
+        value = value * 10 + (*p - '0');
     while (more(p) && *p >= '0' && *p <= '9') {
         if (value <= std::numeric_limits<std::int32_t>::max()) value = value * 10 + (*p - '0');
         ++p;
@@ -134,6 +205,15 @@ int ReadNumber(const char*& p, const char* end) {
 
 int QuestNumber(const char* text) {
     if (text == nullptr) return 0;
+    // Most arguments are a few bare digits, and nine digits cannot overflow: no blanks, sign or
+    // saturation to look after.
+    constexpr int kSafeDigits = 9;
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    std::uint32_t value = 0;
+    int digits = 0;
+    while (digits < kSafeDigits && digit(text[digits]))
+        value = value * 10 + std::uint32_t(text[digits++] - '0');
+    if (digits > 0 && !digit(text[digits])) return int(value);
     // The terminator is neither blank, sign nor digit, so it ends the number without a length.
     const char* p = text;
     return ReadNumberWhile(p, [](const char*) { return true; });
@@ -146,11 +226,9 @@ int ParseDottedInts(const char* text, int* out, int n) {
     const char* p = text;
     int count = 0;
     while (count < n && p < end) {
-        const char* partEnd = static_cast<const char*>(std::memchr(p, '.', std::size_t(end - p)));
-        if (partEnd == nullptr) partEnd = end;
-        const char* q = p;
-        out[count++] = ReadNumber(q, partEnd);
-        p = partEnd;
+        // A number never takes in a dot, so it ends inside its part; the part ends at the next dot.
+        out[count++] = ReadNumber(p, end);
+        while (p < end && *p != '.') ++p;
         if (p < end) ++p;  // the dot
     }
     return count;

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 inline constexpr int kMaxQuestArgs = 32;
 inline constexpr std::size_t kQuestArgSize = 260;  // 259 characters and the terminator
@@ -10,6 +11,21 @@ inline constexpr int kMaxDottedInts = 10;
 
 struct QuestArgs {
     char arg[kMaxQuestArgs][kQuestArgSize];
+};
+
+// A line split where it lies: a copy of the line whose arguments are cut in place, so no argument
+// is copied out. The texts stay valid until the next Split. Same rules as SplitQuestArgs.
+class QuestArgSplit {
+public:
+    int Split(const char* line, int n = kMaxQuestArgs);
+    // The argument texts; "" past the ones the line filled.
+    const char* Text(int i) const { return i >= 0 && i < filled_ ? text_[i] : ""; }
+    int Filled() const { return filled_; }
+
+private:
+    std::vector<char> copy_;
+    const char* text_[kMaxQuestArgs] = {};
+    int filled_ = 0;
 };
 
 // Splits a line into arguments separated by commas or blanks (bytes up to 32); a double quote

@@ -1,17 +1,18 @@
 #include "platform/files.h"
-#include "platform/file_writer.h"
 
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "platform/file_writer.h"
 #include "platform/path.h"
 #include "system/ascii_case.h"
 #include "system/listing_cache.h"
@@ -120,19 +121,24 @@ std::optional<std::string> ReadAll(std::string_view windowsPath) {
     if (fd < 0) return std::nullopt;
     std::string bytes;
     struct stat st;
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) bytes.reserve(std::size_t(st.st_size));
-    char chunk[kCopyChunk];
+    // A regular file is read straight into the text (no copy through a chunk); reading goes on
+    // past its stated size, so a file that grows meanwhile is still read whole.
+    std::size_t expected = 0;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) expected = std::size_t(st.st_size);
+    std::size_t got = 0;
     for (;;) {
-        ssize_t n = read(fd, chunk, sizeof chunk);
+        if (got == bytes.size()) bytes.resize(std::max(expected + 1, got + kCopyChunk));
+        ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             close(fd);
             return std::nullopt;
         }
         if (n == 0) break;
-        bytes.append(chunk, std::size_t(n));
+        got += std::size_t(n);
     }
     close(fd);
+    bytes.resize(got);
     return bytes;
 }
 

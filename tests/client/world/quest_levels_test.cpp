@@ -1,4 +1,6 @@
 // Classes and level tables from LEVELS sections.
+#include <cstring>
+
 #include "quest_fixture.h"
 #include "world/game_tables.h"
 #include "world/quest_parsers.h"
@@ -37,6 +39,33 @@ TEST_F(LevelsTest, TitleVariantsAndInheritance) {
     EXPECT_STREQ(c.titles[3][3], "Paladin");
     EXPECT_STREQ(c.titles[1][100], "Dame");
     EXPECT_TRUE(Logged("Class Page has maxHP:"));
+}
+
+// Untitled levels take the last title whole, as the field holds it, however the lines wrote it.
+TEST_F(LevelsTest, InheritedTitlesAreWholeCopiesOfTheFieldTheyCameFrom) {
+    LoadSection("LEVELS", {"100, 0, 10, 5, Page", "101, 0, 1, 1, Grandmaster|Grandmistress",
+                           "101, 0, 1, 1, Squire", "103, 0, 1, 1, |Dame", "105, 0, 1, 1, Knight"});
+    const ClassRecord& c = ClassTable()[0];
+    struct Case {
+        int variant, level, from;
+        const char* title;
+    };
+    const Case cases[] = {
+        {0, 2, 1, "Squire"}, {1, 2, 1, "Squire"},  // the shorter line wrote over the longer
+        {0, 3, 1, "Squire"}, {1, 3, 1, "Squire"},  // an empty first part names no title
+        {0, 4, 1, "Squire"}, {3, 4, 1, "Squire"}, {0, 6, 5, "Knight"}, {2, 100, 5, "Knight"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.level);
+        EXPECT_STREQ(c.titles[k.variant][k.level], k.title);
+        EXPECT_EQ(std::memcmp(c.titles[k.variant][k.level], c.titles[k.variant][k.from], kLongTextSize), 0);
+    }
+    // A later world with fewer levels keeps nothing of this one.
+    LoadSection("LEVELS", {"100, 0, 10, 5, Page"});
+    const char zeros[kLongTextSize] = {};
+    EXPECT_STREQ(c.titles[1][2], "Page");
+    EXPECT_EQ(std::memcmp(c.titles[1][2], c.titles[1][0], kLongTextSize), 0);
+    EXPECT_EQ(std::memcmp(ClassTable()[1].titles[0][50], zeros, kLongTextSize), 0);
 }
 
 TEST_F(LevelsTest, ExperienceAndWrittenGains) {
