@@ -4,14 +4,13 @@
 // reaches the same server through TELNET and a new address book entry. Around them: the bio, the
 // options' defaults and proxy, a master with two servers, and the game site's settings file.
 #include <gtest/gtest.h>
-#include <signal.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "../server/relay/kep_fixture.h"
+#include "game_site.h"
 #include "library_dialog_steps.h"
 #include "scenario_clients.h"
 #include "test_support.h"
@@ -146,33 +145,6 @@ TEST(LibraryDialogs, TheOptionsRestoreTheirDefaultsAndTheProxyTypedThroughThemIs
 
 // The game site's settings file names the master; the player typed none and reaches the site only
 // through the proxy of its network options, which serves it (the site's own name resolves nowhere).
-class GameSite {
-public:
-    GameSite() {
-        const std::string command =
-            "exec python3 " + test_support::SourceDir() + "/tests/client/editor/world_site.py " + dir_.Path();
-        pipe_ = popen(command.c_str(), "r");
-        if (pipe_ != nullptr && std::fscanf(pipe_, "%d %d", &port_, &pid_) != 2) port_ = 0;
-    }
-    ~GameSite() {
-        if (pid_ > 0) kill(pid_, SIGTERM);
-        if (pipe_ != nullptr) pclose(pipe_);
-    }
-    GameSite(const GameSite&) = delete;
-    GameSite& operator=(const GameSite&) = delete;
-    int Port() const { return port_; }
-    void Put(const std::string& path, const std::string& text) {
-        fs::create_directories(fs::path(dir_ / path).parent_path());
-        test_support::WriteWholeFile(dir_ / path, text);
-    }
-
-private:
-    test_support::TempDir dir_;
-    FILE* pipe_ = nullptr;
-    int port_ = 0;
-    int pid_ = 0;
-};
-
 TEST(LibraryDialogs, TheGameSitesSettingsFetchedThroughTheProxyNameTheMasterThatListsTheServer) {
     kep_test::Master master = kep_test::StartMaster();
     ASSERT_GT(master.kep->Port(), 0) << master.kep->Output();

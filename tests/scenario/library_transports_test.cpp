@@ -1,8 +1,11 @@
 // The library's links that need no game server, as two players use them: on one local network
 // (both start with "/ipx") or at the two ends of a null-modem cable picked in the network chooser.
 // Each presses Play Game in the terminal, both number themselves by what the other sends, the
-// first one's world reaches the second, whose chat line then reaches the first.
+// first one's world reaches the second, whose chat line then reaches the first. A modem at the far
+// end of the cable that never answers is dialled, then hung up when the player disconnects.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -104,3 +107,68 @@ TEST(LibraryTransports, TwoPlayersAtTheEndsOfANullModemCableNumberThemselvesAndT
 }
 
 }  // namespace
+
+// The far end of the cable as a modem that never answers: what the library sends it, read as it
+// comes (bounded only to catch a hang).
+class SilentModem {
+public:
+    explicit SilentModem(const std::string& device)
+        : fd_(open(device.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC)) {}
+    ~SilentModem() {
+        if (fd_ >= 0) close(fd_);
+    }
+    SilentModem(const SilentModem&) = delete;
+    SilentModem& operator=(const SilentModem&) = delete;
+    bool Open() const { return fd_ >= 0; }
+    bool Heard(const std::string& text) {
+        return Eventually([&] {
+            char buffer[256];
+            for (ssize_t got; (got = read(fd_, buffer, sizeof buffer)) > 0;)
+                heard_.append(buffer, std::size_t(got));
+            return Holds(heard_, text);
+        });
+    }
+    const std::string& All() const { return heard_; }
+
+private:
+    int fd_;
+    std::string heard_;
+};
+
+// "Modem -- Direct dial a friend, or a BBS": two rows below the public servers.
+constexpr int kModemRowsDown = 2;
+
+TEST(LibraryTransports, AModemThatNeverAnswersIsDialledAndHungUpAndTheChooserComesBack) {
+    test_support::TempDir cableFolder;
+    links_test::PtyCable cable(cableFolder.Path());
+    ASSERT_TRUE(cable.Ready()) << "socat did not make the cable";
+    SilentModem modem(cableFolder / "com2");
+    ASSERT_TRUE(modem.Open());
+    Client c;
+    c.switches = {"/nothing"};
+    WriteLibrarySettings(c, "Com Port=1\nBaud Rate=19200\n");
+    std::string script = UpToChooserScript() +
+                         At(kMenuSettleMs, std::string("click \"") + kMultiplayerChoice + "\"") +
+                         At(kMenuSettleMs + 500, std::string("click ") + kNetworkList);
+    for (int i = 1; i <= kModemRowsDown; ++i) script += At(kMenuSettleMs + 800 + 200 * i, "key down");
+    script += At(kMenuSettleMs + 900 + 200 * kModemRowsDown, "key enter") + WaitForWindow("Address Book") +
+              At(kMenuSettleMs, "click \"Add Entry\"") + WaitForWindow("Add Entry to Address Book") +
+              At(kMenuSettleMs, "text \"Aunt Sela\"") + At(kMenuSettleMs + 200, "key tab") +
+              At(kMenuSettleMs + 400, "text \"5551234\"") + At(kMenuSettleMs + 700, "click \"OK\"") +
+              At(kMenuSettleMs, "click \"Connect\"") +
+              WaitForWindow("Terminal Emulator -- connected to: Aunt Sela") + WaitForCue(c, "unanswered") +
+              At(kPaintMs, "click \"Disconnect\"") + WaitForWindow(kChooserTitle);
+    const test_support::ScopedEnv device("PLATFORM_COM1", cable.LibraryEnd());
+    Launch(c, kSerialA, script, 0);
+    ASSERT_TRUE(c.child.Valid());
+    const bool dialled = modem.Heard("ATDT5551234\r");
+    if (dialled) Cue(c, "unanswered");
+    // Disconnect hangs the line up: the escape to command mode, then the hang-up command.
+    const bool hungUp = dialled && modem.Heard("+++ATH\r");
+    EXPECT_EQ(Finish(c), 0);
+    ASSERT_TRUE(dialled) << modem.All() << TraceOf(c);
+    EXPECT_TRUE(hungUp) << modem.All();
+    EXPECT_EQ(Count(modem.All(), "ATDT"), 1) << modem.All();
+    const std::string book = AddressBookText(c);
+    EXPECT_TRUE(Holds(book, "Aunt Sela") && Holds(book, "5551234")) << book.size();
+}

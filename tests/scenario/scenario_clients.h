@@ -124,6 +124,10 @@ inline std::string WaitInTrace(const std::string& text) {
     return WaitInFile("trace.txt", text);
 }
 
+// A row of a shown list (a list box's line, any column of a list view's row) holding the text.
+inline std::string WaitForRow(const std::string& text) {
+    return At(0, "wait row \"" + text + "\"");
+}
 inline std::string WaitForWindow(const std::string& text) {
     return At(0, "wait window \"" + text + "\"");
 }

@@ -141,12 +141,14 @@ std::optional<ParseError> ParseScript(std::string_view text, std::vector<ScriptE
             std::string what = Lower(NextWord(rest));
             if (what == "window") {
                 e.kind = ScriptEvent::Kind::kWaitWindow;
+            } else if (what == "row") {
+                e.kind = ScriptEvent::Kind::kWaitRow;
             } else if (what == "file") {
                 e.kind = ScriptEvent::Kind::kWaitFile;
                 e.path = std::string(NextWord(rest));
                 if (e.path.empty()) return fail("wait file needs <path> \"<text>\"");
             } else {
-                return fail("wait needs window or file");
+                return fail("wait needs window, row or file");
             }
             if (!Quoted(rest, e.text) || e.text.empty()) return fail("wait needs \"<text>\"");
             rest = {};
@@ -160,7 +162,7 @@ std::optional<ParseError> ParseScript(std::string_view text, std::vector<ScriptE
     }
     auto isWait = [](const ScriptEvent& e) {
         return e.kind == ScriptEvent::Kind::kWaitWindow || e.kind == ScriptEvent::Kind::kWaitFile ||
-               e.kind == ScriptEvent::Kind::kClickWindow;
+               e.kind == ScriptEvent::Kind::kWaitRow || e.kind == ScriptEvent::Kind::kClickWindow;
     };
     for (auto from = out.begin(); from != out.end();) {
         auto wait = std::find_if(from, out.end(), isWait);

@@ -4,7 +4,8 @@
 // <ms>" moves the program's clock ahead (what a long wait would do) without moving the script's own
 // times. "wait window "<text>"" and "wait file <path> "<text>"" hold the script until a shown
 // window (a dialog's title, a button, a static line) holds that text, or the file does (a file name
-// with '*' or '?' is met by any matching file of its folder); the times of the
+// with '*' or '?' is met by any matching file of its folder); "wait row "<text>"" until a row of a
+// shown list box or list view holds it (in any column); the times of the
 // lines after a wait count from the moment it was met, so a script follows what the program shows, not a
 // guess of how long it takes. "move <x> <y>" rests the pointer there, as a player hovers before a
 // click on a window that lights what lies under the pointer only when it paints. "seed <n>" restarts
@@ -39,7 +40,8 @@ struct ScriptEvent {
         kSkip,
         kSeed,
         kWaitWindow,
-        kWaitFile
+        kWaitFile,
+        kWaitRow
     } kind = Kind::kQuit;
     std::uint32_t atMs = 0;
     int x = 0;

@@ -14,6 +14,8 @@
 
 #include "null/null_input_script.h"
 #include "platform/clock.h"
+#include "platform/controls_list_view.h"
+#include "platform/controls_lists.h"
 #include "platform/event_loop.h"
 #include "platform/files.h"
 #include "platform/game_random.h"
@@ -240,7 +242,8 @@ constexpr int kWaitPollMs = 50;
 
 bool IsWait(const null_input::ScriptEvent& e) {
     using Kind = null_input::ScriptEvent::Kind;
-    return e.kind == Kind::kWaitWindow || e.kind == Kind::kWaitFile || e.kind == Kind::kClickWindow;
+    return e.kind == Kind::kWaitWindow || e.kind == Kind::kWaitFile || e.kind == Kind::kWaitRow ||
+           e.kind == Kind::kClickWindow;
 }
 
 // A label as the player reads it: "&Yes" shows "Yes", "&&" one '&'.
@@ -299,6 +302,22 @@ bool AFileHolds(const std::string& pattern, const std::string& text) {
     return false;
 }
 
+// A row the player reads in a shown list: a list box's line, or any column of a list view's row.
+bool AListRowHolds(const std::string& text) {
+    for (const auto& [handle, w] : ws::S().windows) {
+        if (!ws::IsShownOnDesktop(*w)) continue;
+        if (const auto* list = dynamic_cast<const ListBox*>(w)) {
+            for (int i = 0; i < list->GetCount(); ++i)
+                if (list->GetText(i).find(text) != std::string::npos) return true;
+        } else if (const auto* view = dynamic_cast<const ListView*>(w)) {
+            for (int i = 0; i < view->GetItemCount(); ++i)
+                for (int column = 0; column < view->GetColumnCount(); ++column)
+                    if (view->GetItemText(i, column).find(text) != std::string::npos) return true;
+        }
+    }
+    return false;
+}
+
 bool WaitIsMet(const null_input::ScriptEvent& e) {
     if (e.kind == null_input::ScriptEvent::Kind::kClickWindow) {
         std::optional<Point> at = ClickTarget(e.text);
@@ -309,6 +328,7 @@ bool WaitIsMet(const null_input::ScriptEvent& e) {
         return true;
     }
     if (e.kind == null_input::ScriptEvent::Kind::kWaitFile) return AFileHolds(e.path, e.text);
+    if (e.kind == null_input::ScriptEvent::Kind::kWaitRow) return AListRowHolds(e.text);
     for (const auto& [handle, w] : ws::S().windows)
         if (ws::IsShownOnDesktop(*w) && w->GetWindowText().find(e.text) != std::string::npos) return true;
     return false;

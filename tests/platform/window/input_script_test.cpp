@@ -6,6 +6,8 @@
 #include <fstream>
 
 #include "../../../platform/backends/null/null_input_script.h"
+#include "platform/controls_list_view.h"
+#include "platform/controls_lists.h"
 #include "platform/game_random.h"
 #include "platform/input.h"
 #include "platform/message_ids.h"
@@ -70,6 +72,7 @@ TEST(InputScript, AMalformedLineIsNamedByItsNumber) {
         {"at 1 wait window \"\"\n", 1},
         {"at 1 wait file \"x\"\n", 1},
         {"at 1 wait file log.txt\n", 1},
+        {"at 1 wait row\n", 1},
         {"at 1 click \"\"\n", 1},
         {"at 1 click \"OK\" 4\n", 1},
         {"at 1 keydown\n", 1},
@@ -287,6 +290,46 @@ TEST_F(DatedFileWaitRunTest, AWildcardFileWaitIsMetByWhicheverMatchingFileHoldsT
     }
     EXPECT_GE(keyAt, 500u);
     EXPECT_LT(keyAt, 600u);
+}
+
+// A row wait: a list box's line or a list view's later column, in a shown list only. The hidden list
+// holds the text from the start; the shown list box gets a line without it at 500 ms, the list
+// view's second column gets it at 1,000 ms.
+class RowWaitRunTest : public ScriptedRunTest {
+protected:
+    RowWaitRunTest() : ScriptedRunTest("at 0 wait row \"Fresh\"\nat 0 key a\nat 100 quit\n") {}
+};
+
+TEST_F(RowWaitRunTest, ARowWaitIsMetByAShownListsRowInAnyColumn) {
+    Recorder w;
+    ASSERT_TRUE(w.CreateEx(0, "", WS_POPUP | WS_VISIBLE, Rect{0, 0, 300, 300}, nullptr));
+    ListBox hidden, lines;
+    ListView rows;
+    ASSERT_TRUE(hidden.Create("", WS_CHILD, Rect{0, 0, 100, 100}, &w, 1));
+    ASSERT_TRUE(lines.Create("", WS_CHILD | WS_VISIBLE, Rect{0, 100, 100, 200}, &w, 2));
+    ASSERT_TRUE(rows.Create("", WS_CHILD | WS_VISIBLE | LVS_REPORT, Rect{100, 0, 300, 200}, &w, 3));
+    hidden.AddString("Fresh, but hidden");
+    rows.InsertColumn(0, "World");
+    rows.InsertColumn(1, "Status");
+    w.SetTimer(1, 500);
+    w.SetTimer(2, 1000);
+    std::uint32_t keyAt = 0;
+    Message m;
+    while (GetMessage(m)) {
+        if (m.id == WM_TIMER && m.wParam == 1) {
+            w.KillTimer(1);
+            lines.AddString("Stale");
+        }
+        if (m.id == WM_TIMER && m.wParam == 2) {
+            w.KillTimer(2);
+            rows.SetItemText(rows.InsertItem(0, "bramble"), 1, "Fresh");
+        }
+        if (m.id == WM_KEYDOWN && m.wParam == 'A') keyAt = platform::clock::TickCount() - start;
+        TranslateMessage(m);
+        DispatchMessage(m);
+    }
+    EXPECT_GE(keyAt, 1000u);
+    EXPECT_LT(keyAt, 1100u);
 }
 
 // A click by label: held until a clickable window shows it, then aimed at its middle. Three show

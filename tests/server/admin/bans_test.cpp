@@ -2,6 +2,8 @@
 // found under the server's own name of a serial whatever form the player's text has.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "admin_support.h"
 
 namespace kep_test {
@@ -40,6 +42,21 @@ TEST_F(BansTest, AVessaBanCatchesTheZeroPaddedHexadecimalSerial) {
               ":QF@M ////BANISHED:  You are no longer privileged to use this server.\r");
     EXPECT_TRUE(p->ClosedWithin(kHangMs));
     EXPECT_TRUE(kep.WaitFor("*** This serial number (00001234) is banned")) << kep.Output();
+}
+
+// A serial banned after its ping was answered: the call that follows from that address is known by
+// the ping, told why and cut off.
+TEST_F(BansTest, ACallerBannedSinceItsPingIsToldWhyAndCutOff) {
+    UdpPeer pinger("127.0.0.4");
+    pinger.SendTo(kep.Port(), "P" + PlayerInfo("00000111") + std::string(1, '\0'));
+    ASSERT_NE(pinger.Receive(), "");
+    std::ofstream(kep.Folder() + "/banData.ini", std::ios::app)
+        << "[00000111]\nbanUntil=99999999999\nbanCount=1\nbanReason=camping\n";
+    TcpPeer p("127.0.0.4", kep.Port());
+    EXPECT_EQ(
+        p.ReadUntil(":QF@M"),
+        ":QF@MHi ////BANISHED:  You are no longer privileged to use this server. ////REASON:  camping\r");
+    EXPECT_TRUE(p.ClosedWithin(kHangMs));
 }
 
 }  // namespace
