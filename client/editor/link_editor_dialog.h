@@ -68,6 +68,7 @@ public:
 
     bool OnInitDialog() override;
     const platform::MessageMap& GetMessageMap() const override;
+    platform::Size SmallestWindowSize() const override;
 
 protected:
     void OnSized() override;

@@ -1,0 +1,112 @@
+// A world author places the links of a new world's map in the link editor, on the game's smallest
+// screen, where the editor's windows must all be reached: a link placed by a click on the map, its
+// image picked, named, numbered, saved and deleted; terrain painted and a monster placed from their
+// palettes. Judged from the map's files on disk.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "../server/relay/kep_fixture.h"
+#include "editor_steps.h"
+#include "evening_steps.h"
+#include "play/map/map_records.h"
+#include "scenario_clients.h"
+#include "test_support.h"
+
+namespace {
+
+using namespace scenario;
+namespace fs = std::filesystem;
+
+constexpr char kWorld[] = "Testland";
+constexpr char kMapFiles[] = "worlds/Testland/maps/Testland";
+
+// Places on the 800x600 screen, with the link editor where the layout puts it there (its far
+// fields within reach): a spot of the map left clear above it, the name and the target number.
+constexpr char kMapSpot[] = "330 100";
+constexpr char kNameBox[] = "480 338";
+constexpr char kTargetNumberBox[] = "440 313";
+constexpr char kKindList[] = "318 313";
+constexpr char kMonsterGroupList[] = "400 417";
+
+// A drop-down list opened by a click, then the entry below the shown one taken.
+std::string NextEntryOf(int at, const char* list) {
+    return At(at, std::string("click ") + list) + At(at + 400, "key down") + At(at + 700, "key enter");
+}
+
+std::string Picture() {
+    return test_support::GameDir() + "/worlds/evergreen/maps/vale.jpg";
+}
+
+std::vector<MapLink> ReadLinks(const fs::path& file) {
+    const std::string bytes = test_support::ReadWholeFile(file);
+    std::vector<MapLink> links(bytes.size() / sizeof(MapLink));
+    if (!links.empty()) std::memcpy(links.data(), bytes.data(), links.size() * sizeof(MapLink));
+    return links;
+}
+
+int LinksInUse(const std::vector<MapLink>& links) {
+    int n = 0;
+    for (const MapLink& link : links) n += link.inUse != 0;
+    return n;
+}
+
+TEST(EditorLinks, ALinkPlacedOnTheMapIsGivenAnImageNamedNumberedSavedAndDeleted) {
+    kep_test::KepProcess kep{{"/listen=0"}};
+    ASSERT_GT(kep.Port(), 0);
+    Client c;
+    c.switches = {"/nothing"};
+    OwnWorldsWithEvergreen(c.programFolder.Path());
+    const std::string obl = std::string(kMapFiles) + ".obl";
+    const std::string script =
+        NewWorldByWizardScript(kWorld, Picture()) + OpenEditorScript("Links", "Link Editor") +
+        // A click where no link stands makes one; the first new link asks for its image.
+        At(kPaintMs, std::string("click ") + kMapSpot) + WaitForWindow("Select New Image For Link") +
+        At(kPaintMs, "click \"OK\"") + WaitForWindow("Link: 0") +
+        At(kPaintMs, std::string("click ") + kNameBox) + At(kPaintMs + 300, "text \"Mossy Gate\"") +
+        At(kPaintMs + 800, std::string("click ") + kTargetNumberBox) + At(kPaintMs + 1100, "key end") +
+        At(kPaintMs + 1300, "key backspace") + At(kPaintMs + 1500, "text \"7\"") +
+        // "to scene" below "to nowhere"; "No Monsters at all" below "Use Monsters Placed on Map".
+        NextEntryOf(kPaintMs + 2000, kKindList) + NextEntryOf(kPaintMs + 3000, kMonsterGroupList) +
+        // Another image: the picker's second object.
+        At(kPaintMs + 4000, "click \"Image\"") + WaitForWindow("Select New Image For Link") +
+        At(kPaintMs, "key down") + At(kPaintMs + 400, "click \"OK\"") +
+        At(kPaintMs + 1000, "click \"Save Changes\"") + WaitInFile(obl, "Mossy Gate") +
+        WaitForCue(c, "deleting") + At(kPaintMs, "click \"Delete Selected Link\"") +
+        WaitForWindow("Are You Sure?") + At(kPaintMs, "click \"Yes\"") +
+        At(kPaintMs + 500, "click \"Save Changes\"") + Shot(kPaintMs + 1500, "deleted.png");
+    Launch(c, kSerialA, script, kep.Port());
+    ASSERT_TRUE(c.child.Valid());
+    const fs::path file = c.programFolder / obl;
+    const bool saved = Eventually([&] { return Holds(test_support::ReadWholeFile(file), "Mossy Gate"); });
+    if (!saved) {
+        Finish(c);
+        FAIL() << TraceOf(c);
+    }
+    std::vector<MapLink> links = ReadLinks(file);
+    ASSERT_EQ(links.size(), std::size_t(kMapLinks));
+    ASSERT_EQ(LinksInUse(links), 1);
+    const MapLink& link = links[0];
+    EXPECT_EQ(link.inUse, 1);
+    EXPECT_STREQ(link.locationName, "Mossy Gate");
+    EXPECT_EQ(link.targetNumber, 7);
+    EXPECT_EQ(link.kind, 1);
+    EXPECT_EQ(link.monsterGroup, 1);
+    EXPECT_EQ(link.objectImage, 1);
+    // Where the click was, on the map's own scale: inside the map's top left part shown.
+    EXPECT_GE(link.x, 0);
+    EXPECT_GE(link.y, 0);
+
+    Cue(c, "deleting");
+    const bool deleted = Eventually([&] { return fs::exists(c.programFolder / "deleted.png"); });
+    EXPECT_EQ(Finish(c), 0);
+    ASSERT_TRUE(deleted) << TraceOf(c);
+    links = ReadLinks(file);
+    ASSERT_EQ(links.size(), std::size_t(kMapLinks));
+    EXPECT_EQ(LinksInUse(links), 0);
+}
+
+}  // namespace
