@@ -167,10 +167,19 @@ void TileEditorWindows() {
     const platform::Rect pane = chat->GetWindowRect();
     if (links && links->IsWindow()) {
         PlaceEditorWindow(*links, {x0 + column, pane.top, pane.right, hf}, belowHub);
-        if (links->TerrainPalette().IsWindow())
-            KeepSizeAt(links->TerrainPalette(), w - 200, hf - 200, belowHub);
-        if (links->CurrentMonster().IsWindow())
-            KeepSizeAt(links->CurrentMonster(), w - 300, hf - 200, belowHub);
+        // The palettes stay above the link editor; where a small screen puts them over it, they
+        // keep clear of its bottom row, whose boxes are the way to hide them again.
+        const platform::Rect editor = links->GetWindowRect();
+        const platform::Rect aboveRow{x0, top, w, std::min(hf, links->BottomRowTop())};
+        auto placePalette = [&](platform::Window& palette, int x, int y) {
+            KeepSizeAt(palette, x, y, {x0, top, w, hf});
+            const platform::Rect r = palette.GetWindowRect();
+            const bool over = r.left < editor.right && editor.left < r.right && r.top < editor.bottom &&
+                              editor.top < r.bottom;
+            if (over) KeepSizeAt(palette, x, y, aboveRow);
+        };
+        if (links->TerrainPalette().IsWindow()) placePalette(links->TerrainPalette(), w - 200, hf - 200);
+        if (links->CurrentMonster().IsWindow()) placePalette(links->CurrentMonster(), w - 300, hf - 200);
     }
     if (view.FilmStrip().IsWindow()) {
         const int h = view.FilmStrip().GetWindowRect().Height();

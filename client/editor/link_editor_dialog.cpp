@@ -577,6 +577,11 @@ platform::Size CLinkEditorDlg::SmallestWindowSize() const {
     return size;
 }
 
+int CLinkEditorDlg::BottomRowTop() const {
+    const int row = GetClientRect().bottom - kBottomRowHeight - kBottomRowGap;
+    return ClientToScreen(platform::Point{0, row}).y;
+}
+
 void CLinkEditorDlg::OnSized() {
     const platform::Rect client = GetClientRect();
     const int top = client.bottom - kBottomRowHeight - kBottomRowGap;

@@ -109,4 +109,70 @@ TEST(EditorLinks, ALinkPlacedOnTheMapIsGivenAnImageNamedNumberedSavedAndDeleted)
     EXPECT_EQ(LinksInUse(links), 0);
 }
 
+
+// The palettes' rows as they show beside the link editor at 800x600.
+constexpr char kMarshRow[] = "683 327";
+constexpr char kMossToadRow[] = "535 239";
+constexpr char kOtherMapSpot[] = "430 200";
+
+// The index bytes of an 8-bit BMP, row by row without the padding.
+std::string BmpPixels(const std::string& bmp) {
+    auto at = [&](std::size_t offset, std::size_t bytes) {
+        std::uint32_t v = 0;
+        for (std::size_t i = 0; i < bytes && offset + i < bmp.size(); ++i)
+            v |= std::uint32_t(std::uint8_t(bmp[offset + i])) << (8 * i);
+        return v;
+    };
+    if (bmp.size() < 54 || bmp.compare(0, 2, "BM") != 0 || at(28, 2) != 8) return {};
+    const std::uint32_t data = at(10, 4), width = at(18, 4), height = at(22, 4);
+    const std::uint32_t stride = (width + 3) / 4 * 4;
+    std::string pixels;
+    for (std::uint32_t row = 0; row < height && data + (row + 1) * stride <= bmp.size(); ++row)
+        pixels += bmp.substr(data + row * stride, width);
+    return pixels;
+}
+
+TEST(EditorLinks, TerrainPaintedAndAMonsterPlacedFromTheirPalettesReachTheMapsFiles) {
+    kep_test::KepProcess kep{{"/listen=0"}};
+    ASSERT_GT(kep.Port(), 0);
+    Client c;
+    c.switches = {"/nothing"};
+    OwnWorldsWithEvergreen(c.programFolder.Path());
+    const std::string mapFiles = kMapFiles;
+    const std::string script =
+        NewWorldByWizardScript(kWorld, Picture()) + OpenEditorScript("Links", "Link Editor") +
+        // Marsh painted on one cell of the new map, whose terrain was all unhindered.
+        At(kPaintMs, "click \"Terrain Map\"") + WaitForWindow("Terrain Palette") +
+        At(kPaintMs, std::string("click ") + kMarshRow) + At(kPaintMs + 500, std::string("click ") + kMapSpot) +
+        At(kPaintMs + 1000, "click \"Save Changes\"") + WaitInFile(mapFiles + ".ter", "BM") +
+        // The first monster of the list placed elsewhere.
+        At(kPaintMs, "click \"Monster Map\"") + WaitForWindow("Monster Palette... Select monster") +
+        At(kPaintMs, std::string("click ") + kMossToadRow) +
+        At(kPaintMs + 500, std::string("click ") + kOtherMapSpot) + At(kPaintMs + 1000, "click \"Save Changes\"") +
+        Shot(kPaintMs + 2000, "placed.png");
+    Launch(c, kSerialA, script, kep.Port());
+    ASSERT_TRUE(c.child.Valid());
+    const bool placed = Eventually([&] { return fs::exists(c.programFolder / "placed.png"); });
+    EXPECT_EQ(Finish(c), 0);
+    ASSERT_TRUE(placed) << TraceOf(c);
+
+    const std::string terrain = BmpPixels(test_support::ReadWholeFile(c.programFolder / (mapFiles + ".ter")));
+    ASSERT_FALSE(terrain.empty());
+    EXPECT_EQ(Count(terrain, std::string(1, '\2')), 1);
+    EXPECT_EQ(terrain.find_first_not_of(std::string("\0\2", 2)), std::string::npos);
+
+    const std::string mon = test_support::ReadWholeFile(c.programFolder / (mapFiles + ".mon"));
+    ASSERT_EQ(mon.size() % sizeof(MonsterPlacement), 0u);
+    std::vector<MonsterPlacement> placements(mon.size() / sizeof(MonsterPlacement));
+    if (!placements.empty()) std::memcpy(placements.data(), mon.data(), mon.size());
+    int inUse = 0;
+    for (const MonsterPlacement& p : placements) {
+        if (p.monsterId == 0) continue;
+        ++inUse;
+        EXPECT_EQ(p.monsterId, 1);  // Moss Toad
+        EXPECT_EQ(p.radius, 64);
+    }
+    EXPECT_EQ(inUse, 1);
+}
+
 }  // namespace
