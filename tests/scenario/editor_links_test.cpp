@@ -109,7 +109,6 @@ TEST(EditorLinks, ALinkPlacedOnTheMapIsGivenAnImageNamedNumberedSavedAndDeleted)
     EXPECT_EQ(LinksInUse(links), 0);
 }
 
-
 // The palettes' rows as they show beside the link editor at 800x600.
 constexpr char kMarshRow[] = "683 327";
 constexpr char kMossToadRow[] = "535 239";
@@ -143,13 +142,14 @@ TEST(EditorLinks, TerrainPaintedAndAMonsterPlacedFromTheirPalettesReachTheMapsFi
         NewWorldByWizardScript(kWorld, Picture()) + OpenEditorScript("Links", "Link Editor") +
         // Marsh painted on one cell of the new map, whose terrain was all unhindered.
         At(kPaintMs, "click \"Terrain Map\"") + WaitForWindow("Terrain Palette") +
-        At(kPaintMs, std::string("click ") + kMarshRow) + At(kPaintMs + 500, std::string("click ") + kMapSpot) +
-        At(kPaintMs + 1000, "click \"Save Changes\"") + WaitInFile(mapFiles + ".ter", "BM") +
+        At(kPaintMs, std::string("click ") + kMarshRow) +
+        At(kPaintMs + 500, std::string("click ") + kMapSpot) + At(kPaintMs + 1000, "click \"Save Changes\"") +
+        WaitInFile(mapFiles + ".ter", "BM") +
         // The first monster of the list placed elsewhere.
         At(kPaintMs, "click \"Monster Map\"") + WaitForWindow("Monster Palette... Select monster") +
         At(kPaintMs, std::string("click ") + kMossToadRow) +
-        At(kPaintMs + 500, std::string("click ") + kOtherMapSpot) + At(kPaintMs + 1000, "click \"Save Changes\"") +
-        Shot(kPaintMs + 2000, "placed.png");
+        At(kPaintMs + 500, std::string("click ") + kOtherMapSpot) +
+        At(kPaintMs + 1000, "click \"Save Changes\"") + Shot(kPaintMs + 2000, "placed.png");
     Launch(c, kSerialA, script, kep.Port());
     ASSERT_TRUE(c.child.Valid());
     const bool placed = Eventually([&] { return fs::exists(c.programFolder / "placed.png"); });
@@ -173,6 +173,74 @@ TEST(EditorLinks, TerrainPaintedAndAMonsterPlacedFromTheirPalettesReachTheMapsFi
         EXPECT_EQ(p.radius, 64);
     }
     EXPECT_EQ(inUse, 1);
+}
+
+// The object editor in its place below the hub at 800x600: its name box; a spot of the objects
+// picture the map shows beside it.
+constexpr char kObjectNameBox[] = "98 273";
+constexpr char kObjectsPictureSpot[] = "400 100";
+
+std::vector<ObjectImage> ReadObjects(const fs::path& file) {
+    const std::string bytes = test_support::ReadWholeFile(file);
+    std::vector<ObjectImage> objects(bytes.size() / sizeof(ObjectImage));
+    if (!objects.empty()) std::memcpy(objects.data(), bytes.data(), objects.size() * sizeof(ObjectImage));
+    return objects;
+}
+
+// Every record but one alike, byte for byte.
+void ExpectAlikeBut(const std::vector<ObjectImage>& a, const std::vector<ObjectImage>& b, std::size_t but) {
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (i != but) EXPECT_EQ(std::memcmp(&a[i], &b[i], sizeof(ObjectImage)), 0) << "object " << i;
+}
+
+TEST(EditorLinks, AnObjectMarkedOnTheObjectsPictureIsAddedSavedAndRemoved) {
+    kep_test::KepProcess kep{{"/listen=0"}};
+    ASSERT_GT(kep.Port(), 0);
+    Client c;
+    c.switches = {"/nothing"};
+    const fs::path worlds = OwnWorldsWithEvergreen(c.programFolder.Path());
+    const fs::path obr = worlds / kWorld / "maps" / "objects.obr";
+    const std::string script =
+        NewWorldByWizardScript(kWorld, Picture()) + OpenEditorScript("Objects", "Object Editor") +
+        At(kPaintMs, std::string("click ") + kObjectsPictureSpot) +
+        At(kPaintMs + 500, std::string("click ") + kObjectNameBox) + At(kPaintMs + 800, "text \"Signpost\"") +
+        At(kPaintMs + 1300, "click \"Add Object\"") + At(kPaintMs + 1800, "click \"Save Work\"") +
+        WaitInFile("worlds/Testland/maps/objects.obr", "Signpost") + WaitForCue(c, "removing") +
+        // The new object is the one selected.
+        At(kPaintMs, "click \"Remove Object\"") + At(kPaintMs + 500, "click \"Save Work\"") +
+        Shot(kPaintMs + 1500, "removed.png");
+    Launch(c, kSerialA, script, kep.Port());
+    ASSERT_TRUE(c.child.Valid());
+    const bool saved = Eventually([&] { return Holds(test_support::ReadWholeFile(obr), "Signpost"); });
+    if (!saved) {
+        Finish(c);
+        FAIL() << TraceOf(c);
+    }
+    const std::vector<ObjectImage> shipped = ReadObjects(worlds / "evergreen" / "maps" / "objects.obr");
+    ASSERT_EQ(shipped.size(), std::size_t(kObjectImages));
+    std::size_t firstFree = 0;
+    while (firstFree < shipped.size() && shipped[firstFree].inUse) ++firstFree;
+    std::vector<ObjectImage> objects = ReadObjects(obr);
+    ASSERT_LT(firstFree, objects.size());
+    // The first free slot takes it; the template's objects are kept as they were.
+    const ObjectImage& added = objects[firstFree];
+    EXPECT_EQ(added.inUse, 1);
+    EXPECT_STREQ(added.name, "Signpost");
+    // A click marks a point of the picture: an empty rectangle at it.
+    EXPECT_EQ(added.rect.left, added.rect.right);
+    EXPECT_EQ(added.rect.top, added.rect.bottom);
+    EXPECT_GE(added.rect.left, 0);
+    ExpectAlikeBut(objects, shipped, firstFree);
+
+    Cue(c, "removing");
+    const bool removed = Eventually([&] { return fs::exists(c.programFolder / "removed.png"); });
+    EXPECT_EQ(Finish(c), 0);
+    ASSERT_TRUE(removed) << TraceOf(c);
+    objects = ReadObjects(obr);
+    ASSERT_LT(firstFree, objects.size());
+    EXPECT_EQ(objects[firstFree].inUse, 0);
+    ExpectAlikeBut(objects, shipped, firstFree);
 }
 
 }  // namespace
