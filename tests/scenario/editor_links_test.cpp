@@ -32,6 +32,25 @@ constexpr char kTargetNumberBox[] = "440 313";
 constexpr char kKindList[] = "318 313";
 constexpr char kMonsterGroupList[] = "400 417";
 
+constexpr char kCloseBox[] = "778 272";
+// The Book of Options' "no cheats" switched off.
+constexpr char kCheatsAllowed[] = "[Preferences]\noption13=0\n";
+constexpr char kFirstListRow[] = "250 505";
+// The chat line, beside the editor's column once the link editor is closed.
+constexpr char kEditorChatLine[] = "400 497";
+
+std::string TypedInEditor(int at, const std::string& line) {
+    return At(at, std::string("click ") + kEditorChatLine) + At(at + 200, "text \"" + line + "\"") +
+           At(at + 400, "key enter");
+}
+
+// The name box emptied and the new name typed.
+std::string Renamed(int at, const std::string& name) {
+    std::string s = At(at, std::string("click ") + kNameBox) + At(at + 200, "key end");
+    for (int i = 0; i < 12; ++i) s += At(at + 300 + 50 * i, "key backspace");
+    return s + At(at + 1000, "text \"" + name + "\"");
+}
+
 // A drop-down list opened by a click, then the entry below the shown one taken.
 std::string NextEntryOf(int at, const char* list) {
     return At(at, std::string("click ") + list) + At(at + 400, "key down") + At(at + 700, "key enter");
@@ -75,10 +94,23 @@ TEST(EditorLinks, ALinkPlacedOnTheMapIsGivenAnImageNamedNumberedSavedAndDeleted)
         At(kPaintMs + 4000, "click \"Image\"") + WaitForWindow("Select New Image For Link") +
         At(kPaintMs, "key down") + At(kPaintMs + 400, "click \"OK\"") +
         At(kPaintMs + 1000, "click \"Save Changes\"") + WaitInFile(obl, "Mossy Gate") +
-        WaitForCue(c, "deleting") + At(kPaintMs, "click \"Delete Selected Link\"") +
-        WaitForWindow("Are You Sure?") + At(kPaintMs, "click \"Yes\"") +
-        At(kPaintMs + 500, "click \"Save Changes\"") + Shot(kPaintMs + 1500, "deleted.png");
-    Launch(c, kSerialA, script, kep.Port());
+        // Renamed, closed without saving, the world reloaded: the link is as saved.
+        WaitForCue(c, "renaming") + Renamed(kPaintMs, "Fernway") +
+        At(kPaintMs + 2500, std::string("click ") + kCloseBox) + WaitForWindow("Hmmm?") +
+        At(kPaintMs, "click \"No\"") + TypedInEditor(kPaintMs + 1000, "/reload") +
+        // "/reload" is a cheat: the test vessa is marked for it.
+        At(kPaintMs, "click \"Yes\"") + At(kMenuSettleMs, "click \"Links\"") + WaitForWindow("Link Editor") +
+        At(kPaintMs, std::string("click ") + kFirstListRow) + WaitForWindow("Mossy Gate") +
+        Shot(kPaintMs, "reverted.png") +
+        // Renamed again and saved on closing.
+        Renamed(kPaintMs + 500, "Fernway") + At(kPaintMs + 3000, std::string("click ") + kCloseBox) +
+        WaitForWindow("Hmmm?") + At(kPaintMs, "click \"Yes\"") + WaitInFile(obl, "Fernway") +
+        At(kPaintMs, "click \"Links\"") + WaitForWindow("Link Editor") +
+        At(kPaintMs, std::string("click ") + kFirstListRow) + WaitForWindow("Fernway") +
+        At(kPaintMs, "click \"Delete Selected Link\"") + WaitForWindow("Are You Sure?") +
+        At(kPaintMs, "click \"Yes\"") + At(kPaintMs + 500, "click \"Save Changes\"") +
+        Shot(kPaintMs + 1500, "deleted.png");
+    Launch(c, kSerialA, script, kep.Port(), kTraceDispatch, kCheatsAllowed);
     ASSERT_TRUE(c.child.Valid());
     const fs::path file = c.programFolder / obl;
     const bool saved = Eventually([&] { return Holds(test_support::ReadWholeFile(file), "Mossy Gate"); });
@@ -100,13 +132,25 @@ TEST(EditorLinks, ALinkPlacedOnTheMapIsGivenAnImageNamedNumberedSavedAndDeleted)
     EXPECT_GE(link.x, 0);
     EXPECT_GE(link.y, 0);
 
-    Cue(c, "deleting");
+    Cue(c, "renaming");
+    // The rename left unsaved is not on disk, and the reloaded world shows the link as saved.
+    const bool reverted = Eventually([&] { return fs::exists(c.programFolder / "reverted.png"); });
+    if (!reverted) {
+        Finish(c);
+        FAIL() << TraceOf(c);
+    }
+    links = ReadLinks(file);
+    ASSERT_EQ(links.size(), std::size_t(kMapLinks));
+    EXPECT_STREQ(links[0].locationName, "Mossy Gate");
+
     const bool deleted = Eventually([&] { return fs::exists(c.programFolder / "deleted.png"); });
     EXPECT_EQ(Finish(c), 0);
     ASSERT_TRUE(deleted) << TraceOf(c);
+    // Saved under its new name on closing, then deleted: the record is free.
     links = ReadLinks(file);
     ASSERT_EQ(links.size(), std::size_t(kMapLinks));
     EXPECT_EQ(LinksInUse(links), 0);
+    EXPECT_STREQ(links[0].locationName, "Fernway");
 }
 
 // The palettes' rows as they show beside the link editor at 800x600.
