@@ -1,5 +1,6 @@
 #include "core/frame_services.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -112,6 +113,29 @@ void ClearServerMessages() {
     if (MainFrame()) ClearAdminMessages();
 }
 
+namespace {
+
+// wanted, grown to at least smallest (its top left kept), then moved left and up just far enough to
+// lie inside area, never past area's top left: on a small screen an editor window keeps every
+// control of its own on the screen rather than the size its place in the layout would give it.
+platform::Rect FitInside(const platform::Rect& wanted, platform::Size smallest, const platform::Rect& area) {
+    const int w = std::max(wanted.Width(), smallest.cx), h = std::max(wanted.Height(), smallest.cy);
+    const int x = std::max(area.left, std::min(wanted.left, area.right - w));
+    const int y = std::max(area.top, std::min(wanted.top, area.bottom - h));
+    return {x, y, x + w, y + h};
+}
+
+void PlaceEditorWindow(EditorToolDialog& window, const platform::Rect& wanted, const platform::Rect& area) {
+    window.MoveWindow(FitInside(wanted, window.SmallestWindowSize(), area));
+}
+
+void KeepSizeAt(platform::Window& window, int x, int y, const platform::Rect& area) {
+    const platform::Rect r = window.GetWindowRect();
+    window.MoveWindow(FitInside({x, y, x + r.Width(), y + r.Height()}, {}, area));
+}
+
+}  // namespace
+
 void TileEditorWindows() {
     CMainFrame* frame = MainFrame();
     CWorldEditorDlg* hub = TheWorldEditor();
@@ -125,30 +149,40 @@ void TileEditorWindows() {
     const int top = frame->BelowMenuBar();
     const platform::Rect hubRect = hub->GetWindowRect();
     const int column = hubRect.Width();
-    hub->MoveWindow({x0, top, x0 + column, top + hubRect.Height()});
+    const int hubBottom = top + hubRect.Height();
+    hub->MoveWindow({x0, top, x0 + column, hubBottom});
     frame->SetEditorColumn(x0 + column);
+    // Every other editor window stays below the hub, so that none ever covers its buttons.
+    const platform::Rect belowHub{x0, hubBottom, w, hf};
     CLinkEditorDlg* links = TheLinkEditor();
     int previewTop = hf;
     if (links && links->ScenePreview().IsWindow()) {
         previewTop = hf - links->ScenePreview().GetWindowRect().Height();
-        links->ScenePreview().MoveWindow({x0, previewTop, x0 + column, hf});
+        PlaceEditorWindow(links->ScenePreview(), {x0, previewTop, x0 + column, hf}, belowHub);
     }
     if (view.ObjectEditor().IsWindow())
-        view.ObjectEditor().MoveWindow({x0, top + hubRect.Height(), x0 + column, previewTop});
+        PlaceEditorWindow(view.ObjectEditor(), {x0, hubBottom, x0 + column, previewTop}, belowHub);
     CBottomView* chat = ChatPane();
     if (!chat || !chat->IsWindow()) return;
     const platform::Rect pane = chat->GetWindowRect();
-    auto keepSizeAt = [](platform::Window& window, int x, int y) {
-        const platform::Rect r = window.GetWindowRect();
-        window.MoveWindow({x, y, x + r.Width(), y + r.Height()});
-    };
     if (links && links->IsWindow()) {
-        links->MoveWindow({x0 + column, pane.top, pane.right, hf});
-        if (links->TerrainPalette().IsWindow()) keepSizeAt(links->TerrainPalette(), w - 200, hf - 200);
-        if (links->CurrentMonster().IsWindow()) keepSizeAt(links->CurrentMonster(), w - 300, hf - 200);
+        PlaceEditorWindow(*links, {x0 + column, pane.top, pane.right, hf}, belowHub);
+        // The palettes stay above the link editor; where a small screen puts them over it, they
+        // keep clear of its bottom row, whose boxes are the way to hide them again.
+        const platform::Rect editor = links->GetWindowRect();
+        const platform::Rect aboveRow{x0, top, w, std::min(hf, links->BottomRowTop())};
+        auto placePalette = [&](platform::Window& palette, int x, int y) {
+            KeepSizeAt(palette, x, y, {x0, top, w, hf});
+            const platform::Rect r = palette.GetWindowRect();
+            const bool over = r.left < editor.right && editor.left < r.right && r.top < editor.bottom &&
+                              editor.top < r.bottom;
+            if (over) KeepSizeAt(palette, x, y, aboveRow);
+        };
+        if (links->TerrainPalette().IsWindow()) placePalette(links->TerrainPalette(), w - 200, hf - 200);
+        if (links->CurrentMonster().IsWindow()) placePalette(links->CurrentMonster(), w - 300, hf - 200);
     }
     if (view.FilmStrip().IsWindow()) {
         const int h = view.FilmStrip().GetWindowRect().Height();
-        keepSizeAt(view.FilmStrip(), x0 + column, pane.top - h);
+        KeepSizeAt(view.FilmStrip(), x0 + column, pane.top - h, {x0, top, w, hf});
     }
 }

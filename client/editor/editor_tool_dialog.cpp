@@ -10,6 +10,18 @@ bool EditorToolDialog::OnInitDialog() {
     return focus;
 }
 
+platform::Size EditorToolDialog::WindowSizeForUnits(int cx, int cy) const {
+    const platform::Rect client = MapDialogRect({0, 0, cx, cy});
+    const platform::Rect window = GetWindowRect();
+    const platform::Rect inside = GetClientRect();
+    return {client.Width() + window.Width() - inside.Width(),
+            client.Height() + window.Height() - inside.Height()};
+}
+
+platform::Size EditorToolDialog::SmallestWindowSize() const {
+    return WindowSizeForUnits(templateUnits_.cx, templateUnits_.cy);
+}
+
 void EditorToolDialog::OnClose() {
     ShowWindow(platform::SW_HIDE);
 }

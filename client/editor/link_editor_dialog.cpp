@@ -82,6 +82,9 @@ constexpr platform::DialogTemplate kTemplate{
 constexpr int kBottomRowHeight = 20;  // the buttons sit 22..2 pixels above the bottom
 constexpr int kBottomRowGap = 2;
 constexpr int kListGap = 4;
+// The link fields above the list, and a few of the list's rows: the list is what gives way.
+constexpr int kFieldsWidthUnits = 360;
+constexpr int kFieldsAndSomeRowsUnits = 160;
 
 int PositionOf(const platform::ComboBox* box) {
     const int sel = box ? box->GetCurSel() : -1;
@@ -566,6 +569,17 @@ void CLinkEditorDlg::OnImage() {
         link->objectImage = picker.chosen;
         pending_ = true;
     }
+}
+
+platform::Size CLinkEditorDlg::SmallestWindowSize() const {
+    platform::Size size = WindowSizeForUnits(kFieldsWidthUnits, kFieldsAndSomeRowsUnits);
+    size.cy += kListGap + kBottomRowHeight + kBottomRowGap;
+    return size;
+}
+
+int CLinkEditorDlg::BottomRowTop() const {
+    const int row = GetClientRect().bottom - kBottomRowHeight - kBottomRowGap;
+    return ClientToScreen(platform::Point{0, row}).y;
 }
 
 void CLinkEditorDlg::OnSized() {

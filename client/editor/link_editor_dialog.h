@@ -68,6 +68,10 @@ public:
 
     bool OnInitDialog() override;
     const platform::MessageMap& GetMessageMap() const override;
+    platform::Size SmallestWindowSize() const override;
+    // The top of the bottom row (saving, deleting, the overlay boxes), in screen pixels: what the
+    // palettes must leave clear, so that an overlay shown can always be switched off again.
+    int BottomRowTop() const;
 
 protected:
     void OnSized() override;

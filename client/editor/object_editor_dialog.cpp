@@ -298,6 +298,12 @@ void CObjectEditorDlg::OnPaint() {
     DrawObjectPreview(dc, MapDialogRect(kEditorPreviewUnits), TheMapEditor().currentObject);
 }
 
+platform::Size CObjectEditorDlg::SmallestWindowSize() const {
+    // The buttons and the preview whole, and a narrow list beside them: the list is what gives way.
+    constexpr int kButtonsAndSomeListUnits = 150;
+    return WindowSizeForUnits(kButtonsAndSomeListUnits, kTemplate.cy);
+}
+
 void CObjectEditorDlg::OnSized() {
     const platform::Rect client = GetClientRect();
     if (platform::Window* list = GetDlgItem(kIdcObjectList)) {

@@ -45,6 +45,7 @@ public:
     bool ObjectsChanged() const { return objectsChanged_; }
     bool OnInitDialog() override;
     const platform::MessageMap& GetMessageMap() const override;
+    platform::Size SmallestWindowSize() const override;
 
 protected:
     void OnPaint() override;

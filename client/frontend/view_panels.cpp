@@ -346,8 +346,12 @@ void CVessasView::OpenObjectEditor() {
 void CVessasView::OpenLinkEditor() {
     const bool made = !linkEditorList_.IsWindow() && linkEditorList_.CreateModeless(this);
     // A new editor window takes its place in the editor's layout rather than over the map, before it
-    // shows, so that showing keeps it wholly on the screen.
-    if (made) TileEditorWindows();
+    // shows, so that showing keeps it wholly on the screen. Made after the world's load, it fills
+    // the lists that load fills (target maps, monster groups, camp pictures, music) itself.
+    if (made) {
+        linkEditorList_.FillCombos();
+        TileEditorWindows();
+    }
     linkEditorList_.ShowWindow(platform::SW_SHOW);
     linkEditorList_.FillLinkList(-1);
     SetGameMode(kModeLinkEditor);

@@ -566,15 +566,15 @@ TEST_F(FrameCommands, WorldEditorMakesANewWorldFromTheTemplateAndOpensIt) {
     EXPECT_EQ(linksInUse(), before + 1);
 
     // The editor's windows open in their column (as "/tile" puts them): the hub at the top left
-    // under the menu bar, the view beside the column, the link editor under the chat pane's top and
-    // the scene preview at the bottom of the hub's column; none covers the menus or the map.
+    // under the menu bar, the view beside the column and the scene preview at the bottom of the
+    // hub's column, neither covering the menus or the map; the link editor by the chat pane.
     auto covers = [](const platform::Rect& a, const platform::Rect& b) {
         return std::max(a.left, b.left) < std::min(a.right, b.right) &&
                std::max(a.top, b.top) < std::min(a.bottom, b.bottom);
     };
     platform::Rect map = MainView()->TopView()->GetWindowRect();
     map = {map.left + 1, map.top + 1, map.right - 1, map.bottom - 1};  // inside the pane's border
-    const platform::Window* tools[] = {TheWorldEditor(), TheLinkEditor(), &TheLinkEditor()->ScenePreview()};
+    const platform::Window* tools[] = {TheWorldEditor(), &TheLinkEditor()->ScenePreview()};
     for (const platform::Window* w : tools)
         EXPECT_FALSE(covers(w->GetWindowRect(), map)) << w->GetWindowText();
     DoSlashCommand(std::string_view("/tile"));
@@ -584,8 +584,18 @@ TEST_F(FrameCommands, WorldEditorMakesANewWorldFromTheTemplateAndOpensIt) {
     EXPECT_EQ(hub.top, frame->BelowMenuBar());
     EXPECT_GT(hub.top, 0) << "the menu bar stays free";
     EXPECT_EQ(MainView()->GetWindowRect().left, hub.right) << "the view beside the editor's column";
+    // The space below the map is smaller than the link editor's fields on this screen: it keeps
+    // them whole, on the screen and clear of the hub, rather than the pane's size.
     const platform::Rect pane = ChatPane()->GetWindowRect();
-    EXPECT_EQ(TheLinkEditor()->GetWindowRect(), (platform::Rect{hub.right, pane.top, pane.right, screen.cy}));
+    const platform::Rect links = TheLinkEditor()->GetWindowRect();
+    const platform::Size smallest = TheLinkEditor()->SmallestWindowSize();
+    ASSERT_LT(pane.right - hub.right, smallest.cx);
+    EXPECT_GE(links.Width(), smallest.cx);
+    EXPECT_GE(links.Height(), smallest.cy);
+    EXPECT_GE(links.left, 0);
+    EXPECT_LE(links.right, screen.cx);
+    EXPECT_EQ(links.bottom, screen.cy);
+    EXPECT_GE(links.top, hub.bottom);
     const platform::Rect preview = TheLinkEditor()->ScenePreview().GetWindowRect();
     EXPECT_EQ(preview.left, 0);
     EXPECT_EQ(preview.right, hub.right);
