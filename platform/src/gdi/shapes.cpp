@@ -295,6 +295,21 @@ private:
         }
     }
 
+    template <std::size_t NF>
+    void PaintRowsWithFirsts(const Run* runs, int firstRow, int y0, int y1, const Reach* firsts,
+                             const Reach* ends, std::size_t endCount) {
+        switch (endCount) {
+            case 1:
+                return PaintRowsOf<NF, 1>(runs, firstRow, y0, y1, firsts, ends);
+            case 2:
+                return PaintRowsOf<NF, 2>(runs, firstRow, y0, y1, firsts, ends);
+            case 3:
+                return PaintRowsOf<NF, 3>(runs, firstRow, y0, y1, firsts, ends);
+            default:
+                return PaintRowsOf<NF, 4>(runs, firstRow, y0, y1, firsts, ends);
+        }
+    }
+
     // Rows y0..y1, each the union of the stamp rows placed on the line's runs around it: the
     // lowest first pixel of the given reaches and the highest end.
     void PaintRows(const Run* runs, int firstRow, int y0, int y1, const Reach* firsts, std::size_t firstCount,
@@ -302,19 +317,16 @@ private:
         if (y0 > y1 || firstCount == 0 || endCount == 0) return;
         constexpr std::size_t kUnrolled = 4;
         if (firstCount <= kUnrolled && endCount <= kUnrolled) {
-            using Painter = void (PenPlotter::*)(const Run*, int, int, int, const Reach*, const Reach*);
-            static constexpr Painter kPainters[kUnrolled][kUnrolled] = {
-                {&PenPlotter::PaintRowsOf<1, 1>, &PenPlotter::PaintRowsOf<1, 2>,
-                 &PenPlotter::PaintRowsOf<1, 3>, &PenPlotter::PaintRowsOf<1, 4>},
-                {&PenPlotter::PaintRowsOf<2, 1>, &PenPlotter::PaintRowsOf<2, 2>,
-                 &PenPlotter::PaintRowsOf<2, 3>, &PenPlotter::PaintRowsOf<2, 4>},
-                {&PenPlotter::PaintRowsOf<3, 1>, &PenPlotter::PaintRowsOf<3, 2>,
-                 &PenPlotter::PaintRowsOf<3, 3>, &PenPlotter::PaintRowsOf<3, 4>},
-                {&PenPlotter::PaintRowsOf<4, 1>, &PenPlotter::PaintRowsOf<4, 2>,
-                 &PenPlotter::PaintRowsOf<4, 3>, &PenPlotter::PaintRowsOf<4, 4>},
-            };
-            (this->*kPainters[firstCount - 1][endCount - 1])(runs, firstRow, y0, y1, firsts, ends);
-            return;
+            switch (firstCount) {
+                case 1:
+                    return PaintRowsWithFirsts<1>(runs, firstRow, y0, y1, firsts, ends, endCount);
+                case 2:
+                    return PaintRowsWithFirsts<2>(runs, firstRow, y0, y1, firsts, ends, endCount);
+                case 3:
+                    return PaintRowsWithFirsts<3>(runs, firstRow, y0, y1, firsts, ends, endCount);
+                default:
+                    return PaintRowsWithFirsts<4>(runs, firstRow, y0, y1, firsts, ends, endCount);
+            }
         }
         for (int y = y0; y <= y1; ++y) {
             std::int64_t first = kNoPixel, end = -kNoPixel;
