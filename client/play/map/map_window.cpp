@@ -1,6 +1,7 @@
 #include "play/map/map_window.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "community/roster_menu.h"
 #include "core/app_state.h"
@@ -119,10 +120,12 @@ void CTopView::OnPaint() {
 }
 
 void CTopView::Tick() {
-    if (map_.IsWindow() && map_.IsWindowVisible())
-        RepaintMap();
-    else
+    if (map_.IsWindow() && map_.IsWindowVisible()) {
+        if (map_.TickFrame()) RepaintMap();
+    } else {
         TheMapView().mapShown = false;
+        map_.ForgetShownFrame();
+    }
     if (sceneShown_) scene_.OnTick(platform::clock::TickCount());
     PollTacticsDownload();
 }
@@ -259,10 +262,55 @@ void CMapWnd::PaintObjectEditor(platform::DeviceContext& dc) {
     offscreen_->Draw(dc, nullptr, nullptr);
 }
 
+bool CMapWnd::DrawWorldMapFrame() {
+    if (IsIncarnationInProgress() || !PaintWorldMap()) return false;
+    ++TheMapView().frameCounter;
+    FlushPendingMove();
+    return true;
+}
+
+void CMapWnd::SnapshotFrame(std::vector<std::uint8_t>& out) const {
+    out.clear();
+    if (!offscreen_) return;
+    const CDIB& off = *offscreen_;
+    const std::size_t rowBytes = std::size_t(off.GetWidth());
+    out.reserve(rowBytes * std::size_t(off.GetHeight()) + sizeof(platform::Palette) + 2 * sizeof(int));
+    const int size[] = {off.GetWidth(), off.GetHeight()};
+    const auto* sizeBytes = reinterpret_cast<const std::uint8_t*>(size);
+    out.insert(out.end(), sizeBytes, sizeBytes + sizeof size);
+    for (int y = 0; y < off.GetHeight(); ++y) out.insert(out.end(), off.Row(y), off.Row(y) + rowBytes);
+    const auto* colours = reinterpret_cast<const std::uint8_t*>(&off.Colours());
+    out.insert(out.end(), colours, colours + sizeof(platform::Palette));
+}
+
+bool CMapWnd::FrameIsShown() const {
+    if (!offscreen_ || shownFrame_.empty()) return false;
+    const CDIB& off = *offscreen_;
+    const int size[] = {off.GetWidth(), off.GetHeight()};
+    const std::size_t rowBytes = std::size_t(off.GetWidth());
+    if (shownFrame_.size() !=
+        sizeof size + rowBytes * std::size_t(off.GetHeight()) + sizeof(platform::Palette))
+        return false;
+    const std::uint8_t* shown = shownFrame_.data();
+    if (std::memcmp(shown, size, sizeof size) != 0) return false;
+    shown += sizeof size;
+    for (int y = 0; y < off.GetHeight(); ++y, shown += rowBytes)
+        if (std::memcmp(shown, off.Row(y), rowBytes) != 0) return false;
+    return std::memcmp(shown, &off.Colours(), sizeof(platform::Palette)) == 0;
+}
+
+bool CMapWnd::TickFrame() {
+    frameReady_ = false;
+    if (ViewMode() != kModeWorldMap) return true;
+    frameReady_ = DrawWorldMapFrame();
+    return frameReady_ && !FrameIsShown();
+}
+
 void CMapWnd::OnPaint() {
     platform::PaintDc dc(*this);
     dc.SelectPalette(GamePalette());
     const int mode = ViewMode();
+    if (mode != kModeWorldMap) ForgetShownFrame();
     if (mode == kModeObjectEditor) {
         PaintObjectEditor(dc);
         return;
@@ -270,13 +318,14 @@ void CMapWnd::OnPaint() {
     if (mode == kModeLinkEditor) {
         PaintLinkEditor();
     } else {
-        if (IsIncarnationInProgress() || !PaintWorldMap()) return;
+        // The tick's frame is shown as it was drawn; a paint between ticks (uncovered, resized)
+        // draws its own.
+        const bool ready = frameReady_;
+        frameReady_ = false;
+        if (!ready && !DrawWorldMapFrame()) return;
     }
     if (offscreen_) offscreen_->Draw(dc, nullptr, nullptr);
-    if (mode != kModeLinkEditor) {
-        ++TheMapView().frameCounter;
-        FlushPendingMove();
-    }
+    if (mode == kModeWorldMap) SnapshotFrame(shownFrame_);
 }
 
 void CMapWnd::HoverAt(platform::Point p) {

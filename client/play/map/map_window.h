@@ -2,7 +2,9 @@
 // The upper pane of the main view and its world-map window: painting by view mode, the walk click,
 // hovering, and the link editor's and object editor's mouse work.
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "image/cdib.h"
 #include "platform/window.h"
@@ -28,11 +30,21 @@ public:
     void OnRButtonUp(std::uint32_t keys, platform::Point p);
     // Paints the world map into the off-screen image; false when nothing could be painted.
     bool PaintWorldMap();
+    // The view tick's frame of the world map, drawn into the off-screen image; true when the
+    // window is to be painted (in the editors, always).
+    bool TickFrame();
+    // What the window showed is no longer on the screen (it was hidden or drew something else).
+    void ForgetShownFrame() { shownFrame_.clear(); }
     // The world map's left click: walk there, and join the hovered Hero's host on arrival.
     void HoverAt(platform::Point p);
     void WalkClick(platform::Point p);
 
 private:
+    // A world-map frame drawn, counted and its waiting move sent; false when nothing was drawn.
+    bool DrawWorldMapFrame();
+    // The off-screen image's pixels and colours, as compared with and kept from the last frame shown.
+    void SnapshotFrame(std::vector<std::uint8_t>& out) const;
+    bool FrameIsShown() const;
     void PaintLinkEditor();
     void PaintObjectEditor(platform::DeviceContext& dc);
     // The shared cursor for the mouse at a client point: the brush or the monster in the link
@@ -48,6 +60,10 @@ private:
     bool dragging_ = false;
     int placingMonster_ = 0;
     std::unique_ptr<CDIB> offscreen_;
+    // The idle map changes on screen only now and then (a bob, a blink): a frame equal to the one
+    // shown is not painted again.
+    std::vector<std::uint8_t> shownFrame_;
+    bool frameReady_ = false;  // the off-screen image holds this tick's frame
 };
 
 class CTopView : public platform::Window {
