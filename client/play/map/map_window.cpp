@@ -121,7 +121,8 @@ void CTopView::OnPaint() {
 
 void CTopView::Tick() {
     if (map_.IsWindow() && map_.IsWindowVisible()) {
-        if (map_.TickFrame()) RepaintMap();
+        const platform::Rect changed = map_.TickFrame();
+        if (!changed.IsEmpty()) map_.InvalidateRect(&changed, true);
     } else {
         TheMapView().mapShown = false;
         map_.ForgetShownFrame();
@@ -269,41 +270,55 @@ bool CMapWnd::DrawWorldMapFrame() {
     return true;
 }
 
-void CMapWnd::SnapshotFrame(std::vector<std::uint8_t>& out) const {
-    out.clear();
+platform::Rect CMapWnd::ChangedSinceShown() const {
+    if (!offscreen_) return {};
+    const CDIB& off = *offscreen_;
+    const int w = off.GetWidth(), h = off.GetHeight();
+    const platform::Rect all{0, 0, w, h};
+    if (!shown_.valid || shown_.width != w || shown_.height != h ||
+        std::memcmp(&shown_.colours, &off.Colours(), sizeof shown_.colours) != 0)
+        return all;
+    platform::Rect changed{w, h, 0, 0};
+    for (int y = 0; y < h; ++y) {
+        const std::uint8_t* now = off.Row(y);
+        const std::uint8_t* was = shown_.pixels.data() + std::size_t(y) * std::size_t(w);
+        if (std::memcmp(now, was, std::size_t(w)) == 0) continue;
+        int left = 0, right = w;
+        while (now[left] == was[left]) ++left;
+        while (now[right - 1] == was[right - 1]) --right;
+        changed = {std::min(changed.left, left), std::min(changed.top, y), std::max(changed.right, right),
+                   y + 1};
+    }
+    return changed.left < changed.right ? changed : platform::Rect{};
+}
+
+void CMapWnd::RememberShown(const platform::Rect& painted) {
     if (!offscreen_) return;
     const CDIB& off = *offscreen_;
-    const std::size_t rowBytes = std::size_t(off.GetWidth());
-    out.reserve(rowBytes * std::size_t(off.GetHeight()) + sizeof(platform::Palette) + 2 * sizeof(int));
-    const int size[] = {off.GetWidth(), off.GetHeight()};
-    const auto* sizeBytes = reinterpret_cast<const std::uint8_t*>(size);
-    out.insert(out.end(), sizeBytes, sizeBytes + sizeof size);
-    for (int y = 0; y < off.GetHeight(); ++y) out.insert(out.end(), off.Row(y), off.Row(y) + rowBytes);
-    const auto* colours = reinterpret_cast<const std::uint8_t*>(&off.Colours());
-    out.insert(out.end(), colours, colours + sizeof(platform::Palette));
+    const int w = off.GetWidth(), h = off.GetHeight();
+    const platform::Rect r{std::max(painted.left, 0), std::max(painted.top, 0), std::min(painted.right, w),
+                           std::min(painted.bottom, h)};
+    const bool whole = r.left == 0 && r.top == 0 && r.right == w && r.bottom == h;
+    if (!shown_.valid || shown_.width != w || shown_.height != h ||
+        std::memcmp(&shown_.colours, &off.Colours(), sizeof shown_.colours) != 0) {
+        // The rest of the window shows something else: known again once all of it is painted.
+        shown_.valid = whole;
+        if (!whole) return;
+        shown_.width = w;
+        shown_.height = h;
+        shown_.colours = off.Colours();
+        shown_.pixels.resize(std::size_t(w) * std::size_t(h));
+    }
+    for (int y = r.top; y < r.bottom; ++y)
+        std::memcpy(shown_.pixels.data() + std::size_t(y) * std::size_t(w) + std::size_t(r.left),
+                    off.Row(y) + r.left, std::size_t(std::max(r.right - r.left, 0)));
 }
 
-bool CMapWnd::FrameIsShown() const {
-    if (!offscreen_ || shownFrame_.empty()) return false;
-    const CDIB& off = *offscreen_;
-    const int size[] = {off.GetWidth(), off.GetHeight()};
-    const std::size_t rowBytes = std::size_t(off.GetWidth());
-    if (shownFrame_.size() !=
-        sizeof size + rowBytes * std::size_t(off.GetHeight()) + sizeof(platform::Palette))
-        return false;
-    const std::uint8_t* shown = shownFrame_.data();
-    if (std::memcmp(shown, size, sizeof size) != 0) return false;
-    shown += sizeof size;
-    for (int y = 0; y < off.GetHeight(); ++y, shown += rowBytes)
-        if (std::memcmp(shown, off.Row(y), rowBytes) != 0) return false;
-    return std::memcmp(shown, &off.Colours(), sizeof(platform::Palette)) == 0;
-}
-
-bool CMapWnd::TickFrame() {
+platform::Rect CMapWnd::TickFrame() {
     frameReady_ = false;
-    if (ViewMode() != kModeWorldMap) return true;
+    if (ViewMode() != kModeWorldMap) return GetClientRect();
     frameReady_ = DrawWorldMapFrame();
-    return frameReady_ && !FrameIsShown();
+    return frameReady_ ? ChangedSinceShown() : platform::Rect{};
 }
 
 void CMapWnd::OnPaint() {
@@ -325,7 +340,7 @@ void CMapWnd::OnPaint() {
         if (!ready && !DrawWorldMapFrame()) return;
     }
     if (offscreen_) offscreen_->Draw(dc, nullptr, nullptr);
-    if (mode == kModeWorldMap) SnapshotFrame(shownFrame_);
+    if (mode == kModeWorldMap) RememberShown(dc.Info().paint);
 }
 
 void CMapWnd::HoverAt(platform::Point p) {

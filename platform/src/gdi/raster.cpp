@@ -101,8 +101,7 @@ Paint MakeBrushPaint(const Surface& target, const LogicalPalette& palette, const
             break;
     }
     p.value = ResolveColour(target, palette, brush.colour);
-    // Only hatch lines have gaps for a background to show in.
-    if (p.kind == Paint::Kind::kHatch) p.background = ResolveColour(target, palette, bkColour);
+    p.background = ResolveColour(target, palette, bkColour);
     p.fillBackground = opaque;
     p.hatch = brush.hatch;
     p.patternOrigin = patternOrigin;

@@ -142,8 +142,8 @@ TEST_F(WorldScreen, MiniMapFollowsTheCentreAndRestsOtherwise) {
 }
 
 // The map and the experience bar at rest are not drawn again; what changes on the map (here the
-// frame-rate text the player types "/fps" for, whose colour blinks every 1,024 ms) is drawn at its
-// own pace.
+// frame-rate text the player types "/fps" for, whose colour blinks every 1,024 ms) is drawn, alone,
+// at its own pace.
 TEST_F(WorldScreen, TheMapAtRestIsDrawnAgainOnlyWhenItsPictureChanges) {
     view->SetGameMode(kModeWorldMap);
     Tick();
@@ -170,11 +170,9 @@ TEST_F(WorldScreen, TheMapAtRestIsDrawnAgainOnlyWhenItsPictureChanges) {
     EXPECT_TRUE(marked()) << "nothing on the map changed";
     EXPECT_TRUE(barMarked()) << "nor on the experience bar";
 
+    const platform::Rect text{corner.x, corner.y, corner.x + 80, corner.y + 20};
     chat.Input().ReplaceSel("/fps");
     chat.SubmitChatInput();
-    Tick();
-    EXPECT_FALSE(marked()) << "the text came up";
-    const platform::Rect text{corner.x, corner.y, corner.x + 80, corner.y + 20};
     platform::Surface last = OnScreen(text);
     int changes = 0;
     for (int i = 0; i < 80; ++i) {
@@ -184,6 +182,7 @@ TEST_F(WorldScreen, TheMapAtRestIsDrawnAgainOnlyWhenItsPictureChanges) {
         last = std::move(now);
     }
     EXPECT_GE(changes, 2) << "the text blinks";
+    EXPECT_TRUE(marked()) << "and only the text is drawn again";
     chat.Input().ReplaceSel("/fps");
     chat.SubmitChatInput();
 }
