@@ -54,6 +54,12 @@ private:
     int id_ = 0;
 };
 
+struct XpBarFigures {
+    int fill = 0;
+    int gain = 0;
+    int intensity = 0;
+};
+
 class CBottomView : public platform::Window {
 public:
     CBottomView();
@@ -63,6 +69,8 @@ public:
     // Takes the input line and sends it on; the length of the line after clean-up.
     int SubmitChatInput();
     void InvalidateXpBar();
+    // The view tick's look at the bar: invalidated only when what it shows has changed.
+    void TickXpBar();
     platform::Window* ChatInput() { return &input_; }
     CChatEdit& Input() { return input_; }
     CChatTextWnd& Log() { return log_; }
@@ -81,6 +89,18 @@ public:
     void OnInputFull();
 
 private:
+    // Everything the bar and its status row are drawn from.
+    struct XpBarLook {
+        int laidOut = 0;
+        platform::Rect rect;
+        int fill = 0, gain = 0, intensity = 0;
+        std::string channel;
+        bool serverHome = false, worldHome = false;
+        friend bool operator==(const XpBarLook&, const XpBarLook&) = default;
+    };
+    XpBarLook CurrentXpBarLook();
+    // The bar's figures at this moment for a bar of the given width, clamped as drawn.
+    XpBarFigures CurrentXpBarFigures(int width);
     void DrawXpBar(platform::DeviceContext& dc, const platform::Rect& bar);
     void DrawHomeButton(platform::DeviceContext& dc, const platform::Rect& row, bool right,
                         std::string_view text);
@@ -93,6 +113,8 @@ private:
     platform::Rect inputRect_;
     platform::Rect serverHomeRect_;
     platform::Rect worldHomeRect_;
+    XpBarLook shownXpBar_;
+    bool xpBarShown_ = false;
 };
 
 // The chat pane, or null.
@@ -124,10 +146,5 @@ void DrawFrameRect(platform::DeviceContext& dc, const platform::Rect& rect, int 
 bool IsWebLink(std::string_view text);
 
 // The experience bar's figures for a bar of width W.
-struct XpBarFigures {
-    int fill = 0;
-    int gain = 0;
-    int intensity = 0;
-};
 // One step of the bar's glow over the figures earned of span (both from the class tables).
 XpBarFigures StepXpBar(int width, int experience, int earned, int span, std::uint32_t now);

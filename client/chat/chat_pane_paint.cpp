@@ -81,8 +81,7 @@ XpBarFigures StepXpBar(int width, int experience, int earned, int span, std::uin
     return out;
 }
 
-void CBottomView::DrawXpBar(platform::DeviceContext& dc, const platform::Rect& bar) {
-    int width = bar.Width();
+XpBarFigures CBottomView::CurrentXpBarFigures(int width) {
     XpBarFigures fig;
     const Hero* me = LocalHero();
     if (IsPlayingOnline() && me) {
@@ -95,6 +94,34 @@ void CBottomView::DrawXpBar(platform::DeviceContext& dc, const platform::Rect& b
     }
     fig.fill = std::clamp(fig.fill, 0, width);
     fig.gain = std::clamp(fig.gain, 0, fig.fill);
+    return fig;
+}
+
+CBottomView::XpBarLook CBottomView::CurrentXpBarLook() {
+    XpBarLook look;
+    look.laidOut = laidOut_;
+    look.rect = xpBarRect_;
+    if (!laidOut_) return look;
+    const XpBarFigures fig = CurrentXpBarFigures(xpBarRect_.Width());
+    look.fill = fig.fill;
+    look.gain = fig.gain;
+    look.intensity = fig.intensity;
+    look.channel = SessionChannelName();
+    look.serverHome = IsWebLink(ServerHomeUrl());
+    look.worldHome = IsWebLink(TheWorldConfig().worldHomeUrl);
+    return look;
+}
+
+void CBottomView::TickXpBar() {
+    if (!IsWindow()) return;
+    XpBarLook look = CurrentXpBarLook();
+    if (xpBarShown_ && look == shownXpBar_) return;
+    InvalidateXpBar();
+}
+
+void CBottomView::DrawXpBar(platform::DeviceContext& dc, const platform::Rect& bar) {
+    int width = bar.Width();
+    const XpBarFigures fig = CurrentXpBarFigures(width);
     platform::Rect empty{bar.left + fig.fill, bar.top, bar.right, bar.bottom};
     platform::Rect filled{bar.left, bar.top, bar.left + fig.fill - fig.gain, bar.bottom};
     platform::Rect glow{bar.left + fig.fill - fig.gain, bar.top, bar.left + fig.fill, bar.bottom};
@@ -134,6 +161,12 @@ void CBottomView::DrawHomeButton(platform::DeviceContext& dc, const platform::Re
 
 void CBottomView::OnPaint() {
     platform::PaintStruct ps = BeginPaint();
+    // What the strip shows now, so that the tick knows when it has changed; a paint of only part
+    // of it leaves the rest as it was.
+    shownXpBar_ = CurrentXpBarLook();
+    const platform::Rect& p = ps.paint;
+    xpBarShown_ = p.left <= xpBarRect_.left && p.top <= xpBarRect_.top && p.right >= xpBarRect_.right &&
+                  p.bottom >= xpBarRect_.bottom;
     platform::DeviceContext dc(*ps.target.surface, ps.target.origin, ps.target.clip);
     if (laidOut_) {
         platform::Rect bar{xpBarRect_.left, xpBarRect_.top, xpBarRect_.right, xpBarRect_.top + kXpBarHeight};

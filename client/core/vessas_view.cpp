@@ -723,7 +723,7 @@ void CVessasView::OnLButtonUp(std::uint32_t, platform::Point p) {
 
 void CVessasView::WorldScreenTail() {
     if (topView_) topView_->Tick();
-    if (bottomView_) bottomView_->InvalidateXpBar();
+    if (bottomView_) bottomView_->TickXpBar();
     UpdateWindow();
 }
 

@@ -1,6 +1,7 @@
 #include "play/map/map_window.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "community/roster_menu.h"
 #include "core/app_state.h"
@@ -119,10 +120,13 @@ void CTopView::OnPaint() {
 }
 
 void CTopView::Tick() {
-    if (map_.IsWindow() && map_.IsWindowVisible())
-        RepaintMap();
-    else
+    if (map_.IsWindow() && map_.IsWindowVisible()) {
+        const platform::Rect changed = map_.TickFrame();
+        if (!changed.IsEmpty()) map_.InvalidateRect(&changed, true);
+    } else {
         TheMapView().mapShown = false;
+        map_.ForgetShownFrame();
+    }
     if (sceneShown_) scene_.OnTick(platform::clock::TickCount());
     PollTacticsDownload();
 }
@@ -259,10 +263,69 @@ void CMapWnd::PaintObjectEditor(platform::DeviceContext& dc) {
     offscreen_->Draw(dc, nullptr, nullptr);
 }
 
+bool CMapWnd::DrawWorldMapFrame() {
+    if (IsIncarnationInProgress() || !PaintWorldMap()) return false;
+    ++TheMapView().frameCounter;
+    FlushPendingMove();
+    return true;
+}
+
+platform::Rect CMapWnd::ChangedSinceShown() const {
+    if (!offscreen_) return {};
+    const CDIB& off = *offscreen_;
+    const int w = off.GetWidth(), h = off.GetHeight();
+    const platform::Rect all{0, 0, w, h};
+    if (!shown_.valid || shown_.width != w || shown_.height != h ||
+        std::memcmp(&shown_.colours, &off.Colours(), sizeof shown_.colours) != 0)
+        return all;
+    platform::Rect changed{w, h, 0, 0};
+    for (int y = 0; y < h; ++y) {
+        const std::uint8_t* now = off.Row(y);
+        const std::uint8_t* was = shown_.pixels.data() + std::size_t(y) * std::size_t(w);
+        if (std::memcmp(now, was, std::size_t(w)) == 0) continue;
+        int left = 0, right = w;
+        while (now[left] == was[left]) ++left;
+        while (now[right - 1] == was[right - 1]) --right;
+        changed = {std::min(changed.left, left), std::min(changed.top, y), std::max(changed.right, right),
+                   y + 1};
+    }
+    return changed.left < changed.right ? changed : platform::Rect{};
+}
+
+void CMapWnd::RememberShown(const platform::Rect& painted) {
+    if (!offscreen_) return;
+    const CDIB& off = *offscreen_;
+    const int w = off.GetWidth(), h = off.GetHeight();
+    const platform::Rect r{std::max(painted.left, 0), std::max(painted.top, 0), std::min(painted.right, w),
+                           std::min(painted.bottom, h)};
+    const bool whole = r.left == 0 && r.top == 0 && r.right == w && r.bottom == h;
+    if (!shown_.valid || shown_.width != w || shown_.height != h ||
+        std::memcmp(&shown_.colours, &off.Colours(), sizeof shown_.colours) != 0) {
+        // The rest of the window shows something else: known again once all of it is painted.
+        shown_.valid = whole;
+        if (!whole) return;
+        shown_.width = w;
+        shown_.height = h;
+        shown_.colours = off.Colours();
+        shown_.pixels.resize(std::size_t(w) * std::size_t(h));
+    }
+    for (int y = r.top; y < r.bottom; ++y)
+        std::memcpy(shown_.pixels.data() + std::size_t(y) * std::size_t(w) + std::size_t(r.left),
+                    off.Row(y) + r.left, std::size_t(std::max(r.right - r.left, 0)));
+}
+
+platform::Rect CMapWnd::TickFrame() {
+    frameReady_ = false;
+    if (ViewMode() != kModeWorldMap) return GetClientRect();
+    frameReady_ = DrawWorldMapFrame();
+    return frameReady_ ? ChangedSinceShown() : platform::Rect{};
+}
+
 void CMapWnd::OnPaint() {
     platform::PaintDc dc(*this);
     dc.SelectPalette(GamePalette());
     const int mode = ViewMode();
+    if (mode != kModeWorldMap) ForgetShownFrame();
     if (mode == kModeObjectEditor) {
         PaintObjectEditor(dc);
         return;
@@ -270,13 +333,14 @@ void CMapWnd::OnPaint() {
     if (mode == kModeLinkEditor) {
         PaintLinkEditor();
     } else {
-        if (IsIncarnationInProgress() || !PaintWorldMap()) return;
+        // The tick's frame is shown as it was drawn; a paint between ticks (uncovered, resized)
+        // draws its own.
+        const bool ready = frameReady_;
+        frameReady_ = false;
+        if (!ready && !DrawWorldMapFrame()) return;
     }
     if (offscreen_) offscreen_->Draw(dc, nullptr, nullptr);
-    if (mode != kModeLinkEditor) {
-        ++TheMapView().frameCounter;
-        FlushPendingMove();
-    }
+    if (mode == kModeWorldMap) RememberShown(dc.Info().paint);
 }
 
 void CMapWnd::HoverAt(platform::Point p) {

@@ -2,7 +2,9 @@
 // The upper pane of the main view and its world-map window: painting by view mode, the walk click,
 // hovering, and the link editor's and object editor's mouse work.
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "image/cdib.h"
 #include "platform/window.h"
@@ -28,11 +30,22 @@ public:
     void OnRButtonUp(std::uint32_t keys, platform::Point p);
     // Paints the world map into the off-screen image; false when nothing could be painted.
     bool PaintWorldMap();
+    // The view tick's frame of the world map, drawn into the off-screen image; the part of the
+    // window to be painted (empty when the screen shows it already; in the editors, all of it).
+    platform::Rect TickFrame();
+    // What the window showed is no longer on the screen (it was hidden or drew something else).
+    void ForgetShownFrame() { shown_.valid = false; }
     // The world map's left click: walk there, and join the hovered Hero's host on arrival.
     void HoverAt(platform::Point p);
     void WalkClick(platform::Point p);
 
 private:
+    // A world-map frame drawn, counted and its waiting move sent; false when nothing was drawn.
+    bool DrawWorldMapFrame();
+    // Where the off-screen image differs from what the window shows.
+    platform::Rect ChangedSinceShown() const;
+    // The part of the off-screen image just put on the screen.
+    void RememberShown(const platform::Rect& painted);
     void PaintLinkEditor();
     void PaintObjectEditor(platform::DeviceContext& dc);
     // The shared cursor for the mouse at a client point: the brush or the monster in the link
@@ -48,6 +61,15 @@ private:
     bool dragging_ = false;
     int placingMonster_ = 0;
     std::unique_ptr<CDIB> offscreen_;
+    // The idle map changes on screen only now and then, and in small places (a bob, a blink):
+    // only the pixels that differ from the ones shown are painted again.
+    struct ShownFrame {
+        bool valid = false;
+        int width = 0, height = 0;
+        std::vector<std::uint8_t> pixels;  // width bytes a row
+        platform::Palette colours{};
+    } shown_;
+    bool frameReady_ = false;  // the off-screen image holds this tick's frame
 };
 
 class CTopView : public platform::Window {

@@ -112,6 +112,8 @@ private:
     void DrawShape(const PixelMask& region);
     // The clip checked against the target as it is now: a surface may be resized while selected.
     Rect DrawClip() const;
+    // The stored value a line's dash gaps are painted with (0 where no gap is painted).
+    std::uint32_t GapValue() const;
     Surface* target_;
     Point origin_;
     Rect baseClip_;  // target coordinates

@@ -119,33 +119,13 @@ std::uint32_t LoadValue(const Surface& s, int x, int y) {
     return s.IsIndexed() ? s.Row(y)[x] : (s.Row32(y)[x] & 0x00FFFFFF);
 }
 
-namespace {
-// n > 0 bytes. Wide lines paint thousands of spans of a few pixels a frame: for those, two
-// overlapping stores cost less than the library call.
-void FillBytes(std::uint8_t* p, int n, std::uint8_t value) {
-    if (n >= 4 && n <= 8) {
-        const std::uint32_t word = value * 0x01010101u;
-        std::memcpy(p, &word, sizeof word);
-        std::memcpy(p + n - 4, &word, sizeof word);
-    } else if (n < 4) {
-        p[0] = p[n / 2] = p[n - 1] = value;
-    } else {
-        std::memset(p, value, std::size_t(n));
-    }
-}
-}  // namespace
-
 void PaintSpan(Surface& s, const Rect& clip, int y, int x0, int x1, const Paint& paint) {
     if (y < clip.top || y >= clip.bottom || paint.kind == Paint::Kind::kNone) return;
     x0 = std::max(x0, clip.left);
     x1 = std::min(x1, clip.right);
     if (x0 >= x1) return;
     if (paint.kind == Paint::Kind::kSolid) {
-        if (s.IsIndexed()) {
-            FillBytes(s.Row(y) + x0, x1 - x0, std::uint8_t(paint.value));
-        } else {
-            std::fill(s.Row32(y) + x0, s.Row32(y) + x1, paint.value & 0x00FFFFFF);
-        }
+        FillSolidSpan(s, y, x0, x1, paint.value);
         return;
     }
     std::uint32_t v = 0;
@@ -165,6 +145,8 @@ PixelMask::PixelMask(const Rect& box) : box_(box.IsEmpty() ? Rect{} : box) {
 PixelMask PixelMask::Border(int width) const {
     PixelMask inner = *this;
     for (int step = 0; step < width; ++step) {
+        // A small shape is worn away before a wide pen's last steps: they would change nothing.
+        if (std::find(inner.bits_.begin(), inner.bits_.end(), 1) == inner.bits_.end()) break;
         PixelMask next = inner;
         for (int y = box_.top; y < box_.bottom; ++y)
             for (int x = box_.left; x < box_.right; ++x)

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "platform/gdi.h"
@@ -75,6 +76,28 @@ inline Paint MakeSolidPaint(std::uint32_t value) {
     p.kind = Paint::Kind::kSolid;
     p.value = value;
     return p;
+}
+
+// n > 0 bytes. Wide lines paint thousands of spans of a few pixels a frame: for those, two
+// overlapping stores cost less than the library call.
+inline void FillBytes(std::uint8_t* p, int n, std::uint8_t value) {
+    if (n >= 4 && n <= 8) {
+        const std::uint32_t word = value * 0x01010101u;
+        std::memcpy(p, &word, sizeof word);
+        std::memcpy(p + n - 4, &word, sizeof word);
+    } else if (n < 4) {
+        p[0] = p[n / 2] = p[n - 1] = value;
+    } else {
+        std::memset(p, value, std::size_t(n));
+    }
+}
+
+// Fills [x0, x1) of row y, already clipped and not empty, with a stored value.
+inline void FillSolidSpan(Surface& s, int y, int x0, int x1, std::uint32_t value) {
+    if (s.IsIndexed())
+        FillBytes(s.Row(y) + x0, x1 - x0, std::uint8_t(value));
+    else
+        std::fill(s.Row32(y) + x0, s.Row32(y) + x1, value & 0x00FFFFFF);
 }
 
 void StoreValue(Surface& s, int x, int y, std::uint32_t value);

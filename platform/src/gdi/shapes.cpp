@@ -33,6 +33,42 @@ std::span<const int> DashPattern(PenStyle style) {
     }
 }
 
+using StampRows = std::vector<std::array<int, 3>>;  // dy, first dx, end dx
+
+// Pixel offsets of a disc of the pen's diameter around the plotted pixel, row by row.
+StampRows MakeStamp(int width) {
+    StampRows stamp;
+    const double radius = width / 2.0;
+    const double centre = (width % 2) ? 0.0 : -0.5;
+    const int lo = -(width / 2), hi = (width - 1) / 2;
+    for (int dy = lo; dy <= hi; ++dy) {
+        int first = 1, last = 0;
+        for (int dx = lo; dx <= hi; ++dx) {
+            const double fx = dx - centre, fy = dy - centre;
+            if (fx * fx + fy * fy <= radius * radius + 1e-9) {
+                if (first > last) first = dx;
+                last = dx;
+            }
+        }
+        if (first <= last) stamp.push_back({dy, first, last + 1});
+    }
+    return stamp;
+}
+
+// Every line with a wide pen asks for its stamp: the usual widths are made once.
+const StampRows& PenStamp(int width) {
+    constexpr int kKeptWidths = 64;
+    if (width > kKeptWidths) {
+        thread_local StampRows other;
+        other = MakeStamp(width);
+        return other;
+    }
+    thread_local std::array<StampRows, kKeptWidths + 1> kept;
+    StampRows& stamp = kept[std::size_t(width)];
+    if (stamp.empty()) stamp = MakeStamp(width);
+    return stamp;
+}
+
 // Plots line pixels with the pen: dashes for thin styled pens, a round stamp for wide ones.
 class PenPlotter {
 public:
@@ -41,23 +77,7 @@ public:
         : s_(s), clip_(clip), value_(value), bk_(bk), opaque_(opaque), width_(std::max(pen.width, 1)) {
         if (width_ == 1) pattern_ = DashPattern(pen.style);
         for (int v : pattern_) patternLength_ += v;
-        if (width_ > 1) {
-            // Pixel offsets of a disc of the pen's diameter around the plotted pixel.
-            double radius = width_ / 2.0;
-            double centre = (width_ % 2) ? 0.0 : -0.5;
-            int lo = -(width_ / 2), hi = (width_ - 1) / 2;
-            for (int dy = lo; dy <= hi; ++dy) {
-                int first = 1, last = 0;
-                for (int dx = lo; dx <= hi; ++dx) {
-                    double fx = dx - centre, fy = dy - centre;
-                    if (fx * fx + fy * fy <= radius * radius + 1e-9) {
-                        if (first > last) first = dx;
-                        last = dx;
-                    }
-                }
-                if (first <= last) stamp_.push_back({dy, first, last + 1});
-            }
-        }
+        if (width_ > 1) stamp_ = &PenStamp(width_);
     }
 
     void Plot(int x, int y) {
@@ -82,7 +102,7 @@ public:
             return;
         }
         Paint solid = MakeSolidPaint(value_);
-        for (const auto& row : stamp_) PaintSpan(s_, clip_, y + row[0], x + row[1], x + row[2], solid);
+        for (const auto& row : *stamp_) PaintSpan(s_, clip_, y + row[0], x + row[1], x + row[2], solid);
     }
 
     // Bresenham from a to b, leaving b out.
@@ -115,36 +135,207 @@ private:
         }
     }
 
-    // The pixels of the same line whose coordinate along its longer axis lies in [low, high],
-    // reached without walking the ones before: along the longer axis each step moves one pixel,
-    // and after k steps the shorter axis has moved floor((2 * shorter * k + longer) / (2 * longer)).
-    template <typename Visit>
-    static void ForEachLinePixelWithin(Point a, Point b, int low, int high, Visit visit) {
+    // A row's lowest and highest line pixel; an empty row's pair adds nothing to a min or a max.
+    struct Run {
+        std::int64_t first, last;
+    };
+    static constexpr std::int64_t kNoPixel = std::int64_t(1) << 62;
+    // The rows (indices into the runs) that hold pixels, which lie together.
+    struct Gathered {
+        std::int64_t firstFilled = 0, lastFilled = -1;
+    };
+
+    static void MarkEmpty(Run* runs, std::int64_t from, std::int64_t to) {
+        for (std::int64_t i = from; i < to; ++i) runs[i] = {kNoPixel, -kNoPixel};
+    }
+
+    // The line's pixels on the rows firstRow..lastRow, row by row, without walking pixel by pixel:
+    // after k steps along the longer axis the shorter one has moved
+    // floor((2 * shorter * k + longer) / (2 * longer)), so a row of a steep line holds one pixel, and
+    // a row j of a flat one the steps from ceil((2 * longer * j - longer) / (2 * shorter)) on. Pixels
+    // whose x lies outside [low, high] are left out. Both walks carry a quotient and a remainder.
+    static Gathered GatherRuns(Point a, Point b, int firstRow, int lastRow, std::int64_t low,
+                               std::int64_t high, Run* runs) {
         const std::int64_t dx = std::abs(std::int64_t(b.x) - a.x), dy = std::abs(std::int64_t(b.y) - a.y);
         const int sx = a.x < b.x ? 1 : -1, sy = a.y < b.y ? 1 : -1;
-        const bool xMajor = dx >= dy;
-        const std::int64_t steps = xMajor ? dx : dy;
-        if (steps == 0) return;
-        const std::int64_t start = xMajor ? a.x : a.y;
-        const int step = xMajor ? sx : sy;
-        const std::int64_t first = std::max<std::int64_t>(step > 0 ? low - start : start - high, 0);
-        const std::int64_t last = std::min<std::int64_t>(step > 0 ? high - start : start - low, steps - 1);
-        if (first > last) return;
-        const std::int64_t minor =
-            xMajor ? (2 * dy * first + dx) / (2 * dx) : (2 * dx * first + dy) / (2 * dy);
-        std::int64_t x = a.x + sx * (xMajor ? first : minor), y = a.y + sy * (xMajor ? minor : first);
-        std::int64_t err = dx - dy + (xMajor ? minor * dx - first * dy : first * dx - minor * dy);
-        for (std::int64_t k = first; k <= last; ++k) {
-            visit(int(x), int(y));
-            const std::int64_t e2 = 2 * err;
-            if (e2 >= -dy) {
-                err -= dy;
-                x += sx;
+        const std::int64_t rows = std::int64_t(lastRow) - firstRow + 1;
+        Gathered gathered;
+        if (dx == 0 && dy == 0) return MarkEmpty(runs, 0, rows), gathered;
+        const bool steep = dy > dx;
+        // The line's rows j = 0.. that fall within firstRow..lastRow.
+        const std::int64_t lastJ = steep ? dy - 1 : dy;
+        const std::int64_t j0 =
+            std::max<std::int64_t>(sy > 0 ? firstRow - std::int64_t(a.y) : std::int64_t(a.y) - lastRow, 0);
+        const std::int64_t j1 = std::min<std::int64_t>(
+            sy > 0 ? lastRow - std::int64_t(a.y) : std::int64_t(a.y) - firstRow, lastJ);
+        if (j0 > j1) return MarkEmpty(runs, 0, rows), gathered;
+        // Rows of the range that the line does not reach hold nothing; each one it reaches is written.
+        const std::int64_t ends[] = {std::int64_t(a.y) + sy * j0 - firstRow,
+                                     std::int64_t(a.y) + sy * j1 - firstRow};
+        MarkEmpty(runs, 0, std::min(ends[0], ends[1]));
+        MarkEmpty(runs, std::max(ends[0], ends[1]) + 1, rows);
+        Run* out = runs + ends[0];
+        const std::ptrdiff_t next = sy;
+        if (steep) {
+            gathered = {std::min(ends[0], ends[1]), std::max(ends[0], ends[1])};
+            const std::int64_t d = 2 * dy;
+            const __int128 n = __int128(2 * dx) * j0 + dy;
+            std::int64_t q = std::int64_t(n / d), r = std::int64_t(n % d);
+            for (std::int64_t j = j0; j <= j1; ++j, out += next) {
+                const std::int64_t x = a.x + sx * q;
+                *out = {x, x};
+                r += 2 * dx;
+                const bool carry = r >= d;
+                q += carry;
+                r -= carry ? d : 0;
             }
-            if (e2 <= dx) {
-                err += dx;
-                y += sy;
+            return gathered;
+        }
+        // Steps k (x = a.x + sx * k) whose x lies within [low, high].
+        const std::int64_t kLow = std::max<std::int64_t>(sx > 0 ? low - a.x : a.x - high, 0);
+        const std::int64_t kHigh = std::min<std::int64_t>(sx > 0 ? high - a.x : a.x - low, dx - 1);
+        if (kLow > kHigh) return MarkEmpty(runs, 0, rows), gathered;
+        if (dy == 0) {
+            *out = sx > 0 ? Run{a.x + kLow, a.x + kHigh} : Run{a.x - kHigh, a.x - kLow};
+            return {out - runs, out - runs};
+        }
+        // kStart: the first step of row j + 1 (= ceil(m / d) with m = 2 * dx * (j + 1) - dx),
+        // carried as kStart * d - m in [0, d).
+        const std::int64_t d = 2 * dy, grow = (2 * dx) / d, rest = (2 * dx) % d;
+        gathered = {std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::min()};
+        const auto ceilDiv = [](__int128 m, std::int64_t by) {
+            __int128 q = m / by;
+            if (q * by < m) ++q;
+            return std::int64_t(q);
+        };
+        const __int128 m0 = __int128(2 * dx) * j0 - dx;
+        std::int64_t kFirst = ceilDiv(m0, d);
+        std::int64_t kNext = ceilDiv(m0 + 2 * dx, d);
+        std::int64_t slack = std::int64_t(__int128(kNext) * d - (m0 + 2 * dx));
+        for (std::int64_t j = j0; j <= j1; ++j, out += next) {
+            const std::int64_t k1 = std::max(kFirst, kLow), k2 = std::min(kNext - 1, kHigh);
+            if (k1 <= k2) {
+                *out = sx > 0 ? Run{a.x + k1, a.x + k2} : Run{a.x - k2, a.x - k1};
+                gathered.firstFilled = std::min(gathered.firstFilled, out - runs);
+                gathered.lastFilled = std::max(gathered.lastFilled, out - runs);
+            } else {
+                *out = {kNoPixel, -kNoPixel};
             }
+            kFirst = kNext;
+            const bool carry = rest > slack;
+            kNext += grow + carry;
+            slack += (carry ? d : 0) - rest;
+        }
+        return gathered;
+    }
+
+    // A stamp row's reach on one side of the span: its dy and its first (or end) offset.
+    struct Reach {
+        int dy, offset;
+    };
+
+    // On rows that all hold pixels, a line's run ends move one way only: the first pixel of a row
+    // at or before another's lies at or before it. A stamp row is left out where another lies on
+    // a row at least as far back and reaches at least as far (first) or forward (end).
+    static std::size_t Reaches(const StampRows& stamp, bool firstSide, bool rightward, Reach* out) {
+        std::size_t count = 0;
+        const int column = firstSide ? 1 : 2;
+        for (const auto& row : stamp) {
+            bool covered = false;
+            for (const auto& other : stamp) {
+                if (&other == &row) continue;
+                // Line row y - dy: a larger dy is an earlier row.
+                const bool earlier = other[0] >= row[0], later = other[0] <= row[0];
+                const bool before = firstSide ? (rightward ? earlier : later) : (rightward ? later : earlier);
+                const bool further = firstSide ? other[column] <= row[column] : other[column] >= row[column];
+                if (before && further) covered = true;
+            }
+            if (!covered) out[count++] = {row[0], row[column]};
+        }
+        return count;
+    }
+
+    // What painting a clipped span needs, held apart from the plotter so that a loop over rows
+    // keeps it in registers.
+    struct RowPainter {
+        std::uint8_t* pixels;
+        std::ptrdiff_t pitch;
+        bool indexed;
+        std::int64_t left, right;
+        std::uint32_t value;
+        void operator()(int y, std::int64_t first, std::int64_t end) const {
+            const int x0 = int(std::clamp(first, left, right)), x1 = int(std::clamp(end, left, right));
+            if (x0 >= x1) return;
+            std::uint8_t* row = pixels + y * pitch;
+            if (indexed)
+                FillBytes(row + x0, x1 - x0, std::uint8_t(value));
+            else
+                std::fill(reinterpret_cast<std::uint32_t*>(row) + x0,
+                          reinterpret_cast<std::uint32_t*>(row) + x1, value & 0x00FFFFFF);
+        }
+    };
+    RowPainter Painter() const {
+        return {s_.Row(0), s_.Pitch(), s_.IsIndexed(), clip_.left, clip_.right, value_};
+    }
+
+    template <std::size_t NF, std::size_t NE>
+    void PaintRowsOf(const Run* runs, int firstRow, int y0, int y1, const Reach* firsts, const Reach* ends) {
+        Reach f[NF], e[NE];
+        for (std::size_t i = 0; i < NF; ++i) f[i] = firsts[i];
+        for (std::size_t i = 0; i < NE; ++i) e[i] = ends[i];
+        const RowPainter paint = Painter();
+        for (int y = y0; y <= y1; ++y) {
+            const Run* around = runs + (y - firstRow);
+            std::int64_t first = around[-f[0].dy].first + f[0].offset;
+            for (std::size_t i = 1; i < NF; ++i)
+                first = std::min(first, around[-f[i].dy].first + f[i].offset);
+            std::int64_t end = around[-e[0].dy].last + e[0].offset;
+            for (std::size_t i = 1; i < NE; ++i) end = std::max(end, around[-e[i].dy].last + e[i].offset);
+            paint(y, first, end);
+        }
+    }
+
+    template <std::size_t NF>
+    void PaintRowsWithFirsts(const Run* runs, int firstRow, int y0, int y1, const Reach* firsts,
+                             const Reach* ends, std::size_t endCount) {
+        switch (endCount) {
+            case 1:
+                return PaintRowsOf<NF, 1>(runs, firstRow, y0, y1, firsts, ends);
+            case 2:
+                return PaintRowsOf<NF, 2>(runs, firstRow, y0, y1, firsts, ends);
+            case 3:
+                return PaintRowsOf<NF, 3>(runs, firstRow, y0, y1, firsts, ends);
+            default:
+                return PaintRowsOf<NF, 4>(runs, firstRow, y0, y1, firsts, ends);
+        }
+    }
+
+    // Rows y0..y1, each the union of the stamp rows placed on the line's runs around it: the
+    // lowest first pixel of the given reaches and the highest end.
+    void PaintRows(const Run* runs, int firstRow, int y0, int y1, const Reach* firsts, std::size_t firstCount,
+                   const Reach* ends, std::size_t endCount) {
+        if (y0 > y1 || firstCount == 0 || endCount == 0) return;
+        constexpr std::size_t kUnrolled = 4;
+        if (firstCount <= kUnrolled && endCount <= kUnrolled) {
+            switch (firstCount) {
+                case 1:
+                    return PaintRowsWithFirsts<1>(runs, firstRow, y0, y1, firsts, ends, endCount);
+                case 2:
+                    return PaintRowsWithFirsts<2>(runs, firstRow, y0, y1, firsts, ends, endCount);
+                case 3:
+                    return PaintRowsWithFirsts<3>(runs, firstRow, y0, y1, firsts, ends, endCount);
+                default:
+                    return PaintRowsWithFirsts<4>(runs, firstRow, y0, y1, firsts, ends, endCount);
+            }
+        }
+        for (int y = y0; y <= y1; ++y) {
+            std::int64_t first = kNoPixel, end = -kNoPixel;
+            const Run* around = runs + (y - firstRow);
+            for (std::size_t i = 0; i < firstCount; ++i)
+                first = std::min(first, around[-firsts[i].dy].first + firsts[i].offset);
+            for (std::size_t i = 0; i < endCount; ++i)
+                end = std::max(end, around[-ends[i].dy].last + ends[i].offset);
+            Painter()(y, first, end);
         }
     }
 
@@ -152,7 +343,8 @@ private:
     // stamp's own column and the one left of it, and the line's pixels step at most one column,
     // so what the stamps cover on a row is one span: its ends are all that is gathered.
     void WideLine(Point a, Point b) {
-        const int lowDy = stamp_.front()[0], highDy = stamp_.back()[0];
+        const StampRows& stamp = *stamp_;
+        const int lowDy = stamp.front()[0], highDy = stamp.back()[0];
         const int top = int(std::max<std::int64_t>(std::int64_t(std::min(a.y, b.y)) + lowDy, clip_.top));
         const int bottom =
             int(std::min<std::int64_t>(std::int64_t(std::max(a.y, b.y)) + highDy, clip_.bottom - 1));
@@ -160,29 +352,49 @@ private:
         // The line's pixels on each row whose stamp reaches [top, bottom], gathered first so that
         // each painted row is made from the rows around it without writing any of them again.
         const int firstRow = top - highDy, lastRow = bottom - lowDy;
-        runs_.assign(std::size_t(lastRow - firstRow + 1),
-                     {std::numeric_limits<int>::max(), std::numeric_limits<int>::min()});
+        thread_local std::vector<Run> runs;
+        runs.resize(std::size_t(lastRow - firstRow + 1));
         // Pixels further than the pen's width outside the clip stamp nothing that shows.
-        const bool xMajor = std::abs(std::int64_t(b.x) - a.x) >= std::abs(std::int64_t(b.y) - a.y);
-        const int low = (xMajor ? clip_.left : firstRow) - width_ - 1;
-        const int high = (xMajor ? clip_.right : lastRow) + width_ + 1;
-        ForEachLinePixelWithin(a, b, low, high, [&](int x, int y) {
-            if (y < firstRow || y > lastRow) return;
-            auto& run = runs_[std::size_t(y - firstRow)];
-            run.first = std::min(run.first, x);
-            run.second = std::max(run.second, x);
-        });
-        const Paint solid = MakeSolidPaint(value_);
-        for (int y = top; y <= bottom; ++y) {
-            int first = std::numeric_limits<int>::max(), end = std::numeric_limits<int>::min();
-            for (const auto& row : stamp_) {
-                const auto& run = runs_[std::size_t(y - row[0] - firstRow)];
-                if (run.first > run.second) continue;
-                first = std::min(first, run.first + row[1]);
-                end = std::max(end, run.second + row[2]);
+        const Gathered gathered = GatherRuns(a, b, firstRow, lastRow, std::int64_t(clip_.left) - width_ - 1,
+                                             std::int64_t(clip_.right) + width_ + 1, runs.data());
+        constexpr std::size_t kMostReaches = 16;
+        Reach all[2][kMostReaches];
+        if (stamp.size() > kMostReaches) {
+            Reach* firsts = new Reach[stamp.size()];
+            Reach* ends = new Reach[stamp.size()];
+            for (std::size_t i = 0; i < stamp.size(); ++i) {
+                firsts[i] = {stamp[i][0], stamp[i][1]};
+                ends[i] = {stamp[i][0], stamp[i][2]};
             }
-            if (first < end) PaintSpan(s_, clip_, y, first, end, solid);
+            PaintRows(runs.data(), firstRow, top, bottom, firsts, stamp.size(), ends, stamp.size());
+            delete[] firsts;
+            delete[] ends;
+            return;
         }
+        for (std::size_t i = 0; i < stamp.size(); ++i) {
+            all[0][i] = {stamp[i][0], stamp[i][1]};
+            all[1][i] = {stamp[i][0], stamp[i][2]};
+        }
+        // Inside, every stamp row lands on a row with pixels, so only the reaches that others do not
+        // cover are looked at; near the line's ends every one counts.
+        const bool filled = gathered.firstFilled <= gathered.lastFilled;
+        const int innerTop =
+            filled ? int(std::clamp<std::int64_t>(firstRow + gathered.firstFilled + highDy, top, bottom + 1))
+                   : top;
+        const int innerBottom =
+            filled ? int(std::clamp<std::int64_t>(firstRow + gathered.lastFilled + lowDy, top - 1, bottom))
+                   : top - 1;
+        if (innerTop > innerBottom) {
+            PaintRows(runs.data(), firstRow, top, bottom, all[0], stamp.size(), all[1], stamp.size());
+            return;
+        }
+        const bool rightward = (a.x < b.x) == (a.y < b.y);
+        Reach firsts[kMostReaches], ends[kMostReaches];
+        const std::size_t firstCount = Reaches(stamp, true, rightward, firsts);
+        const std::size_t endCount = Reaches(stamp, false, rightward, ends);
+        PaintRows(runs.data(), firstRow, top, innerTop - 1, all[0], stamp.size(), all[1], stamp.size());
+        PaintRows(runs.data(), firstRow, innerTop, innerBottom, firsts, firstCount, ends, endCount);
+        PaintRows(runs.data(), firstRow, innerBottom + 1, bottom, all[0], stamp.size(), all[1], stamp.size());
     }
 
     Surface& s_;
@@ -193,8 +405,7 @@ private:
     std::span<const int> pattern_;
     int patternLength_ = 0;
     int counter_ = 0;
-    std::vector<std::array<int, 3>> stamp_;  // dy, first dx, end dx
-    std::vector<std::pair<int, int>> runs_;  // a wide line's lowest and highest x on each row
+    const StampRows* stamp_ = nullptr;
 };
 
 template <typename Inside>
@@ -251,12 +462,19 @@ Colour DeviceContext::GetPixel(Point p) const {
     return ValueColour(*target_, LoadValue(*target_, t.x, t.y));
 }
 
+// Only the gaps of an opaque dashed pen show the background colour, and looking a colour up in a
+// palette is not free on a line drawn thousands of times a frame.
+std::uint32_t DeviceContext::GapValue() const {
+    const bool dashed = std::max(pen_.width, 1) == 1 && !DashPattern(pen_.style).empty();
+    return dashed && bkMode_ == BkMode::kOpaque ? ResolveColour(*target_, palette_, bkColour_) : 0;
+}
+
 bool DeviceContext::LineTo(Point p) {
     Point from = position_;
     position_ = p;
     if (pen_.style == PenStyle::kNull) return true;
-    PenPlotter plot(*target_, DrawClip(), ResolveColour(*target_, palette_, pen_.colour),
-                    ResolveColour(*target_, palette_, bkColour_), bkMode_ == BkMode::kOpaque, pen_);
+    PenPlotter plot(*target_, DrawClip(), ResolveColour(*target_, palette_, pen_.colour), GapValue(),
+                    bkMode_ == BkMode::kOpaque, pen_);
     plot.Line(Point{from.x + origin_.x, from.y + origin_.y}, Point{p.x + origin_.x, p.y + origin_.y});
     return true;
 }
@@ -264,8 +482,8 @@ bool DeviceContext::LineTo(Point p) {
 bool DeviceContext::Polyline(std::span<const Point> points) {
     if (points.size() < 2) return false;
     if (pen_.style == PenStyle::kNull) return true;
-    PenPlotter plot(*target_, DrawClip(), ResolveColour(*target_, palette_, pen_.colour),
-                    ResolveColour(*target_, palette_, bkColour_), bkMode_ == BkMode::kOpaque, pen_);
+    PenPlotter plot(*target_, DrawClip(), ResolveColour(*target_, palette_, pen_.colour), GapValue(),
+                    bkMode_ == BkMode::kOpaque, pen_);
     for (std::size_t i = 1; i < points.size(); ++i)
         plot.Line(Point{points[i - 1].x + origin_.x, points[i - 1].y + origin_.y},
                   Point{points[i].x + origin_.x, points[i].y + origin_.y});
@@ -395,9 +613,77 @@ bool DeviceContext::Rectangle(const Rect& rect) {
     return true;
 }
 
+namespace {
+
+// A shape's fill and outline runs (row, first x, end x) from its box's top-left corner.
+struct ShapeRuns {
+    std::vector<std::array<int, 3>> fill, outline;
+};
+
+void AddRuns(const PixelMask& mask, std::vector<std::array<int, 3>>& runs) {
+    const Rect& box = mask.Box();
+    for (int y = box.top; y < box.bottom; ++y)
+        for (int x = box.left; x < box.right;) {
+            while (x < box.right && !mask.At(x, y)) ++x;
+            const int start = x;
+            while (x < box.right && mask.At(x, y)) ++x;
+            if (x > start) runs.push_back({y, start, x});
+        }
+}
+
+// Ellipses of one size and pen look alike wherever they lie whole, and a frame may draw
+// thousands of small ones: each is worked out once.
+const ShapeRuns& EllipseRuns(int width, int height, int border) {
+    struct Kept {
+        int width = 0, height = 0, border = 0;
+        ShapeRuns runs;
+    };
+    constexpr std::size_t kKept = 8;
+    thread_local std::array<Kept, kKept> kept;
+    thread_local std::size_t count = 0, next = 0;
+    for (std::size_t i = 0; i < count; ++i)
+        if (kept[i].width == width && kept[i].height == height && kept[i].border == border)
+            return kept[i].runs;
+    Kept& k = kept[next];
+    next = (next + 1) % kKept;
+    count = std::min(count + 1, kKept);
+    k = Kept{width, height, border, {}};
+    const Rect box{0, 0, width, height};
+    const PixelMask region = BuildMask(box, [&](double x, double y) { return InEllipse(box, x, y); });
+    if (border == 0) {
+        AddRuns(region, k.runs.fill);
+    } else {
+        const PixelMask outline = region.Border(border);
+        AddRuns(region.Minus(outline), k.runs.fill);
+        AddRuns(outline, k.runs.outline);
+    }
+    return k.runs;
+}
+
+constexpr int kMostKeptShapeArea = 64 * 64;
+
+}  // namespace
+
 bool DeviceContext::Ellipse(const Rect& rect) {
     Rect box = ShapeBox(Offset(Normalized(rect), origin_.x, origin_.y), pen_);
-    DrawShape(ShapeMask(box, DrawClip(), pen_, [&](double x, double y) { return InEllipse(box, x, y); }));
+    const Rect clip = DrawClip();
+    const int margin = std::max(pen_.width, 1) + 1;
+    const bool whole = box.left >= clip.left - margin && box.top >= clip.top - margin &&
+                       box.right <= clip.right + margin && box.bottom <= clip.bottom + margin;
+    if (!whole || box.IsEmpty() || std::int64_t(box.Width()) * box.Height() > kMostKeptShapeArea) {
+        DrawShape(ShapeMask(box, clip, pen_, [&](double x, double y) { return InEllipse(box, x, y); }));
+        return true;
+    }
+    const ShapeRuns& runs =
+        EllipseRuns(box.Width(), box.Height(), pen_.style == PenStyle::kNull ? 0 : std::max(pen_.width, 1));
+    const Paint brush =
+        MakeBrushPaint(*target_, palette_, brush_, bkColour_, bkMode_ == BkMode::kOpaque, origin_);
+    for (const auto& run : runs.fill)
+        PaintSpan(*target_, clip, box.top + run[0], box.left + run[1], box.left + run[2], brush);
+    if (runs.outline.empty()) return true;
+    const Paint pen = MakeSolidPaint(ResolveColour(*target_, palette_, pen_.colour));
+    for (const auto& run : runs.outline)
+        PaintSpan(*target_, clip, box.top + run[0], box.left + run[1], box.left + run[2], pen);
     return true;
 }
 

@@ -80,8 +80,9 @@ protected:
         return r > 200 && g < 60 && b < 60;
     }
     static bool Same(const platform::Surface& a, const platform::Surface& b) {
-        for (int y = 0; y < kMiniMapSide; ++y)
-            for (int x = 0; x < kMiniMapSide; ++x)
+        if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
+        for (int y = 0; y < a.Height(); ++y)
+            for (int x = 0; x < a.Width(); ++x)
                 if ((a.Row32(y)[x] & 0xFFFFFF) != (b.Row32(y)[x] & 0xFFFFFF)) return false;
         return true;
     }
@@ -138,6 +139,52 @@ TEST_F(WorldScreen, MiniMapFollowsTheCentreAndRestsOtherwise) {
         Tick();
         EXPECT_EQ(MiniMapOnScreen().Row32(2)[2] & 0xFFFFFF, 0xFF00FFu) << "mode " << mode;
     }
+}
+
+// The map and the experience bar at rest are not drawn again; what changes on the map (here the
+// frame-rate text the player types "/fps" for, whose colour blinks every 1,024 ms) is drawn, alone,
+// at its own pace.
+TEST_F(WorldScreen, TheMapAtRestIsDrawnAgainOnlyWhenItsPictureChanges) {
+    view->SetGameMode(kModeWorldMap);
+    Tick();
+    CMapWnd& map = TheTopView()->MapWindow();
+    const platform::Point corner = map.ClientToScreen(platform::Point{0, 0});
+    const auto marked = [&] {
+        const platform::Rect mark{corner.x + 100, corner.y + 100, corner.x + 101, corner.y + 101};
+        return (OnScreen(mark).Row32(0)[0] & 0xFFFFFF) == 0xFF00FFu;
+    };
+    CBottomView& chat = *view->BottomView();
+    const platform::Point barPoint{chat.XpBarRect().left + 40, chat.XpBarRect().top + 2};
+    const platform::Point bar = chat.ClientToScreen(barPoint);
+    const auto barMarked = [&] {
+        return (OnScreen({bar.x, bar.y, bar.x + 1, bar.y + 1}).Row32(0)[0] & 0xFFFFFF) == 0xFF00FFu;
+    };
+    {
+        platform::ClientDc dc(map);
+        dc.FillSolidRect({100, 100, 108, 108}, platform::Rgb(255, 0, 255));
+        platform::ClientDc barDc(chat);
+        barDc.FillSolidRect({barPoint.x, barPoint.y, barPoint.x + 2, barPoint.y + 2},
+                            platform::Rgb(255, 0, 255));
+    }
+    for (int i = 0; i < 10; ++i) Tick();
+    EXPECT_TRUE(marked()) << "nothing on the map changed";
+    EXPECT_TRUE(barMarked()) << "nor on the experience bar";
+
+    const platform::Rect text{corner.x, corner.y, corner.x + 80, corner.y + 20};
+    chat.Input().ReplaceSel("/fps");
+    chat.SubmitChatInput();
+    platform::Surface last = OnScreen(text);
+    int changes = 0;
+    for (int i = 0; i < 80; ++i) {
+        Tick();
+        platform::Surface now = OnScreen(text);
+        if (!Same(now, last)) ++changes;
+        last = std::move(now);
+    }
+    EXPECT_GE(changes, 2) << "the text blinks";
+    EXPECT_TRUE(marked()) << "and only the text is drawn again";
+    chat.Input().ReplaceSel("/fps");
+    chat.SubmitChatInput();
 }
 
 TEST_F(WorldScreen, RosterPointerShowsForFiveSecondsWithoutARepaintRequest) {
