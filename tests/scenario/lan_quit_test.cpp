@@ -26,15 +26,6 @@ constexpr int kScanningSlideMs = 3000;
 
 constexpr int kNetworkScreen = 2;
 
-// The screens the trace says were shown, in order.
-std::vector<int> ScreensIn(const std::string& trace) {
-    std::vector<int> screens;
-    const std::string line = "Game mode ";
-    for (std::size_t at = trace.find(line); at != std::string::npos; at = trace.find(line, at + 1))
-        screens.push_back(std::atoi(trace.c_str() + at + line.size()));
-    return screens;
-}
-
 int YellowInBand(const std::string& png) {
     platform::Surface shot;
     if (!platform::ReadPng(png, shot)) return -1;

@@ -28,11 +28,8 @@ using namespace scenario;
 
 const std::string kLogSettings = std::string(kChatLogOn) + kBattleLogOn;
 constexpr char kStalls[] = "The Item Stalls";
-constexpr char kPen[] = "The Pet Pen";
 constexpr char kBagGiven[] = "The stallkeeper gives you a trophy bag of 8 cells.";
 constexpr char kPurse[] = "You carry 1 dew draughts and 500 gold.";
-constexpr char kPenFirst[] = "A low fence pens in toads and newts.";
-constexpr char kPenAfter[] = "The pen is quiet again.";
 constexpr char kBattleOver[] = "The battle is over";
 constexpr char kFoundTrophy[] = "add it to your trophy bag.";
 constexpr int kStartingGold = 500;

@@ -59,8 +59,6 @@ TEST(ProvingItems, TheStallsSellAPotionAndTakeItBackForHalfItsPrice) {
 
 // The Hall Pass, a ticket into the Event Hall, is the shop's sixth ware: bought for 10 gold.
 constexpr char kPassBought[] = "You carry 1 dew draughts and 490 gold.";
-constexpr char kPen[] = "The Pet Pen";
-constexpr char kPenFirst[] = "A low fence pens in toads and newts.";
 constexpr char kHallFirst[] = "The hall waits for its bell.";
 constexpr int kHallPass = 26;
 

@@ -21,9 +21,6 @@ namespace {
 using namespace scenario;
 
 const std::string kLogSettings = std::string(kChatLogOn) + kBattleLogOn;
-constexpr char kPen[] = "The Pet Pen";
-constexpr char kPenFirst[] = "A low fence pens in toads and newts.";
-constexpr char kPenAfter[] = "The pen is quiet again.";
 constexpr char kBattleOver[] = "The battle is over";
 constexpr char kToadCharmed[] = "Moss Toad is charmed.";
 // The bar's Spells button and the spell book's rows, in the order of the spells' numbers.

@@ -33,6 +33,10 @@ inline std::string ProvingFile(const std::string& name, const std::string& exten
 
 // Vessas appear on the gate, the yard's link 0.
 constexpr char kProvingGate[] = "Proving Gate";
+// The Pet Pen and the lines its scene opens and ends with.
+constexpr char kPen[] = "The Pet Pen";
+constexpr char kPenFirst[] = "A low fence pens in toads and newts.";
+constexpr char kPenAfter[] = "The pen is quiet again.";
 
 inline ValeLink FindYardLink(const std::string& name) {
     std::vector<MapLink> links(kMapLinks);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -270,6 +271,15 @@ inline int Finish(Client& c) {
 
 inline std::string TraceOf(const Client& c) {
     return test_support::ReadWholeFile(TraceFile(c));
+}
+
+// The screens a trace says were shown, in order.
+inline std::vector<int> ScreensIn(const std::string& trace) {
+    std::vector<int> screens;
+    const std::string line = "Game mode ";
+    for (std::size_t at = trace.find(line); at != std::string::npos; at = trace.find(line, at + 1))
+        screens.push_back(std::atoi(trace.c_str() + at + line.size()));
+    return screens;
 }
 
 // The files a name with wildcards in its last part stands for, by name (a dated log's days in order).

@@ -28,14 +28,6 @@ bool MakeZip(const std::string& out, const std::string& args) {
     return std::system(command.c_str()) == 0;
 }
 
-std::vector<int> ScreensIn(const std::string& trace) {
-    std::vector<int> screens;
-    const std::string line = "Game mode ";
-    for (std::size_t at = trace.find(line); at != std::string::npos; at = trace.find(line, at + 1))
-        screens.push_back(std::atoi(trace.c_str() + at + line.size()));
-    return screens;
-}
-
 TEST(WorldInstall, AListedWorldIsDownloadedFromTheSiteAndInstalledIntoTheWorldsFolder) {
     GameSite site;
     ASSERT_GT(site.Port(), 0);

@@ -17,14 +17,6 @@ constexpr char kCheckOnLineRow[] = "200 110";
 // Nothing listens there: the fetch fails at once, without the network.
 constexpr char kNoListSetting[] = "[Preferences]\nworldListUrl=http://127.0.0.1:1/MvnWorlds.ini\n";
 
-std::vector<int> ScreensIn(const std::string& trace) {
-    std::vector<int> screens;
-    const std::string line = "Game mode ";
-    for (std::size_t at = trace.find(line); at != std::string::npos; at = trace.find(line, at + 1))
-        screens.push_back(std::atoi(trace.c_str() + at + line.size()));
-    return screens;
-}
-
 TEST(WorldSearch, TheMainMenusCheckOnLineRowOpensTheSearchWindowAndClosingItComesBack) {
     Client c;
     c.switches = {"/nothing"};
