@@ -413,6 +413,9 @@ int CVessasView::SetGameMode(int mode) {
     // Before a world is chosen the title names no world, map or vessa (a left world's stays otherwise).
     if (mode <= kModeWorldChoice)
         if (CMainFrame* frame = MainFrame()) frame->SetWindowText(kFrameTitle);
+    // A box the new screen's set-up opens (the world list's question to quit) is drawn over this
+    // screen, not over the one before it, however soon the box comes.
+    Invalidate(false);
 
     switch (mode) {
         case kModeTitle:

@@ -3,6 +3,7 @@
 // network screen, whose "..Scanning" line slides in beneath it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -44,7 +45,11 @@ TEST(LanQuit, QuittingASessionWithoutWorldsShowsTheScanningLineAndTheChooserAgai
     std::filesystem::create_directories(c.configHome / "Quill Fen");
     test_support::WriteWholeFile(c.configHome / "Quill Fen/QFNET.ini",
                                  "[Network Settings]\nUDP Port=0\nSolo Play=0\nNetwork Type=3\n");
-    const std::string asked = c.configHome / "asked.png", scanning = c.configHome / "scanning.png";
+    const std::string asked = c.configHome / "asked.png";
+    // The line is looked for in three pictures a second and a half apart, once it has slid in: a
+    // busy machine may draw it late, never early.
+    const std::vector<std::string> scanning{c.configHome / "scanning1.png", c.configHome / "scanning2.png",
+                                            c.configHome / "scanning3.png"};
     const std::string script =
         WaitInTrace(Screen(kTitleScreen)) + At(kPaintMs, "click 400 300") +
         WaitInTrace(Screen(kMainMenuScreen)) + At(kMenuSettleMs, "click 250 185") +  // "Play now"
@@ -52,8 +57,10 @@ TEST(LanQuit, QuittingASessionWithoutWorldsShowsTheScanningLineAndTheChooserAgai
         At(kPaintMs, "click \"Play Game\"") + WaitForWindow("Just quit, huh?") +
         At(kPaintMs, "screenshot " + asked) + At(kPaintMs + 200, "click \"Yes\"") + WaitForWindow(kTerminal) +
         At(kPaintMs, "click \"Disconnect\"") + WaitForWindow(kChooser) +
-        At(kScanningSlideMs + kPaintMs, "screenshot " + scanning) +
-        At(kScanningSlideMs + kPaintMs + 200, "click \"Cancel\"") + WaitInTrace(Screen(kMainMenuScreen));
+        At(kScanningSlideMs + kPaintMs, "screenshot " + scanning[0]) +
+        At(kScanningSlideMs + kPaintMs + 1500, "screenshot " + scanning[1]) +
+        At(kScanningSlideMs + kPaintMs + 3000, "screenshot " + scanning[2]) +
+        At(kScanningSlideMs + kPaintMs + 3200, "click \"Cancel\"") + WaitInTrace(Screen(kMainMenuScreen));
     Launch(c, kSerialA, script, 0);
     ASSERT_TRUE(c.child.Valid());
     // Title, main menu, the network screen of "Play now" and of quitting, and the main menu the
@@ -64,7 +71,9 @@ TEST(LanQuit, QuittingASessionWithoutWorldsShowsTheScanningLineAndTheChooserAgai
     EXPECT_EQ(Finish(c), 0);
     ASSERT_TRUE(back) << TraceOf(c);
     EXPECT_EQ(YellowInBand(asked), 0) << "nothing scans while the world list asks";
-    EXPECT_GT(YellowInBand(scanning), 0) << "the scanning line under the chooser";
+    int scanned = 0;
+    for (const std::string& shot : scanning) scanned = std::max(scanned, YellowInBand(shot));
+    EXPECT_GT(scanned, 0) << "the scanning line under the chooser";
 }
 
 }  // namespace
