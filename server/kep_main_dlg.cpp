@@ -1,6 +1,5 @@
 #include "kep_main_dlg.h"
 
-#include <algorithm>
 #include <cstdio>
 
 #include "admin_dialogs.h"
@@ -149,7 +148,6 @@ const platform::MessageMap& CKepMainDlg::GetMessageMap() const {
             OnMessage(kMsgClientClosed, &CKepMainDlg::OnClosed),
             OnMessage(kMsgClientLine, &CKepMainDlg::OnLine),
             OnMessage(kMsgFlushOutput, &CKepMainDlg::OnFlush),
-            OnMessage(kMsgShowChanges, &CKepMainDlg::Refresh),
             OnMessage(kMsgSettingsFetched, &CKepMainDlg::OnSettingsFetched),
             OnMessage(kMsgPostedLogLine, &CKepMainDlg::OnPostedLogLine),
             OnCommand(kIdcAcceptCalls, &CKepMainDlg::OnAcceptCalls),
@@ -211,26 +209,14 @@ bool CKepMainDlg::OnInitDialog() {
         name->LimitText(kServerNameMax);
         name->SetWindowText(server_.Config().serverName);
     }
-    timerRunning_ = true;
-    ArmTimer();
+    SetTimer(kTimerId, kTimerPeriodMs);
     LayOut();
     Refresh();
     return true;
 }
 
-void CKepMainDlg::ArmTimer() {
-    if (!timerRunning_) return;
-    const std::uint32_t wait = std::max(server_.MsUntilNextDuty(), kTimerPeriodMs);
-    const std::uint32_t due = clock::TickCount() + wait;
-    if (timerArmed_ && std::int32_t(due - timerDue_) >= 0) return;
-    SetTimer(kTimerId, wait);
-    timerArmed_ = true;
-    timerDue_ = due;
-}
-
 void CKepMainDlg::OnTimer(std::uintptr_t id) {
     if (id != kTimerId) return;
-    timerArmed_ = false;
     server_.OnTimer();
     if (server_.TakeUsageSampled() && log_) log_->Invalidate();
     Refresh();
@@ -249,10 +235,7 @@ std::intptr_t CKepMainDlg::WindowProc(std::uint32_t message, std::uintptr_t wPar
         if (log_) log_->ShowWindow(SW_SHOW);
         return 0;
     }
-    const std::intptr_t result = Dialog::WindowProc(message, wParam, lParam);
-    // The timer sleeps until the next duty: one that a message brought nearer gets it sooner.
-    if (timerRunning_ && IsWindow()) ArmTimer();
-    return result;
+    return Dialog::WindowProc(message, wParam, lParam);
 }
 
 void CKepMainDlg::OnPostedLogLine(std::uintptr_t, std::intptr_t) {
@@ -523,7 +506,6 @@ void CKepMainDlg::OnCancel() {
         }
     }
     KillTimer(kTimerId);
-    timerRunning_ = timerArmed_ = false;
     CheckDlgButton(kIdcPublic, BST_UNCHECKED);
     server_.SetPublic(false);
     server_.Shutdown();
