@@ -122,7 +122,10 @@ void CTopView::OnPaint() {
 void CTopView::Tick() {
     if (map_.IsWindow() && map_.IsWindowVisible()) {
         const platform::Rect changed = map_.TickFrame();
-        if (!changed.IsEmpty()) map_.InvalidateRect(&changed, true);
+        if (ViewMode() != kModeWorldMap)
+            RepaintMap();
+        else if (!changed.IsEmpty())
+            map_.InvalidateRect(&changed, true);
     } else {
         TheMapView().mapShown = false;
         map_.ForgetShownFrame();
@@ -316,7 +319,7 @@ void CMapWnd::RememberShown(const platform::Rect& painted) {
 
 platform::Rect CMapWnd::TickFrame() {
     frameReady_ = false;
-    if (ViewMode() != kModeWorldMap) return GetClientRect();
+    if (ViewMode() != kModeWorldMap) return {};
     frameReady_ = DrawWorldMapFrame();
     return frameReady_ ? ChangedSinceShown() : platform::Rect{};
 }

@@ -31,7 +31,8 @@ public:
     // Paints the world map into the off-screen image; false when nothing could be painted.
     bool PaintWorldMap();
     // The view tick's frame of the world map, drawn into the off-screen image; the part of the
-    // window to be painted (empty when the screen shows it already; in the editors, all of it).
+    // window to be painted (empty when the screen shows it already, and in the editors, which
+    // repaint whole).
     platform::Rect TickFrame();
     // What the window showed is no longer on the screen (it was hidden or drew something else).
     void ForgetShownFrame() { shown_.valid = false; }
