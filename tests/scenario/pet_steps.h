@@ -46,8 +46,11 @@ inline std::string BuyToadlingScript(int at) {
 // Where the script's clock stands after BuyToadlingScript once the map is back.
 constexpr int kBackFromMarketMs = kPaintMs + 500 + 3000;
 
+// The window is up once its list holds the blade every new vessa of evergreen's first class
+// carries: on a busy machine a button clicked at a fixed delay can come before the window.
+constexpr const char* kStartingBlade = "Hazel Blade";
 inline std::string ShowEquipment(int at) {
-    return At(at, std::string("click ") + kEquipButton);
+    return At(at, std::string("click ") + kEquipButton) + WaitForRow(kStartingBlade);
 }
 
 // The equipment window's pet button: calls the current pet into the fight, or recalls it.

@@ -45,7 +45,7 @@ TEST(PetTogether, ANewVessaBuysAToadlingAtTheMarketAndChristensItInItsPen) {
     Client b;
     const std::string script =
         PlayNowScript() + PickWorldScript() + IncarnateScript("Bryn") + BuyToadlingScript(kMenuSettleMs) +
-        ShowEquipment(kMenuSettleMs) + At(kMenuSettleMs + kPaintMs, std::string("click ") + kTrainPetButton) +
+        ShowEquipment(kMenuSettleMs) + At(kPaintMs, std::string("click ") + kTrainPetButton) +
         WaitForWindow(kPenTitle) + At(kPaintMs, std::string("move ") + kChristenButton) +
         At(2 * kPaintMs, std::string("click ") + kChristenButton) + WaitForWindow("Question") +
         At(kPaintMs, "text \"Sir Hopsalot the Great\"") + At(kPaintMs + 300, "key enter") +
@@ -159,7 +159,7 @@ void CampAndCallThePet(Client& a, Client& b, int port, const std::string& then) 
         PlayNowScript(WaitInFile(TraceFile(a), Screen(kStoryScreen))) + PickWorldScript() +
         IncarnateSavedScript() + WaitInFile(a.programFolder / ChatLogName(), kCampLine) +
         JoinHostAt(1500, -kMarketDx, kHostSouth - kMarketDy) + WaitInTrace(kTraceActionPrompt) +
-        ShowEquipment(kPaintMs) + PressPetButton(2 * kPaintMs) + then;
+        ShowEquipment(kPaintMs) + PressPetButton(kPaintMs) + then;
     Launch(a, kSerialA, hostScript, port, kTraceDispatch, kLogSettings);
     StartAgain(b, guestScript, port);
 }
