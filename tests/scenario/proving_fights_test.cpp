@@ -91,7 +91,6 @@ TEST(ProvingFights, APenFightIsWonAndPaysItsRewardKillAndTrophiesAndAToadlingIsB
         WalkInYard(kMenuSettleMs, kStalls, kPen) + WaitInFile(ChatLogName(), kPenFirst) + At(0, "seed 7") +
         SweepGround(3000, kFightMs) + WaitInFile(BattleLogName(), kBattleOver) +
         WaitInFile(ChatLogName(), kPenAfter) + BuyToadlingInThePen(kMenuSettleMs) + ExitScript(kPaintMs);
-    c.pacedClock = true;
     Launch(c, kSerialA, script, kep.Port(), kTraceDispatch, kLogSettings);
     ASSERT_TRUE(c.child.Valid());
     const bool over = WaitForFileText(c.programFolder / BattleLogName(), kBattleOver);
@@ -165,7 +164,6 @@ TEST(ProvingFights, ADewDraughtDrunkOnAFightTurnHealsTheVessaAndIsGone) {
                                DrinkOnAFightTurn(2500, kDrinkMs) + SweepGround(kDrinkMs + 1000, kFightMs) +
                                WaitInFile(BattleLogName(), kBattleOver) +
                                WaitInFile(ChatLogName(), kPenAfter) + ExitScript(kPaintMs);
-    c.pacedClock = true;
     Launch(c, kSerialA, script, kep.Port(), kTraceDispatch, kLogSettings);
     ASSERT_TRUE(c.child.Valid());
     const bool over = WaitForFileText(c.programFolder / BattleLogName(), kBattleOver);

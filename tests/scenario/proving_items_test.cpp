@@ -87,7 +87,6 @@ TEST(ProvingItems, AHallPassUsedOnAFightTurnTakesTheVessaIntoTheEventHall) {
         At(1500, std::string("click ") + kItemsButton) + At(2000, std::string("click ") + kDewDraughtRow) +
         At(2300, "key down") + ClickOwnSide(3000, 15000) + WaitInFile(ChatLogName(), kHallFirst) +
         ExitScript(kPaintMs);
-    c.pacedClock = true;
     Launch(c, kSerialA, script, kep.Port(), kTraceDispatch, std::string(kChatLogOn) + kBattleLogOn);
     ASSERT_TRUE(c.child.Valid());
     const bool arrived = WaitForFileText(c.programFolder / ChatLogName(), kHallFirst);
@@ -123,7 +122,6 @@ TEST(ProvingItems, TheNotesUsedOnAFightTurnShowTheirPageAndAreKept) {
         At(2300, "key down") + At(2500, "key down") + ClickOwnSide(3000, 15000) +
         WaitInTrace(Screen(kWebPageScreen)) + At(kPaintMs + 500, "click \"Back To Game\"") +
         ExitScript(kMenuSettleMs);
-    c.pacedClock = true;
     Launch(c, kSerialA, script, kep.Port(), kTraceDispatch, std::string(kChatLogOn) + kBattleLogOn);
     ASSERT_TRUE(c.child.Valid());
     const bool shown = Eventually([&] { return Holds(TraceOf(c), Screen(kWebPageScreen)); });

@@ -63,7 +63,6 @@ FireVisit VisitTheFire(const std::string& name) {
                                walk + WaitInFile(ChatLogName(), kFireFirst) + At(0, "seed 7") +
                                SweepGround(3000, kFightMs) + WaitInFile(ChatLogName(), kSecondRoundOver) +
                                ExitScript(kPaintMs);
-    c.pacedClock = true;
     Launch(c, kSerialA, script, kep.Port(), kTraceDispatch, kLogSettings);
     if (!c.child.Valid()) {
         v.seen = "the client did not start";

@@ -61,7 +61,6 @@ TEST(ProvingSpells, ASeerCharmsThePensToadBurnsItDownAndIsRefusedTrainingItCanno
         At(1500, std::string("click ") + kEmberCircle) + WaitForWindow("Insufficient PP!") +
         At(kPaintMs, std::string("click ") + kShortOfPPOk) + At(kPaintMs + 500, "click \"Done\"") +
         ExitScript(kPaintMs + 500);
-    c.pacedClock = true;
     Launch(c, kSerialA, script, kep.Port(), kTraceDispatch, kLogSettings);
     ASSERT_TRUE(c.child.Valid());
     const bool over = WaitForFileText(c.programFolder / BattleLogName(), kBattleOver);

@@ -55,7 +55,6 @@ TEST(ProvingTraining, TheYardsPageIsReadAndItsMenuStartsATrainingFight) {
               WaitInFile(ChatLogName(), kNotesFolded) + PickMenuEntry(kMenuSettleMs, 1) +
               SweepGround(kMenuSettleMs + 3000, kFightMs) + WaitInFile(ChatLogName(), kTargetsDown) +
               ExitScript(kPaintMs);
-    c.pacedClock = true;
     Launch(c, kSerialA, script, kep.Port(), kTraceDispatch | kTraceNavigation,
            std::string(kChatLogOn) + kBattleLogOn);
     ASSERT_TRUE(c.child.Valid());

@@ -97,9 +97,6 @@ struct Client {
     test_support::ChildProcess child;
     // Every run of a scenario draws alike: the game's generator starts from this seed.
     std::uint32_t randomSeed = 1;
-    // On the paced virtual clock a scripted fight comes out the same on every run (with a "seed"
-    // line once the way there, which waits on kep, is behind it).
-    bool pacedClock = false;
     // The command line, when it is not "/connect" to the test's server.
     std::vector<std::string> switches;
     // Where the program's own output goes (empty: the test's).
@@ -244,7 +241,10 @@ inline void StartScripted(Client& c, const std::string& script, int port) {
     test_support::ScopedEnv data("XDG_DATA_HOME", c.configHome.Path());
     test_support::ScopedEnv leaks("ASAN_OPTIONS", "detect_leaks=0");
     test_support::ScopedEnv seed("PLATFORM_RANDOM_SEED", std::to_string(c.randomSeed));
-    test_support::ScopedEnv paced("PLATFORM_NULL_VIRTUAL_CLOCK", c.pacedClock ? "1" : "");
+    // On the paced virtual clock a script's lines fall between the same ticks on every run, however
+    // loaded the machine: a click comes after the screen it was timed for, and a scripted fight
+    // comes out the same (with a "seed" line once the way there, which waits on kep, is behind it).
+    test_support::ScopedEnv paced("PLATFORM_NULL_VIRTUAL_CLOCK", "1");
     test_support::ChildProcess::Options options;
     options.folder = c.programFolder.Path();
     options.outputFile = c.outputFile;

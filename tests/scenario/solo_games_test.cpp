@@ -34,9 +34,6 @@ TEST(SoloGames, TheFairsMoneyGamesPayWhatTheyShowAndTheSavedVessaKeepsIt) {
     kep_test::KepProcess kep{{"/listen=0"}};
     ASSERT_GT(kep.Port(), 0);
     Client a;
-    // Every game tick draws from the generator: on the real clock, how many draws fall between the
-    // seed and the spin follows the machine's load.
-    a.pacedClock = true;
     const std::vector<FairGame> games{
         {1, "Slots",
          At(kMenuSettleMs, "seed 11") + At(kMenuSettleMs, "click \"Play (10 GP)\"") + Shot(6000, "slots.png"),
@@ -94,9 +91,6 @@ TEST(SoloGames, SpaceRocksAndQuadrisArePlayedByHeldKeysToTheirEnd) {
     kep_test::KepProcess kep{{"/listen=0"}};
     ASSERT_GT(kep.Port(), 0);
     Client a;
-    // The games tick on the program's clock: on the real one a loaded machine plays fewer ticks
-    // while the keys are held.
-    a.pacedClock = true;
     // Space starts each game. The ship thrusts while it turns, into the rocks, until it has none
     // left; the stones are dropped at once where they appear, until the well is full.
     std::string rocks = Shot(kPaintMs, "rocks_start.png") + Hold(kMenuSettleMs, "space", 200) +
