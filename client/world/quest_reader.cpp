@@ -250,8 +250,16 @@ std::uint32_t QuestTextCrc(std::string_view text) {
 }
 
 int LoadQuestText(std::string_view path) {
-    FreeQuestText();
     QuestFile& q = TheQuestFile();
+    // The new world's text takes the old one's storage: a few megabytes given back and asked for
+    // again would be paged in afresh on every load.
+    std::string text = std::move(q.text);
+    std::vector<const char*> lines = std::move(q.lines);
+    FreeQuestText();
+    text.clear();
+    lines.clear();
+    q.text = std::move(text);
+    q.lines = std::move(lines);
     ReadState state;
     std::string real = platform::path::Resolve(path);
     state.worldRoot.assign(FolderWithSlash(real));
