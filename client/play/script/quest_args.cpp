@@ -226,14 +226,15 @@ int QuestNumber(const char* text) {
 int ParseDottedInts(const char* text, int* out, int n) {
     for (int i = 0; i < n; ++i) out[i] = 0;
     if (text == nullptr || n <= 0) return 0;
-    const char* end = text + strnlen(text, kDottedTextLimit);
+    // Bounded by the terminator as the scan meets it: no pass to measure the text first.
+    auto more = [text](const char* q) { return *q != '\0' && std::size_t(q - text) < kDottedTextLimit; };
     const char* p = text;
     int count = 0;
-    while (count < n && p < end) {
+    while (count < n && more(p)) {
         // A number never takes in a dot, so it ends inside its part; the part ends at the next dot.
-        out[count++] = ReadNumber(p, end);
-        while (p < end && *p != '.') ++p;
-        if (p < end) ++p;  // the dot
+        out[count++] = ReadNumberWhile(p, more);
+        while (more(p) && *p != '.') ++p;
+        if (more(p)) ++p;  // the dot
     }
     return count;
 }
