@@ -69,8 +69,36 @@ std::string Lowered(const char* text) {
     return out;
 }
 
+// A name's hash, any case alike.
+std::uint64_t NoCaseHash(const char* name) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (; *name != '\0'; ++name)
+        h = (h ^ static_cast<unsigned char>(AsciiLower(static_cast<unsigned char>(*name)))) *
+            1099511628211ull;
+    return h;
+}
+
+// Whether two maps in use may share a name of one kind (any case, empty names aside): false only
+// when no two such names hash alike, which answers for nearly every world without a table of names.
+bool MaySameNames(const MapRecord* maps) {
+    std::vector<std::uint64_t> hashes;
+    hashes.reserve(kMapCount);
+    auto anyAlike = [&](auto name) {
+        hashes.clear();
+        for (int i = 0; i < kMapCount; ++i) {
+            if (maps[i].inUse != 0 && name(maps[i])[0] != '\0') hashes.push_back(NoCaseHash(name(maps[i])));
+        }
+        std::sort(hashes.begin(), hashes.end());
+        return std::adjacent_find(hashes.begin(), hashes.end()) != hashes.end();
+    };
+    return anyAlike([](const MapRecord& m) { return m.imageName; }) ||
+           anyAlike([](const MapRecord& m) { return m.rootName; }) ||
+           anyAlike([](const MapRecord& m) { return m.mapName; });
+}
+
 // Logs each pair of maps sharing a name (any case), the later map first, the earlier maps in order.
 void ReportSameNames(const MapRecord* maps) {
+    if (!MaySameNames(maps)) return;
     using Seen = std::unordered_map<std::string, std::vector<int>>;
     Seen images, roots, names;
     for (Seen* seen : {&images, &roots, &names}) seen->reserve(kMapCount);
