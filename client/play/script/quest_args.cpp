@@ -231,6 +231,19 @@ int ParseDottedInts(const char* text, int* out, int n) {
     const char* p = text;
     int count = 0;
     while (count < n && more(p)) {
+        // Most parts are a few bare digits that end at a dot or the terminator: read straight.
+        constexpr int kSafeDigits = 9;  // cannot overflow
+        int digits = 0;
+        int value = 0;
+        while (digits < kSafeDigits && p[digits] >= '0' && p[digits] <= '9')
+            value = value * 10 + (p[digits++] - '0');
+        if (digits > 0 && (p[digits] == '.' || p[digits] == '\0') &&
+            std::size_t(p + digits - text) < kDottedTextLimit) {
+            out[count++] = value;
+            p += digits;
+            if (*p == '.') ++p;
+            continue;
+        }
         // A number never takes in a dot, so it ends inside its part; the part ends at the next dot.
         out[count++] = ReadNumberWhile(p, more);
         while (more(p) && *p != '.') ++p;
