@@ -1,6 +1,5 @@
 // The MAPS section: each map's picture, data-file root, shown name, flags and sound theme.
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -18,6 +17,11 @@ namespace {
 
 constexpr int kMapArgsRequired = 4;
 
+// Names are compared as the C locale does, without a library call a byte.
+char AsciiLower(unsigned char c) {
+    return char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+}
+
 // An unsigned number whose prefix picks the base: "0x" hexadecimal, a leading 0 octal, else decimal.
 std::uint32_t ReadFlags(const char* text) {
     while (*text == ' ') ++text;
@@ -30,7 +34,7 @@ std::uint32_t ReadFlags(const char* text) {
     }
     std::uint32_t value = 0;
     for (; *text != '\0'; ++text) {
-        int c = std::tolower(static_cast<unsigned char>(*text));
+        int c = AsciiLower(static_cast<unsigned char>(*text));
         unsigned digit;
         if (c >= '0' && c <= '9')
             digit = unsigned(c - '0');
@@ -46,7 +50,7 @@ std::uint32_t ReadFlags(const char* text) {
 
 bool SameNoCase(const char* a, const char* b) {
     for (; *a != '\0' && *b != '\0'; ++a, ++b) {
-        if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b)))
+        if (AsciiLower(static_cast<unsigned char>(*a)) != AsciiLower(static_cast<unsigned char>(*b)))
             return false;
     }
     return *a == *b;
@@ -61,18 +65,48 @@ void KeepIfSafe(char* field, int map, const char* what) {
 
 std::string Lowered(const char* text) {
     std::string out(text);
-    for (char& c : out) c = char(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : out) c = AsciiLower(static_cast<unsigned char>(c));
     return out;
+}
+
+// A name's hash, any case alike.
+std::uint64_t NoCaseHash(const char* name) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (; *name != '\0'; ++name)
+        h = (h ^ static_cast<unsigned char>(AsciiLower(static_cast<unsigned char>(*name)))) *
+            1099511628211ull;
+    return h;
+}
+
+// Whether two maps in use may share a name of one kind (any case, empty names aside): false only
+// when no two such names hash alike, which answers for nearly every world without a table of names.
+bool MaySameNames(const MapRecord* maps) {
+    std::vector<std::uint64_t> hashes;
+    hashes.reserve(kMapCount);
+    auto anyAlike = [&](auto name) {
+        hashes.clear();
+        for (int i = 0; i < kMapCount; ++i) {
+            if (maps[i].inUse != 0 && name(maps[i])[0] != '\0') hashes.push_back(NoCaseHash(name(maps[i])));
+        }
+        std::sort(hashes.begin(), hashes.end());
+        return std::adjacent_find(hashes.begin(), hashes.end()) != hashes.end();
+    };
+    return anyAlike([](const MapRecord& m) { return m.imageName; }) ||
+           anyAlike([](const MapRecord& m) { return m.rootName; }) ||
+           anyAlike([](const MapRecord& m) { return m.mapName; });
 }
 
 // Logs each pair of maps sharing a name (any case), the later map first, the earlier maps in order.
 void ReportSameNames(const MapRecord* maps) {
+    if (!MaySameNames(maps)) return;
     using Seen = std::unordered_map<std::string, std::vector<int>>;
     Seen images, roots, names;
+    for (Seen* seen : {&images, &roots, &names}) seen->reserve(kMapCount);
+    std::vector<int> earlier;
     for (int i = 0; i < kMapCount; ++i) {
         const MapRecord& m = maps[i];
         if (m.inUse == 0) continue;
-        std::vector<int> earlier;
+        earlier.clear();
         auto collect = [&](Seen& seen, const char* name) -> std::vector<int>* {
             if (name[0] == '\0') return nullptr;
             std::vector<int>& ids = seen[Lowered(name)];

@@ -77,6 +77,44 @@ std::string IncludeName(std::string_view rest) {
     return std::string(name);
 }
 
+// Whether a line that begins with this byte may be kept as it is: no blank or line end to skip,
+// not a comment, not an include.
+bool BeginsPlainLine(char c) {
+    return !IsLeadingSpace(c) && c != ';' && c != '#';
+}
+
+// From pos, the end of the lines in a row that are kept just as they are: each begins plainly and
+// ends in CR LF within one read's piece. The line feeds are found sixteen bytes at a time, with no
+// call a line; any other line is left to the caller.
+std::size_t KeptAsTheyAreUntil(std::string_view all, std::size_t pos) {
+    const char* const data = all.data();
+    const std::size_t size = all.size();
+    std::size_t lineStart = pos;
+    if (lineStart >= size || !BeginsPlainLine(data[lineStart])) return lineStart;
+    constexpr std::size_t kStep = 16;
+    for (std::size_t block = lineStart; block < size; block += kStep) {
+        unsigned hits = 0;
+#if defined(__SSE2__)
+        if (size - block >= kStep) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + block));
+            hits = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))));
+        } else
+#endif
+        {
+            for (std::size_t j = 0; j < kStep && block + j < size; ++j)
+                if (data[block + j] == '\n') hits |= 1u << j;
+        }
+        for (; hits != 0; hits &= hits - 1) {
+            // The line's first byte is no line feed, so k - 1 is inside it.
+            const std::size_t k = block + std::size_t(std::countr_zero(hits));
+            if (k + 1 - lineStart > kQuestReadPiece || data[k - 1] != '\r') return lineStart;
+            lineStart = k + 1;
+            if (lineStart == size || !BeginsPlainLine(data[lineStart])) return lineStart;
+        }
+    }
+    return lineStart;
+}
+
 struct ReadState {
     std::string worldRoot;
     std::set<std::string> openFiles;
@@ -112,6 +150,14 @@ void ReadQuestFileInto(ReadState& state, const std::string& realPath, const std:
     };
     std::size_t pos = 0;
     while (pos < all.size()) {
+        if (const std::size_t keptUntil = KeptAsTheyAreUntil(all, pos); keptUntil > pos) {
+            if (pos != runEnd) {
+                flush();
+                runStart = pos;
+            }
+            runEnd = pos = keptUntil;
+            continue;
+        }
         std::size_t newline = all.find('\n', pos);
         std::size_t pieceEnd = newline == std::string_view::npos ? all.size() : newline + 1;
         pieceEnd = std::min(pieceEnd, pos + kQuestReadPiece);
@@ -250,8 +296,16 @@ std::uint32_t QuestTextCrc(std::string_view text) {
 }
 
 int LoadQuestText(std::string_view path) {
-    FreeQuestText();
     QuestFile& q = TheQuestFile();
+    // The new world's text takes the old one's storage: a few megabytes given back and asked for
+    // again would be paged in afresh on every load.
+    std::string text = std::move(q.text);
+    std::vector<const char*> lines = std::move(q.lines);
+    FreeQuestText();
+    text.clear();
+    lines.clear();
+    q.text = std::move(text);
+    q.lines = std::move(lines);
     ReadState state;
     std::string real = platform::path::Resolve(path);
     state.worldRoot.assign(FolderWithSlash(real));

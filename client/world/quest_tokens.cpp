@@ -78,32 +78,60 @@ bool MayStartWithKeyword(const char* line) {
     return *p == 'S' || *p == 's' || *p == 'T' || *p == 't';
 }
 
+// Whether a line plainly opens with the SCENE keyword and a second argument: the word, in any
+// case, straight after the blanks and followed by a blank or a comma.
+bool IsPlainSceneLine(const char* line) {
+    const auto* p = reinterpret_cast<const unsigned char*>(line);
+    while (*p != '\0' && *p <= ' ') ++p;
+    for (const char* k = "SCENE"; *k != '\0'; ++k, ++p) {
+        if ((*p & ~0x20u) != unsigned(*k)) return false;
+    }
+    return *p == ',' || (*p != '\0' && *p <= ' ');
+}
+
 }  // namespace
 
 int ParseInlineTokens() {
     WorldTables& t = SmallTables();
     static QuestLineArgs a;
+    static QuestLineArgs sceneArgs;
     int scene = 0;
+    // The SCENE line last seen, its number read only when a message names it: most scenes have
+    // no TOKEN line to report.
+    const char* sceneLine = nullptr;
+    auto currentScene = [&] {
+        if (sceneLine != nullptr) {
+            sceneArgs.SplitFirst(sceneLine, kInlineArgsUsed);
+            scene = sceneArgs.Number(1);
+            sceneLine = nullptr;
+        }
+        return scene;
+    };
     int stored = 0;
     for (const char* line : SectionLines(kSectionScenes)) {
         // Nearly every scene line is neither SCENE nor TOKEN: its first letter or, failing that,
         // three arguments decide it.
         if (!MayStartWithKeyword(line)) continue;
+        if (IsPlainSceneLine(line)) {
+            sceneLine = line;
+            continue;
+        }
         a.SplitFirst(line, kInlineArgsUsed);
         if (a.count < kInlineArgsRequired) continue;
         if (IsQuestKeyword(a.Text(0), "SCENE")) {
             scene = a.Number(1);
+            sceneLine = nullptr;
             continue;
         }
         if (!IsQuestKeyword(a.Text(0), "TOKEN")) continue;
         const int id = a.Number(1);
         if (id < 0 || id >= kTokenCount) {
-            QuestLog("*** Invalid token (#%d) found in-line in or after scene %d", id, scene);
+            QuestLog("*** Invalid token (#%d) found in-line in or after scene %d", id, currentScene());
             continue;
         }
         TokenRecord& token = t.tokens[id];
         if (token.inUse != 0)
-            QuestLog("*** Duplicate use of token ID %d in or after scene %d (%s)", id, scene, line);
+            QuestLog("*** Duplicate use of token ID %d in or after scene %d (%s)", id, currentScene(), line);
         token.inUse = 1;
         CopyQuestField(token.name, a.Text(2));
         ++stored;

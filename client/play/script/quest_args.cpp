@@ -10,7 +10,6 @@
 #endif
 
 #include "platform/game_random.h"
-#include "play/script/byte_words.h"
 
 namespace {
 
@@ -24,12 +23,6 @@ constexpr int kRandomSpeedShift = 4;
 
 constexpr std::size_t kArgChars = kQuestArgSize - 1;
 
-using byte_words::Below;
-using byte_words::Equal;
-using byte_words::FirstMatch;
-using byte_words::Word;
-
-// The line's copy has room past its terminator for a whole step, so every scan reads whole steps.
 constexpr std::size_t kScanStep = 16;
 
 #if defined(__SSE2__)
@@ -39,42 +32,39 @@ inline unsigned Flags(__m128i matches) {
 }
 #endif
 
-// An unquoted argument ends at a blank or control byte (the terminator too), a comma or a quote.
-char* PlainRunEnd(char* p) {
-    for (;; p += kScanStep) {
+constexpr std::size_t kMaskBits = 64;
+
+// Marks, one bit a byte, the bytes that end an unquoted run (a blank or control byte, the
+// terminator too, a comma or a quote) and those that end a quoted run (its quote or the
+// terminator). Reading them back has no load waiting on another: each argument's end is one
+// bit search away.
+void MarkRunEnds(const char* bytes, std::uint64_t& plain, std::uint64_t& quoted) {
+    plain = quoted = 0;
+    for (std::size_t i = 0; i < kMaskBits; i += kScanStep) {
 #if defined(__SSE2__)
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        const __m128i quote = _mm_cmpeq_epi8(b, _mm_set1_epi8('"'));
         const __m128i blankOrControl = _mm_cmpeq_epi8(_mm_min_epu8(b, _mm_set1_epi8(' ')), b);
-        const __m128i commaOrQuote =
-            _mm_or_si128(_mm_cmpeq_epi8(b, _mm_set1_epi8(',')), _mm_cmpeq_epi8(b, _mm_set1_epi8('"')));
-        if (const unsigned hits = Flags(_mm_or_si128(blankOrControl, commaOrQuote)))
-            return p + std::countr_zero(hits);
+        const __m128i comma = _mm_cmpeq_epi8(b, _mm_set1_epi8(','));
+        const __m128i nul = _mm_cmpeq_epi8(b, _mm_setzero_si128());
+        plain |= std::uint64_t(Flags(_mm_or_si128(_mm_or_si128(blankOrControl, comma), quote))) << i;
+        quoted |= std::uint64_t(Flags(_mm_or_si128(nul, quote))) << i;
 #else
-        for (int half = 0; half < 2; ++half) {
-            const std::uint64_t w = Word(p + 8 * half);
-            if (const std::uint64_t hits = Below(w, 33) | Equal(w, ',') | Equal(w, '"'))
-                return p + 8 * half + FirstMatch(hits);
+        for (std::size_t j = i; j < i + kScanStep; ++j) {
+            const auto c = static_cast<unsigned char>(bytes[j]);
+            if (c <= ' ' || c == ',' || c == '"') plain |= std::uint64_t(1) << j;
+            if (c == 0 || c == '"') quoted |= std::uint64_t(1) << j;
         }
 #endif
     }
 }
 
-// A quoted run ends at its closing quote or the terminator.
-char* QuotedRunEnd(char* p) {
-    for (;; p += kScanStep) {
-#if defined(__SSE2__)
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i ends =
-            _mm_or_si128(_mm_cmpeq_epi8(b, _mm_setzero_si128()), _mm_cmpeq_epi8(b, _mm_set1_epi8('"')));
-        if (const unsigned hits = Flags(ends)) return p + std::countr_zero(hits);
-#else
-        for (int half = 0; half < 2; ++half) {
-            const std::uint64_t w = Word(p + 8 * half);
-            if (const std::uint64_t hits = Below(w, 1) | Equal(w, '"'))
-                return p + 8 * half + FirstMatch(hits);
-        }
-#endif
-    }
+// The first marked place at or after i; the terminator is marked in both, so one is found.
+std::size_t NextMark(const std::vector<std::uint64_t>& marks, std::size_t i) {
+    std::size_t word = i / kMaskBits;
+    std::uint64_t bits = marks[word] >> (i % kMaskBits) << (i % kMaskBits);
+    while (bits == 0) bits = marks[++word];
+    return word * kMaskBits + std::size_t(std::countr_zero(bits));
 }
 
 }  // namespace
@@ -84,8 +74,21 @@ int QuestArgSplit::Split(const char* line, int n) {
     if (n > kMaxQuestArgs) n = kMaxQuestArgs;
     if (line == nullptr || n <= 0) return 0;
     const std::size_t length = std::strlen(line);
-    if (copy_.size() < length + 1 + kScanStep) copy_.resize(length + 1 + kScanStep);
+    // Whole mask words cover the terminator: the copy has room for the last one's bytes.
+    const std::size_t words = length / kMaskBits + 1;
+    if (copy_.size() < words * kMaskBits) copy_.resize(words * kMaskBits);
     std::memcpy(copy_.data(), line, length + 1);
+    if (plainEnds_.size() < words) {
+        plainEnds_.resize(words);
+        quotedEnds_.resize(words);
+    }
+    // The line itself is read where a whole word lies inside it: the copy's bytes were stored
+    // just now, and loads across those stores wait for them.
+    for (std::size_t w = 0; w < words; ++w) {
+        const std::size_t at = w * kMaskBits;
+        MarkRunEnds(at + kMaskBits <= length + 1 ? line + at : copy_.data() + at, plainEnds_[w],
+                    quotedEnds_[w]);
+    }
 
     int count = 0;
     char* start = nullptr;       // where the current argument's kept characters begin
@@ -112,7 +115,8 @@ int QuestArgSplit::Split(const char* line, int n) {
     // One argument a turn: blanks, its unquoted run, a quoted run when a quote ends that, then the
     // blanks and the one comma after it.
     bool inArgument = false;
-    char* p = copy_.data();
+    char* const base = copy_.data();
+    char* p = base;
     while (*p != '\0') {
         if (count >= n) {
             filled_ = count;
@@ -121,7 +125,7 @@ int QuestArgSplit::Split(const char* line, int n) {
         while (blank(*p)) ++p;
         if (*p == '\0') break;
         // An unquoted run always opens its argument.
-        char* end = PlainRunEnd(p);
+        char* end = base + NextMark(plainEnds_, std::size_t(p - base));
         start = p;
         lastLength = std::size_t(end - p);
         kept = std::min(lastLength, kArgChars);
@@ -136,7 +140,7 @@ int QuestArgSplit::Split(const char* line, int n) {
             continue;
         }
         if (stop == '"') {
-            end = QuotedRunEnd(p);
+            end = base + NextMark(quotedEnds_, std::size_t(p - base));
             take(p, end);
             if (*end == '\0') {
                 inArgument = true;
@@ -222,14 +226,28 @@ int QuestNumber(const char* text) {
 int ParseDottedInts(const char* text, int* out, int n) {
     for (int i = 0; i < n; ++i) out[i] = 0;
     if (text == nullptr || n <= 0) return 0;
-    const char* end = text + strnlen(text, kDottedTextLimit);
+    // Bounded by the terminator as the scan meets it: no pass to measure the text first.
+    auto more = [text](const char* q) { return *q != '\0' && std::size_t(q - text) < kDottedTextLimit; };
     const char* p = text;
     int count = 0;
-    while (count < n && p < end) {
+    while (count < n && more(p)) {
+        // Most parts are a few bare digits that end at a dot or the terminator: read straight.
+        constexpr int kSafeDigits = 9;  // cannot overflow
+        int digits = 0;
+        int value = 0;
+        while (digits < kSafeDigits && p[digits] >= '0' && p[digits] <= '9')
+            value = value * 10 + (p[digits++] - '0');
+        if (digits > 0 && (p[digits] == '.' || p[digits] == '\0') &&
+            std::size_t(p + digits - text) < kDottedTextLimit) {
+            out[count++] = value;
+            p += digits;
+            if (*p == '.') ++p;
+            continue;
+        }
         // A number never takes in a dot, so it ends inside its part; the part ends at the next dot.
-        out[count++] = ReadNumber(p, end);
-        while (p < end && *p != '.') ++p;
-        if (p < end) ++p;  // the dot
+        out[count++] = ReadNumberWhile(p, more);
+        while (more(p) && *p != '.') ++p;
+        if (more(p)) ++p;  // the dot
     }
     return count;
 }

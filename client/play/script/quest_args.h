@@ -24,6 +24,8 @@ public:
 
 private:
     std::vector<char> copy_;
+    // Where unquoted and quoted runs may end, one bit a byte of the copy.
+    std::vector<std::uint64_t> plainEnds_, quotedEnds_;
     const char* text_[kMaxQuestArgs] = {};
     int filled_ = 0;
 };

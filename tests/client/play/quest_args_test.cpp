@@ -45,6 +45,29 @@ TEST(SplitQuestArgs, LimitsCountAndLength) {
     EXPECT_STREQ(args.arg[1], "y");
 }
 
+// Lines longer than the splitter looks at in one step: runs and quotes that cross its steps,
+// and a terminator that falls on a step's first and last byte.
+TEST(SplitQuestArgs, LongLinesAcrossSteps) {
+    const std::string filler(60, 'f');
+    QuestArgs args;
+    struct Case {
+        std::string line;
+        std::vector<std::string> args;
+    } cases[] = {
+        {filler + ", \"quoted, across the step\" , after", {filler, "quoted, across the step", "after"}},
+        {filler + "abc\"d e\"g,h", {filler + "abcd e", "g", "h"}},
+        {std::string(63, 'x'), {std::string(63, 'x')}},
+        {std::string(64, 'y'), {std::string(64, 'y')}},
+        {std::string(127, 'z') + " ", {std::string(127, 'z'), ""}},
+        {"a,\"" + std::string(200, 'q'), {"a", std::string(200, 'q')}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(SplitQuestArgs(c.line.c_str(), args), int(c.args.size())) << c.line;
+        for (std::size_t i = 0; i < c.args.size(); ++i)
+            EXPECT_EQ(args.arg[i], c.args[i]) << c.line << " #" << i;
+    }
+}
+
 TEST(QuestNumbers, LeadingNumbersAndDottedParts) {
     EXPECT_EQ(QuestNumber("42abc"), 42);
     EXPECT_EQ(QuestNumber("-7"), -7);
@@ -57,6 +80,10 @@ TEST(QuestNumbers, LeadingNumbersAndDottedParts) {
     EXPECT_EQ(d[2], -3);
     EXPECT_EQ(d[3], 0);
     EXPECT_EQ(ParseDottedInts("1.2.3.4.5.6.7.8.9.10.11", d, kMaxDottedInts), kMaxDottedInts);
+    // Only the first 999 characters are read: a part past them is not seen.
+    EXPECT_EQ(ParseDottedInts((std::string(998, '1') + ".5").c_str(), d, 2), 1);
+    EXPECT_EQ(ParseDottedInts((std::string(997, '1') + ".5").c_str(), d, 2), 2);
+    EXPECT_EQ(d[1], 5);
 }
 
 TEST(ColorSpec, PacksAndClamps) {

@@ -23,6 +23,18 @@ TEST_F(SmallTablesTest, Groups) {
     EXPECT_EQ(t.wholeGroupSwitch, 1);  // the out-of-range line did not reach the switch
 }
 
+// The scene a token message names is the SCENE line last seen, whatever form it was written in.
+TEST_F(SmallTablesTest, InlineTokenMessagesNameTheLatestScene) {
+    LoadQuest(
+        "+SCENES\nSCENE, 12\n\"SCENE\", 13\nTOKEN, 9001, A\nscene 14\nTOKEN, 9002, B\n"
+        "SCENE\nTOKEN, 9003, C\nSCENE,15,x\nN: words\nSCENE,\nTOKEN, 9004, D\n-SCENES\n");
+    EXPECT_TRUE(Logged("*** Invalid token (#9001) found in-line in or after scene 13"));
+    EXPECT_TRUE(Logged("*** Invalid token (#9002) found in-line in or after scene 14"));
+    // A SCENE with no second argument is no scene line.
+    EXPECT_TRUE(Logged("*** Invalid token (#9003) found in-line in or after scene 14"));
+    EXPECT_TRUE(Logged("*** Invalid token (#9004) found in-line in or after scene 0"));
+}
+
 TEST_F(SmallTablesTest, TokensChaptersAndInlineTokens) {
     LoadQuest(
         "+TOKENS\n0, Beginning\n1, Lantern\n1, Lamp\nchapter, 0, 0, 0, \"The Book\"\n"
