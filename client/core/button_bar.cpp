@@ -508,7 +508,7 @@ void CButtonBarWnd::DrawStatus() {
     DrawShadowText(*dc, r, line, kStatusTextColour, kStatusFace, kStatusPointSize, kShadowOffset, kLineFlags);
 }
 
-void CButtonBarWnd::Render() {
+void CButtonBarWnd::Render(const platform::Rect* shown) {
     LoadBarArt();
     PrepareBuffers();
     platform::DeviceContext* dc = backBuffer_.Dc();
@@ -521,12 +521,17 @@ void CButtonBarWnd::Render() {
     const std::uint32_t now = platform::clock::TickCount();
     for (int i = 0; i < kBarSlots; ++i)
         if (slots_[std::size_t(i)].inUse && slots_[std::size_t(i)].state > kBarStateHidden) DrawSlot(i, now);
-    DrawStatus();
+    // The status line's words cost most of a paint, and the buttons blink four times a second: it
+    // draws only inside its own rectangle, so a paint that does not show it can leave it out. Every
+    // paint starts again from the background, so the next one that shows it draws it afresh.
+    const bool statusShown = !shown || (shown->left < statusRect_.right && statusRect_.left < shown->right &&
+                                        shown->top < statusRect_.bottom && statusRect_.top < shown->bottom);
+    if (statusShown) DrawStatus();
 }
 
 void CButtonBarWnd::OnPaint() {
     platform::PaintDc dc(*this);
-    Render();
+    Render(&dc.Info().paint);
     if (backBuffer_.IsLoaded()) backBuffer_.Draw(dc, nullptr, nullptr);
 }
 

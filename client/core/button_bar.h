@@ -98,8 +98,9 @@ public:
     int HoveredSlot() const { return hovered_; }
     // The status line values last painted (hit points, magic points, gold, training points).
     const std::array<int, 4>& StatusCache() const { return statusCache_; }
-    // Paints everything into the back buffer (what a paint then copies to the window).
-    void Render();
+    // Paints everything into the back buffer (what a paint then copies to the window); given the
+    // area a paint shows, the status line is left out where the area does not reach it.
+    void Render(const platform::Rect* shown = nullptr);
     CDIB& BackBuffer() { return backBuffer_; }
 
     // The names the view and the panels have used since before the bar was built.

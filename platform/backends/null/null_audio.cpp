@@ -24,6 +24,7 @@ public:
               [] { return !detail::AnythingSounding(); }) {}
 
     void CatchUp() override { ticker_.CatchUp(); }
+    bool Heard() const override { return false; }
     void Wake() override { ticker_.Wake(); }
 
     bool RenderNow(std::int16_t* out, int frames) override {

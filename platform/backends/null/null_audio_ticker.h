@@ -14,10 +14,10 @@ namespace platform::sound {
 
 class NullAudioTicker {
 public:
-    // Real milliseconds between looks at the tick: a game tick's worth, as a sound card's block
-    // would be. Every render call costs the music synthesiser a fixed set-up, and whoever asks
-    // what is playing catches up first, so smaller steps buy nothing.
-    static constexpr int kPollMs = 20;
+    // Real milliseconds between looks at the tick: about a sound card's block of 2,048 frames.
+    // Every look wakes the thread and costs the music synthesiser a fixed set-up, and whoever asks
+    // what is playing catches up first, so smaller steps buy nothing but a song's end posted sooner.
+    static constexpr int kPollMs = 50;
     // A longer gap (a stopped debugger, a test's jump) is cut to this much sound.
     static constexpr std::uint32_t kMaxCatchUpMs = 60000;
 

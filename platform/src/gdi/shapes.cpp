@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 #include <numbers>
+#include <type_traits>
 
 #include "gdi/raster.h"
 #include "platform/device_context.h"
@@ -212,19 +213,34 @@ private:
         std::int64_t kFirst = ceilDiv(m0, d);
         std::int64_t kNext = ceilDiv(m0 + 2 * dx, d);
         std::int64_t slack = std::int64_t(__int128(kNext) * d - (m0 + 2 * dx));
-        for (std::int64_t j = j0; j <= j1; ++j, out += next) {
-            const std::int64_t k1 = std::max(kFirst, kLow), k2 = std::min(kNext - 1, kHigh);
-            if (k1 <= k2) {
-                *out = sx > 0 ? Run{a.x + k1, a.x + k2} : Run{a.x - k2, a.x - k1};
-                gathered.firstFilled = std::min(gathered.firstFilled, out - runs);
-                gathered.lastFilled = std::max(gathered.lastFilled, out - runs);
-            } else {
-                *out = {kNoPixel, -kNoPixel};
+        // Filled rows lie together: the first and the last are enough.
+        std::int64_t jFirst = -1, jLast = -1;
+        const auto walk = [&](auto rightward) {
+            for (std::int64_t j = j0; j <= j1; ++j, out += next) {
+                const std::int64_t k1 = std::max(kFirst, kLow), k2 = std::min(kNext - 1, kHigh);
+                if (k1 <= k2) {
+                    if constexpr (decltype(rightward)::value)
+                        *out = {a.x + k1, a.x + k2};
+                    else
+                        *out = {a.x - k2, a.x - k1};
+                    if (jFirst < 0) jFirst = j;
+                    jLast = j;
+                } else {
+                    *out = {kNoPixel, -kNoPixel};
+                }
+                kFirst = kNext;
+                const bool carry = rest > slack;
+                kNext += grow + carry;
+                slack += (carry ? d : 0) - rest;
             }
-            kFirst = kNext;
-            const bool carry = rest > slack;
-            kNext += grow + carry;
-            slack += (carry ? d : 0) - rest;
+        };
+        if (sx > 0)
+            walk(std::true_type{});
+        else
+            walk(std::false_type{});
+        if (jFirst >= 0) {
+            const std::int64_t i1 = ends[0] + sy * (jFirst - j0), i2 = ends[0] + sy * (jLast - j0);
+            gathered = {std::min(i1, i2), std::max(i1, i2)};
         }
         return gathered;
     }
@@ -234,10 +250,13 @@ private:
         int dy, offset;
     };
 
-    // On rows that all hold pixels, a line's run ends move one way only: the first pixel of a row
-    // at or before another's lies at or before it. A stamp row is left out where another lies on
-    // a row at least as far back and reaches at least as far (first) or forward (end).
-    static std::size_t Reaches(const StampRows& stamp, bool firstSide, bool rightward, Reach* out) {
+    // On rows that all hold pixels, a line's run ends move one way only, and by a known step: a
+    // steep line's by at most one column a row, a flat one's by at least one. A stamp row is left
+    // out where another always reaches at least as far (first) or forward (end) on every such row:
+    // with ahead the rows by which the other's line row lies further the way x grows, a steep
+    // line's other reaches ahead at most by ahead, a flat one's at least by ahead.
+    static std::size_t Reaches(const StampRows& stamp, bool firstSide, bool rightward, bool steep,
+                               Reach* out) {
         std::size_t count = 0;
         const int column = firstSide ? 1 : 2;
         for (const auto& row : stamp) {
@@ -245,10 +264,12 @@ private:
             for (const auto& other : stamp) {
                 if (&other == &row) continue;
                 // Line row y - dy: a larger dy is an earlier row.
-                const bool earlier = other[0] >= row[0], later = other[0] <= row[0];
-                const bool before = firstSide ? (rightward ? earlier : later) : (rightward ? later : earlier);
-                const bool further = firstSide ? other[column] <= row[column] : other[column] >= row[column];
-                if (before && further) covered = true;
+                const int ahead = rightward ? row[0] - other[0] : other[0] - row[0];
+                // How much further the other reaches, counted the way x falls (first) or grows (end).
+                const int lead = firstSide ? row[column] - other[column] : other[column] - row[column];
+                const int toward =
+                    firstSide ? ahead : -ahead;  // rows the other's pixel may lie the wrong way
+                if (steep ? lead >= std::max(toward, 0) : toward < 0 && lead >= toward) covered = true;
             }
             if (!covered) out[count++] = {row[0], row[column]};
         }
@@ -276,6 +297,27 @@ private:
     };
     RowPainter Painter() const {
         return {s_.Row(0), s_.Pitch(), s_.IsIndexed(), clip_.left, clip_.right, value_};
+    }
+
+    // Inside most lines one stamp row makes each end of the span: the runs are walked with two
+    // pointers and the target row with a third.
+    template <typename Pixel>
+    void PaintRowsByOneReach(const Run* runs, int firstRow, int y0, int y1, Reach f, Reach e) {
+        const Run* firstRun = runs + (y0 - firstRow - f.dy);
+        const Run* endRun = runs + (y0 - firstRow - e.dy);
+        std::uint8_t* row = s_.Row(y0);
+        const std::ptrdiff_t pitch = s_.Pitch();
+        const std::int64_t left = clip_.left, right = clip_.right;
+        const Pixel value = Pixel(sizeof(Pixel) == 1 ? value_ : value_ & 0x00FFFFFF);
+        for (int y = y0; y <= y1; ++y, ++firstRun, ++endRun, row += pitch) {
+            const int x0 = int(std::clamp(firstRun->first + f.offset, left, right));
+            const int x1 = int(std::clamp(endRun->last + e.offset, left, right));
+            if (x0 >= x1) continue;
+            if constexpr (sizeof(Pixel) == 1)
+                FillBytes(row + x0, x1 - x0, value);
+            else
+                std::fill(reinterpret_cast<Pixel*>(row) + x0, reinterpret_cast<Pixel*>(row) + x1, value);
+        }
     }
 
     template <std::size_t NF, std::size_t NE>
@@ -353,7 +395,9 @@ private:
         // each painted row is made from the rows around it without writing any of them again.
         const int firstRow = top - highDy, lastRow = bottom - lowDy;
         thread_local std::vector<Run> runs;
-        runs.resize(std::size_t(lastRow - firstRow + 1));
+        // Only grown: every row a line uses is written before it is read.
+        if (runs.size() < std::size_t(lastRow - firstRow + 1))
+            runs.resize(std::size_t(lastRow - firstRow + 1));
         // Pixels further than the pen's width outside the clip stamp nothing that shows.
         const Gathered gathered = GatherRuns(a, b, firstRow, lastRow, std::int64_t(clip_.left) - width_ - 1,
                                              std::int64_t(clip_.right) + width_ + 1, runs.data());
@@ -390,10 +434,18 @@ private:
         }
         const bool rightward = (a.x < b.x) == (a.y < b.y);
         Reach firsts[kMostReaches], ends[kMostReaches];
-        const std::size_t firstCount = Reaches(stamp, true, rightward, firsts);
-        const std::size_t endCount = Reaches(stamp, false, rightward, ends);
+        const bool steep = std::abs(std::int64_t(b.y) - a.y) > std::abs(std::int64_t(b.x) - a.x);
+        const std::size_t firstCount = Reaches(stamp, true, rightward, steep, firsts);
+        const std::size_t endCount = Reaches(stamp, false, rightward, steep, ends);
         PaintRows(runs.data(), firstRow, top, innerTop - 1, all[0], stamp.size(), all[1], stamp.size());
-        PaintRows(runs.data(), firstRow, innerTop, innerBottom, firsts, firstCount, ends, endCount);
+        if (firstCount == 1 && endCount == 1 && s_.IsIndexed())
+            PaintRowsByOneReach<std::uint8_t>(runs.data(), firstRow, innerTop, innerBottom, firsts[0],
+                                              ends[0]);
+        else if (firstCount == 1 && endCount == 1)
+            PaintRowsByOneReach<std::uint32_t>(runs.data(), firstRow, innerTop, innerBottom, firsts[0],
+                                               ends[0]);
+        else
+            PaintRows(runs.data(), firstRow, innerTop, innerBottom, firsts, firstCount, ends, endCount);
         PaintRows(runs.data(), firstRow, innerBottom + 1, bottom, all[0], stamp.size(), all[1], stamp.size());
     }
 

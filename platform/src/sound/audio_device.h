@@ -24,6 +24,8 @@ public:
     virtual void Wake() {}
     // Renders frames on demand; only a device without hardware can.
     virtual bool RenderNow(std::int16_t* /*out*/, int /*frames*/) { return false; }
+    // Whether what it renders reaches anyone's ears; a device without hardware drops it.
+    virtual bool Heard() const { return true; }
 };
 
 std::unique_ptr<OutputDevice> OpenSdlOutput(RenderCallback render, std::string& error);

@@ -111,6 +111,11 @@ void StopDevicesAtExitOnce() {
     });
 }
 
+bool OutputHeard() {
+    std::lock_guard<std::mutex> lock(State().mutex);
+    return !State().device || State().device->Heard();
+}
+
 void CatchUpOutput() {
     std::lock_guard<std::mutex> lock(State().mutex);
     if (State().device) State().device->CatchUp();

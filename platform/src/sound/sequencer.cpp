@@ -28,6 +28,7 @@ struct Synth {
     fluid_settings_t* settings = nullptr;
     fluid_synth_t* synth = nullptr;
     std::string bank;
+    bool heard = true;
 
     Synth() = default;
     Synth(const Synth&) = delete;
@@ -81,10 +82,13 @@ void LogOnce(const std::string& reason) {
     detail::LogLine(reason + "; music is silent");
 }
 
-std::unique_ptr<Synth> MakeSynth(const std::string& bank, std::string& reason) {
+// A synthesiser whose sound nobody hears still has to play the song in time, so that it ends
+// when it would have: it does so without the effects and the interpolation that cost most.
+std::unique_ptr<Synth> MakeSynth(const std::string& bank, bool heard, std::string& reason) {
     QuietSynthLogging();
     auto made = std::make_unique<Synth>();
     made->bank = bank;
+    made->heard = heard;
     made->settings = new_fluid_settings();
     if (!made->settings) {
         reason = "cannot set up the synthesiser";
@@ -93,11 +97,16 @@ std::unique_ptr<Synth> MakeSynth(const std::string& bank, std::string& reason) {
     fluid_settings_setnum(made->settings, "synth.sample-rate", double(kOutputRate));
     fluid_settings_setstr(made->settings, "player.timing-source", "sample");
     fluid_settings_setint(made->settings, "synth.lock-memory", 0);
+    if (!heard) {
+        fluid_settings_setint(made->settings, "synth.reverb.active", 0);
+        fluid_settings_setint(made->settings, "synth.chorus.active", 0);
+    }
     made->synth = new_fluid_synth(made->settings);
     if (!made->synth) {
         reason = "cannot set up the synthesiser";
         return nullptr;
     }
+    if (!heard) fluid_synth_set_interp_method(made->synth, -1, FLUID_INTERP_NONE);
     if (fluid_synth_sfload(made->synth, bank.c_str(), 1) == FLUID_FAILED) {
         reason = "the sound bank " + bank + " cannot be loaded";
         return nullptr;
@@ -134,11 +143,12 @@ bool EnsureSynth(std::string* error) {
         LogOnce(reason);
         return Fail(error, reason);
     }
+    const bool heard = detail::OutputHeard();
     {
         std::lock_guard<std::mutex> lock(State().mutex);
-        if (State().synth && State().synth->bank == bank) return true;
+        if (State().synth && State().synth->bank == bank && State().synth->heard == heard) return true;
     }
-    auto made = MakeSynth(bank, reason);
+    auto made = MakeSynth(bank, heard, reason);
     if (!made) {
         LogOnce(reason);
         return Fail(error, reason);

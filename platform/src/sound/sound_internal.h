@@ -19,6 +19,9 @@ void MixMusic(float* stereo, int frames);
 void MixFm(float* stereo, int frames);
 void ShutdownMusic();
 
+// Whether the open device's sound reaches anyone (true while none is open).
+bool OutputHeard();
+
 // Lets a device that plays by the tick render what is due. Never call with a sound lock held.
 void CatchUpOutput();
 // Whether a voice, the music (or its tail) or the FM chip has anything to sound: a mix made while

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/game_messages.h"
 #include "core/main_frame.h"
@@ -15,6 +17,7 @@
 #include "hero/hero_table.h"
 #include "hero/vessa_state.h"
 #include "platform/clock.h"
+#include "platform/desktop.h"
 #include "platform/files.h"
 #include "platform/message_loop.h"
 #include "platform/null_backend.h"
@@ -213,6 +216,35 @@ TEST_F(ButtonBar, GoldenSetsWithTheStatusLine) {
                   0)
             << c.golden;
     }
+}
+
+// The buttons blink four times a second; the status line beside them stays on the screen as it
+// was drawn while the buttons are painted again.
+TEST_F(ButtonBar, TheButtonsBlinkBesideAStatusLineThatStays) {
+    // Ready long ago: the readiness strips are full and stay so.
+    TheSceneFightState().lastAttackTick = TheSceneFightState().lastSpellTick = platform::clock::TickCount();
+    platform::null_backend::AdvanceTime(600000);
+    view->SetGameMode(kModeWorldMap);
+    bar->SetButtonSet(kBarSetMap);
+    bar->ButtonBarTick();
+    bar->Invalidate(false);
+    Pump();
+    const platform::Rect window = bar->GetWindowRect();
+    const auto shown = [&](const platform::Rect& client) {
+        platform::ComposeDesktop();
+        const platform::Surface& desktop = platform::DesktopSurface();
+        std::vector<std::uint32_t> pixels;
+        for (int y = window.top + client.top; y < window.top + client.bottom; ++y)
+            for (int x = window.left + client.left; x < window.left + client.right; ++x)
+                pixels.push_back(desktop.Row32(y)[x]);
+        return pixels;
+    };
+    const std::vector<std::uint32_t> status = shown(bar->StatusRect()), button = shown(bar->SlotRect(0));
+    platform::null_backend::AdvanceTime(256);
+    bar->ButtonBarTick();
+    Pump();
+    EXPECT_NE(shown(bar->SlotRect(0)), button) << "the button blinked";
+    EXPECT_EQ(shown(bar->StatusRect()), status);
 }
 
 // The pointer on a button: the status line says what the button does, in place of the gold line.

@@ -76,7 +76,7 @@ TEST(Shapes, WidePenIsCentredOnTheLine) {
 
 // A wide line is its pen's dot at every pixel of the thin line, clipped like any drawing: drawn
 // by one LineTo and by one-pixel segments at the thin line's pixels, within a clip that lines far
-// longer than the surface cross.
+// longer than the surface cross, and near the diagonal, where a row holds one or two pixels.
 TEST(Shapes, AWideLineIsThePensDotAtEveryPixelOfTheThinLine) {
     constexpr int kSize = 40;
     constexpr int kMargin = 8;  // wider than any pen's reach, so the reference sees every dot
@@ -86,11 +86,24 @@ TEST(Shapes, AWideLineIsThePensDotAtEveryPixelOfTheThinLine) {
         int width;
     };
     const Case cases[] = {
-        {{10, 20}, {30, 20}, 4},           {{20, 8}, {20, 33}, 4},         {{9, 9}, {31, 31}, 2},
-        {{31, 10}, {10, 17}, 5},           {{12, 30}, {17, 9}, 3},         {{25, 25}, {26, 25}, 6},
-        {{-9000, -4000}, {9000, 5000}, 4}, {{20, -30000}, {23, 30000}, 4}, {{30000, 21}, {-30000, 19}, 7},
-        {{-3, -20}, {30, 45}, 4},          {{-20, 3}, {45, 30}, 5},        {{45, -7}, {2, 44}, 4},
+        {{10, 20}, {30, 20}, 4},
+        {{20, 8}, {20, 33}, 4},
+        {{9, 9}, {31, 31}, 2},
+        {{31, 10}, {10, 17}, 5},
+        {{12, 30}, {17, 9}, 3},
+        {{25, 25}, {26, 25}, 6},
+        {{-9000, -4000}, {9000, 5000}, 4},
+        {{20, -30000}, {23, 30000}, 4},
+        {{30000, 21}, {-30000, 19}, 7},
+        {{-3, -20}, {30, 45}, 4},
+        {{-20, 3}, {45, 30}, 5},
+        {{45, -7}, {2, 44}, 4},
         {{20, 20}, {20, 20}, 4},
+        {{8, 9}, {33, 31}, 4},
+        {{33, 9}, {8, 31}, 4},
+        {{9, 8}, {30, 33}, 4},
+        {{30, 33}, {9, 8}, 6},
+        {{36, 12}, {3, 29}, 5},
     };
     for (const Case& c : cases) {
         Surface wide = Indexed(kSize, kSize);
