@@ -3,11 +3,28 @@
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 
+#include "system/lazy_library.h"
+
 namespace platform::crypto {
+
+namespace {
+
+LazyLibrary& CryptoLibrary() {
+    static LazyLibrary library(PLATFORM_CRYPTO_SONAME);
+    return library;
+}
+
+#define PLATFORM_CRYPTO_FUNCTION(name) const LazyFunction<decltype(&::name)> name{CryptoLibrary, #name};
+PLATFORM_CRYPTO_FUNCTION(PKCS5_PBKDF2_HMAC)
+PLATFORM_CRYPTO_FUNCTION(EVP_sha256)
+PLATFORM_CRYPTO_FUNCTION(CRYPTO_memcmp)
+#undef PLATFORM_CRYPTO_FUNCTION
+
+}  // namespace
 
 std::string Pbkdf2Sha256(std::string_view password, std::string_view salt, int iterations,
                          std::size_t outputSize) {
-    if (iterations < 1 || outputSize == 0) return {};
+    if (iterations < 1 || outputSize == 0 || !CryptoLibrary().Loaded()) return {};
     std::string out(outputSize, '\0');
     int ok =
         PKCS5_PBKDF2_HMAC(password.data(), int(password.size()),
@@ -31,6 +48,8 @@ std::string HexText(std::string_view bytes) {
 bool ConstantTimeEquals(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     if (a.empty()) return true;
+    // Without the library nothing is taken as matching a stored secret.
+    if (!CryptoLibrary().Loaded()) return false;
     return CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
 }
 

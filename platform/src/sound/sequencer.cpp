@@ -14,10 +14,39 @@
 #include "platform/sound_midi.h"
 #include "sound_bank.h"
 #include "sound_internal.h"
+#include "system/lazy_library.h"
 
 namespace platform::sound {
 
 namespace {
+
+LazyLibrary& SynthLibrary() {
+    static LazyLibrary library(PLATFORM_FLUIDSYNTH_SONAME);
+    return library;
+}
+
+#define PLATFORM_SYNTH_FUNCTION(name) const LazyFunction<decltype(&::name)> name{SynthLibrary, #name};
+PLATFORM_SYNTH_FUNCTION(new_fluid_settings)
+PLATFORM_SYNTH_FUNCTION(delete_fluid_settings)
+PLATFORM_SYNTH_FUNCTION(fluid_settings_setint)
+PLATFORM_SYNTH_FUNCTION(fluid_settings_setnum)
+PLATFORM_SYNTH_FUNCTION(fluid_settings_setstr)
+PLATFORM_SYNTH_FUNCTION(fluid_set_log_function)
+PLATFORM_SYNTH_FUNCTION(new_fluid_synth)
+PLATFORM_SYNTH_FUNCTION(delete_fluid_synth)
+PLATFORM_SYNTH_FUNCTION(fluid_synth_sfload)
+PLATFORM_SYNTH_FUNCTION(fluid_synth_all_notes_off)
+PLATFORM_SYNTH_FUNCTION(fluid_synth_write_float)
+PLATFORM_SYNTH_FUNCTION(new_fluid_player)
+PLATFORM_SYNTH_FUNCTION(delete_fluid_player)
+PLATFORM_SYNTH_FUNCTION(fluid_player_add_mem)
+PLATFORM_SYNTH_FUNCTION(fluid_player_seek)
+PLATFORM_SYNTH_FUNCTION(fluid_player_play)
+PLATFORM_SYNTH_FUNCTION(fluid_player_stop)
+PLATFORM_SYNTH_FUNCTION(fluid_player_get_status)
+PLATFORM_SYNTH_FUNCTION(fluid_player_get_total_ticks)
+PLATFORM_SYNTH_FUNCTION(fluid_player_get_current_tick)
+#undef PLATFORM_SYNTH_FUNCTION
 
 // Songs are a few dozen kilobytes; anything this large is not one.
 constexpr std::uint64_t kMaxSongBytes = 16u << 20;
@@ -82,6 +111,10 @@ void LogOnce(const std::string& reason) {
 }
 
 std::unique_ptr<Synth> MakeSynth(const std::string& bank, std::string& reason) {
+    if (!SynthLibrary().Loaded()) {
+        reason = "the synthesiser library cannot be loaded";
+        return nullptr;
+    }
     QuietSynthLogging();
     auto made = std::make_unique<Synth>();
     made->bank = bank;
