@@ -9,6 +9,9 @@ namespace platform::crypto {
 
 namespace {
 
+// Unlike the other lazy libraries there is no going on without this one: a hash that came out
+// empty would be stored in place of a password, so a missing library ends the program when first
+// asked for (LazyLibrary::Function), as it once ended it at start.
 LazyLibrary& CryptoLibrary() {
     static LazyLibrary library(PLATFORM_CRYPTO_SONAME);
     return library;
@@ -24,7 +27,7 @@ PLATFORM_CRYPTO_FUNCTION(CRYPTO_memcmp)
 
 std::string Pbkdf2Sha256(std::string_view password, std::string_view salt, int iterations,
                          std::size_t outputSize) {
-    if (iterations < 1 || outputSize == 0 || !CryptoLibrary().Loaded()) return {};
+    if (iterations < 1 || outputSize == 0) return {};
     std::string out(outputSize, '\0');
     int ok =
         PKCS5_PBKDF2_HMAC(password.data(), int(password.size()),
@@ -48,8 +51,6 @@ std::string HexText(std::string_view bytes) {
 bool ConstantTimeEquals(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     if (a.empty()) return true;
-    // Without the library nothing is taken as matching a stored secret.
-    if (!CryptoLibrary().Loaded()) return false;
     return CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
 }
 
