@@ -21,6 +21,8 @@ inline constexpr std::uint32_t kMsgSettingsFetched = 0x467;
 inline constexpr std::uint32_t kMsgPostedLogLine = 0x470;
 // Ours: sends what the relay queued, once the lines waiting in the queue before it are relayed.
 inline constexpr std::uint32_t kMsgFlushOutput = 0x46F;
+// Ours: something the window shows has changed.
+inline constexpr std::uint32_t kMsgShowChanges = 0x471;
 
 inline constexpr int kFloodLineLimit = 100;
 inline constexpr std::uint32_t kFloodWindowMs = 2000;
@@ -52,6 +54,7 @@ inline constexpr const char kNoInfoText[] = "no info - be suspicious";
 // Timer duties.
 inline constexpr std::uint32_t kTimerId = 2;
 // The timer only checks what is due; sockets report by themselves, so it need not spin at 1 ms.
+// It is set for the next duty, never sooner than this.
 inline constexpr std::uint32_t kTimerPeriodMs = 20;
 inline constexpr std::uint32_t kRefreshPeriodMs = 1000;
 inline constexpr std::uint32_t kCheckInIntervalMs = 300000;

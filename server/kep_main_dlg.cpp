@@ -1,5 +1,6 @@
 #include "kep_main_dlg.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "admin_dialogs.h"
@@ -148,6 +149,7 @@ const platform::MessageMap& CKepMainDlg::GetMessageMap() const {
             OnMessage(kMsgClientClosed, &CKepMainDlg::OnClosed),
             OnMessage(kMsgClientLine, &CKepMainDlg::OnLine),
             OnMessage(kMsgFlushOutput, &CKepMainDlg::OnFlush),
+            OnMessage(kMsgShowChanges, &CKepMainDlg::Refresh),
             OnMessage(kMsgSettingsFetched, &CKepMainDlg::OnSettingsFetched),
             OnMessage(kMsgPostedLogLine, &CKepMainDlg::OnPostedLogLine),
             OnCommand(kIdcAcceptCalls, &CKepMainDlg::OnAcceptCalls),
@@ -209,14 +211,26 @@ bool CKepMainDlg::OnInitDialog() {
         name->LimitText(kServerNameMax);
         name->SetWindowText(server_.Config().serverName);
     }
-    SetTimer(kTimerId, kTimerPeriodMs);
+    timerRunning_ = true;
+    ArmTimer();
     LayOut();
     Refresh();
     return true;
 }
 
+void CKepMainDlg::ArmTimer() {
+    if (!timerRunning_) return;
+    const std::uint32_t wait = std::max(server_.MsUntilNextDuty(), kTimerPeriodMs);
+    const std::uint32_t due = clock::TickCount() + wait;
+    if (timerArmed_ && std::int32_t(due - timerDue_) >= 0) return;
+    SetTimer(kTimerId, wait);
+    timerArmed_ = true;
+    timerDue_ = due;
+}
+
 void CKepMainDlg::OnTimer(std::uintptr_t id) {
     if (id != kTimerId) return;
+    timerArmed_ = false;
     server_.OnTimer();
     if (server_.TakeUsageSampled() && log_) log_->Invalidate();
     Refresh();
@@ -235,7 +249,10 @@ std::intptr_t CKepMainDlg::WindowProc(std::uint32_t message, std::uintptr_t wPar
         if (log_) log_->ShowWindow(SW_SHOW);
         return 0;
     }
-    return Dialog::WindowProc(message, wParam, lParam);
+    const std::intptr_t result = Dialog::WindowProc(message, wParam, lParam);
+    // The timer sleeps until the next duty: one that a message brought nearer gets it sooner.
+    if (timerRunning_ && IsWindow()) ArmTimer();
+    return result;
 }
 
 void CKepMainDlg::OnPostedLogLine(std::uintptr_t, std::intptr_t) {
@@ -506,6 +523,7 @@ void CKepMainDlg::OnCancel() {
         }
     }
     KillTimer(kTimerId);
+    timerRunning_ = timerArmed_ = false;
     CheckDlgButton(kIdcPublic, BST_UNCHECKED);
     server_.SetPublic(false);
     server_.Shutdown();

@@ -80,10 +80,15 @@ private:
     platform::ListView* ServerList() const;
 
     void ReportListenFailure(int port);
+    // Sets the timer for the server's next duty unless it is already due no later.
+    void ArmTimer();
 
     KepServer& server_;
     int storedListenPort_;
     bool checkFirstTickListen_ = false;
+    bool timerRunning_ = false;
+    bool timerArmed_ = false;
+    std::uint32_t timerDue_ = 0;
     std::unique_ptr<CLogDlg> log_;
     std::unique_ptr<CPlayerCommentsDlg> comments_;
     // The server list's pictures: 0 a listed server, 1 a muted one.

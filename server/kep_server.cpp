@@ -1,6 +1,7 @@
 // Start-up, Accept Calls, the timer duties, statistics and the title.
 #include "kep_server.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "../netlib/wire_constants.h"
@@ -72,7 +73,13 @@ void KepServer::CheckVerboseCode() {
 
 void KepServer::SetStatus(const std::string& text) {
     status_ = text;
+    MarkChanged();
+}
+
+void KepServer::MarkChanged() {
+    if (changed_) return;
     changed_ = true;
+    PostToWindow(kMsgShowChanges, 0, 0);
 }
 
 bool KepServer::TakeChanged() {
@@ -134,7 +141,7 @@ void KepServer::ChooseOwnAddress() {
 
 void KepServer::SetPublic(bool on) {
     config_.publicFlag = on;
-    changed_ = true;
+    MarkChanged();
     if (on) {
         if (settingsFetched_) {
             checkInStamp_ = 0;
@@ -212,6 +219,18 @@ void KepServer::OnTimer() {
     WatchMasterAnswer(now);
 }
 
+std::uint32_t KepServer::MsUntilNextDuty() const {
+    if (firstTick_) return kTimerPeriodMs;
+    const std::uint32_t now = TickCount();
+    std::int64_t best = std::int64_t(kRefreshPeriodMs);
+    auto consider = [&](std::uint32_t due) { best = std::min<std::int64_t>(best, std::int32_t(due - now)); };
+    consider(lastSecondTick_ + kRefreshPeriodMs);
+    if (config_.publicFlag && listening_)
+        consider(checkInStamp_ == 0 ? now : checkInStamp_ + checkInInterval_ + 1);
+    if (awaitingAnswer_) consider(checkInSentTick_ + kMasterAnswerWaitMs + 1);
+    return std::uint32_t(std::max<std::int64_t>(best, 0));
+}
+
 void KepServer::OnceASecond() {
     bool any = false;
     for (int i = 0; i < kSlotCount; ++i) {
@@ -233,7 +252,7 @@ void KepServer::OnceASecond() {
         log_.AppendLog(Format("kepMinutes-%d.csv", listenPort_), sample);
         usageSampled_ = true;
     }
-    changed_ = true;
+    MarkChanged();
 }
 
 void KepServer::WatchMasterAnswer(std::uint32_t now) {
@@ -266,7 +285,7 @@ void KepServer::RefreshStatistics() {
             listRequests_, serversConnected_, calls_, floodDisconnects_, duplicateDisconnects_,
             banDisconnects_, (long long)inRate_, (long long)outRate_);
     }
-    changed_ = true;
+    MarkChanged();
 }
 
 std::string KepServer::UptimeText() const {

@@ -68,6 +68,9 @@ public:
     void OnClientClosed(int slot, std::uint32_t connection);
     void OnClientLine(std::uintptr_t wParam, std::intptr_t lParam);
     void OnTimer();
+    // Milliseconds until OnTimer has a duty due (0 when one is overdue): the window's timer sleeps
+    // that long, so an idle server wakes about once a second rather than at every tick.
+    std::uint32_t MsUntilNextDuty() const;
 
     // One datagram as the own UDP socket's or the master socket's read gave it (length bytes).
     void TakeOwnDatagram(const char* data, int length, const platform::SocketAddress& from);
@@ -276,6 +279,8 @@ private:
     std::uint32_t lastSecondTick_ = 0;
     std::string status_;
     std::string statistics_;
+    // Tells the window once until it takes the change: its timer sleeps until the next duty.
+    void MarkChanged();
     bool changed_ = true;
     int lastRows_ = 0;
     std::string titleExtra_;  // shown in the title while the settings fetch runs

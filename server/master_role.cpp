@@ -135,7 +135,7 @@ void KepServer::HandleCheckIn(const std::string& text, const platform::SocketAdd
     }
     if (e.players != playersBefore)
         log_.LogLine(Format("Server: %s now has %d players", e.rowText.c_str(), e.players));
-    changed_ = true;
+    MarkChanged();
 }
 
 void KepServer::HandleCheckOut(const platform::SocketAddress& from) {
@@ -152,7 +152,7 @@ void KepServer::HandleCheckOut(const platform::SocketAddress& from) {
         log_.AppendTimestamped(kServerListLog, line);
     }
     e = ServerEntry{};
-    changed_ = true;
+    MarkChanged();
 }
 
 void KepServer::AgeServers(std::uint32_t now) {
@@ -169,7 +169,7 @@ void KepServer::AgeServers(std::uint32_t now) {
         log_.LogLine(line);
         log_.AppendTimestamped(kServerListLog, line);
         e = ServerEntry{};
-        changed_ = true;
+        MarkChanged();
     }
 }
 

@@ -101,7 +101,7 @@ void KepServer::OnClientAccept() {
     ScheduleCheckIn();
     RefreshStatistics();
     if (s.inUse) CheckPreDataDuplicates(slot, s.address, kPreDataDuplicateLimit);
-    changed_ = true;
+    MarkChanged();
 }
 
 void KepServer::OnClientClosed(int slot, std::uint32_t connection) {
@@ -471,7 +471,7 @@ void KepServer::UpdateClientRow(int slot, bool disconnecting) {
     if (!s.hasRow && !disconnecting) {
         s.hasRow = true;
         OnConnectSequence(slot);
-        changed_ = true;
+        MarkChanged();
         return;
     }
     if (!s.hasRow) return;
@@ -486,7 +486,7 @@ void KepServer::UpdateClientRow(int slot, bool disconnecting) {
                                          s.linesIn, seconds > 0 ? (long long)(s.bytesIn * 10 / seconds) : 0LL,
                                          s.lastPingInfo.c_str()));
         s.hasRow = false;
-        changed_ = true;
+        MarkChanged();
         return;
     }
     int lines = s.linesIn > 0 ? s.linesIn : 1;
@@ -565,7 +565,7 @@ void KepServer::DisconnectSlot(int slot) {
     s.key = s.nextKeyFilter = s.groupId = s.nextGroupFilter = s.heartbeatId = 0;
     s.connection = 0;
     ScheduleCheckIn();
-    changed_ = true;
+    MarkChanged();
 }
 
 int KepServer::CheckPreDataDuplicates(int slot, std::uint32_t address, int limit) {

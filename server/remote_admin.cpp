@@ -121,7 +121,7 @@ void KepServer::ToggleServerMuted(int entry) {
              Format("Server (pop %d): %s", e.players, e.checkInText.c_str()).substr(0, kServerReasonMax));
     else
         UnmuteAddress(e.address);
-    changed_ = true;
+    MarkChanged();
 }
 
 KepServer::AdminSource& KepServer::AdminSourceOf(std::uint32_t address) {

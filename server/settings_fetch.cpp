@@ -110,7 +110,7 @@ void KepServer::StartSettingsFetch() {
     }
     titleExtra_ = "Fetching master server address from web site (Check For Web Proxy)...";
     log_.LogLine(titleExtra_);
-    changed_ = true;
+    MarkChanged();
     int started = settingsFetch_.StartHttpFetch(url, folder_ + "/" + kSettingsFile, window_);
     if (started != kFetchStarted) {
         titleExtra_.clear();
@@ -124,7 +124,7 @@ SettingsNotice KepServer::OnSettingsFetched(bool failed) {
     const std::string file = folder_ + "/" + kSettingsFile;
     const std::string part = file + kSettingsPartSuffix;
     titleExtra_.clear();
-    changed_ = true;
+    MarkChanged();
     // Whatever came of it, the check-in held for the fetch goes out now.
     checkInStamp_ = 0;
     if (failed) {
@@ -174,7 +174,7 @@ SettingsNotice KepServer::OnSettingsFetched(bool failed) {
         config_.masterAddress = master;
         log_.LogLine(Format("Got master server: %s", master.c_str()));
     }
-    changed_ = true;
+    MarkChanged();
     return notice;
 }
 

@@ -285,7 +285,7 @@ void KepServer::HandleOwnDatagram(const std::string& text, int, const platform::
             std::uint32_t stored = StoredAddress(from.ip);
             infoCache_.Store(stored, info);
             BanTestConnected(from, info);
-            changed_ = true;
+            MarkChanged();
             break;
         }
         case 'Q':

@@ -4,10 +4,13 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/event_loop.h"
 #include "platform/message_ids.h"
@@ -25,6 +28,9 @@ namespace {
 // has to be polled.
 constexpr int kMaxWaitWithDescriptorMs = 250;
 constexpr int kPollIntervalMs = 10;
+// Tries at the display at start, this far apart, before the program runs without it.
+constexpr int kDisplayTries = 10;
+constexpr int kDisplayRetryMs = 200;
 
 SDL_SystemCursor SystemCursorOf(StandardCursor c) {
     switch (c) {
@@ -68,10 +74,7 @@ public:
         // SIGTERM and SIGINT are the platform's quit signals: left to SDL they would arrive as a
         // window close, which asks the player whether to leave and never ends an unattended program.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            std::fprintf(stderr, "platform: SDL video: %s\n", SDL_GetError());
-            return false;
-        }
+        if (!StartDisplayVideo()) return false;
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
         // Shown with the first picture, by when the main window has given it its title and size.
         // First placed by the window manager on the screen under the pointer, so that a second
@@ -265,6 +268,37 @@ public:
     void SetClipboardUtf8(const std::string& utf8) override { SDL_SetClipboardText(utf8.c_str()); }
 
 private:
+    // SDL's video on the display the environment names. Left to choose, SDL goes on to a driver
+    // that draws nowhere when the display refuses it, and the program would look windowed while
+    // nobody could see it; the window system runs headless instead, and says why.
+    static bool StartDisplayVideo() {
+        std::vector<const char*> drivers;
+        if (!std::getenv("SDL_VIDEODRIVER")) {
+            if (const char* x = std::getenv("DISPLAY"); x && *x) drivers.push_back("x11");
+            if (const char* w = std::getenv("WAYLAND_DISPLAY"); w && *w) drivers.push_back("wayland");
+        }
+        if (drivers.empty()) {
+            if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+            std::fprintf(stderr, "platform: SDL video: %s\n", SDL_GetError());
+            return false;
+        }
+        // A display that is there has been seen to refuse a connection now and then while it is
+        // busy, and to take the next one: a few tries before the program goes on without it.
+        for (int attempt = 1; attempt <= kDisplayTries; ++attempt) {
+            for (const char* driver : drivers) {
+                SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+                const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+                SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
+                if (started) return true;
+                if (attempt == kDisplayTries)
+                    std::fprintf(stderr, "platform: SDL video (%s): %s\n", driver, SDL_GetError());
+            }
+            if (attempt < kDisplayTries)
+                std::this_thread::sleep_for(std::chrono::milliseconds(kDisplayRetryMs));
+        }
+        return false;
+    }
+
     void MakeTexture() {
         if (texture_) SDL_DestroyTexture(texture_);
         texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, size_.cx,

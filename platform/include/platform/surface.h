@@ -4,6 +4,11 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 #include "platform/types.h"
@@ -22,7 +27,51 @@ using Palette = std::array<PaletteEntry, 256>;
 constexpr std::uint32_t ToPixel32(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
     return (std::uint32_t(r) << 16) | (std::uint32_t(g) << 8) | b;
 }
-constexpr std::uint32_t ColourToPixel32(Colour c) { return ToPixel32(RedOf(c), GreenOf(c), BlueOf(c)); }
+constexpr std::uint32_t ColourToPixel32(Colour c) {
+    return ToPixel32(RedOf(c), GreenOf(c), BlueOf(c));
+}
+
+// Pixel bytes that start as zeros without being written: a large picture takes fresh zero pages
+// from the system, so one that is never drawn (a headless program's desktop) costs no memory.
+class ZeroedBytes {
+public:
+    ZeroedBytes() = default;
+    explicit ZeroedBytes(std::size_t size) { Allocate(size); }
+    ZeroedBytes(const ZeroedBytes& other) {
+        Allocate(other.size_);
+        if (size_) std::memcpy(bytes_.get(), other.bytes_.get(), size_);
+    }
+    ZeroedBytes& operator=(const ZeroedBytes& other) {
+        if (this != &other) *this = ZeroedBytes(other);
+        return *this;
+    }
+    ZeroedBytes(ZeroedBytes&& other) noexcept
+        : bytes_(std::move(other.bytes_)), size_(std::exchange(other.size_, 0)) {}
+    ZeroedBytes& operator=(ZeroedBytes&& other) noexcept {
+        bytes_ = std::move(other.bytes_);
+        size_ = std::exchange(other.size_, 0);
+        return *this;
+    }
+
+    std::uint8_t* data() { return bytes_.get(); }
+    const std::uint8_t* data() const { return bytes_.get(); }
+    std::size_t size() const { return size_; }
+
+private:
+    struct Free {
+        void operator()(std::uint8_t* p) const { std::free(p); }
+    };
+    void Allocate(std::size_t size) {
+        bytes_.reset();
+        size_ = 0;
+        if (size == 0) return;
+        bytes_.reset(static_cast<std::uint8_t*>(std::calloc(size, 1)));
+        if (!bytes_) throw std::bad_alloc();
+        size_ = size;
+    }
+    std::unique_ptr<std::uint8_t, Free> bytes_;
+    std::size_t size_ = 0;
+};
 
 class Surface {
 public:
@@ -37,7 +86,7 @@ public:
         format_ = format;
         // 8-bit rows are padded to 4 bytes like the bitmaps they stand for.
         pitch_ = format == Format::kIndexed8 ? (width_ + 3) & ~3 : width_ * 4;
-        pixels_.assign(std::size_t(pitch_) * height_, 0);
+        pixels_ = ZeroedBytes(std::size_t(pitch_) * height_);
     }
 
     int Width() const { return width_; }
@@ -62,7 +111,7 @@ private:
     int height_ = 0;
     int pitch_ = 0;
     Format format_ = Format::kRgb32;
-    std::vector<std::uint8_t> pixels_;
+    ZeroedBytes pixels_;
     Palette palette_{};
 };
 

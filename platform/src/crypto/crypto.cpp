@@ -3,7 +3,27 @@
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 
+#include "system/lazy_library.h"
+
 namespace platform::crypto {
+
+namespace {
+
+// Unlike the other lazy libraries there is no going on without this one: a hash that came out
+// empty would be stored in place of a password, so a missing library ends the program when first
+// asked for (LazyLibrary::Function), as it once ended it at start.
+LazyLibrary& CryptoLibrary() {
+    static LazyLibrary library(PLATFORM_CRYPTO_SONAME);
+    return library;
+}
+
+#define PLATFORM_CRYPTO_FUNCTION(name) const LazyFunction<decltype(&::name)> name{CryptoLibrary, #name};
+PLATFORM_CRYPTO_FUNCTION(PKCS5_PBKDF2_HMAC)
+PLATFORM_CRYPTO_FUNCTION(EVP_sha256)
+PLATFORM_CRYPTO_FUNCTION(CRYPTO_memcmp)
+#undef PLATFORM_CRYPTO_FUNCTION
+
+}  // namespace
 
 std::string Pbkdf2Sha256(std::string_view password, std::string_view salt, int iterations,
                          std::size_t outputSize) {

@@ -14,8 +14,35 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "system/lazy_library.h"
 
 namespace platform {
+
+namespace {
+
+LazyLibrary& CurlLibrary() {
+    static LazyLibrary library(PLATFORM_CURL_SONAME);
+    return library;
+}
+
+#define PLATFORM_CURL_FUNCTION(name) const LazyFunction<decltype(&::name)> name{CurlLibrary, #name};
+PLATFORM_CURL_FUNCTION(curl_global_init)
+PLATFORM_CURL_FUNCTION(curl_url)
+PLATFORM_CURL_FUNCTION(curl_url_set)
+PLATFORM_CURL_FUNCTION(curl_url_get)
+PLATFORM_CURL_FUNCTION(curl_url_cleanup)
+PLATFORM_CURL_FUNCTION(curl_free)
+PLATFORM_CURL_FUNCTION(curl_slist_append)
+PLATFORM_CURL_FUNCTION(curl_slist_free_all)
+PLATFORM_CURL_FUNCTION(curl_easy_init)
+PLATFORM_CURL_FUNCTION(curl_easy_reset)
+PLATFORM_CURL_FUNCTION(curl_easy_setopt)
+PLATFORM_CURL_FUNCTION(curl_easy_getinfo)
+PLATFORM_CURL_FUNCTION(curl_easy_perform)
+PLATFORM_CURL_FUNCTION(curl_easy_cleanup)
+#undef PLATFORM_CURL_FUNCTION
+
+}  // namespace
 
 namespace {
 
@@ -298,8 +325,13 @@ bool RunHop(CURL* curl, const HttpRequest& request, const std::string& url, cons
 
 HttpResult RunHttpRequest(const HttpRequest& request, const HttpCancelled& cancelled,
                           const HttpProgress& progress) {
-    GlobalInitOnce();
     HttpResult result;
+    if (!CurlLibrary().Loaded()) {
+        result.error = HttpError::kTransfer;
+        result.message = "the web transfer library cannot be loaded";
+        return result;
+    }
+    GlobalInitOnce();
     std::string url = NormaliseHttpUrl(request.url);
     if (url.empty()) {
         result.error = HttpError::kBadAddress;

@@ -14,10 +14,40 @@
 #include "platform/sound_midi.h"
 #include "sound_bank.h"
 #include "sound_internal.h"
+#include "system/lazy_library.h"
 
 namespace platform::sound {
 
 namespace {
+
+LazyLibrary& SynthLibrary() {
+    static LazyLibrary library(PLATFORM_FLUIDSYNTH_SONAME);
+    return library;
+}
+
+#define PLATFORM_SYNTH_FUNCTION(name) const LazyFunction<decltype(&::name)> name{SynthLibrary, #name};
+PLATFORM_SYNTH_FUNCTION(new_fluid_settings)
+PLATFORM_SYNTH_FUNCTION(delete_fluid_settings)
+PLATFORM_SYNTH_FUNCTION(fluid_settings_setint)
+PLATFORM_SYNTH_FUNCTION(fluid_settings_setnum)
+PLATFORM_SYNTH_FUNCTION(fluid_settings_setstr)
+PLATFORM_SYNTH_FUNCTION(fluid_set_log_function)
+PLATFORM_SYNTH_FUNCTION(new_fluid_synth)
+PLATFORM_SYNTH_FUNCTION(delete_fluid_synth)
+PLATFORM_SYNTH_FUNCTION(fluid_synth_sfload)
+PLATFORM_SYNTH_FUNCTION(fluid_synth_all_notes_off)
+PLATFORM_SYNTH_FUNCTION(fluid_synth_write_float)
+PLATFORM_SYNTH_FUNCTION(fluid_synth_set_interp_method)
+PLATFORM_SYNTH_FUNCTION(new_fluid_player)
+PLATFORM_SYNTH_FUNCTION(delete_fluid_player)
+PLATFORM_SYNTH_FUNCTION(fluid_player_add_mem)
+PLATFORM_SYNTH_FUNCTION(fluid_player_seek)
+PLATFORM_SYNTH_FUNCTION(fluid_player_play)
+PLATFORM_SYNTH_FUNCTION(fluid_player_stop)
+PLATFORM_SYNTH_FUNCTION(fluid_player_get_status)
+PLATFORM_SYNTH_FUNCTION(fluid_player_get_total_ticks)
+PLATFORM_SYNTH_FUNCTION(fluid_player_get_current_tick)
+#undef PLATFORM_SYNTH_FUNCTION
 
 // Songs are a few dozen kilobytes; anything this large is not one.
 constexpr std::uint64_t kMaxSongBytes = 16u << 20;
@@ -85,6 +115,10 @@ void LogOnce(const std::string& reason) {
 // A synthesiser whose sound nobody hears still has to play the song in time, so that it ends
 // when it would have: it does so without the effects and the interpolation that cost most.
 std::unique_ptr<Synth> MakeSynth(const std::string& bank, bool heard, std::string& reason) {
+    if (!SynthLibrary().Loaded()) {
+        reason = "the synthesiser library cannot be loaded";
+        return nullptr;
+    }
     QuietSynthLogging();
     auto made = std::make_unique<Synth>();
     made->bank = bank;

@@ -9,10 +9,30 @@
 #include <vector>
 
 #include "platform/path.h"
+#include "system/lazy_library.h"
 
 namespace platform {
 
 namespace {
+
+LazyLibrary& ZipLibrary() {
+    static LazyLibrary library(PLATFORM_LIBZIP_SONAME);
+    return library;
+}
+
+#define PLATFORM_ZIP_FUNCTION(name) const LazyFunction<decltype(&::name)> name{ZipLibrary, #name};
+PLATFORM_ZIP_FUNCTION(zip_discard)
+PLATFORM_ZIP_FUNCTION(zip_open)
+PLATFORM_ZIP_FUNCTION(zip_get_num_entries)
+PLATFORM_ZIP_FUNCTION(zip_stat_init)
+PLATFORM_ZIP_FUNCTION(zip_stat_index)
+PLATFORM_ZIP_FUNCTION(zip_file_get_external_attributes)
+PLATFORM_ZIP_FUNCTION(zip_fopen_index)
+PLATFORM_ZIP_FUNCTION(zip_fread)
+PLATFORM_ZIP_FUNCTION(zip_file_get_error)
+PLATFORM_ZIP_FUNCTION(zip_error_code_zip)
+PLATFORM_ZIP_FUNCTION(zip_fclose)
+#undef PLATFORM_ZIP_FUNCTION
 
 constexpr std::size_t kReadChunk = 32768;
 constexpr std::uint8_t kUnixHost = 3;
@@ -37,6 +57,7 @@ void ZipArchive::Close() {
 
 ZipOpenError ZipArchive::Open(std::string_view windowsPath) {
     Close();
+    if (!ZipLibrary().Loaded()) return ZipOpenError::kCannotOpen;
     std::string real = path::Resolve(windowsPath);
     int error = 0;
     impl_->archive = zip_open(real.c_str(), ZIP_RDONLY, &error);

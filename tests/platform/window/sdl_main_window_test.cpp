@@ -187,6 +187,21 @@ TEST(SdlMainWindow, AServerGoesOnHeadlessWhenItsDisplayGoesAway) {
     DrainQueue();
 }
 
+// A display that never answers: the program runs headless and says so, rather than settling for a
+// window drawn nowhere that would look opened to every caller.
+TEST(SdlMainWindow, ADisplayThatNeverAnswersLeavesTheProgramHeadless) {
+    test_support::ScopedEnv x("DISPLAY", ":4093");
+    test_support::ScopedEnv backend("PLATFORM_BACKEND", "sdl");
+#if defined(__SANITIZE_ADDRESS__)
+    ranSdl = true;
+#endif
+    DrainQueue();
+    StartWindowSystem();
+    EXPECT_TRUE(IsHeadless());
+    ShutdownWindowSystem();
+    DrainQueue();
+}
+
 // Without a window manager the display puts every new window at the same place; a second program
 // opens a step off a live first one's, which its place file says (as the first writes it).
 TEST(SdlMainWindow, ASecondProgramOpensOffTheFirstsPlace) {

@@ -10,6 +10,7 @@
 #include "kep_main_dlg.h"
 #include "kep_resources.h"
 #include "platform/application.h"
+#include "platform/clock.h"
 #include "platform/controls.h"
 #include "platform/desktop.h"
 #include "platform/event_loop.h"
@@ -190,6 +191,22 @@ TEST_F(MainDialogTest, ClientListHasOneRowPerConnectedSlotAndDropsClosedOnes) {
         if (server->Slot(i).hasRow) kept = i;
     ASSERT_GE(kept, 0);
     EXPECT_EQ(RowOf(server->Slot(kept).addressText), 0);
+}
+
+TEST_F(MainDialogTest, AClientCutOffByItsOwnLineLeavesTheListWithoutATimerTick) {
+    const int port = Listen();
+    BlockingSocket player = Join("127.0.0.2", port);
+    ASSERT_TRUE(PumpUntil([&] { return Clients().GetItemCount() == 1; }));
+    // Time stands still from here, so no timer tick can be what redraws the list.
+    const std::uint32_t frozen = clock::TickCount();
+    clock::SetTickSource([frozen] { return frozen; });
+    // A second, different heartbeat id ends the connection.
+    const std::string beats = ":KEP7010000000A00\r:KEP7010000000B00\r";
+    ASSERT_EQ(player.Send(beats.data(), int(beats.size())), int(beats.size()));
+    const bool gone = PumpUntil([&] { return Clients().GetItemCount() == 0; });
+    clock::SetTickSource({});
+    EXPECT_TRUE(gone);
+    EXPECT_EQ(dialog->GetWindowText().find("[1 on]"), std::string::npos) << dialog->GetWindowText();
 }
 
 TEST_F(MainDialogTest, ClientMenuDisconnectsAndBanishesTheSelectedRowAfterAsking) {
