@@ -80,9 +80,9 @@ TEST(Headless, WithoutListenTheSavedPortAcceptsCalls) {
     ASSERT_GT(port, 0);
     KepProcess& kep = *server;
     ASSERT_EQ(kep.Port(), port) << kep.Output();
-    EXPECT_NE(kep.Output().find("kep: no display, so calls are accepted at once on the saved port " +
-                                std::to_string(port) + "\n"),
-              std::string::npos)
+    // Said once the port is open, a moment after the "Listening" line the fixture waited for.
+    EXPECT_TRUE(kep.WaitFor("kep: no display, so calls are accepted at once on the saved port " +
+                            std::to_string(port) + "\n"))
         << kep.Output();
     // It listens at every address, and says so: a host reading "127.0.0.1" thinks friends cannot call.
     const std::string listening = "Listening for incoming calls on port " + std::to_string(port) +
