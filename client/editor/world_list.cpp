@@ -1,8 +1,11 @@
 #include "editor/world_list.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <string_view>
 
 #include "editor/world_files.h"
 #include "platform/files.h"
@@ -41,6 +44,24 @@ std::string Clock(std::int64_t seconds) {
     std::snprintf(buffer, sizeof buffer, "%d:%02d:%02d", int(seconds / 3600), int(seconds / 60 % 60),
                   int(seconds % 60));
     return buffer;
+}
+
+// The highest n of the list's [World<n>] sections: a count past it names nothing, and a
+// downloaded list saying two billion would otherwise keep the program asking for them.
+int HighestListedWorld(const std::string& listPath) {
+    constexpr std::string_view kPrefix = "world";
+    constexpr std::size_t kMaxDigits = 9;
+    int highest = 0;
+    for (const std::string& name : platform::profile::SectionNames(listPath)) {
+        const std::string lower = Lower(name);
+        const std::string_view digits =
+            std::string_view(lower).substr(std::min(lower.size(), kPrefix.size()));
+        if (lower.compare(0, kPrefix.size(), kPrefix) != 0 || digits.empty() || digits.size() > kMaxDigits)
+            continue;
+        if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) continue;
+        highest = std::max(highest, std::stoi(std::string(digits)));
+    }
+    return highest;
 }
 
 bool HasWorldIni(std::string_view world) {
@@ -88,7 +109,8 @@ std::string WorldListKey(const std::string& listPath, int number, std::string_vi
 
 std::vector<WorldRow> ReadWorldList(const std::string& listPath) {
     std::vector<WorldRow> rows;
-    const int count = platform::profile::GetInt(kDirectorySection, "num_worlds", 0, listPath);
+    const int count = std::min(platform::profile::GetInt(kDirectorySection, "num_worlds", 0, listPath),
+                               HighestListedWorld(listPath));
     for (int n = 1; n <= count; ++n) {
         std::string name = WorldListKey(listPath, n, "name");
         if (name.size() > kListedWorldNameChars) name.resize(kListedWorldNameChars);

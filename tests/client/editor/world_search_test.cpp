@@ -152,6 +152,17 @@ TEST_F(WorldSearchTest, ListShowsWhatThePlayerHasAndAClickFindsThePatch) {
     EXPECT_FALSE(CSearchWorldsDlg::Fetching());
 }
 
+// A list counting two billion worlds lists the ones it has sections for; asking for every number
+// up to its count kept the program busy for minutes.
+TEST_F(WorldSearchTest, AListCountingMoreWorldsThanItHoldsShowsThoseItHolds) {
+    Site("MvnWorlds.ini", "[directory]\nnum_worlds=+9999999992\n[World1]\nname=alpha\n[world3]\nname=beta\n");
+    OpenAndWait();
+    EXPECT_EQ(dialog_.Status(), "Got list of worlds, click on one for more info.");
+    ASSERT_EQ(dialog_.ShownRows().size(), 2u);
+    EXPECT_NE(Row("alpha"), nullptr);
+    EXPECT_NE(Row("beta"), nullptr);
+}
+
 TEST_F(WorldSearchTest, AMissingListIsReportedAndNothingIsShown) {
     OpenAndWait();
     EXPECT_EQ(dialog_.Status(), "Failed to get list of worlds.");
