@@ -1,8 +1,8 @@
 // A world author edits a new world's monsters in the property editor: a monster picked in the
 // object list, its properties changed through their editors (a number typed past its limit, a name,
 // a value picked from a list and one from the choice list), the list sorted and synced from the
-// text, and the file saved on leaving it. Judged from the
-// monsters file on disk.
+// text, the ID refused, another file asked for and cancelled, and the file saved on closing.
+// Judged from the monsters file on disk.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -56,11 +56,9 @@ std::string Typed(int at, int length, const std::string& text) {
     return s + At(at + 400 + 50 * length, "text \"" + text + "\"");
 }
 
-// The file list's entry `rowsDown` below the shown one.
-std::string PickFile(int at, int rowsDown) {
-    std::string s = At(at, std::string("click ") + kFileList);
-    for (int i = 1; i <= rowsDown; ++i) s += At(at + 300 + 150 * i, "key down");
-    return s + At(at + 500 + 150 * rowsDown, "key enter");
+// The file list's next entry, taken by the down key on the list opened by a click.
+std::string NextFile(int at) {
+    return At(at, std::string("click ") + kFileList) + At(at + 400, "key down");
 }
 
 TEST(EditorProperties, AMonstersPropertiesAreEditedAndTheFileIsSavedOnLeavingIt) {
@@ -93,6 +91,12 @@ TEST(EditorProperties, AMonstersPropertiesAreEditedAndTheFileIsSavedOnLeavingIt)
         At(kPaintMs, std::string("click ") + kObjectColumn) +
         At(kPaintMs + 500, "click \"Sync To (Edited) Text\"") +
         WaitForWindow("Select property to be changed") +
+        // The ID cannot be changed here.
+        PickProperty(kPaintMs, kIdRow) + WaitForWindow("Enter a new numeric value. (between 1 and 4095)") +
+        Typed(kPaintMs, 0, "2") + WaitForWindow("Read-Only") + At(kPaintMs, "click \"OK\"") +
+        // Another file asked for with the text unsaved: Cancel keeps the file and its edits.
+        NextFile(kPaintMs) + WaitForWindow(kChangedCaption) + At(kPaintMs, "click \"Cancel\"") +
+        At(kPaintMs + 300, "key escape") + WaitForWindow("File: monsters.txt") +
         // Closed: saved by Yes.
         At(kPaintMs, std::string("click ") + kCloseBox) + WaitForWindow(kChangedCaption) +
         At(kPaintMs, "click \"Yes\"") + Shot(kPaintMs + 500, "closed.png");
