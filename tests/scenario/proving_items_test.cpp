@@ -12,6 +12,7 @@
 #include "evening_steps.h"
 #include "fight_steps.h"
 #include "pet_steps.h"
+#include "play/items/trophy_bag.h"
 #include "proving_steps.h"
 #include "scenario_clients.h"
 #include "shared_scene_steps.h"
@@ -136,6 +137,57 @@ TEST(ProvingItems, TheNotesUsedOnAFightTurnShowTheirPageAndAreKept) {
     const std::optional<Hero> saved = SavedHero(c, "Uma", kProvingWorld);
     ASSERT_TRUE(saved) << Seen(c, kep);
     EXPECT_EQ(saved->itemCounts[kProvingNotes], 1) << Seen(c, kep);
+}
+
+// Possessions at the Item Stalls: the trophy bag's menu sells the stallkeeper's two warts (a stack
+// of 20 fetches 40 gold, so two fetch 4), and the equipment window's menus put the Hazel Blade on
+// and sell the Acorn Cap for half its price.
+constexpr char kWartsSold[] = "You carry 1 dew draughts and 504 gold.";
+constexpr char kCapSold[] = "You carry 1 dew draughts and 524 gold.";
+// The bag's first cell, once "/bag" has shown it over the scene; the equipment list's rows.
+constexpr const char* kFirstBagCell = "337 277";
+constexpr const char* kAcornCapRow = "580 304";
+constexpr const char* kHazelBladeRow = "600 326";
+constexpr int kHazelBlade = 5, kAcornCap = 3, kToadWartTrophy = 1;
+constexpr int kWeaponSlot = 2;  // a blade's kind (12) less the first equipment kind
+
+TEST(ProvingItems, TheBagSellsItsWartsAndTheEquipmentWindowWieldsTheBladeAndSellsTheCap) {
+    ASSERT_TRUE(FindYardLink(kStalls).found);
+    kep_test::KepProcess kep{{"/listen=0"}};
+    ASSERT_GT(kep.Port(), 0);
+    Client c;
+    // The bag's menu: the sale, then giving and throwing away. A row's menu in the equipment window:
+    // equip, sell one, sell all.
+    const std::string script =
+        PlayNowScript() + PickProvingWorldScript() + IncarnateInProvingScript("Uma") +
+        WalkInYard(kMenuSettleMs, kProvingGate, kStalls) + WaitInFile(ChatLogName(), kBefore) +
+        Say(kPaintMs, "/bag") + WaitForWindow("Trophy Bag") +
+        At(kMenuSettleMs, std::string("rclick ") + kFirstBagCell) + PickMenuEntry(kMenuSettleMs * 2, 1) +
+        WaitInFile(ChatLogName(), kWartsSold) + At(kPaintMs, std::string("click ") + kEquipButton) +
+        At(kMenuSettleMs, std::string("rclick ") + kHazelBladeRow) + PickMenuEntry(kMenuSettleMs * 2, 1) +
+        At(kMenuSettleMs * 4, std::string("rclick ") + kAcornCapRow) + PickMenuEntry(kMenuSettleMs * 5, 2) +
+        WaitInFile(ChatLogName(), kCapSold) + ExitScript(kMenuSettleMs);
+    Launch(c, kSerialA, script, kep.Port(), kTraceDispatch, kChatLogOn);
+    ASSERT_TRUE(c.child.Valid());
+    const bool sold = WaitForFileText(c.programFolder / ChatLogName(), kCapSold);
+    const bool left = sold && WaitForLeaving(c);
+    EXPECT_EQ(Finish(c), 0);
+    ASSERT_TRUE(sold) << Seen(c, kep);
+    EXPECT_TRUE(left) << Seen(c, kep);
+    // The warts were sold before the cap: the purse told of each in turn.
+    const std::string chat = Read(c, ChatLogName());
+    EXPECT_LT(chat.find(kWartsSold), chat.find(kCapSold)) << chat;
+    const std::optional<Hero> saved = SavedHero(c, "Uma", kProvingWorld);
+    ASSERT_TRUE(saved) << Seen(c, kep);
+    EXPECT_EQ(saved->gold, 524);
+    EXPECT_EQ(saved->equipped[kWeaponSlot], kHazelBlade);
+    EXPECT_EQ(saved->itemCounts[kHazelBlade], 1);
+    EXPECT_EQ(saved->itemCounts[kAcornCap], 0);
+    for (int cell = 0; cell < kTrophyBagCells; ++cell) {
+        int trophy = 0, count = 0;
+        if (DecodeTrophyCell(saved->trophySlots[cell], trophy, count))
+            EXPECT_FALSE(trophy == kToadWartTrophy && count > 0) << "cell " << cell;
+    }
 }
 
 }  // namespace

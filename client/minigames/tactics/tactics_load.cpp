@@ -15,6 +15,7 @@
 #include "platform/path.h"
 #include "platform/profile.h"
 #include "play/script/quest_args.h"
+#include "sound/sound_window.h"
 #include "world/quest_parse_util.h"
 #include "world/world_state.h"
 
@@ -96,7 +97,11 @@ void ClearTables() {
     TacticsTables& t = Tactics();
     for (auto& e : t.tiles) e = TacticsTile{};
     for (auto& e : t.pieces) e = TacticsPieceType{};
-    for (auto& e : t.sounds) e = TacticsSound{};
+    CSoundWnd* window = LiveSoundWindow();
+    for (auto& e : t.sounds) {
+        if (window && e.cachedSlot > 0) window->ReleaseSlot(e.cachedSlot);
+        e = TacticsSound{};
+    }
     for (auto& e : t.soundSets) e = TacticsSoundSet{};
     for (auto& e : t.weapons) e = TacticsWeapon{};
 }

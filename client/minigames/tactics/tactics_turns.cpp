@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "platform/game_random.h"
 #include "sound/sound_tables.h"
+#include "world/options.h"
 
 namespace {
 
@@ -242,9 +243,12 @@ void BotAttack() {
 
 void PlayTacticsSound(int id) {
     if (id <= 0 || id >= kTacticsTableSize) return;
-    const TacticsSound& s = Tactics().sounds[std::size_t(id)];
-    if (s.id == 0 || s.fileName[0] == '\0') return;
-    PlaySoundByName(s.fileName);
+    TacticsSound& s = Tactics().sounds[std::size_t(id)];
+    if (s.id == 0 || s.fileName[0] == '\0' || !Prefs().enableSoundCard) return;
+    // The wave lies in the world's tactics folder, not in sfx: it is loaded from its own path once.
+    CachedWave wave{s.cachedSlot, s.fileName};
+    PlayCachedWave(&wave, 1);
+    s.cachedSlot = wave.slot;
 }
 
 void PlayTacticsSoundSet(int set) {

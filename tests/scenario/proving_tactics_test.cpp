@@ -1,0 +1,159 @@
+// Tactics as a player of the proving yard meets it, on a real kep: the yard ships no tactics assets
+// but names a site for them, so the Book of Tactics offers the download; once fetched, the player
+// hosts a battle, sets up its army in the Book, adds a bot and launches.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "../server/relay/kep_fixture.h"
+#include "game_site.h"
+#include "proving_steps.h"
+#include "scenario_clients.h"
+#include "tactics_steps.h"
+#include "test_support.h"
+
+namespace {
+
+using namespace scenario;
+namespace fs = std::filesystem;
+
+constexpr char kVessa[] = "Tamsin";
+constexpr char kReceived[] = "All Tactics Resources Received.";
+constexpr char kDownloaded[] = "You have just downloaded new MVN Tactics resources";
+
+// The client's own worlds: evergreen as shipped and a copy of the yard whose settings name the
+// site as the source of its tactics assets.
+fs::path OwnProvingWithTacticsSource(const Client& c, const std::string& source) {
+    const fs::path worlds = OwnWorldsWithEvergreen(c.programFolder.Path());
+    const fs::path released = fs::path(test_support::GameDir()) / "worlds" / kProvingWorld;
+    fs::copy(released, worlds / kProvingWorld, fs::copy_options::recursive);
+    const fs::path config = worlds / kProvingWorld / "config.ini";
+    std::string text = test_support::ReadWholeFile(config);
+    const std::string general = "[General]";
+    text.insert(text.find(general) + general.size(), "\r\ntacticsSourceUrl=" + source);
+    test_support::WriteWholeFile(config, text);
+    return worlds / kProvingWorld;
+}
+
+// The site holds evergreen's assets, as a world author would put them up.
+void PutTacticsAssets(GameSite& site) {
+    const fs::path assets = fs::path(test_support::GameDir()) / "worlds" / "evergreen" / "tactics";
+    fs::copy(assets, site.Folder() / "tactics", fs::copy_options::recursive);
+}
+
+// The Book's controls on the headless desktop, where it opens over the bottom right corner.
+constexpr const char* kOptionList = "365 551";
+constexpr const char* kPageList = "485 551";
+// Army editor cells of formation places 0..8 (the centre, right, left, below, above, ...).
+constexpr const char* kArmyCells[] = {"394 441", "454 441", "334 441", "394 501", "394 381",
+                                      "454 501", "334 381", "454 381", "334 501"};
+// The pick menu: its title, then (past a separator) "SET TO EMPTY", then the world's piece types
+// in order; the Mage is the fourth.
+constexpr int kEmptyEntry = 2, kMageEntry = 6;
+// The scene's heads-up buttons. The scene takes a press for what the pointer hovered when it last
+// drew, so each is pointed at before it is pressed.
+constexpr const char* kHudMain = "59 315";
+constexpr const char* kRotateLeft = "410 310";
+constexpr const char* kRotateRight = "462 310";
+
+std::string Press(int at, const char* place) {
+    return At(at, std::string("move ") + place) + At(at + 1500, std::string("click ") + place);
+}
+
+std::string PickPiece(int at, int cell, int entry) {
+    std::string s = At(at, std::string("rclick ") + kArmyCells[cell]);
+    for (int k = 1; k <= entry; ++k) s += At(at + 600 + 150 * k, "key down");
+    return s + At(at + 900 + 150 * entry, "key enter");
+}
+
+// A drop-down list of the Book opened by a click and moved by keys.
+std::string MoveInList(int at, const char* list, const char* key, int times = 1) {
+    std::string s = At(at, std::string("click ") + list);
+    for (int k = 0; k < times; ++k) s += At(at + 400 + 200 * k, std::string("key ") + key);
+    return s + At(at + 500 + 200 * times, "key enter");
+}
+
+constexpr int kSceneScreen = 7;
+constexpr char kBegun[] = "MVN Tactics Battle Begun by ME";
+
+// The yard is downloaded twice: once whole, then (the version unchanged) only what is missing.
+// The player hosts in the camp scene (the Script Hall), makes its army a lone Mage in the Book's
+// army editor, looks at the statistics, tries the pieces-per-turn choice, adds a bot, turns the
+// board both ways and launches. The battle over, the player
+// resets it and leaves the camp.
+TEST(ProvingTactics, TheYardsAssetsAreDownloadedAndABattleIsSetUpInTheBookAndLaunched) {
+    GameSite site;
+    ASSERT_GT(site.Port(), 0);
+    PutTacticsAssets(site);
+    kep_test::KepProcess kep{{"/listen=0"}};
+    ASSERT_GT(kep.Port(), 0);
+    Client c;
+    const fs::path world = OwnProvingWithTacticsSource(c, site.Url("/tactics"));
+    // The Book's set-up, each step given once the one before it has had its time.
+    int at = kMenuSettleMs;
+    std::string setUp = MoveInList(at, kPageList, "down");
+    setUp += PickPiece(at += 2500, 0, kMageEntry);
+    for (int cell = 1; cell < 9; ++cell) setUp += PickPiece(at += 2000, cell, kEmptyEntry);
+    setUp += MoveInList(at += 2500, kPageList, "down");  // the statistics
+    setUp += MoveInList(at += 2000, kPageList, "up", 2);
+    setUp += MoveInList(at += 2000, kOptionList, "down");
+    setUp += MoveInList(at += 2000, kOptionList, "up");
+    setUp += ClickBook(at += 2000, kBookAddBot);
+    setUp += Press(at += 1500, kHudMain);  // the Book hides from the rotation buttons
+    setUp += Press(at += 2500, kRotateLeft);
+    setUp += Press(at += 2500, kRotateRight);
+    setUp += OpenBookOfTacticsScript(at += 2500);
+    const std::string script =
+        PlayNowScript() + PickProvingWorldScript() + IncarnateInProvingScript(kVessa) +
+        WaitInTrace(Screen(kWorldMapScreen)) + OpenBookOfTacticsScript(kMenuSettleMs) +
+        WaitForWindow("MVN Tactics - not available in 'proving'") +
+        At(kPaintMs, "click \"Download Tactics\"") + WaitForWindow("Download Mvn Tactics Resources?") +
+        At(kPaintMs, "click \"Yes\"") + WaitForWindow(kReceived) + At(kPaintMs, "click \"OK\"") +
+        OpenBookOfTacticsScript(kMenuSettleMs) + WaitForWindow("MVN Tactics - for 'proving'") +
+        At(kPaintMs, "click \"Download Tactics\"") + WaitForWindow("Download Mvn Tactics Resources?") +
+        At(kPaintMs, "click \"Yes\"") + WaitForWindow("Re-Fetch ALL Tactics Assets for this world?") +
+        At(kPaintMs, "click \"No\"") + WaitForWindow(kReceived) + At(kPaintMs, "click \"OK\"") +
+        OpenBookOfTacticsScript(kMenuSettleMs) + WaitForWindow("MVN Tactics - for 'proving'") +
+        ClickBook(kPaintMs, kBookHost) + WaitInFile(ChatLogName(), "The Script Hall works its sums.") +
+        setUp + WaitForWindow("Launch Tactics Battle") + ClickBook(kMenuSettleMs, kBookLaunch) +
+        WaitInFile(ChatLogName(), kBegun);
+    Launch(c, kSerialA, script, kep.Port(), kTraceDispatch, kChatLogOn);
+    ASSERT_TRUE(c.child.Valid());
+    const bool begun = WaitForFileText(c.programFolder / ChatLogName(), kBegun);
+    EXPECT_EQ(Finish(c), 0);
+    const std::string chat = Read(c, ChatLogName());
+    const std::string trace = TraceOf(c);
+    ASSERT_TRUE(begun) << Seen(c, kep);
+
+    // Both downloads finished; the second fetched nothing, every file being there.
+    EXPECT_EQ(Count(chat, "Main Tactics file received, beginning resource download"), 2) << chat;
+    EXPECT_EQ(Count(chat, kReceived), 2) << chat;
+    EXPECT_FALSE(Holds(chat, "Download Failed")) << chat;
+    EXPECT_TRUE(Holds(trace, "Skipping MVN Tactics Resource 1 of ")) << trace;
+    for (const char* file : {"tactics_ini.txt", "maps/skirmish.bmp", "pieces/mage.bmp", "sounds/select.wav"})
+        EXPECT_EQ(test_support::ReadWholeFile(world / "tactics" / file),
+                  test_support::ReadWholeFile(site.Folder() / "tactics" / file))
+            << file;
+    const std::string settings = Read(c, "save/proving/mvnTacticsSettings.ini");
+    EXPECT_TRUE(Holds(settings, "version=1.000000")) << settings;
+    EXPECT_TRUE(Holds(settings, "lastDownloadAll=")) << settings;
+
+    // The army editor's choices are the vessa's box: a Mage in the centre, the rest empty.
+    const std::string box = Read(c, ProvingFile(kVessa, "_tactics.ini"));
+    EXPECT_TRUE(Holds(box, "0=4")) << box;
+    for (int cell = 1; cell < 9; ++cell) EXPECT_TRUE(Holds(box, std::to_string(cell) + "=0")) << box;
+
+    // The ratings the statistics page showed are kept there too, the player's and the bot's.
+    EXPECT_TRUE(Holds(box, "00000111-r=")) << box;
+    EXPECT_TRUE(Holds(box, "FFFFFFF")) << box;
+
+    // The battle began once, hosted in the camp scene.
+    EXPECT_EQ(Count(chat, kBegun), 1) << chat;
+    const std::vector<int> screens = ScreensIn(trace);
+    ASSERT_FALSE(screens.empty()) << trace;
+    EXPECT_EQ(screens.back(), kSceneScreen) << trace;
+}
+
+}  // namespace
