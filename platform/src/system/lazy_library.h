@@ -33,17 +33,13 @@ private:
     void* handle_ = nullptr;
 };
 
+// The function's address, looked up on the first call.
 template <typename Pointer>
-class LazyFunction;
-
-template <typename R, typename... A>
-class LazyFunction<R (*)(A...)> {
+class LazyAddress {
 public:
-    LazyFunction(LazyLibrary& (*library)(), const char* name) : library_(library), name_(name) {}
-    R operator()(A... args) const { return Resolved()(args...); }
+    LazyAddress(LazyLibrary& (*library)(), const char* name) : library_(library), name_(name) {}
 
-private:
-    using Pointer = R (*)(A...);
+protected:
     Pointer Resolved() const {
         Pointer p = pointer_.load(std::memory_order_acquire);
         if (!p) {
@@ -52,34 +48,32 @@ private:
         }
         return p;
     }
+
+private:
     LazyLibrary& (*library_)();
     const char* name_;
     mutable std::atomic<Pointer> pointer_{nullptr};
 };
 
+template <typename Pointer>
+class LazyFunction;
+
+template <typename R, typename... A>
+class LazyFunction<R (*)(A...)> : LazyAddress<R (*)(A...)> {
+public:
+    using LazyAddress<R (*)(A...)>::LazyAddress;
+    R operator()(A... args) const { return this->Resolved()(args...); }
+};
+
 // A C function with a variable argument list.
 template <typename R, typename... A>
-class LazyFunction<R (*)(A..., ...)> {
+class LazyFunction<R (*)(A..., ...)> : LazyAddress<R (*)(A..., ...)> {
 public:
-    LazyFunction(LazyLibrary& (*library)(), const char* name) : library_(library), name_(name) {}
+    using LazyAddress<R (*)(A..., ...)>::LazyAddress;
     template <typename... V>
     R operator()(A... args, V... more) const {
-        return Resolved()(args..., more...);
+        return this->Resolved()(args..., more...);
     }
-
-private:
-    using Pointer = R (*)(A..., ...);
-    Pointer Resolved() const {
-        Pointer p = pointer_.load(std::memory_order_acquire);
-        if (!p) {
-            p = reinterpret_cast<Pointer>(library_().Function(name_));
-            pointer_.store(p, std::memory_order_release);
-        }
-        return p;
-    }
-    LazyLibrary& (*library_)();
-    const char* name_;
-    mutable std::atomic<Pointer> pointer_{nullptr};
 };
 
 }  // namespace platform
