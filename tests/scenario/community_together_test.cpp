@@ -71,7 +71,6 @@ TEST(CommunityTogether, DiaryPagesHalosTheGlobeFiltersAndReports) {
     kep_test::KepProcess kep{{"/listen=0"}};
     ASSERT_GT(kep.Port(), 0);
     Client a, b;
-    const std::string refused = a.programFolder / "refused.png";
     // Alder: halos, Bryn's diary page and notes, its own page and back, the globe, a filter, reports.
     Launch(
         a, kSerialA,
@@ -80,8 +79,7 @@ TEST(CommunityTogether, DiaryPagesHalosTheGlobeFiltersAndReports) {
             WaitInFile(b.programFolder / ChatLogName(), "Bryn:  comment set") + Say(kMenuSettleMs, "/halo") +
             WaitForWindow("Halo Points (Halos have no purpose but collectability)") +
             At(kPaintMs, "click \"Purchase\"") + WaitForWindow("Insufficient PP!") +
-            Screenshot(kPaintMs, refused) + At(kPaintMs + 300, "key enter") +
-            Click(kMenuSettleMs, kHaloClose) + RosterByName(kMenuSettleMs) +
+            At(kPaintMs, "key enter") + Click(kMenuSettleMs, kHaloClose) + RosterByName(kMenuSettleMs) +
             DiaryPageFromRoster(kMenuSettleMs + 1500, 1) + WaitForWindow("Bryn's Public Comment:") +
             WaitForWindow(kComment) + Click(kPaintMs, kDiaryNotes) +
             At(kPaintMs + 300, "text \"" + std::string(kNotes) + "\"") + Click(kPaintMs + 1000, kDiaryClose) +
