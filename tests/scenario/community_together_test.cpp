@@ -2,8 +2,8 @@
 // public comment written on one's own diary page reaches the other's diary with the bio, private
 // notes about the other are kept on disk and read back, the halo window refuses a purchase the
 // vessa cannot pay for, a place chosen on the Book of Gaiea reaches the other's diary page of the
-// chooser, an incoming chat filter chosen in the chat options rewrites what the other says, and the
-// world's reports print into the chat.
+// chooser, an incoming chat filter chosen in the chat options rewrites what the other says, the
+// world's reports print into the chat, and a buddy mark is kept with the serial and on its page.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -49,6 +49,14 @@ std::string DiaryPageFromRoster(int at, int row) {
     const int x = kRosterRowX + kDiaryPageItemDx;
     const int y = kRosterFirstRowY + row * kRosterRowPitch + kDiaryPageItemDy;
     return RosterMenu(at, row) + Click(at + 1500, std::to_string(x) + " " + std::to_string(y));
+}
+
+// The player menu worked by keys on another's roster row: its sixth item opens the buddy icons,
+// whose first is "Normal" and the next, past a separator, "Heart".
+std::string MakeHeartBuddy(int at, int row) {
+    std::string s = RosterMenu(at, row);
+    for (int i = 1; i <= 6; ++i) s += At(at + 1500 + 150 * i, "key down");
+    return s + At(at + 2700, "key right") + At(at + 3000, "key down") + At(at + 3300, "key enter");
 }
 
 std::string OwnDiary(int at) {
@@ -110,15 +118,20 @@ TEST(CommunityTogether, DiaryPagesHalosTheGlobeFiltersAndReports) {
                RosterByName(kMenuSettleMs) + DiaryPageFromRoster(kMenuSettleMs + 1500, 0) +
                WaitInFile("bio/00000111-Alder.ini", "worldLocation=") + Click(kMenuSettleMs, kDiaryClose) +
                WaitInFile(ChatLogName(), "Alder:  filters on") + Click(kMenuSettleMs, kChatLine) +
-               Say(kMenuSettleMs + 300, kSaid),
+               Say(kMenuSettleMs + 300, kSaid) + MakeHeartBuddy(kMenuSettleMs + 1500, 0),
            kep.Port(), kTraceDispatch, kChatLogOn);
     ASSERT_TRUE(a.child.Valid() && b.child.Valid());
     const bool done = WaitForFileText(a.programFolder / ChatLogName(), kLastReport);
+    const bool buddy = WaitForFileText(b.programFolder / "sernums/GROUP_11.ind", "buddyID=1");
     const std::string chatA = SettledFileText(a.programFolder / ChatLogName());
     EXPECT_EQ(Finish(a), 0);
     EXPECT_EQ(Finish(b), 0);
     ASSERT_TRUE(done) << chatA << "\n----\n" << Read(b, ChatLogName()) << "\n----\n" << TraceOf(a);
 
+    // Alder is Bryn's Heart buddy, kept with its serial and on Bryn's page of Alder.
+    EXPECT_TRUE(buddy) << Read(b, "sernums/GROUP_11.ind");
+    EXPECT_EQ(ValueOf(Read(b, "sernums/GROUP_11.ind"), "buddyID"), "1");
+    EXPECT_EQ(ValueOf(Read(b, "bio/00000111-Alder.ini"), "buddyID"), "1");
     // The comment went from Bryn's settings with its bio into Alder's page of Bryn.
     EXPECT_EQ(ValueOf(test_support::ReadWholeFile(Profile(b)), "guildURL"), kComment);
     const std::string pageOfBryn = Read(a, "bio/00000222-Bryn.ini");
