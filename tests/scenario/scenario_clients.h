@@ -21,8 +21,10 @@ namespace scenario {
 namespace fs = std::filesystem;
 
 // Bounds each wait only to catch a hang: a sanitized client on a machine busy several times over
-// takes minutes for what takes seconds on a quiet one.
-constexpr int kRunLimitMs = 240000;
+// takes minutes for what takes seconds on a quiet one (a walk and a fight, four minutes at a load
+// of three times the cores). A wait that fails still ends inside the test's own time limit, so its
+// report says what was missing.
+constexpr int kRunLimitMs = 480000;
 constexpr int kQuietMs = 400;
 constexpr std::uint32_t kSerialA = 0x00000111;
 constexpr std::uint32_t kSerialB = 0x00000222;

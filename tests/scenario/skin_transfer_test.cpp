@@ -3,12 +3,10 @@
 // owner's.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 
 #include "../server/relay/kep_fixture.h"
 #include "scenario_clients.h"
@@ -22,7 +20,6 @@ constexpr char kSkin[] = "tallowfen";
 // The skin a player wears between vessas; the wearer's own folder must hold it.
 constexpr char kWaitingSkin[] = "hero2";
 constexpr int kTraceTransfer = 2;
-constexpr int kTransferLimitMs = 100000;
 
 // A palette sheet of seven 36-pixel frames, as the game's skins are, of about 10 KB.
 bool MakeSkin(const std::string& path) {
@@ -37,11 +34,7 @@ std::string ChatLogOf(const Client& c) {
 }
 
 bool WaitForChat(const Client& c, const std::string& text) {
-    for (int waited = 0; waited < kTransferLimitMs; waited += kQuietMs) {
-        if (ChatLogOf(c).find(text) != std::string::npos) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(kQuietMs));
-    }
-    return false;
+    return Eventually([&] { return ChatLogOf(c).find(text) != std::string::npos; });
 }
 
 TEST(SkinTransfer, AMissingSkinComesFromItsWearerWhole) {
