@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "world/fresh_table.h"
 #include "world/game_tables.h"
 #include "world/quest_log.h"
 #include "world/quest_parse_util.h"
@@ -251,7 +252,7 @@ void SetLevelTitles(ClassRecord& r, int level, const char* text) {
 int ParseLevels() {
     ClassRecord* classes = ClassTable();
     if (classes == nullptr) return 0;
-    std::memset(classes, 0, sizeof(ClassRecord) * kClassCount);
+    FreshTable<ClassRecord> fresh(classes, kClassCount);
     static QuestLineArgs a;
     static LevelState st;
     st = LevelState{};
@@ -281,7 +282,7 @@ int ParseLevels() {
             QuestLog("*** LEVEL Entry has character level out of range (0-%d) (%s)", kMaxLevel, line);
             continue;
         }
-        ClassRecord& r = classes[index];
+        ClassRecord& r = fresh.Take(index);
         if (level == 0) {
             StartClass(r);
             st.current = index;
@@ -299,6 +300,7 @@ int ParseLevels() {
             std::uint16_t(std::max<std::size_t>(extent, std::min(std::strlen(a.Text(4)) + 1, kLongTextSize)));
         ++stored;
     }
+    fresh.ClearUntaken();
     for (int i = 0; i < kClassCount; ++i) FinishClass(classes[i], i, st);
     return stored;
 }

@@ -121,7 +121,17 @@ struct ReadState {
     // Each file's bytes, read once however often it is included.
     std::map<std::string, std::string> readFiles;
     std::string* text = nullptr;
+    // The top file's bytes: never included again, so kept out of readFiles, in storage that
+    // outlives the load.
+    std::string* topBytes = nullptr;
 };
+
+// When every line of the top file is kept as it is, its bytes become the text, and the text's
+// old storage the next load's read buffer: no copy, and no fresh pages on a load after the first.
+std::string& SpareReadStorage() {
+    static std::string bytes;
+    return bytes;
+}
 
 // Appends one file (relFolder is its folder inside the world) and what it includes.
 void ReadQuestFileInto(ReadState& state, const std::string& realPath, const std::string& relFolder,
@@ -131,13 +141,20 @@ void ReadQuestFileInto(ReadState& state, const std::string& realPath, const std:
         QuestLog("*** Include skipped (nested too deep or including itself): %s", realPath.c_str());
         return;
     }
-    auto known = state.readFiles.find(key);
-    if (known == state.readFiles.end()) {
-        std::optional<std::string> bytes = platform::fs::ReadAll(realPath);
-        if (!bytes) return;
-        known = state.readFiles.emplace(key, std::move(*bytes)).first;
+    const std::string* read = nullptr;
+    if (depth == 0) {
+        if (!platform::fs::ReadAllInto(realPath, *state.topBytes)) return;
+        read = state.topBytes;
+    } else {
+        auto known = state.readFiles.find(key);
+        if (known == state.readFiles.end()) {
+            std::optional<std::string> bytes = platform::fs::ReadAll(realPath);
+            if (!bytes) return;
+            known = state.readFiles.emplace(key, std::move(*bytes)).first;
+        }
+        read = &known->second;
     }
-    const std::string& bytes = known->second;
+    const std::string& bytes = *read;
     // Kept lines are never longer than the file, save a CR per bare line feed: grow once.
     state.text->reserve(state.text->size() + bytes.size() + bytes.size() / 16);
     state.openFiles.insert(key);
@@ -196,7 +213,14 @@ void ReadQuestFileInto(ReadState& state, const std::string& realPath, const std:
         }
         runEnd = pieceEnd;
     }
-    flush();
+    if (depth == 0 && state.text->empty() && runEnd == all.size() && runEnd > runStart) {
+        // Only lines kept as they are, up to the end: the text is the read bytes past what was
+        // skipped at the top, moved down in place rather than copied to a second buffer.
+        state.text->swap(*state.topBytes);
+        state.text->erase(0, runStart);
+    } else {
+        flush();
+    }
     state.openFiles.erase(key);
 }
 
@@ -244,13 +268,22 @@ QuestFile& TheQuestFile() {
     return quest;
 }
 
+namespace {
+
+void EmptySections(QuestFile& q) {
+    for (QuestSection& s : q.sections) s.firstLine = s.endLine = s.lineCount = 0;
+}
+
+}  // namespace
+
 void FreeQuestText() {
     QuestFile& q = TheQuestFile();
     q.lines.clear();
     q.lines.shrink_to_fit();
     q.text.clear();
     q.text.shrink_to_fit();
-    for (QuestSection& s : q.sections) s.firstLine = s.endLine = s.lineCount = 0;
+    std::string().swap(SpareReadStorage());
+    EmptySections(q);
 }
 
 int FindQuestSection(const char* text, int* nameLength) {
@@ -299,14 +332,11 @@ int LoadQuestText(std::string_view path) {
     QuestFile& q = TheQuestFile();
     // The new world's text takes the old one's storage: a few megabytes given back and asked for
     // again would be paged in afresh on every load.
-    std::string text = std::move(q.text);
-    std::vector<const char*> lines = std::move(q.lines);
-    FreeQuestText();
-    text.clear();
-    lines.clear();
-    q.text = std::move(text);
-    q.lines = std::move(lines);
+    q.text.clear();
+    q.lines.clear();
+    EmptySections(q);
     ReadState state;
+    state.topBytes = &SpareReadStorage();
     std::string real = platform::path::Resolve(path);
     state.worldRoot.assign(FolderWithSlash(real));
     if (state.worldRoot.empty()) state.worldRoot = ".";

@@ -2,8 +2,10 @@
 
 #include <cstring>
 #include <filesystem>
+#include <memory>
 
 #include "editor/world_version.h"
+#include "platform/game_random.h"
 #include "quest_fixture.h"
 #include "test_support.h"
 #include "world/game_tables.h"
@@ -136,6 +138,44 @@ TEST_F(QuestReaderTest, NextWorldInheritsNothing) {
     EXPECT_EQ(SmallTables().maps[3].inUse, 0);
     EXPECT_STREQ(GetHandName(0), "Sword");
     EXPECT_EQ(SmallTables().wholeGroupSwitch, 0);
+}
+
+// Whatever was written into the tables since the last load, by the game or by hand, the next load
+// leaves them as a load into empty tables does: records its lines name and records they do not.
+TEST_F(QuestReaderTest, EveryTableEndsAsIfEmptiedFirst) {
+    const std::string quest =
+        "; a world\n+SPELLS\n0, Global, 0, 0, 0, 0, 0\n4, Spark, 0, 1, 0, 0, 5.0.1\n-SPELLS\n"
+        "+MONSTERS\n3, Wolf, wolf, 0, 1, 0, 0, 0, 0, 0, 0, 5\n-MONSTERS\n"
+        "+ITEMS\n2, Jug, 10, 1, 3, 1.0.0.0.0.0.0.0, 0.1, 1, 2, 2, 5, 5, 0, 10, \"A jug\"\n-ITEMS\n"
+        "+TROPHIES\n5, Pelt, , 0, 20, 50, 3, 30\n-TROPHIES\n"
+        "+LEVELS\n100, 0, 30, 5, \"Ranger\", 20, 1\n105, 0, 0, 0, \"Scout\"\n-LEVELS\n";
+    auto load = [&] {
+        platform::GameRand().Seed(3);
+        ASSERT_GT(LoadQuest(quest), 0);
+    };
+    GameArena* arena = BoundArena();
+    load();
+    const std::unique_ptr<GameArena> clean = AllocateGameArena();
+    std::memcpy(static_cast<void*>(clean.get()), arena, sizeof(GameArena));
+
+    for (auto* record : {static_cast<void*>(&arena->spells[0]), static_cast<void*>(&arena->spells[9])})
+        std::memset(record, 0x5A, sizeof(SpellRecord));
+    std::memset(static_cast<void*>(&arena->monsters[3]), 0x5A, sizeof(MonsterRecord));
+    std::memset(static_cast<void*>(&arena->monsters[0]), 0x5A, sizeof(MonsterRecord));
+    std::memset(static_cast<void*>(&arena->items[2]), 0x5A, sizeof(ItemRecord));
+    std::memset(static_cast<void*>(&arena->items[kItemCount - 1]), 0x5A, sizeof(ItemRecord));
+    std::memset(static_cast<void*>(&arena->trophies[6]), 0x5A, sizeof(TrophyRecord));
+    std::memset(static_cast<void*>(&arena->classes[0]), 0x5A, sizeof(ClassRecord));
+    std::memset(static_cast<void*>(&arena->classes[7]), 0x5A, sizeof(ClassRecord));
+    load();
+
+    EXPECT_EQ(std::memcmp(arena->spells, clean->spells, sizeof arena->spells), 0);
+    EXPECT_EQ(std::memcmp(arena->monsters, clean->monsters, sizeof arena->monsters), 0);
+    EXPECT_EQ(std::memcmp(arena->items, clean->items, sizeof arena->items), 0);
+    EXPECT_EQ(std::memcmp(arena->trophies, clean->trophies, sizeof arena->trophies), 0);
+    EXPECT_EQ(std::memcmp(arena->classes, clean->classes, sizeof arena->classes), 0);
+    EXPECT_STREQ(GetSpellName(4), "Spark");
+    EXPECT_STREQ(GetItemName(2), "Jug");
 }
 
 TEST_F(QuestReaderTest, EmptyOrMissingFileClearsThePreviousWorld) {
