@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "world/fresh_table.h"
 #include "world/game_tables.h"
 #include "world/quest_log.h"
 #include "world/quest_parse_util.h"
@@ -72,7 +71,7 @@ void ReadItemLine(const QuestLineArgs& a, ItemRecord& it, int id) {
 int ParseItems() {
     ItemRecord* items = ItemTable();
     if (items == nullptr) return 0;
-    FreshTable<ItemRecord> fresh(items, kItemCount);
+    std::memset(items, 0, sizeof(ItemRecord) * kItemCount);
     static QuestLineArgs a;
     int stored = 0;
     for (const char* line : SectionLines(kSectionItems)) {
@@ -86,15 +85,14 @@ int ParseItems() {
             QuestLog("*** Item has ID out of range (0-%d) (%s)", kItemCount - 1, line);
             continue;
         }
-        ItemRecord& it = fresh.Take(id);
+        ItemRecord& it = items[id];
         if (it.inUse != 0) QuestLog("*** Duplicate use of item ID %d (%s)", id, line);
-        // A taken record is empty: only one an earlier line wrote needs clearing (ID 0 is written
-        // but never marked in use).
+        // The table was cleared above: only a record an earlier line wrote needs clearing (ID 0 is
+        // written but never marked in use).
         if (it.inUse != 0 || id == 0) std::memset(&it, 0, sizeof it);
         ReadItemLine(a, it, id);
         ++stored;
     }
-    fresh.ClearUntaken();
     for (int id = 1; id < kItemCount; ++id) {
         ItemRecord& it = items[id];
         if (it.inUse != 0 && it.price > 0)

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "world/fresh_table.h"
 #include "world/game_tables.h"
 #include "world/quest_log.h"
 #include "world/quest_parse_util.h"
@@ -252,7 +251,7 @@ void SetLevelTitles(ClassRecord& r, int level, const char* text) {
 int ParseLevels() {
     ClassRecord* classes = ClassTable();
     if (classes == nullptr) return 0;
-    FreshTable<ClassRecord> fresh(classes, kClassCount);
+    std::memset(classes, 0, sizeof(ClassRecord) * kClassCount);
     static QuestLineArgs a;
     static LevelState st;
     st = LevelState{};
@@ -282,7 +281,7 @@ int ParseLevels() {
             QuestLog("*** LEVEL Entry has character level out of range (0-%d) (%s)", kMaxLevel, line);
             continue;
         }
-        ClassRecord& r = fresh.Take(index);
+        ClassRecord& r = classes[index];
         if (level == 0) {
             StartClass(r);
             st.current = index;
@@ -300,7 +299,6 @@ int ParseLevels() {
             std::uint16_t(std::max<std::size_t>(extent, std::min(std::strlen(a.Text(4)) + 1, kLongTextSize)));
         ++stored;
     }
-    fresh.ClearUntaken();
     for (int i = 0; i < kClassCount; ++i) FinishClass(classes[i], i, st);
     return stored;
 }

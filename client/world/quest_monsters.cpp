@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "world/fresh_table.h"
 #include "world/game_tables.h"
 #include "world/quest_log.h"
 #include "world/quest_parse_util.h"
@@ -160,7 +159,7 @@ int MonsterValueAtLevel(int id, int actorLevel) {
 int ParseMonsters() {
     MonsterRecord* monsters = MonsterTable();
     if (monsters == nullptr) return 0;
-    FreshTable<MonsterRecord> fresh(monsters, kMonsterCount);
+    std::memset(monsters, 0, sizeof(MonsterRecord) * kMonsterCount);
     static QuestLineArgs a;
     int stored = 0;
     for (const char* line : SectionLines(kSectionMonsters)) {
@@ -174,15 +173,14 @@ int ParseMonsters() {
             QuestLog("*** Demon has ID out of range (0-%d) (%s)", kMonsterCount - 1, line);
             continue;
         }
-        MonsterRecord& m = fresh.Take(id);
+        MonsterRecord& m = monsters[id];
         if (m.inUse != 0) QuestLog("*** Duplicate use of Demon ID %d (%s)", id, line);
-        // A taken record is empty: only one an earlier line wrote needs clearing (ID 0 is written
-        // but never marked in use).
+        // The table was cleared above: only a record an earlier line wrote needs clearing (ID 0 is
+        // written but never marked in use).
         if (m.inUse != 0 || id == 0) std::memset(&m, 0, sizeof m);
         ReadMonsterLine(a, m, id);
         ++stored;
     }
-    fresh.ClearUntaken();
     ApplyMonsterDefaults(monsters);
     return stored;
 }

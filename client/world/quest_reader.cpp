@@ -121,6 +121,9 @@ struct ReadState {
     // Each file's bytes, read once however often it is included.
     std::map<std::string, std::string> readFiles;
     std::string* text = nullptr;
+    // Where the text begins in it: past what the top file skips at its head when its bytes are
+    // the text.
+    std::size_t textStart = 0;
     // The top file's bytes: never included again, so kept out of readFiles, in storage that
     // outlives the load.
     std::string* topBytes = nullptr;
@@ -131,6 +134,13 @@ struct ReadState {
 std::string& SpareReadStorage() {
     static std::string bytes;
     return bytes;
+}
+
+// The lines that begin with a section marker's '+' or '-', found as the lines are cut: the
+// section index reads no other line again.
+std::vector<int>& MarkerLines() {
+    static std::vector<int> lines;
+    return lines;
 }
 
 // Appends one file (relFolder is its folder inside the world) and what it includes.
@@ -215,9 +225,9 @@ void ReadQuestFileInto(ReadState& state, const std::string& realPath, const std:
     }
     if (depth == 0 && state.text->empty() && runEnd == all.size() && runEnd > runStart) {
         // Only lines kept as they are, up to the end: the text is the read bytes past what was
-        // skipped at the top, moved down in place rather than copied to a second buffer.
+        // skipped at the top, left where they were read.
         state.text->swap(*state.topBytes);
-        state.text->erase(0, runStart);
+        state.textStart = runStart;
     } else {
         flush();
     }
@@ -280,8 +290,9 @@ void FreeQuestText() {
     QuestFile& q = TheQuestFile();
     q.lines.clear();
     q.lines.shrink_to_fit();
-    q.text.clear();
-    q.text.shrink_to_fit();
+    q.text = {};
+    q.storage.clear();
+    q.storage.shrink_to_fit();
     std::string().swap(SpareReadStorage());
     EmptySections(q);
 }
@@ -332,7 +343,8 @@ int LoadQuestText(std::string_view path) {
     QuestFile& q = TheQuestFile();
     // The new world's text takes the old one's storage: a few megabytes given back and asked for
     // again would be paged in afresh on every load.
-    q.text.clear();
+    q.text = {};
+    q.storage.clear();
     q.lines.clear();
     EmptySections(q);
     ReadState state;
@@ -340,14 +352,15 @@ int LoadQuestText(std::string_view path) {
     std::string real = platform::path::Resolve(path);
     state.worldRoot.assign(FolderWithSlash(real));
     if (state.worldRoot.empty()) state.worldRoot = ".";
-    state.text = &q.text;
+    state.text = &q.storage;
     try {
         ReadQuestFileInto(state, real, "", 0);
     } catch (const std::bad_alloc&) {
-        q.text.clear();
+        q.storage.clear();
         q.questCrc = kQuestCrcSeed;
         return -1;
     }
+    q.text = std::string_view(q.storage).substr(state.textStart);
     q.questCrc = QuestTextCrc(q.text);
     return int(q.text.size());
 }
@@ -362,10 +375,11 @@ int BuildQuestLines(std::string_view path) {
     const std::size_t crAt = std::size_t(static_cast<const char*>(firstCr) - q.text.data());
     if (std::memchr(q.text.data(), '\0', crAt) != nullptr) return 0;
     q.lines.reserve(q.text.size() / kTypicalLineBytes + 10);
+    MarkerLines().clear();
     // Tabs become blanks and every other control byte a terminator; a line starts at the first
     // printable byte after a terminator. Lines are cut where they lie. Every control byte comes
     // to the terminator branch, so the CRs before the first NUL are counted there.
-    char* p = q.text.data();
+    char* p = q.storage.data() + (q.text.data() - q.storage.data());
     char* const stop = p + q.text.size();
     int carriageReturns = 0;
     bool pastNul = false;
@@ -376,7 +390,10 @@ int BuildQuestLines(std::string_view path) {
             *p++ = '\0';
             continue;
         }
-        if (*p != ';') q.lines.push_back(p);
+        if (*p != ';') {
+            if (*p == '+' || *p == '-') MarkerLines().push_back(int(q.lines.size()));
+            q.lines.push_back(p);
+        }
         p = CutLine(p, stop);
         // Nearly every line ends in CR LF: both become terminators here, not a turn each.
         if (stop - p >= 2 && p[0] == '\r' && p[1] == '\n') {
@@ -403,9 +420,8 @@ namespace {
 void IndexSections(QuestFile& q) {
     int openedAt[kQuestSectionCount];
     std::fill(std::begin(openedAt), std::end(openedAt), -1);
-    for (int i = 0; i < int(q.lines.size()); ++i) {
+    for (const int i : MarkerLines()) {
         const char* line = q.lines[i];
-        if (line[0] != '+' && line[0] != '-') continue;
         int section = FindQuestSection(line + 1, nullptr);
         if (section < 0) {
             QuestLog("*** Unexpected Section name (%s) in quest file.", line);

@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "platform/game_random.h"
-#include "world/fresh_table.h"
 #include "world/game_tables.h"
 #include "world/quest_log.h"
 #include "world/quest_parse_util.h"
@@ -118,7 +117,7 @@ void ApplySpellDefaults(SpellRecord* spells) {
 int ParseSpells() {
     SpellRecord* spells = SpellTable();
     if (spells == nullptr) return 0;
-    FreshTable<SpellRecord> fresh(spells, kSpellCount);
+    std::memset(spells, 0, sizeof(SpellRecord) * kSpellCount);
     static QuestLineArgs a;
     int stored = 0;
     for (const char* line : SectionLines(kSectionSpells)) {
@@ -132,15 +131,14 @@ int ParseSpells() {
             QuestLog("*** Spell has ID out of range (1-%d) (%s)", kSpellCount - 1, line);
             continue;
         }
-        SpellRecord& s = fresh.Take(id);
+        SpellRecord& s = spells[id];
         if (s.inUse != 0) QuestLog("*** Duplicate use of spell ID %d (%s)", id, line);
-        // A taken record is empty: only one an earlier line wrote needs clearing (ID 0 is written
-        // but never marked in use).
+        // The table was cleared above: only a record an earlier line wrote needs clearing (ID 0 is
+        // written but never marked in use).
         if (s.inUse != 0 || id == 0) std::memset(&s, 0, sizeof s);
         ReadSpellLine(a, s, id);
         ++stored;
     }
-    fresh.ClearUntaken();
     ApplySpellDefaults(spells);
     return stored;
 }

@@ -5,7 +5,6 @@
 #include "platform/files.h"
 #include "platform/path.h"
 #include "play/items/art_strips.h"
-#include "world/fresh_table.h"
 #include "world/game_tables.h"
 #include "world/quest_log.h"
 #include "world/quest_parse_util.h"
@@ -49,7 +48,7 @@ bool TrophyDroppedBy(int trophy, int monster) {
 int ParseTrophies() {
     TrophyRecord* trophies = TrophyTable();
     if (trophies == nullptr) return 0;
-    FreshTable<TrophyRecord> fresh(trophies, kTrophyCount);
+    std::memset(trophies, 0, sizeof(TrophyRecord) * kTrophyCount);
     static QuestLineArgs a;
     int stored = 0;
     for (const char* line : SectionLines(kSectionTrophies)) {
@@ -63,10 +62,10 @@ int ParseTrophies() {
             QuestLog("*** Trophy has ID out of range (0-%d) (%s)", kTrophyCount - 1, line);
             continue;
         }
-        TrophyRecord& t = fresh.Take(id);
+        TrophyRecord& t = trophies[id];
         if (t.inUse != 0) QuestLog("*** Duplicate use of Trophy ID %d (%s)", id, line);
-        // A taken record is empty: only one an earlier line wrote needs clearing (ID 0 is written
-        // but never marked in use).
+        // The table was cleared above: only a record an earlier line wrote needs clearing (ID 0 is
+        // written but never marked in use).
         if (t.inUse != 0 || id == 0) std::memset(&t, 0, sizeof t);
         CopyQuestField(t.name, a.Text(1));
         CopyQuestField(t.imageFile, a.Text(2));
@@ -81,7 +80,6 @@ int ParseTrophies() {
         t.inUse = id > 0 ? 1 : 0;
         ++stored;
     }
-    fresh.ClearUntaken();
     for (int id = 1; id < kTrophyCount; ++id) {
         TrophyRecord& t = trophies[id];
         if (t.imageFile[0] == '\0') continue;
