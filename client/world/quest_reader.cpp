@@ -129,8 +129,9 @@ struct ReadState {
     std::string* topBytes = nullptr;
 };
 
-// When every line of the top file is kept as it is, its bytes become the text, and the text's
-// old storage the next load's read buffer: no copy, and no fresh pages on a load after the first.
+// The top file is read into the storage the last text had. When every line of it is kept as it
+// is, those bytes become the text: no copy, and no fresh pages or zeroing on a load after the
+// first.
 std::string& SpareReadStorage() {
     static std::string bytes;
     return bytes;
@@ -341,9 +342,11 @@ std::uint32_t QuestTextCrc(std::string_view text) {
 
 int LoadQuestText(std::string_view path) {
     QuestFile& q = TheQuestFile();
-    // The new world's text takes the old one's storage: a few megabytes given back and asked for
-    // again would be paged in afresh on every load.
+    // The last text's storage is this read's buffer, its bytes read over rather than cleared
+    // first, and the last read's buffer takes what has to be copied: a few megabytes given back
+    // and asked for again would be paged in afresh on every load.
     q.text = {};
+    q.storage.swap(SpareReadStorage());
     q.storage.clear();
     q.lines.clear();
     EmptySections(q);
