@@ -93,8 +93,8 @@ void CopyAndMarkLine(const char* line, std::size_t size, char* copy, std::uint64
         return;
     }
 #else
-    std::fill_n(plain, size / kMaskBits + 1, 0);
-    std::fill_n(quoted, size / kMaskBits + 1, 0);
+    std::fill_n(plain, (size - 1) / kMaskBits + 1, 0);
+    std::fill_n(quoted, (size - 1) / kMaskBits + 1, 0);
 #endif
     // A line shorter than a step: a byte at a time.
     std::memcpy(copy + at, line + at, size - at);
