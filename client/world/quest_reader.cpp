@@ -17,7 +17,6 @@
 
 #include "platform/files.h"
 #include "platform/path.h"
-#include "play/script/byte_words.h"
 #include "world/game_tables.h"
 #include "world/quest_log.h"
 #include "world/quest_parsers.h"
@@ -91,8 +90,43 @@ std::size_t KeptAsTheyAreUntil(std::string_view all, std::size_t pos) {
     const std::size_t size = all.size();
     std::size_t lineStart = pos;
     if (lineStart >= size || !BeginsPlainLine(data[lineStart])) return lineStart;
+    std::size_t block = lineStart;
+#if defined(__SSE2__)
+    // Sixty-four bytes a turn while every line in them is kept: each line feed follows a CR and
+    // each line after one begins plainly, told by the marks of all the bytes at once. The first
+    // stretch that breaks the rule is walked a line at a time below, which finds where.
+    constexpr std::size_t kStretch = 64;
+    for (; size - block >= kStretch; block += kStretch) {
+        std::uint64_t lf = 0, cr = 0, notPlain = 0;
+        for (std::size_t at = 0; at < kStretch; at += 16) {
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + block + at));
+            const __m128i isLf = _mm_cmpeq_epi8(b, _mm_set1_epi8('\n'));
+            const __m128i isCr = _mm_cmpeq_epi8(b, _mm_set1_epi8('\r'));
+            const __m128i isSpace =
+                _mm_or_si128(_mm_cmpeq_epi8(b, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(b, _mm_set1_epi8('\t')));
+            const __m128i isMark =
+                _mm_or_si128(_mm_cmpeq_epi8(b, _mm_set1_epi8(';')), _mm_cmpeq_epi8(b, _mm_set1_epi8('#')));
+            const __m128i bad = _mm_or_si128(_mm_or_si128(isLf, isCr), _mm_or_si128(isSpace, isMark));
+            lf |= std::uint64_t(unsigned(_mm_movemask_epi8(isLf))) << at;
+            cr |= std::uint64_t(unsigned(_mm_movemask_epi8(isCr))) << at;
+            notPlain |= std::uint64_t(unsigned(_mm_movemask_epi8(bad))) << at;
+        }
+        if (lf == 0) continue;
+        // The stretch's first byte is a line's first or follows a byte of the run.
+        const std::uint64_t crBefore =
+            (cr << 1) | std::uint64_t(block > lineStart && data[block - 1] == '\r');
+        const std::size_t firstLf = block + std::size_t(std::countr_zero(lf));
+        const std::size_t next = block + kStretch;
+        const bool lastEndsHere = (lf >> (kStretch - 1)) != 0;
+        if ((lf & ~crBefore) != 0 || ((lf << 1) & notPlain) != 0 ||
+            firstLf + 1 - lineStart > kQuestReadPiece ||
+            (lastEndsHere && next < size && !BeginsPlainLine(data[next])))
+            break;
+        lineStart = next - std::size_t(std::countl_zero(lf));
+    }
+#endif
     constexpr std::size_t kStep = 16;
-    for (std::size_t block = lineStart; block < size; block += kStep) {
+    for (; block < size; block += kStep) {
         unsigned hits = 0;
 #if defined(__SSE2__)
         if (size - block >= kStep) {
@@ -235,33 +269,55 @@ void ReadQuestFileInto(ReadState& state, const std::string& realPath, const std:
     state.openFiles.erase(key);
 }
 
-// The first byte below a blank in [p, stop), or stop.
-char* FirstControl(char* p, char* stop) {
+// The bytes of a stretch of at most 64 that the line cut looks at, one bit a byte: the control
+// bytes other than tabs (so those that become terminators), carriage returns and NULs.
+struct CutMarks {
+    std::uint64_t control = 0, cr = 0, nul = 0;
+};
+
+constexpr std::size_t kCutStretch = 64;
+
+// Marks a stretch and makes the cut in it: tabs become blanks, other control bytes terminators.
+CutMarks MarkAndCut(char* p, std::size_t size) {
+    CutMarks m;
 #if defined(__SSE2__)
-    // Sixteen bytes a step: a control byte is its own minimum with the last control byte.
-    const __m128i lastControl = _mm_set1_epi8(' ' - 1);
-    for (; stop - p >= 16; p += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        if (const int hits = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(bytes, lastControl), bytes)))
-            return p + std::countr_zero(unsigned(hits));
+    if (size == kCutStretch) {
+        const __m128i lastControl = _mm_set1_epi8(' ' - 1);
+        const __m128i tab = _mm_set1_epi8('\t');
+        const __m128i blank = _mm_set1_epi8(' ');
+        for (std::size_t at = 0; at < kCutStretch; at += 16) {
+            auto* where = reinterpret_cast<__m128i*>(p + at);
+            const __m128i bytes = _mm_loadu_si128(where);
+            const __m128i isTab = _mm_cmpeq_epi8(bytes, tab);
+            const __m128i anyControl = _mm_cmpeq_epi8(_mm_min_epu8(bytes, lastControl), bytes);
+            const __m128i isControl = _mm_andnot_si128(isTab, anyControl);
+            m.control |= std::uint64_t(unsigned(_mm_movemask_epi8(isControl))) << at;
+            m.cr |= std::uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')))))
+                    << at;
+            m.nul |= std::uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_setzero_si128()))))
+                     << at;
+            // Nearly every stretch holds a line end: stored whole rather than a byte at a time.
+            if (_mm_movemask_epi8(anyControl) != 0)
+                _mm_storeu_si128(
+                    where, _mm_or_si128(_mm_andnot_si128(anyControl, bytes), _mm_and_si128(isTab, blank)));
+        }
+        return m;
     }
 #endif
-    for (; stop - p >= 8; p += 8) {
-        if (const std::uint64_t hits = byte_words::Below(byte_words::Word(p), ' '))
-            return p + byte_words::FirstMatch(hits);
+    for (std::size_t i = 0; i < size; ++i) {
+        const auto c = static_cast<unsigned char>(p[i]);
+        if (c >= ' ') continue;
+        const std::uint64_t bit = std::uint64_t(1) << i;
+        if (c == '\t') {
+            p[i] = ' ';
+            continue;
+        }
+        m.control |= bit;
+        if (c == '\r') m.cr |= bit;
+        if (c == '\0') m.nul |= bit;
+        p[i] = '\0';
     }
-    while (p < stop && static_cast<unsigned char>(*p) >= ' ') ++p;
-    return p;
-}
-
-// From a line's first byte: turns its tabs into blanks and returns where it ends (its first other
-// control byte, or stop).
-char* CutLine(char* p, char* stop) {
-    for (;;) {
-        p = FirstControl(p, stop);
-        if (p == stop || *p != '\t') return p;
-        *p++ = ' ';
-    }
+    return m;
 }
 
 }  // namespace
@@ -380,29 +436,35 @@ int BuildQuestLines(std::string_view path) {
     q.lines.reserve(q.text.size() / kTypicalLineBytes + 10);
     MarkerLines().clear();
     // Tabs become blanks and every other control byte a terminator; a line starts at the first
-    // printable byte after a terminator. Lines are cut where they lie. Every control byte comes
-    // to the terminator branch, so the CRs before the first NUL are counted there.
-    char* p = q.storage.data() + (q.text.data() - q.storage.data());
-    char* const stop = p + q.text.size();
+    // byte that is no terminator after one (or at the text's start). A stretch of bytes is marked
+    // and cut at once, and its line starts read from the marks.
+    char* const text = q.storage.data() + (q.text.data() - q.storage.data());
+    const std::size_t size = q.text.size();
     int carriageReturns = 0;
     bool pastNul = false;
-    while (p < stop) {
-        if (static_cast<unsigned char>(*p) < 32 && *p != '\t') {
-            if (*p == '\0') pastNul = true;
-            if (*p == '\r' && !pastNul) ++carriageReturns;
-            *p++ = '\0';
-            continue;
+    std::uint64_t endsInControl = 1;  // the text's start counts as after a terminator
+    for (std::size_t at = 0; at < size; at += kCutStretch) {
+        const std::size_t stretch = std::min(kCutStretch, size - at);
+        char* const p = text + at;
+        const CutMarks m = MarkAndCut(p, stretch);
+        if (!pastNul) {
+            // Only the CRs before the first NUL count.
+            std::uint64_t counted = m.cr;
+            if (m.nul != 0) {
+                counted &= (m.nul & (~m.nul + 1)) - 1;
+                pastNul = true;
+            }
+            carriageReturns += std::popcount(counted);
         }
-        if (*p != ';') {
-            if (*p == '+' || *p == '-') MarkerLines().push_back(int(q.lines.size()));
-            q.lines.push_back(p);
-        }
-        p = CutLine(p, stop);
-        // Nearly every line ends in CR LF: both become terminators here, not a turn each.
-        if (stop - p >= 2 && p[0] == '\r' && p[1] == '\n') {
-            if (!pastNul) ++carriageReturns;
-            p[0] = p[1] = '\0';
-            p += 2;
+        const std::uint64_t inStretch =
+            stretch == kCutStretch ? ~std::uint64_t(0) : (std::uint64_t(1) << stretch) - 1;
+        std::uint64_t starts = ~m.control & ((m.control << 1) | endsInControl) & inStretch;
+        endsInControl = m.control >> (kCutStretch - 1);
+        for (; starts != 0; starts &= starts - 1) {
+            char* const line = p + std::countr_zero(starts);
+            if (*line == ';') continue;
+            if (*line == '+' || *line == '-') MarkerLines().push_back(int(q.lines.size()));
+            q.lines.push_back(line);
         }
     }
     int count = int(q.lines.size());

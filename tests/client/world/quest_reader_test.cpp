@@ -1,8 +1,11 @@
 #include "world/quest_reader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "editor/world_version.h"
 #include "platform/game_random.h"
@@ -33,6 +36,46 @@ std::uint32_t ByteSum(const std::string& bytes, std::size_t limit = std::string:
     return sum;
 }
 
+// The kept text of one file without includes, read as the rules put it: pieces of at most 39,999
+// bytes up to a line feed, leading line ends and blanks skipped, short and ';' lines dropped, a
+// bare line feed kept as CR LF.
+std::string ReferenceText(const std::string& file) {
+    std::string text;
+    for (std::size_t pos = 0; pos < file.size();) {
+        const std::size_t lf = file.find('\n', pos);
+        const std::size_t end =
+            std::min(lf == std::string::npos ? file.size() : lf + 1, pos + kQuestReadPiece);
+        std::string line = file.substr(pos, end - pos);
+        pos = end;
+        const std::size_t first = line.find_first_not_of("\r\n \t");
+        if (first == std::string::npos) continue;
+        line.erase(0, first);
+        if (line.size() < 2 || line[0] == ';') continue;
+        if (line.back() == '\n' && line[line.size() - 2] != '\r') line.insert(line.size() - 1, "\r");
+        text += line;
+    }
+    return text;
+}
+
+// The lines the cut finds in a kept text: tabs become blanks, other control bytes end a line.
+std::vector<std::string> ReferenceLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::string line;
+    bool inLine = false;
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) < 32 && c != '\t') {
+            if (inLine && line[0] != ';') lines.push_back(line);
+            inLine = false;
+            line.clear();
+            continue;
+        }
+        inLine = true;
+        line += c == '\t' ? ' ' : c;
+    }
+    if (inLine && line[0] != ';') lines.push_back(line);
+    return lines;
+}
+
 using QuestReaderTest = QuestTest;
 
 TEST_F(QuestReaderTest, SectionOfOneLine) {
@@ -51,6 +94,54 @@ TEST_F(QuestReaderTest, CommentsAndBlankLinesDoNotReachTheText) {
     EXPECT_EQ(TheQuestFile().questCrc, ReferenceCrc("x\r\n+ITEMS\r\n-ITEMS\r\n"));
     EXPECT_EQ(TheQuestFile().lines.size(), 3u);
     EXPECT_STREQ(TheQuestFile().lines[0], "x");
+}
+
+// Lines of every kind, each falling at many places of the reader's and the cutter's strides: the
+// text, its CRC, the lines and the comment count are those of a line-by-line reading.
+TEST_F(QuestReaderTest, LinesOfEveryKindAtEveryOffsetReadAsOneByOne) {
+    const std::vector<std::string> shapes = {"1, plain line, \"quoted, part\"\r\n",
+                                             "x\r\n",
+                                             "  \tindented line\r\n",
+                                             "; comment\r\n",
+                                             "\r\n",
+                                             "bare line feed\n",
+                                             "tab\tinside\r\n",
+                                             "control\x01inside\r\n",
+                                             "#hash, no include\r\n",
+                                             "cr\ronly inside\r\n",
+                                             "\xe9t\xe9 accented\r\n",
+                                             "after;semicolon\r\n",
+                                             ";\r\n",
+                                             " ; comment\n",
+                                             std::string(100, 'a') + "\r\n",
+                                             "\t\r\n",
+                                             "y\n"};
+    for (const bool withNul : {false, true}) {
+        SCOPED_TRACE(withNul ? "a NUL inside" : "no NUL");
+        std::string file;
+        for (std::size_t k = 0; k < 600; ++k) {
+            // A run of filler moves the next line's bytes along by one each time round.
+            file += std::string(k % 67 + 1, 'w') + "\r\n";
+            file += shapes[k * 7 % shapes.size()];
+            if (withNul && k == 300) file += std::string("nul\0inside\r\n", 12);
+        }
+        file += std::string(kQuestReadPiece + 20, 'L') + "\r\n" + "last line, no ending";
+        const std::string text = ReferenceText(file);
+        const std::vector<std::string> expected = ReferenceLines(text);
+        const std::size_t firstNul = text.find('\0');
+        const std::size_t crs =
+            std::size_t(std::count(text.begin(), text.begin() + std::min(firstNul, text.size()), '\r'));
+
+        log_.clear();
+        EXPECT_EQ(LoadQuest(file, true), int(expected.size()));
+        EXPECT_EQ(TheQuestFile().questCrc, ReferenceCrc(text));
+        ASSERT_EQ(TheQuestFile().lines.size(), expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            ASSERT_EQ(TheQuestFile().lines[i], expected[i]) << i;
+        EXPECT_TRUE(Logged("We read " + std::to_string(expected.size()) + " meaningful lines in " +
+                           std::to_string(text.size()) + " byte quest file (" +
+                           std::to_string(int(crs) - int(expected.size())) + " comments)"));
+    }
 }
 
 TEST_F(QuestReaderTest, MarkersMatchByPrefixAndCase) {
