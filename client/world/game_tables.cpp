@@ -7,6 +7,7 @@
 
 #include "play/script/script_state.h"
 #include "session/server_rules.h"
+#include "world/cold_zero.h"
 
 namespace {
 
@@ -196,11 +197,11 @@ void ClearMapTable() {
 
 void ClearQuestTables() {
     if (gArena != nullptr) {
-        std::memset(gArena->classes, 0, sizeof gArena->classes);
-        std::memset(gArena->items, 0, sizeof gArena->items);
-        std::memset(gArena->monsters, 0, sizeof gArena->monsters);
+        ZeroColdBlock(gArena->classes, sizeof gArena->classes);
+        ZeroColdBlock(gArena->items, sizeof gArena->items);
+        ZeroColdBlock(gArena->monsters, sizeof gArena->monsters);
         std::memset(gArena->spells, 0, sizeof gArena->spells);
-        std::memset(gArena->trophies, 0, sizeof gArena->trophies);
+        ZeroColdBlock(gArena->trophies, sizeof gArena->trophies);
     }
     WorldTables& t = SmallTables();
     std::memset(t.tokens, 0, sizeof t.tokens);

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "world/cold_zero.h"
 #include "world/game_tables.h"
 #include "world/quest_log.h"
 #include "world/quest_parse_util.h"
@@ -71,7 +72,7 @@ void ReadItemLine(const QuestLineArgs& a, ItemRecord& it, int id) {
 int ParseItems() {
     ItemRecord* items = ItemTable();
     if (items == nullptr) return 0;
-    std::memset(items, 0, sizeof(ItemRecord) * kItemCount);
+    ZeroColdBlock(items, sizeof(ItemRecord) * kItemCount);
     static QuestLineArgs a;
     int stored = 0;
     for (const char* line : SectionLines(kSectionItems)) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "world/cold_zero.h"
 #include "world/game_tables.h"
 #include "world/quest_log.h"
 #include "world/quest_parse_util.h"
@@ -251,7 +252,7 @@ void SetLevelTitles(ClassRecord& r, int level, const char* text) {
 int ParseLevels() {
     ClassRecord* classes = ClassTable();
     if (classes == nullptr) return 0;
-    std::memset(classes, 0, sizeof(ClassRecord) * kClassCount);
+    ZeroColdBlock(classes, sizeof(ClassRecord) * kClassCount);
     static QuestLineArgs a;
     static LevelState st;
     st = LevelState{};

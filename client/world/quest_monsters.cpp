@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "world/cold_zero.h"
 #include "world/game_tables.h"
 #include "world/quest_log.h"
 #include "world/quest_parse_util.h"
@@ -159,7 +160,7 @@ int MonsterValueAtLevel(int id, int actorLevel) {
 int ParseMonsters() {
     MonsterRecord* monsters = MonsterTable();
     if (monsters == nullptr) return 0;
-    std::memset(monsters, 0, sizeof(MonsterRecord) * kMonsterCount);
+    ZeroColdBlock(monsters, sizeof(MonsterRecord) * kMonsterCount);
     static QuestLineArgs a;
     int stored = 0;
     for (const char* line : SectionLines(kSectionMonsters)) {

@@ -17,7 +17,6 @@
 
 #include "platform/files.h"
 #include "platform/path.h"
-#include "play/script/byte_words.h"
 #include "world/game_tables.h"
 #include "world/quest_log.h"
 #include "world/quest_parsers.h"
@@ -91,8 +90,43 @@ std::size_t KeptAsTheyAreUntil(std::string_view all, std::size_t pos) {
     const std::size_t size = all.size();
     std::size_t lineStart = pos;
     if (lineStart >= size || !BeginsPlainLine(data[lineStart])) return lineStart;
+    std::size_t block = lineStart;
+#if defined(__SSE2__)
+    // Sixty-four bytes a turn while every line in them is kept: each line feed follows a CR and
+    // each line after one begins plainly, told by the marks of all the bytes at once. The first
+    // stretch that breaks the rule is walked a line at a time below, which finds where.
+    constexpr std::size_t kStretch = 64;
+    for (; size - block >= kStretch; block += kStretch) {
+        std::uint64_t lf = 0, cr = 0, notPlain = 0;
+        for (std::size_t at = 0; at < kStretch; at += 16) {
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + block + at));
+            const __m128i isLf = _mm_cmpeq_epi8(b, _mm_set1_epi8('\n'));
+            const __m128i isCr = _mm_cmpeq_epi8(b, _mm_set1_epi8('\r'));
+            const __m128i isSpace =
+                _mm_or_si128(_mm_cmpeq_epi8(b, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(b, _mm_set1_epi8('\t')));
+            const __m128i isMark =
+                _mm_or_si128(_mm_cmpeq_epi8(b, _mm_set1_epi8(';')), _mm_cmpeq_epi8(b, _mm_set1_epi8('#')));
+            const __m128i bad = _mm_or_si128(_mm_or_si128(isLf, isCr), _mm_or_si128(isSpace, isMark));
+            lf |= std::uint64_t(unsigned(_mm_movemask_epi8(isLf))) << at;
+            cr |= std::uint64_t(unsigned(_mm_movemask_epi8(isCr))) << at;
+            notPlain |= std::uint64_t(unsigned(_mm_movemask_epi8(bad))) << at;
+        }
+        if (lf == 0) continue;
+        // The stretch's first byte is a line's first or follows a byte of the run.
+        const std::uint64_t crBefore =
+            (cr << 1) | std::uint64_t(block > lineStart && data[block - 1] == '\r');
+        const std::size_t firstLf = block + std::size_t(std::countr_zero(lf));
+        const std::size_t next = block + kStretch;
+        const bool lastEndsHere = (lf >> (kStretch - 1)) != 0;
+        if ((lf & ~crBefore) != 0 || ((lf << 1) & notPlain) != 0 ||
+            firstLf + 1 - lineStart > kQuestReadPiece ||
+            (lastEndsHere && next < size && !BeginsPlainLine(data[next])))
+            break;
+        lineStart = next - std::size_t(std::countl_zero(lf));
+    }
+#endif
     constexpr std::size_t kStep = 16;
-    for (std::size_t block = lineStart; block < size; block += kStep) {
+    for (; block < size; block += kStep) {
         unsigned hits = 0;
 #if defined(__SSE2__)
         if (size - block >= kStep) {
@@ -121,7 +155,28 @@ struct ReadState {
     // Each file's bytes, read once however often it is included.
     std::map<std::string, std::string> readFiles;
     std::string* text = nullptr;
+    // Where the text begins in it: past what the top file skips at its head when its bytes are
+    // the text.
+    std::size_t textStart = 0;
+    // The top file's bytes: never included again, so kept out of readFiles, in storage that
+    // outlives the load.
+    std::string* topBytes = nullptr;
 };
+
+// The top file is read into the storage the last text had. When every line of it is kept as it
+// is, those bytes become the text: no copy, and no fresh pages or zeroing on a load after the
+// first.
+std::string& SpareReadStorage() {
+    static std::string bytes;
+    return bytes;
+}
+
+// The lines that begin with a section marker's '+' or '-', found as the lines are cut: the
+// section index reads no other line again.
+std::vector<int>& MarkerLines() {
+    static std::vector<int> lines;
+    return lines;
+}
 
 // Appends one file (relFolder is its folder inside the world) and what it includes.
 void ReadQuestFileInto(ReadState& state, const std::string& realPath, const std::string& relFolder,
@@ -131,13 +186,20 @@ void ReadQuestFileInto(ReadState& state, const std::string& realPath, const std:
         QuestLog("*** Include skipped (nested too deep or including itself): %s", realPath.c_str());
         return;
     }
-    auto known = state.readFiles.find(key);
-    if (known == state.readFiles.end()) {
-        std::optional<std::string> bytes = platform::fs::ReadAll(realPath);
-        if (!bytes) return;
-        known = state.readFiles.emplace(key, std::move(*bytes)).first;
+    const std::string* read = nullptr;
+    if (depth == 0) {
+        if (!platform::fs::ReadAllInto(realPath, *state.topBytes)) return;
+        read = state.topBytes;
+    } else {
+        auto known = state.readFiles.find(key);
+        if (known == state.readFiles.end()) {
+            std::optional<std::string> bytes = platform::fs::ReadAll(realPath);
+            if (!bytes) return;
+            known = state.readFiles.emplace(key, std::move(*bytes)).first;
+        }
+        read = &known->second;
     }
-    const std::string& bytes = known->second;
+    const std::string& bytes = *read;
     // Kept lines are never longer than the file, save a CR per bare line feed: grow once.
     state.text->reserve(state.text->size() + bytes.size() + bytes.size() / 16);
     state.openFiles.insert(key);
@@ -196,37 +258,66 @@ void ReadQuestFileInto(ReadState& state, const std::string& realPath, const std:
         }
         runEnd = pieceEnd;
     }
-    flush();
+    if (depth == 0 && state.text->empty() && runEnd == all.size() && runEnd > runStart) {
+        // Only lines kept as they are, up to the end: the text is the read bytes past what was
+        // skipped at the top, left where they were read.
+        state.text->swap(*state.topBytes);
+        state.textStart = runStart;
+    } else {
+        flush();
+    }
     state.openFiles.erase(key);
 }
 
-// The first byte below a blank in [p, stop), or stop.
-char* FirstControl(char* p, char* stop) {
+// The bytes of a stretch of at most 64 that the line cut looks at, one bit a byte: the control
+// bytes other than tabs (so those that become terminators), carriage returns and NULs.
+struct CutMarks {
+    std::uint64_t control = 0, cr = 0, nul = 0;
+};
+
+constexpr std::size_t kCutStretch = 64;
+
+// Marks a stretch and makes the cut in it: tabs become blanks, other control bytes terminators.
+CutMarks MarkAndCut(char* p, std::size_t size) {
+    CutMarks m;
 #if defined(__SSE2__)
-    // Sixteen bytes a step: a control byte is its own minimum with the last control byte.
-    const __m128i lastControl = _mm_set1_epi8(' ' - 1);
-    for (; stop - p >= 16; p += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        if (const int hits = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(bytes, lastControl), bytes)))
-            return p + std::countr_zero(unsigned(hits));
+    if (size == kCutStretch) {
+        const __m128i lastControl = _mm_set1_epi8(' ' - 1);
+        const __m128i tab = _mm_set1_epi8('\t');
+        const __m128i blank = _mm_set1_epi8(' ');
+        for (std::size_t at = 0; at < kCutStretch; at += 16) {
+            auto* where = reinterpret_cast<__m128i*>(p + at);
+            const __m128i bytes = _mm_loadu_si128(where);
+            const __m128i isTab = _mm_cmpeq_epi8(bytes, tab);
+            const __m128i anyControl = _mm_cmpeq_epi8(_mm_min_epu8(bytes, lastControl), bytes);
+            const __m128i isControl = _mm_andnot_si128(isTab, anyControl);
+            m.control |= std::uint64_t(unsigned(_mm_movemask_epi8(isControl))) << at;
+            m.cr |= std::uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')))))
+                    << at;
+            m.nul |= std::uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_setzero_si128()))))
+                     << at;
+            // Nearly every stretch holds a line end: stored whole rather than a byte at a time.
+            if (_mm_movemask_epi8(anyControl) != 0)
+                _mm_storeu_si128(
+                    where, _mm_or_si128(_mm_andnot_si128(anyControl, bytes), _mm_and_si128(isTab, blank)));
+        }
+        return m;
     }
 #endif
-    for (; stop - p >= 8; p += 8) {
-        if (const std::uint64_t hits = byte_words::Below(byte_words::Word(p), ' '))
-            return p + byte_words::FirstMatch(hits);
+    for (std::size_t i = 0; i < size; ++i) {
+        const auto c = static_cast<unsigned char>(p[i]);
+        if (c >= ' ') continue;
+        const std::uint64_t bit = std::uint64_t(1) << i;
+        if (c == '\t') {
+            p[i] = ' ';
+            continue;
+        }
+        m.control |= bit;
+        if (c == '\r') m.cr |= bit;
+        if (c == '\0') m.nul |= bit;
+        p[i] = '\0';
     }
-    while (p < stop && static_cast<unsigned char>(*p) >= ' ') ++p;
-    return p;
-}
-
-// From a line's first byte: turns its tabs into blanks and returns where it ends (its first other
-// control byte, or stop).
-char* CutLine(char* p, char* stop) {
-    for (;;) {
-        p = FirstControl(p, stop);
-        if (p == stop || *p != '\t') return p;
-        *p++ = ' ';
-    }
+    return m;
 }
 
 }  // namespace
@@ -244,13 +335,23 @@ QuestFile& TheQuestFile() {
     return quest;
 }
 
+namespace {
+
+void EmptySections(QuestFile& q) {
+    for (QuestSection& s : q.sections) s.firstLine = s.endLine = s.lineCount = 0;
+}
+
+}  // namespace
+
 void FreeQuestText() {
     QuestFile& q = TheQuestFile();
     q.lines.clear();
     q.lines.shrink_to_fit();
-    q.text.clear();
-    q.text.shrink_to_fit();
-    for (QuestSection& s : q.sections) s.firstLine = s.endLine = s.lineCount = 0;
+    q.text = {};
+    q.storage.clear();
+    q.storage.shrink_to_fit();
+    std::string().swap(SpareReadStorage());
+    EmptySections(q);
 }
 
 int FindQuestSection(const char* text, int* nameLength) {
@@ -297,27 +398,28 @@ std::uint32_t QuestTextCrc(std::string_view text) {
 
 int LoadQuestText(std::string_view path) {
     QuestFile& q = TheQuestFile();
-    // The new world's text takes the old one's storage: a few megabytes given back and asked for
-    // again would be paged in afresh on every load.
-    std::string text = std::move(q.text);
-    std::vector<const char*> lines = std::move(q.lines);
-    FreeQuestText();
-    text.clear();
-    lines.clear();
-    q.text = std::move(text);
-    q.lines = std::move(lines);
+    // The last text's storage is this read's buffer, its bytes read over rather than cleared
+    // first, and the last read's buffer takes what has to be copied: a few megabytes given back
+    // and asked for again would be paged in afresh on every load.
+    q.text = {};
+    q.storage.swap(SpareReadStorage());
+    q.storage.clear();
+    q.lines.clear();
+    EmptySections(q);
     ReadState state;
+    state.topBytes = &SpareReadStorage();
     std::string real = platform::path::Resolve(path);
     state.worldRoot.assign(FolderWithSlash(real));
     if (state.worldRoot.empty()) state.worldRoot = ".";
-    state.text = &q.text;
+    state.text = &q.storage;
     try {
         ReadQuestFileInto(state, real, "", 0);
     } catch (const std::bad_alloc&) {
-        q.text.clear();
+        q.storage.clear();
         q.questCrc = kQuestCrcSeed;
         return -1;
     }
+    q.text = std::string_view(q.storage).substr(state.textStart);
     q.questCrc = QuestTextCrc(q.text);
     return int(q.text.size());
 }
@@ -332,27 +434,37 @@ int BuildQuestLines(std::string_view path) {
     const std::size_t crAt = std::size_t(static_cast<const char*>(firstCr) - q.text.data());
     if (std::memchr(q.text.data(), '\0', crAt) != nullptr) return 0;
     q.lines.reserve(q.text.size() / kTypicalLineBytes + 10);
+    MarkerLines().clear();
     // Tabs become blanks and every other control byte a terminator; a line starts at the first
-    // printable byte after a terminator. Lines are cut where they lie. Every control byte comes
-    // to the terminator branch, so the CRs before the first NUL are counted there.
-    char* p = q.text.data();
-    char* const stop = p + q.text.size();
+    // byte that is no terminator after one (or at the text's start). A stretch of bytes is marked
+    // and cut at once, and its line starts read from the marks.
+    char* const text = q.storage.data() + (q.text.data() - q.storage.data());
+    const std::size_t size = q.text.size();
     int carriageReturns = 0;
     bool pastNul = false;
-    while (p < stop) {
-        if (static_cast<unsigned char>(*p) < 32 && *p != '\t') {
-            if (*p == '\0') pastNul = true;
-            if (*p == '\r' && !pastNul) ++carriageReturns;
-            *p++ = '\0';
-            continue;
+    std::uint64_t endsInControl = 1;  // the text's start counts as after a terminator
+    for (std::size_t at = 0; at < size; at += kCutStretch) {
+        const std::size_t stretch = std::min(kCutStretch, size - at);
+        char* const p = text + at;
+        const CutMarks m = MarkAndCut(p, stretch);
+        if (!pastNul) {
+            // Only the CRs before the first NUL count.
+            std::uint64_t counted = m.cr;
+            if (m.nul != 0) {
+                counted &= (m.nul & (~m.nul + 1)) - 1;
+                pastNul = true;
+            }
+            carriageReturns += std::popcount(counted);
         }
-        if (*p != ';') q.lines.push_back(p);
-        p = CutLine(p, stop);
-        // Nearly every line ends in CR LF: both become terminators here, not a turn each.
-        if (stop - p >= 2 && p[0] == '\r' && p[1] == '\n') {
-            if (!pastNul) ++carriageReturns;
-            p[0] = p[1] = '\0';
-            p += 2;
+        const std::uint64_t inStretch =
+            stretch == kCutStretch ? ~std::uint64_t(0) : (std::uint64_t(1) << stretch) - 1;
+        std::uint64_t starts = ~m.control & ((m.control << 1) | endsInControl) & inStretch;
+        endsInControl = m.control >> (kCutStretch - 1);
+        for (; starts != 0; starts &= starts - 1) {
+            char* const line = p + std::countr_zero(starts);
+            if (*line == ';') continue;
+            if (*line == '+' || *line == '-') MarkerLines().push_back(int(q.lines.size()));
+            q.lines.push_back(line);
         }
     }
     int count = int(q.lines.size());
@@ -373,9 +485,8 @@ namespace {
 void IndexSections(QuestFile& q) {
     int openedAt[kQuestSectionCount];
     std::fill(std::begin(openedAt), std::end(openedAt), -1);
-    for (int i = 0; i < int(q.lines.size()); ++i) {
+    for (const int i : MarkerLines()) {
         const char* line = q.lines[i];
-        if (line[0] != '+' && line[0] != '-') continue;
         int section = FindQuestSection(line + 1, nullptr);
         if (section < 0) {
             QuestLog("*** Unexpected Section name (%s) in quest file.", line);

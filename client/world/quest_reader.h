@@ -39,7 +39,8 @@ inline constexpr std::size_t kQuestReadPiece = 39999;  // longest piece one read
 inline constexpr std::uint32_t kQuestCrcSeed = 0x4D56514Eu;
 
 struct QuestFile {
-    std::string text;                // kept lines, each with its line ending
+    std::string storage;             // holds the text, which may begin further in
+    std::string_view text;           // kept lines, each with its line ending
     std::vector<const char*> lines;  // terminated lines inside text
     QuestSection sections[kQuestSectionCount];
     std::uint32_t questCrc = kQuestCrcSeed;

@@ -5,6 +5,7 @@
 #include "platform/files.h"
 #include "platform/path.h"
 #include "play/items/art_strips.h"
+#include "world/cold_zero.h"
 #include "world/game_tables.h"
 #include "world/quest_log.h"
 #include "world/quest_parse_util.h"
@@ -48,7 +49,7 @@ bool TrophyDroppedBy(int trophy, int monster) {
 int ParseTrophies() {
     TrophyRecord* trophies = TrophyTable();
     if (trophies == nullptr) return 0;
-    std::memset(trophies, 0, sizeof(TrophyRecord) * kTrophyCount);
+    ZeroColdBlock(trophies, sizeof(TrophyRecord) * kTrophyCount);
     static QuestLineArgs a;
     int stored = 0;
     for (const char* line : SectionLines(kSectionTrophies)) {

@@ -34,28 +34,78 @@ inline unsigned Flags(__m128i matches) {
 
 constexpr std::size_t kMaskBits = 64;
 
-// Marks, one bit a byte, the bytes that end an unquoted run (a blank or control byte, the
-// terminator too, a comma or a quote) and those that end a quoted run (its quote or the
-// terminator). Reading them back has no load waiting on another: each argument's end is one
-// bit search away.
-void MarkRunEnds(const char* bytes, std::uint64_t& plain, std::uint64_t& quoted) {
-    plain = quoted = 0;
-    for (std::size_t i = 0; i < kMaskBits; i += kScanStep) {
+// The marks of one step of bytes, one bit a byte: in plain those that end an unquoted run (a
+// blank or control byte, the terminator too, a comma or a quote), in quoted those that end a
+// quoted run (its quote or the terminator). Reading them back has no load waiting on another:
+// each argument's end is one bit search away.
+struct StepMarks {
+    unsigned plain = 0, quoted = 0;
+};
+
 #if defined(__SSE2__)
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-        const __m128i quote = _mm_cmpeq_epi8(b, _mm_set1_epi8('"'));
-        const __m128i blankOrControl = _mm_cmpeq_epi8(_mm_min_epu8(b, _mm_set1_epi8(' ')), b);
-        const __m128i comma = _mm_cmpeq_epi8(b, _mm_set1_epi8(','));
-        const __m128i nul = _mm_cmpeq_epi8(b, _mm_setzero_si128());
-        plain |= std::uint64_t(Flags(_mm_or_si128(_mm_or_si128(blankOrControl, comma), quote))) << i;
-        quoted |= std::uint64_t(Flags(_mm_or_si128(nul, quote))) << i;
-#else
-        for (std::size_t j = i; j < i + kScanStep; ++j) {
-            const auto c = static_cast<unsigned char>(bytes[j]);
-            if (c <= ' ' || c == ',' || c == '"') plain |= std::uint64_t(1) << j;
-            if (c == 0 || c == '"') quoted |= std::uint64_t(1) << j;
-        }
+// Copies a step of the line to the same place in the copy and marks it from the register: the
+// copy's bytes are never loaded back before its stores are done.
+[[gnu::always_inline]] inline StepMarks CopyAndMark(const char* line, char* copy, std::size_t at) {
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + at));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(copy + at), b);
+    const __m128i quote = _mm_cmpeq_epi8(b, _mm_set1_epi8('"'));
+    const __m128i blankOrControl = _mm_cmpeq_epi8(_mm_min_epu8(b, _mm_set1_epi8(' ')), b);
+    const __m128i comma = _mm_cmpeq_epi8(b, _mm_set1_epi8(','));
+    const __m128i nul = _mm_cmpeq_epi8(b, _mm_setzero_si128());
+    return {Flags(_mm_or_si128(_mm_or_si128(blankOrControl, comma), quote)), Flags(_mm_or_si128(nul, quote))};
+}
 #endif
+
+// Adds a step's marks for the bytes from at; a step may reach into the next word.
+void AddMarks(std::uint64_t* plain, std::uint64_t* quoted, std::size_t at, StepMarks m) {
+    const std::size_t word = at / kMaskBits, shift = at % kMaskBits;
+    plain[word] |= std::uint64_t(m.plain) << shift;
+    quoted[word] |= std::uint64_t(m.quoted) << shift;
+    if (shift + kScanStep > kMaskBits) {
+        plain[word + 1] |= std::uint64_t(m.plain) >> (kMaskBits - shift);
+        quoted[word + 1] |= std::uint64_t(m.quoted) >> (kMaskBits - shift);
+    }
+}
+
+// The line and its terminator (size bytes) into the copy, with the marks of every word the size
+// reaches (the copy and the marks have room for them). Only the line's own bytes are read.
+void CopyAndMarkLine(const char* line, std::size_t size, char* copy, std::uint64_t* plain,
+                     std::uint64_t* quoted) {
+    std::size_t at = 0;
+#if defined(__SSE2__)
+    for (; at + kMaskBits <= size; at += kMaskBits) {
+        std::uint64_t p = 0, q = 0;
+        for (std::size_t i = 0; i < kMaskBits; i += kScanStep) {
+            const StepMarks m = CopyAndMark(line, copy, at + i);
+            p |= std::uint64_t(m.plain) << i;
+            q |= std::uint64_t(m.quoted) << i;
+        }
+        plain[at / kMaskBits] = p;
+        quoted[at / kMaskBits] = q;
+    }
+    if (at == size) return;
+    plain[at / kMaskBits] = quoted[at / kMaskBits] = 0;
+    if (size >= kScanStep) {
+        for (; at + kScanStep <= size; at += kScanStep)
+            AddMarks(plain, quoted, at, CopyAndMark(line, copy, at));
+        // The last step ends at the terminator, over bytes already done: same bytes, same marks.
+        if (at < size) AddMarks(plain, quoted, size - kScanStep, CopyAndMark(line, copy, size - kScanStep));
+        return;
+    }
+#else
+    std::fill_n(plain, (size - 1) / kMaskBits + 1, 0);
+    std::fill_n(quoted, (size - 1) / kMaskBits + 1, 0);
+#endif
+    // A line shorter than a step: a byte at a time.
+    std::memcpy(copy + at, line + at, size - at);
+    for (; at < size; at += kScanStep) {
+        StepMarks m;
+        for (std::size_t j = 0; j < kScanStep && at + j < size; ++j) {
+            const auto c = static_cast<unsigned char>(line[at + j]);
+            if (c <= ' ' || c == ',' || c == '"') m.plain |= 1u << j;
+            if (c == 0 || c == '"') m.quoted |= 1u << j;
+        }
+        AddMarks(plain, quoted, at, m);
     }
 }
 
@@ -77,18 +127,11 @@ int QuestArgSplit::Split(const char* line, int n) {
     // Whole mask words cover the terminator: the copy has room for the last one's bytes.
     const std::size_t words = length / kMaskBits + 1;
     if (copy_.size() < words * kMaskBits) copy_.resize(words * kMaskBits);
-    std::memcpy(copy_.data(), line, length + 1);
     if (plainEnds_.size() < words) {
         plainEnds_.resize(words);
         quotedEnds_.resize(words);
     }
-    // The line itself is read where a whole word lies inside it: the copy's bytes were stored
-    // just now, and loads across those stores wait for them.
-    for (std::size_t w = 0; w < words; ++w) {
-        const std::size_t at = w * kMaskBits;
-        MarkRunEnds(at + kMaskBits <= length + 1 ? line + at : copy_.data() + at, plainEnds_[w],
-                    quotedEnds_[w]);
-    }
+    CopyAndMarkLine(line, length + 1, copy_.data(), plainEnds_.data(), quotedEnds_.data());
 
     int count = 0;
     char* start = nullptr;       // where the current argument's kept characters begin

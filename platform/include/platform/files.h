@@ -23,6 +23,10 @@ bool IsFolder(std::string_view windowsPath);
 std::int64_t FileSize(std::string_view windowsPath);
 
 std::optional<std::string> ReadAll(std::string_view windowsPath);
+// ReadAll into a string whose storage is kept: what it held is read over, not cleared first, so
+// a buffer used again costs no fresh pages. False when the file cannot be read (bytes is then
+// empty).
+bool ReadAllInto(std::string_view windowsPath, std::string& bytes);
 // Writes beside the target as "<name>.tmp", flushes and renames it into place, so a failure keeps
 // the old file. Creates missing folders.
 bool WriteAllAtomic(std::string_view windowsPath, std::string_view bytes);

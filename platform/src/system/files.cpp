@@ -115,30 +115,41 @@ std::int64_t FileSize(std::string_view windowsPath) {
     return std::int64_t(st.st_size);
 }
 
-std::optional<std::string> ReadAll(std::string_view windowsPath) {
+bool ReadAllInto(std::string_view windowsPath, std::string& bytes) {
     std::string real = path::Resolve(windowsPath);
     int fd = open(real.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    std::string bytes;
+    if (fd < 0) {
+        bytes.clear();
+        return false;
+    }
     struct stat st;
     // A regular file is read straight into the text (no copy through a chunk); reading goes on
     // past its stated size, so a file that grows meanwhile is still read whole.
     std::size_t expected = 0;
     if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) expected = std::size_t(st.st_size);
+    // What the string already holds is read over, not cleared: only growth is zeroed.
+    if (bytes.size() < expected + 1) bytes.resize(std::max(expected + 1, kCopyChunk));
     std::size_t got = 0;
     for (;;) {
-        if (got == bytes.size()) bytes.resize(std::max(expected + 1, got + kCopyChunk));
+        if (got == bytes.size()) bytes.resize(got + kCopyChunk);
         ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             close(fd);
-            return std::nullopt;
+            bytes.clear();
+            return false;
         }
         if (n == 0) break;
         got += std::size_t(n);
     }
     close(fd);
     bytes.resize(got);
+    return true;
+}
+
+std::optional<std::string> ReadAll(std::string_view windowsPath) {
+    std::string bytes;
+    if (!ReadAllInto(windowsPath, bytes)) return std::nullopt;
     return bytes;
 }
 

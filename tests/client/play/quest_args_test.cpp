@@ -60,6 +60,11 @@ TEST(SplitQuestArgs, LongLinesAcrossSteps) {
         {std::string(64, 'y'), {std::string(64, 'y')}},
         {std::string(127, 'z') + " ", {std::string(127, 'z'), ""}},
         {"a,\"" + std::string(200, 'q'), {"a", std::string(200, 'q')}},
+        // Shorter than a step; one step exactly; a last step reaching back over the word before.
+        {"ab,\"c d", {"ab", "c d"}},
+        {std::string(14, 's') + ",", {std::string(14, 's'), ""}},
+        {std::string(65, 'w') + ",", {std::string(65, 'w'), ""}},
+        {std::string(70, 'v') + "\"k,", {std::string(70, 'v') + "k,"}},
     };
     for (const Case& c : cases) {
         ASSERT_EQ(SplitQuestArgs(c.line.c_str(), args), int(c.args.size())) << c.line;

@@ -1,9 +1,14 @@
 #include "world/quest_reader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "editor/world_version.h"
+#include "platform/game_random.h"
 #include "quest_fixture.h"
 #include "test_support.h"
 #include "world/game_tables.h"
@@ -31,6 +36,46 @@ std::uint32_t ByteSum(const std::string& bytes, std::size_t limit = std::string:
     return sum;
 }
 
+// The kept text of one file without includes, read as the rules put it: pieces of at most 39,999
+// bytes up to a line feed, leading line ends and blanks skipped, short and ';' lines dropped, a
+// bare line feed kept as CR LF.
+std::string ReferenceText(const std::string& file) {
+    std::string text;
+    for (std::size_t pos = 0; pos < file.size();) {
+        const std::size_t lf = file.find('\n', pos);
+        const std::size_t end =
+            std::min(lf == std::string::npos ? file.size() : lf + 1, pos + kQuestReadPiece);
+        std::string line = file.substr(pos, end - pos);
+        pos = end;
+        const std::size_t first = line.find_first_not_of("\r\n \t");
+        if (first == std::string::npos) continue;
+        line.erase(0, first);
+        if (line.size() < 2 || line[0] == ';') continue;
+        if (line.back() == '\n' && line[line.size() - 2] != '\r') line.insert(line.size() - 1, "\r");
+        text += line;
+    }
+    return text;
+}
+
+// The lines the cut finds in a kept text: tabs become blanks, other control bytes end a line.
+std::vector<std::string> ReferenceLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::string line;
+    bool inLine = false;
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) < 32 && c != '\t') {
+            if (inLine && line[0] != ';') lines.push_back(line);
+            inLine = false;
+            line.clear();
+            continue;
+        }
+        inLine = true;
+        line += c == '\t' ? ' ' : c;
+    }
+    if (inLine && line[0] != ';') lines.push_back(line);
+    return lines;
+}
+
 using QuestReaderTest = QuestTest;
 
 TEST_F(QuestReaderTest, SectionOfOneLine) {
@@ -49,6 +94,54 @@ TEST_F(QuestReaderTest, CommentsAndBlankLinesDoNotReachTheText) {
     EXPECT_EQ(TheQuestFile().questCrc, ReferenceCrc("x\r\n+ITEMS\r\n-ITEMS\r\n"));
     EXPECT_EQ(TheQuestFile().lines.size(), 3u);
     EXPECT_STREQ(TheQuestFile().lines[0], "x");
+}
+
+// Lines of every kind, each falling at many places of the reader's and the cutter's strides: the
+// text, its CRC, the lines and the comment count are those of a line-by-line reading.
+TEST_F(QuestReaderTest, LinesOfEveryKindAtEveryOffsetReadAsOneByOne) {
+    const std::vector<std::string> shapes = {"1, plain line, \"quoted, part\"\r\n",
+                                             "x\r\n",
+                                             "  \tindented line\r\n",
+                                             "; comment\r\n",
+                                             "\r\n",
+                                             "bare line feed\n",
+                                             "tab\tinside\r\n",
+                                             "control\x01inside\r\n",
+                                             "#hash, no include\r\n",
+                                             "cr\ronly inside\r\n",
+                                             "\xe9t\xe9 accented\r\n",
+                                             "after;semicolon\r\n",
+                                             ";\r\n",
+                                             " ; comment\n",
+                                             std::string(100, 'a') + "\r\n",
+                                             "\t\r\n",
+                                             "y\n"};
+    for (const bool withNul : {false, true}) {
+        SCOPED_TRACE(withNul ? "a NUL inside" : "no NUL");
+        std::string file;
+        for (std::size_t k = 0; k < 600; ++k) {
+            // A run of filler moves the next line's bytes along by one each time round.
+            file += std::string(k % 67 + 1, 'w') + "\r\n";
+            file += shapes[k * 7 % shapes.size()];
+            if (withNul && k == 300) file += std::string("nul\0inside\r\n", 12);
+        }
+        file += std::string(kQuestReadPiece + 20, 'L') + "\r\n" + "last line, no ending";
+        const std::string text = ReferenceText(file);
+        const std::vector<std::string> expected = ReferenceLines(text);
+        const std::size_t firstNul = text.find('\0');
+        const std::size_t crs =
+            std::size_t(std::count(text.begin(), text.begin() + std::min(firstNul, text.size()), '\r'));
+
+        log_.clear();
+        EXPECT_EQ(LoadQuest(file, true), int(expected.size()));
+        EXPECT_EQ(TheQuestFile().questCrc, ReferenceCrc(text));
+        ASSERT_EQ(TheQuestFile().lines.size(), expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            ASSERT_EQ(TheQuestFile().lines[i], expected[i]) << i;
+        EXPECT_TRUE(Logged("We read " + std::to_string(expected.size()) + " meaningful lines in " +
+                           std::to_string(text.size()) + " byte quest file (" +
+                           std::to_string(int(crs) - int(expected.size())) + " comments)"));
+    }
 }
 
 TEST_F(QuestReaderTest, MarkersMatchByPrefixAndCase) {
@@ -136,6 +229,44 @@ TEST_F(QuestReaderTest, NextWorldInheritsNothing) {
     EXPECT_EQ(SmallTables().maps[3].inUse, 0);
     EXPECT_STREQ(GetHandName(0), "Sword");
     EXPECT_EQ(SmallTables().wholeGroupSwitch, 0);
+}
+
+// Whatever was written into the tables since the last load, by the game or by hand, the next load
+// leaves them as a load into empty tables does: records its lines name and records they do not.
+TEST_F(QuestReaderTest, EveryTableEndsAsIfEmptiedFirst) {
+    const std::string quest =
+        "; a world\n+SPELLS\n0, Global, 0, 0, 0, 0, 0\n4, Spark, 0, 1, 0, 0, 5.0.1\n-SPELLS\n"
+        "+MONSTERS\n3, Wolf, wolf, 0, 1, 0, 0, 0, 0, 0, 0, 5\n-MONSTERS\n"
+        "+ITEMS\n2, Jug, 10, 1, 3, 1.0.0.0.0.0.0.0, 0.1, 1, 2, 2, 5, 5, 0, 10, \"A jug\"\n-ITEMS\n"
+        "+TROPHIES\n5, Pelt, , 0, 20, 50, 3, 30\n-TROPHIES\n"
+        "+LEVELS\n100, 0, 30, 5, \"Ranger\", 20, 1\n105, 0, 0, 0, \"Scout\"\n-LEVELS\n";
+    auto load = [&] {
+        platform::GameRand().Seed(3);
+        ASSERT_GT(LoadQuest(quest), 0);
+    };
+    GameArena* arena = BoundArena();
+    load();
+    const std::unique_ptr<GameArena> clean = AllocateGameArena();
+    std::memcpy(static_cast<void*>(clean.get()), arena, sizeof(GameArena));
+
+    for (auto* record : {static_cast<void*>(&arena->spells[0]), static_cast<void*>(&arena->spells[9])})
+        std::memset(record, 0x5A, sizeof(SpellRecord));
+    std::memset(static_cast<void*>(&arena->monsters[3]), 0x5A, sizeof(MonsterRecord));
+    std::memset(static_cast<void*>(&arena->monsters[0]), 0x5A, sizeof(MonsterRecord));
+    std::memset(static_cast<void*>(&arena->items[2]), 0x5A, sizeof(ItemRecord));
+    std::memset(static_cast<void*>(&arena->items[kItemCount - 1]), 0x5A, sizeof(ItemRecord));
+    std::memset(static_cast<void*>(&arena->trophies[6]), 0x5A, sizeof(TrophyRecord));
+    std::memset(static_cast<void*>(&arena->classes[0]), 0x5A, sizeof(ClassRecord));
+    std::memset(static_cast<void*>(&arena->classes[7]), 0x5A, sizeof(ClassRecord));
+    load();
+
+    EXPECT_EQ(std::memcmp(arena->spells, clean->spells, sizeof arena->spells), 0);
+    EXPECT_EQ(std::memcmp(arena->monsters, clean->monsters, sizeof arena->monsters), 0);
+    EXPECT_EQ(std::memcmp(arena->items, clean->items, sizeof arena->items), 0);
+    EXPECT_EQ(std::memcmp(arena->trophies, clean->trophies, sizeof arena->trophies), 0);
+    EXPECT_EQ(std::memcmp(arena->classes, clean->classes, sizeof arena->classes), 0);
+    EXPECT_STREQ(GetSpellName(4), "Spark");
+    EXPECT_STREQ(GetItemName(2), "Jug");
 }
 
 TEST_F(QuestReaderTest, EmptyOrMissingFileClearsThePreviousWorld) {

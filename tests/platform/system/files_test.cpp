@@ -48,6 +48,26 @@ TEST(Files, FailedWritesKeepTheOldFile) {
     EXPECT_FALSE(fs::Exists(dir / "a.dat"));
 }
 
+// A buffer read into again holds the new file exactly, whatever it held before; a file that cannot
+// be read leaves it empty.
+TEST(Files, ReadAllIntoReusesTheBuffer) {
+    TempDir dir;
+    WriteWholeFile(dir / "long", std::string(70000, 'x'));
+    WriteWholeFile(dir / "short", "abc");
+    std::string bytes;
+    ASSERT_TRUE(fs::ReadAllInto(dir / "long", bytes));
+    EXPECT_EQ(bytes, std::string(70000, 'x'));
+    ASSERT_TRUE(fs::ReadAllInto(dir / "SHORT", bytes));
+    EXPECT_EQ(bytes, "abc");
+    ASSERT_TRUE(fs::ReadAllInto(dir / "long", bytes));
+    EXPECT_EQ(bytes, std::string(70000, 'x'));
+    EXPECT_FALSE(fs::ReadAllInto(dir / "missing", bytes));
+    EXPECT_EQ(bytes, "");
+    bytes = "stale";
+    EXPECT_FALSE(fs::ReadAllInto(dir.Path(), bytes));
+    EXPECT_EQ(bytes, "");
+}
+
 TEST(Files, ReadAllAndSizeOfWhatIsNotAFile) {
     TempDir dir;
     EXPECT_FALSE(fs::ReadAll(dir / "missing").has_value());
