@@ -176,6 +176,7 @@ const TextMetrics& GetFontMetrics(const Font& font) {
         },
         kAsideMeasureTimeoutMs);
     if (!answer || answer->size() != sizeof(TextMetrics)) return GetOpenFont(font).metrics;
+    if (cache.measuredAside.size() >= kMaxOpenFonts) cache.measuredAside.clear();
     TextMetrics& m = cache.measuredAside[key];
     std::memcpy(&m, answer->data(), sizeof m);
     return m;

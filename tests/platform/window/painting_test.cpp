@@ -99,6 +99,16 @@ TEST_F(WindowTest, AnUpdateAskedForWhileUnseenWaitsForThePicture) {
     EXPECT_EQ(w.painted.size(), 1u);
 }
 
+TEST_F(WindowTest, ADesktopResizedWhileUnseenShowsItsColourWhenRead) {
+    ASSERT_TRUE(IsHeadless());
+    const std::uint32_t background = DesktopPixel({5, 5});
+    PaintOnlyWhenSeen(true);
+    const Size before = GetDesktopSize();
+    SetDesktopSize(Size{before.cx + 40, before.cy + 30});
+    EXPECT_EQ(DesktopPixel({before.cx + 20, before.cy + 10}), background);
+    EXPECT_EQ(DesktopPixel({5, 5}), background);
+}
+
 TEST_F(WindowTest, HiddenWindowsDoNotPaintAndAreRevealedWhenShown) {
     Painter w;
     ASSERT_TRUE(w.CreateEx(0, "", WS_POPUP, Rect{0, 0, 50, 50}, nullptr));
