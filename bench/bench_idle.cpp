@@ -183,7 +183,7 @@ void BM_IdleWorldMap(benchmark::State& state) {
         fs::create_hard_link(GameFolder() / "kep", dir / "kep" / "kep");
         fs::create_symlink(GameFolder() / "libplatform.so", dir / "kep" / "libplatform.so");
         // The program is the client's own; what it writes (saves, its trace) stays in its folder.
-        for (const char* program : {"vessas", "libqfnet.so", "libplatform.so"})
+        for (const char* program : {"vessas", "libqfnet.so", "libplatform.so", "libplatform_html.so"})
             fs::create_hard_link(GameFolder() / program, folder / program);
         for (const char* shared : {"art", "sfx", "MIDI", "skins", "worlds", "web", "help", "tempsitc.ttf"})
             if (fs::exists(GameFolder() / shared)) fs::create_symlink(GameFolder() / shared, folder / shared);

@@ -35,7 +35,7 @@ private:
     KepServer* owner_ = nullptr;
     int slot_ = -1;
     std::uint32_t connection_ = 0;
-    std::uint8_t line_[kLineBufferSize] = {};
+    std::uint8_t line_[kLineBufferSize];  // written up to count_ before it is read
     int count_ = 0;
 };
 

@@ -28,8 +28,9 @@ bool CKepServerApp::InitInstance() {
     dialog_->ShowWindow(platform::SW_SHOW);
     dialog_->UpdateWindow();
     // On the screen before the first tick, which accepts calls and says so: whatever starts once the
-    // server listens (the client of scripts/play) comes up in front of it.
-    platform::ComposeDesktop();
+    // server listens (the client of scripts/play) comes up in front of it. Headless there is no
+    // screen, and the picture is composed when someone reads it.
+    if (!platform::IsHeadless()) platform::ComposeDesktop();
     platform::InstallQuitSignals();
     // Headless, nobody is there to press Accept Calls or to choose another port.
     if (platform::IsHeadless() && !dialog_->AcceptCallsWithoutDisplay()) {

@@ -38,6 +38,8 @@ inline constexpr int kInfoTextMax = 800;
 inline constexpr int kServerMessageTextMax = 992;
 // A slot whose queued output passes this is too slow to keep up and is disconnected.
 inline constexpr std::size_t kSlotOutputLimit = 256 * 1024;
+// Output queued for a slot is sent at once when it reaches this, not only at the flush.
+inline constexpr std::size_t kSlotBatchBytes = 8 * 1024;
 inline constexpr int kReceiveChunk = 4096;
 
 // Remote administration: refusals before the refused one is banished, and how long an address is

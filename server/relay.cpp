@@ -368,7 +368,11 @@ void KepServer::DispatchKepCommand(int slot, const std::uint8_t* p, int length) 
 // busy relay does not pay one system call per line and target.
 int KepServer::SendToSlot(int i, const std::uint8_t* bytes, int length) {
     ClientSlot& s = slots_[std::size_t(i)];
+    const std::size_t before = s.pending.size();
     s.pending.append(reinterpret_cast<const char*>(bytes), std::size_t(length));
+    // A long run of lines ahead of the flush goes out in batches, so that every slot does not hold
+    // the whole run at once; a socket that took nothing is not asked again until it has room.
+    if (before < kSlotBatchBytes && s.pending.size() >= kSlotBatchBytes) FlushSlot(i);
     if (s.pending.size() > kSlotOutputLimit) {
         std::string text = Format("*** Disconnecting slow client (%zu bytes waiting): %s\r\n",
                                   s.pending.size(), s.addressText.c_str());

@@ -52,7 +52,7 @@ inline void MakeProgramFolder(const std::string& folder) {
     const fs::path game = test_support::GameDir();
     // Linked where the file system allows, copied elsewhere: a copy is some 200 MB a client, which
     // a full run beside other work can run the disk out of.
-    for (const char* program : {"vessas", "libqfnet.so", "libplatform.so"}) {
+    for (const char* program : {"vessas", "libqfnet.so", "libplatform.so", "libplatform_html.so"}) {
         const fs::path own = fs::path(folder) / program;
         std::error_code linked;
         fs::remove(own, linked);

@@ -4,10 +4,19 @@
 
 #include "sdl/sdl_quiet_sound.h"
 #include "sound/audio_device.h"
+#include "system/display_libraries.h"
 
 namespace platform::sound {
 
 namespace {
+
+PLATFORM_SDL_FUNCTION(SDL_CloseAudioDevice)
+PLATFORM_SDL_FUNCTION(SDL_GetError)
+PLATFORM_SDL_FUNCTION(SDL_InitSubSystem)
+PLATFORM_SDL_FUNCTION(SDL_OpenAudioDevice)
+PLATFORM_SDL_FUNCTION(SDL_PauseAudioDevice)
+PLATFORM_SDL_FUNCTION(SDL_QuitSubSystem)
+PLATFORM_SDL_FUNCTION(SDL_SetHint)
 
 constexpr Uint16 kDeviceBufferFrames = 1024;
 
@@ -31,6 +40,10 @@ void Callback(void* userdata, Uint8* stream, int len) {
 }  // namespace
 
 std::unique_ptr<OutputDevice> OpenSdlOutput(RenderCallback render, std::string& error) {
+    if (!SdlLibrary().Loaded()) {
+        error = "the display library cannot be loaded";
+        return nullptr;
+    }
     QuietSoundSystemErrors();
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // the platform owns the quit signals
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {

@@ -16,6 +16,7 @@
 #include "platform/message_ids.h"
 #include "sdl/sdl_keys.h"
 #include "sdl/sdl_wait.h"
+#include "system/display_libraries.h"
 #include "window/input_events.h"
 #include "window/video_backend.h"
 #include "window/window_system.h"
@@ -23,6 +24,62 @@
 namespace platform {
 
 namespace {
+
+PLATFORM_SDL_FUNCTION(SDL_CreateColorCursor)
+PLATFORM_SDL_FUNCTION(SDL_CreateRGBSurfaceWithFormat)
+PLATFORM_SDL_FUNCTION(SDL_CreateRGBSurfaceWithFormatFrom)
+PLATFORM_SDL_FUNCTION(SDL_CreateRenderer)
+PLATFORM_SDL_FUNCTION(SDL_CreateSystemCursor)
+PLATFORM_SDL_FUNCTION(SDL_CreateTexture)
+PLATFORM_SDL_FUNCTION(SDL_CreateWindow)
+PLATFORM_SDL_FUNCTION(SDL_DestroyRenderer)
+PLATFORM_SDL_FUNCTION(SDL_DestroyTexture)
+PLATFORM_SDL_FUNCTION(SDL_DestroyWindow)
+PLATFORM_SDL_FUNCTION(SDL_FreeCursor)
+PLATFORM_SDL_FUNCTION(SDL_FreeSurface)
+PLATFORM_SDL_FUNCTION(SDL_GetClipboardText)
+PLATFORM_SDL_FUNCTION(SDL_GetCurrentVideoDriver)
+PLATFORM_SDL_FUNCTION(SDL_GetDisplayBounds)
+PLATFORM_SDL_FUNCTION(SDL_GetDisplayUsableBounds)
+PLATFORM_SDL_FUNCTION(SDL_GetError)
+PLATFORM_SDL_FUNCTION(SDL_GetGlobalMouseState)
+PLATFORM_SDL_FUNCTION(SDL_GetMouseState)
+PLATFORM_SDL_FUNCTION(SDL_GetNumVideoDisplays)
+PLATFORM_SDL_FUNCTION(SDL_GetRendererOutputSize)
+PLATFORM_SDL_FUNCTION(SDL_GetTicks)
+PLATFORM_SDL_FUNCTION(SDL_GetWindowBordersSize)
+PLATFORM_SDL_FUNCTION(SDL_GetWindowFlags)
+PLATFORM_SDL_FUNCTION(SDL_GetWindowMinimumSize)
+PLATFORM_SDL_FUNCTION(SDL_GetWindowPosition)
+PLATFORM_SDL_FUNCTION(SDL_GetWindowSize)
+PLATFORM_SDL_FUNCTION(SDL_GetWindowTitle)
+PLATFORM_SDL_FUNCTION(SDL_HasEvents)
+PLATFORM_SDL_FUNCTION(SDL_InitSubSystem)
+PLATFORM_SDL_FUNCTION(SDL_MaximizeWindow)
+PLATFORM_SDL_FUNCTION(SDL_MinimizeWindow)
+PLATFORM_SDL_FUNCTION(SDL_PollEvent)
+PLATFORM_SDL_FUNCTION(SDL_QuitSubSystem)
+PLATFORM_SDL_FUNCTION(SDL_RaiseWindow)
+PLATFORM_SDL_FUNCTION(SDL_RenderClear)
+PLATFORM_SDL_FUNCTION(SDL_RenderCopy)
+PLATFORM_SDL_FUNCTION(SDL_RenderPresent)
+PLATFORM_SDL_FUNCTION(SDL_RestoreWindow)
+PLATFORM_SDL_FUNCTION(SDL_SetClipboardText)
+PLATFORM_SDL_FUNCTION(SDL_SetCursor)
+PLATFORM_SDL_FUNCTION(SDL_SetHint)
+PLATFORM_SDL_FUNCTION(SDL_SetRenderDrawColor)
+PLATFORM_SDL_FUNCTION(SDL_SetWindowFullscreen)
+PLATFORM_SDL_FUNCTION(SDL_SetWindowIcon)
+PLATFORM_SDL_FUNCTION(SDL_SetWindowMinimumSize)
+PLATFORM_SDL_FUNCTION(SDL_SetWindowPosition)
+PLATFORM_SDL_FUNCTION(SDL_SetWindowSize)
+PLATFORM_SDL_FUNCTION(SDL_SetWindowTitle)
+PLATFORM_SDL_FUNCTION(SDL_ShowCursor)
+PLATFORM_SDL_FUNCTION(SDL_ShowWindow)
+PLATFORM_SDL_FUNCTION(SDL_StartTextInput)
+PLATFORM_SDL_FUNCTION(SDL_UpdateTexture)
+PLATFORM_SDL_FUNCTION(SDL_WarpMouseInWindow)
+PLATFORM_SDL_FUNCTION(SDL_free)
 
 // With the display's descriptor watched the wait only needs an occasional look; without it, SDL
 // has to be polled.
@@ -508,6 +565,7 @@ private:
 }  // namespace
 
 std::unique_ptr<VideoBackend> MakeSdlVideo() {
+    if (!SdlLibrary().Loaded()) return nullptr;  // said why; the program runs headless
     return std::make_unique<SdlVideo>();
 }
 

@@ -8,14 +8,21 @@
 #include <cerrno>
 
 #include "platform/event_loop.h"
+#include "system/display_libraries.h"
 
 namespace platform::sdl_wait {
 
 namespace {
 
+PLATFORM_SDL_FUNCTION(SDL_GetWindowWMInfo)
+
 bool gConnectionBroken = false;
 
 #if defined(SDL_VIDEO_DRIVER_X11)
+PLATFORM_X11_FUNCTION(XSetErrorHandler)
+PLATFORM_X11_FUNCTION(XSetIOErrorHandler)
+PLATFORM_X11_FUNCTION(XSetIOErrorExitHandler)
+
 // The X library ends the process when the connection breaks unless told otherwise; the program
 // decides instead (the server goes on headless, the client saves and ends).
 int QuietIoError(Display*) {

@@ -47,6 +47,8 @@ std::string ResolveHtmlUrl(std::string_view base, std::string_view href);
 // query and fragment dropped); empty for other schemes.
 std::string HtmlFilePath(std::string_view url);
 
+class HtmlEngine;
+
 // A parsed and laid-out page.
 class HtmlDocument {
 public:
@@ -54,6 +56,10 @@ public:
     ~HtmlDocument();
     HtmlDocument(const HtmlDocument&) = delete;
     HtmlDocument& operator=(const HtmlDocument&) = delete;
+
+    // Empty while pages can be parsed; else why none can (the page engine library is missing),
+    // and every page then stays empty.
+    static std::string EngineProblem();
 
     // Called once for every picture the page names (already joined to the page's address).
     void SetImageRequest(std::function<void(const std::string& url)> request);
@@ -97,10 +103,12 @@ public:
     // The cursor the page asks for at the last mouse position ("pointer" over links).
     const std::string& Cursor() const;
 
-    struct Container;
-
 private:
-    std::unique_ptr<Container> container_;
+    HtmlEngine* Engine() const;
+    mutable std::unique_ptr<HtmlEngine> engine_;  // made at first use: null when it cannot be
+    HtmlLimits limits_;
+    std::function<void(const std::string& url)> imageRequest_;
+    HtmlStyleSheetSource sheetSource_;
 };
 
 enum class HtmlCommand { kForward = 1, kBack = 2 };

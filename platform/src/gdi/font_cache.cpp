@@ -5,16 +5,33 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
+#include <type_traits>
 
 #include "gdi/font_table.h"
+#include "system/display_libraries.h"
+#include "system/forked_call.h"
+#include "window/window_system.h"
 
 namespace platform {
 
 namespace {
+
+PLATFORM_TTF_FUNCTION(TTF_CloseFont)
+PLATFORM_TTF_FUNCTION(TTF_FontAscent)
+PLATFORM_TTF_FUNCTION(TTF_FontDescent)
+PLATFORM_TTF_FUNCTION(TTF_FontLineSkip)
+PLATFORM_TTF_FUNCTION(TTF_Init)
+PLATFORM_TTF_FUNCTION(TTF_OpenFontIndexDPI)
+PLATFORM_TTF_FUNCTION(TTF_SetFontKerning)
+PLATFORM_TTF_FUNCTION(TTF_SetFontStyle)
+PLATFORM_TTF_FUNCTION(TTF_SizeUTF8)
+PLATFORM_TTF_FUNCTION(TTF_WasInit)
 
 constexpr int kDefaultCellHeight = 16;
 constexpr const char* kFallbackFace = "DejaVu Sans";
@@ -38,6 +55,7 @@ struct Entry {
 
 struct Cache {
     std::map<Key, Entry> entries;
+    std::map<Key, TextMetrics> measuredAside;  // fonts only measured, by a copy of the process
     unsigned generation = 0;
     bool ttfReady = false;
 };
@@ -78,20 +96,35 @@ void FillMetrics(Entry& e, int emPixels, int weight) {
     m.weight = weight;
 }
 
+int CellHeight(const Font& font) {
+    const int height = std::clamp(font.height, -kMaxPixelHeight, kMaxPixelHeight);
+    return height == 0 ? kDefaultCellHeight : height;
+}
+
+Key KeyOf(const Font& font) {
+    return Key{LowerFace(font.faceName), CellHeight(font), font.weight, font.italic, font.underline};
+}
+
+void DropIfFontsChanged(Cache& cache) {
+    if (cache.generation != FontTableGeneration()) {
+        cache.entries.clear();
+        cache.measuredAside.clear();
+        cache.generation = FontTableGeneration();
+    }
+}
+
+constexpr int kAsideMeasureTimeoutMs = 20000;  // only catches a copy that hangs
+
 }  // namespace
 
 const OpenFont& GetOpenFont(const Font& font) {
     Cache& cache = TheCache();
     if (!cache.ttfReady) {
-        cache.ttfReady = TTF_WasInit() || TTF_Init() == 0;
+        cache.ttfReady = TtfLibrary().Loaded() && (TTF_WasInit() || TTF_Init() == 0);
     }
-    if (cache.generation != FontTableGeneration()) {
-        cache.entries.clear();
-        cache.generation = FontTableGeneration();
-    }
-    int height = std::clamp(font.height, -kMaxPixelHeight, kMaxPixelHeight);
-    if (height == 0) height = kDefaultCellHeight;
-    Key key{LowerFace(font.faceName), height, font.weight, font.italic, font.underline};
+    DropIfFontsChanged(cache);
+    const int height = CellHeight(font);
+    Key key = KeyOf(font);
     auto it = cache.entries.find(key);
     if (it != cache.entries.end()) return it->second.open;
     if (cache.entries.size() >= kMaxOpenFonts) cache.entries.clear();
@@ -126,6 +159,27 @@ const OpenFont& GetOpenFont(const Font& font) {
     e.open.font = e.handle.get();
     FillMetrics(e, em, font.weight);
     return e.open;
+}
+
+const TextMetrics& GetFontMetrics(const Font& font) {
+    Cache& cache = TheCache();
+    if (cache.ttfReady || !ws::PaintingDeferred()) return GetOpenFont(font).metrics;
+    DropIfFontsChanged(cache);
+    const Key key = KeyOf(font);
+    if (auto it = cache.entries.find(key); it != cache.entries.end()) return it->second.open.metrics;
+    if (auto it = cache.measuredAside.find(key); it != cache.measuredAside.end()) return it->second;
+    static_assert(std::is_trivially_copyable_v<TextMetrics>);
+    const std::optional<std::string> answer = CallInForkedCopy(
+        [&font] {
+            const TextMetrics m = GetOpenFont(font).metrics;
+            return std::string(reinterpret_cast<const char*>(&m), sizeof m);
+        },
+        kAsideMeasureTimeoutMs);
+    if (!answer || answer->size() != sizeof(TextMetrics)) return GetOpenFont(font).metrics;
+    if (cache.measuredAside.size() >= kMaxOpenFonts) cache.measuredAside.clear();
+    TextMetrics& m = cache.measuredAside[key];
+    std::memcpy(&m, answer->data(), sizeof m);
+    return m;
 }
 
 int MeasureUtf8(const OpenFont& font, const char* utf8) {

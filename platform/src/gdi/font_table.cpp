@@ -12,10 +12,34 @@
 
 #include "platform/font.h"
 #include "platform/gdi.h"
+#include "system/display_libraries.h"
 
 namespace platform {
 
 namespace {
+
+PLATFORM_FC_FUNCTION(FcConfigAppFontAddFile)
+PLATFORM_FC_FUNCTION(FcConfigAppFontClear)
+PLATFORM_FC_FUNCTION(FcConfigGetCurrent)
+PLATFORM_FC_FUNCTION(FcConfigSubstitute)
+PLATFORM_FC_FUNCTION(FcDefaultSubstitute)
+PLATFORM_FC_FUNCTION(FcFontList)
+PLATFORM_FC_FUNCTION(FcFontMatch)
+PLATFORM_FC_FUNCTION(FcFontSetDestroy)
+PLATFORM_FC_FUNCTION(FcFreeTypeQuery)
+PLATFORM_FC_FUNCTION(FcInit)
+// Declared without the header's sentinel attribute, which a function pointer type cannot carry.
+const LazyFunction<FcObjectSet* (*)(const char*, ...)> FcObjectSetBuild{FontconfigLibrary,
+                                                                        "FcObjectSetBuild"};
+PLATFORM_FC_FUNCTION(FcObjectSetDestroy)
+PLATFORM_FC_FUNCTION(FcPatternAddBool)
+PLATFORM_FC_FUNCTION(FcPatternAddInteger)
+PLATFORM_FC_FUNCTION(FcPatternAddString)
+PLATFORM_FC_FUNCTION(FcPatternCreate)
+PLATFORM_FC_FUNCTION(FcPatternDestroy)
+PLATFORM_FC_FUNCTION(FcPatternGetInteger)
+PLATFORM_FC_FUNCTION(FcPatternGetString)
+PLATFORM_FC_FUNCTION(FcWeightFromOpenType)
 
 constexpr std::string_view kFallbackFamily = "DejaVu Sans";
 constexpr int kBoldFrom = 600;  // weights from here on draw bold
@@ -61,6 +85,8 @@ struct AddedFont {
 };
 
 struct FontTable {
+    bool started = false;
+    bool ready = false;  // fontconfig could be loaded: without it no face has a file
     FcConfig* config = nullptr;
     std::vector<AddedFont> added;
     std::map<std::string, bool> installed;  // lower-case family -> present
@@ -69,18 +95,27 @@ struct FontTable {
 };
 
 FontTable& Table() {
-    static FontTable* table = [] {
-        auto* t = new FontTable;
-        FcInit();
-        t->config = FcConfigGetCurrent();
-        return t;
-    }();
+    static FontTable* table = new FontTable;
     return *table;
+}
+
+// Fontconfig is opened at the first face looked up, not for a question about the table itself.
+bool Ready(FontTable& t) {
+    if (!t.started) {
+        t.started = true;
+        t.ready = FontconfigLibrary().Loaded();
+        if (t.ready) {
+            FcInit();
+            t.config = FcConfigGetCurrent();
+        }
+    }
+    return t.ready;
 }
 
 bool FamilyInstalled(FontTable& t, const std::string& lowerFamily) {
     auto it = t.installed.find(lowerFamily);
     if (it != t.installed.end()) return it->second;
+    if (!Ready(t)) return false;
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(lowerFamily.c_str()));
     FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
@@ -154,6 +189,7 @@ bool IsFaceKnown(std::string_view faceName) {
 
 bool AddFontFile(const std::string& path, std::string_view faceName) {
     FontTable& t = Table();
+    if (!Ready(t)) return false;
     const auto* file = reinterpret_cast<const FcChar8*>(path.c_str());
     int count = 0;
     FcPattern* query = FcFreeTypeQuery(file, 0, nullptr, &count);
@@ -205,7 +241,7 @@ FontFace ResolveFontFace(std::string_view faceName, int weight, bool italic) {
     auto it = t.resolved.find(key);
     if (it != t.resolved.end()) return it->second;
 
-    int fcWeight = FcWeightFromOpenType(wantWeight);
+    int fcWeight = Ready(t) ? FcWeightFromOpenType(wantWeight) : FC_WEIGHT_REGULAR;
     int fcSlant = italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN;
     FontFace face;
     std::string drawnFamily;  // the family of the file that draws it
@@ -214,7 +250,7 @@ FontFace ResolveFontFace(std::string_view faceName, int weight, bool italic) {
         drawnFamily = f->family;
         face.syntheticBold = bold && f->weight < FC_WEIGHT_DEMIBOLD;
         face.syntheticItalic = italic && f->slant == FC_SLANT_ROMAN;
-    } else {
+    } else if (Ready(t)) {
         std::string target = SubstituteFamily(family);
         FcPattern* pattern = FcPatternCreate();
         FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(target.c_str()));

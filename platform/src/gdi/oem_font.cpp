@@ -10,10 +10,23 @@
 #include "gdi/font_table.h"
 #include "gdi/oem_glyphs.h"
 #include "gdi/raster.h"
+#include "system/display_libraries.h"
 
 namespace platform {
 
 namespace {
+
+PLATFORM_SDL_FUNCTION(SDL_FreeSurface)
+PLATFORM_TTF_FUNCTION(TTF_CloseFont)
+PLATFORM_TTF_FUNCTION(TTF_FontAscent)
+PLATFORM_TTF_FUNCTION(TTF_FontHeight)
+PLATFORM_TTF_FUNCTION(TTF_GlyphIsProvided32)
+PLATFORM_TTF_FUNCTION(TTF_GlyphMetrics32)
+PLATFORM_TTF_FUNCTION(TTF_Init)
+PLATFORM_TTF_FUNCTION(TTF_OpenFontIndex)
+PLATFORM_TTF_FUNCTION(TTF_RenderGlyph32_Solid)
+PLATFORM_TTF_FUNCTION(TTF_SetFontHinting)
+PLATFORM_TTF_FUNCTION(TTF_WasInit)
 
 constexpr char kSourceFace[] = "DejaVu Sans Mono";
 constexpr int kLargestSourceSize = 16;
@@ -88,7 +101,7 @@ OemGlyph RenderedGlyph(TTF_Font* font, char32_t codePoint) {
 
 std::array<OemGlyph, 256> MakeGlyphs() {
     std::array<OemGlyph, 256> glyphs{};
-    bool ttfReady = TTF_WasInit() || TTF_Init() == 0;
+    bool ttfReady = TtfLibrary().Loaded() && (TTF_WasInit() || TTF_Init() == 0);
     std::unique_ptr<TTF_Font, FontCloser> font(ttfReady ? OpenSourceFace() : nullptr);
     for (int byte = 0; byte < 256; ++byte) {
         OemGlyph& g = glyphs[std::size_t(byte)];

@@ -13,10 +13,15 @@
 #include "platform/device_context.h"
 #include "platform/glyph_cost.h"
 #include "platform/text_encoding.h"
+#include "system/display_libraries.h"
 
 namespace platform {
 
 namespace {
+
+PLATFORM_SDL_FUNCTION(SDL_FreeSurface)
+PLATFORM_TTF_FUNCTION(TTF_RenderUTF8_Blended)
+PLATFORM_TTF_FUNCTION(TTF_RenderUTF8_Solid)
 
 constexpr int kUnderlineGap = 1;
 constexpr int kUnderlineThicknessDivisor = 16;
@@ -135,7 +140,7 @@ Size DeviceContext::GetTextExtent(std::string_view text) const {
 
 TextMetrics DeviceContext::GetTextMetrics() const {
     if (IsOemFixedFont(font_)) return OemFixedMetrics();
-    return GetOpenFont(font_).metrics;
+    return GetFontMetrics(font_);
 }
 
 bool DeviceContext::TextOut(int x, int y, std::string_view text) {

@@ -205,6 +205,8 @@ void HtmlView::ShowPage(std::string_view html, const std::string& url) {
     document_.Load(html, url);
     Relayout();
     if (events_) events_->TitleChange(document_.Title().empty() ? url : document_.Title());
+    // Said where the player looks rather than leaving an empty page that claims to be done.
+    if (const std::string problem = HtmlDocument::EngineProblem(); !problem.empty()) SetStatus(problem);
 }
 
 void HtmlView::Finish() {

@@ -46,7 +46,9 @@ void ResizeDesktop(Size wanted) {
     const Size size = ClampDesktop(wanted);
     if (size.cx != st.desktop.Width() || size.cy != st.desktop.Height()) {
         st.desktop.Reset(size.cx, size.cy, Surface::Format::kRgb32);
-        FillRect(st.desktop, st.desktop.Bounds(), ColourToPixel32(kDesktopColour));
+        // Unseen, the whole desktop is filled as it is composed for whoever reads it (it is marked
+        // dirty below): filling it now would write a picture's worth of pages nobody may read.
+        if (!PaintingDeferred()) FillRect(st.desktop, st.desktop.Bounds(), ColourToPixel32(kDesktopColour));
         if (st.backend) st.backend->Resize(size);
     }
     if (Window* host = st.host) {

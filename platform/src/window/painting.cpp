@@ -67,7 +67,8 @@ bool Window::GetUpdateRect(Rect& rect) const {
 }
 
 void Window::UpdateWindow() {
-    if (!IsWindow() || !ws::IsShownOnDesktop(*this)) return;
+    // Held back with every other paint until the picture is read.
+    if (!IsWindow() || !ws::IsShownOnDesktop(*this) || ws::PaintingDeferred()) return;
     if (frameNeeded_) {
         frameNeeded_ = false;
         SendMessage(WM_NCPAINT);

@@ -2,6 +2,8 @@
 // navigation by link, keyboard, back and forward, with what it tells its owner.
 #include "platform/html_view.h"
 
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -9,6 +11,7 @@
 #include "controls_fixture.h"
 #include "platform/device_context.h"
 #include "platform/files.h"
+#include "child_process.h"
 #include "test_support.h"
 
 namespace controls_test {
@@ -152,6 +155,7 @@ struct Recorder : HtmlViewEvents {
     void NavigateComplete(const std::string& url) override { log.push_back("complete " + url); }
     void DownloadComplete() override { log.push_back("done"); }
     void TitleChange(const std::string& title) override { log.push_back("title " + title); }
+    void StatusTextChange(const std::string& text) override { log.push_back("status " + text); }
     void CommandStateChange(HtmlCommand command, bool enabled) override {
         log.push_back(std::string(command == HtmlCommand::kBack ? "back " : "forward ") + (enabled ? "on" : "off"));
     }
@@ -247,6 +251,54 @@ TEST_F(HtmlViewTest, UnreadablePagesShowAnExplanationInstead) {
         EXPECT_EQ(view.Document().Title(), "Page not shown") << url;
         EXPECT_EQ(view.LocationUrl(), url);
         EXPECT_FALSE(view.Busy());
+    }
+}
+
+// The page engine is a library of its own, looked for beside the platform library. Each case runs
+// this test again from a folder of its own: the platform library linked to the game folder's finds
+// the engine there; a copy without it shows empty pages and the status line names what is missing.
+constexpr const char* kEngineCase = "MORVANE_HTML_ENGINE_CASE";
+
+TEST_F(HtmlViewTest, TheEngineLibraryIsFoundBesideThePlatformOrNamedWhenMissing) {
+    namespace stdfs = std::filesystem;
+    if (const char* folder = std::getenv(kEngineCase)) {
+        view.Navigate(Url("one.htm"));
+        if (std::string(folder).find("/linked") != std::string::npos) {
+            EXPECT_EQ(HtmlDocument::EngineProblem(), "");
+            EXPECT_EQ(view.Document().Title(), "One");
+        } else {
+            const std::string problem =
+                "Pages cannot be shown: " + std::string(folder) + "/libplatform_html.so cannot be loaded.";
+            EXPECT_EQ(HtmlDocument::EngineProblem(), problem);
+            EXPECT_EQ(view.Document().LinkCount(), 0);
+            EXPECT_TRUE(events.Has("status " + problem));
+            EXPECT_FALSE(events.Has("status Done")) << "an empty page does not claim to be done";
+            EXPECT_FALSE(view.Busy());
+        }
+        return;
+    }
+    const stdfs::path self = stdfs::read_symlink("/proc/self/exe");
+    const stdfs::path platformLibrary = stdfs::path(test_support::GameDir()) / "libplatform.so";
+    for (const char* name : {"linked", "copied"}) {
+        const stdfs::path folder = stdfs::path(dir.Path()) / name;
+        stdfs::create_directory(folder);
+        std::error_code linked;
+        stdfs::create_hard_link(self, folder / self.filename(), linked);
+        if (linked) stdfs::copy_file(self, folder / self.filename());
+        if (std::string(name) == "linked")
+            stdfs::create_symlink(platformLibrary, folder / "libplatform.so");
+        else
+            stdfs::copy_file(platformLibrary, folder / "libplatform.so");
+        test_support::ChildProcess::Options options;
+        options.outputFile = (folder / "out.txt").string();
+        options.environment = {std::string(kEngineCase) + "=" + folder.string()};
+        test_support::ChildProcess run(
+            {(folder / self.filename()).string(),
+             "--gtest_filter=HtmlViewTest.TheEngineLibraryIsFoundBesideThePlatformOrNamedWhenMissing"},
+            options);
+        EXPECT_EQ(run.WaitForExit(120000), 0) << name;
+        const std::string output = test_support::ReadWholeFile(options.outputFile);
+        EXPECT_NE(output.find("[  PASSED  ] 1 test."), std::string::npos) << name << "\n" << output;
     }
 }
 

@@ -85,6 +85,30 @@ TEST_F(WindowTest, PaintsWaitWithoutADisplayUntilThePictureIsRead) {
     EXPECT_EQ(DesktopPixel({100, 50}), ColourToPixel32(kBlue));
 }
 
+// A program asking for its window to be brought up to date at once (a server at start) paints
+// nothing while nobody sees it, and its picture is still whole when read.
+TEST_F(WindowTest, AnUpdateAskedForWhileUnseenWaitsForThePicture) {
+    ASSERT_TRUE(IsHeadless());
+    PaintOnlyWhenSeen(true);
+    Painter w;
+    ASSERT_TRUE(w.CreateEx(0, "", WS_POPUP | WS_VISIBLE, Rect{0, 0, 200, 100}, nullptr));
+    w.UpdateWindow();
+    w.RedrawWindow();
+    EXPECT_TRUE(w.painted.empty());
+    EXPECT_EQ(DesktopPixel({100, 50}), ColourToPixel32(kRed));
+    EXPECT_EQ(w.painted.size(), 1u);
+}
+
+TEST_F(WindowTest, ADesktopResizedWhileUnseenShowsItsColourWhenRead) {
+    ASSERT_TRUE(IsHeadless());
+    const std::uint32_t background = DesktopPixel({5, 5});
+    PaintOnlyWhenSeen(true);
+    const Size before = GetDesktopSize();
+    SetDesktopSize(Size{before.cx + 40, before.cy + 30});
+    EXPECT_EQ(DesktopPixel({before.cx + 20, before.cy + 10}), background);
+    EXPECT_EQ(DesktopPixel({5, 5}), background);
+}
+
 TEST_F(WindowTest, HiddenWindowsDoNotPaintAndAreRevealedWhenShown) {
     Painter w;
     ASSERT_TRUE(w.CreateEx(0, "", WS_POPUP, Rect{0, 0, 50, 50}, nullptr));

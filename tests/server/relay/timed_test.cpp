@@ -160,16 +160,48 @@ TEST_F(TimedServer, WaitingOutputBeyond256KilobytesDisconnectsTheSlowReader) {
     platform::BlockingSocket slow;
     const int slot = Connect(slow, "127.0.0.2");
     ASSERT_GE(slot, 0);
-    // Lines queued faster than any flush: the queue passes the limit with the 66th.
+    // Lines relayed faster than any flush to a reader that reads nothing: the socket takes what its
+    // buffers hold, and the slot goes once more than 256 KB wait besides.
     const std::string line(4000, 'x');
-    for (int i = 0; i < 65; ++i)
-        ASSERT_EQ(
-            server->RelayLine(-1, slot, int(line.size()), reinterpret_cast<const std::uint8_t*>(line.data())),
-            int(line.size()))
-            << i;
-    EXPECT_TRUE(server->Slot(slot).inUse);
-    server->RelayLine(-1, slot, int(line.size()), reinterpret_cast<const std::uint8_t*>(line.data()));
+    for (int i = 0; i < 20000 && server->Slot(slot).inUse; ++i)
+        server->RelayLine(-1, slot, int(line.size()), reinterpret_cast<const std::uint8_t*>(line.data()));
     EXPECT_FALSE(server->Slot(slot).inUse);
+    // What was waiting is counted as dropped in the slot's figures.
+    const std::int64_t waiting = server->Slot(slot).bytesDropped;
+    EXPECT_GT(waiting, 256 * 1024);
+    EXPECT_LE(waiting, 256 * 1024 + std::int64_t(line.size()));
+}
+
+TEST_F(TimedServer, ALongRunOfLinesGoesOutInBatchesBeforeTheFlushAndInOrder) {
+    Start(Listening());
+    platform::BlockingSocket reader;
+    const int slot = Connect(reader, "127.0.0.2");
+    ASSERT_GE(slot, 0);
+    std::string sent;
+    for (int i = 0; i < 12; ++i) {
+        const std::string line = std::string(1000, char('a' + i)) + "\r";
+        sent += line;
+        server->RelayLine(-1, slot, int(line.size()), reinterpret_cast<const std::uint8_t*>(line.data()));
+    }
+    // Nothing has been pumped: what arrives now went out with the run, not with the flush.
+    std::string heard;
+    char chunk[4096];
+    while (reader.WaitReadable(200)) {
+        const int n = reader.Receive(chunk, sizeof chunk);
+        if (n <= 0) break;
+        heard.append(chunk, std::size_t(n));
+    }
+    EXPECT_GE(heard.size(), std::size_t(8 * 1001)) << "the first batch waits for no flush";
+    EXPECT_LT(heard.size(), sent.size()) << "the tail of the run waits for the flush";
+    ASSERT_TRUE(PumpUntil([&] {
+        while (reader.WaitReadable(0)) {
+            const int n = reader.Receive(chunk, sizeof chunk);
+            if (n <= 0) return true;
+            heard.append(chunk, std::size_t(n));
+        }
+        return heard.size() >= sent.size();
+    }));
+    EXPECT_EQ(heard, sent);
 }
 
 TEST_F(TimedServer, ALineOfAClosedConnectionIsFreedUnread) {
