@@ -202,9 +202,13 @@ void RefreshGuildWarDialog() {
     dialog->RefreshWarInfo();
 }
 
+bool IsGuildWarTicking() {
+    return GuildWarDialog() != nullptr && IsIncarnated() && SessionNetworkType() == kNetworkGameServer;
+}
+
 void GuildWarTick() {
+    if (!IsGuildWarTicking()) return;
     CGuildWarDlg* dialog = GuildWarDialog();
-    if (dialog == nullptr || !IsIncarnated() || SessionNetworkType() != kNetworkGameServer) return;
     std::uint32_t now = platform::clock::TickCount();
     if (std::uint32_t(now - LastFlushTick()) <= kWarPointsFlushMs) return;
     dialog->FlushWarPoints();

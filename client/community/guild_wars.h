@@ -77,5 +77,7 @@ std::string FormatTimeLeft(std::int64_t seconds);
 void RefreshGuildWarDialog();
 // From the game tick: flushes the pending points once a minute.
 void GuildWarTick();
+// Whether GuildWarTick looks at the clock: the war dialog is open in a game server's session.
+bool IsGuildWarTicking();
 void AdvanceGuildWarPoints();
 void RefreshGuildWarWindow();
