@@ -208,11 +208,11 @@ constexpr int kMaxSleptTicks = 4;
 // How many ticks after the stamp the loop's present wait sleeps through.
 int gSleptTicks = 0;
 
-// A game tick at that instant would only draw the game's random number: no frame tick falls due
-// and nothing that runs on every tick is going.
+// A game tick at that instant would only draw the game's random number: no frame tick or war
+// points flush falls due and nothing that runs on every tick is going.
 bool TickOnlyDrawsAt(std::uint32_t at) {
     const CMainFrame* frame = MainFrame();
-    return frame && !frame->FrameTickDueAt(at) && !IsSpringyStepping() && !IsGuildWarTicking();
+    return frame && !frame->FrameTickDueAt(at) && !IsSpringyStepping() && !IsGuildWarDueAt(at);
 }
 
 int RunGameTickAt(std::uint32_t now) {
