@@ -202,12 +202,15 @@ void RefreshGuildWarDialog() {
     dialog->RefreshWarInfo();
 }
 
+bool IsGuildWarDueAt(std::uint32_t at) {
+    return GuildWarDialog() != nullptr && IsIncarnated() && SessionNetworkType() == kNetworkGameServer &&
+           std::uint32_t(at - LastFlushTick()) > kWarPointsFlushMs;
+}
+
 void GuildWarTick() {
-    CGuildWarDlg* dialog = GuildWarDialog();
-    if (dialog == nullptr || !IsIncarnated() || SessionNetworkType() != kNetworkGameServer) return;
-    std::uint32_t now = platform::clock::TickCount();
-    if (std::uint32_t(now - LastFlushTick()) <= kWarPointsFlushMs) return;
-    dialog->FlushWarPoints();
+    const std::uint32_t now = platform::clock::TickCount();
+    if (!IsGuildWarDueAt(now)) return;
+    GuildWarDialog()->FlushWarPoints();
     LastFlushTick() = now;
 }
 

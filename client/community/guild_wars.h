@@ -77,5 +77,8 @@ std::string FormatTimeLeft(std::int64_t seconds);
 void RefreshGuildWarDialog();
 // From the game tick: flushes the pending points once a minute.
 void GuildWarTick();
+// Whether GuildWarTick at that instant would flush: the war dialog is open in a game server's
+// session and the minute since the last flush has passed.
+bool IsGuildWarDueAt(std::uint32_t at);
 void AdvanceGuildWarPoints();
 void RefreshGuildWarWindow();

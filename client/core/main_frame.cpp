@@ -10,12 +10,12 @@
 #include "chat/chat_options.h"
 #include "chat/private_chats.h"
 #include "core/app_state.h"
-#include "core/help_file.h"
 #include "core/chat_sender.h"
 #include "core/font_check.h"
 #include "core/frame_commands.h"
 #include "core/frame_services.h"
 #include "core/game_messages.h"
+#include "core/help_file.h"
 #include "core/vessas_app.h"
 #include "core/vessas_view.h"
 #include "core/window_positions.h"
@@ -445,9 +445,16 @@ bool CMainFrame::PreTranslateMessage(platform::Message& message) {
 }
 
 int CMainFrame::FrameTick() {
+    return FrameTickAt(platform::clock::TickCount());
+}
+
+bool CMainFrame::FrameTickDueAt(std::uint32_t at) const {
+    return platform::clock::Elapsed(at, frameTickStamp_, kFrameTickMs);
+}
+
+int CMainFrame::FrameTickAt(std::uint32_t now) {
     platform::GameRand().Next();
-    std::uint32_t now = platform::clock::TickCount();
-    if (!platform::clock::Elapsed(now, frameTickStamp_, kFrameTickMs)) return 0;
+    if (!FrameTickDueAt(now)) return 0;
     if (!firstFrameTickSeen_) {
         firstFrameTickSeen_ = true;
         firstFrameTick_ = now;

@@ -45,6 +45,10 @@ public:
 
     // Returns 1 when its work ran (the 25 ms pace and the modal halving allow it).
     int FrameTick();
+    // The same, for a game tick that stands at the instant now.
+    int FrameTickAt(std::uint32_t now);
+    // Whether a frame tick at that instant would find its 25 ms passed.
+    bool FrameTickDueAt(std::uint32_t at) const;
 
     // The frame's session fields.
     std::int32_t sessionOpen = 0;

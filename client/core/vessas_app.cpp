@@ -3,10 +3,12 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "community/guild_wars.h"
 #include "core/app_state.h"
 #include "core/main_frame.h"
 #include "core/trace_log.h"
 #include "minigames/minigame_services.h"
+#include "minigames/springy.h"
 #include "platform/clock.h"
 #include "platform/desktop.h"
 #include "platform/files.h"
@@ -173,6 +175,7 @@ int CVessasApp::Run() {
             // Nothing to do before the next message or the next tick: sleep instead of spinning,
             // which would burn a whole core for the same ticks.
             platform::WaitMessage(int(MsUntilGameTick()));
+            RunSleptGameTicks();
         }
         do {
             std::uint32_t id = peeked.id;
@@ -198,22 +201,59 @@ int CVessasApp::ExitInstance() {
     return Application::ExitInstance();
 }
 
-std::uint32_t MsUntilGameTick() {
-    const std::uint32_t passed = platform::clock::TickCount() - App().gameTickStamp;
-    return passed >= kGameTickMs ? 0 : kGameTickMs - passed;
+namespace {
+
+// Ticks between two frame ticks, at most, that may be slept through.
+constexpr int kMaxSleptTicks = 4;
+// How many ticks after the stamp the loop's present wait sleeps through.
+int gSleptTicks = 0;
+
+// A game tick at that instant would only draw the game's random number: no frame tick or war
+// points flush falls due and nothing that runs on every tick is going.
+bool TickOnlyDrawsAt(std::uint32_t at) {
+    const CMainFrame* frame = MainFrame();
+    return frame && !frame->FrameTickDueAt(at) && !IsSpringyStepping() && !IsGuildWarDueAt(at);
 }
 
-int RunGameTick() {
+int RunGameTickAt(std::uint32_t now) {
     CMainFrame* frame = MainFrame();
     if (!frame) return 0;
-    std::uint32_t now = platform::clock::TickCount();
     AppState& app = App();
     if (!platform::clock::Elapsed(now, app.gameTickStamp, kGameTickMs)) return 0;
     // Stamped before the work: a tick entered from a modal loop inside this one finds it fresh.
     app.gameTickStamp = now;
     ++app.gameTickCount;
-    frame->FrameTick();
+    frame->FrameTickAt(now);
     AdvanceGuildWarPoints();
     StepSpringy(1);
     return 1;
+}
+
+}  // namespace
+
+// A tick that would only draw the random number is not woken for: waking costs more than the
+// draw, and the draw is made in its turn by RunSleptGameTicks before anything can see it.
+std::uint32_t MsUntilGameTick() {
+    const std::uint32_t now = platform::clock::TickCount();
+    const std::uint32_t stamp = App().gameTickStamp;
+    gSleptTicks = 0;
+    if (platform::clock::Elapsed(now, stamp, kGameTickMs)) return 0;
+    while (gSleptTicks < kMaxSleptTicks &&
+           TickOnlyDrawsAt(stamp + kGameTickMs * std::uint32_t(gSleptTicks + 1)))
+        ++gSleptTicks;
+    return stamp + kGameTickMs * std::uint32_t(gSleptTicks + 1) - now;
+}
+
+void RunSleptGameTicks() {
+    const std::uint32_t now = platform::clock::TickCount();
+    for (; gSleptTicks > 0; --gSleptTicks) {
+        const std::uint32_t at = App().gameTickStamp + kGameTickMs;
+        if (std::int32_t(now - at) < 0 || !TickOnlyDrawsAt(at)) break;
+        RunGameTickAt(at);
+    }
+    gSleptTicks = 0;
+}
+
+int RunGameTick() {
+    return RunGameTickAt(platform::clock::TickCount());
 }

@@ -58,7 +58,10 @@ private:
     std::unique_ptr<CMainFrame> frame_;
 };
 
-// How long until the next game tick is due (0: now).
+// How long the loop may sleep before a game tick has work to do (0: one is due now). Ticks in
+// between that would only draw the random number are left to RunSleptGameTicks.
 std::uint32_t MsUntilGameTick();
+// After the loop's wait: runs, at their own instants, the ticks it slept through.
+void RunSleptGameTicks();
 // 1 when a game tick ran now; 0 when too early or there is no frame yet.
 int RunGameTick();

@@ -275,8 +275,12 @@ void SetSpringyRunning(int running) {
     StepSpringy(1);
 }
 
+bool IsSpringyStepping() {
+    return gLoaded && gState.running == 1 && gState.viewHeight > 0;
+}
+
 void StepSpringy(int steps) {
-    if (!gLoaded || gState.running != 1 || !(gState.viewHeight > 0)) return;
+    if (!IsSpringyStepping()) return;
     for (int i = 0; i < gState.numObjects; ++i)
         StepSpringyObject(gState.objects[i], gLoadedObjects[i], steps);
 }

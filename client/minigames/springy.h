@@ -64,6 +64,8 @@ void StartSpringy(std::string_view iniPath);
 void SetSpringyRunning(int running);
 // n steps of every object once loaded, running and shown at least once.
 void StepSpringy(int steps);
+// Whether StepSpringy would move anything.
+bool IsSpringyStepping();
 // Fits the world to the rectangle (on a size change) and draws every object.
 void DrawSpringy(platform::DeviceContext& dc, const platform::Rect& paintRect);
 void ClearSpringy();

@@ -3,6 +3,7 @@
 
 #include <fluidsynth.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <mutex>
@@ -53,12 +54,19 @@ PLATFORM_SYNTH_FUNCTION(fluid_player_get_current_tick)
 constexpr std::uint64_t kMaxSongBytes = 16u << 20;
 // How long notes may ring on after a song ends or stops before rendering pauses.
 constexpr int kTailFrames = kOutputRate * 2;
+// A synthesiser nobody hears runs at a quarter of the output rate, each of its frames held for four
+// of the mix's: its cost is per frame it makes, and the song's time is the same at any rate.
+constexpr int kUnheardStretch = 4;
 
 struct Synth {
     fluid_settings_t* settings = nullptr;
     fluid_synth_t* synth = nullptr;
     std::string bank;
     bool heard = true;
+    int stretch = 1;  // output frames per synthesised frame
+    // The last synthesised frame and how many more output frames it still fills.
+    float held[kOutputChannels] = {};
+    int heldLeft = 0;
 
     Synth() = default;
     Synth(const Synth&) = delete;
@@ -123,12 +131,13 @@ std::unique_ptr<Synth> MakeSynth(const std::string& bank, bool heard, std::strin
     auto made = std::make_unique<Synth>();
     made->bank = bank;
     made->heard = heard;
+    made->stretch = heard ? 1 : kUnheardStretch;
     made->settings = new_fluid_settings();
     if (!made->settings) {
         reason = "cannot set up the synthesiser";
         return nullptr;
     }
-    fluid_settings_setnum(made->settings, "synth.sample-rate", double(kOutputRate));
+    fluid_settings_setnum(made->settings, "synth.sample-rate", double(kOutputRate / made->stretch));
     fluid_settings_setstr(made->settings, "player.timing-source", "sample");
     fluid_settings_setint(made->settings, "synth.lock-memory", 0);
     if (!heard) {
@@ -292,16 +301,47 @@ bool IsSongPlaying() {
     return State().playing;
 }
 
+namespace {
+
+// Adds frames of the song to the mix, each synthesised frame held for the synthesiser's stretch.
+void Synthesise(Synth& synth, std::vector<float>& scratch, float* stereo, int frames) {
+    static_assert(kOutputChannels == 2);
+    const int stretch = synth.stretch;
+    int at = 0;
+    for (; synth.heldLeft > 0 && at < frames; --synth.heldLeft, ++at) {
+        stereo[at * 2] += synth.held[0];
+        stereo[at * 2 + 1] += synth.held[1];
+    }
+    const int made = (frames - at + stretch - 1) / stretch;
+    if (made <= 0) return;
+    scratch.resize(std::size_t(made) * kOutputChannels);
+    float* out = scratch.data();
+    fluid_synth_write_float(synth.synth, made, out, 0, 2, out, 1, 2);
+    if (stretch == 1) {
+        for (int i = 0; i < made * kOutputChannels; ++i) stereo[at * 2 + i] += out[i];
+        return;
+    }
+    for (int f = 0; f < made; ++f) {
+        const int fill = std::min(stretch, frames - at);
+        for (int k = 0; k < fill; ++k, ++at) {
+            stereo[at * 2] += out[f * 2];
+            stereo[at * 2 + 1] += out[f * 2 + 1];
+        }
+        synth.heldLeft = stretch - fill;
+    }
+    synth.held[0] = out[(made - 1) * 2];
+    synth.held[1] = out[(made - 1) * 2 + 1];
+}
+
+}  // namespace
+
 namespace detail {
 
 void MixMusic(float* stereo, int frames) {
     SequencerState& s = State();
     std::lock_guard<std::mutex> lock(s.mutex);
     if (!s.synth || (!s.playing && s.tailFrames <= 0)) return;
-    s.scratch.resize(std::size_t(frames) * kOutputChannels);
-    float* out = s.scratch.data();
-    fluid_synth_write_float(s.synth->synth, frames, out, 0, 2, out, 1, 2);
-    for (int i = 0; i < frames * kOutputChannels; ++i) stereo[i] += out[i];
+    Synthesise(*s.synth, s.scratch, stereo, frames);
     if (!s.playing) {
         s.tailFrames -= frames;
         return;

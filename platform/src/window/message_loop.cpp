@@ -52,6 +52,11 @@ bool ForWindow(WindowHandle target, WindowHandle filter) {
     return f && t && f->IsChild(t);
 }
 
+// Whether the walk moves past slot i, which held c: not when c went, and the next one slid into it.
+bool NextInWalk(const std::vector<Window*>& list, std::size_t i, const Window* c) {
+    return i < list.size() && list[i] == c;
+}
+
 Window* FindWindowToPaint(Window& w, WindowHandle filter) {
     if (!(w.GetStyle() & WS_VISIBLE) || w.IsIconic()) return nullptr;
     if (Window::Internal::NeedsFrame(w)) {
@@ -61,8 +66,16 @@ Window* FindWindowToPaint(Window& w, WindowHandle filter) {
         if (!Window::FromHandle(h)) return nullptr;
     }
     if (Window::Internal::NeedsPaint(w) && ForWindow(w.Handle(), filter)) return &w;
-    for (Window* c : std::vector<Window*>(Window::Internal::Children(w)))
+    // Over the live list, not a copy: this runs at every look at the queue. A frame's paint under
+    // the walk may destroy windows (this one too) or move them.
+    const WindowHandle self = w.Handle();
+    const std::vector<Window*>& children = Window::Internal::Children(w);
+    for (std::size_t i = 0; i < children.size();) {
+        Window* c = children[i];
         if (Window* found = FindWindowToPaint(*c, filter)) return found;
+        if (Window::FromHandle(self) != &w) return nullptr;
+        if (NextInWalk(children, i, c)) ++i;
+    }
     return nullptr;
 }
 
@@ -70,9 +83,11 @@ Window* FindWindowToPaint(Window& w, WindowHandle filter) {
 constexpr int kMaxPendingPaints = 10000;
 
 Window* NextWindowToPaint(WindowHandle filter) {
-    for (Window* w : std::vector<Window*>(ws::S().topLevels)) {
-        if (Window::FromHandle(w->Handle()) != w) continue;
+    const std::vector<Window*>& topLevels = ws::S().topLevels;
+    for (std::size_t i = 0; i < topLevels.size();) {
+        Window* w = topLevels[i];
         if (Window* p = FindWindowToPaint(*w, filter)) return p;
+        if (NextInWalk(topLevels, i, w)) ++i;
     }
     return nullptr;
 }

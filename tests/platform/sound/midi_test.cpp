@@ -87,6 +87,28 @@ TEST_F(SoundMidi, SongRendersIntoTheMixAndPostsItsEndOnce) {
     EXPECT_EQ(CountEndMessages(), 1);
 }
 
+// Nobody hears the headless device's music, which is made at a lower rate and stretched: however
+// the mix is asked for, the note sounds in every piece and the song ends on time.
+TEST_F(SoundMidi, AnUnheardSongSoundsAndEndsOnTimeInPiecesOfAnySize) {
+    ASSERT_TRUE(OpenSong(dir_ / "tune.mid"));
+    for (int piece : {1, 3, 5, 1000, 4099}) {
+        SCOPED_TRACE(piece);
+        ASSERT_TRUE(PlaySong(kWindow, kEndMessage, 0));
+        int rendered = 0;
+        std::vector<std::int16_t> first;
+        while (IsSongPlaying() && rendered < kOutputRate * 5) {
+            std::vector<std::int16_t> part = Render(piece);
+            if (rendered < kOutputRate / 4) first.insert(first.end(), part.begin(), part.end());
+            rendered += piece;
+        }
+        EXPECT_GT(Rms(first), 100.0);
+        EXPECT_GE(rendered, kOutputRate / 2);
+        EXPECT_LT(rendered, kOutputRate / 2 + 2048);
+        Render(kOutputRate * 2);
+        EXPECT_EQ(CountEndMessages(), 1);
+    }
+}
+
 TEST_F(SoundMidi, StopCloseAndReplacePostNothing) {
     ASSERT_TRUE(OpenSong(dir_ / "tune.mid"));
     ASSERT_TRUE(PlaySong(kWindow, kEndMessage));

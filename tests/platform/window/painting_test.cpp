@@ -193,6 +193,37 @@ TEST_F(WindowTest, APaintHandlerThatNeverPaintsIsNotAskedForever) {
     EXPECT_EQ(lazy.Count(WM_PAINT), 1);
 }
 
+// A window made on the heap that goes with its destruction, as the game's dialogs do.
+class SelfDeleting : public Recorder {
+    void PostNcDestroy() override { delete this; }
+};
+
+TEST_F(WindowTest, AFrameRepaintThatDestroysItsParentLeavesTheLoopSafeAndPaintsTheRest) {
+    auto* parent = new SelfDeleting;
+    ASSERT_TRUE(parent->CreateEx(0, "", WS_POPUP | WS_VISIBLE, Rect{0, 0, 200, 200}, nullptr));
+    const WindowHandle parentHandle = parent->Handle();
+    Recorder closer;
+    ASSERT_TRUE(closer.CreateEx(0, "", WS_CHILD | WS_VISIBLE, Rect{0, 0, 50, 50}, parent, 1));
+    // Later siblings of the closer, deleted with the parent while the walk is still among them.
+    for (int id = 2; id <= 3; ++id)
+        ASSERT_TRUE((new SelfDeleting)->CreateEx(0, "", WS_CHILD | WS_VISIBLE, Rect{60, 0, 90, 50}, parent, id));
+    Recorder other;
+    ASSERT_TRUE(other.CreateEx(0, "", WS_POPUP | WS_VISIBLE, Rect{300, 0, 400, 100}, nullptr));
+    Pump();
+    const int otherPaints = other.Count(WM_PAINT);
+    closer.hook = [parentHandle](std::uint32_t m, std::uintptr_t, std::intptr_t, bool&) -> std::intptr_t {
+        if (m == WM_NCPAINT)
+            if (Window* p = Window::FromHandle(parentHandle)) p->DestroyWindow();
+        return 0;
+    };
+    closer.ModifyStyle(0, WS_BORDER);
+    other.Invalidate();
+    Pump();
+    EXPECT_EQ(Window::FromHandle(parentHandle), nullptr);
+    EXPECT_FALSE(closer.IsWindow());
+    EXPECT_EQ(other.Count(WM_PAINT), otherPaints + 1);
+}
+
 TEST_F(WindowTest, DrawingOutsidePaintShowsAtTheNextCompositionAndFramesHaveCaptions) {
     Recorder w;
     ASSERT_TRUE(w.CreateEx(0, "Title", WS_OVERLAPPEDWINDOW | WS_VISIBLE, Rect{0, 0, 200, 100}, nullptr));
