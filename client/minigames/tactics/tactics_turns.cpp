@@ -28,6 +28,20 @@ int LiveArmies() {
     return n;
 }
 
+bool IsNextTurn(std::uint32_t handle) {
+    return (handle >> 16) == kMsgAnimation && ((handle & 0xFFFF) >> 12) == kAnimNextTurn;
+}
+
+// A next-turn animation queued or playing: the turn slot moves only once it has played.
+bool NextTurnPending() {
+    const CurrentAnimation& a = TheTacticsLocal().anim;
+    if (a.activeTick != 0 && a.kind == kAnimNextTurn) return true;
+    const AnimationRing& r = TheAnimationRing();
+    for (int i = r.tail; i != r.head; i = (i + 1) % kAnimationRingSize)
+        if (IsNextTurn(r.records[i].handle)) return true;
+    return false;
+}
+
 void HandleMove(int slot, std::uint32_t handle, std::uint32_t arg2) {
     TacticsBattle& b = Battle();
     int piece = Nibble(handle, 12);
@@ -106,6 +120,8 @@ void HandleTacticsRequest(std::uint32_t sender, std::uint32_t handle, std::uint3
 
 bool NextTurn() {
     if (LiveArmies() < 2) return false;
+    // An End Turn pressed while the turn's last attack still plays hands the turn on once, not twice.
+    if (NextTurnPending()) return true;
     const TacticsBattle& b = Battle();
     for (int k = 1; k <= kTacticsSlots; ++k) {
         int s = (b.turnSlot + k) % kTacticsSlots;
