@@ -41,9 +41,11 @@ inline std::string EndTurns(int from, int lengthMs) {
     return s;
 }
 
-// Ends a client still in the middle of its script (its presses run on after the end the test saw).
-inline void Stop(Client& c) {
-    c.child.Kill();
+// Ends a client still in the middle of its script (its presses run on after the end the test saw)
+// as Ctrl+C in its terminal does: the game's own quit, which saves and closes as File, Exit does.
+// The status, 0 for a clean end.
+inline int Stop(Client& c) {
+    return c.child.Stop(kRunLimitMs);
 }
 
 }  // namespace scenario
