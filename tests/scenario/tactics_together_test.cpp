@@ -28,6 +28,10 @@ constexpr const char* kBegun = "MVN Tactics Battle Begun by ME";
 constexpr const char* kMapLoaded = "tactics map successfully loaded.";
 
 constexpr const char* kComplete = "Tactics Battle Complete!";
+constexpr const char* kAbandon = "Abandon this MVN Tactics Battle?";
+// The button bar's camp button shows Exit in a scene.
+constexpr const char* kExitSceneButton = "510 540";
+constexpr int kSceneScreen = 7;
 constexpr int kBattleMs = 330000;
 
 bool WaitInLog(const Client& c, const std::string& text) {
@@ -40,10 +44,6 @@ constexpr int kPlayedBattleMs = 900000;
 // next-turn animation it queues: those of the host's slot, the Red Camp's (the seed before the host's
 // click gives it that slot, and the bot the Blue Camp's).
 constexpr const char* kMyNextTurn = "Queued Anim hndl: 01083000";
-
-std::string TurnCue(int turn) {
-    return "turn " + std::to_string(100 + turn);
-}
 
 // The scene pane on the headless desktop, and places in it.
 constexpr int kSceneLeft = 19, kSceneTop = 19, kSceneWidth = 478, kSceneHeight = 340;
@@ -231,13 +231,15 @@ TEST(TacticsTogether, TwoPlayersAndABotPlayToTheEndAndAForgedPeerChangesNothing)
         PlayNowScript() + PickWorldScript() + IncarnateScript("Alder") + WalkBy(kPaintMs, 0, 0) +
         WaitInFile(TraceFile(b), Screen(kWorldMapScreen)) + OpenBookOfTacticsScript(2000) +
         ClickBook(4500, kBookHost) + WaitInFile(ChatLogName(), kCampLine) + WaitInTrace(kJoinSeen) +
-        ClickBook(1500, kBookAddBot) + ClickBook(3000, kBookLaunch) + EndTurns(5000, kBattleMs);
+        ClickBook(1500, kBookAddBot) + ClickBook(3000, kBookLaunch) + EndEachTurn(a) + WaitForCue(a, "over") +
+        PressAt(kMenuSettleMs, kHudMainButton) + At(3500, std::string("click ") + kExitSceneButton) +
+        WaitForWindow(kAbandon) + At(kPaintMs, "click \"Yes\"");
     const std::string guestScript =
         PlayNowScript(WaitInFile(TraceFile(a), Screen(kStoryScreen))) + PickWorldScript() +
         IncarnateScript("Bryn") + WaitInFile(a.programFolder / ChatLogName(), kCampLine) +
         WalkBy(1500, -4, 0) + JoinHostAt(4500, 4, 0) + WaitInTrace(kMapLoaded) +
         OpenBookOfTacticsScript(kPaintMs) + ClickBook(kPaintMs + 2500, kBookJoin) +
-        WaitInFile(a.programFolder / ChatLogName(), kBegun) + EndTurns(5000, kBattleMs);
+        WaitInFile(a.programFolder / ChatLogName(), kBegun) + EndEachTurn(b);
     Launch(a, kSerialA, hostScript, kep.Port(), kTraceDispatch, kChatLogOn);
     Launch(b, kSerialB, guestScript, kep.Port(), kTraceDispatch, kChatLogOn);
     ASSERT_TRUE(a.child.Valid() && b.child.Valid());
@@ -256,14 +258,31 @@ TEST(TacticsTogether, TwoPlayersAndABotPlayToTheEndAndAForgedPeerChangesNothing)
     };
     if (peer) peer->Send(RawPeerLine('0', ""));
     const bool metDuring = begun && forge(kPeerName);
-    const bool complete = begun && BothHold(a, b, ChatLogName(), kComplete, kBattleMs);
+    TurnCues turnsA{a}, turnsB{b};
+    const bool complete = begun && Eventually(
+                                       [&] {
+                                           turnsA.Update();
+                                           turnsB.Update();
+                                           return Holds(Read(a, ChatLogName()), kComplete) &&
+                                                  Holds(Read(b, ChatLogName()), kComplete);
+                                       },
+                                       kBattleMs);
+    if (complete) turnsA.Rest(), turnsB.Rest();
     // Each books its results a moment after the end: its own losses or wins in its tactics file.
     const bool booked = complete && WaitForFileText(ArmyFile(a, "Alder"), "00000111-") &&
                         WaitForFileText(ArmyFile(b, "Bryn"), "00000222-");
     const std::string armyA = SettledFileText(ArmyFile(a, "Alder"));
     const std::string armyB = SettledFileText(ArmyFile(b, "Bryn"));
     const bool metAfter = booked && forge(kPeerNameAfter);
-    const int endA = Stop(a), endB = Stop(b);
+    // The host leaves the camp, which ends the battle's scene: the guest is sent back to the map too.
+    if (metAfter) Cue(a, "over");
+    const auto backOnMap = [](const Client& c) {
+        const std::string t = TraceOf(c);
+        const std::size_t scene = t.rfind(Screen(kSceneScreen));
+        return scene != std::string::npos && t.find(Screen(kWorldMapScreen), scene) != std::string::npos;
+    };
+    const bool sentBack = metAfter && Eventually([&] { return backOnMap(a) && backOnMap(b); });
+    const int endA = Finish(a), endB = Finish(b);
     const std::string chatA = Read(a, ChatLogName()), chatB = Read(b, ChatLogName());
     const std::string seen = "\n--- host chat\n" + chatA + "\n--- guest chat\n" + chatB +
                              "\n--- host trace\n" + TraceOf(a) + "\n--- guest trace\n" + TraceOf(b) +
@@ -273,8 +292,9 @@ TEST(TacticsTogether, TwoPlayersAndABotPlayToTheEndAndAForgedPeerChangesNothing)
     ASSERT_TRUE(complete) << seen;
     ASSERT_TRUE(booked) << armyA << "\n----\n" << armyB << seen;
     ASSERT_TRUE(metAfter) << seen;
+    ASSERT_TRUE(sentBack) << seen;
 
-    // Both quit cleanly in the middle of their presses.
+    // Both quit cleanly once back on the map.
     EXPECT_EQ(endA, 0) << seen;
     EXPECT_EQ(endB, 0) << seen;
     // One battle, one end, and the same winner on both sides.
