@@ -37,11 +37,10 @@ inline std::string TurnCue(int turn) {
 }
 
 // More turns than a lone piece lasts against a bot's nine.
-constexpr int kMostTurns = 40;
+constexpr int kMostTurns = 20;
 
 // The player ends each turn it is given, pressing End Turn a moment after the test saw the turn
-// handed on (TurnCues); pressed in another army's turn it does nothing. The pointer rests on the
-// button throughout.
+// begin (TurnCues). The pointer rests on the button throughout.
 inline std::string EndEachTurn(const Client& c) {
     std::string s = At(kMenuSettleMs, std::string("move ") + kEndTurnButton);
     for (int k = 1; k <= kMostTurns; ++k)
@@ -49,13 +48,13 @@ inline std::string EndEachTurn(const Client& c) {
     return s;
 }
 
-// Cues a client's turns as its trace shows them handed on: the launch gives the first, each
-// next-turn animation queued (every client queues the host's) another.
+// Cues a client's turns as its trace shows them begin, each when the client itself has played
+// the board up to it (a guest may play the host's animations some seconds behind the host).
 struct TurnCues {
     const Client& c;
     int cued = 0;
     void Update() {
-        for (const int turns = 1 + Count(TraceOf(c), "Queued Anim hndl: 01083"); cued < turns; ++cued)
+        for (const int turns = Count(TraceOf(c), "Your Turn! (tactics slot "); cued < turns; ++cued)
             Cue(c, TurnCue(cued + 1));
     }
     // The battle over: the presses left run out at once.

@@ -40,10 +40,10 @@ bool WaitInLog(const Client& c, const std::string& text) {
 
 // A battle played piece by piece takes several of the bot's long turns.
 constexpr int kPlayedBattleMs = 900000;
-// The player's eyes on "Your Turn!" (a drawn banner) are the host's own trace, which names every
-// next-turn animation it queues: those of the host's slot, the Red Camp's (the seed before the host's
-// click gives it that slot, and the bot the Blue Camp's).
-constexpr const char* kMyNextTurn = "Queued Anim hndl: 01083000";
+// The player's eyes on "Your Turn!" (a drawn banner) are its own trace, which names each of its
+// turns as it begins: those of the Red Camp (the seed before the host's click gives it that slot,
+// and the bot the Blue Camp's).
+constexpr const char* kMyTurn = "Your Turn! (tactics slot 0)";
 
 // The scene pane on the headless desktop, and places in it.
 constexpr int kSceneLeft = 19, kSceneTop = 19, kSceneWidth = 478, kSceneHeight = 340;
@@ -129,14 +129,13 @@ TEST(TacticsTogether, APlayerHostsAndFightsABotToTheEnd) {
     const bool begun = WaitInLog(a, kBegun);
     // Each of the player's turns is cued as it begins, until the battle is over.
     int cued = 0;
-    const bool over =
-        begun && Eventually(
-                     [&] {
-                         for (const int mine = Count(TraceOf(a), kMyNextTurn); cued < mine; ++cued)
-                             Cue(a, TurnCue(cued + 1));
-                         return Holds(Read(a, ChatLogName()), kComplete);
-                     },
-                     kPlayedBattleMs);
+    const bool over = begun && Eventually(
+                                   [&] {
+                                       for (const int mine = Count(TraceOf(a), kMyTurn); cued < mine; ++cued)
+                                           Cue(a, TurnCue(cued + 1));
+                                       return Holds(Read(a, ChatLogName()), kComplete);
+                                   },
+                                   kPlayedBattleMs);
     // The results are booked a moment after the end.
     const bool booked = over && WaitForFileText(ArmyFile(a, "Alder"), "FFFFFFF3-l=");
     const std::string army = SettledFileText(ArmyFile(a, "Alder"));

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/debug_log.h"
 #include "minigames/tactics/tactics_files.h"
 #include "minigames/tactics/tactics_game.h"
 #include "minigames/tactics/tactics_rules.h"
@@ -154,6 +155,15 @@ void BeginTurn() {
     ResetTacticsAnimations();
     Battle().movesLeft = MovesPerTurn() == 0 ? kArmyPieces : MovesPerTurn();
     PlayTacticsSound(kSoundTurnBegins);
+    NoteTurnBegun();
+}
+
+void NoteTurnBegun() {
+    const int slot = Battle().turnSlot;
+    if (slot != MySlot()) return;
+    char line[48];
+    std::snprintf(line, sizeof line, "Your Turn! (tactics slot %d)", slot);
+    PrintToLog(line);
 }
 
 std::string BotFormation() {
