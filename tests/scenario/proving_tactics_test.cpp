@@ -9,7 +9,10 @@
 #include <vector>
 
 #include "../server/relay/kep_fixture.h"
+#include "evening_steps.h"
 #include "game_site.h"
+#include "golden_image.h"
+#include "platform/png_file.h"
 #include "proving_steps.h"
 #include "scenario_clients.h"
 #include "tactics_steps.h"
@@ -83,6 +86,13 @@ constexpr char kComplete[] = "Tactics Battle Complete!";
 constexpr const char* kExitSceneButton = "510 540";
 constexpr char kAbandon[] = "Abandon this MVN Tactics Battle?";
 
+std::string MissingAssetsShot(const Client& c) {
+    return c.programFolder / "missing_assets.png";
+}
+// The Book as it tells of the missing assets: its title, main button and the panel's words down to
+// the site's address (whose port changes from run to run); text only, nothing there moves.
+constexpr platform::Rect kMissingAssetsArea{291, 296, 789, 440};
+
 // The yard is downloaded twice: once whole, then (the version unchanged) only what is missing.
 // The player hosts in the camp scene (the Script Hall), makes its army a lone Mage in the Book's
 // army editor, looks at the statistics, tries the pieces-per-turn choice, adds a bot, turns the
@@ -114,15 +124,17 @@ TEST(ProvingTactics, TheYardsAssetsAreDownloadedAndABattleIsSetUpInTheBookAndLau
         PlayNowScript() + PickProvingWorldScript() + IncarnateInProvingScript(kVessa) +
         WaitInTrace(Screen(kWorldMapScreen)) + OpenBookOfTacticsScript(kMenuSettleMs) +
         WaitForWindow("MVN Tactics - not available in 'proving'") +
-        At(kPaintMs, "click \"Download Tactics\"") + WaitForWindow("Download Mvn Tactics Resources?") +
-        At(kPaintMs, "click \"Yes\"") + WaitForWindow(kReceived) + At(kPaintMs, "click \"OK\"") +
-        OpenBookOfTacticsScript(kMenuSettleMs) + WaitForWindow("MVN Tactics - for 'proving'") +
-        At(kPaintMs, "click \"Download Tactics\"") + WaitForWindow("Download Mvn Tactics Resources?") +
-        At(kPaintMs, "click \"Yes\"") + WaitForWindow("Re-Fetch ALL Tactics Assets for this world?") +
-        At(kPaintMs, "click \"No\"") + WaitForWindow(kReceived) + At(kPaintMs, "click \"OK\"") +
-        OpenBookOfTacticsScript(kMenuSettleMs) + WaitForWindow("MVN Tactics - for 'proving'") +
-        ClickBook(kPaintMs, kBookHost) + WaitInFile(ChatLogName(), "The Script Hall works its sums.") +
-        setUp + WaitForWindow("Launch Tactics Battle") + ClickBook(kMenuSettleMs, kBookLaunch) +
+        Shot(kMenuSettleMs, MissingAssetsShot(c)) +
+        At(kMenuSettleMs + kPaintMs, "click \"Download Tactics\"") +
+        WaitForWindow("Download Mvn Tactics Resources?") + At(kPaintMs, "click \"Yes\"") +
+        WaitForWindow(kReceived) + At(kPaintMs, "click \"OK\"") + OpenBookOfTacticsScript(kMenuSettleMs) +
+        WaitForWindow("MVN Tactics - for 'proving'") + At(kPaintMs, "click \"Download Tactics\"") +
+        WaitForWindow("Download Mvn Tactics Resources?") + At(kPaintMs, "click \"Yes\"") +
+        WaitForWindow("Re-Fetch ALL Tactics Assets for this world?") + At(kPaintMs, "click \"No\"") +
+        WaitForWindow(kReceived) + At(kPaintMs, "click \"OK\"") + OpenBookOfTacticsScript(kMenuSettleMs) +
+        WaitForWindow("MVN Tactics - for 'proving'") + ClickBook(kPaintMs, kBookHost) +
+        WaitInFile(ChatLogName(), "The Script Hall works its sums.") + setUp +
+        WaitForWindow("Launch Tactics Battle") + ClickBook(kMenuSettleMs, kBookLaunch) +
         WaitInFile(ChatLogName(), kBegun) + EndEachTurn(c) + WaitForCue(c, "over") +
         WaitForWindow("Reset Tactics Battle") + ClickBook(kMenuSettleMs, "\"Reset Tactics Battle\"") +
         WaitForWindow("Launch Tactics Battle") + Press(kMenuSettleMs, kHudMain) +
@@ -145,15 +157,22 @@ TEST(ProvingTactics, TheYardsAssetsAreDownloadedAndABattleIsSetUpInTheBookAndLau
     }
     // The camp left, the map shows again.
     const bool left = over && Eventually([&] {
-        const std::vector<int> screens = ScreensIn(TraceOf(c));
-        return !screens.empty() && screens.back() == kWorldMapScreen;
-    });
+                          const std::vector<int> screens = ScreensIn(TraceOf(c));
+                          return !screens.empty() && screens.back() == kWorldMapScreen;
+                      });
     EXPECT_EQ(Finish(c), 0);
     const std::string chat = Read(c, ChatLogName());
     const std::string trace = TraceOf(c);
     ASSERT_TRUE(begun) << Seen(c, kep);
     ASSERT_TRUE(over) << Seen(c, kep);
     ASSERT_TRUE(left) << Seen(c, kep);
+
+    // Before the download the Book said what was missing and where it would come from.
+    platform::Surface shot;
+    ASSERT_TRUE(platform::ReadPng(MissingAssetsShot(c), shot)) << Seen(c, kep);
+    EXPECT_EQ(test_support::CompareAreaWithGolden("data/scenario/tactics_missing_assets.png", shot,
+                                                  kMissingAssetsArea),
+              0);
 
     // Both downloads finished; the second fetched nothing, every file being there.
     EXPECT_EQ(Count(chat, "Main Tactics file received, beginning resource download"), 2) << chat;
