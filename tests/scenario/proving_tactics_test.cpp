@@ -3,12 +3,16 @@
 // hosts a battle, sets up its army in the Book, adds a bot and launches.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "../server/relay/kep_fixture.h"
+#include "evening_steps.h"
 #include "game_site.h"
+#include "golden_image.h"
+#include "platform/png_file.h"
 #include "proving_steps.h"
 #include "scenario_clients.h"
 #include "tactics_steps.h"
@@ -77,12 +81,23 @@ std::string MoveInList(int at, const char* list, const char* key, int times = 1)
 
 constexpr int kSceneScreen = 7;
 constexpr char kBegun[] = "MVN Tactics Battle Begun by ME";
+constexpr char kComplete[] = "Tactics Battle Complete!";
+// The button bar's camp button shows Exit in a scene.
+constexpr const char* kExitSceneButton = "510 540";
+constexpr char kAbandon[] = "Abandon this MVN Tactics Battle?";
+
+std::string MissingAssetsShot(const Client& c) {
+    return c.programFolder / "missing_assets.png";
+}
+// The Book as it tells of the missing assets: its title, main button and the panel's words down to
+// the site's address (whose port changes from run to run); text only, nothing there moves.
+constexpr platform::Rect kMissingAssetsArea{291, 296, 789, 440};
 
 // The yard is downloaded twice: once whole, then (the version unchanged) only what is missing.
 // The player hosts in the camp scene (the Script Hall), makes its army a lone Mage in the Book's
 // army editor, looks at the statistics, tries the pieces-per-turn choice, adds a bot, turns the
-// board both ways and launches. The battle over, the player
-// resets it and leaves the camp.
+// board both ways and launches; it ends each of its turns until the bot has won, resets the battle
+// and leaves the camp.
 TEST(ProvingTactics, TheYardsAssetsAreDownloadedAndABattleIsSetUpInTheBookAndLaunched) {
     GameSite site;
     ASSERT_GT(site.Port(), 0);
@@ -109,23 +124,55 @@ TEST(ProvingTactics, TheYardsAssetsAreDownloadedAndABattleIsSetUpInTheBookAndLau
         PlayNowScript() + PickProvingWorldScript() + IncarnateInProvingScript(kVessa) +
         WaitInTrace(Screen(kWorldMapScreen)) + OpenBookOfTacticsScript(kMenuSettleMs) +
         WaitForWindow("MVN Tactics - not available in 'proving'") +
-        At(kPaintMs, "click \"Download Tactics\"") + WaitForWindow("Download Mvn Tactics Resources?") +
-        At(kPaintMs, "click \"Yes\"") + WaitForWindow(kReceived) + At(kPaintMs, "click \"OK\"") +
-        OpenBookOfTacticsScript(kMenuSettleMs) + WaitForWindow("MVN Tactics - for 'proving'") +
-        At(kPaintMs, "click \"Download Tactics\"") + WaitForWindow("Download Mvn Tactics Resources?") +
-        At(kPaintMs, "click \"Yes\"") + WaitForWindow("Re-Fetch ALL Tactics Assets for this world?") +
-        At(kPaintMs, "click \"No\"") + WaitForWindow(kReceived) + At(kPaintMs, "click \"OK\"") +
-        OpenBookOfTacticsScript(kMenuSettleMs) + WaitForWindow("MVN Tactics - for 'proving'") +
-        ClickBook(kPaintMs, kBookHost) + WaitInFile(ChatLogName(), "The Script Hall works its sums.") +
-        setUp + WaitForWindow("Launch Tactics Battle") + ClickBook(kMenuSettleMs, kBookLaunch) +
-        WaitInFile(ChatLogName(), kBegun);
+        Shot(kMenuSettleMs, MissingAssetsShot(c)) +
+        At(kMenuSettleMs + kPaintMs, "click \"Download Tactics\"") +
+        WaitForWindow("Download Mvn Tactics Resources?") + At(kPaintMs, "click \"Yes\"") +
+        WaitForWindow(kReceived) + At(kPaintMs, "click \"OK\"") + OpenBookOfTacticsScript(kMenuSettleMs) +
+        WaitForWindow("MVN Tactics - for 'proving'") + At(kPaintMs, "click \"Download Tactics\"") +
+        WaitForWindow("Download Mvn Tactics Resources?") + At(kPaintMs, "click \"Yes\"") +
+        WaitForWindow("Re-Fetch ALL Tactics Assets for this world?") + At(kPaintMs, "click \"No\"") +
+        WaitForWindow(kReceived) + At(kPaintMs, "click \"OK\"") + OpenBookOfTacticsScript(kMenuSettleMs) +
+        WaitForWindow("MVN Tactics - for 'proving'") + ClickBook(kPaintMs, kBookHost) +
+        WaitInFile(ChatLogName(), "The Script Hall works its sums.") + setUp +
+        WaitForWindow("Launch Tactics Battle") + ClickBook(kMenuSettleMs, kBookLaunch) +
+        WaitInFile(ChatLogName(), kBegun) + EndEachTurn(c) + WaitForCue(c, "over") +
+        WaitForWindow("Reset Tactics Battle") + ClickBook(kMenuSettleMs, "\"Reset Tactics Battle\"") +
+        WaitForWindow("Launch Tactics Battle") + Press(kMenuSettleMs, kHudMain) +
+        At(3500, std::string("click ") + kExitSceneButton) + WaitForWindow(kAbandon) +
+        At(kPaintMs, "click \"Yes\"");
     Launch(c, kSerialA, script, kep.Port(), kTraceDispatch, kChatLogOn);
     ASSERT_TRUE(c.child.Valid());
     const bool begun = WaitForFileText(c.programFolder / ChatLogName(), kBegun);
+    // Each turn is cued as it is handed on, until the battle is over.
+    TurnCues turns{c};
+    const bool over = begun && Eventually(
+                                   [&] {
+                                       turns.Update();
+                                       return Holds(Read(c, ChatLogName()), kComplete);
+                                   },
+                                   kRunLimitMs * 3);
+    if (over) {
+        turns.Rest();
+        Cue(c, "over");
+    }
+    // The camp left, the map shows again.
+    const bool left = over && Eventually([&] {
+                          const std::vector<int> screens = ScreensIn(TraceOf(c));
+                          return !screens.empty() && screens.back() == kWorldMapScreen;
+                      });
     EXPECT_EQ(Finish(c), 0);
     const std::string chat = Read(c, ChatLogName());
     const std::string trace = TraceOf(c);
     ASSERT_TRUE(begun) << Seen(c, kep);
+    ASSERT_TRUE(over) << Seen(c, kep);
+    ASSERT_TRUE(left) << Seen(c, kep);
+
+    // Before the download the Book said what was missing and where it would come from.
+    platform::Surface shot;
+    ASSERT_TRUE(platform::ReadPng(MissingAssetsShot(c), shot)) << Seen(c, kep);
+    EXPECT_EQ(test_support::CompareAreaWithGolden("data/scenario/tactics_missing_assets.png", shot,
+                                                  kMissingAssetsArea),
+              0);
 
     // Both downloads finished; the second fetched nothing, every file being there.
     EXPECT_EQ(Count(chat, "Main Tactics file received, beginning resource download"), 2) << chat;
@@ -149,11 +196,23 @@ TEST(ProvingTactics, TheYardsAssetsAreDownloadedAndABattleIsSetUpInTheBookAndLau
     EXPECT_TRUE(Holds(box, "00000111-r=")) << box;
     EXPECT_TRUE(Holds(box, "FFFFFFF")) << box;
 
-    // The battle began once, hosted in the camp scene.
+    // The battle began once, hosted in the camp scene, and the bot beat the lone Mage: the player
+    // lost, to the bot, once.
     EXPECT_EQ(Count(chat, kBegun), 1) << chat;
-    const std::vector<int> screens = ScreensIn(trace);
-    ASSERT_FALSE(screens.empty()) << trace;
-    EXPECT_EQ(screens.back(), kSceneScreen) << trace;
+    EXPECT_EQ(Count(chat, kComplete), 1) << chat;
+    EXPECT_TRUE(Holds(chat, "Tamsin is out of pieces!!")) << chat;
+    EXPECT_EQ(Count(chat, " is victorious!"), 1) << chat;
+    EXPECT_FALSE(Holds(chat, "Tamsin is victorious!")) << chat;
+    // The bot placed before the player: the player's own line counts it, the bot's the loss.
+    EXPECT_TRUE(Holds(box, "00000111-w=1")) << box;
+    EXPECT_TRUE(Holds(box, "-l=1")) << box;
+    // The camp was the scene until the player, asked whether to delete the battle it hosts alone
+    // once reset, left it for the map.
+    std::vector<int> screens = ScreensIn(trace);
+    screens.erase(std::unique(screens.begin(), screens.end()), screens.end());
+    ASSERT_GE(screens.size(), 2u) << trace;
+    EXPECT_EQ(screens[screens.size() - 2], kSceneScreen) << trace;
+    EXPECT_EQ(screens.back(), kWorldMapScreen) << trace;
 }
 
 }  // namespace

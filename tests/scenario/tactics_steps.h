@@ -1,6 +1,6 @@
 #pragma once
 // Steps of a tactics battle between real clients: the army a player set up beforehand, the HUD's
-// End Turn pressed through the battle, and a stop once the test has seen what it waits for.
+// End Turn pressed on each of the player's turns, and a stop once the test has seen what it waits for.
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -12,8 +12,6 @@ namespace scenario {
 
 // The HUD's End Turn in the scene pane. Pressed when it is not the player's turn it does nothing.
 constexpr const char* kEndTurnButton = "206 326";
-// Longer than the next-turn animation, so that one turn is never ended twice.
-constexpr int kEndTurnPitchMs = 2000;
 
 // The player's army box as the Book's army editor saves it: the piece types of the nine places,
 // 0 for an empty one.
@@ -33,17 +31,43 @@ inline std::string ArmyFile(const Client& c, const std::string& vessa) {
         .string();
 }
 
-// The player ends each of its turns without acting, from `from` for `lengthMs`.
-inline std::string EndTurns(int from, int lengthMs) {
-    std::string s;
-    for (int t = from; t < from + lengthMs; t += kEndTurnPitchMs)
-        s += At(t, std::string("click ") + kEndTurnButton);
+// The test's cue for the player's k-th turn (three digits, so that no cue holds another).
+inline std::string TurnCue(int turn) {
+    return "turn " + std::to_string(100 + turn);
+}
+
+// More turns than a lone piece lasts against a bot's nine.
+constexpr int kMostTurns = 20;
+
+// The player ends each turn it is given, pressing End Turn a moment after the test saw the turn
+// begin (TurnCues). The pointer rests on the button throughout.
+inline std::string EndEachTurn(const Client& c) {
+    std::string s = At(kMenuSettleMs, std::string("move ") + kEndTurnButton);
+    for (int k = 1; k <= kMostTurns; ++k)
+        s += WaitForCue(c, TurnCue(k)) + At(1000, std::string("click ") + kEndTurnButton);
     return s;
 }
 
-// Ends a client still in the middle of its script (its presses run on after the end the test saw).
-inline void Stop(Client& c) {
-    c.child.Kill();
+// Cues a client's turns as its trace shows them begin, each when the client itself has played
+// the board up to it (a guest may play the host's animations some seconds behind the host).
+struct TurnCues {
+    const Client& c;
+    int cued = 0;
+    void Update() {
+        for (const int turns = Count(TraceOf(c), "Your Turn! (tactics slot "); cued < turns; ++cued)
+            Cue(c, TurnCue(cued + 1));
+    }
+    // The battle over: the presses left run out at once.
+    void Rest() {
+        for (; cued < kMostTurns; ++cued) Cue(c, TurnCue(cued + 1));
+    }
+};
+
+// Ends a client still in the middle of its script (its presses run on after the end the test saw)
+// as Ctrl+C in its terminal does: the game's own quit, which saves and closes as File, Exit does.
+// The status, 0 for a clean end.
+inline int Stop(Client& c) {
+    return c.child.Stop(kRunLimitMs);
 }
 
 }  // namespace scenario

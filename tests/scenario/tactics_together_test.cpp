@@ -1,10 +1,12 @@
 // Tactics battles through a real kep: a player in the world opens the Book of Tactics, hosts a
-// battle in a camp of its own, adds a bot and launches; a second player joins the camp and the
-// battle, both play their turns to the end, and a third peer's forged messages change nothing.
-// Each side is judged by its chat log and its own tactics file.
+// battle in a camp of its own, adds a bot, launches and fights it with clicks to the end; a second player
+// joins the camp and the battle, both play their turns to the end, and a third peer's forged messages change
+// nothing. Each side is judged by its chat log and its own tactics file.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../server/relay/kep_fixture.h"
@@ -25,38 +27,169 @@ constexpr const char* kBegun = "MVN Tactics Battle Begun by ME";
 // welcomes it into the camp.
 constexpr const char* kMapLoaded = "tactics map successfully loaded.";
 
+constexpr const char* kComplete = "Tactics Battle Complete!";
+constexpr const char* kAbandon = "Abandon this MVN Tactics Battle?";
+// The button bar's camp button shows Exit in a scene.
+constexpr const char* kExitSceneButton = "510 540";
+constexpr int kSceneScreen = 7;
+constexpr int kBattleMs = 330000;
+
 bool WaitInLog(const Client& c, const std::string& text) {
     return WaitForFileText(c.programFolder / ChatLogName(), text);
 }
 
-// Hosting asks that the player be online in the world: before, the Book's main button stays
-// "Join Tactics Battle" and greyed, and nothing can be hosted.
-TEST(TacticsTogether, AnIncarnatedPlayerHostsAddsABotAndLaunches) {
+// A battle played piece by piece takes several of the bot's long turns.
+constexpr int kPlayedBattleMs = 900000;
+// The player's eyes on "Your Turn!" (a drawn banner) are its own trace, which names each of its
+// turns as it begins: those of the Red Camp (the seed before the host's click gives it that slot,
+// and the bot the Blue Camp's).
+constexpr const char* kMyTurn = "Your Turn! (tactics slot 0)";
+
+// The scene pane on the headless desktop, and places in it.
+constexpr int kSceneLeft = 19, kSceneTop = 19, kSceneWidth = 478, kSceneHeight = 340;
+
+std::string InScene(int x, int y) {
+    return std::to_string(kSceneLeft + x) + " " + std::to_string(kSceneTop + y);
+}
+
+// The HUD's buttons (their middles) and the army column's first row.
+const std::string kHudMainButton = InScene(40, kSceneHeight - 42);
+const std::string kSkipMoveButton = InScene(102, kSceneHeight - 50);
+const std::string kEndTurnPress = InScene(206, kSceneHeight - 50);
+const std::string kArmyRowZero = InScene(20, 50);
+// The chat line under the chat log: the Book, closed, leaves the keys to nobody.
+constexpr const char* kChatLine = "250 497";
+
+struct Tile {
+    int row, column;
+};
+
+// The middle of a flat tile once the view has settled on the centre tile: a row down the board lies
+// half a cell down and left, a column half a cell down and right.
+std::string TileOnScreen(Tile t, Tile centre) {
+    const int d0 = centre.row + centre.column;
+    const int x =
+        kSceneWidth / 2 + (d0 % 2 ? 64 : 0) + 64 * ((t.column - t.row) - (centre.column - centre.row));
+    const int y = kSceneHeight / 2 + 32 + 32 * ((t.row + t.column) - d0);
+    return InScene(x, y);
+}
+
+// A press where the board (or the HUD) lit what lay under the pointer when it last drew.
+std::string PressAt(int at, const std::string& place, const char* button = "click") {
+    return At(at, "move " + place) + At(at + 600, std::string(button) + " " + place);
+}
+
+// One turn of the player's lone piece, standing on `from`: the army column's row selects it and
+// centres the view on it; a click on the tile `to` walks it there (Skip Move when it stays). Once it
+// stands the row centres on it again, a right click on the tile below moves the view clear of the
+// HUD, and every tile in its weapon's reach is clicked: one with an enemy on it strikes that enemy,
+// an empty one skips the attack when no enemy stands in reach. End Turn forfeits what is left.
+std::string PlayTurn(Tile from, Tile to, int range) {
+    std::string s = PressAt(kMenuSettleMs, kArmyRowZero);
+    const bool walks = from.row != to.row || from.column != to.column;
+    s += PressAt(kMenuSettleMs + 2500, walks ? TileOnScreen(to, from) : kSkipMoveButton);
+    s += PressAt(kMenuSettleMs + 7000, kArmyRowZero);
+    const Tile view{to.row + 1, to.column};
+    s += PressAt(kMenuSettleMs + 9000, TileOnScreen(view, to), "rclick");
+    int at = kMenuSettleMs + 11000;
+    for (int dr = -range; dr <= range; ++dr)
+        for (int dc = -range; dc <= range; ++dc) {
+            if ((dr == 0 && dc == 0) || std::abs(dr) + std::abs(dc) > range) continue;
+            s += PressAt(at, TileOnScreen({to.row + dr, to.column + dc}, view));
+            at += 1200;
+        }
+    return s + PressAt(at + 500, kEndTurnPress);
+}
+
+// The player hosts in its own camp, looks at the pieces' balance, adds a bot and launches; then it
+// plays each of its turns with clicks on its army, the board and the HUD until the battle is over.
+TEST(TacticsTogether, APlayerHostsAndFightsABotToTheEnd) {
     kep_test::KepProcess kep{{"/listen=0"}};
     ASSERT_GT(kep.Port(), 0);
     Client a;
-    const std::string script = PlayNowScript() + PickWorldScript() + IncarnateScript("Alder") +
-                               OpenBookOfTacticsScript(2000) + ClickBook(4500, kBookHost) +
-                               WaitInFile(ChatLogName(), "Dew hangs on every leaf.") +
-                               ClickBook(1500, kBookAddBot) + ClickBook(3000, kBookLaunch);
-    Launch(a, kSerialA, script, kep.Port(), kTraceDispatch, kChatLogOn);
+    constexpr int kFootman = 1, kFootmanRange = 1;
+    WriteArmyBox(a, "Alder", {kFootman, 0, 0, 0, 0, 0, 0, 0, 0});
+    // The Footman steps out of the Red Camp's corner and holds there while the bot's army comes up.
+    constexpr Tile kCamp{1, 1}, kHold{2, 2};
+    constexpr int kTurns = 16;
+    std::string turns;
+    for (int k = 1; k <= kTurns; ++k) {
+        turns += WaitForCue(a, TurnCue(k)) + At(0, "seed " + std::to_string(550 + k));
+        turns += PlayTurn(k == 1 ? kCamp : kHold, kHold, kFootmanRange);
+    }
+    const std::string script =
+        PlayNowScript() + PickWorldScript() + IncarnateScript("Alder") + OpenBookOfTacticsScript(2000) +
+        At(4500, "seed 55") + ClickBook(4500, kBookHost) +
+        WaitInFile(ChatLogName(), "Dew hangs on every leaf.") + ClickBook(3000, kBookAddBot) +
+        ClickBook(4500, kBookLaunch) + WaitInFile(ChatLogName(), kBegun) +
+        PressAt(kMenuSettleMs, kHudMainButton) + At(kMenuSettleMs + 1500, std::string("click ") + kChatLine) +
+        Say(kMenuSettleMs + 2000, "/tacticsBalance") + turns;
+    Launch(a, kSerialA, script, kep.Port(), kTraceDispatch, std::string(kChatLogOn) + "option27=1\n");
     ASSERT_TRUE(a.child.Valid());
     const bool begun = WaitInLog(a, kBegun);
-    EXPECT_EQ(Finish(a), 0);
+    // Each of the player's turns is cued as it begins, until the battle is over.
+    int cued = 0;
+    const bool over = begun && Eventually(
+                                   [&] {
+                                       for (const int mine = Count(TraceOf(a), kMyTurn); cued < mine; ++cued)
+                                           Cue(a, TurnCue(cued + 1));
+                                       return Holds(Read(a, ChatLogName()), kComplete);
+                                   },
+                                   kPlayedBattleMs);
+    // The results are booked a moment after the end.
+    const bool booked = over && WaitForFileText(ArmyFile(a, "Alder"), "FFFFFFF3-l=");
+    const std::string army = SettledFileText(ArmyFile(a, "Alder"));
+    const int end = Stop(a);
     const std::string chat = Read(a, ChatLogName());
     const std::string trace = TraceOf(a);
-    ASSERT_TRUE(begun) << chat << "\n----\n" << kep.Output();
+    const std::string seen = chat + "\n--- trace\n" + trace + "\n--- kep\n" + kep.Output();
+    ASSERT_TRUE(begun) << seen;
+    ASSERT_TRUE(over) << seen;
+    ASSERT_TRUE(booked) << army << seen;
+    EXPECT_EQ(end, 0) << seen;
     // The camp was hosted with the map the Book chose, and its battle began.
     EXPECT_NE(trace.find(kMapLoaded), std::string::npos) << trace;
+    EXPECT_EQ(Count(chat, kBegun), 1) << chat;
+    // The pieces' balance as the chat command reports it, piece by piece.
+    EXPECT_TRUE(Holds(chat, "Piece1: Footman")) << chat;
+    EXPECT_TRUE(Holds(chat, " -- total range 4 (move 3, attack 1)")) << chat;
+    EXPECT_TRUE(Holds(chat, "Piece6: Wyrm")) << chat;
+    // The Footman walked out of its corner (the walk the host sent every client), then held its
+    // tile, skipping its moves.
+    EXPECT_EQ(Count(trace, "Queued Anim hndl: 01081010 arg1: 02020000"), 1) << trace;
+    EXPECT_GE(Count(trace, "Queued Anim hndl: 01081000 arg1: 02020000"), 1) << trace;
+    const std::string battle = Read(a, BattleLogName());
+    // The host's draws follow the board's frames, so which blows land differs from run to run; the
+    // Footman strikes whatever comes up to it, the bot's nine fell it in the end, and the bot wins.
+    // The battle log keeps the blows and the loss.
+    for (const char* line : {"Alder's Footman attacks Bot Blue's ", " attacks Alder's Footman",
+                             "Alder loses a piece!", "Alder is out of pieces!!"}) {
+        EXPECT_TRUE(Holds(chat, line)) << line << "\n" << chat;
+        EXPECT_TRUE(Holds(battle, line)) << line << "\n" << battle;
+    }
+    EXPECT_EQ(Count(chat, kComplete), 1) << chat;
+    EXPECT_EQ(Count(chat, "Bot Blue is victorious!"), 1) << chat;
+    EXPECT_FALSE(Holds(chat, "Alder is victorious!")) << chat;
+    // Every turn was handed on once: no next-turn animation follows another.
+    std::vector<char> kinds;
+    const std::string queued = "Queued Anim hndl: 0108";
+    for (std::size_t at = trace.find(queued); at != std::string::npos; at = trace.find(queued, at + 1))
+        kinds.push_back(trace[at + queued.size()]);
+    ASSERT_FALSE(kinds.empty()) << trace;
+    for (std::size_t k = 1; k < kinds.size(); ++k)
+        EXPECT_FALSE(kinds[k] == '3' && kinds[k - 1] == '3') << trace;
+    // The results in the player's own tactics file: the bot beat the player once, and the player
+    // counts one army placed before it.
+    EXPECT_TRUE(Holds(army, "FFFFFFF3-l=1")) << army;
+    EXPECT_TRUE(Holds(army, "00000111-w=1")) << army;
+    EXPECT_FALSE(Holds(army, "00000111-l=")) << army;
 }
 
 // Each player's army is one Mage, soon beaten (few hit points, little defence, easy to hit): the
 // bot's nine reach and beat them in a few turns.
 constexpr int kMage = 4;
 constexpr const char* kCampLine = "Dew hangs on every leaf.";
-constexpr const char* kComplete = "Tactics Battle Complete!";
 constexpr const char* kJoinSeen = "Host saw Tactics join request from 00000222";
-constexpr int kBattleMs = 330000;
 constexpr char kPeerName[] = "Mallory";
 constexpr char kPeerNameAfter[] = "Mordred";
 
@@ -97,13 +230,15 @@ TEST(TacticsTogether, TwoPlayersAndABotPlayToTheEndAndAForgedPeerChangesNothing)
         PlayNowScript() + PickWorldScript() + IncarnateScript("Alder") + WalkBy(kPaintMs, 0, 0) +
         WaitInFile(TraceFile(b), Screen(kWorldMapScreen)) + OpenBookOfTacticsScript(2000) +
         ClickBook(4500, kBookHost) + WaitInFile(ChatLogName(), kCampLine) + WaitInTrace(kJoinSeen) +
-        ClickBook(1500, kBookAddBot) + ClickBook(3000, kBookLaunch) + EndTurns(5000, kBattleMs);
+        ClickBook(1500, kBookAddBot) + ClickBook(3000, kBookLaunch) + EndEachTurn(a) + WaitForCue(a, "over") +
+        PressAt(kMenuSettleMs, kHudMainButton) + At(3500, std::string("click ") + kExitSceneButton) +
+        WaitForWindow(kAbandon) + At(kPaintMs, "click \"Yes\"");
     const std::string guestScript =
         PlayNowScript(WaitInFile(TraceFile(a), Screen(kStoryScreen))) + PickWorldScript() +
         IncarnateScript("Bryn") + WaitInFile(a.programFolder / ChatLogName(), kCampLine) +
         WalkBy(1500, -4, 0) + JoinHostAt(4500, 4, 0) + WaitInTrace(kMapLoaded) +
         OpenBookOfTacticsScript(kPaintMs) + ClickBook(kPaintMs + 2500, kBookJoin) +
-        WaitInFile(a.programFolder / ChatLogName(), kBegun) + EndTurns(5000, kBattleMs);
+        WaitInFile(a.programFolder / ChatLogName(), kBegun) + EndEachTurn(b);
     Launch(a, kSerialA, hostScript, kep.Port(), kTraceDispatch, kChatLogOn);
     Launch(b, kSerialB, guestScript, kep.Port(), kTraceDispatch, kChatLogOn);
     ASSERT_TRUE(a.child.Valid() && b.child.Valid());
@@ -122,15 +257,31 @@ TEST(TacticsTogether, TwoPlayersAndABotPlayToTheEndAndAForgedPeerChangesNothing)
     };
     if (peer) peer->Send(RawPeerLine('0', ""));
     const bool metDuring = begun && forge(kPeerName);
-    const bool complete = begun && BothHold(a, b, ChatLogName(), kComplete, kBattleMs);
+    TurnCues turnsA{a}, turnsB{b};
+    const bool complete = begun && Eventually(
+                                       [&] {
+                                           turnsA.Update();
+                                           turnsB.Update();
+                                           return Holds(Read(a, ChatLogName()), kComplete) &&
+                                                  Holds(Read(b, ChatLogName()), kComplete);
+                                       },
+                                       kBattleMs);
+    if (complete) turnsA.Rest(), turnsB.Rest();
     // Each books its results a moment after the end: its own losses or wins in its tactics file.
     const bool booked = complete && WaitForFileText(ArmyFile(a, "Alder"), "00000111-") &&
                         WaitForFileText(ArmyFile(b, "Bryn"), "00000222-");
     const std::string armyA = SettledFileText(ArmyFile(a, "Alder"));
     const std::string armyB = SettledFileText(ArmyFile(b, "Bryn"));
     const bool metAfter = booked && forge(kPeerNameAfter);
-    Stop(a);
-    Stop(b);
+    // The host leaves the camp, which ends the battle's scene: the guest is sent back to the map too.
+    if (metAfter) Cue(a, "over");
+    const auto backOnMap = [](const Client& c) {
+        const std::string t = TraceOf(c);
+        const std::size_t scene = t.rfind(Screen(kSceneScreen));
+        return scene != std::string::npos && t.find(Screen(kWorldMapScreen), scene) != std::string::npos;
+    };
+    const bool sentBack = metAfter && Eventually([&] { return backOnMap(a) && backOnMap(b); });
+    const int endA = Finish(a), endB = Finish(b);
     const std::string chatA = Read(a, ChatLogName()), chatB = Read(b, ChatLogName());
     const std::string seen = "\n--- host chat\n" + chatA + "\n--- guest chat\n" + chatB +
                              "\n--- host trace\n" + TraceOf(a) + "\n--- guest trace\n" + TraceOf(b) +
@@ -140,7 +291,11 @@ TEST(TacticsTogether, TwoPlayersAndABotPlayToTheEndAndAForgedPeerChangesNothing)
     ASSERT_TRUE(complete) << seen;
     ASSERT_TRUE(booked) << armyA << "\n----\n" << armyB << seen;
     ASSERT_TRUE(metAfter) << seen;
+    ASSERT_TRUE(sentBack) << seen;
 
+    // Both quit cleanly once back on the map.
+    EXPECT_EQ(endA, 0) << seen;
+    EXPECT_EQ(endB, 0) << seen;
     // One battle, one end, and the same winner on both sides.
     for (const std::string* chat : {&chatA, &chatB}) {
         EXPECT_EQ(Count(*chat, kComplete), 1) << *chat;

@@ -138,6 +138,8 @@ void HandleTacticsRequest(std::uint32_t sender, std::uint32_t handle, std::uint3
 bool NextTurn();
 void EndBattle();
 void BeginTurn();
+// The trace names the local player's turns as they begin, when the "Your Turn!" banner may show.
+void NoteTurnBegun();
 std::string BotFormation();
 void BotMove();
 void BotAttack();

@@ -341,6 +341,7 @@ void FinishNextTurn(CurrentAnimation& a) {
     b.movesLeft = a.b == 0 ? kArmyPieces : a.b;
     TheTacticsLocal().acting = -1;
     TheTacticsLocal().selected = -1;
+    NoteTurnBegun();
 }
 
 void StepNextTurn(CurrentAnimation& a) {

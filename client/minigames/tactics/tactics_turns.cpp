@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/debug_log.h"
 #include "minigames/tactics/tactics_files.h"
 #include "minigames/tactics/tactics_game.h"
 #include "minigames/tactics/tactics_rules.h"
@@ -26,6 +27,20 @@ int LiveArmies() {
     int n = 0;
     for (int s = 0; s < kTacticsSlots; ++s) n += LivePieces(s) > 0;
     return n;
+}
+
+bool IsNextTurn(std::uint32_t handle) {
+    return (handle >> 16) == kMsgAnimation && ((handle & 0xFFFF) >> 12) == kAnimNextTurn;
+}
+
+// A next-turn animation queued or playing: the turn slot moves only once it has played.
+bool NextTurnPending() {
+    const CurrentAnimation& a = TheTacticsLocal().anim;
+    if (a.activeTick != 0 && a.kind == kAnimNextTurn) return true;
+    const AnimationRing& r = TheAnimationRing();
+    for (int i = r.tail; i != r.head; i = (i + 1) % kAnimationRingSize)
+        if (IsNextTurn(r.records[i].handle)) return true;
+    return false;
 }
 
 void HandleMove(int slot, std::uint32_t handle, std::uint32_t arg2) {
@@ -106,6 +121,8 @@ void HandleTacticsRequest(std::uint32_t sender, std::uint32_t handle, std::uint3
 
 bool NextTurn() {
     if (LiveArmies() < 2) return false;
+    // An End Turn pressed while the turn's last attack still plays hands the turn on once, not twice.
+    if (NextTurnPending()) return true;
     const TacticsBattle& b = Battle();
     for (int k = 1; k <= kTacticsSlots; ++k) {
         int s = (b.turnSlot + k) % kTacticsSlots;
@@ -138,6 +155,15 @@ void BeginTurn() {
     ResetTacticsAnimations();
     Battle().movesLeft = MovesPerTurn() == 0 ? kArmyPieces : MovesPerTurn();
     PlayTacticsSound(kSoundTurnBegins);
+    NoteTurnBegun();
+}
+
+void NoteTurnBegun() {
+    const int slot = Battle().turnSlot;
+    if (slot != MySlot()) return;
+    char line[48];
+    std::snprintf(line, sizeof line, "Your Turn! (tactics slot %d)", slot);
+    PrintToLog(line);
 }
 
 std::string BotFormation() {

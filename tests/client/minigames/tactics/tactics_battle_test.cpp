@@ -205,6 +205,39 @@ TEST_F(TacticsTest, TheHostIgnoresRequestsOfOthersAndOutOfRange) {
     EXPECT_EQ(skip.arg1 >> 24, 0u);
 }
 
+// A second End Turn that arrives before the first one's next-turn animation has played (a press
+// during the turn's last attack) must not give the next army two turns.
+TEST_F(TacticsTest, AnEndTurnSentTwiceHandsTheTurnOnOnce) {
+    WriteStandardWorld();
+    ASSERT_EQ(LoadTacticsMap(1), 1);
+    BecomeHost();
+    ResetBattle(kPhaseGathering);
+    constexpr std::uint32_t kGuest = 0x44444444;
+    Deliver(kGuest, Handle(kMsgJoin), 5, 900, "010101010101010101");
+    const int guestSlot = SlotOfSerial(kGuest);
+    ASSERT_GE(guestSlot, 0);
+    AddTacticsBot();
+    LaunchTacticsBattle();
+    ASSERT_TRUE(IsTacticsStarted());
+    Battle().turnSlot = guestSlot;
+    Deliver(kGuest, Handle(kMsgEndTurn), kGuest, 0);
+    Deliver(kGuest, Handle(kMsgEndTurn), kGuest, 0);
+    int handOvers = 0;
+    const AnimationRing& r = TheAnimationRing();
+    for (int i = r.tail; i != r.head; i = (i + 1) % kAnimationRingSize)
+        handOvers += (r.records[i].handle >> 16) == kMsgAnimation &&
+                     ((r.records[i].handle & 0xFFFF) >> 12) == kAnimNextTurn;
+    EXPECT_EQ(handOvers, 1);
+    // Once it has played the turn is the other army's, and the guest's next End Turn is not its own.
+    for (int i = 0; i < 100 && !(r.Empty() && TheTacticsLocal().anim.activeTick == 0); ++i) {
+        platform::null_backend::AdvanceTime(50);
+        PumpAnimations();
+    }
+    EXPECT_NE(Battle().turnSlot, guestSlot);
+    Deliver(kGuest, Handle(kMsgEndTurn), kGuest, 0);
+    EXPECT_TRUE(r.Empty());
+}
+
 TEST_F(TacticsTest, ResultsMoveStatisticsAndRatingOnRatedMaps) {
     EXPECT_EQ(RatingChange(800, 800, true), 50000);
     EXPECT_EQ(RatingChange(800, 800, false), -50000);
