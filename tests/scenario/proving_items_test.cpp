@@ -5,6 +5,7 @@
 // there, used so, show their page and are kept.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -188,6 +189,86 @@ TEST(ProvingItems, TheBagSellsItsWartsAndTheEquipmentWindowWieldsTheBladeAndSell
         if (DecodeTrophyCell(saved->trophySlots[cell], trophy, count))
             EXPECT_FALSE(trophy == kToadWartTrophy && count > 0) << "cell " << cell;
     }
+}
+
+// The Wart Tonic, made of trophies: bought for 5 gold, drunk on a fight turn in the Pet Pen, where it
+// takes the stallkeeper's two warts from the bag; the Dew Draught is sold off first with "Sell all".
+constexpr char kTonicBought[] = "You carry 1 dew draughts and 495 gold.";
+constexpr char kDraughtsSold[] = "You carry 0 dew draughts and 502 gold.";
+constexpr char kTonicDrunk[] = "Tove uses Wart Tonic on Tove";
+constexpr int kWartTonic = 30, kDewDraught = 1, kStartingGold = 502, kNewWardenHitPoints = 30;
+
+std::string BuyWartTonic(int at) {
+    return At(at, std::string("click ") + kShopButton) + WaitForWindow("Purchase") +
+           At(kPaintMs, std::string("click ") + kShopFirstRow) + At(kPaintMs + 300, "key end") +
+           At(kPaintMs + 500, "key up") + At(kPaintMs + 900, std::string("click ") + kPurchaseButton) +
+           At(kPaintMs + 1500, std::string("click ") + kShopClose);
+}
+
+int WartsIn(const Hero& hero) {
+    int warts = 0;
+    for (int cell = 0; cell < kTrophyBagCells; ++cell) {
+        int trophy = 0, count = 0;
+        if (DecodeTrophyCell(hero.trophySlots[cell], trophy, count) && trophy == kToadWartTrophy)
+            warts += count;
+    }
+    return warts;
+}
+
+TEST(ProvingItems, AWartTonicDrunkInAFightTakesTheBagsWartsAndTheDraughtsAreSoldOff) {
+    ASSERT_TRUE(FindYardLink(kStalls).found && FindYardLink(kPen).found);
+    kep_test::KepProcess kep{{"/listen=0"}};
+    ASSERT_GT(kep.Port(), 0);
+    Client c;
+    // The items window's rows once the draught is gone: Acorn Cap, Hazel Blade, Proving Notes, Wart
+    // Tonic; the second row chosen, then two down.
+    const std::string script =
+        PlayNowScript() + PickProvingWorldScript() + IncarnateInProvingScript("Tove") +
+        Typed(kMenuSettleMs, "/battle") + WalkInYard(kMenuSettleMs, kProvingGate, kStalls) +
+        WaitInFile(ChatLogName(), kBefore) + BuyWartTonic(kPaintMs) +
+        WaitInFile(ChatLogName(), kTonicBought) + At(kPaintMs, std::string("click ") + kItemsButton) +
+        At(kMenuSettleMs, std::string("rclick ") + kDewDraughtRow) + PickMenuEntry(kMenuSettleMs, 2) +
+        WaitForWindow("Really?") + At(kPaintMs, "click \"Yes\"") + WaitInFile(ChatLogName(), kDraughtsSold) +
+        At(kPaintMs, std::string("click ") + kExitSceneButton) + WaitInTrace(Screen(kWorldMapScreen)) +
+        WalkInYard(kMenuSettleMs, kStalls, kPen) + WaitInFile(ChatLogName(), kPenFirst) + At(0, "seed 7") +
+        WaitInFile(BattleLogName(), "Tove loses ") + At(kPaintMs, "rclick 470 300") +
+        At(1500, std::string("click ") + kItemsButton) + At(2000, std::string("click ") + kDewDraughtRow) +
+        At(2300, "key down") + At(2500, "key down") + ClickOwnSide(3000, 9000) +
+        WaitInFile(BattleLogName(), kTonicDrunk) + SweepGround(kMenuSettleMs, 45000) +
+        WaitInFile(BattleLogName(), "The battle is over") + WaitInFile(ChatLogName(), kPenAfter) +
+        ExitScript(kPaintMs);
+    Launch(c, kSerialA, script, kep.Port(), kTraceDispatch, std::string(kChatLogOn) + kBattleLogOn);
+    ASSERT_TRUE(c.child.Valid());
+    const bool drunk = WaitForFileText(c.programFolder / BattleLogName(), kTonicDrunk);
+    const bool over = drunk && WaitForFileText(c.programFolder / BattleLogName(), "The battle is over");
+    const bool left = over && WaitForLeaving(c);
+    EXPECT_EQ(Finish(c), 0);
+    const std::string chat = Read(c, ChatLogName()), battle = Read(c, BattleLogName());
+    const std::string seen = Seen(c, kep) + "\n--- battle\n" + battle;
+    ASSERT_TRUE(drunk) << seen;
+    EXPECT_TRUE(over) << seen;
+    EXPECT_TRUE(left) << seen;
+    // The purse told of the tonic bought, then of the draught sold for half its price.
+    EXPECT_LT(chat.find(kTonicBought), chat.find(kDraughtsSold)) << seen;
+    // The tonic was drunk after the toad's first blow, and the toad fell.
+    EXPECT_LT(battle.find("Tove loses "), battle.find(kTonicDrunk)) << seen;
+    EXPECT_TRUE(Holds(battle, "Moss Toad has been killed.")) << seen;
+    EXPECT_FALSE(Holds(battle, "Tove has been killed.")) << seen;
+
+    const std::optional<Hero> saved = SavedHero(c, "Tove", kProvingWorld);
+    ASSERT_TRUE(saved) << seen;
+    EXPECT_EQ(saved->itemCounts[kWartTonic], 0) << seen;
+    // It healed: the vessa kept more than the blows the log tells of left it.
+    EXPECT_GT(saved->hitPoints, HitPointsAfter(battle, "Tove", kNewWardenHitPoints)) << seen;
+    EXPECT_LE(saved->hitPoints, kNewWardenHitPoints) << seen;
+    EXPECT_EQ(saved->itemCounts[kDewDraught], 0) << seen;
+    // The stallkeeper's two warts went into the tonic; only those the toad left are in the bag.
+    EXPECT_EQ(WartsIn(*saved), Count(ChatFrom(chat, kPenFirst), "Toad Wart and add it to your trophy bag."))
+        << seen;
+    int gold = -1, xp = -1;
+    if (const std::size_t at = battle.find("You earn "); at != std::string::npos)
+        std::sscanf(battle.c_str() + at, "You earn %d Acorns and %d exp.", &gold, &xp);
+    EXPECT_EQ(saved->gold, kStartingGold + gold) << seen;
 }
 
 }  // namespace
