@@ -164,8 +164,8 @@ TEST(ProvingLearning, ASeerLearnsASpellWithItsFightPointsMendsItselfWithItAndFal
     EXPECT_TRUE(Holds(chat, "Magic-ratio: 80%")) << seen;
     EXPECT_TRUE(Holds(chat, "LEV:    2, HP:   27, MP   40, XP:       14, (Seer)")) << seen;
 
-    // The first time the pen found the Seer standing, a winner, of its class, knowing its spell and
-    // never beaten; the second time fallen, beaten and the fight lost.
+    // The first time the pen found the Seer standing, a winner, of its class, knowing its spell, with
+    // the toad it killed counted and never beaten; the second time fallen, beaten, the fight lost.
     EXPECT_EQ(Count(chat, kStoodTally), 1) << seen;
     EXPECT_LT(chat.find(kStoodTally), chat.find(kLearned)) << seen;
     EXPECT_LT(chat.find(kLearned), chat.find(kFallenTally)) << seen;
