@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <initializer_list>
 #include <optional>
 #include <string>
 
@@ -269,6 +270,54 @@ TEST(ProvingItems, AWartTonicDrunkInAFightTakesTheBagsWartsAndTheDraughtsAreSold
     if (const std::size_t at = battle.find("You earn "); at != std::string::npos)
         std::sscanf(battle.c_str() + at, "You earn %d Acorns and %d exp.", &gold, &xp);
     EXPECT_EQ(saved->gold, kStartingGold + gold) << seen;
+}
+
+// A ware of the Item Stalls' shop reached from its first row by `keys`, bought for 10 gold.
+constexpr char kTicketBought[] = "You carry 1 dew draughts and 490 gold.";
+
+std::string BuyWare(int at, std::initializer_list<const char*> keys) {
+    std::string s = At(at, std::string("click ") + kShopButton) + WaitForWindow("Purchase") +
+                    At(kPaintMs, std::string("click ") + kShopFirstRow);
+    int t = kPaintMs + 300;
+    for (const char* key : keys) s += At(t += 200, std::string("key ") + key);
+    return s + At(t + 600, std::string("click ") + kPurchaseButton) +
+           At(t + 1200, std::string("click ") + kShopClose);
+}
+
+// The Stall Ticket works only among the stalls, where it leads to the Script Hall. The shop's wares
+// end with the ticket, the Wart Tonic and the Yew Bow; the items window's rows are Acorn Cap, Dew
+// Draught, Hazel Blade, Proving Notes and the ticket.
+constexpr char kScriptHallFirst[] = "The Script Hall works its sums.";
+constexpr int kStallTicket = 28;
+
+TEST(ProvingItems, AStallTicketUsedAmongTheStallsTakesTheVessaToTheScriptHall) {
+    ASSERT_TRUE(FindYardLink(kStalls).found);
+    kep_test::KepProcess kep{{"/listen=0"}};
+    ASSERT_GT(kep.Port(), 0);
+    Client c;
+    const std::string script =
+        PlayNowScript() + PickProvingWorldScript() + IncarnateInProvingScript("Sten") +
+        WalkInYard(kMenuSettleMs, kProvingGate, kStalls) + WaitInFile(ChatLogName(), kBefore) +
+        BuyWare(kPaintMs, {"end", "up", "up"}) + WaitInFile(ChatLogName(), kTicketBought) +
+        At(kPaintMs, std::string("click ") + kItemsButton) +
+        At(kMenuSettleMs, std::string("click ") + kDewDraughtRow) + At(kMenuSettleMs + 300, "key down") +
+        At(kMenuSettleMs + 500, "key down") + At(kMenuSettleMs + 700, "key down") +
+        ClickOwnSide(kMenuSettleMs + 1500, 12000) + WaitInFile(ChatLogName(), kScriptHallFirst) +
+        ExitScript(kMenuSettleMs);
+    Launch(c, kSerialA, script, kep.Port(), kTraceDispatch, kChatLogOn);
+    ASSERT_TRUE(c.child.Valid());
+    const bool arrived = WaitForFileText(c.programFolder / ChatLogName(), kScriptHallFirst);
+    const bool left = arrived && WaitForLeaving(c);
+    EXPECT_EQ(Finish(c), 0);
+    ASSERT_TRUE(arrived) << Seen(c, kep);
+    EXPECT_TRUE(left) << Seen(c, kep);
+    // The hall was entered by the ticket, not by its link, and says where it runs.
+    const std::string hall = ChatFrom(Read(c, ChatLogName()), kScriptHallFirst);
+    EXPECT_TRUE(Holds(hall, "This is proving, map 0, scene 1.")) << Seen(c, kep);
+    EXPECT_FALSE(Holds(Read(c, ProvingFile("Sten", ".ini")), "M0L4=1")) << Seen(c, kep);
+    const std::optional<Hero> saved = SavedHero(c, "Sten", kProvingWorld);
+    ASSERT_TRUE(saved) << Seen(c, kep);
+    EXPECT_EQ(saved->itemCounts[kStallTicket], 0) << Seen(c, kep);
 }
 
 }  // namespace
