@@ -320,4 +320,31 @@ TEST(ProvingItems, AStallTicketUsedAmongTheStallsTakesTheVessaToTheScriptHall) {
     EXPECT_EQ(saved->itemCounts[kStallTicket], 0) << Seen(c, kep);
 }
 
+// A hot key bound with ctrl to the item chosen in the items window is kept with the vessa: the
+// Dew Draught on F5.
+constexpr int kHotKeyItemKind = 3, kF5 = 4;
+
+TEST(ProvingItems, AnItemBoundToAHotKeyIsKeptWithTheVessa) {
+    ASSERT_TRUE(FindYardLink(kStalls).found);
+    kep_test::KepProcess kep{{"/listen=0"}};
+    ASSERT_GT(kep.Port(), 0);
+    Client c;
+    const std::string script =
+        PlayNowScript() + PickProvingWorldScript() + IncarnateInProvingScript("Hale") +
+        WalkInYard(kMenuSettleMs, kProvingGate, kStalls) + WaitInFile(ChatLogName(), kBefore) +
+        At(kPaintMs, std::string("click ") + kItemsButton) +
+        At(kMenuSettleMs, std::string("click ") + kDewDraughtRow) +
+        At(kMenuSettleMs + 300, "keydown control") + At(kMenuSettleMs + 400, "key f5") +
+        At(kMenuSettleMs + 500, "keyup control") + ExitScript(kMenuSettleMs + 500);
+    Launch(c, kSerialA, script, kep.Port(), kTraceDispatch, kChatLogOn);
+    ASSERT_TRUE(c.child.Valid());
+    const bool left = WaitForLeaving(c);
+    EXPECT_EQ(Finish(c), 0);
+    ASSERT_TRUE(left) << Seen(c, kep);
+    const std::optional<Hero> saved = SavedHero(c, "Hale", kProvingWorld);
+    ASSERT_TRUE(saved) << Seen(c, kep);
+    EXPECT_EQ(saved->hotKeys[kF5].kind, kHotKeyItemKind) << Seen(c, kep);
+    EXPECT_EQ(saved->hotKeys[kF5].value, kDewDraught) << Seen(c, kep);
+}
+
 }  // namespace
