@@ -80,14 +80,17 @@ inline std::optional<Hero> SavedHero(const Client& c, const std::string& name,
     return hero;
 }
 
-// The kills a vessa's profile counts, over every monster.
-inline int MonstersKilledIn(const std::string& profile) {
+// The kills a vessa's profile counts, over every monster or (`monster` 0 or above) of one.
+inline int MonstersKilledIn(const std::string& profile, int monster = -1) {
     std::size_t at = profile.find("[monsters killed]");
     if (at == std::string::npos) return 0;
     const std::size_t end = profile.find('[', at + 1);
     int total = 0;
-    for (at = profile.find('=', at); at < end && at != std::string::npos; at = profile.find('=', at + 1))
-        total += std::atoi(profile.c_str() + at + 1);
+    for (at = profile.find('=', at); at < end && at != std::string::npos; at = profile.find('=', at + 1)) {
+        const std::size_t key = profile.find_last_of("\r\n", at) + 1;
+        if (monster < 0 || profile.compare(key, at - key, std::to_string(monster)) == 0)
+            total += std::atoi(profile.c_str() + at + 1);
+    }
     return total;
 }
 

@@ -118,7 +118,10 @@ TEST(ProvingFights, APenFightIsWonAndPaysItsRewardKillAndTrophiesAndAToadlingIsB
     ASSERT_TRUE(saved) << seen;
     EXPECT_EQ(saved->gold, kStartingGold + earned.gold - kToadlingPrice) << seen;
     EXPECT_EQ(saved->experience, earned.xp) << seen;
-    EXPECT_EQ(MonstersKilledIn(Read(c, SavedHeroFile("Wren", ".ini", kProvingWorld))), 1) << seen;
+    // The kill is counted under the toad, the monster killed.
+    const std::string profile = Read(c, SavedHeroFile("Wren", ".ini", kProvingWorld));
+    EXPECT_EQ(MonstersKilledIn(profile), 1) << profile;
+    EXPECT_EQ(MonstersKilledIn(profile, kMossToad), 1) << profile;
     // Every wart found on a kill is in the bag beside the stallkeeper's.
     EXPECT_EQ(WartsIn(*saved),
               kGivenWarts + Count(ChatFrom(chat, kPenFirst), "Toad Wart and " + std::string(kFoundTrophy)))

@@ -5,6 +5,8 @@
 // there, used so, show their page and are kept.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <initializer_list>
 #include <optional>
 #include <string>
 
@@ -188,6 +190,161 @@ TEST(ProvingItems, TheBagSellsItsWartsAndTheEquipmentWindowWieldsTheBladeAndSell
         if (DecodeTrophyCell(saved->trophySlots[cell], trophy, count))
             EXPECT_FALSE(trophy == kToadWartTrophy && count > 0) << "cell " << cell;
     }
+}
+
+// The Wart Tonic, made of trophies: bought for 5 gold, drunk on a fight turn in the Pet Pen, where it
+// takes the stallkeeper's two warts from the bag; the Dew Draught is sold off first with "Sell all".
+constexpr char kTonicBought[] = "You carry 1 dew draughts and 495 gold.";
+constexpr char kDraughtsSold[] = "You carry 0 dew draughts and 502 gold.";
+constexpr char kTonicDrunk[] = "Tove uses Wart Tonic on Tove";
+constexpr int kWartTonic = 30, kDewDraught = 1, kStartingGold = 502, kNewWardenHitPoints = 30;
+
+std::string BuyWartTonic(int at) {
+    return At(at, std::string("click ") + kShopButton) + WaitForWindow("Purchase") +
+           At(kPaintMs, std::string("click ") + kShopFirstRow) + At(kPaintMs + 300, "key end") +
+           At(kPaintMs + 500, "key up") + At(kPaintMs + 900, std::string("click ") + kPurchaseButton) +
+           At(kPaintMs + 1500, std::string("click ") + kShopClose);
+}
+
+int WartsIn(const Hero& hero) {
+    int warts = 0;
+    for (int cell = 0; cell < kTrophyBagCells; ++cell) {
+        int trophy = 0, count = 0;
+        if (DecodeTrophyCell(hero.trophySlots[cell], trophy, count) && trophy == kToadWartTrophy)
+            warts += count;
+    }
+    return warts;
+}
+
+TEST(ProvingItems, AWartTonicDrunkInAFightTakesTheBagsWartsAndTheDraughtsAreSoldOff) {
+    ASSERT_TRUE(FindYardLink(kStalls).found && FindYardLink(kPen).found);
+    kep_test::KepProcess kep{{"/listen=0"}};
+    ASSERT_GT(kep.Port(), 0);
+    Client c;
+    // The items window's rows once the draught is gone: Acorn Cap, Hazel Blade, Proving Notes, Wart
+    // Tonic; the second row chosen, then two down.
+    const std::string script =
+        PlayNowScript() + PickProvingWorldScript() + IncarnateInProvingScript("Tove") +
+        Typed(kMenuSettleMs, "/battle") + WalkInYard(kMenuSettleMs, kProvingGate, kStalls) +
+        WaitInFile(ChatLogName(), kBefore) + BuyWartTonic(kPaintMs) +
+        WaitInFile(ChatLogName(), kTonicBought) + At(kPaintMs, std::string("click ") + kItemsButton) +
+        At(kMenuSettleMs, std::string("rclick ") + kDewDraughtRow) + PickMenuEntry(kMenuSettleMs, 2) +
+        WaitForWindow("Really?") + At(kPaintMs, "click \"Yes\"") + WaitInFile(ChatLogName(), kDraughtsSold) +
+        At(kPaintMs, std::string("click ") + kExitSceneButton) + WaitInTrace(Screen(kWorldMapScreen)) +
+        WalkInYard(kMenuSettleMs, kStalls, kPen) + WaitInFile(ChatLogName(), kPenFirst) + At(0, "seed 7") +
+        WaitInFile(BattleLogName(), "Tove loses ") + At(kPaintMs, "rclick 470 300") +
+        At(1500, std::string("click ") + kItemsButton) + At(2000, std::string("click ") + kDewDraughtRow) +
+        At(2300, "key down") + At(2500, "key down") + ClickOwnSide(3000, 9000) +
+        WaitInFile(BattleLogName(), kTonicDrunk) + SweepGround(kMenuSettleMs, 45000) +
+        WaitInFile(BattleLogName(), "The battle is over") + WaitInFile(ChatLogName(), kPenAfter) +
+        ExitScript(kPaintMs);
+    Launch(c, kSerialA, script, kep.Port(), kTraceDispatch, std::string(kChatLogOn) + kBattleLogOn);
+    ASSERT_TRUE(c.child.Valid());
+    const bool drunk = WaitForFileText(c.programFolder / BattleLogName(), kTonicDrunk);
+    const bool over = drunk && WaitForFileText(c.programFolder / BattleLogName(), "The battle is over");
+    const bool left = over && WaitForLeaving(c);
+    EXPECT_EQ(Finish(c), 0);
+    const std::string chat = Read(c, ChatLogName()), battle = Read(c, BattleLogName());
+    const std::string seen = Seen(c, kep) + "\n--- battle\n" + battle;
+    ASSERT_TRUE(drunk) << seen;
+    EXPECT_TRUE(over) << seen;
+    EXPECT_TRUE(left) << seen;
+    // The purse told of the tonic bought, then of the draught sold for half its price.
+    EXPECT_LT(chat.find(kTonicBought), chat.find(kDraughtsSold)) << seen;
+    // The tonic was drunk after the toad's first blow, and the toad fell.
+    EXPECT_LT(battle.find("Tove loses "), battle.find(kTonicDrunk)) << seen;
+    EXPECT_TRUE(Holds(battle, "Moss Toad has been killed.")) << seen;
+    EXPECT_FALSE(Holds(battle, "Tove has been killed.")) << seen;
+
+    const std::optional<Hero> saved = SavedHero(c, "Tove", kProvingWorld);
+    ASSERT_TRUE(saved) << seen;
+    EXPECT_EQ(saved->itemCounts[kWartTonic], 0) << seen;
+    // It healed: the vessa kept more than the blows the log tells of left it.
+    EXPECT_GT(saved->hitPoints, HitPointsAfter(battle, "Tove", kNewWardenHitPoints)) << seen;
+    EXPECT_LE(saved->hitPoints, kNewWardenHitPoints) << seen;
+    EXPECT_EQ(saved->itemCounts[kDewDraught], 0) << seen;
+    // The stallkeeper's two warts went into the tonic; only those the toad left are in the bag.
+    EXPECT_EQ(WartsIn(*saved), Count(ChatFrom(chat, kPenFirst), "Toad Wart and add it to your trophy bag."))
+        << seen;
+    int gold = -1, xp = -1;
+    if (const std::size_t at = battle.find("You earn "); at != std::string::npos)
+        std::sscanf(battle.c_str() + at, "You earn %d Acorns and %d exp.", &gold, &xp);
+    EXPECT_EQ(saved->gold, kStartingGold + gold) << seen;
+}
+
+// A ware of the Item Stalls' shop reached from its first row by `keys`, bought for 10 gold.
+constexpr char kTicketBought[] = "You carry 1 dew draughts and 490 gold.";
+
+std::string BuyWare(int at, std::initializer_list<const char*> keys) {
+    std::string s = At(at, std::string("click ") + kShopButton) + WaitForWindow("Purchase") +
+                    At(kPaintMs, std::string("click ") + kShopFirstRow);
+    int t = kPaintMs + 300;
+    for (const char* key : keys) s += At(t += 200, std::string("key ") + key);
+    return s + At(t + 600, std::string("click ") + kPurchaseButton) +
+           At(t + 1200, std::string("click ") + kShopClose);
+}
+
+// The Stall Ticket works only among the stalls, where it leads to the Script Hall. The shop's wares
+// end with the ticket, the Wart Tonic and the Yew Bow; the items window's rows are Acorn Cap, Dew
+// Draught, Hazel Blade, Proving Notes and the ticket.
+constexpr char kScriptHallFirst[] = "The Script Hall works its sums.";
+constexpr int kStallTicket = 28;
+
+TEST(ProvingItems, AStallTicketUsedAmongTheStallsTakesTheVessaToTheScriptHall) {
+    ASSERT_TRUE(FindYardLink(kStalls).found);
+    kep_test::KepProcess kep{{"/listen=0"}};
+    ASSERT_GT(kep.Port(), 0);
+    Client c;
+    const std::string script =
+        PlayNowScript() + PickProvingWorldScript() + IncarnateInProvingScript("Sten") +
+        WalkInYard(kMenuSettleMs, kProvingGate, kStalls) + WaitInFile(ChatLogName(), kBefore) +
+        BuyWare(kPaintMs, {"end", "up", "up"}) + WaitInFile(ChatLogName(), kTicketBought) +
+        At(kPaintMs, std::string("click ") + kItemsButton) +
+        At(kMenuSettleMs, std::string("click ") + kDewDraughtRow) + At(kMenuSettleMs + 300, "key down") +
+        At(kMenuSettleMs + 500, "key down") + At(kMenuSettleMs + 700, "key down") +
+        ClickOwnSide(kMenuSettleMs + 1500, 12000) + WaitInFile(ChatLogName(), kScriptHallFirst) +
+        ExitScript(kMenuSettleMs);
+    Launch(c, kSerialA, script, kep.Port(), kTraceDispatch, kChatLogOn);
+    ASSERT_TRUE(c.child.Valid());
+    const bool arrived = WaitForFileText(c.programFolder / ChatLogName(), kScriptHallFirst);
+    const bool left = arrived && WaitForLeaving(c);
+    EXPECT_EQ(Finish(c), 0);
+    ASSERT_TRUE(arrived) << Seen(c, kep);
+    EXPECT_TRUE(left) << Seen(c, kep);
+    // The hall was entered by the ticket, not by its link, and says where it runs.
+    const std::string hall = ChatFrom(Read(c, ChatLogName()), kScriptHallFirst);
+    EXPECT_TRUE(Holds(hall, "This is proving, map 0, scene 1.")) << Seen(c, kep);
+    EXPECT_FALSE(Holds(Read(c, ProvingFile("Sten", ".ini")), "M0L4=1")) << Seen(c, kep);
+    const std::optional<Hero> saved = SavedHero(c, "Sten", kProvingWorld);
+    ASSERT_TRUE(saved) << Seen(c, kep);
+    EXPECT_EQ(saved->itemCounts[kStallTicket], 0) << Seen(c, kep);
+}
+
+// A hot key bound with ctrl to the item chosen in the items window is kept with the vessa: the
+// Dew Draught on F5.
+constexpr int kHotKeyItemKind = 3, kF5 = 4;
+
+TEST(ProvingItems, AnItemBoundToAHotKeyIsKeptWithTheVessa) {
+    ASSERT_TRUE(FindYardLink(kStalls).found);
+    kep_test::KepProcess kep{{"/listen=0"}};
+    ASSERT_GT(kep.Port(), 0);
+    Client c;
+    const std::string script =
+        PlayNowScript() + PickProvingWorldScript() + IncarnateInProvingScript("Hale") +
+        WalkInYard(kMenuSettleMs, kProvingGate, kStalls) + WaitInFile(ChatLogName(), kBefore) +
+        At(kPaintMs, std::string("click ") + kItemsButton) +
+        At(kMenuSettleMs, std::string("click ") + kDewDraughtRow) +
+        At(kMenuSettleMs + 300, "keydown control") + At(kMenuSettleMs + 400, "key f5") +
+        At(kMenuSettleMs + 500, "keyup control") + ExitScript(kMenuSettleMs + 500);
+    Launch(c, kSerialA, script, kep.Port(), kTraceDispatch, kChatLogOn);
+    ASSERT_TRUE(c.child.Valid());
+    const bool left = WaitForLeaving(c);
+    EXPECT_EQ(Finish(c), 0);
+    ASSERT_TRUE(left) << Seen(c, kep);
+    const std::optional<Hero> saved = SavedHero(c, "Hale", kProvingWorld);
+    ASSERT_TRUE(saved) << Seen(c, kep);
+    EXPECT_EQ(saved->hotKeys[kF5].kind, kHotKeyItemKind) << Seen(c, kep);
+    EXPECT_EQ(saved->hotKeys[kF5].value, kDewDraught) << Seen(c, kep);
 }
 
 }  // namespace

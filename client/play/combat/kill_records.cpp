@@ -132,13 +132,16 @@ void RecordKill(int victimSlot, int killerSerial, int monsterId) {
         return;
     }
 
+    // The kill message names the killer's monster id; a monster killed is counted under its own.
+    const int killed = victim->monsterId;
     const MonsterRecord* monsters = MonsterTable();
     const MonsterRecord* monster =
-        monsters && monsterId >= 0 && monsterId < kMonsterCount ? &monsters[monsterId] : nullptr;
+        monsters && killed >= 0 && killed < kMonsterCount ? &monsters[killed] : nullptr;
     if (monster && monster->alignment[0] != '\0') {
         const std::string alignment(monster->alignment, strnlen(monster->alignment, kAlignmentSize));
         AddToCookie("KM." + alignment, 1);
     }
+    std::snprintf(monsterKey, sizeof monsterKey, "%d", killed);
     BumpKey(kSectionMonstersKilled, monsterKey);
     if (monster && config.monsterXPAreAlsoWarPoints > 0) {
         const int points = monster->xp / config.monsterXPAreAlsoWarPoints;

@@ -118,7 +118,8 @@ int UseItemOnHero(Hero& hero, int item, int& kind, std::string& text) {
         Actor* actor = SceneActor(FindSceneActor(hero.serial));
         if (actor == nullptr) return 0;
         text = "Antidote!";
-        CureCondition(*actor, it.hpRestored);
+        // The item's amount names the condition it cures.
+        CureCondition(*actor, it.abilityPoints);
     } else if (it.kind >= kAbilityStrength && it.kind <= kAbilityDexterity) {
         const int index = it.kind - kAbilityStrength;
         const int amount = it.abilityPoints;

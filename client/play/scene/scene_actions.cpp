@@ -125,7 +125,7 @@ void CommitAction(Own& o, char packet, int subCode) {
         SendPacket('I', subCode);
 }
 
-// The trophy a weapon or spell consumes per use: refused (with the chat line) when too few.
+// The trophy a weapon, spell or item consumes per use: refused (with the chat line) when too few.
 bool TakeTrophyCost(int trophy, int count) {
     if (trophy < 1 || trophy >= kTrophyCount) return true;
     if (count < 1) count = 1;
@@ -328,6 +328,8 @@ ClickResult ActItem(Own& o) {
             return ClickResult::kRefused;
         }
     }
+    // An item that says it consumes trophies takes them, or is refused as a weapon or spell would be.
+    if (!TakeTrophyCost(item->trophyConsumed, item->trophyConsumedCount)) return ClickResult::kRefused;
     me.action = kActionUseItem;
     me.actionDetail = id;
     me.actionTarget = target;

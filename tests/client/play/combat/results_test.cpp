@@ -153,6 +153,22 @@ TEST_F(Results, ATicketUsedOnTheOwnVessaTravels) {
     MapFrameMessageTap() = nullptr;
 }
 
+// An antidote cures the condition its amount names, whatever hit points it says it restores.
+TEST_F(Results, AnAntidoteCuresTheConditionItsAmountNames) {
+    Actor& me = Place(0, std::int32_t(kMe), "Ysolde");
+    me.conditions[-kCondPoison] = 1;  // held until cured
+    me.conditions[-kCondConfuse] = 15;
+    ItemRecord& salve = ItemTable()[17];
+    salve.inUse = 1;
+    salve.kind = 1;
+    salve.price = 20;
+    salve.abilityPoints = -kCondPoison;
+    Apply(0, me, kResultItemUsedOnSelf, 17);
+    EXPECT_EQ(text, "Antidote!");
+    EXPECT_EQ(HasCondition(me, kCondPoison), 0);
+    EXPECT_EQ(HasCondition(me, kCondConfuse), 15) << "only the named condition is cured";
+}
+
 TEST_F(Results, ConditionsTakeHold) {
     Actor& caster = Place(0, std::int32_t(kMe), "Ysolde");
     Actor& wolf = Place(1, kMonsterSerial, "Wolf");

@@ -169,11 +169,13 @@ TEST_F(Rewards, KillsAreCountedInTheProfile) {
     Actor& monster = Scene().actors[5];
     monster.state = 1;
     monster.serial = kMonsterSerial;
+    monster.monsterId = 12;
     PlaceActor(1, other, 1);
     PlaceActor(0, me, 1);
 
-    RecordKill(5, std::int32_t(kMe), 12);
-    RecordKill(5, std::int32_t(kMe), 12);
+    // The kill message carries the killer's monster id: 0 for a player.
+    RecordKill(5, std::int32_t(kMe), 0);
+    RecordKill(5, std::int32_t(kMe), 0);
     RecordKill(1, std::int32_t(kMe), 0);
     EXPECT_EQ(me.playerKills, 1);
     EXPECT_EQ(me.rating, 850000);
