@@ -7,6 +7,7 @@
 #include <string>
 
 #include "../server/relay/kep_fixture.h"
+#include "golden_shot.h"
 #include "library_dialog_steps.h"
 #include "scenario_clients.h"
 #include "test_support.h"
@@ -31,9 +32,12 @@ std::string ServerIdOf(const kep_test::KepProcess& kep) {
 // on "Rate This Server" opens the ratings, and a click takes one (`row` of them, from the top).
 constexpr char kRateThisServer[] = "175 265";
 constexpr int kRatingX = 390, kFirstRatingY = 265, kRatingPitch = 17;
+// The menu with its ratings open, and the rows under it.
+constexpr platform::Rect kPlayerMenuArea{100, 205, 450, 330};
 
-std::string RateByMenu(int row, int at) {
+std::string RateByMenu(int row, int at, const std::string& shot = {}) {
     return At(at, std::string("move ") + kRateThisServer) +
+           (shot.empty() ? "" : At(at + 600, "screenshot " + shot)) +
            At(at + 800,
               "click " + std::to_string(kRatingX) + " " + std::to_string(kFirstRatingY + kRatingPitch * row));
 }
@@ -76,6 +80,7 @@ TEST(LibraryBrowser, TheListSortsByNameThePlayerMenuRatesTheServerAndTheFirstSor
 
     Client c;
     c.switches = {"/nothing"};
+    const std::string menuShot = c.configHome / "player_menu.png";
     // Two clicks on "Name": the second turns the order round, Hall Two on top. Hall One's row is
     // then the second; its right click asks Hall One who plays there.
     const std::string script =
@@ -86,7 +91,7 @@ TEST(LibraryBrowser, TheListSortsByNameThePlayerMenuRatesTheServerAndTheFirstSor
         At(kMenuSettleMs + 500, std::string("click ") + kNameHeading) +
         At(kMenuSettleMs + 1000, std::string("click ") + kBrowserSecondRow) +
         At(kMenuSettleMs + 1500, std::string("rclick ") + kBrowserSecondRow) + WaitForCue(c, "answered") +
-        RateByMenu(1, kMenuSettleMs) + WaitForCue(c, "rated") +
+        RateByMenu(1, kMenuSettleMs, menuShot) + WaitForCue(c, "rated") +
         At(kMenuSettleMs, std::string("rclick ") + kBrowserSecondRow) + RateByMenu(0, kMenuSettleMs * 2) +
         WaitForCue(c, "unrated") + At(kMenuSettleMs, std::string("click ") + kBrowserFirstRow) +
         At(kMenuSettleMs + 500, "click \"CONNECT\"") + PickWorldScript();
@@ -120,6 +125,9 @@ TEST(LibraryBrowser, TheListSortsByNameThePlayerMenuRatesTheServerAndTheFirstSor
     EXPECT_EQ(Finish(c), 0);
     EXPECT_EQ(Finish(bryn), 0);
     ASSERT_TRUE(answered) << TraceOf(c) << one.Output();
+    // The server's name, Bryn's entry (serial and a name not known here, side by side) and the
+    // ratings with none taken yet.
+    EXPECT_EQ(ShotAgainstGolden(menuShot, "browser_player_menu.png", kPlayerMenuArea), 0);
     ASSERT_TRUE(rated) << ratedText << TraceOf(c);
     EXPECT_TRUE(Holds(ratedText, kRankings)) << ratedText;
     // What the player launched with is kept for the next time, though the launch failed.
