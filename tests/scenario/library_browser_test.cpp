@@ -1,7 +1,8 @@
-// The public server browser as a player works it with a local master and two game servers, one
-// with a player on it: the list sorted by name both ways, the player info a right click asks the
-// server for, the server rated from that menu and the rating taken back, and CONNECT calling the
-// server the sorted list shows first.
+// The public server browser as two players work it with a local master and two game servers:
+// one sorts by name, calls the first row and plays there, which the other's list shows under
+// "Playing"; the other meets the list with no master named, a server program that is not there,
+// the list sorted both ways, the player info a right click asks the server for, the server rated
+// from that menu and the rating taken back, and CONNECT calling the server the list shows first.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -72,11 +73,19 @@ TEST(LibraryBrowser, TheListSortsByNameThePlayerMenuRatesTheServerAndTheFirstSor
     ASSERT_TRUE(one.WaitFor("Got UDP Response from Master Server")) << one.Output();
     ASSERT_TRUE(two.WaitFor("Got UDP Response from Master Server")) << two.Output();
 
-    // Bryn plays on Hall One.
+    // Bryn finds Hall One first in the list sorted by name (one click) and plays evergreen there.
     Client bryn;
-    Launch(bryn, kSerialB, PlayNowScript() + WaitInTrace(Screen(kWorldListScreen)), one.Port());
+    bryn.switches = {"/nothing"};
+    Launch(bryn, kSerialB,
+           UpToChooserScript() + SetMasterAndBrowseScript(masterAddress) +
+               WaitForWindow("Public KEP Servers") + WaitForWindow("There are 2 servers available") +
+               At(kMenuSettleMs, std::string("click ") + kNameHeading) +
+               At(kMenuSettleMs + 500, std::string("click ") + kBrowserFirstRow) +
+               At(kMenuSettleMs + 1000, "click \"CONNECT\"") + PickWorldScript() +
+               WaitInTrace(Screen(kStoryScreen)),
+           0);
     ASSERT_TRUE(bryn.child.Valid());
-    ASSERT_TRUE(WaitForFileText(TraceFile(bryn), Screen(kWorldListScreen))) << TraceOf(bryn) << one.Output();
+    ASSERT_TRUE(WaitForFileText(TraceFile(bryn), Screen(kStoryScreen))) << TraceOf(bryn) << one.Output();
 
     Client c;
     c.switches = {"/nothing"};
@@ -86,8 +95,9 @@ TEST(LibraryBrowser, TheListSortsByNameThePlayerMenuRatesTheServerAndTheFirstSor
     const std::string script =
         UpToChooserScript() + NoMasterYet() + SetMasterAndBrowseScript(masterAddress) +
         WaitForWindow("Public KEP Servers") + WaitForWindow("There are 2 servers available") +
-        WaitForWindow("(Right-click for player info, if available.)") + MakeServerThatIsNotThere() +
-        At(kMenuSettleMs, std::string("click ") + kNameHeading) +
+        // What Bryn plays on Hall One, under "Playing".
+        WaitForRow("evergreen") + WaitForWindow("(Right-click for player info, if available.)") +
+        MakeServerThatIsNotThere() + At(kMenuSettleMs, std::string("click ") + kNameHeading) +
         At(kMenuSettleMs + 500, std::string("click ") + kNameHeading) +
         At(kMenuSettleMs + 1000, std::string("click ") + kBrowserSecondRow) +
         At(kMenuSettleMs + 1500, std::string("rclick ") + kBrowserSecondRow) + WaitForCue(c, "answered") +
