@@ -3,8 +3,10 @@
 // "Playing"; the other meets the list with no master named, a server program that is not there,
 // the list sorted both ways, the player info a right click asks the server for, the server rated
 // from that menu and the rating taken back, and CONNECT calling the server the list shows first.
+// A master that has banned a player refuses it the list, and its address book then calls no server.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "../server/relay/kep_fixture.h"
@@ -151,6 +153,44 @@ TEST(LibraryBrowser, TheListSortsByNameThePlayerMenuRatesTheServerAndTheFirstSor
     EXPECT_EQ(Count(one.Output(), "Connect from client"), 1) << one.Output();
     // Hall One was asked once: the second menu used the answer the first had.
     EXPECT_EQ(Count(one.Output(), "Got user-query"), 1) << one.Output();
+}
+
+// The master keeps the player's serial banned: its list request is refused and the browser lists
+// nothing. The refusal is kept, so calling the server by its address from the address book is
+// refused too, and the server never hears from the player.
+TEST(LibraryBrowser, AMasterThatBannedThePlayerRefusesItTheListAndTheAddressBookCallsNoServer) {
+    kep_test::Master master =
+        kep_test::StartMaster({}, {{"banData.ini", "[00000111]\r\nbanCount=1\r\nbanReason=rude words\r\n"}});
+    ASSERT_GT(master.kep->Port(), 0) << master.kep->Output();
+    const std::string masterAddress = "127.0.0.1:" + std::to_string(master.port);
+    kep_test::KepProcess game{{"/listen=0", "/master=" + masterAddress, "/name=Hall One"}};
+    ASSERT_TRUE(game.WaitFor("Got UDP Response from Master Server")) << game.Output();
+    Client c;
+    c.switches = {"/nothing"};
+    const std::string settings = c.configHome / "Quill Fen/QFNET.ini";
+    const std::string refusedShot = c.configHome / "refused.png";
+    constexpr char kRefusal[] = "The master server does not allow this player to connect.";
+    const std::string script =
+        UpToChooserScript() + SetMasterAndBrowseScript(masterAddress) + WaitForWindow("Public KEP Servers") +
+        WaitForCue(c, "refused") + WaitForWindow("There are no servers available.") +
+        At(kPaintMs, "click \"Cancel\"") + WaitForWindow(kChooserTitle) +
+        TelnetAddressBookEntryScript("Hall One", "127.0.0.1:" + std::to_string(game.Port())) +
+        At(kMenuSettleMs, "click \"Connect\"") + WaitForWindow(kRefusal) +
+        At(kPaintMs, "screenshot " + refusedShot) + At(kPaintMs + 500, "click \"OK\"") +
+        WaitForWindow("Address Book") + At(kMenuSettleMs, "click \"Cancel\"") + WaitForWindow(kChooserTitle);
+    Launch(c, kSerialA, script, game.Port());
+    ASSERT_TRUE(c.child.Valid());
+    // The refusal is kept in the library's settings, for the next start too.
+    const bool kept = WaitForFileText(settings, "Stream=1");
+    if (kept) Cue(c, "refused");
+    const bool refused = kept && Eventually([&] { return std::filesystem::exists(refusedShot); });
+    EXPECT_EQ(Finish(c), 0);
+    ASSERT_TRUE(kept) << test_support::ReadWholeFile(settings) << TraceOf(c) << master.kep->Output();
+    ASSERT_TRUE(refused) << test_support::ReadWholeFile(settings) << TraceOf(c) << master.kep->Output();
+    EXPECT_TRUE(Holds(master.kep->Output(), "banned serNum")) << master.kep->Output();
+    EXPECT_EQ(Count(game.Output(), "Connect from client"), 0) << game.Output();
+    // The entry was kept though the call was refused.
+    EXPECT_TRUE(Holds(AddressBookText(c), "Hall One"));
 }
 
 }  // namespace
