@@ -3,7 +3,8 @@
 // "Playing"; the other meets the list with no master named, a server program that is not there,
 // the list sorted both ways, the player info a right click asks the server for, the server rated
 // from that menu and the rating taken back, and CONNECT calling the server the list shows first.
-// A master that has banned a player refuses it the list, and its address book then calls no server.
+// A master that has banned a player refuses it the list, and its address book then calls no server;
+// a master whose name resolves nowhere is said to be not found.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -191,6 +192,27 @@ TEST(LibraryBrowser, AMasterThatBannedThePlayerRefusesItTheListAndTheAddressBook
     EXPECT_EQ(Count(game.Output(), "Connect from client"), 0) << game.Output();
     // The entry was kept though the call was refused.
     EXPECT_TRUE(Holds(AddressBookText(c), "Hall One"));
+}
+
+// A master named by a host that resolves nowhere: no server is asked, and the list says where to
+// put that right.
+TEST(LibraryBrowser, AMasterWhoseNameResolvesNowhereIsSaidNotToBeFound) {
+    Client c;
+    c.switches = {"/nothing"};
+    const std::string shot = c.configHome / "not_found.png";
+    Launch(c, kSerialA,
+           UpToChooserScript() + SetMasterAndBrowseScript("nowhere.invalid:8920") +
+               WaitForWindow("Public KEP Servers") +
+               WaitForWindow("The master server could not be found, so no server was asked.") +
+               At(kPaintMs, "screenshot " + shot) + At(kPaintMs + 500, "click \"Cancel\"") +
+               WaitForWindow(kChooserTitle),
+           0);
+    ASSERT_TRUE(c.child.Valid());
+    const bool told = Eventually([&] { return std::filesystem::exists(shot); });
+    EXPECT_EQ(Finish(c), 0);
+    ASSERT_TRUE(told) << TraceOf(c);
+    EXPECT_TRUE(Holds(test_support::ReadWholeFile(c.configHome / "Quill Fen/QFNET.ini"),
+                      "KepMaster_Server=nowhere.invalid:8920"));
 }
 
 }  // namespace
