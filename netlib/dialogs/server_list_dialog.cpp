@@ -38,6 +38,7 @@ constexpr int kPlayerIconX = 2;
 constexpr int kPlayerTextX1 = 20;
 constexpr int kPlayerTextX2 = 70;
 constexpr int kPlayerTextX3 = 210;
+constexpr int kPlayerTextGap = 6;
 constexpr std::uint32_t kSerialMarkBit = 0x40000000;
 constexpr int kUsageFields = 4;
 constexpr int kUsageFifths = 5;
@@ -434,10 +435,14 @@ bool CServerListDlg::OnDrawItem(platform::DrawItemStruct* item) {
         dc.TextOut(item->rcItem.left + kPlayerIconX, item->rcItem.top + 1, "\xE2\x9C\x93");
     static const int kTabStops[] = {kPlayerTextX1, kPlayerTextX2, kPlayerTextX3};
     std::size_t start = 0;
+    // A piece wider than its column ("Vessa 546") pushes the next one along instead of under it.
+    int free = item->rcItem.left;
     for (int part = 0; part < 3 && start <= e.text.size(); ++part) {
         std::size_t tab = e.text.find('\t', start);
         std::string piece = e.text.substr(start, tab == std::string::npos ? std::string::npos : tab - start);
-        dc.TextOut(item->rcItem.left + kTabStops[part], item->rcItem.top + 1, piece);
+        const int x = std::max(item->rcItem.left + kTabStops[part], free);
+        dc.TextOut(x, item->rcItem.top + 1, piece);
+        free = x + dc.GetTextExtent(piece).cx + kPlayerTextGap;
         if (tab == std::string::npos) break;
         start = tab + 1;
     }

@@ -16,7 +16,7 @@
 #include "../server/relay/kep_fixture.h"
 #include "evening_steps.h"
 #include "fight_steps.h"
-#include "golden_image.h"
+#include "golden_shot.h"
 #include "hero/hero.h"
 #include "platform/png_file.h"
 #include "scenario_clients.h"
@@ -54,16 +54,6 @@ constexpr platform::Rect kSkinDialogArea{108, 115, 428, 458};
 constexpr platform::Rect kRosterNamesArea{517, 276, 640, 340};
 constexpr platform::Rect kCardHeadArea{517, 20, 772, 122};
 constexpr platform::Rect kCardAbilitiesArea{517, 122, 672, 240};
-
-// The pixels of a screenshot's area that differ from tests/data/scenario/<golden>.
-int ShotAgainstGolden(const std::string& png, const std::string& golden, const platform::Rect& area) {
-    platform::Surface shot;
-    if (!platform::ReadPng(png, shot)) {
-        ADD_FAILURE() << "no screenshot " << png;
-        return -1;
-    }
-    return test_support::CompareAreaWithGolden("data/scenario/" + golden, shot, area);
-}
 
 // What the seeded draws gave each new vessa.
 constexpr std::array<std::int32_t, kHeroAbilities> kSeededAbilities{18, 13, 19, 12, 14};

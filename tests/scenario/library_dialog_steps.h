@@ -35,18 +35,22 @@ inline std::string SetMasterAndBrowseScript(const std::string& master) {
            At(kMenuSettleMs, "click \"Play Game\"");
 }
 
-// In the chooser (multiplayer kept from the last start): TELNET, then a new address book entry
-// connected to and played through the terminal. Enter on the open list both takes the row and
-// plays, as the chooser's default button.
-inline std::string TelnetByAddressBookScript(const std::string& name, const std::string& address) {
+// In the chooser (multiplayer kept from the last start): TELNET, then a new address book entry,
+// left picked in the book. Enter on the open list both takes the row and plays, as the chooser's
+// default button.
+inline std::string TelnetAddressBookEntryScript(const std::string& name, const std::string& address) {
     std::string s = At(kMenuSettleMs, std::string("click ") + kNetworkList);
     for (int i = 1; i <= kTelnetRowsDown; ++i) s += At(kMenuSettleMs + 300 + 200 * i, "key down");
     return s + At(kMenuSettleMs + 400 + 200 * kTelnetRowsDown, "key enter") + WaitForWindow("Address Book") +
            At(kMenuSettleMs, "click \"Add Entry\"") + WaitForWindow("Add Entry to Address Book") +
            At(kMenuSettleMs, "text \"" + name + "\"") + At(kMenuSettleMs + 200, "key tab") +
-           At(kMenuSettleMs + 400, "text \"" + address + "\"") + At(kMenuSettleMs + 700, "click \"OK\"") +
-           At(kMenuSettleMs, "click \"Connect\"") + WaitForWindow("Terminal Emulator") +
-           At(kMenuSettleMs, "click \"Play Game\"");
+           At(kMenuSettleMs + 400, "text \"" + address + "\"") + At(kMenuSettleMs + 700, "click \"OK\"");
+}
+
+// The new entry connected to and played through the terminal.
+inline std::string TelnetByAddressBookScript(const std::string& name, const std::string& address) {
+    return TelnetAddressBookEntryScript(name, address) + At(kMenuSettleMs, "click \"Connect\"") +
+           WaitForWindow("Terminal Emulator") + At(kMenuSettleMs, "click \"Play Game\"");
 }
 
 // The address book's file, wherever the library keeps it under the client's folders; empty when

@@ -2,7 +2,8 @@
 // (both start with "/ipx") or at the two ends of a null-modem cable picked in the network chooser.
 // Each presses Play Game in the terminal, both number themselves by what the other sends, the
 // first one's world reaches the second, whose chat line then reaches the first. A modem at the far
-// end of the cable that never answers is dialled, then hung up when the player disconnects.
+// end of the cable that never answers is dialled, then hung up when the player disconnects; waiting
+// for a call sets it to answer, and it is hung up again.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -138,7 +139,7 @@ private:
 // "Modem -- Direct dial a friend, or a BBS": two rows below the public servers.
 constexpr int kModemRowsDown = 2;
 
-TEST(LibraryTransports, AModemThatNeverAnswersIsDialledAndHungUpAndTheChooserComesBack) {
+TEST(LibraryTransports, AModemThatNeverAnswersIsDialledHungUpThenSetToAnswerAndHungUpAgain) {
     test_support::TempDir cableFolder;
     links_test::PtyCable cable(cableFolder.Path());
     ASSERT_TRUE(cable.Ready()) << "socat did not make the cable";
@@ -157,6 +158,11 @@ TEST(LibraryTransports, AModemThatNeverAnswersIsDialledAndHungUpAndTheChooserCom
               At(kMenuSettleMs + 400, "text \"5551234\"") + At(kMenuSettleMs + 700, "click \"OK\"") +
               At(kMenuSettleMs, "click \"Connect\"") +
               WaitForWindow("Terminal Emulator -- connected to: Aunt Sela") + WaitForCue(c, "unanswered") +
+              At(kPaintMs, "click \"Disconnect\"") + WaitForWindow(kChooserTitle) +
+              // The modem again, kept picked in the list: this time the player waits for a call.
+              At(kMenuSettleMs, std::string("click ") + kNetworkList) + At(kMenuSettleMs + 500, "key enter") +
+              WaitForWindow("Address Book") + At(kMenuSettleMs, "click \"Wait For Call\"") +
+              WaitForWindow("Terminal Emulator") + WaitForCue(c, "answering") +
               At(kPaintMs, "click \"Disconnect\"") + WaitForWindow(kChooserTitle);
     const test_support::ScopedEnv device("PLATFORM_COM1", cable.LibraryEnd());
     Launch(c, kSerialA, script, 0);
@@ -165,7 +171,16 @@ TEST(LibraryTransports, AModemThatNeverAnswersIsDialledAndHungUpAndTheChooserCom
     if (dialled) Cue(c, "unanswered");
     // Disconnect hangs the line up: the escape to command mode, then the hang-up command.
     const bool hungUp = dialled && modem.Heard("+++ATH\r");
+    // Waiting for a call sets the modem to answer by itself, with the answer command of the options.
+    const bool answeredEarly = Holds(modem.All(), "ATS0=1");
+    const bool answering = hungUp && modem.Heard("ATS0=1\r");
+    if (answering) Cue(c, "answering");
+    const bool hungUpAgain =
+        answering && Eventually([&] { return modem.Heard("") && Count(modem.All(), "+++ATH\r") == 2; });
     EXPECT_EQ(Finish(c), 0);
+    EXPECT_FALSE(answeredEarly) << modem.All();
+    EXPECT_TRUE(answering) << modem.All() << TraceOf(c);
+    EXPECT_TRUE(hungUpAgain) << modem.All();
     ASSERT_TRUE(dialled) << modem.All() << TraceOf(c);
     EXPECT_TRUE(hungUp) << modem.All();
     EXPECT_EQ(Count(modem.All(), "ATDT"), 1) << modem.All();
