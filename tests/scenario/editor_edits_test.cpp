@@ -1,10 +1,12 @@
 // A world author's edits and release, on a world made in the wizard: a line typed into the quest
-// editor and saved from its menu; the version record made (the publishing center named, version
-// 1.0 with a password), set to a higher version with that password, and the world published to the
-// program's Publish folder as a ZIP file and an INFO file, through the chat line's "/version" and
-// the dialogs it opens. Judged from the files on disk.
+// editor and saved from its menu; text typed where its Go menu and a bookmark's "Find" put the
+// caret; the version record made (the publishing center named, version 1.0 with a password), set
+// to a higher version with that password, and the world published to the program's Publish folder
+// as a ZIP file and an INFO file, through the chat line's "/version" and the dialogs it opens.
+// Judged from the files on disk.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -130,6 +132,65 @@ TEST(EditorEdits, ALineTypedIntoTheQuestEditorIsSavedAboveTheRestOfTheQuestFile)
     const std::string original = test_support::ReadWholeFile(worlds / "evergreen" / "quest.txt");
     // The new line and its line end above the file as it was, byte for byte.
     EXPECT_EQ(text, kNote + std::string("\r\n") + original) << text.substr(0, 80);
+}
+
+// The quest editor's Go menu puts the caret on a section's first line; its bookmark window's "Find"
+// pressed again on the same bookmark goes on to the next match; coming back to the text after the
+// menu or the bookmark window keeps the caret there (nothing selected, so typing replaces nothing).
+// Seen where the author's typing lands.
+constexpr char kQuestEditorGoMenu[] = "62 34";
+constexpr char kQuestEditorGoTokens[] = "91 72";
+constexpr char kQuestEditorSearchMenu[] = "110 34";
+// The bookmark window opens over the editor's top left, its first edit holding the caret.
+constexpr char kFirstBookmarkFind[] = "236 58";
+constexpr char kBookmarksCloseBox[] = "265 13";
+
+std::size_t FindIgnoringCase(const std::string& text, const std::string& what, std::size_t from = 0) {
+    auto lower = [](std::string t) {
+        for (char& ch : t) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+        return t;
+    };
+    return lower(text).find(lower(what), from);
+}
+
+TEST(EditorEdits, TheGoMenuAndABookmarkPressedTwicePutTheCaretWhereTheAuthorTypes) {
+    kep_test::KepProcess kep{{"/listen=0"}};
+    ASSERT_GT(kep.Port(), 0);
+    Client c;
+    c.switches = {"/nothing"};
+    const fs::path folder = c.programFolder.Path();
+    const fs::path worlds = OwnWorldsWithEvergreen(folder);
+    const std::string picture = test_support::GameDir() + "/worlds/evergreen/maps/vale.jpg";
+    const std::string script =
+        NewWorldByWizardScript(kWorld, picture) + OpenEditorScript("Edit", "Quest Editor - quest.txt") +
+        At(kPaintMs, std::string("click ") + kQuestEditorGoMenu) +
+        At(kMenuSettleMs, std::string("click ") + kQuestEditorGoTokens) + At(2 * kMenuSettleMs, "text \"[go]\"") +
+        At(3 * kMenuSettleMs, std::string("click ") + kQuestEditorSearchMenu) +
+        WaitForWindow("Keep your bookmarks here:") + At(kPaintMs, "text \"tokens\"") +
+        At(kMenuSettleMs, std::string("click ") + kFirstBookmarkFind) +
+        At(2 * kMenuSettleMs, std::string("click ") + kFirstBookmarkFind) + At(3 * kMenuSettleMs, "text \"[2]\"") +
+        At(4 * kMenuSettleMs, std::string("click ") + kBookmarksCloseBox) +
+        At(5 * kMenuSettleMs, std::string("click ") + kQuestEditorFileMenu) +
+        At(5 * kMenuSettleMs + 800, std::string("click ") + kQuestEditorSave) +
+        WaitInFile("worlds/Testland/quest.txt", "[2]");
+    Launch(c, kSerialA, script, kep.Port());
+    ASSERT_TRUE(c.child.Valid());
+    const fs::path quest = worlds / kWorld / "quest.txt";
+    const bool saved = Eventually([&] { return Holds(test_support::ReadWholeFile(quest), "[2]"); });
+    EXPECT_EQ(Finish(c), 0);
+    ASSERT_TRUE(saved) << TraceOf(c);
+
+    // The section's "+" line, then the second "tokens" of the file whatever its case ("-TOKENS").
+    std::string expected = test_support::ReadWholeFile(worlds / "evergreen" / "quest.txt");
+    const std::size_t section = FindIgnoringCase(expected, "+TOKENS");
+    const std::size_t first = FindIgnoringCase(expected, "tokens");
+    ASSERT_NE(section, std::string::npos);
+    ASSERT_EQ(first, section + 1) << "the fixture's first \"tokens\" is its section line";
+    const std::size_t second = FindIgnoringCase(expected, "tokens", first + 1);
+    ASSERT_NE(second, std::string::npos);
+    expected.insert(second, "[2]");
+    expected.insert(section, "[go]");
+    EXPECT_EQ(test_support::ReadWholeFile(quest), expected);
 }
 
 }  // namespace

@@ -363,9 +363,12 @@ std::intptr_t Dialog::WindowProc(std::uint32_t message, std::uintptr_t wParam, s
             return 0;
         case WM_SETFOCUS: {
             Window* last = FromHandle(lastFocus_);
-            if (last && IsChild(last) && last->IsWindowVisible() && last->IsWindowEnabled())
-                GotoDlgCtrl(last);
-            else if (Window* first = GetNextDlgTabItem(nullptr))
+            if (last && IsChild(last) && last->IsWindowVisible() && last->IsWindowEnabled()) {
+                // Coming back to the control that had the focus keeps its caret and selection:
+                // selecting all there would let the next key replace a whole text.
+                last->SetFocus();
+                UpdateDefaultButton(last);
+            } else if (Window* first = GetNextDlgTabItem(nullptr))
                 GotoDlgCtrl(first);
             return 0;
         }
