@@ -82,9 +82,10 @@ std::string HealAndPlay(int entry, const std::string& game, const std::string& c
            At(kMenuSettleMs + 1500, std::string("click ") + kExitSceneButton);
 }
 
-// After the fight the guest gives the host gold: a click on its gold under the bars asks how much
-// (Enter takes what it offers), and clicks over the ground from the right, where the players stand,
-// give it to the first player met (a click on the own figure does nothing); then it thanks aloud.
+// Once it holds the host's Draught, the guest gives the host gold: a click on its gold under the bars
+// asks how much (Enter takes what it offers), and clicks over the ground from the right, where the
+// players stand, give it to the first player met (a click on the own figure does nothing); the
+// clicks after the gift walk the guest, so it gives only after it has been handed the Draught.
 std::string GiveGoldToHost() {
     std::string s = At(kMenuSettleMs, std::string("click ") + kOwnGold) + WaitForWindow("Amount") +
                     At(kPaintMs, "key enter");
@@ -95,11 +96,12 @@ std::string GiveGoldToHost() {
     return s + Say(t + 500, kThanks);
 }
 
-// After the fight the host hands the guest its Dew Draught. A right click on the ground walks even
-// with a panel open: the host steps to the far left of the scene, so that clicks over the ground from
-// the right meet the guest first. F4 shows the items and a click on the Draught's row picks it. The
-// sweep starts once the host is asked for its action again (the fight's last clicks spent a prompt);
-// once given, the host holds none and the clicks that follow do nothing.
+// After the fight the host hands the guest its Dew Draught while the guest stands where it fought,
+// right of the host. A right click on the ground walks even with a panel open: the host steps to the
+// far left of the scene, away from the guest, so that clicks over the ground from the right meet the
+// guest first (a click on the own figure would drink it). F4 shows the items and a click on the
+// Draught's row picks it. The sweep starts once the host is asked for its action again (the fight's
+// last clicks spent a prompt); once given, the host holds none and the clicks that follow do nothing.
 constexpr int kPromptAgainMs = 5000;
 constexpr char kFarLeftGround[] = "30 300";
 constexpr char kItemsDraughtRow[] = "580 326";  // the items sorted by name: Acorn Cap, Dew Draught, ...
@@ -124,13 +126,13 @@ std::string FallAtTheCampfire(const Client& c) {
 }
 
 // Only the host presses Exit, once the guest has given its gold: its leaving sends the guest back
-// to the map.
+// to the map. The guest waits for the Draught before its gold sweep, whose clicks would walk it.
 std::string LeaveAndComeBack(const Client& c, bool host, const std::string& playing) {
     return WaitInFile(BattleLogName(), kBattleOver) +
            (host ? WaitInFile(ChatLogName(), kAfterWinLine) + GiveDraughtToGuest() +
                        WaitInFile(ChatLogName(), kThanks) +
                        At(kMenuSettleMs, std::string("click ") + kExitSceneButton)
-                 : GiveGoldToHost() + WaitInFile(ChatLogName(), kForYou)) +
+                 : WaitInFile(ChatLogName(), kForYou) + GiveGoldToHost()) +
            WaitForCue(c, "map") + (host ? "" : FallAtTheCampfire(c)) + playing + WaitForCue(c, "map again") +
            LeaveWorldScript(kMenuSettleMs) + WaitForCue(c, "menu") +
            Shot(kMenuSettleMs, c.programFolder / "main_menu.png") + At(kMenuSettleMs + 500, "click 250 185") +
