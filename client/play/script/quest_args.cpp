@@ -24,12 +24,22 @@ constexpr int kRandomSpeedShift = 4;
 constexpr std::size_t kArgChars = kQuestArgSize - 1;
 
 constexpr std::size_t kScanStep = 16;
+
+#if defined(__SSE2__)
+// The high bit of each of sixteen bytes as one bit each.
+inline unsigned Flags(__m128i matches) {
+    return unsigned(_mm_movemask_epi8(matches));
+}
+#endif
+
 constexpr std::size_t kMaskBits = 64;
 
-// The marks of a step of bytes, one bit a byte: blanks and control bytes (the terminator too),
-// commas and quotes.
+// The marks of one step of bytes, one bit a byte: in plain those that end an unquoted run (a
+// blank or control byte, the terminator too, a comma or a quote), in quoted those that end a
+// quoted run (its quote or the terminator). Reading them back has no load waiting on another:
+// each argument's end is one bit search away.
 struct StepMarks {
-    unsigned blank = 0, comma = 0, quote = 0;
+    unsigned plain = 0, quoted = 0;
 };
 
 #if defined(__SSE2__)
@@ -38,54 +48,53 @@ struct StepMarks {
 [[gnu::always_inline]] inline StepMarks CopyAndMark(const char* line, char* copy, std::size_t at) {
     const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + at));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(copy + at), b);
-    return {unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(b, _mm_set1_epi8(' ')), b))),
-            unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(b, _mm_set1_epi8(',')))),
-            unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(b, _mm_set1_epi8('"'))))};
+    const __m128i quote = _mm_cmpeq_epi8(b, _mm_set1_epi8('"'));
+    const __m128i blankOrControl = _mm_cmpeq_epi8(_mm_min_epu8(b, _mm_set1_epi8(' ')), b);
+    const __m128i comma = _mm_cmpeq_epi8(b, _mm_set1_epi8(','));
+    const __m128i nul = _mm_cmpeq_epi8(b, _mm_setzero_si128());
+    return {Flags(_mm_or_si128(_mm_or_si128(blankOrControl, comma), quote)), Flags(_mm_or_si128(nul, quote))};
 }
 #endif
 
-using Word = QuestArgSplit::Word;
-
 // Adds a step's marks for the bytes from at; a step may reach into the next word.
-void AddMarks(Word* words, std::size_t at, StepMarks m) {
+void AddMarks(std::uint64_t* plain, std::uint64_t* quoted, std::size_t at, StepMarks m) {
     const std::size_t word = at / kMaskBits, shift = at % kMaskBits;
-    words[word].blank |= std::uint64_t(m.blank) << shift;
-    words[word].comma |= std::uint64_t(m.comma) << shift;
-    words[word].quote |= std::uint64_t(m.quote) << shift;
+    plain[word] |= std::uint64_t(m.plain) << shift;
+    quoted[word] |= std::uint64_t(m.quoted) << shift;
     if (shift + kScanStep > kMaskBits) {
-        words[word + 1].blank |= std::uint64_t(m.blank) >> (kMaskBits - shift);
-        words[word + 1].comma |= std::uint64_t(m.comma) >> (kMaskBits - shift);
-        words[word + 1].quote |= std::uint64_t(m.quote) >> (kMaskBits - shift);
+        plain[word + 1] |= std::uint64_t(m.plain) >> (kMaskBits - shift);
+        quoted[word + 1] |= std::uint64_t(m.quoted) >> (kMaskBits - shift);
     }
 }
 
 // The line and its terminator (size bytes) into the copy, with the marks of every word the size
-// reaches (the copy and the marks have room for them) and none past it. Only the line's own bytes
-// are read.
-void CopyAndMarkLine(const char* line, std::size_t size, char* copy, Word* words) {
+// reaches (the copy and the marks have room for them). Only the line's own bytes are read.
+void CopyAndMarkLine(const char* line, std::size_t size, char* copy, std::uint64_t* plain,
+                     std::uint64_t* quoted) {
     std::size_t at = 0;
 #if defined(__SSE2__)
     for (; at + kMaskBits <= size; at += kMaskBits) {
-        Word& w = words[at / kMaskBits];
-        w.blank = w.comma = w.quote = 0;
+        std::uint64_t p = 0, q = 0;
         for (std::size_t i = 0; i < kMaskBits; i += kScanStep) {
             const StepMarks m = CopyAndMark(line, copy, at + i);
-            w.blank |= std::uint64_t(m.blank) << i;
-            w.comma |= std::uint64_t(m.comma) << i;
-            w.quote |= std::uint64_t(m.quote) << i;
+            p |= std::uint64_t(m.plain) << i;
+            q |= std::uint64_t(m.quoted) << i;
         }
+        plain[at / kMaskBits] = p;
+        quoted[at / kMaskBits] = q;
     }
     if (at == size) return;
-    Word& tail = words[at / kMaskBits];
-    tail.blank = tail.comma = tail.quote = 0;
+    plain[at / kMaskBits] = quoted[at / kMaskBits] = 0;
     if (size >= kScanStep) {
-        for (; at + kScanStep <= size; at += kScanStep) AddMarks(words, at, CopyAndMark(line, copy, at));
+        for (; at + kScanStep <= size; at += kScanStep)
+            AddMarks(plain, quoted, at, CopyAndMark(line, copy, at));
         // The last step ends at the terminator, over bytes already done: same bytes, same marks.
-        if (at < size) AddMarks(words, size - kScanStep, CopyAndMark(line, copy, size - kScanStep));
+        if (at < size) AddMarks(plain, quoted, size - kScanStep, CopyAndMark(line, copy, size - kScanStep));
         return;
     }
 #else
-    for (std::size_t w = 0; w <= (size - 1) / kMaskBits; ++w) words[w].blank = words[w].comma = words[w].quote = 0;
+    std::fill_n(plain, (size - 1) / kMaskBits + 1, 0);
+    std::fill_n(quoted, (size - 1) / kMaskBits + 1, 0);
 #endif
     // A line shorter than a step: a byte at a time.
     std::memcpy(copy + at, line + at, size - at);
@@ -93,64 +102,18 @@ void CopyAndMarkLine(const char* line, std::size_t size, char* copy, Word* words
         StepMarks m;
         for (std::size_t j = 0; j < kScanStep && at + j < size; ++j) {
             const auto c = static_cast<unsigned char>(line[at + j]);
-            m.blank |= unsigned(c <= ' ') << j;
-            m.comma |= unsigned(c == ',') << j;
-            m.quote |= unsigned(c == '"') << j;
+            if (c <= ' ' || c == ',' || c == '"') m.plain |= 1u << j;
+            if (c == 0 || c == '"') m.quoted |= 1u << j;
         }
-        AddMarks(words, at, m);
+        AddMarks(plain, quoted, at, m);
     }
 }
 
-// Each bit the parity of the marked bits up to and including it.
-std::uint64_t PrefixParity(std::uint64_t x) {
-    for (unsigned shift = 1; shift < kMaskBits; shift *= 2) x ^= x << shift;
-    return x;
-}
-
-// From the byte marks, where arguments start and end, for a line of length bytes. An argument is
-// an unquoted run and, when a quote ends that, the quoted run up to the next quote; the closing
-// quote ends the argument. Blanks and one comma after an argument belong to it; any other comma
-// outside quotes is an empty argument of its own. Carries take each rule across words.
-void FindArguments(Word* words, std::size_t length) {
-    std::uint64_t quoted = 0, afterBody = 0, afterMember = 0, blankCarry = 0;
-    const std::size_t last = length / kMaskBits;
-    for (std::size_t i = 0; i <= last; ++i) {
-        Word& w = words[i];
-        const std::uint64_t valid = i < last ? ~std::uint64_t(0) : (std::uint64_t(1) << (length % kMaskBits)) - 1;
-        // A quote opens a run when an even number come before it; an open run ends at the terminator.
-        const std::uint64_t inside = (PrefixParity(w.quote) ^ (std::uint64_t(0) - quoted)) & valid;
-        quoted = inside >> (kMaskBits - 1);
-        const std::uint64_t close = w.quote & ~inside;
-        const std::uint64_t blank = w.blank & ~inside & valid;
-        const std::uint64_t comma = w.comma & ~inside;
-        const std::uint64_t plain = valid & ~(w.blank | w.comma | w.quote | inside);
-        // Members of arguments; the body is what may go on after a member.
-        const std::uint64_t member = plain | inside | close;
-        const std::uint64_t body = member & ~close;
-        const std::uint64_t afterB = (body << 1) | afterBody;
-        const std::uint64_t afterM = (member << 1) | afterMember;
-        afterBody = body >> (kMaskBits - 1);
-        afterMember = member >> (kMaskBits - 1);
-        w.starts = member & ~afterB;
-        w.ends = close | (~member & afterB);
-        w.opens = w.quote & inside;
-        // The byte after each run of blanks that follows a member: adding the run's first bit
-        // carries over the whole run.
-        const unsigned __int128 sum = static_cast<unsigned __int128>(blank) + (afterM & blank) + blankCarry;
-        blankCarry = std::uint64_t(sum >> kMaskBits);
-        const std::uint64_t reached = afterM | (std::uint64_t(sum) & ~blank);
-        w.empties = comma & ~reached;
-    }
-    // Every search for an opening quote stops at the terminator.
-    words[last].opens |= std::uint64_t(1) << (length % kMaskBits);
-}
-
-// The first place at or after i marked in field; the caller knows one lies ahead.
-template <std::uint64_t Word::*Field>
-std::size_t NextMark(const Word* words, std::size_t i) {
+// The first marked place at or after i; the terminator is marked in both, so one is found.
+std::size_t NextMark(const std::vector<std::uint64_t>& marks, std::size_t i) {
     std::size_t word = i / kMaskBits;
-    std::uint64_t bits = words[word].*Field >> (i % kMaskBits) << (i % kMaskBits);
-    while (bits == 0) bits = words[++word].*Field;
+    std::uint64_t bits = marks[word] >> (i % kMaskBits) << (i % kMaskBits);
+    while (bits == 0) bits = marks[++word];
     return word * kMaskBits + std::size_t(std::countr_zero(bits));
 }
 
@@ -162,50 +125,86 @@ int QuestArgSplit::Split(const char* line, int n) {
     if (line == nullptr || n <= 0) return 0;
     const std::size_t length = std::strlen(line);
     // Whole mask words cover the terminator: the copy has room for the last one's bytes.
-    const std::size_t wordCount = length / kMaskBits + 1;
-    if (copy_.size() < wordCount * kMaskBits) copy_.resize(wordCount * kMaskBits);
-    if (words_.size() < wordCount) words_.resize(wordCount);
-    char* const base = copy_.data();
-    Word* const words = words_.data();
-    CopyAndMarkLine(line, length + 1, base, words);
-    FindArguments(words, length);
+    const std::size_t words = length / kMaskBits + 1;
+    if (copy_.size() < words * kMaskBits) copy_.resize(words * kMaskBits);
+    if (plainEnds_.size() < words) {
+        plainEnds_.resize(words);
+        quotedEnds_.resize(words);
+    }
+    CopyAndMarkLine(line, length + 1, copy_.data(), plainEnds_.data(), quotedEnds_.data());
 
-    // Every argument is cut in its own bytes and the one that ends it, so none waits on another.
     int count = 0;
-    std::size_t lastLength = 0;        // characters the most recently started argument received
-    const char* unfinished = nullptr;  // an argument the terminator ended
-    for (std::size_t i = 0; i < wordCount && count < n; ++i) {
-        for (std::uint64_t bits = words[i].starts | words[i].empties; bits != 0 && count < n; bits &= bits - 1) {
-            const std::size_t at = i * kMaskBits + std::size_t(std::countr_zero(bits));
-            char* start = base + at;
-            if ((words[i].empties >> (at % kMaskBits) & 1) != 0) {
-                *start = '\0';
-                text_[count++] = start;
-                lastLength = 0;
-                continue;
-            }
-            const std::size_t end = NextMark<&Word::ends>(words, at);
-            const std::size_t open = NextMark<&Word::opens>(words, at);
-            std::size_t size = end - at;
-            if (open < end) {
-                // The quoted part moves back over its quote.
-                --size;
-                const std::size_t unquoted = open - at;
-                if (unquoted == 0)
-                    ++start;
-                else if (unquoted < kArgChars)
-                    std::memmove(base + open, base + open + 1, std::min(size - unquoted, kArgChars - unquoted));
-            }
-            start[std::min(size, kArgChars)] = '\0';
-            lastLength = size;
-            if (end == length)
-                unfinished = start;
-            else
-                text_[count++] = start;
+    char* start = nullptr;       // where the current argument's kept characters begin
+    std::size_t kept = 0;        // characters kept in the current argument
+    std::size_t lastLength = 0;  // characters the most recently started argument received
+    // Every write lands behind the scan: an argument's end is cut once it has been passed, and the
+    // quoted part of a partly quoted argument moves back over its opening quote.
+    auto take = [&](char* run, char* end) {
+        const std::size_t runLength = std::size_t(end - run);
+        const std::size_t taken = std::min(runLength, kArgChars - kept);
+        if (kept == 0)
+            start = run;
+        else if (taken > 0)
+            std::memmove(start + kept, run, taken);
+        kept += taken;
+        lastLength += runLength;
+    };
+    auto finish = [&] {
+        start[kept] = '\0';
+        text_[count++] = start;
+        kept = 0;
+    };
+    auto blank = [](char c) { return c != '\0' && static_cast<unsigned char>(c) <= 32; };
+    // One argument a turn: blanks, its unquoted run, a quoted run when a quote ends that, then the
+    // blanks and the one comma after it.
+    bool inArgument = false;
+    char* const base = copy_.data();
+    char* p = base;
+    while (*p != '\0') {
+        if (count >= n) {
+            filled_ = count;
+            return count;
         }
+        while (blank(*p)) ++p;
+        if (*p == '\0') break;
+        // An unquoted run always opens its argument.
+        char* end = base + NextMark(plainEnds_, std::size_t(p - base));
+        start = p;
+        lastLength = std::size_t(end - p);
+        kept = std::min(lastLength, kArgChars);
+        const char stop = *end;
+        if (stop == '\0') {
+            inArgument = true;
+            break;
+        }
+        p = end + 1;
+        if (stop == ',') {
+            finish();
+            continue;
+        }
+        if (stop == '"') {
+            end = base + NextMark(quotedEnds_, std::size_t(p - base));
+            take(p, end);
+            if (*end == '\0') {
+                inArgument = true;
+                break;
+            }
+            p = end + 1;
+        }
+        finish();
+        while (blank(*p)) ++p;
+        if (*p == ',') ++p;
     }
     // The text's end counts the most recently started argument once more when it received anything.
-    if (lastLength > 0 && count < n) text_[count++] = unfinished != nullptr ? unfinished : "";
+    if (lastLength > 0 && count < n) {
+        if (inArgument) {
+            start[kept] = '\0';
+            text_[count] = start;
+        } else {
+            text_[count] = "";
+        }
+        ++count;
+    }
     filled_ = count;
     return count == 0 ? 1 : count;
 }

@@ -22,16 +22,10 @@ public:
     const char* Text(int i) const { return i >= 0 && i < filled_ ? text_[i] : ""; }
     int Filled() const { return filled_; }
 
-    // Sixty-four bytes of the copy, one bit a byte: the bytes found, then where arguments start
-    // and end, the empty ones and the quotes that open runs.
-    struct Word {
-        std::uint64_t blank, comma, quote;
-        std::uint64_t starts, ends, empties, opens;
-    };
-
 private:
     std::vector<char> copy_;
-    std::vector<Word> words_;
+    // Where unquoted and quoted runs may end, one bit a byte of the copy.
+    std::vector<std::uint64_t> plainEnds_, quotedEnds_;
     const char* text_[kMaxQuestArgs] = {};
     int filled_ = 0;
 };
