@@ -65,6 +65,12 @@ TEST(SplitQuestArgs, LongLinesAcrossSteps) {
         {std::string(14, 's') + ",", {std::string(14, 's'), ""}},
         {std::string(65, 'w') + ",", {std::string(65, 'w'), ""}},
         {std::string(70, 'v') + "\"k,", {std::string(70, 'v') + "k,"}},
+        // Blanks, quotes and commas whose meaning hangs on bytes of the word before.
+        {filler + "     , x", {filler, "x"}},
+        {std::string(63, 'a') + ",,x", {std::string(63, 'a'), "", "x"}},
+        {"\"" + std::string(70, 'q') + "\"" + std::string(60, ' ') + ",y", {std::string(70, 'q'), "y"}},
+        {std::string(63, ' ') + ",x", {"", "x"}},
+        {filler + "ab\"c\"\"d e\" ", {filler + "abc", "d e", ""}},
     };
     for (const Case& c : cases) {
         ASSERT_EQ(SplitQuestArgs(c.line.c_str(), args), int(c.args.size())) << c.line;
