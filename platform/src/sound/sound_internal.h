@@ -15,6 +15,7 @@ void ReleaseAllVoices();
 // The voice kept for the sound file player, outside the kMaxVoices of the callers.
 Voice CreateReservedVoice(const PcmFormat& format, const void* pcm, std::size_t bytes, std::string* error);
 
+// With stereo null the song moves on by the frames, on the synthesiser's clock, and no note sounds.
 void MixMusic(float* stereo, int frames);
 void MixFm(float* stereo, int frames);
 void ShutdownMusic();
