@@ -32,13 +32,13 @@ OutputState& State() {
     return *state;
 }
 
-// Without out the frames are due but nobody hears them: everything advances, the music unmade.
+// Without out the frames are due but nobody hears them: voices and songs move on unmixed.
 void Render(std::int16_t* out, int frames) {
     float mix[kMixChunkFrames * kOutputChannels];
     while (frames > 0) {
         int n = std::min(frames, kMixChunkFrames);
         std::fill(mix, mix + n * kOutputChannels, 0.0f);
-        detail::MixVoices(mix, n);
+        detail::MixVoices(out ? mix : nullptr, n);
         detail::MixMusic(out ? mix : nullptr, n);
         detail::MixFm(mix, n);
         if (out) {

@@ -9,7 +9,8 @@
 
 namespace platform::sound::detail {
 
-// Adds frames of the playing voices into interleaved stereo floats (full scale 1.0).
+// Adds frames of the playing voices into interleaved stereo floats (full scale 1.0); with stereo
+// null they only move on by the frames.
 void MixVoices(float* stereo, int frames);
 void ReleaseAllVoices();
 // The voice kept for the sound file player, outside the kMaxVoices of the callers.
