@@ -1,8 +1,7 @@
-// The null backend's output: no sound card, the mix is rendered and dropped in step with the tick,
-// so voices end and songs finish when they would have on a real device.
+// The null backend's output: no sound card, the mix is run unheard in step with the tick, so voices
+// end and songs finish when they would have on a real device.
 
 #include <algorithm>
-#include <vector>
 
 #include "null_audio_ticker.h"
 #include "sound/audio_device.h"
@@ -12,13 +11,12 @@ namespace platform::sound {
 
 namespace {
 
-constexpr int kScratchFrames = 1024;
+constexpr int kChunkFrames = 1024;
 
 class NullOutput : public OutputDevice {
 public:
     explicit NullOutput(RenderCallback render)
         : render_(render),
-          scratch_(std::size_t(kScratchFrames) * kOutputChannels),
           ticker_(
               kOutputRate, [this](std::uint64_t frames) { Discard(frames); },
               [] { return !detail::AnythingSounding(); }) {}
@@ -36,14 +34,13 @@ public:
 private:
     void Discard(std::uint64_t frames) {
         while (frames > 0) {
-            int n = int(std::min<std::uint64_t>(frames, kScratchFrames));
-            render_(scratch_.data(), n);
+            int n = int(std::min<std::uint64_t>(frames, kChunkFrames));
+            render_(nullptr, n);
             frames -= std::uint64_t(n);
         }
     }
 
     RenderCallback render_;
-    std::vector<std::int16_t> scratch_;
     NullAudioTicker ticker_;  // last: its thread uses the members above
 };
 

@@ -12,7 +12,8 @@
 
 namespace platform::sound {
 
-// Fills frames of interleaved stereo 16-bit samples at kOutputRate.
+// Fills frames of interleaved stereo 16-bit samples at kOutputRate; with out null the frames pass
+// unheard, and what costs most to make is not made.
 using RenderCallback = void (*)(std::int16_t* out, int frames);
 
 class OutputDevice {

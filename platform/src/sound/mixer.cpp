@@ -187,6 +187,24 @@ void MixSlot(Slot& slot, float* stereo, int frames) {
     }
 }
 
+// What MixSlot does to the slot, without the mix: at the check before each frame the position is
+// where frame's steps from the start put it, wrapped into the sample while looping.
+void AdvanceSlot(Slot& slot, int frames) {
+    if (frames <= 0) return;
+    using Wide = unsigned __int128;
+    const std::uint64_t end = std::uint64_t(slot.data->frames) << 32;
+    const std::uint64_t step = (std::uint64_t(PlaybackRate(slot)) << 32) / std::uint64_t(kOutputRate);
+    const Wide last = Wide(slot.position) + Wide(step) * Wide(frames - 1);  // the last frame's position
+    if (slot.looping) {
+        slot.position = std::uint64_t(last % end) + step;
+    } else if (last >= end) {
+        slot.playing = false;
+        slot.position = 0;
+    } else {
+        slot.position = std::uint64_t(last) + step;
+    }
+}
+
 }  // namespace
 
 bool IsSupportedFormat(const PcmFormat& format) {
@@ -344,8 +362,13 @@ namespace detail {
 
 void MixVoices(float* stereo, int frames) {
     std::lock_guard<std::mutex> lock(State().mutex);
-    for (Slot& slot : State().slots)
-        if (slot.used && slot.playing) MixSlot(slot, stereo, frames);
+    for (Slot& slot : State().slots) {
+        if (!slot.used || !slot.playing) continue;
+        if (stereo)
+            MixSlot(slot, stereo, frames);
+        else
+            AdvanceSlot(slot, frames);
+    }
 }
 
 bool VoicesSounding() {

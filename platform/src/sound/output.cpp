@@ -32,19 +32,22 @@ OutputState& State() {
     return *state;
 }
 
+// Without out the frames are due but nobody hears them: voices and songs move on unmixed.
 void Render(std::int16_t* out, int frames) {
     float mix[kMixChunkFrames * kOutputChannels];
     while (frames > 0) {
         int n = std::min(frames, kMixChunkFrames);
         std::fill(mix, mix + n * kOutputChannels, 0.0f);
-        detail::MixVoices(mix, n);
-        detail::MixMusic(mix, n);
+        detail::MixVoices(out ? mix : nullptr, n);
+        detail::MixMusic(out ? mix : nullptr, n);
         detail::MixFm(mix, n);
-        for (int i = 0; i < n * kOutputChannels; ++i) {
-            float v = std::clamp(mix[i], -1.0f, 1.0f);
-            out[i] = std::int16_t(v * 32767.0f);
+        if (out) {
+            for (int i = 0; i < n * kOutputChannels; ++i) {
+                float v = std::clamp(mix[i], -1.0f, 1.0f);
+                out[i] = std::int16_t(v * 32767.0f);
+            }
+            out += n * kOutputChannels;
         }
-        out += n * kOutputChannels;
         frames -= n;
     }
 }

@@ -48,6 +48,10 @@ PLATFORM_SYNTH_FUNCTION(fluid_player_stop)
 PLATFORM_SYNTH_FUNCTION(fluid_player_get_status)
 PLATFORM_SYNTH_FUNCTION(fluid_player_get_total_ticks)
 PLATFORM_SYNTH_FUNCTION(fluid_player_get_current_tick)
+PLATFORM_SYNTH_FUNCTION(fluid_player_set_playback_callback)
+PLATFORM_SYNTH_FUNCTION(fluid_synth_handle_midi_event)
+PLATFORM_SYNTH_FUNCTION(fluid_midi_event_get_type)
+PLATFORM_SYNTH_FUNCTION(fluid_midi_event_get_velocity)
 #undef PLATFORM_SYNTH_FUNCTION
 
 // Songs are a few dozen kilobytes; anything this large is not one.
@@ -57,6 +61,7 @@ constexpr int kTailFrames = kOutputRate * 2;
 // A synthesiser nobody hears runs at a quarter of the output rate, each of its frames held for four
 // of the mix's: its cost is per frame it makes, and the song's time is the same at any rate.
 constexpr int kUnheardStretch = 4;
+constexpr int kNoteOn = 0x90;
 
 struct Synth {
     fluid_settings_t* settings = nullptr;
@@ -88,6 +93,8 @@ struct SequencerState {
     WindowHandle window = kNoWindow;
     std::uint32_t endMessage = 0;
     std::vector<float> scratch;
+    // Set while the mix in progress passes unheard: the song's notes are not started then.
+    bool unheardMix = false;
     // The last reason music could not start, so that it is logged once and not at every song.
     std::string loggedReason;
 };
@@ -163,6 +170,16 @@ bool SongFinished(fluid_player_t* player) {
     if (fluid_player_get_status(player) == FLUID_PLAYER_DONE) return true;
     int total = fluid_player_get_total_ticks(player);
     return total > 0 && fluid_player_get_current_tick(player) >= total;
+}
+
+// The player's events, called while the mix holds the mutex. A note nobody would hear is not
+// started: the voices are what the synthesiser spends its time on, and the song keeps its time
+// without them.
+int PlayEvent(void* synth, fluid_midi_event_t* event) {
+    if (State().unheardMix && fluid_midi_event_get_type(event) == kNoteOn &&
+        fluid_midi_event_get_velocity(event) > 0)
+        return FLUID_OK;
+    return fluid_synth_handle_midi_event(synth, event);
 }
 
 // With the mutex held.
@@ -254,6 +271,7 @@ bool StartSong(WindowHandle window, std::uint32_t endMessage, int fromTick) {
     DropPlayer(s);
     s.player = new_fluid_player(s.synth->synth);
     if (!s.player) return false;
+    if (!s.synth->heard) fluid_player_set_playback_callback(s.player, PlayEvent, s.synth->synth);
     if (fluid_player_add_mem(s.player, s.song.data(), s.song.size()) != FLUID_OK ||
         (fromTick > 0 && fluid_player_seek(s.player, fromTick) != FLUID_OK) ||
         fluid_player_play(s.player) != FLUID_OK) {
@@ -303,12 +321,14 @@ bool IsSongPlaying() {
 
 namespace {
 
-// Adds frames of the song to the mix, each synthesised frame held for the synthesiser's stretch.
+// Adds frames of the song to the mix, each synthesised frame held for the synthesiser's stretch;
+// without a mix the synthesiser's clock moves on all the same.
 void Synthesise(Synth& synth, std::vector<float>& scratch, float* stereo, int frames) {
     static_assert(kOutputChannels == 2);
     const int stretch = synth.stretch;
     int at = 0;
     for (; synth.heldLeft > 0 && at < frames; --synth.heldLeft, ++at) {
+        if (!stereo) continue;
         stereo[at * 2] += synth.held[0];
         stereo[at * 2 + 1] += synth.held[1];
     }
@@ -317,17 +337,20 @@ void Synthesise(Synth& synth, std::vector<float>& scratch, float* stereo, int fr
     scratch.resize(std::size_t(made) * kOutputChannels);
     float* out = scratch.data();
     fluid_synth_write_float(synth.synth, made, out, 0, 2, out, 1, 2);
-    if (stretch == 1) {
+    if (!stereo) {
+        synth.heldLeft = made * stretch - (frames - at);
+    } else if (stretch == 1) {
         for (int i = 0; i < made * kOutputChannels; ++i) stereo[at * 2 + i] += out[i];
         return;
-    }
-    for (int f = 0; f < made; ++f) {
-        const int fill = std::min(stretch, frames - at);
-        for (int k = 0; k < fill; ++k, ++at) {
-            stereo[at * 2] += out[f * 2];
-            stereo[at * 2 + 1] += out[f * 2 + 1];
+    } else {
+        for (int f = 0; f < made; ++f) {
+            const int fill = std::min(stretch, frames - at);
+            for (int k = 0; k < fill; ++k, ++at) {
+                stereo[at * 2] += out[f * 2];
+                stereo[at * 2 + 1] += out[f * 2 + 1];
+            }
+            synth.heldLeft = stretch - fill;
         }
-        synth.heldLeft = stretch - fill;
     }
     synth.held[0] = out[(made - 1) * 2];
     synth.held[1] = out[(made - 1) * 2 + 1];
@@ -341,11 +364,15 @@ void MixMusic(float* stereo, int frames) {
     SequencerState& s = State();
     std::lock_guard<std::mutex> lock(s.mutex);
     if (!s.synth || (!s.playing && s.tailFrames <= 0)) return;
-    Synthesise(*s.synth, s.scratch, stereo, frames);
     if (!s.playing) {
+        // A tail nobody hears holds no event: only its time passes.
+        if (stereo) Synthesise(*s.synth, s.scratch, stereo, frames);
         s.tailFrames -= frames;
         return;
     }
+    s.unheardMix = !stereo;
+    Synthesise(*s.synth, s.scratch, stereo, frames);
+    s.unheardMix = false;
     if (s.player && SongFinished(s.player)) {
         DropPlayer(s);
         EventLoop::Instance().Post(Message{s.window, s.endMessage, kSongEnded, 0, clock::TickCount()});

@@ -9,12 +9,14 @@
 
 namespace platform::sound::detail {
 
-// Adds frames of the playing voices into interleaved stereo floats (full scale 1.0).
+// Adds frames of the playing voices into interleaved stereo floats (full scale 1.0); with stereo
+// null they only move on by the frames.
 void MixVoices(float* stereo, int frames);
 void ReleaseAllVoices();
 // The voice kept for the sound file player, outside the kMaxVoices of the callers.
 Voice CreateReservedVoice(const PcmFormat& format, const void* pcm, std::size_t bytes, std::string* error);
 
+// With stereo null the song moves on by the frames, on the synthesiser's clock, and no note sounds.
 void MixMusic(float* stereo, int frames);
 void MixFm(float* stereo, int frames);
 void ShutdownMusic();

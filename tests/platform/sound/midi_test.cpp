@@ -89,6 +89,8 @@ TEST_F(SoundMidi, SongRendersIntoTheMixAndPostsItsEndOnce) {
 
 // Nobody hears the headless device's music, which is made at a lower rate and stretched: however
 // the mix is asked for, the note sounds in every piece and the song ends on time.
+constexpr int kQuietBlockFrames = 64 * 4;  // the quiet synthesiser's block, in the mix's frames
+
 TEST_F(SoundMidi, AnUnheardSongSoundsAndEndsOnTimeInPiecesOfAnySize) {
     ASSERT_TRUE(OpenSong(dir_ / "tune.mid"));
     for (int piece : {1, 3, 5, 1000, 4099}) {
@@ -102,9 +104,28 @@ TEST_F(SoundMidi, AnUnheardSongSoundsAndEndsOnTimeInPiecesOfAnySize) {
             rendered += piece;
         }
         EXPECT_GT(Rms(first), 100.0);
-        EXPECT_GE(rendered, kOutputRate / 2);
-        EXPECT_LT(rendered, kOutputRate / 2 + 2048);
+        // The end is seen in the piece that mixes the synthesiser's block holding the last event.
+        EXPECT_GT(rendered, kOutputRate / 2 - kQuietBlockFrames);
+        EXPECT_LE(rendered - piece, kOutputRate / 2 + kQuietBlockFrames);
         Render(kOutputRate * 2);
+        EXPECT_EQ(CountEndMessages(), 1);
+    }
+}
+
+// What the null device plays by the tick nobody hears: the song moves on without its notes and
+// ends when its last event plays, also after a part of it was mixed by hand.
+TEST_F(SoundMidi, ASongPlayedByTheTickEndsWhenItsLastEventPlays) {
+    ASSERT_TRUE(OpenSong(dir_ / "tune.mid"));
+    for (int byHandMs : {0, 200}) {
+        SCOPED_TRACE(byHandMs);
+        ASSERT_TRUE(PlaySong(kWindow, kEndMessage, 0));
+        if (byHandMs) {
+            EXPECT_GT(Rms(Render(kOutputRate / 1000 * byHandMs)), 100.0);
+        }
+        Advance(std::uint32_t(470 - byHandMs));
+        EXPECT_TRUE(IsSongPlaying());
+        Advance(90);
+        EXPECT_FALSE(IsSongPlaying());
         EXPECT_EQ(CountEndMessages(), 1);
     }
 }

@@ -59,6 +59,40 @@ TEST_F(SoundMixer, StatusFollowsPlayLoopAndStopOnTheTick) {
     EXPECT_EQ(later, pos);
 }
 
+// The null device moves voices on by the tick without mixing them: each lands where the same time
+// mixed by hand puts it, looping or not, at any frequency, however short the sample.
+TEST_F(SoundMixer, AVoiceMovedOnByTheTickIsWhereTheMixWouldHaveIt) {
+    struct Case {
+        int frames;
+        bool looping;
+        std::uint32_t hz;
+        std::uint32_t ms;
+    };
+    for (const Case& c : {Case{1103, false, kOriginalFrequency, 60}, Case{1103, false, kOriginalFrequency, 100},
+                          Case{1103, false, kOriginalFrequency, 130}, Case{1103, true, kOriginalFrequency, 1050},
+                          Case{1103, true, kMinFrequency, 730}, Case{3, true, kMaxFrequency, 990},
+                          Case{3, false, kMaxFrequency, 10}}) {
+        SCOPED_TRACE(testing::Message() << c.frames << " frames, looping " << c.looping << ", " << c.ms << " ms");
+        Voice v = MakeTone(c.frames);
+        ASSERT_TRUE(SetVoiceFrequency(v, c.hz));
+        std::uint32_t status[2] = {}, position[2] = {};
+        for (int byHand = 0; byHand < 2; ++byHand) {
+            ASSERT_TRUE(SetVoicePosition(v, 0));
+            ASSERT_TRUE(PlayVoice(v, c.looping));
+            if (byHand)
+                Render(int(c.ms) * kOutputRate / 1000);
+            else
+                Advance(c.ms);
+            status[byHand] = VoiceStatus(v);
+            ASSERT_TRUE(GetVoicePosition(v, position[byHand]));
+            StopVoice(v);
+        }
+        EXPECT_EQ(status[0], status[1]);
+        EXPECT_EQ(position[0], position[1]);
+        ReleaseVoice(v);
+    }
+}
+
 TEST_F(SoundMixer, VolumeInHundredthsOfADecibelScalesTheMixedSamples) {
     Voice v = MakeTone(11025);
     ASSERT_TRUE(PlayVoice(v, true));
