@@ -262,7 +262,9 @@ TEST(ProvingItems, AWartTonicDrunkInAFightTakesTheBagsWartsAndTheDraughtsAreSold
     // It healed: the vessa kept more than the blows the log tells of left it.
     EXPECT_GT(saved->hitPoints, HitPointsAfter(battle, "Tove", kNewWardenHitPoints)) << seen;
     EXPECT_LE(saved->hitPoints, kNewWardenHitPoints) << seen;
-    EXPECT_EQ(saved->itemCounts[kDewDraught], 0) << seen;
+    // The draught was sold off; only one the toad may have dropped is carried.
+    const int found = Count(ChatFrom(chat, kDraughtsSold), "You found a Dew Draught");
+    EXPECT_EQ(saved->itemCounts[kDewDraught], found) << seen;
     // The stallkeeper's two warts went into the tonic; only those the toad left are in the bag.
     EXPECT_EQ(WartsIn(*saved), Count(ChatFrom(chat, kPenFirst), "Toad Wart and add it to your trophy bag."))
         << seen;
