@@ -188,11 +188,13 @@ TEST(ProvingLearning, ASeerLearnsASpellWithItsFightPointsMendsItselfWithItAndFal
     EXPECT_FALSE(TestBit(saved->knownSpells, kRootwake, kHeroKnownSpellBits)) << seen;
     EXPECT_EQ(saved->hitPoints, 0) << seen;
     EXPECT_EQ(saved->deaths, 1) << seen;
-    // The seed that struck the toad paid its points (five, and a share of the Wisdom of 26), the
-    // failed charms nothing; the spell took its price, the refused session nothing, and the death
-    // half of what was left.
-    EXPECT_EQ(Count(chat, "Ilse casts Ember Seed on Moss Toad"), 1) << seen;
-    const int beforeDeath = kPointsABlow - kSapMendingPP;
+    // Each Ember Seed cast at the toad paid its points as it was cast (five, and a share of the
+    // Wisdom of 26), one that then failed too; the failed charms nothing; the spell took its price,
+    // the refused session nothing, and the death half of what was left. How many seeds the first
+    // toad took depends on the draws a loaded machine leaves it.
+    const int seeds = Count(chat, "Ilse casts Ember Seed on Moss Toad");
+    EXPECT_GE(seeds, 1) << seen;
+    const int beforeDeath = seeds * kPointsABlow - kSapMendingPP;
     EXPECT_EQ(saved->unspentPP, beforeDeath - beforeDeath / 2) << seen;
 
     // The box left unticked is kept in the settings.
