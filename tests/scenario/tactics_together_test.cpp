@@ -42,7 +42,8 @@ bool WaitInLog(const Client& c, const std::string& text) {
 constexpr int kPlayedBattleMs = 900000;
 // The player's eyes on "Your Turn!" (a drawn banner) are its own trace, which names each of its
 // turns as it begins: those of the Red Camp (the seed before the host's click gives it that slot,
-// and the bot the Blue Camp's).
+// and the one before the bot's the Blue Camp's: the camp's weather and the board's frames draw from
+// the same generator in between, as many times as the machine found time to draw them).
 constexpr const char* kMyTurn = "Your Turn! (tactics slot 0)";
 
 // The scene pane on the headless desktop, and places in it.
@@ -120,8 +121,8 @@ TEST(TacticsTogether, APlayerHostsAndFightsABotToTheEnd) {
     const std::string script =
         PlayNowScript() + PickWorldScript() + IncarnateScript("Alder") + OpenBookOfTacticsScript(2000) +
         At(4500, "seed 55") + ClickBook(4500, kBookHost) +
-        WaitInFile(ChatLogName(), "Dew hangs on every leaf.") + ClickBook(3000, kBookAddBot) +
-        ClickBook(4500, kBookLaunch) + WaitInFile(ChatLogName(), kBegun) +
+        WaitInFile(ChatLogName(), "Dew hangs on every leaf.") + At(3000, "seed 57") +
+        ClickBook(3000, kBookAddBot) + ClickBook(4500, kBookLaunch) + WaitInFile(ChatLogName(), kBegun) +
         PressAt(kMenuSettleMs, kHudMainButton) + At(kMenuSettleMs + 1500, std::string("click ") + kChatLine) +
         Say(kMenuSettleMs + 2000, "/tacticsBalance") + turns;
     Launch(a, kSerialA, script, kep.Port(), kTraceDispatch, std::string(kChatLogOn) + "option27=1\n");
@@ -167,6 +168,8 @@ TEST(TacticsTogether, APlayerHostsAndFightsABotToTheEnd) {
         EXPECT_TRUE(Holds(chat, line)) << line << "\n" << chat;
         EXPECT_TRUE(Holds(battle, line)) << line << "\n" << battle;
     }
+    // The camp hosted for the battle is left in peace: no toad comes out of the moss.
+    EXPECT_FALSE(Holds(chat + battle, "Moss Toad")) << chat << "\n" << battle;
     EXPECT_EQ(Count(chat, kComplete), 1) << chat;
     EXPECT_EQ(Count(chat, "Bot Blue is victorious!"), 1) << chat;
     EXPECT_FALSE(Holds(chat, "Alder is victorious!")) << chat;
