@@ -270,9 +270,16 @@ TEST(TacticsTogether, TwoPlayersAndABotPlayToTheEndAndAForgedPeerChangesNothing)
                                        },
                                        kBattleMs);
     if (complete) turnsA.Rest(), turnsB.Rest();
-    // Each books its results a moment after the end: its own losses or wins in its tactics file.
-    const bool booked = complete && WaitForFileText(ArmyFile(a, "Alder"), "00000111-") &&
-                        WaitForFileText(ArmyFile(b, "Bryn"), "00000222-");
+    // Each books its results a moment after the end: its own losses or wins in its tactics file,
+    // beside the ratings the launch wrote there already.
+    const auto bookedFor = [](const std::string& file, const std::string& serial) {
+        return Eventually([&] {
+            const std::string text = ReadLog(file);
+            return Holds(text, serial + "-w=") || Holds(text, serial + "-l=");
+        });
+    };
+    const bool booked = complete && bookedFor(ArmyFile(a, "Alder"), "00000111") &&
+                        bookedFor(ArmyFile(b, "Bryn"), "00000222");
     const std::string armyA = SettledFileText(ArmyFile(a, "Alder"));
     const std::string armyB = SettledFileText(ArmyFile(b, "Bryn"));
     const bool metAfter = booked && forge(kPeerNameAfter);
