@@ -105,7 +105,7 @@ TEST(StockMarket, SharesBoughtAtTheFairAreKeptWithTheVessaAndSoldOnItsNextEvenin
     kep_test::KepProcess kep{{"/listen=0"}};
     ASSERT_GT(kep.Port(), 0);
     Client a;
-    Launch(a, kSerialA, BuyingEvening(), kep.Port(), kTraceDispatch, kChatLogOn);
+    Launch(a, kSerialA, BuyingEvening(), kep.Port());
     ASSERT_TRUE(a.child.Valid());
     std::optional<Hero> born;
     const bool there = Eventually([&] { return Holds(TraceOf(a), kFairStarts); });
