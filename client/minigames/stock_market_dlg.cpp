@@ -299,8 +299,9 @@ void CStockMarketDlg::OnBuy() {
     Portfolio* portfolio = ThePortfolio();
     if (!hero || !portfolio) return;
     if (cost > hero->gold) {
+        // The caption has a buffer of its own: the body's lookup would overwrite a shared one.
         GameMessageBox(this, FillGoldText(GameText(kGameTextCannotAfford), hero->gold, GoldName()),
-                       GameText(kGameTextNotEnoughFunds), kMessageBoxOk);
+                       GameTextCaption(kGameTextNotEnoughFunds), kMessageBoxOk);
         return;
     }
     PayHeroGold(*hero, int(cost));

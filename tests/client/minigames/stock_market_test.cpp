@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/game_message_box.h"
 #include "hero/hero.h"
 #include "minigames/portfolio.h"
 #include "minigames/stock_market_dlg.h"
@@ -118,9 +119,12 @@ protected:
         Press(dlg, button);
         Pump();
     }
-    void AnswerNextBox(int button, bool* hadYes = nullptr) {
-        script.Then([button, hadYes](platform::Window& box) {
+    // The box's caption and text go to `seen`, when given.
+    void AnswerNextBox(int button, bool* hadYes = nullptr, std::string* seen = nullptr) {
+        script.Then([button, hadYes, seen](platform::Window& box) {
             if (hadYes) *hadYes = Shown(box, kIdcYes);
+            if (auto* message = dynamic_cast<CGameMessageBoxDlg*>(&box); message && seen)
+                *seen = message->Caption() + ": " + message->Text();
             Press(box, Shown(box, button) ? button : platform::IDOK);
         });
     }
@@ -224,8 +228,10 @@ TEST_F(StockMarket, NoConfirmationNoOrderAndNothingBeyondTheGoldHeld) {
     Order(kIdcStockBuy, "3");
     Vessa().gold = 20;
     AnswerNextBox(kIdcYes);
-    AnswerNextBox(platform::IDOK);  // "Not Enough Funds!"
+    std::string refusal;
+    AnswerNextBox(platform::IDOK, nullptr, &refusal);
     Order(kIdcStockBuy, "3");
+    EXPECT_EQ(refusal, "Not Enough Funds!: You only have 20 GP and cannot afford this many shares.");
     EXPECT_TRUE(RecordedGiftCodes().empty());
     EXPECT_EQ(Holdings().holdings[0].shares, 0);
     EXPECT_EQ(Holdings().invested, 0);
