@@ -68,6 +68,7 @@ int CDIB::Create(int width, int height, int fillIndex, const platform::LogicalPa
 int CDIB::Fill(int index) {
     if (!IsLoaded()) return 0;
     std::memset(surface_.Pixels(), index & 0xFF, std::size_t(surface_.Pitch()) * surface_.Height());
+    dc_->NoteDrawn(surface_.Bounds());
     return 1;
 }
 

@@ -81,6 +81,7 @@ void CDIB::CopyFrom(const CDIB& source, int x, int y, const platform::Rect* rect
     if (!IsLoaded() || !source.IsLoaded()) return;
     Span s;
     if (!ClipCopy(*this, source, x, y, rect, false, s)) return;
+    dc_->NoteDrawn({s.x, s.y, s.x + s.w, s.y + s.h});
     for (int row = 0; row < s.h; ++row) {
         const std::uint8_t* src = source.Row(s.srcTop + row) + s.srcLeft;
         std::uint8_t* dst = Row(s.y + row) + s.x;
@@ -104,6 +105,7 @@ void CDIB::DrawSprite(const CDIB& source, int x, int y, const platform::Rect* re
         return;
     }
     if (mode < 0 || mode > 6) return;
+    dc_->NoteDrawn({s.x, s.y, s.x + s.w, s.y + s.h});
     int counter = s.y + 1;
     for (int row = 0; row < s.h; ++row, ++counter) {
         if (mode == 4 && platform::GameRand().Next() % kRowDropChance == 0) continue;
@@ -219,6 +221,7 @@ void CDIB::WaveEffect(CDIB& target, int mode, int percent) {
     const int split = h * percent / 100;
     const int jitter = percent < 1 ? kDefaultJitterRows : percent;
     const std::size_t bytes = std::size_t(target.GetWidth());
+    target.Dc()->NoteDrawn(target.GetSurface().Bounds());
     for (int y = 0; y < h; ++y) {
         int s = y;
         switch (mode) {

@@ -161,6 +161,7 @@ const platform::MessageMap& CMapWnd::GetMessageMap() const {
 }
 
 void CMapWnd::OnDestroy() {
+    ForgetMapLayer();
     offscreen_.reset();
     Default();
 }
@@ -168,6 +169,7 @@ void CMapWnd::OnDestroy() {
 void CMapWnd::OnSize(std::uintptr_t, std::intptr_t size) {
     const int cx = platform::LowSigned(size), cy = platform::HighSigned(size);
     if (cx <= 0) return;
+    ForgetMapLayer();
     offscreen_ = std::make_unique<CDIB>();
     if (!offscreen_->Create(cx, std::max(cy, 1), 0, GamePalettePointer())) offscreen_.reset();
 }
@@ -176,24 +178,17 @@ bool CMapWnd::OnEraseBkgnd(std::uintptr_t) {
     return true;
 }
 
-bool CMapWnd::PaintWorldMap() {
-    const WorldState& w = TheWorldState();
-    MapViewState& view = TheMapView();
-    const platform::Rect client = GetClientRect();
-    UpdateViewOrigin(client.Width(), client.Height());
-    if (!w.mapLoaded || !IsWindowVisible()) return false;
-    view.mapShown = true;
-    if (!offscreen_) return false;
-    CDIB& off = *offscreen_;
-    const platform::Rect target{0, 0, off.GetWidth(), off.GetHeight()};
-    if (CDIB* big = BigMapPicture()) {
+void CMapWnd::DrawMapPicture(CDIB& into, CDIB* big, CDIB* picture) {
+    const MapViewState& view = TheMapView();
+    const platform::Rect target{0, 0, into.GetWidth(), into.GetHeight()};
+    if (big) {
         const platform::Rect src{view.left * kBigMapScale, view.top * kBigMapScale,
                                  view.left * kBigMapScale + target.right,
                                  view.top * kBigMapScale + target.bottom};
         if (src.left < 0 || src.top < 0 || src.right > big->GetWidth() || src.bottom > big->GetHeight())
-            off.Fill(0);
-        big->StretchDraw(off, &target, &src);
-    } else if (CDIB* picture = MapPicture()) {
+            into.Fill(0);
+        big->StretchDraw(into, &target, &src);
+    } else if (picture) {
         // Without the four-times picture the map picture itself is stretched, never a blank map;
         // whole map units, so that the picture lies where the links and Heroes are drawn.
         const int unitsWide = (target.right + kBigMapScale - 1) / kBigMapScale;
@@ -202,11 +197,80 @@ bool CMapWnd::PaintWorldMap() {
         const platform::Rect dest{0, 0, unitsWide * kBigMapScale, unitsHigh * kBigMapScale};
         if (src.left < 0 || src.top < 0 || src.right > picture->GetWidth() ||
             src.bottom > picture->GetHeight())
-            off.Fill(0);
-        picture->StretchDraw(off, &dest, &src);
+            into.Fill(0);
+        picture->StretchDraw(into, &dest, &src);
     } else {
-        off.Fill(0);
+        into.Fill(0);
     }
+}
+
+void CMapWnd::LayMapPicture() {
+    CDIB& off = *offscreen_;
+    const MapViewState& view = TheMapView();
+    const int w = off.GetWidth(), h = off.GetHeight();
+    CDIB* big = BigMapPicture();
+    CDIB* picture = big ? nullptr : MapPicture();
+    const CDIB* source = big ? big : picture;
+    // The picture's owner is kept weakly: a map picture freed and another made where it lay is
+    // not taken for it.
+    std::shared_ptr<CDIB> owner;
+    if (source) {
+        const MapRecord& record = SmallTables().maps[TheWorldState().mapNumber];
+        owner = big ? record.bigPicture : record.picture;
+    }
+    MapLayer& layer = mapLayer_;
+    CDIB& under = layer.picture;
+    const bool sameSize = under.IsLoaded() && under.GetWidth() == w && under.GetHeight() == h;
+    if (layer.valid && sameSize && layer.source.lock() == owner &&
+        (!source || (layer.sourcePixels == source->Row(0) && layer.sourceWidth == source->GetWidth() &&
+                     layer.sourceHeight == source->GetHeight())) &&
+        layer.left == view.left && layer.top == view.top &&
+        std::memcmp(&under.Colours(), &off.Colours(), sizeof under.Colours()) == 0) {
+        drawnOver_.ForEachRun([&](const platform::Rect& r) { off.CopyFrom(under, r.left, r.top, &r, -1); });
+        unchecked_.Merge(drawnOver_);
+        return;
+    }
+    if (!sameSize) {
+        if (!under.Create(w, h, 0, nullptr)) under.Free();
+        drawnOver_.Reset(w, h);
+        unchecked_.Reset(w, h);
+    }
+    unchecked_.MarkAll();
+    if (!under.IsLoaded()) {
+        // No room for the layer: the picture goes straight into the frame, as every frame.
+        layer.valid = false;
+        DrawMapPicture(off, big, picture);
+        return;
+    }
+    // The off-screen image's own colours, so that the picture lands on it as it would drawn there.
+    under.GetSurface().Colours() = off.Colours();
+    DrawMapPicture(under, big, picture);
+    off.CopyFrom(under, 0, 0, nullptr, -1);
+    layer.valid = true;
+    layer.source = owner;
+    layer.sourcePixels = source ? source->Row(0) : nullptr;
+    layer.sourceWidth = source ? source->GetWidth() : 0;
+    layer.sourceHeight = source ? source->GetHeight() : 0;
+    layer.left = view.left;
+    layer.top = view.top;
+}
+
+bool CMapWnd::PaintWorldMap() {
+    const WorldState& w = TheWorldState();
+    MapViewState& view = TheMapView();
+    const platform::Rect client = GetClientRect();
+    UpdateViewOrigin(client.Width(), client.Height());
+    if (!w.mapLoaded) ForgetMapLayer();
+    if (!w.mapLoaded || !IsWindowVisible()) return false;
+    view.mapShown = true;
+    if (!offscreen_ || !offscreen_->Dc()) return false;
+    CDIB& off = *offscreen_;
+    const platform::Rect target{0, 0, off.GetWidth(), off.GetHeight()};
+    LayMapPicture();
+    // Everything drawn over the map picture is logged, so that the next frame puts the picture back
+    // there alone.
+    drawnLog_.clear();
+    off.Dc()->SetDrawnLog(&drawnLog_);
     const platform::Rect visible{view.left, view.top, view.left + target.right / kScreenPixelsPerUnit,
                                  view.top + target.bottom / kScreenPixelsPerUnit};
     DrawMapLinksAndHeroes(off, visible, ViewMode());
@@ -217,6 +281,10 @@ bool CMapWnd::PaintWorldMap() {
     const int hunt = GetHuntProgress(0);
     if (view.monsterOverlay || hunt) DrawMonsterPlacements(off, target, view.camX, view.camY, hunt);
     DrawPaneOverlay(off, target, true, 0);
+    off.Dc()->SetDrawnLog(nullptr);
+    drawnOver_.Clear();
+    for (const platform::Rect& r : drawnLog_) drawnOver_.Mark(r);
+    unchecked_.Merge(drawnOver_);
     return true;
 }
 
@@ -273,7 +341,7 @@ bool CMapWnd::DrawWorldMapFrame() {
     return true;
 }
 
-platform::Rect CMapWnd::ChangedSinceShown() const {
+platform::Rect CMapWnd::ChangedSinceShown() {
     if (!offscreen_) return {};
     const CDIB& off = *offscreen_;
     const int w = off.GetWidth(), h = off.GetHeight();
@@ -282,16 +350,23 @@ platform::Rect CMapWnd::ChangedSinceShown() const {
         std::memcmp(&shown_.colours, &off.Colours(), sizeof shown_.colours) != 0)
         return all;
     platform::Rect changed{w, h, 0, 0};
-    for (int y = 0; y < h; ++y) {
-        const std::uint8_t* now = off.Row(y);
-        const std::uint8_t* was = shown_.pixels.data() + std::size_t(y) * std::size_t(w);
-        if (std::memcmp(now, was, std::size_t(w)) == 0) continue;
-        int left = 0, right = w;
-        while (now[left] == was[left]) ++left;
-        while (now[right - 1] == was[right - 1]) --right;
-        changed = {std::min(changed.left, left), std::min(changed.top, y), std::max(changed.right, right),
-                   y + 1};
-    }
+    unchecked_.ForEachRun([&](const platform::Rect& run) {
+        const std::size_t n = std::size_t(run.Width());
+        for (int y = run.top; y < run.bottom; ++y) {
+            const std::uint8_t* now = off.Row(y) + run.left;
+            const std::uint8_t* was =
+                shown_.pixels.data() + std::size_t(y) * std::size_t(w) + std::size_t(run.left);
+            if (std::memcmp(now, was, n) == 0) continue;
+            int left = 0, right = run.Width();
+            while (now[left] == was[left]) ++left;
+            while (now[right - 1] == was[right - 1]) --right;
+            changed = {std::min(changed.left, run.left + left), std::min(changed.top, y),
+                       std::max(changed.right, run.left + right), std::max(changed.bottom, y + 1)};
+        }
+    });
+    // What differs stays to be looked at until it is painted.
+    unchecked_.Clear();
+    unchecked_.Mark(changed);
     return changed.left < changed.right ? changed : platform::Rect{};
 }
 
@@ -315,6 +390,7 @@ void CMapWnd::RememberShown(const platform::Rect& painted) {
     for (int y = r.top; y < r.bottom; ++y)
         std::memcpy(shown_.pixels.data() + std::size_t(y) * std::size_t(w) + std::size_t(r.left),
                     off.Row(y) + r.left, std::size_t(std::max(r.right - r.left, 0)));
+    unchecked_.ClearWithin(r);
 }
 
 platform::Rect CMapWnd::TickFrame() {

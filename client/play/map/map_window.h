@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "image/cdib.h"
+#include "image/dirty_tiles.h"
 #include "platform/window.h"
 #include "play/scene/scene_window.h"
 
@@ -34,8 +35,12 @@ public:
     // window to be painted (empty when the screen shows it already, and in the editors, which
     // repaint whole).
     platform::Rect TickFrame();
-    // What the window showed is no longer on the screen (it was hidden or drew something else).
-    void ForgetShownFrame() { shown_.valid = false; }
+    // What the window showed is no longer on the screen (it was hidden or drew something else); the
+    // next frame starts again from the map picture.
+    void ForgetShownFrame() {
+        shown_.valid = false;
+        ForgetMapLayer();
+    }
     // The world map's left click: walk there, and join the hovered Hero's host on arrival.
     void HoverAt(platform::Point p);
     void WalkClick(platform::Point p);
@@ -43,8 +48,15 @@ public:
 private:
     // A world-map frame drawn, counted and its waiting move sent; false when nothing was drawn.
     bool DrawWorldMapFrame();
-    // Where the off-screen image differs from what the window shows.
-    platform::Rect ChangedSinceShown() const;
+    // Puts the map picture under the view into the off-screen image: all of it when the view moved,
+    // else only where the last frame drew over it.
+    void LayMapPicture();
+    // The map picture under the view, from the four-times picture when there is one.
+    static void DrawMapPicture(CDIB& into, CDIB* big, CDIB* picture);
+    void ForgetMapLayer() { mapLayer_.valid = false; }
+    // Where the off-screen image differs from what the window shows, looked for only where it may
+    // (unchecked_).
+    platform::Rect ChangedSinceShown();
     // The part of the off-screen image just put on the screen.
     void RememberShown(const platform::Rect& painted);
     void PaintLinkEditor();
@@ -71,6 +83,21 @@ private:
         platform::Palette colours{};
     } shown_;
     bool frameReady_ = false;  // the off-screen image holds this tick's frame
+    // The map picture under the view as the frame's bottom layer, and what it was drawn from: most
+    // ticks the view stays and only the figures on it move.
+    struct MapLayer {
+        bool valid = false;
+        CDIB picture;
+        std::weak_ptr<CDIB> source;
+        const std::uint8_t* sourcePixels = nullptr;
+        int sourceWidth = 0, sourceHeight = 0;
+        int left = 0, top = 0;
+    } mapLayer_;
+    std::vector<platform::Rect> drawnLog_;
+    DirtyTiles drawnOver_;  // where the last frame drew over the map picture
+    // Where the off-screen image may differ from what the window shows: changed by frames since the
+    // last look, or found changed and not painted yet.
+    DirtyTiles unchecked_;
 };
 
 class CTopView : public platform::Window {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "platform/gdi.h"
 #include "platform/surface.h"
@@ -36,6 +37,13 @@ public:
     void IntersectClipRect(const Rect& logical);  // narrows the clip
     void SelectClipRect(const Rect& logical);     // replaces the clip, never beyond the base clip
     void ResetClip();                             // back to the base clip
+
+    // ---- drawn areas ----
+    // While a log is set (null: none), every drawing call adds the target rectangle it may have
+    // changed, clipped: never smaller than what it changed, at times larger. Whoever writes the
+    // target's pixels by other means adds their own with NoteDrawn (target coordinates).
+    void SetDrawnLog(std::vector<Rect>* log) { drawnLog_ = log; }
+    void NoteDrawn(const Rect& target);
 
     // ---- objects; each returns the one it replaced ----
     Pen SelectPen(const Pen& pen);
@@ -110,6 +118,8 @@ protected:
 
 private:
     void DrawShape(const PixelMask& region);
+    // Logs a target rectangle, clipped as drawing is.
+    void Drawn(const Rect& target);
     // The clip checked against the target as it is now: a surface may be resized while selected.
     Rect DrawClip() const;
     // The stored value a line's dash gaps are painted with (0 where no gap is painted).
@@ -127,6 +137,7 @@ private:
     BkMode bkMode_ = BkMode::kOpaque;
     PolyFillMode fillMode_ = PolyFillMode::kAlternate;
     Point position_{};
+    std::vector<Rect>* drawnLog_ = nullptr;
 };
 
 // A device context over a surface of its own: a 1x1 placeholder until one is selected, or a surface

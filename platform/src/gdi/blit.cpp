@@ -375,6 +375,7 @@ bool DeviceContext::StretchBlt(int x, int y, int width, int height, const Device
     // Blits paint hatch gaps with the background colour whatever the background mode.
     Paint pattern = MakeBrushPaint(*target_, palette_, brush_, bkColour_, true, origin_);
     if (RopUsesPattern(code) && pattern.kind == Paint::Kind::kNone) return true;
+    Drawn(req.dest);
     RunBlit(*target_, DrawClip(), usesSource ? source->target_ : nullptr, req, pattern);
     return true;
 }
@@ -388,6 +389,7 @@ bool DeviceContext::TransparentBlt(int x, int y, int width, int height, const De
     req.source = Rect{sx + source.origin_.x, sy + source.origin_.y, sx + source.origin_.x + sourceWidth,
                       sy + source.origin_.y + sourceHeight};
     req.key = key;
+    Drawn(req.dest);
     RunBlit(*target_, DrawClip(), source.target_, req, Paint{});
     return true;
 }

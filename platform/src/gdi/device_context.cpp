@@ -39,6 +39,16 @@ Rect DeviceContext::DrawClip() const {
     return Intersect(clip_, target_->Bounds());
 }
 
+void DeviceContext::NoteDrawn(const Rect& target) {
+    if (!drawnLog_) return;
+    const Rect r = Intersect(Normalized(target), target_->Bounds());
+    if (!r.IsEmpty()) drawnLog_->push_back(r);
+}
+
+void DeviceContext::Drawn(const Rect& target) {
+    if (drawnLog_) NoteDrawn(Intersect(Normalized(target), DrawClip()));
+}
+
 Rect DeviceContext::ClipBox() const {
     return Offset(DrawClip(), -origin_.x, -origin_.y);
 }

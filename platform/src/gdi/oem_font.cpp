@@ -142,11 +142,11 @@ TextMetrics OemFixedMetrics() {
     return m;
 }
 
-void DrawOemText(Surface& target, const Rect& clip, int x, int y, std::string_view text, std::uint32_t ink,
+Rect DrawOemText(Surface& target, const Rect& clip, int x, int y, std::string_view text, std::uint32_t ink,
                  bool opaque, std::uint32_t background) {
     Rect line{x, y, x + OemFixedWidth(text), y + kOemFixedCellHeight};
     Rect r = Intersect(Intersect(clip, line), target.Bounds());
-    if (r.IsEmpty()) return;
+    if (r.IsEmpty()) return r;
     const auto& glyphs = OemGlyphs();
     for (int ty = r.top; ty < r.bottom; ++ty) {
         const std::size_t glyphRow = std::size_t(ty - y);
@@ -162,6 +162,7 @@ void DrawOemText(Surface& target, const Rect& clip, int x, int y, std::string_vi
                 target.Row32(ty)[tx] = value;
         }
     }
+    return r;
 }
 
 }  // namespace platform

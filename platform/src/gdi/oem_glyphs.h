@@ -27,8 +27,8 @@ inline int OemFixedWidth(std::string_view text) {
     return int(text.size()) * kOemFixedCellWidth;
 }
 // One line of cells with its top-left corner at (x, y), target coordinates; ink and background
-// are values stored in the target.
-void DrawOemText(Surface& target, const Rect& clip, int x, int y, std::string_view text, std::uint32_t ink,
+// are values stored in the target. Returns the rectangle painted.
+Rect DrawOemText(Surface& target, const Rect& clip, int x, int y, std::string_view text, std::uint32_t ink,
                  bool opaque, std::uint32_t background);
 
 }  // namespace platform

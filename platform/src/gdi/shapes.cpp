@@ -500,11 +500,27 @@ void EllipsePoint(const Rect& r, double angle, double& x, double& y) {
 
 // ---- pixels and lines ----
 
+namespace {
+
+// The pixels a pen may paint along lines through points (target coordinates): a wide pen's stamp
+// reaches half its width past each one.
+Rect PenReach(std::span<const Point> points, Point origin, const Pen& pen) {
+    const int reach = std::max(pen.width, 1);
+    Rect r{points[0].x, points[0].y, points[0].x, points[0].y};
+    for (Point p : points)
+        r = {std::min(r.left, p.x), std::min(r.top, p.y), std::max(r.right, p.x), std::max(r.bottom, p.y)};
+    return {r.left + origin.x - reach, r.top + origin.y - reach, r.right + origin.x + reach + 1,
+            r.bottom + origin.y + reach + 1};
+}
+
+}  // namespace
+
 Colour DeviceContext::SetPixel(Point p, Colour colour) {
     Point t{p.x + origin_.x, p.y + origin_.y};
     if (!DrawClip().Contains(t)) return kInvalidColour;
     std::uint32_t v = ResolveColour(*target_, palette_, colour);
     StoreValue(*target_, t.x, t.y, v);
+    Drawn({t.x, t.y, t.x + 1, t.y + 1});
     return ValueColour(*target_, v);
 }
 
@@ -525,6 +541,8 @@ bool DeviceContext::LineTo(Point p) {
     Point from = position_;
     position_ = p;
     if (pen_.style == PenStyle::kNull) return true;
+    const Point ends[] = {from, p};
+    Drawn(PenReach(ends, origin_, pen_));
     PenPlotter plot(*target_, DrawClip(), ResolveColour(*target_, palette_, pen_.colour), GapValue(),
                     bkMode_ == BkMode::kOpaque, pen_);
     plot.Line(Point{from.x + origin_.x, from.y + origin_.y}, Point{p.x + origin_.x, p.y + origin_.y});
@@ -534,6 +552,7 @@ bool DeviceContext::LineTo(Point p) {
 bool DeviceContext::Polyline(std::span<const Point> points) {
     if (points.size() < 2) return false;
     if (pen_.style == PenStyle::kNull) return true;
+    Drawn(PenReach(points, origin_, pen_));
     PenPlotter plot(*target_, DrawClip(), ResolveColour(*target_, palette_, pen_.colour), GapValue(),
                     bkMode_ == BkMode::kOpaque, pen_);
     for (std::size_t i = 1; i < points.size(); ++i)
@@ -546,6 +565,7 @@ bool DeviceContext::Polyline(std::span<const Point> points) {
 
 void DeviceContext::FillRect(const Rect& rect, const Brush& brush) {
     Paint paint = MakeBrushPaint(*target_, palette_, brush, bkColour_, bkMode_ == BkMode::kOpaque, origin_);
+    Drawn(Offset(rect, origin_.x, origin_.y));
     PaintRect(*target_, DrawClip(), Offset(rect, origin_.x, origin_.y), paint);
 }
 
@@ -560,6 +580,7 @@ void DeviceContext::FillSystemColour(const Rect& rect, int colourIndex) {
 void DeviceContext::FrameRect(const Rect& rect, const Brush& brush) {
     Rect r = Offset(rect, origin_.x, origin_.y);
     if (r.IsEmpty()) return;
+    Drawn(r);
     Paint paint = MakeBrushPaint(*target_, palette_, brush, bkColour_, bkMode_ == BkMode::kOpaque, origin_);
     PaintRect(*target_, DrawClip(), Rect{r.left, r.top, r.right, r.top + 1}, paint);
     PaintRect(*target_, DrawClip(), Rect{r.left, r.bottom - 1, r.right, r.bottom}, paint);
@@ -569,6 +590,7 @@ void DeviceContext::FrameRect(const Rect& rect, const Brush& brush) {
 
 void DeviceContext::InvertRect(const Rect& rect) {
     Rect r = Intersect(DrawClip(), Offset(rect, origin_.x, origin_.y));
+    Drawn(r);
     std::uint32_t mask = ValueMask(*target_);
     for (int y = r.top; y < r.bottom; ++y)
         for (int x = r.left; x < r.right; ++x) StoreValue(*target_, x, y, LoadValue(*target_, x, y) ^ mask);
@@ -655,6 +677,7 @@ PixelMask ShapeMask(const Rect& shapeBox, const Rect& clip, const Pen& pen, Insi
 }  // namespace
 
 void DeviceContext::DrawShape(const PixelMask& region) {
+    Drawn(region.Box());
     Paint brush = MakeBrushPaint(*target_, palette_, brush_, bkColour_, bkMode_ == BkMode::kOpaque, origin_);
     FillAndOutline(*target_, DrawClip(), region, brush, pen_, ResolveColour(*target_, palette_, pen_.colour));
 }
@@ -726,6 +749,7 @@ bool DeviceContext::Ellipse(const Rect& rect) {
         DrawShape(ShapeMask(box, clip, pen_, [&](double x, double y) { return InEllipse(box, x, y); }));
         return true;
     }
+    Drawn(box);
     const ShapeRuns& runs =
         EllipseRuns(box.Width(), box.Height(), pen_.style == PenStyle::kNull ? 0 : std::max(pen_.width, 1));
     const Paint brush =
@@ -794,6 +818,13 @@ bool DeviceContext::Polygon(std::span<const Point> points) {
         top = std::min(top, p.y);
         bottom = std::max(bottom, p.y);
     }
+    int left = pts[0].x, right = pts[0].x;
+    for (Point p : pts) {
+        left = std::min(left, p.x);
+        right = std::max(right, p.x);
+    }
+    // Spans round to the nearest pixel centre: one more column each side covers them.
+    Drawn({left - 1, top, right + 1, bottom});
     top = std::max(top, DrawClip().top);
     bottom = std::min(bottom, DrawClip().bottom);
     Paint brush = MakeBrushPaint(*target_, palette_, brush_, bkColour_, bkMode_ == BkMode::kOpaque, origin_);

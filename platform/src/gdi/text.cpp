@@ -58,13 +58,19 @@ std::string_view VisiblePart(const OpenFont& font, std::string_view text, int x,
     return text.substr(0, over);
 }
 
-// Draws one line with its cell's top-left corner at (x, y), in target coordinates.
-void RenderLine(Surface& target, const Rect& clip, const OpenFont& font, int x, int y, std::string_view text,
+// Draws one line with its cell's top-left corner at (x, y), in target coordinates; returns the
+// rectangle it may have painted.
+Rect RenderLine(Surface& target, const Rect& clip, const OpenFont& font, int x, int y, std::string_view text,
                 int underlined, std::uint32_t textValue, bool opaque, std::uint32_t bkValue) {
     const TextMetrics& m = font.metrics;
     int width = Measure(font, text);
+    Rect painted{x, y, x + std::max(width, 0), y + m.height};
+    const auto add = [&painted](const Rect& r) {
+        painted = {std::min(painted.left, r.left), std::min(painted.top, r.top),
+                   std::max(painted.right, r.right), std::max(painted.bottom, r.bottom)};
+    };
     if (opaque) PaintRect(target, clip, Rect{x, y, x + width, y + m.height}, MakeSolidPaint(bkValue));
-    if (!font.font || y >= clip.bottom || y + m.height <= clip.top) return;
+    if (!font.font || y >= clip.bottom || y + m.height <= clip.top) return painted;
     std::string utf8 = text::Cp1252ToUtf8(VisiblePart(font, text, x, clip));
     if (!utf8.empty()) {
         SDL_Color white{255, 255, 255, 255};
@@ -72,6 +78,7 @@ void RenderLine(Surface& target, const Rect& clip, const OpenFont& font, int x, 
             std::unique_ptr<SDL_Surface, SurfaceFree> glyphs(
                 TTF_RenderUTF8_Solid(font.font, utf8.c_str(), white));
             if (glyphs) {
+                add({x, y, x + glyphs->w, y + glyphs->h});
                 Rect r = Intersect(clip, Rect{x, y, x + glyphs->w, y + glyphs->h});
                 const std::uint8_t ink = std::uint8_t(textValue);
                 for (int ty = r.top; ty < r.bottom; ++ty) {
@@ -91,6 +98,7 @@ void RenderLine(Surface& target, const Rect& clip, const OpenFont& font, int x, 
                     fb = int(textValue) & 0xFF;
                 Uint32 aMask = glyphs->format->Amask;
                 int aShift = glyphs->format->Ashift;
+                add({x, y, x + glyphs->w, y + glyphs->h});
                 Rect r = Intersect(clip, Rect{x, y, x + glyphs->w, y + glyphs->h});
                 for (int ty = r.top; ty < r.bottom; ++ty) {
                     const auto* row = reinterpret_cast<const Uint32*>(
@@ -117,13 +125,17 @@ void RenderLine(Surface& target, const Rect& clip, const OpenFont& font, int x, 
     int thickness = std::max(1, m.height / kUnderlineThicknessDivisor);
     int lineY = y + m.ascent + kUnderlineGap;
     Paint ink = MakeSolidPaint(textValue);
-    if (font.underline && width > 0)
+    if (font.underline && width > 0) {
         PaintRect(target, clip, Rect{x, lineY, x + width, lineY + thickness}, ink);
+        add({x, lineY, x + width, lineY + thickness});
+    }
     if (underlined >= 0 && underlined < int(text.size())) {
         int from = Measure(font, text.substr(0, std::size_t(underlined)));
         int to = Measure(font, text.substr(0, std::size_t(underlined) + 1));
         PaintRect(target, clip, Rect{x + from, lineY, x + to, lineY + thickness}, ink);
+        add(Normalized({x + from, lineY, x + to, lineY + thickness}));
     }
+    return painted;
 }
 
 }  // namespace
@@ -146,15 +158,15 @@ TextMetrics DeviceContext::GetTextMetrics() const {
 bool DeviceContext::TextOut(int x, int y, std::string_view text) {
     text = UpToNul(text);
     if (IsOemFixedFont(font_)) {
-        DrawOemText(*target_, DrawClip(), x + origin_.x, y + origin_.y, text,
-                    ResolveColour(*target_, palette_, textColour_), bkMode_ == BkMode::kOpaque,
-                    ResolveColour(*target_, palette_, bkColour_));
+        Drawn(DrawOemText(*target_, DrawClip(), x + origin_.x, y + origin_.y, text,
+                          ResolveColour(*target_, palette_, textColour_), bkMode_ == BkMode::kOpaque,
+                          ResolveColour(*target_, palette_, bkColour_)));
         return true;
     }
     const OpenFont& font = GetOpenFont(font_);
-    RenderLine(*target_, DrawClip(), font, x + origin_.x, y + origin_.y, text, -1,
-               ResolveColour(*target_, palette_, textColour_), bkMode_ == BkMode::kOpaque,
-               ResolveColour(*target_, palette_, bkColour_));
+    Drawn(RenderLine(*target_, DrawClip(), font, x + origin_.x, y + origin_.y, text, -1,
+                     ResolveColour(*target_, palette_, textColour_), bkMode_ == BkMode::kOpaque,
+                     ResolveColour(*target_, palette_, bkColour_)));
     return true;
 }
 
@@ -196,11 +208,11 @@ int DeviceContext::DrawText(std::string_view text, Rect& rect, unsigned flags) {
         else if (flags & kDtRight)
             x = rect.right - line.width;
         if (oem)
-            DrawOemText(*target_, DrawClip(), x + origin_.x, lineY + origin_.y, line.text, textValue,
-                        bkMode_ == BkMode::kOpaque, bkValue);
+            Drawn(DrawOemText(*target_, DrawClip(), x + origin_.x, lineY + origin_.y, line.text, textValue,
+                              bkMode_ == BkMode::kOpaque, bkValue));
         else
-            RenderLine(*target_, DrawClip(), font, x + origin_.x, lineY + origin_.y, line.text,
-                       line.underlined, textValue, bkMode_ == BkMode::kOpaque, bkValue);
+            Drawn(RenderLine(*target_, DrawClip(), font, x + origin_.x, lineY + origin_.y, line.text,
+                             line.underlined, textValue, bkMode_ == BkMode::kOpaque, bkValue));
         lineY += lineHeight;
     }
     clip_ = savedClip;

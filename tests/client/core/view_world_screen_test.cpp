@@ -379,4 +379,59 @@ TEST_F(WorldScreen, ThePointerOnAnUnvisitedValeLinkShowsItsName) {
     EXPECT_GT(yellowAbove(), 20) << "the name in yellow above the link";
 }
 
+// Tick by tick the map draws only what moved over its picture: what it shows is at every tick what
+// drawing the whole pane afresh shows, while the vessas bob, a link's name comes and goes under the
+// pointer and the view follows a walk.
+TEST_F(WorldScreen, TheMapDrawnTickByTickShowsWhatAFreshDrawingShows) {
+    const MapLink* fair = nullptr;
+    for (const MapLink& l : TheMapLinks())
+        if (l.inUse && FixedText(l.locationName) == "The Lantern Fair") fair = &l;
+    ASSERT_NE(fair, nullptr);
+    PlaceOtherPlayer(12);
+    Hero& me = HeroTable()[0];
+    me.serial = 0x111;
+    me.map = TheWorldState().mapNumber;
+    me.x = (fair->x + 30) << 8;
+    me.y = fair->y << 8;
+    Hero& other = HeroTable()[5];
+    other.x = (fair->x + 42) << 8;
+    other.y = fair->y << 8;
+    for (Hero* h : {&me, &other}) std::snprintf(h->skinName, sizeof h->skinName, "%s", "wanderer");
+    view->SetGameMode(kModeWorldMap);
+    Tick();
+    CMapWnd& pane = TheTopView()->MapWindow();
+    const MapViewState& v = TheMapView();
+    const auto onLink = [&] {
+        return pane.ClientToScreen(platform::Point{(fair->x - v.left) * kScreenPixelsPerUnit,
+                                                   (fair->y - v.top) * kScreenPixelsPerUnit});
+    };
+    platform::Surface last = OnScreen(pane.GetWindowRect());
+    int changes = 0;
+    const int startLeft = v.left;
+    for (int i = 0; i < 40; ++i) {
+        if (i == 5) platform::null_backend::InjectMouse(platform::null_backend::MouseAction::kMove, onLink());
+        if (i == 12)
+            platform::null_backend::InjectMouse(platform::null_backend::MouseAction::kMove,
+                                                pane.ClientToScreen(platform::Point{5, 5}));
+        if (i == 20)
+            Click(pane.ClientToScreen(
+                platform::Point{pane.GetClientRect().Width() / 2 + 60, pane.GetClientRect().Height() / 2}));
+        Pump();
+        platform::null_backend::AdvanceTime(100);
+        RunGameTick();
+        Pump();
+        const platform::Surface shown = OnScreen(pane.GetWindowRect());
+        if (!Same(shown, last)) ++changes;
+        last = shown;
+        // A few ticks drawn one over the other before each look.
+        if (i % 3 != 2) continue;
+        pane.ForgetShownFrame();
+        pane.Invalidate(true);
+        pane.UpdateWindow();
+        EXPECT_TRUE(Same(shown, OnScreen(pane.GetWindowRect()))) << "tick " << i;
+    }
+    EXPECT_GE(changes, 10) << "the vessas bob";
+    EXPECT_GT(v.left, startLeft) << "the view followed the walk";
+}
+
 }  // namespace

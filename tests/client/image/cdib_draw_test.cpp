@@ -2,6 +2,10 @@
 // mapping.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <vector>
+
 #include "image/cdib.h"
 
 namespace {
@@ -183,6 +187,52 @@ TEST(CdibDraw, TextAndRowEffectsDrawIntoThePicture) {
     ASSERT_EQ(larger.Create(5, 6, 42, nullptr), 1);
     src.WaveEffect(larger, 1, 0);  // a source smaller than the target is left alone
     EXPECT_EQ(larger.Pixel(0, 0), 42);
+}
+
+// Pictures drawn over another write its pixels without a drawing call: each write adds its area to
+// the target's drawn-areas log, so that whoever keeps a layer under them knows what to put back.
+TEST(CdibDraw, DirectWritesLogWhatTheyChange) {
+    constexpr int kW = 20, kH = 12;
+    CDIB sprite, tall;
+    Numbered(sprite, 6, 5);
+    sprite.Row(0)[0] = 0;
+    Numbered(tall, kW, kH + 4);
+    const platform::Rect part{1, 1, 5, 4};
+    struct Case {
+        const char* what;
+        std::function<void(CDIB&)> draw;
+    } cases[] = {
+        {"copy", [&](CDIB& d) { d.CopyFrom(sprite, 3, 2, nullptr, -1); }},
+        {"keyed copy cut at the edge", [&](CDIB& d) { d.CopyFrom(sprite, kW - 3, kH - 2, &part, 0); }},
+        {"mirrored sprite cut at the left", [&](CDIB& d) { d.DrawSprite(sprite, -2, 4, nullptr, 0, 0, 1); }},
+        {"silhouette sprite", [&](CDIB& d) { d.DrawSprite(sprite, 9, 6, nullptr, 0, 5, 0); }},
+        {"fill", [](CDIB& d) { d.Fill(7); }},
+        {"row effect", [&](CDIB& d) { tall.WaveEffect(d, 1, 50); }},
+        {"stretch",
+         [&](CDIB& d) {
+             const platform::Rect to{4, 3, 16, 9};
+             sprite.StretchDraw(d, &to, nullptr);
+         }},
+    };
+    for (const Case& c : cases) {
+        CDIB target;
+        ASSERT_EQ(target.Create(kW, kH, 0, nullptr), 1);
+        std::vector<platform::Rect> log;
+        target.Dc()->SetDrawnLog(&log);
+        c.draw(target);
+        target.Dc()->SetDrawnLog(nullptr);
+        int changed = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                if (target.Pixel(x, y) == 0) continue;
+                ++changed;
+                const bool logged = std::any_of(log.begin(), log.end(), [&](const platform::Rect& r) {
+                    return r.Contains({x, y});
+                });
+                EXPECT_TRUE(logged) << c.what << ": (" << x << ", " << y << ") changed unlogged";
+            }
+        EXPECT_GT(changed, 0) << c.what << ": the case draws";
+    }
 }
 
 }  // namespace
