@@ -55,10 +55,11 @@ std::intptr_t CMainFrame::OnGoToLink(std::uintptr_t wParam, std::intptr_t map) {
     ClearWayPoints();
     CVessasView* view = View();
     if (!view) return 0;
-    // The map's way back comes marked; its record is only known after the load below.
+    // The map's way back and a drop-in come marked; the record is only known after the load below.
     std::int32_t link = std::int32_t(std::uint32_t(wParam));
-    if (wParam >= kReturnLinkMark && wParam - kReturnLinkMark <= 0xFFFF)
-        link = std::int32_t(wParam - kReturnLinkMark);
+    const std::uintptr_t mark = wParam & ~std::uintptr_t(0xFFFF);
+    const bool dropIn = mark == kDropInLinkMark;
+    if (mark == kReturnLinkMark || dropIn) link = std::int32_t(wParam & 0xFFFF);
     TraceLog(kTraceNavigation, "OnGoLink");
     LoadWorld(CurrentWorldName(), int(map), 0);
     auto links = TheMapLinks();
@@ -73,6 +74,7 @@ std::intptr_t CMainFrame::OnGoToLink(std::uintptr_t wParam, std::intptr_t map) {
         me->SetWord(kLinkWord, link);
         SetCharacterPosition(kLocalHeroSlot, record.x * kMapUnit, record.y * kMapUnit);
         TheMapTickFlags().arrivalCheck = true;
+        if (dropIn) ClearLinkLatch();
     }
     Invalidate();
     return 0;

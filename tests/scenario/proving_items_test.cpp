@@ -2,7 +2,8 @@
 // potion, the items window's menu sells it back for half its price, and the stallkeeper's count of
 // the purse, told every few seconds, shows what the vessa holds after each. A ticket bought there
 // and used on a fight turn in the Pet Pen takes the vessa into the Event Hall; the notes given
-// there, used so, show their page and are kept.
+// there, used so, show their page and are kept. A drop-in ticket takes it into the Pet Pen through
+// the pen's own link.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -320,6 +321,43 @@ TEST(ProvingItems, AStallTicketUsedAmongTheStallsTakesTheVessaToTheScriptHall) {
     const std::optional<Hero> saved = SavedHero(c, "Sten", kProvingWorld);
     ASSERT_TRUE(saved) << Seen(c, kep);
     EXPECT_EQ(saved->itemCounts[kStallTicket], 0) << Seen(c, kep);
+}
+
+// The Gate Drop drops the vessa into the Pet Pen's link: out of the stalls, set down on the link,
+// which takes it into the pen at once as if walked onto. The shop's fifth ware; the items window's
+// rows are Acorn Cap, Dew Draught, the drop, Hazel Blade and Proving Notes.
+constexpr int kGateDrop = 27;
+// The clicks over the own side end a column past the vessa (the eighth from the right), before the
+// drop's use has taken the vessa out of the stalls (over a second): a click left over would walk it
+// off the link on the map.
+constexpr int kOwnSideMs = 9 * 8 * kDenseClickMs;
+
+TEST(ProvingItems, AGateDropUsedAmongTheStallsDropsTheVessaIntoThePetPen) {
+    ASSERT_TRUE(FindYardLink(kStalls).found && FindYardLink(kPen).found);
+    kep_test::KepProcess kep{{"/listen=0"}};
+    ASSERT_GT(kep.Port(), 0);
+    Client c;
+    const std::string script =
+        PlayNowScript() + PickProvingWorldScript() + IncarnateInProvingScript("Dara") +
+        WalkInYard(kMenuSettleMs, kProvingGate, kStalls) + WaitInFile(ChatLogName(), kBefore) +
+        BuyWare(kPaintMs, {"down", "down", "down", "down"}) + WaitInFile(ChatLogName(), kTicketBought) +
+        At(kPaintMs, std::string("click ") + kItemsButton) +
+        At(kMenuSettleMs, std::string("click ") + kDewDraughtRow) + At(kMenuSettleMs + 300, "key down") +
+        ClickOwnSide(kMenuSettleMs + 1100, kMenuSettleMs + 1100 + kOwnSideMs) +
+        WaitInFile(ChatLogName(), kPenFirst) + ExitScript(kMenuSettleMs);
+    Launch(c, kSerialA, script, kep.Port(), kTraceDispatch | kTraceNavigation, kChatLogOn);
+    ASSERT_TRUE(c.child.Valid());
+    const bool arrived = WaitForFileText(c.programFolder / ChatLogName(), kPenFirst);
+    const bool left = arrived && WaitForLeaving(c);
+    EXPECT_EQ(Finish(c), 0);
+    ASSERT_TRUE(arrived) << Seen(c, kep);
+    EXPECT_TRUE(left) << Seen(c, kep);
+    // The pen's link took the vessa in: it counts as used, on the yard where it lies.
+    EXPECT_TRUE(Holds(Read(c, ProvingFile("Dara", ".ini")), "M0L1=1")) << Seen(c, kep);
+    const std::optional<Hero> saved = SavedHero(c, "Dara", kProvingWorld);
+    ASSERT_TRUE(saved) << Seen(c, kep);
+    EXPECT_EQ(saved->map, 0) << Seen(c, kep);
+    EXPECT_EQ(saved->itemCounts[kGateDrop], 0) << Seen(c, kep);
 }
 
 // A hot key bound with ctrl to the item chosen in the items window is kept with the vessa: the

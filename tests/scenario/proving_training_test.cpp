@@ -1,7 +1,7 @@
 // The Training Yard as a player of the proving yard meets it, on a real kep: walked to on the
 // annex, its page read and closed, its menu's "Train at the targets" picked and the fight it
-// starts fought to its end. Judged from the chat log's narration in order, the battle log and the
-// saved vessa's trained hand.
+// starts fought to its end, or its "Leave the yard" picked, which leads back to the yard. Judged
+// from the chat log's narration in order, the battle log, the links used and the saved vessa.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -31,30 +31,35 @@ constexpr char kBladeTrained[] = "Your skill in the use of Blade increases to le
 constexpr int kWebPageScreen = 11;
 constexpr int kWardenHandPP = 500, kNewWardenHitPoints = 30;
 constexpr int kFightMs = 30000;
+constexpr char kPathToTheAnnex[] = "Path to the Annex";
 
-TEST(ProvingTraining, TheYardsPageIsReadAndItsMenuStartsATrainingFight) {
-    const ValeLink gate = FindYardLink(kProvingGate), path = FindYardLink("Path to the Annex");
-    ASSERT_TRUE(gate.found && path.found);
-    kep_test::KepProcess kep{{"/listen=0"}};
-    ASSERT_GT(kep.Port(), 0);
-    Client c;
-    const std::string ini = ProvingFile("Wren", ".ini");
+// A new vessa named `name` from the gate along the path to the annex and on into its Training Yard,
+// its page read and closed until the yard's menu shows.
+std::string ToTheYardsMenu(const std::string& name) {
+    const ValeLink gate = FindYardLink(kProvingGate), path = FindYardLink(kPathToTheAnnex);
     // The annex's way back, where the path sets the vessa down, and its Training Yard.
     const Point back{402, 322}, training{160, 360};
     int at = kMenuSettleMs;
     std::string script =
-        PlayNowScript() + PickProvingWorldScript() + IncarnateInProvingScript("Wren") +
+        PlayNowScript() + PickProvingWorldScript() + IncarnateInProvingScript(name) +
         WalkThrough(at, {gate.x, gate.y},
                     {{330, 280}, {420, 280}, {500, 240}, {565, 175}, {560, 140}, {path.x, path.y}},
                     kYardSpeed) +
-        WaitInFile(ini, "M0L2=1");
+        WaitInFile(ProvingFile(name, ".ini"), "M0L2=1");
     at = kMenuSettleMs;
-    script += WalkThrough(at, back, {{380, 345}, {300, 345}, {200, 350}, training}, kAnnexSpeed) +
-              WaitInFile(ChatLogName(), kTrainingFirst) + At(0, "seed 5") +
-              WaitInTrace(Screen(kWebPageScreen)) + At(kPaintMs + 500, "click \"Back To Game\"") +
-              WaitInFile(ChatLogName(), kNotesFolded) + PickMenuEntry(kMenuSettleMs, 1) +
-              SweepGround(kMenuSettleMs + 3000, kFightMs) + WaitInFile(ChatLogName(), kTargetsDown) +
-              ExitScript(kPaintMs);
+    return script + WalkThrough(at, back, {{380, 345}, {300, 345}, {200, 350}, training}, kAnnexSpeed) +
+           WaitInFile(ChatLogName(), kTrainingFirst) + At(0, "seed 5") + WaitInTrace(Screen(kWebPageScreen)) +
+           At(kPaintMs + 500, "click \"Back To Game\"") + WaitInFile(ChatLogName(), kNotesFolded);
+}
+
+TEST(ProvingTraining, TheYardsPageIsReadAndItsMenuStartsATrainingFight) {
+    ASSERT_TRUE(FindYardLink(kProvingGate).found && FindYardLink(kPathToTheAnnex).found);
+    kep_test::KepProcess kep{{"/listen=0"}};
+    ASSERT_GT(kep.Port(), 0);
+    Client c;
+    const std::string script = ToTheYardsMenu("Wren") + PickMenuEntry(kMenuSettleMs, 1) +
+                               SweepGround(kMenuSettleMs + 3000, kFightMs) +
+                               WaitInFile(ChatLogName(), kTargetsDown) + ExitScript(kPaintMs);
     Launch(c, kSerialA, script, kep.Port(), kTraceDispatch | kTraceNavigation,
            std::string(kChatLogOn) + kBattleLogOn);
     ASSERT_TRUE(c.child.Valid());
@@ -87,6 +92,33 @@ TEST(ProvingTraining, TheYardsPageIsReadAndItsMenuStartsATrainingFight) {
     EXPECT_GT(best, kWardenHandPP) << seen;
     EXPECT_EQ(SkillLevelFromPoints(best, kTrainingScale), 1) << seen;
     EXPECT_EQ(saved->hitPoints, std::max(0, HitPointsAfter(battle, "Wren", kNewWardenHitPoints))) << seen;
+}
+
+// The menu's "Leave the yard" drops the vessa into the annex's way back, which fires at once and
+// leads it back to the yard, onto the path it came by.
+TEST(ProvingTraining, LeavingTheYardByItsMenuDropsTheVessaIntoTheWayBackToTheYard) {
+    const ValeLink path = FindYardLink(kPathToTheAnnex);
+    ASSERT_TRUE(FindYardLink(kProvingGate).found && path.found);
+    kep_test::KepProcess kep{{"/listen=0"}};
+    ASSERT_GT(kep.Port(), 0);
+    Client c;
+    const std::string ini = ProvingFile("Ansel", ".ini");
+    const std::string script = ToTheYardsMenu("Ansel") + PickMenuEntry(kMenuSettleMs, 2) +
+                               WaitInFile(ini, "M1L0=1") + ExitScript(kMenuSettleMs);
+    Launch(c, kSerialA, script, kep.Port(), kTraceDispatch | kTraceNavigation, kChatLogOn);
+    ASSERT_TRUE(c.child.Valid());
+    const bool back = WaitForFileText(c.programFolder / ini, "M1L0=1");
+    const bool left = back && WaitForLeaving(c);
+    EXPECT_EQ(Finish(c), 0);
+    ASSERT_TRUE(back) << Seen(c, kep);
+    EXPECT_TRUE(left) << Seen(c, kep);
+    EXPECT_FALSE(Holds(ChatFrom(Read(c, ChatLogName()), kTrainingFirst), kNothingChosen)) << Seen(c, kep);
+    // It stands on the yard's path again, not on the annex.
+    const std::optional<Hero> saved = SavedHero(c, "Ansel", kProvingWorld);
+    ASSERT_TRUE(saved) << Seen(c, kep);
+    EXPECT_EQ(saved->map, 0) << Seen(c, kep);
+    EXPECT_EQ(saved->x / 256, path.x) << Seen(c, kep);
+    EXPECT_EQ(saved->y / 256, path.y) << Seen(c, kep);
 }
 
 }  // namespace

@@ -15,6 +15,12 @@ inline constexpr std::uint32_t kHuntMs = 2000;
 inline constexpr std::uint32_t kHuntEncounterMinMs = 1000;
 inline constexpr int kFightScene = 2;
 inline constexpr std::uintptr_t kReturnLinkMark = std::uintptr_t(1) << 16;  // 0x46A wParam: a return
+// 0x46A wParam: the link the vessa is set down on fires at once, as if walked onto.
+inline constexpr std::uintptr_t kDropInLinkMark = std::uintptr_t(1) << 17;
+// A drop-in onto `link`; a number the low half cannot hold still lands on link 0, as any bad one does.
+inline constexpr std::uintptr_t DropInLinkParam(std::int32_t link) {
+    return kDropInLinkMark | (link >= 0 && link <= 0xFFFF ? std::uintptr_t(link) : std::uintptr_t(0xFFFF));
+}
 inline constexpr const char* kNoMonstersLine = "There are no monsters here, hunt somewhere else.";
 inline constexpr const char* kLinksUsed = "links used";
 inline constexpr std::uint32_t kMapAnyoneJoins = 4;

@@ -504,13 +504,14 @@ void RunFlow(ScriptLine& l, int code, int count) {
                     return;
                 }
                 SendFrameMessage(kMsgLeaveScene, 0, 0, true);
-                SendFrameMessage(kMsgGoToLink, std::uintptr_t(std::uint32_t(link)), map, true);
+                // Unlatched by the frame on arrival: leaving the scene, posted first, latches again.
+                SendFrameMessage(kMsgGoToLink,
+                                 keep != 0 ? DropInLinkParam(link) : std::uintptr_t(std::uint32_t(link)), map,
+                                 true);
                 if (keep == 0) {
                     std::string song;
                     PickMapMidi(map, song, 1);
                     SetAmbientTheme(SmallTables().maps[map].theme);
-                } else {
-                    ClearLinkLatch();
                 }
             } else {
                 l.JumpTo(where, true);

@@ -217,6 +217,7 @@ void TravelByTicket(bool enterScene, int number, int link, bool clearLatch) {
         return;
     }
     SendFrameMessage(kMsgLeaveScene, 0, 0, true);
-    SendFrameMessage(kMsgGoToLink, std::uintptr_t(std::uint32_t(link)), number, true);
-    if (clearLatch) ClearLinkLatch();
+    // Unlatched by the frame on arrival: leaving the scene, posted first, latches the link again.
+    SendFrameMessage(kMsgGoToLink, clearLatch ? DropInLinkParam(link) : std::uintptr_t(std::uint32_t(link)),
+                     number, true);
 }

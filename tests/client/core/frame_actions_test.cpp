@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "chat/chat_pane.h"
 #include "core/amount_dialog.h"
@@ -33,8 +35,12 @@
 #include "session/session_start.h"
 #include "sound/sound_tables.h"
 #include "spine_fixture.h"
+#include "test_support.h"
 #include "world/fixed_text.h"
+#include "world/game_tables.h"
 #include "world/game_text.h"
+#include "world/world_loader.h"
+#include "world/world_state.h"
 
 namespace {
 
@@ -169,36 +175,52 @@ TEST_F(FrameActions, AGhostCursingTwiceWithdrawsTheCurse) {
     SetHauntedSerial(0);
 }
 
+// Going to a link loads its map first: the proving yard's annex, whose links 0 to 3 are in use.
 TEST_F(FrameActions, GoingToALinkChecksItsNumberAfterTheLoad) {
-    auto links = TheMapLinks();
-    for (MapLink& link : links) link.inUse = 0;
-    links[0].inUse = 1;
-    links[0].x = 5;
-    links[0].y = 6;
-    links[3].inUse = 1;
-    links[3].x = 10;
-    links[3].y = 20;
+    std::filesystem::create_symlink(test_support::GameDir() + "/worlds", programDir / "worlds");
+    ASSERT_EQ(LoadWorld("proving", 0, 1), 1);
+    std::vector<MapLink> annex(kMapLinks);
+    ASSERT_GT(LoadMapLinks(test_support::GameDir() + "/worlds/proving/maps/annex.obl", annex), 0);
+    ASSERT_TRUE(annex[0].inUse && annex[3].inUse && !annex[7].inUse);
+    ASSERT_NE(annex[0].x, annex[3].x);
+    constexpr int kAnnex = 1;
     Hero& me = *LocalHero();
+    // Only a drop-in leaves the link it lands on free to fire.
     struct Case {
         std::uintptr_t wParam;
         int landsOn;
+        bool dropsIn;
     };
-    const Case cases[] = {
-        {3, 3}, {std::uintptr_t(std::uint32_t(-2)), 0}, {7, 0}, {256, 0}, {kReturnLinkMark | 3, 3}};
+    const Case cases[] = {{3, 3, false},
+                          {std::uintptr_t(std::uint32_t(-2)), 0, false},
+                          {7, 0, false},
+                          {256, 0, false},
+                          {kReturnLinkMark | 3, 3, false},
+                          {kDropInLinkMark | 3, 3, true},
+                          {kDropInLinkMark | 7, 0, true},
+                          {DropInLinkParam(-1), 0, true},
+                          {kDropInLinkMark | kReturnLinkMark | 3, 0, false}};
     for (const Case& c : cases) {
         me.x = me.y = 0;
         frame->rememberedMapX = frame->rememberedMapY = 0;
-        Send(kMsgGoToLink, c.wParam, 0);
-        const MapLink& link = links[std::size_t(c.landsOn)];
+        TheMapTickFlags().arrivalArmed = true;
+        Send(kMsgGoToLink, c.wParam, kAnnex);
+        EXPECT_EQ(TheWorldState().mapNumber, kAnnex) << c.wParam;
+        EXPECT_EQ(me.map, kAnnex) << c.wParam;
+        EXPECT_EQ(TheMapTickFlags().arrivalArmed, !c.dropsIn) << c.wParam;
+        const MapLink& link = annex[std::size_t(c.landsOn)];
         EXPECT_EQ(frame->rememberedMapX, link.x) << c.wParam;
         EXPECT_EQ(frame->rememberedMapY, link.y) << c.wParam;
         EXPECT_EQ(me.x, link.x * 256) << c.wParam;
         EXPECT_EQ(me.y, link.y * 256) << c.wParam;
     }
-    links[0].inUse = 0;
+    // The annex stays loaded; with its link 0 gone there is no record to land on.
+    TheMapLinks()[0].inUse = 0;
     me.x = 77;
-    Send(kMsgGoToLink, 9, 0);
+    Send(kMsgGoToLink, 9, kAnnex);
     EXPECT_EQ(me.x, 77) << "no record, no arrival";
+    ClearMapTable();
+    TheWorldState() = WorldState{};
 }
 
 TEST_F(FrameActions, GivingGoldOffersAtMostWhatThePlayerHas) {

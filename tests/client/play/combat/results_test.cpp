@@ -135,6 +135,11 @@ TEST_F(Results, ATicketUsedOnTheOwnVessaTravels) {
     EXPECT_EQ(text, "Travel");
     EXPECT_EQ(sent, (std::vector<Sent>{{kMsgLeaveScene, 0, 0}, {kMsgGoToLink, 2, 1}}));
     sent.clear();
+    toLink.ticketDropIn = 1;
+    Apply(0, me, kResultItemUsedOnSelf, 13);
+    EXPECT_EQ(sent, (std::vector<Sent>{{kMsgLeaveScene, 0, 0}, {kMsgGoToLink, kDropInLinkMark | 2, 1}}));
+    toLink.ticketDropIn = 0;
+    sent.clear();
     Apply(0, me, kResultItemUsedOnSelf, 14);
     EXPECT_EQ(sent, (std::vector<Sent>{{kMsgEnterScene, kMe, 5}}));
 
