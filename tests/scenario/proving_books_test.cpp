@@ -16,11 +16,11 @@
 #include "fight_steps.h"
 #include "golden_shot.h"
 #include "library_dialog_steps.h"
+#include "play/map/token_bits.h"
 #include "proving_steps.h"
 #include "scenario_clients.h"
 #include "shared_scene_steps.h"
 #include "test_support.h"
-#include "play/map/token_bits.h"
 
 namespace {
 
@@ -92,7 +92,8 @@ TEST(ProvingBooks, OptionsLetACheatGiveATokenAndTheQuestDiaryPagesToItsChapter) 
         // Escape leaves the book open; its close box keeps what was changed.
         OpenBook(kMenuSettleMs, kBookOfOptionsItem) + WaitForWindow("Book of Options") +
         DoubleClick(kMenuSettleMs, kNoCheatsRow) + At(kMenuSettleMs + 800, "key escape") +
-        Click(kMenuSettleMs + 1500, kOptionsClose) + Typed(kMenuSettleMs + 2500, "/bubbles") +
+        At(kMenuSettleMs + 1500, "wait window \"Book of Options\"") + Click(kPaintMs, kOptionsClose) +
+        Typed(kMenuSettleMs, "/bubbles") +
         // The first cheat asks whether the vessa may be marked for it.
         Typed(kMenuSettleMs + 3500, "/give T40") + At(kPaintMs, "click \"Yes\"") +
         OpenBook(kMenuSettleMs, kQuestDiaryItem) + WaitInTrace(Screen(kWebPageScreen)) +
@@ -105,8 +106,8 @@ TEST(ProvingBooks, OptionsLetACheatGiveATokenAndTheQuestDiaryPagesToItsChapter) 
         // The Vessa Diary's row menu: a diary of one page has nothing to prune.
         OpenBook(kMenuSettleMs + 1500, kVessaDiaryItem) + WaitForWindow("Vessa Diary - Vessa 273: Rook") +
         At(kMenuSettleMs, std::string("rclick ") + kDiaryFirstRow) + PickMenuEntry(kMenuSettleMs + 1000, 2) +
-        WaitForWindow("Diary Not Gargantuan!") +
-        At(kPaintMs, "click \"OK\"") + Click(kMenuSettleMs, kDiaryClose) + Typed(kMenuSettleMs + 1500, "/pwd") +
+        WaitForWindow("Diary Not Gargantuan!") + At(kPaintMs, "click \"OK\"") +
+        Click(kMenuSettleMs, kDiaryClose) + Typed(kMenuSettleMs + 1500, "/pwd") +
         Typed(kMenuSettleMs + 2500, "/dice 2d6") + Typed(kMenuSettleMs + 3500, "/seance") +
         ExitScript(kMenuSettleMs + 4500);
     Launch(c, kSerialA, script, 0, kTraceDispatch, kChatLogOn);
@@ -124,9 +125,9 @@ TEST(ProvingBooks, OptionsLetACheatGiveATokenAndTheQuestDiaryPagesToItsChapter) 
     EXPECT_TRUE(Holds(settings, "option5=0")) << settings;
     EXPECT_TRUE(Holds(settings, "option1=1")) << settings;
     // The book opened again shows both rows off.
-    EXPECT_EQ(ShotAgainstGolden(c.programFolder / "options.png", "options_cheats_bubbles_off.png",
-                                kOptionRowsArea),
-              0);
+    EXPECT_EQ(
+        ShotAgainstGolden(c.programFolder / "options.png", "options_cheats_bubbles_off.png", kOptionRowsArea),
+        0);
 
     // The cheat went through: the token is the vessa's.
     const std::optional<Hero> saved = SavedHero(c, "Rook", kProvingWorld);
@@ -142,8 +143,7 @@ TEST(ProvingBooks, OptionsLetACheatGiveATokenAndTheQuestDiaryPagesToItsChapter) 
     const std::string chapter = test_support::ReadWholeFile(html + "chapter1.htm");
     EXPECT_TRUE(Holds(chapter, "Entered the Proving Yard <FONT SIZE=1 FACE=arial COLOR=c0c0c0>[1]</FONT>"))
         << chapter;
-    EXPECT_TRUE(Holds(chapter, "Heard the bell <FONT SIZE=1 FACE=arial COLOR=c0c0c0>[40]</FONT>"))
-        << chapter;
+    EXPECT_TRUE(Holds(chapter, "Heard the bell <FONT SIZE=1 FACE=arial COLOR=c0c0c0>[40]</FONT>")) << chapter;
     EXPECT_FALSE(Holds(chapter, "Rang the bell")) << chapter;
     EXPECT_TRUE(Holds(chapter, "On to the annex.")) << chapter;
     // Paged through as the player reads them: the chapter from the summary's link, and back.
@@ -184,10 +184,11 @@ TEST(ProvingBooks, ADraughtBoundToF5IsDrunkByItAndTheBookOfDemonsListsTheToad) {
     // book's first page.
     const std::string script =
         PlayNowScript() + PickProvingWorldScript() + IncarnateInProvingScript("Hale") +
-        WaitInTrace(Screen(kWorldMapScreen)) + OpenBook(kMenuSettleMs * 2, kBookOfOptionsItem) + WaitForWindow("Book of Options") +
-        Click(kMenuSettleMs, kOptionsScrollDown) + DoubleClick(kMenuSettleMs + 1000, kHotKeyPopupRow) + At(kMenuSettleMs + 2000, "key enter") +
-        WalkInYard(kMenuSettleMs + 3000, kProvingGate, kPen) +
-        WaitInFile(ChatLogName(), kPenFirst) + At(0, "seed 7") + WaitInFile(BattleLogName(), "Hale loses ") +
+        WaitInTrace(Screen(kWorldMapScreen)) + OpenBook(kMenuSettleMs * 2, kBookOfOptionsItem) +
+        WaitForWindow("Book of Options") + Click(kMenuSettleMs, kOptionsScrollDown) +
+        DoubleClick(kMenuSettleMs + 1000, kHotKeyPopupRow) + At(kMenuSettleMs + 2000, "key enter") +
+        WalkInYard(kMenuSettleMs + 3000, kProvingGate, kPen) + WaitInFile(ChatLogName(), kPenFirst) +
+        At(0, "seed 7") + WaitInFile(BattleLogName(), "Hale loses ") +
         // Bound with the draught chosen in the items window; the Hot Keys window shows the key.
         At(kPaintMs, "rclick 470 300") + Click(1500, kItemsButton) + Click(2000, kDewDraughtRow) +
         At(2500, "keydown control") + At(2700, "key f5") + At(2900, "keyup control") +
@@ -196,9 +197,9 @@ TEST(ProvingBooks, ADraughtBoundToF5IsDrunkByItAndTheBookOfDemonsListsTheToad) {
         Click(kPaintMs, kEquipButton) + At(kPaintMs + 700, "key f5") + Shot(kPaintMs + 1200, "f5.png") +
         ClickOwnSide(kPaintMs + 1500, 8000) + SweepGround(9000, 45000) +
         WaitInFile(BattleLogName(), kBattleOver) + WaitInFile(ChatLogName(), kPenAfter) +
-        OpenBook(kMenuSettleMs, kBookOfDemonsItem) + WaitForRow("Moss Toad") + Click(kPaintMs, kFirstMonsterRow) +
-        Shot(kMenuSettleMs, "toad.png") + Click(kMenuSettleMs + 500, kHotKeysClose) +
-        ExitScript(kMenuSettleMs + 1000);
+        OpenBook(kMenuSettleMs, kBookOfDemonsItem) + WaitForRow("Moss Toad") +
+        Click(kPaintMs, kFirstMonsterRow) + Shot(kMenuSettleMs, "toad.png") +
+        Click(kMenuSettleMs + 500, kHotKeysClose) + ExitScript(kMenuSettleMs + 1000);
     Launch(c, kSerialA, script, kep.Port(), kTraceDispatch, std::string(kChatLogOn) + kBattleLogOn);
     ASSERT_TRUE(c.child.Valid());
     const bool done = Eventually([&] { return fs::exists(c.programFolder / "toad.png"); });
@@ -217,7 +218,8 @@ TEST(ProvingBooks, ADraughtBoundToF5IsDrunkByItAndTheBookOfDemonsListsTheToad) {
     // gone, and the vessa kept more than the blows the log tells of left it.
     EXPECT_EQ(ShotAgainstGolden(c.programFolder / "f5.png", "hot_key_f5_draught.png", kItemsPanelArea), 0);
     EXPECT_EQ(saved->itemCounts[kDewDraught], 0) << seen;
-    EXPECT_GT(saved->hitPoints, HitPointsAfter(Read(c, BattleLogName()), "Hale", kNewWardenHitPoints)) << seen;
+    EXPECT_GT(saved->hitPoints, HitPointsAfter(Read(c, BattleLogName()), "Hale", kNewWardenHitPoints))
+        << seen;
     // The toad fought is in the book: its figures, one kill, the yard where it was seen.
     const std::string toad = c.programFolder / "toad.png";
     EXPECT_EQ(ShotAgainstGolden(toad, "monster_book_toad_head.png", kMonsterHeadArea), 0);
