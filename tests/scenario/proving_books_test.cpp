@@ -77,6 +77,9 @@ constexpr platform::Rect kPageArea{0, 50, 792, 550};
 constexpr int kWebPageScreen = 11;
 
 constexpr int kBellToken = 40;
+// A new Warden's purse and its one Dew Draught.
+constexpr int kStartingGold = 500;
+constexpr int kDewDraught = 1;
 
 TEST(ProvingBooks, OptionsLetACheatGiveATokenAndTheQuestDiaryPagesToItsChapter) {
     Client c;
@@ -96,7 +99,9 @@ TEST(ProvingBooks, OptionsLetACheatGiveATokenAndTheQuestDiaryPagesToItsChapter) 
         Typed(kMenuSettleMs, "/bubbles") +
         // The first cheat asks whether the vessa may be marked for it.
         Typed(kMenuSettleMs + 3500, "/give T40") + At(kPaintMs, "click \"Yes\"") +
-        OpenBook(kMenuSettleMs, kQuestDiaryItem) + WaitInTrace(Screen(kWebPageScreen)) +
+        // Marked now, further cheats ask nothing: gold given, the Dew Draught taken.
+        Typed(kMenuSettleMs, "/give G100") + Typed(kMenuSettleMs + 1000, "/take I1") +
+        OpenBook(kMenuSettleMs + 2000, kQuestDiaryItem) + WaitInTrace(Screen(kWebPageScreen)) +
         Shot(kMenuSettleMs, "summary.png") + Click(kMenuSettleMs + 500, kChapterLink) +
         Shot(kMenuSettleMs * 3, "chapter.png") + Click(kMenuSettleMs * 3 + 500, kBrowserBack) +
         Shot(kMenuSettleMs * 5, "back.png") + At(kMenuSettleMs * 5 + 500, "click \"Back To Game\"") +
@@ -129,10 +134,12 @@ TEST(ProvingBooks, OptionsLetACheatGiveATokenAndTheQuestDiaryPagesToItsChapter) 
         ShotAgainstGolden(c.programFolder / "options.png", "options_cheats_bubbles_off.png", kOptionRowsArea),
         0);
 
-    // The cheat went through: the token is the vessa's.
+    // The cheats went through: the token is the vessa's, the gold too, the draught is gone.
     const std::optional<Hero> saved = SavedHero(c, "Rook", kProvingWorld);
     ASSERT_TRUE(saved) << seen;
     EXPECT_TRUE(TestBit(saved->questTokens, kBellToken, kHeroTokenBits)) << seen;
+    EXPECT_EQ(saved->gold, kStartingGold + 100) << seen;
+    EXPECT_EQ(saved->itemCounts[kDewDraught], 0) << seen;
 
     // The diary's pages in the world's own folder (its "html", the HTML folder the world ships): the
     // summary links the chapter, the chapter lists the tokens held, not the ones the vessa lacks.
@@ -169,7 +176,6 @@ constexpr platform::Rect kMonsterCountsArea{517, 235, 772, 275};
 // The items window with its chosen row.
 constexpr platform::Rect kItemsPanelArea{517, 20, 772, 360};
 constexpr int kNewWardenHitPoints = 30;
-constexpr int kDewDraught = 1;
 constexpr int kF5 = 4;
 constexpr int kHotKeyItem = 3;
 constexpr char kBattleOver[] = "The battle is over";
