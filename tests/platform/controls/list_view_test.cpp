@@ -131,6 +131,12 @@ TEST_F(ListViewTest, TwoQuickClicksOnARowAreADoubleClick) {
     Pump();
     EXPECT_EQ(seen, (std::vector<std::pair<std::uint32_t, int>>{{NM_CLICK, 3}, {NM_DBLCLK, 3}}));
     EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 3);
+    // On a heading, each of the two sorts.
+    const int before = host.Count(LVN_COLUMNCLICK);
+    Click(list, {130, 5});
+    Click(list, {130, 5});
+    Pump();
+    EXPECT_EQ(host.Count(LVN_COLUMNCLICK), before + 2);
 }
 
 // A menu opened on the right click must not take that click's release as its choice.
