@@ -23,8 +23,7 @@ bool IsTableMonster(int id) {
 }
 
 void PutIn(int id) {
-    if (SpawnMonster(id, 0, 1, 0, 0, 0) < 0) return;
-    MarkMonsterSeen(id);
+    SpawnMonster(id, 0, 1, 0, 0, 0);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "platform/game_random.h"
 #include "play/combat/action_effect.h"
 #include "play/combat/fight_rules.h"
+#include "play/play_rules.h"
 #include "play/scene/actor_sprites.h"
 #include "play/scene/battle_log.h"
 #include "play/scene/scene_actors.h"
@@ -96,6 +97,8 @@ int SpawnMonster(int monsterId, int mode, int announce, int xPercent, int yPerce
     }
     if (flip) a.facing = 1 - a.facing;
     LoadActorSprite(a, 0);
+    // The host meets what its own scene brings in, as a guest does on the actor's first state.
+    MarkMonsterSeen(monsterId);
     if (announce) AnnounceSceneActors(a);
     return slot;
 }

@@ -55,6 +55,9 @@ struct NmLvKeyDown {
 
 class ListView : public Control {
 public:
+    // Two quick clicks on a row are a double-click (NM_DBLCLK), not two clicks.
+    ListView() { SetClassStyle(CS_DBLCLKS); }
+
     // Compare two items' data; negative puts the first first.
     using CompareFunc =
         std::function<int(std::uintptr_t data1, std::uintptr_t data2, std::uintptr_t sortData)>;

@@ -44,6 +44,9 @@ private:
 
 class ListBox : public Control {
 public:
+    // Two quick clicks on a line are a double-click (LBN_DBLCLK with LBS_NOTIFY), not two clicks.
+    ListBox() { SetClassStyle(CS_DBLCLKS); }
+
     int AddString(std::string_view text);
     int InsertString(int index, std::string_view text);
     int DeleteString(int index);  // the count left, or LB_ERR

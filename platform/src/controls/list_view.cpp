@@ -295,7 +295,8 @@ void ListView::SelectOnly(int item) {
 
 void ListView::OnButtonDown(Point p, bool right, bool dbl) {
     if (p.y < HeaderHeight()) {
-        if (right || dbl || (GetStyle() & LVS_NOSORTHEADER)) return;
+        // A second quick click on a heading sorts again, as every click on it does.
+        if (right || (GetStyle() & LVS_NOSORTHEADER)) return;
         int column = ColumnAt(p.x);
         if (column < 0) return;
         NmListView nm = Record(-1, column, p);

@@ -161,6 +161,20 @@ TEST_F(BasicControls, ListBoxSortingItemDataSearchAndKeys) {
     EXPECT_EQ(list.GetCurSel(), -1);
 }
 
+// Two quick clicks on a line are one double-click, told to the parent (the address book connects by it).
+TEST_F(BasicControls, ListBoxTellsADoubleClickOnALine) {
+    ListBox list;
+    Make(list, LBS_NOTIFY, Rect{0, 0, 150, 100});
+    list.AddString("first");
+    list.AddString("second");
+    const Point line{10, list.GetItemHeight() + 2};
+    Click(list, line);
+    Click(list, line);
+    Pump();
+    EXPECT_EQ(list.GetCurSel(), 1);
+    EXPECT_EQ(host.Count(LBN_DBLCLK), 1);
+}
+
 TEST_F(BasicControls, ListBoxScrollBarShowsOnlyWhenRowsDoNotFit) {
     ListBox list;
     Make(list, LBS_NOTIFY | WS_VSCROLL, Rect{0, 0, 150, 100});

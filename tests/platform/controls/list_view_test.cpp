@@ -117,6 +117,28 @@ TEST_F(ListViewTest, ClicksSelectRowsAndNotify) {
     EXPECT_GE(host.Count(LVN_ITEMCHANGED), 3);
 }
 
+// Two quick clicks on a row are one double-click: the first a click, the second NM_DBLCLK.
+TEST_F(ListViewTest, TwoQuickClicksOnARowAreADoubleClick) {
+    std::vector<std::pair<std::uint32_t, int>> seen;
+    host.onNotify = [&](NotifyHeader* h) -> std::intptr_t {
+        auto* nm = reinterpret_cast<NmListView*>(h);
+        if (h->code == NM_CLICK || h->code == NM_DBLCLK) seen.emplace_back(h->code, nm->iItem);
+        return 0;
+    };
+    const Point row{20, kListViewHeaderHeight + list.RowHeight() * 3 + 2};
+    Click(list, row);
+    Click(list, row);
+    Pump();
+    EXPECT_EQ(seen, (std::vector<std::pair<std::uint32_t, int>>{{NM_CLICK, 3}, {NM_DBLCLK, 3}}));
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 3);
+    // On a heading, each of the two sorts.
+    const int before = host.Count(LVN_COLUMNCLICK);
+    Click(list, {130, 5});
+    Click(list, {130, 5});
+    Pump();
+    EXPECT_EQ(host.Count(LVN_COLUMNCLICK), before + 2);
+}
+
 // A menu opened on the right click must not take that click's release as its choice.
 TEST_F(ListViewTest, ARightPressSelectsAndIsToldOnlyOnItsRelease) {
     int told = 0;

@@ -5,9 +5,11 @@
 #include "play/combat/action_effect.h"
 #include "play/combat/fight_rules.h"
 #include "play/scene/scene_actors.h"
+#include "play/vessa_profile.h"
 #include "scene_fixture.h"
 #include "world/fixed_text.h"
 #include "world/game_tables.h"
+#include "world/world_state.h"
 
 namespace scene_test {
 namespace {
@@ -58,6 +60,23 @@ TEST_F(MonsterSpawn, TakesTheRecordsValuesWithAttackAndDefenceCrossed) {
     EXPECT_EQ(a.ownerSerial, 0);
     EXPECT_LE(a.x, 0) << "a foe walks in from the left";
     EXPECT_EQ(a.destX, 126);
+}
+
+// A scene's own fight (its script's or a test fight) brings the monster in on the host: the host has
+// met it, as a guest has on its first state, and its book lists it.
+TEST_F(MonsterSpawn, TheHostHasSeenEveryMonsterItsSceneBringsIn) {
+    SetCurrentWorldName("glade");
+    EXPECT_EQ(ReadVessaProfileString("monsters seen", "12"), "");
+    TheWorldState().mapNumber = 4;
+    for (int mode : {kSpawnFoe, kSpawnPlayers, kSpawnOwnSide}) {
+        WriteVessaProfileString("monsters seen", "12", "");
+        ASSERT_GE(SpawnMonster(kTroll, mode, 1, 0, 0, 0), 0);
+        EXPECT_EQ(ReadVessaProfileString("monsters seen", "12"), "4") << "mode " << mode;
+    }
+    TheWorldState().mapNumber = 0;
+    EXPECT_LT(SpawnMonster(kTroll + 1, kSpawnFoe, 1, 0, 0, 0), 0);
+    EXPECT_EQ(ReadVessaProfileString("monsters seen", "13"), "");
+    SetCurrentWorldName("");
 }
 
 TEST_F(MonsterSpawn, ModesPlaceTheMonsterOnItsSide) {
