@@ -3,8 +3,9 @@
 // newt in its pen. On its next start, a level higher than the newt (a pet must stay below its owner),
 // it calls the newt into the pen's next fight by speaking to it on the chat line, "Nib, heel": the
 // newt comes and keeps by its side while the toad strikes; "Nib, bite" sends it at the toad, which
-// it kills alone. The battle log tells who struck whom, the chat what the newt earned, and the saved
-// pen keeps the newt with its name and its experience.
+// it kills alone. Another time "Nib, run" sends it back to the pen, the pet button brings it again
+// and "Nib, dump" has it say what it can use. The battle log tells who struck whom, the chat what
+// the newt said and earned, and the saved pen keeps the newt with its name and its experience.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -35,6 +36,7 @@ constexpr char kNewtArrives[] = "* Wren's pet Ember Newt (mosstoad) is here. (Le
 constexpr char kNewtBites[] = "Ember Newt attacks Moss Toad";
 constexpr char kToadKilled[] = "Moss Toad has been killed.";
 constexpr char kNickname[] = "Nib";
+const std::string kSay = std::string(kNickname) + ", ";
 constexpr int kFightMs = 45000;
 constexpr int kEmberNewt = 7;
 constexpr int kNewtLevel = 2;
@@ -99,12 +101,12 @@ int EarnedBy(const std::string& chat, const std::string& pet) {
 // The first start: the toad beaten, the egg bought and the newt christened; the next start begins
 // on the pen's link.
 void MakeWrenANewtOwner(Client& c, const kep_test::KepProcess& kep) {
-    const std::string script =
-        PlayNowScript() + PickProvingWorldScript() + IncarnateInProvingScript("Wren") +
-        WalkInYard(kMenuSettleMs, kProvingGate, kPen) + WaitInFile(ChatLogName(), kPenFirst) + At(0, "seed 7") +
-        SweepGround(3000, kFightMs) + WaitInFile(BattleLogName(), kBattleOver) +
-        WaitInFile(ChatLogName(), kPenAfter) + BuyNewtEggInThePen(kMenuSettleMs) +
-        InThePen(kMenuSettleMs, Christen(kNickname)) + ExitScript(kMenuSettleMs);
+    const std::string script = PlayNowScript() + PickProvingWorldScript() + IncarnateInProvingScript("Wren") +
+                               WalkInYard(kMenuSettleMs, kProvingGate, kPen) +
+                               WaitInFile(ChatLogName(), kPenFirst) + At(0, "seed 7") +
+                               SweepGround(3000, kFightMs) + WaitInFile(BattleLogName(), kBattleOver) +
+                               WaitInFile(ChatLogName(), kPenAfter) + BuyNewtEggInThePen(kMenuSettleMs) +
+                               InThePen(kMenuSettleMs, Christen(kNickname)) + ExitScript(kMenuSettleMs);
     Launch(c, kSerialA, script, kep.Port(), kTraceDispatch, kLogSettings);
     ASSERT_TRUE(c.child.Valid());
     const bool bought = WaitForFileText(c.programFolder / ChatLogName(), kAcquiredNewt);
@@ -120,6 +122,22 @@ void MakeWrenANewtOwner(Client& c, const kep_test::KepProcess& kep) {
     ASSERT_TRUE(RaiseSavedVessa(c, "Wren", kNewtLevel + 1, kProvingWorld));
 }
 
+// The next start, into the pen again by way of the stalls, with the draws seeded once the pen has
+// spoken; the pen is opened and hidden, so that the newt hears its name.
+std::string BackIntoThePen() {
+    return PlayNowScript() + PickProvingWorldScript() + IncarnateSavedScript() +
+           WaitInTrace(Screen(kWorldMapScreen)) + WalkInYard(kMenuSettleMs, kPen, kStalls) +
+           WaitInFile(ChatLogName(), kStallsFirst) + At(kPaintMs, std::string("click ") + kExitSceneButton) +
+           WaitInTrace(Screen(kWorldMapScreen)) + WalkInYard(kMenuSettleMs, kStalls, kPen) +
+           WaitInFile(ChatLogName(), kPenFirst) + At(0, "seed 7") + InThePen(kPaintMs, "");
+}
+
+// The battle log's lines written since `before` was read.
+std::string WrittenSince(const Client& c, const std::string& before) {
+    const std::string battle = Read(c, BattleLogName());
+    return battle.size() > before.size() ? battle.substr(before.size()) : std::string();
+}
+
 TEST(ProvingPets, ANewtToldToHeelKeepsOffTheToadAndBitesItDownWhenToldTo) {
     ASSERT_TRUE(FindYardLink(kPen).found && FindYardLink(kStalls).found);
     kep_test::KepProcess kep{{"/listen=0"}};
@@ -129,42 +147,33 @@ TEST(ProvingPets, ANewtToldToHeelKeepsOffTheToadAndBitesItDownWhenToldTo) {
     const std::optional<PetPen> before = SavedPen(c, "Wren");
     ASSERT_TRUE(before);
 
-    // Into the pen again by way of the stalls; once the toad is there, the pen is opened and
-    // hidden and the newt called by its name. The player's own blade stays sheathed: its one
-    // action is the draught it drinks, which makes it a winner that the newt shares with.
-    const std::string say = std::string(kNickname) + ", ";
-    const std::string script =
-        PlayNowScript() + PickProvingWorldScript() + IncarnateSavedScript() +
-        WaitInTrace(Screen(kWorldMapScreen)) + WalkInYard(kMenuSettleMs, kPen, kStalls) + WaitInFile(ChatLogName(), kStallsFirst) +
-        At(kPaintMs, std::string("click ") + kExitSceneButton) + WaitInTrace(Screen(kWorldMapScreen)) +
-        WalkInYard(kMenuSettleMs, kStalls, kPen) + WaitInFile(ChatLogName(), kPenFirst) + At(0, "seed 7") +
-        InThePen(kPaintMs, "") + Typed(kPaintMs, say + "heel") + DrinkOnAFightTurn(3000, kDrinkUntilMs) +
-        WaitForCue(c, "bite") +
-        Typed(kPaintMs, say + "bite") + WaitInFile(ChatLogName(), kPenAfter) + ExitScript(kMenuSettleMs);
+    // Once the toad is there the newt is called by its name. The player's own blade stays
+    // sheathed: its one action is the draught it drinks, which makes it a winner that the newt
+    // shares with.
+    const std::string script = BackIntoThePen() + Typed(kPaintMs, kSay + "heel") +
+                               DrinkOnAFightTurn(3000, kDrinkUntilMs) + WaitForCue(c, "bite") +
+                               Typed(kPaintMs, kSay + "bite") + WaitInFile(ChatLogName(), kPenAfter) +
+                               ExitScript(kMenuSettleMs);
     const std::string battleBefore = Read(c, BattleLogName());
     StartAgain(c, script, kep.Port());
     ASSERT_TRUE(c.child.Valid());
-    const std::string battleFile = c.programFolder / BattleLogName();
-    auto thisFight = [&] {
-        const std::string battle = ReadLog(battleFile);
-        return battle.size() > battleBefore.size() ? battle.substr(battleBefore.size()) : std::string();
-    };
     auto sinceArrival = [&] {
-        const std::string fight = thisFight();
+        const std::string fight = WrittenSince(c, battleBefore);
         const std::size_t at = fight.find(kNewtArrives);
         return at == std::string::npos ? std::string() : fight.substr(at);
     };
     const bool came = Eventually([&] { return !sinceArrival().empty(); });
-    const bool struck = came && Eventually([&] {
-        const std::string since = sinceArrival();
-        return Count(since, "Moss Toad attacks ") >= kHeeledBlows && Holds(since, kDrinks);
-    });
+    const bool struck =
+        came && Eventually([&] {
+            const std::string since = sinceArrival();
+            return Count(since, "Moss Toad attacks ") >= kHeeledBlows && Holds(since, kDrinks);
+        });
     const std::string heeled = sinceArrival();
     if (struck) Cue(c, "bite");
     const bool over = struck && WaitForFileText(c.programFolder / ChatLogName(), kPenAfter);
     const bool left = over && WaitForLeaving(c);
     EXPECT_EQ(Finish(c), 0);
-    const std::string chat = Read(c, ChatLogName()), fight = thisFight();
+    const std::string chat = Read(c, ChatLogName()), fight = WrittenSince(c, battleBefore);
     const std::string seen = Seen(c, kep) + "\n--- this fight\n" + fight;
     ASSERT_TRUE(came) << seen;
     ASSERT_TRUE(struck) << seen;
@@ -193,6 +202,65 @@ TEST(ProvingPets, ANewtToldToHeelKeepsOffTheToadAndBitesItDownWhenToldTo) {
     EXPECT_EQ(newt.level, kNewtLevel) << seen;
     EXPECT_EQ(newt.experience, before->pets[0].experience + earned) << seen;
     EXPECT_LE(newt.hitPoints, newt.maxHitPoints) << seen;
+}
+
+// Out of the toad's reach for a moment, to the right where the clicks over its own side find the
+// vessa, now that no newt stands at its heel: a right click in a fight walks.
+std::string StepAside(int at) {
+    return At(at, "rclick 470 300");
+}
+
+constexpr char kRecalled[] = "Wren has recalled the Ember Newt from battle!";
+constexpr char kNewtCanUse[] = "Ember Newt can use:";
+
+// "run" sends the newt back to the pen in the middle of the fight; a recalled pet may come again,
+// and the equipment window's pet button brings it. Asked what it can use, it answers in the chat,
+// and then fights as it likes: it kills the toad, and as the pet that fought it earns the winner's
+// share.
+TEST(ProvingPets, ANewtSentBackWithRunComesAgainAtThePetButtonAndTellsWhatItCanUse) {
+    ASSERT_TRUE(FindYardLink(kPen).found && FindYardLink(kStalls).found);
+    kep_test::KepProcess kep{{"/listen=0"}};
+    ASSERT_GT(kep.Port(), 0);
+    Client c;
+    ASSERT_NO_FATAL_FAILURE(MakeWrenANewtOwner(c, kep));
+    const std::optional<PetPen> before = SavedPen(c, "Wren");
+    ASSERT_TRUE(before);
+    const std::string script =
+        BackIntoThePen() + Typed(kPaintMs, kSay + "heel") + WaitInFile(BattleLogName(), kNewtArrives) +
+        Typed(kMenuSettleMs, kSay + "run") + WaitInFile(ChatLogName(), kRecalled) + StepAside(kPaintMs) +
+        DrinkOnAFightTurn(2500, kDrinkUntilMs) + WaitInFile(BattleLogName(), kDrinks) +
+        ShowEquipment(kPaintMs) + PressPetButton(kPaintMs) + Typed(kMenuSettleMs, kSay + "dump") +
+        WaitInFile(ChatLogName(), kPenAfter) + ExitScript(kMenuSettleMs);
+    const std::string battleBefore = Read(c, BattleLogName());
+    StartAgain(c, script, kep.Port());
+    ASSERT_TRUE(c.child.Valid());
+    const bool over = WaitForFileText(c.programFolder / ChatLogName(), kPenAfter);
+    const bool left = over && WaitForLeaving(c);
+    EXPECT_EQ(Finish(c), 0);
+    const std::string chat = Read(c, ChatLogName()), fight = WrittenSince(c, battleBefore);
+    const std::string seen = Seen(c, kep) + "\n--- this fight\n" + fight;
+    ASSERT_TRUE(over) << seen;
+    EXPECT_TRUE(left) << seen;
+
+    // Called by its name, sent back, called by the button: it came twice and was recalled once,
+    // and between the two it struck nothing.
+    const std::string battle = fight.substr(0, fight.find(kBattleOver));
+    EXPECT_EQ(Count(battle, kNewtArrives), 2) << seen;
+    EXPECT_EQ(Count(chat, kRecalled), 1) << seen;
+    const std::size_t first = battle.find(kNewtArrives), second = battle.rfind(kNewtArrives);
+    EXPECT_FALSE(Holds(battle.substr(first, second - first), "Ember Newt attacks ")) << seen;
+    // It answered once; told nothing more, it went for the toad and killed it.
+    EXPECT_EQ(Count(chat, kNewtCanUse), 1) << seen;
+    EXPECT_TRUE(Holds(battle.substr(second), kNewtBites)) << seen;
+    EXPECT_FALSE(Holds(battle, "Wren attacks ")) << seen;
+    EXPECT_EQ(Count(battle, kToadKilled), 1) << seen;
+
+    const int earned = EarnedBy(chat, "Ember Newt");
+    EXPECT_GT(earned, 0) << seen;
+    const std::optional<PetPen> after = SavedPen(c, "Wren");
+    ASSERT_TRUE(after) << seen;
+    EXPECT_EQ(after->pets[0].monster, kEmberNewt) << seen;
+    EXPECT_EQ(after->pets[0].experience, before->pets[0].experience + earned) << seen;
 }
 
 }  // namespace
