@@ -60,14 +60,15 @@ inline std::string PressPetButton(int at) {
 
 // A vessa that has fought before: its saved record raised to the start of a level, with that
 // level's maxima, under the same save counter so that its pen stays its own. False when the
-// record or evergreen's class levels cannot be read.
-inline bool RaiseSavedVessa(const Client& c, const std::string& name, int level) {
-    const std::string path = c.programFolder / SavedHeroFile(name);
-    std::optional<Hero> hero = SavedHero(c, name);
+// record or its world's class levels cannot be read.
+inline bool RaiseSavedVessa(const Client& c, const std::string& name, int level,
+                            const std::string& world = "evergreen") {
+    const std::string path = c.programFolder / SavedHeroFile(name, ".her", world);
+    std::optional<Hero> hero = SavedHero(c, name, world);
     if (!hero) return false;
     auto arena = AllocateGameArena();
     BindGameArena(arena.get());
-    const bool loaded = LoadQuestFile(test_support::GameDir() + "/worlds/evergreen/quest.txt") > 0;
+    const bool loaded = LoadQuestFile(test_support::GameDir() + "/worlds/" + world + "/quest.txt") > 0;
     const int cls = ClassIndexOf(*hero);
     if (loaded && cls >= 0) {
         hero->level = level;

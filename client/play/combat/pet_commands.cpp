@@ -204,6 +204,8 @@ void ExecutePetCommand(Actor& pet, bool& mayAttack, bool& targetChosen, bool& ac
                 pet.actionTarget = slot;
                 pet.destX = leader->x;
                 pet.destY = leader->y;
+                // The one it follows stays its target: an enemy picked for it would lead it away.
+                targetChosen = true;
             }
             mayAttack = false;
             break;

@@ -136,7 +136,7 @@ void StorePetCommand(int heroSlot, std::string_view text) {
     Actor& a = scene->actors[pet];
     const std::string_view nick = text.substr(0, comma);
     if (nick.size() < kActorPetNicknameBytes) CopyFixedText(a.petNickname, nick);
-    if (!wnd->host) return;
+    if (!IHostMyScene()) return;
     const int owner = FindActorBySerial(heroes[heroSlot].serial);
     if (owner < 0 || scene->actors[owner].hitPoints <= 0 || !IsPlayerActor(&scene->actors[owner])) return;
     CopyFixedText(a.petCommand, text.substr(comma + 1));

@@ -78,7 +78,6 @@ public:
     std::int32_t effect = 0;
     std::int32_t battleState = 0;  // the fight server's state: 4 for /fight, 5 after a monster was added
     bool battle = false;           // the encounter flag
-    bool host = false;
     bool promptFlag = false;  // a round's prompt went out and no turn was taken since
     bool prompted = false;    // the local player was just prompted, at promptTick
     bool fightMusic = false;

@@ -374,7 +374,7 @@ TEST_F(FightServer, PetCommands) {
         int target;
     };
     const Case cases[] = {
-        {"heel", false, false, 0},      {"HEEL TO me", false, true, 0},   {"bite #1", true, true, 1},
+        {"heel", false, true, 0},      {"HEEL TO me", false, true, 0},   {"bite #1", true, true, 1},
         {"  hit on #1", true, true, 1}, {"attack #999", true, false, -1}, {"attack #-3", true, false, -1},
         {"bite #0", true, false, -1},   {"sing", true, false, -1},
     };
@@ -396,6 +396,32 @@ TEST_F(FightServer, PetCommands) {
     CopyFixedText(pet.petCommand, "dump");
     ExecutePetCommand(pet, mayAttack, targetChosen, actionChosen);
     EXPECT_EQ(pet.petCommand[0], '\0') << "a spell list is said once";
+}
+
+// Told to heel, a pet keeps to its owner while the fight goes on, whatever enemy stands there,
+// and strikes nothing until it is told to bite.
+TEST_F(FightServer, AHeeledPetKeepsToItsOwnerUntilToldToBite) {
+    Actor& wolf = PlaceWolf(1);
+    Actor& pet = PlaceWolf(2);
+    pet.ownerSerial = std::int32_t(kMe);
+    pet.x = pet.destX = 250;
+    pet.hitPoints = pet.maxHitPoints = 300;
+    pet.attack = 50;
+    CopyFixedText(pet.petCommand, "heel");
+    wnd.battle = true;
+    wnd.battleState = kFightPrompt;
+    // A step toward the wolf, at x 100, would take it below this; the owner stands at 300.
+    constexpr int kTowardTheWolf = 225;
+    int nearest = pet.destX;
+    for (std::uint32_t t = 0; t < 20000; t += kStepMs) {
+        Run(kStepMs, -1);
+        nearest = std::min(nearest, int(pet.destX));
+    }
+    EXPECT_GT(nearest, kTowardTheWolf) << "a heeled pet walks with its owner";
+    EXPECT_EQ(wolf.hitPoints, 3) << "and strikes nothing";
+    CopyFixedText(pet.petCommand, "bite");
+    Run(30000, -1);
+    EXPECT_LE(wolf.hitPoints, 0) << "told to bite, it goes for the wolf";
 }
 
 TEST_F(FightServer, APlayersDeathIsSentencedToEverybody) {

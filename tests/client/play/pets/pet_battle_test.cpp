@@ -11,12 +11,15 @@
 #include "platform/files.h"
 #include "platform/game_random.h"
 #include "play/combat/battle_logs.h"
+#include "play/combat/fight_server.h"
 #include "play/combat/progression.h"
 #include "play/pets/pet_pen_dlg.h"
 #include "play/pets/pet_state.h"
 #include "play/pets/pet_talk.h"
+#include "play/play_rules.h"
 #include "play/scene/scene_actors.h"
 #include "play/scene/scene_session.h"
+#include "play/scene/scene_window.h"
 #include "session/packet_dispatcher.h"
 #include "session/packet_scene.h"
 #include "session/send_packet.h"
@@ -398,6 +401,26 @@ TEST_F(PetBattle, TalkingToAnotherPetInAFightSwapsThemAndRunCallsItBack) {
     EXPECT_EQ(HandlePetChatCommand("Hoot, run!"), 1);
     EXPECT_EQ(Pet(1).state, kPetRecalled);
     EXPECT_EQ(LivingMonsterActors(), 0);
+    pen.DestroyWindow();
+}
+
+// What its owner says to it in the scene the owner's client hosts is what the pet actor carries,
+// for the fight server to read when it acts.
+TEST_F(PetBattle, ThePetInTheHostsFightCarriesWhatItsOwnerSaysToIt) {
+    CPetPenDlg pen;
+    LoadPetPenArt(pen);
+    CopyFixedText(MakePet(0, kWolf, 3).nickname, "Rex");
+    CSceneWnd* wnd = TheSceneFightState().sceneWindow;
+    ASSERT_NE(wnd, nullptr);
+    wnd->battleState = kFightRunScript;
+    EXPECT_EQ(HandlePetChatCommand("Rex, heel"), 1) << "the pet is called by its name";
+    ASSERT_GE(PetActor(), 0);
+    const Actor& pet = Scene().actors[PetActor()];
+    EXPECT_EQ(FixedText(pet.petNickname), "Rex");
+    EXPECT_EQ(FixedText(pet.petCommand), " heel");
+    EXPECT_EQ(HandlePetChatCommand("rex, bite"), 1);
+    EXPECT_EQ(FixedText(pet.petCommand), " bite");
+    wnd->battleState = 0;
     pen.DestroyWindow();
 }
 
