@@ -1,7 +1,6 @@
 #include "sound/sound_tables.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 
@@ -81,10 +80,15 @@ SoundEntry* EntryOf(int id) {
     return nullptr;
 }
 
+// Sound names are lowered as the C locale lowers them, plain letters only, without a library call
+// a byte: a world's themes register theirs by the hundred as it loads.
+char LowerLetter(unsigned char c) {
+    return char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+}
+
 bool SameNoCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
+               return LowerLetter(static_cast<unsigned char>(x)) == LowerLetter(static_cast<unsigned char>(y));
            });
 }
 
@@ -124,8 +128,7 @@ int PlaySoundId(int id, int mode, int volumeClass) {
 
 int RegisterSoundName(std::string_view name) {
     std::string wanted(name);
-    std::transform(wanted.begin(), wanted.end(), wanted.begin(),
-                   [](unsigned char c) { return char(std::tolower(c)); });
+    std::transform(wanted.begin(), wanted.end(), wanted.begin(), [](unsigned char c) { return LowerLetter(c); });
     if (wanted.find(kWaveExtension) == std::string::npos) wanted += kWaveExtension;
     // Stored cut to the field, so compared cut too: a long name finds itself again.
     if (wanted.size() > std::size_t(kSoundNameBytes - 1)) wanted.resize(std::size_t(kSoundNameBytes - 1));

@@ -269,6 +269,49 @@ void ReadQuestFileInto(ReadState& state, const std::string& realPath, const std:
     state.openFiles.erase(key);
 }
 
+constexpr std::uint32_t RotateLeft(std::uint32_t v, unsigned n) {
+    n &= 31;
+    return n == 0 ? v : (v << n) | (v >> (32 - n));
+}
+
+constexpr std::size_t kCrcBlock = 32;  // the rotation comes round again after 32 bytes
+
+// The quest CRC rotates by one per byte, so 32 bytes make a full turn: a block changes the sum by
+// the XOR of its bytes each rotated by its distance from the block's end. That is linear, so the
+// blocks are first XORed together and the rotations made once, on the folded block.
+struct CrcFold {
+    std::uint64_t words[kCrcBlock / 8] = {};
+
+    // Folds the whole blocks at p; returns the bytes past them.
+    std::size_t Blocks(const unsigned char* p, std::size_t size) {
+        std::size_t at = 0;
+        for (; size - at >= kCrcBlock; at += kCrcBlock) {
+            std::uint64_t block[kCrcBlock / 8];
+            std::memcpy(block, p + at, kCrcBlock);
+            for (std::size_t w = 0; w < kCrcBlock / 8; ++w) words[w] ^= block[w];
+        }
+        return at;
+    }
+
+    // The CRC of the folded blocks followed by the left bytes at rest.
+    std::uint32_t Finish(const unsigned char* rest, std::size_t left) const {
+        std::uint32_t crc = kQuestCrcSeed;
+        unsigned char folded[kCrcBlock];
+        std::memcpy(folded, words, kCrcBlock);
+        for (std::size_t k = 0; k < kCrcBlock; ++k) crc ^= RotateLeft(folded[k], unsigned(kCrcBlock - 1 - k));
+        for (; left > 0; --left, ++rest) crc = RotateLeft(crc, 1) ^ *rest;
+        return crc;
+    }
+};
+
+// The processor may have no population count: counted by halves, not by a library call a stretch.
+int BitCount(std::uint64_t x) {
+    x -= (x >> 1) & 0x5555555555555555u;
+    x = (x & 0x3333333333333333u) + ((x >> 2) & 0x3333333333333333u);
+    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+    return int((x * 0x0101010101010101u) >> 56);
+}
+
 // The bytes of a stretch of at most 64 that the line cut looks at, one bit a byte: the control
 // bytes other than tabs (so those that become terminators), carriage returns and NULs.
 struct CutMarks {
@@ -278,9 +321,11 @@ struct CutMarks {
 constexpr std::size_t kCutStretch = 64;
 
 // Marks a stretch and makes the cut in it: tabs become blanks, other control bytes terminators.
-CutMarks MarkAndCut(char* p, std::size_t size) {
-    CutMarks m;
+// A whole stretch's bytes as they were are folded into the CRC (two blocks: the first half of
+// each into low, the second into high); a shorter one is left to the caller.
 #if defined(__SSE2__)
+CutMarks MarkAndCut(char* p, std::size_t size, __m128i& low, __m128i& high) {
+    CutMarks m;
     if (size == kCutStretch) {
         const __m128i lastControl = _mm_set1_epi8(' ' - 1);
         const __m128i tab = _mm_set1_epi8('\t');
@@ -288,6 +333,10 @@ CutMarks MarkAndCut(char* p, std::size_t size) {
         for (std::size_t at = 0; at < kCutStretch; at += 16) {
             auto* where = reinterpret_cast<__m128i*>(p + at);
             const __m128i bytes = _mm_loadu_si128(where);
+            if (at % kCrcBlock == 0)
+                low = _mm_xor_si128(low, bytes);
+            else
+                high = _mm_xor_si128(high, bytes);
             const __m128i isTab = _mm_cmpeq_epi8(bytes, tab);
             const __m128i anyControl = _mm_cmpeq_epi8(_mm_min_epu8(bytes, lastControl), bytes);
             const __m128i isControl = _mm_andnot_si128(isTab, anyControl);
@@ -303,6 +352,9 @@ CutMarks MarkAndCut(char* p, std::size_t size) {
         }
         return m;
     }
+#else
+CutMarks MarkAndCut(char* p, std::size_t size) {
+    CutMarks m;
 #endif
     for (std::size_t i = 0; i < size; ++i) {
         const auto c = static_cast<unsigned char>(p[i]);
@@ -365,38 +417,17 @@ int FindQuestSection(const char* text, int* nameLength) {
     return -1;
 }
 
+std::uint32_t QuestTextCrc(std::string_view text) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    CrcFold fold;
+    const std::size_t folded = fold.Blocks(p, text.size());
+    return fold.Finish(p + folded, text.size() - folded);
+}
+
 namespace {
 
-constexpr std::uint32_t RotateLeft(std::uint32_t v, unsigned n) {
-    n &= 31;
-    return n == 0 ? v : (v << n) | (v >> (32 - n));
-}
-
-constexpr std::size_t kCrcBlock = 32;  // the rotation comes round again after 32 bytes
-
-}  // namespace
-
-std::uint32_t QuestTextCrc(std::string_view text) {
-    // Rotating by one per byte makes 32 bytes a full turn: a block changes the sum by the XOR of
-    // its bytes each rotated by its distance from the block's end. That is linear, so the blocks
-    // are first XORed together and the rotations made once, on the folded block.
-    std::uint32_t crc = kQuestCrcSeed;
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    std::size_t left = text.size();
-    std::uint64_t fold[kCrcBlock / 8] = {};
-    for (; left >= kCrcBlock; p += kCrcBlock, left -= kCrcBlock) {
-        std::uint64_t words[kCrcBlock / 8];
-        std::memcpy(words, p, kCrcBlock);
-        for (std::size_t w = 0; w < kCrcBlock / 8; ++w) fold[w] ^= words[w];
-    }
-    unsigned char folded[kCrcBlock];
-    std::memcpy(folded, fold, kCrcBlock);
-    for (std::size_t k = 0; k < kCrcBlock; ++k) crc ^= RotateLeft(folded[k], unsigned(kCrcBlock - 1 - k));
-    for (; left > 0; --left, ++p) crc = RotateLeft(crc, 1) ^ *p;
-    return crc;
-}
-
-int LoadQuestText(std::string_view path) {
+// The quest text read, without its CRC; the text length, or -1 when it could not be held.
+int ReadQuestText(std::string_view path) {
     QuestFile& q = TheQuestFile();
     // The last text's storage is this read's buffer, its bytes read over rather than cleared
     // first, and the last read's buffer takes what has to be copied: a few megabytes given back
@@ -420,19 +451,34 @@ int LoadQuestText(std::string_view path) {
         return -1;
     }
     q.text = std::string_view(q.storage).substr(state.textStart);
-    q.questCrc = QuestTextCrc(q.text);
     return int(q.text.size());
+}
+
+}  // namespace
+
+int LoadQuestText(std::string_view path) {
+    const int length = ReadQuestText(path);
+    QuestFile& q = TheQuestFile();
+    if (length >= 0) q.questCrc = QuestTextCrc(q.text);
+    return length;
 }
 
 int BuildQuestLines(std::string_view path) {
     QuestFile& q = TheQuestFile();
-    int length = LoadQuestText(path);
-    if (length < 1) return 0;
+    int length = ReadQuestText(path);
+    if (length < 0) return 0;
+    // A text that is cut has its CRC taken from its bytes as the cut passes them, before it
+    // changes them: one pass over the text fewer.
+    auto uncut = [&q] {
+        q.questCrc = QuestTextCrc(q.text);
+        return 0;
+    };
+    if (length < 1) return uncut();
     // Only a CR before the first NUL counts; both are looked for no further than that CR.
     const void* firstCr = std::memchr(q.text.data(), '\r', q.text.size());
-    if (firstCr == nullptr) return 0;
+    if (firstCr == nullptr) return uncut();
     const std::size_t crAt = std::size_t(static_cast<const char*>(firstCr) - q.text.data());
-    if (std::memchr(q.text.data(), '\0', crAt) != nullptr) return 0;
+    if (std::memchr(q.text.data(), '\0', crAt) != nullptr) return uncut();
     q.lines.reserve(q.text.size() / kTypicalLineBytes + 10);
     MarkerLines().clear();
     // Tabs become blanks and every other control byte a terminator; a line starts at the first
@@ -443,10 +489,38 @@ int BuildQuestLines(std::string_view path) {
     int carriageReturns = 0;
     bool pastNul = false;
     std::uint64_t endsInControl = 1;  // the text's start counts as after a terminator
+    CrcFold fold;
+#if defined(__SSE2__)
+    __m128i low = _mm_setzero_si128(), high = _mm_setzero_si128();
+#endif
+    auto takeCrc = [&](const unsigned char* rest, std::size_t left) {
+#if defined(__SSE2__)
+        std::uint64_t halves[kCrcBlock / 8];
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(halves), low);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(halves + 2), high);
+        for (std::size_t w = 0; w < kCrcBlock / 8; ++w) fold.words[w] ^= halves[w];
+#endif
+        q.questCrc = fold.Finish(rest, left);
+    };
     for (std::size_t at = 0; at < size; at += kCutStretch) {
         const std::size_t stretch = std::min(kCutStretch, size - at);
         char* const p = text + at;
+#if defined(__SSE2__)
+        const bool folds = stretch < kCutStretch;
+#else
+        const bool folds = true;
+#endif
+        if (folds) {
+            // The bytes the cut is about to change, into the CRC first.
+            const auto* bytes = reinterpret_cast<const unsigned char*>(p);
+            const std::size_t folded = fold.Blocks(bytes, stretch);
+            if (at + stretch == size && stretch < kCutStretch) takeCrc(bytes + folded, stretch - folded);
+        }
+#if defined(__SSE2__)
+        const CutMarks m = MarkAndCut(p, stretch, low, high);
+#else
         const CutMarks m = MarkAndCut(p, stretch);
+#endif
         if (!pastNul) {
             // Only the CRs before the first NUL count.
             std::uint64_t counted = m.cr;
@@ -454,7 +528,7 @@ int BuildQuestLines(std::string_view path) {
                 counted &= (m.nul & (~m.nul + 1)) - 1;
                 pastNul = true;
             }
-            carriageReturns += std::popcount(counted);
+            carriageReturns += BitCount(counted);
         }
         const std::uint64_t inStretch =
             stretch == kCutStretch ? ~std::uint64_t(0) : (std::uint64_t(1) << stretch) - 1;
@@ -467,6 +541,7 @@ int BuildQuestLines(std::string_view path) {
             q.lines.push_back(line);
         }
     }
+    if (size % kCutStretch == 0) takeCrc(nullptr, 0);
     int count = int(q.lines.size());
     QuestLog("We read %d meaningful lines in %d byte quest file (%d comments)", count, length,
              carriageReturns - count);

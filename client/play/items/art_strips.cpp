@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -34,10 +33,13 @@ std::string Cut(std::string_view name) {
     return std::string(name.substr(0, kArtStripNameBytes - 1));
 }
 
+// Every trophy of a world asks once while it loads: plain letters, as the C locale lowers them,
+// rather than a library call a byte.
 bool SameName(const char* stored, const std::string& name) {
+    auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : int(c); };
     if (std::strlen(stored) != name.size()) return false;
     for (std::size_t i = 0; i < name.size(); ++i)
-        if (std::tolower((unsigned char)stored[i]) != std::tolower((unsigned char)name[i])) return false;
+        if (lower(static_cast<unsigned char>(stored[i])) != lower(static_cast<unsigned char>(name[i]))) return false;
     return true;
 }
 

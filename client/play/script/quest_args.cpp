@@ -24,89 +24,217 @@ constexpr int kRandomSpeedShift = 4;
 constexpr std::size_t kArgChars = kQuestArgSize - 1;
 
 constexpr std::size_t kScanStep = 16;
-
-#if defined(__SSE2__)
-// The high bit of each of sixteen bytes as one bit each.
-inline unsigned Flags(__m128i matches) {
-    return unsigned(_mm_movemask_epi8(matches));
-}
-#endif
-
 constexpr std::size_t kMaskBits = 64;
+// Lines no argument can outgrow are split from their marks alone; they fill this many words.
+constexpr std::size_t kShortLineWords = kArgChars / kMaskBits + 1;
+// Below this many bytes a line's few marks are walked sooner than all its arguments are found.
+constexpr std::size_t kWholeLineMin = 12;
 
 // The marks of one step of bytes, one bit a byte: in plain those that end an unquoted run (a
 // blank or control byte, the terminator too, a comma or a quote), in quoted those that end a
-// quoted run (its quote or the terminator). Reading them back has no load waiting on another:
-// each argument's end is one bit search away.
+// quoted run (its quote or the terminator), and the commas.
 struct StepMarks {
-    unsigned plain = 0, quoted = 0;
+    unsigned plain = 0, quoted = 0, comma = 0;
 };
 
 #if defined(__SSE2__)
-// Copies a step of the line to the same place in the copy and marks it from the register: the
-// copy's bytes are never loaded back before its stores are done.
-[[gnu::always_inline]] inline StepMarks CopyAndMark(const char* line, char* copy, std::size_t at) {
-    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + at));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(copy + at), b);
+[[gnu::always_inline]] inline StepMarks Mark(__m128i b) {
     const __m128i quote = _mm_cmpeq_epi8(b, _mm_set1_epi8('"'));
     const __m128i blankOrControl = _mm_cmpeq_epi8(_mm_min_epu8(b, _mm_set1_epi8(' ')), b);
     const __m128i comma = _mm_cmpeq_epi8(b, _mm_set1_epi8(','));
     const __m128i nul = _mm_cmpeq_epi8(b, _mm_setzero_si128());
-    return {Flags(_mm_or_si128(_mm_or_si128(blankOrControl, comma), quote)), Flags(_mm_or_si128(nul, quote))};
+    return {unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(blankOrControl, comma), quote))),
+            unsigned(_mm_movemask_epi8(_mm_or_si128(nul, quote))), unsigned(_mm_movemask_epi8(comma))};
+}
+
+[[gnu::always_inline]] inline __m128i LoadStep(const char* p) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+
+[[gnu::always_inline]] inline void StoreStep(char* p, __m128i b) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), b);
+}
+
+// Sixteen bits as sixteen bytes, each all ones where its bit is set.
+[[gnu::always_inline]] inline __m128i BytesOfBits(unsigned bits) {
+    __m128i v = _mm_cvtsi32_si128(int(bits));
+    v = _mm_unpacklo_epi8(v, v);
+    v = _mm_unpacklo_epi16(v, v);
+    v = _mm_unpacklo_epi32(v, v);
+    const __m128i bit = _mm_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128);
+    return _mm_cmpeq_epi8(_mm_and_si128(v, bit), bit);
+}
+
+// The size bytes (fewer than a step) at line as the low bytes of a step, zeros above. Gathered in
+// general registers from a few overlapping loads: a step stored in pieces and loaded whole would
+// wait for the pieces to drain.
+[[gnu::always_inline]] inline __m128i LoadShort(const char* line, std::size_t size) {
+    std::uint64_t low = 0, high = 0;
+    if (size >= 8) {
+        std::memcpy(&low, line, 8);
+        if (size > 8) {
+            std::memcpy(&high, line + size - 8, 8);
+            high >>= 8 * (2 * 8 - size);
+        }
+    } else if (size >= 4) {
+        std::uint32_t first, last;
+        std::memcpy(&first, line, 4);
+        std::memcpy(&last, line + size - 4, 4);
+        low = first | std::uint64_t(last) << 8 * (size - 4);
+    } else {
+        for (std::size_t i = 0; i < size; ++i) low |= std::uint64_t(static_cast<unsigned char>(line[i])) << 8 * i;
+    }
+    return _mm_set_epi64x(std::int64_t(high), std::int64_t(low));
 }
 #endif
 
-// Adds a step's marks for the bytes from at; a step may reach into the next word.
-void AddMarks(std::uint64_t* plain, std::uint64_t* quoted, std::size_t at, StepMarks m) {
-    const std::size_t word = at / kMaskBits, shift = at % kMaskBits;
-    plain[word] |= std::uint64_t(m.plain) << shift;
-    quoted[word] |= std::uint64_t(m.quoted) << shift;
-    if (shift + kScanStep > kMaskBits) {
-        plain[word + 1] |= std::uint64_t(m.plain) >> (kMaskBits - shift);
-        quoted[word + 1] |= std::uint64_t(m.quoted) >> (kMaskBits - shift);
+// Where the marks of a line go, one word of each kind for every 64 bytes.
+struct MarkWords {
+    std::uint64_t* plain;
+    std::uint64_t* quoted;
+    std::uint64_t* comma;
+};
+
+// Marks the line and its terminator (size bytes), and copies them when copy is set (the copy and
+// the marks have room for every word the size reaches). Only the line's own bytes are read. Each
+// word's marks are gathered in registers and stored once: read back and added to step by step,
+// every step would wait on the store before it.
+void MarkLine(const char* line, std::size_t size, const MarkWords& w, char* copy) {
+    for (std::size_t word = 0; word * kMaskBits < size; ++word) {
+        const std::size_t first = word * kMaskBits;
+        const std::size_t end = std::min(size, first + kMaskBits);
+        std::uint64_t plain = 0, quoted = 0, comma = 0;
+        [[maybe_unused]] auto add = [&](StepMarks m, std::size_t at) {
+            plain |= std::uint64_t(m.plain) << (at - first);
+            quoted |= std::uint64_t(m.quoted) << (at - first);
+            comma |= std::uint64_t(m.comma) << (at - first);
+        };
+        std::size_t at = first;
+#if defined(__SSE2__)
+        if (size < kScanStep) {
+            // A line shorter than a step is marked in a step of its own bytes and zeros: the
+            // marks of the zeros lie past the terminator, where nothing looks.
+            const __m128i b = LoadShort(line, size);
+            if (copy != nullptr) StoreStep(copy, b);
+            add(Mark(b), at);
+            at = end;
+        }
+        for (; at + kScanStep <= end; at += kScanStep) {
+            const __m128i b = LoadStep(line + at);
+            if (copy != nullptr) StoreStep(copy + at, b);
+            add(Mark(b), at);
+        }
+        if (at < end && size >= kScanStep) {
+            // Only the last word ends inside a step: the step that ends at the terminator, over
+            // bytes already done (same bytes, same marks), of which the new ones are kept.
+            const __m128i b = LoadStep(line + size - kScanStep);
+            if (copy != nullptr) StoreStep(copy + size - kScanStep, b);
+            StepMarks m = Mark(b);
+            const unsigned done = unsigned(kScanStep - (end - at));
+            m.plain >>= done;
+            m.quoted >>= done;
+            m.comma >>= done;
+            add(m, at);
+            at = end;
+        }
+#endif
+        // A line shorter than a step: a byte at a time.
+        if (copy != nullptr && at < end) std::memcpy(copy + at, line + at, end - at);
+        for (; at < end; ++at) {
+            const auto c = static_cast<unsigned char>(line[at]);
+            const std::uint64_t bit = std::uint64_t(1) << (at - first);
+            if (c <= ' ' || c == ',' || c == '"') plain |= bit;
+            if (c == 0 || c == '"') quoted |= bit;
+            if (c == ',') comma |= bit;
+        }
+        w.plain[word] = plain;
+        w.quoted[word] = quoted;
+        w.comma[word] = comma;
     }
 }
 
-// The line and its terminator (size bytes) into the copy, with the marks of every word the size
-// reaches (the copy and the marks have room for them). Only the line's own bytes are read.
-void CopyAndMarkLine(const char* line, std::size_t size, char* copy, std::uint64_t* plain,
-                     std::uint64_t* quoted) {
+// Each bit the parity of the bits up to and including it: inside a quoted run from its opening
+// quote on, outside from its closing one.
+std::uint64_t PrefixParity(std::uint64_t x) {
+    for (unsigned shift = 1; shift < kMaskBits; shift *= 2) x ^= x << shift;
+    return x;
+}
+
+// The arguments of a short line, one bit a byte: where each begins (its opening quote when it is
+// quoted) and the byte its terminator goes in.
+struct WholeArgs {
+    std::uint64_t starts[kShortLineWords];
+    std::uint64_t opens[kShortLineWords];
+    std::uint64_t cuts[kShortLineWords + 1];  // and a last empty word for a step that reaches past
+};
+
+// Finds every argument of a line of length bytes at once, so none waits on the one before. False
+// when a quote opens after a text or closes before one, which joins the two into one argument, or
+// a quote is left open: such lines are walked mark by mark.
+bool FindWholeArgs(const MarkWords& w, std::size_t length, WholeArgs& a) {
+    const std::size_t words = length / kMaskBits + 1;
+    std::uint64_t insideCarry = 0, memberCarry = 0, closeCarry = 0, blankCarry = 0, joined = 0;
+    for (std::size_t i = 0; i < words; ++i) {
+        const std::uint64_t valid =
+            i + 1 < words ? ~std::uint64_t(0) : (std::uint64_t(1) << (length % kMaskBits)) - 1;
+        const std::uint64_t quote = w.quoted[i] & valid;
+        const std::uint64_t inside = PrefixParity(quote) ^ (std::uint64_t(0) - insideCarry);
+        insideCarry = inside >> (kMaskBits - 1);
+        const std::uint64_t open = quote & inside, close = quote & ~inside;
+        // Blanks, control bytes and commas outside quotes part the arguments; all else belongs to one.
+        const std::uint64_t parting = w.plain[i] & ~quote & ~inside & valid;
+        const std::uint64_t comma = w.comma[i] & ~inside;
+        const std::uint64_t blank = parting & ~comma;
+        const std::uint64_t member = valid & ~parting;
+        const std::uint64_t afterMember = (member << 1) | memberCarry;
+        memberCarry = member >> (kMaskBits - 1);
+        joined |= (open & afterMember) | (((close << 1) | closeCarry) & member);
+        closeCarry = close >> (kMaskBits - 1);
+        // The byte after each run of blanks that follows an argument: adding the run's first bit
+        // carries over the whole run. A comma there, or straight after an argument, is that
+        // argument's; any other comma is an empty argument of its own.
+        const unsigned __int128 sum = static_cast<unsigned __int128>(blank) + (afterMember & blank) + blankCarry;
+        blankCarry = std::uint64_t(sum >> kMaskBits);
+        const std::uint64_t empty = comma & ~(afterMember | (std::uint64_t(sum) & ~blank));
+        a.starts[i] = (member & ~afterMember) | empty;
+        a.opens[i] = open;
+        a.cuts[i] = (parting & afterMember) | close | empty;
+    }
+    a.cuts[words] = 0;
+    return joined == 0 && insideCarry == 0;
+}
+
+#if defined(__SSE2__)
+// The sixteen cut bits of the bytes from at.
+unsigned CutBits(const WholeArgs& a, std::size_t at) {
+    const std::size_t word = at / kMaskBits, shift = at % kMaskBits;
+    std::uint64_t bits = a.cuts[word] >> shift;
+    if (shift + kScanStep > kMaskBits) bits |= a.cuts[word + 1] << (kMaskBits - shift);
+    return unsigned(bits & 0xFFFF);
+}
+#endif
+
+// The line and its terminator (size bytes) into the copy with every cut made as it is stored.
+void CopyCut(const char* line, std::size_t size, char* copy, const WholeArgs& a) {
     std::size_t at = 0;
 #if defined(__SSE2__)
-    for (; at + kMaskBits <= size; at += kMaskBits) {
-        std::uint64_t p = 0, q = 0;
-        for (std::size_t i = 0; i < kMaskBits; i += kScanStep) {
-            const StepMarks m = CopyAndMark(line, copy, at + i);
-            p |= std::uint64_t(m.plain) << i;
-            q |= std::uint64_t(m.quoted) << i;
-        }
-        plain[at / kMaskBits] = p;
-        quoted[at / kMaskBits] = q;
-    }
-    if (at == size) return;
-    plain[at / kMaskBits] = quoted[at / kMaskBits] = 0;
     if (size >= kScanStep) {
         for (; at + kScanStep <= size; at += kScanStep)
-            AddMarks(plain, quoted, at, CopyAndMark(line, copy, at));
-        // The last step ends at the terminator, over bytes already done: same bytes, same marks.
-        if (at < size) AddMarks(plain, quoted, size - kScanStep, CopyAndMark(line, copy, size - kScanStep));
+            StoreStep(copy + at, _mm_andnot_si128(BytesOfBits(CutBits(a, at)), LoadStep(line + at)));
+        // The last step ends at the terminator, over bytes already done: the same cuts again.
+        if (at < size) {
+            at = size - kScanStep;
+            StoreStep(copy + at, _mm_andnot_si128(BytesOfBits(CutBits(a, at)), LoadStep(line + at)));
+        }
         return;
     }
-#else
-    std::fill_n(plain, (size - 1) / kMaskBits + 1, 0);
-    std::fill_n(quoted, (size - 1) / kMaskBits + 1, 0);
 #endif
-    // A line shorter than a step: a byte at a time.
-    std::memcpy(copy + at, line + at, size - at);
-    for (; at < size; at += kScanStep) {
-        StepMarks m;
-        for (std::size_t j = 0; j < kScanStep && at + j < size; ++j) {
-            const auto c = static_cast<unsigned char>(line[at + j]);
-            if (c <= ' ' || c == ',' || c == '"') m.plain |= 1u << j;
-            if (c == 0 || c == '"') m.quoted |= 1u << j;
-        }
-        AddMarks(plain, quoted, at, m);
-    }
+#if defined(__SSE2__)
+    // The copy has room for a whole step.
+    StoreStep(copy, _mm_andnot_si128(BytesOfBits(CutBits(a, 0)), LoadShort(line, size)));
+#else
+    for (; at < size; ++at) copy[at] = (a.cuts[at / kMaskBits] >> (at % kMaskBits) & 1) != 0 ? '\0' : line[at];
+#endif
 }
 
 // The first marked place at or after i; the terminator is marked in both, so one is found.
@@ -119,6 +247,44 @@ std::size_t NextMark(const std::vector<std::uint64_t>& marks, std::size_t i) {
 
 }  // namespace
 
+int QuestArgSplit::SplitShort(const char* line, std::size_t length, int n) {
+    std::uint64_t plain[kShortLineWords], quoted[kShortLineWords], comma[kShortLineWords];
+    const MarkWords marks{plain, quoted, comma};
+    MarkLine(line, length + 1, marks, nullptr);
+    WholeArgs a;
+    if (!FindWholeArgs(marks, length, a)) return -1;
+    char* const base = copy_.data();
+    CopyCut(line, length + 1, base, a);
+    // A whole word's arguments are taken before the count is looked at: the table has room for
+    // one word more than the most a line may keep.
+    int count = 0;
+    std::size_t last = 0;
+    std::uint64_t openCarry = 0;
+    for (std::size_t i = 0; i * kMaskBits <= length && count < n; ++i) {
+        // A quoted argument's text begins after its quote.
+        std::uint64_t bits = (a.starts[i] & ~a.opens[i]) | (a.opens[i] << 1) | openCarry;
+        openCarry = a.opens[i] >> (kMaskBits - 1);
+        for (; bits != 0; bits &= bits - 1) {
+            last = i * kMaskBits + std::size_t(std::countr_zero(bits));
+            text_[count++] = base + last;
+        }
+    }
+    if (count >= n) return n;
+    // The text's end counts the last argument once more when it received anything and something
+    // other than the terminator ended it.
+    if (count > 0) {
+        bool again;
+        if (last > 0 && line[last - 1] == '"')
+            again = line[last] != '"';
+        else {
+            const auto end = static_cast<unsigned char>(line[length - 1]);
+            again = line[last] != ',' && (end <= ' ' || end == ',');
+        }
+        if (again) text_[count++] = "";
+    }
+    return count;
+}
+
 int QuestArgSplit::Split(const char* line, int n) {
     filled_ = 0;
     if (n > kMaxQuestArgs) n = kMaxQuestArgs;
@@ -126,12 +292,20 @@ int QuestArgSplit::Split(const char* line, int n) {
     const std::size_t length = std::strlen(line);
     // Whole mask words cover the terminator: the copy has room for the last one's bytes.
     const std::size_t words = length / kMaskBits + 1;
-    if (copy_.size() < words * kMaskBits) copy_.resize(words * kMaskBits);
+    if (copy_.size() < std::max(words, kShortLineWords) * kMaskBits)
+        copy_.resize(std::max(words, kShortLineWords) * kMaskBits);
+    if (length >= kWholeLineMin && length <= kArgChars) {
+        if (const int count = SplitShort(line, length, n); count >= 0) {
+            filled_ = count;
+            return count == 0 ? 1 : count;
+        }
+    }
     if (plainEnds_.size() < words) {
         plainEnds_.resize(words);
         quotedEnds_.resize(words);
+        commas_.resize(words);
     }
-    CopyAndMarkLine(line, length + 1, copy_.data(), plainEnds_.data(), quotedEnds_.data());
+    MarkLine(line, length + 1, {plainEnds_.data(), quotedEnds_.data(), commas_.data()}, copy_.data());
 
     int count = 0;
     char* start = nullptr;       // where the current argument's kept characters begin

@@ -23,10 +23,16 @@ public:
     int Filled() const { return filled_; }
 
 private:
+    // A line no argument can outgrow whose quotes each open or close a whole argument: all its
+    // arguments at once. -1 for any other line.
+    int SplitShort(const char* line, std::size_t length, int n);
+
     std::vector<char> copy_;
-    // Where unquoted and quoted runs may end, one bit a byte of the copy.
-    std::vector<std::uint64_t> plainEnds_, quotedEnds_;
-    const char* text_[kMaxQuestArgs] = {};
+    // Where unquoted and quoted runs may end, and the commas, one bit a byte of the copy.
+    std::vector<std::uint64_t> plainEnds_, quotedEnds_, commas_;
+    // A short line's arguments are taken 64 bytes' worth at a time before the count is looked
+    // at: room for as many past the most a line keeps.
+    const char* text_[kMaxQuestArgs + 64] = {};
     int filled_ = 0;
 };
 

@@ -8,6 +8,7 @@
 
 #include "play/items/art_strips.h"
 #include "platform/game_random.h"
+#include "sound/sound_tables.h"
 #include "quest_fixture.h"
 #include "test_support.h"
 #include "world/game_tables.h"
@@ -89,6 +90,8 @@ protected:
         t.chapterCount = 0;
         // A world load empties the art-strip cache first; the trophies take their slots from it.
         FreeArtStrips();
+        // and the sound names, whose ids the records keep.
+        ClearSoundTable();
         // Sounds a line leaves out are made up from the game's generator.
         platform::GameRand().Seed(kSeed);
     }

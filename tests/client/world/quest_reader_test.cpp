@@ -96,6 +96,19 @@ TEST_F(QuestReaderTest, CommentsAndBlankLinesDoNotReachTheText) {
     EXPECT_STREQ(TheQuestFile().lines[0], "x");
 }
 
+// Texts that end on either side of the cutter's strides: the CRC counts every byte once, the last
+// ones too, whether or not the stride they fall in is whole.
+TEST_F(QuestReaderTest, CrcOfTextsEndingAroundAStride) {
+    for (const std::size_t size : {3u, 31u, 32u, 33u, 63u, 64u, 65u, 96u, 127u, 128u, 129u, 200u}) {
+        std::string text;
+        for (std::size_t k = 0; k + 2 < size; ++k) text += char('a' + k % 26);
+        text += "\r\n";
+        LoadQuest(text, true);
+        EXPECT_EQ(TheQuestFile().questCrc, ReferenceCrc(text)) << size;
+        EXPECT_EQ(TheQuestFile().text, AfterSplit(text)) << size;
+    }
+}
+
 // Lines of every kind, each falling at many places of the reader's and the cutter's strides: the
 // text, its CRC, the lines and the comment count are those of a line-by-line reading.
 TEST_F(QuestReaderTest, LinesOfEveryKindAtEveryOffsetReadAsOneByOne) {
