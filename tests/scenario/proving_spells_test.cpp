@@ -40,6 +40,23 @@ constexpr int kFightMs = 30000;
 constexpr int kSeerHitPoints = 15, kSeerMagicPoints = 20, kStartingGold = 500;
 constexpr int kBeastCharmMP = 2, kEmberSeedMP = 2;
 
+// A charm may fail: how many draws come before it is not the same on every machine. Two more are
+// cast, each over the toad's side of the ground alone, left of the Seer, which a sweep of the whole
+// ground would charm instead; one cast at a toad already charmed only fails.
+constexpr int kToadSideRight = 200;
+std::string CharmAgain() {
+    std::string s;
+    for (int attempt = 0, at = kCharmMs + 300; attempt < 2; ++attempt, at += kCharmMs) {
+        s += At(at, std::string("click ") + kBeastCharmRow);
+        for (int t = at + 600; t < at + kCharmMs - 300;)
+            for (int x = kGroundLeft; x <= kToadSideRight && t < at + kCharmMs - 300; x += kGroundStep)
+                for (int y = kGroundTop; y <= kGroundBottom && t < at + kCharmMs - 300;
+                     y += kGroundStep, t += kDenseClickMs)
+                    s += At(t, "click " + std::to_string(x) + " " + std::to_string(y));
+    }
+    return s;
+}
+
 TEST(ProvingSpells, ASeerCharmsThePensToadBurnsItDownAndIsRefusedTrainingItCannotPayFor) {
     ASSERT_TRUE(FindYardLink(kPen).found);
     kep_test::KepProcess kep{{"/listen=0"}};
@@ -54,7 +71,7 @@ TEST(ProvingSpells, ASeerCharmsThePensToadBurnsItDownAndIsRefusedTrainingItCanno
         IncarnateScript("Ilse", kMenuSettleMs, {}, seer, kProvingWorld) +
         WalkInYard(kMenuSettleMs, kProvingGate, kPen) + WaitInFile(ChatLogName(), kPenFirst) +
         At(0, "seed 7") + At(300, std::string("click ") + kSpellsButton) +
-        At(900, std::string("click ") + kBeastCharmRow) + SweepGroundOnly(1500, kCharmMs) +
+        At(900, std::string("click ") + kBeastCharmRow) + SweepGroundOnly(1500, kCharmMs) + CharmAgain() +
         WaitInFile(ChatLogName(), kToadCharmed) + At(0, std::string("click ") + kEmberSeedRow) +
         SweepGroundOnly(300, kFightMs) + WaitInFile(BattleLogName(), kBattleOver) +
         WaitInFile(ChatLogName(), kPenAfter) + At(kPaintMs, std::string("click ") + kElementsButton) +

@@ -161,13 +161,15 @@ TEST(TacticsTogether, APlayerHostsAndFightsABotToTheEnd) {
     EXPECT_GE(Count(trace, "Queued Anim hndl: 01081000 arg1: 02020000"), 1) << trace;
     const std::string battle = Read(a, BattleLogName());
     // The host's draws follow the board's frames, so which blows land differs from run to run; the
-    // Footman strikes whatever comes up to it, the bot's nine fell it in the end, and the bot wins.
-    // The battle log keeps the blows and the loss.
-    for (const char* line : {"Alder's Footman attacks Bot Blue's ", " attacks Alder's Footman",
-                             "Alder loses a piece!", "Alder is out of pieces!!"}) {
+    // Footman strikes whatever comes up to it (unless the first to come fells it at once), the bot's
+    // nine fell it in the end, and the bot wins. The battle log keeps the blows and the loss.
+    for (const char* line :
+         {" attacks Alder's Footman", "Alder loses a piece!", "Alder is out of pieces!!"}) {
         EXPECT_TRUE(Holds(chat, line)) << line << "\n" << chat;
         EXPECT_TRUE(Holds(battle, line)) << line << "\n" << battle;
     }
+    const char* footmansBlow = "Alder's Footman attacks Bot Blue's ";
+    EXPECT_EQ(Holds(chat, footmansBlow), Holds(battle, footmansBlow)) << chat << "\n" << battle;
     // The camp hosted for the battle is left in peace: no toad comes out of the moss.
     EXPECT_FALSE(Holds(chat + battle, "Moss Toad")) << chat << "\n" << battle;
     EXPECT_EQ(Count(chat, kComplete), 1) << chat;
@@ -278,8 +280,8 @@ TEST(TacticsTogether, TwoPlayersAndABotPlayToTheEndAndAForgedPeerChangesNothing)
             return Holds(text, serial + "-w=") || Holds(text, serial + "-l=");
         });
     };
-    const bool booked = complete && bookedFor(ArmyFile(a, "Alder"), "00000111") &&
-                        bookedFor(ArmyFile(b, "Bryn"), "00000222");
+    const bool booked =
+        complete && bookedFor(ArmyFile(a, "Alder"), "00000111") && bookedFor(ArmyFile(b, "Bryn"), "00000222");
     const std::string armyA = SettledFileText(ArmyFile(a, "Alder"));
     const std::string armyB = SettledFileText(ArmyFile(b, "Bryn"));
     const bool metAfter = booked && forge(kPeerNameAfter);
