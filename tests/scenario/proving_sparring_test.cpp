@@ -138,7 +138,21 @@ TEST(ProvingSparring, TheSameStartFightsTheSameFightTwice) {
     const std::vector<std::string> a = BattleLines(first.battle), b = BattleLines(second.battle);
     ASSERT_GT(a.size(), 4u) << first.seen;
     EXPECT_EQ(a, b) << "--- first\n" << first.battle << "\n--- second\n" << second.battle;
-    EXPECT_EQ(ChatFrom(first.chat, kFireFirst), ChatFrom(second.chat, kFireFirst));
+    // The chat tells the same, but for the words of the fall: they are drawn after the fight's last
+    // blow, where a draw from outside the fight may come first; the victim and its killer are the fight's.
+    const auto told = [](const std::string& chat) {
+        std::vector<std::string> lines = BattleLines(ChatFrom(chat, kFireFirst));
+        for (std::string& line : lines)
+            if (line.rfind("*Wren ", 0) == 0) {
+                const std::size_t a = line.rfind(" a "), an = line.rfind(" an ");
+                const std::size_t killer = a == std::string::npos    ? an
+                                           : an == std::string::npos ? a
+                                                                     : std::max(a, an);
+                if (killer != std::string::npos) line = "*Wren ..." + line.substr(killer);
+            }
+        return lines;
+    };
+    EXPECT_EQ(told(first.chat), told(second.chat)) << first.chat << "\n---\n" << second.chat;
 }
 
 }  // namespace
