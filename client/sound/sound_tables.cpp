@@ -1,9 +1,9 @@
 #include "sound/sound_tables.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
+#include "chat/chat_text_util.h"
 #include "core/trace_log.h"
 #include "platform/path.h"
 #include "sound/sound_window.h"
@@ -80,18 +80,6 @@ SoundEntry* EntryOf(int id) {
     return nullptr;
 }
 
-// Sound names are lowered as the C locale lowers them, plain letters only, without a library call
-// a byte: a world's themes register theirs by the hundred as it loads.
-char LowerLetter(unsigned char c) {
-    return char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-}
-
-bool SameNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return LowerLetter(static_cast<unsigned char>(x)) == LowerLetter(static_cast<unsigned char>(y));
-           });
-}
-
 }  // namespace
 
 const SoundEntry* FixedSound(int id) {
@@ -127,8 +115,7 @@ int PlaySoundId(int id, int mode, int volumeClass) {
 }
 
 int RegisterSoundName(std::string_view name) {
-    std::string wanted(name);
-    std::transform(wanted.begin(), wanted.end(), wanted.begin(), [](unsigned char c) { return LowerLetter(c); });
+    std::string wanted = LowerAsciiCopy(name);
     if (wanted.find(kWaveExtension) == std::string::npos) wanted += kWaveExtension;
     // Stored cut to the field, so compared cut too: a long name finds itself again.
     if (wanted.size() > std::size_t(kSoundNameBytes - 1)) wanted.resize(std::size_t(kSoundNameBytes - 1));
@@ -139,7 +126,7 @@ int RegisterSoundName(std::string_view name) {
             if (firstEmpty < 0) firstEmpty = k;
             continue;
         }
-        if (SameNoCase(table[k].name, wanted)) return kFirstNamedSound + k;
+        if (EqualsNoCase(table[k].name, wanted)) return kFirstNamedSound + k;
     }
     if (firstEmpty < 0) return -1;
     std::memcpy(table[firstEmpty].name, wanted.c_str(), wanted.size() + 1);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "chat/chat_text_util.h"
 #include "image/cdib.h"
 #include "image/game_palette.h"
 #include "platform/types.h"
@@ -33,16 +34,6 @@ std::string Cut(std::string_view name) {
     return std::string(name.substr(0, kArtStripNameBytes - 1));
 }
 
-// Every trophy of a world asks once while it loads: plain letters, as the C locale lowers them,
-// rather than a library call a byte.
-bool SameName(const char* stored, const std::string& name) {
-    auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : int(c); };
-    if (std::strlen(stored) != name.size()) return false;
-    for (std::size_t i = 0; i < name.size(); ++i)
-        if (lower(static_cast<unsigned char>(stored[i])) != lower(static_cast<unsigned char>(name[i]))) return false;
-    return true;
-}
-
 }  // namespace
 
 void ClearArtStrips() {
@@ -63,7 +54,7 @@ int LoadArtStrip(std::string_view name, int frameWidth) {
     const std::string cut = Cut(name);
     auto& strips = Strips();
     for (int i = 0; i < kArtStripSlots; ++i)
-        if (strips[i].name[0] != '\0' && SameName(strips[i].name, cut)) return i;
+        if (strips[i].name[0] != '\0' && EqualsNoCase(strips[i].name, cut)) return i;
     if (cut.empty()) return -1;
     for (int i = 0; i < kArtStripSlots; ++i) {
         ArtStrip& s = strips[std::size_t(i)];
