@@ -17,6 +17,7 @@ using platform::clock::Elapsed;
 using platform::clock::TickCount;
 
 // Servers' ids travel in ping answers XORed with this; a setting of the same value.
+constexpr int kPickedPortTries = 8;
 constexpr std::uint32_t kServerIdMask = 0x5A3C96E1u;
 constexpr const char kServerIdMaskKey[] = "serverIdMask";
 // The server password that also turns verbose mode on; a setting, none by default.
@@ -93,22 +94,27 @@ bool KepServer::AcceptCalls(int port) {
     checkInInterval_ = kCheckInIntervalMs;
     lastReportedPort_ = 0;
     SetStatus("Creating Listen Socket");
-    if (!listener_.Create(std::uint16_t(port), platform::SocketKind::kStream, platform::kFdAccept) ||
-        !listener_.Listen(platform::kDefaultListenBacklog)) {
+    // The datagram socket takes the listen port's number too: a number the system picked may be
+    // free for calls and taken for datagrams by another program, so another is picked.
+    for (int tries = 1;; ++tries) {
+        if (!listener_.Create(std::uint16_t(port), platform::SocketKind::kStream, platform::kFdAccept) ||
+            !listener_.Listen(platform::kDefaultListenBacklog)) {
+            listener_.Close();
+            listening_ = false;
+            SetStatus(
+                "Unable to create listen socket.  Are you sure you don't\r\nalready have something listening "
+                "at that port?");
+            log_.LogLine(Format("Check Port Number: unable to listen on port %d", port));
+            return false;
+        }
+        platform::SocketAddress bound;
+        if (listener_.GetSockName(bound)) listenPort_ = bound.port;
+        if (EnsureOwnSocket() || port != 0 || tries == kPickedPortTries) break;
         listener_.Close();
-        listening_ = false;
-        SetStatus(
-            "Unable to create listen socket.  Are you sure you don't\r\nalready have something listening at "
-            "that port?");
-        log_.LogLine(Format("Check Port Number: unable to listen on port %d", port));
-        return false;
     }
     listening_ = true;
     platform::Settings("Quill Fen", "Kep").WriteInt("Settings", "Listen Port", port);
     ChooseOwnAddress();
-    platform::SocketAddress bound;
-    if (listener_.GetSockName(bound)) listenPort_ = bound.port;
-    EnsureOwnSocket();
     std::string text = ListeningText();
     SetStatus(text);
     log_.LogLine(text);
