@@ -50,6 +50,9 @@ std::string Between(const std::string& chat, const std::string& from, const std:
 constexpr char kSpellsButton[] = "712 540";
 constexpr char kFirstSpellRow[] = "575 368";
 constexpr char kLagCaption[] = "Uncle Brev's Lag-o-Meter";
+constexpr char kAllDataBox[] = "Graph ALL Data (white is in, blue is out)";
+// The meter opens at the top left of the desktop; its graph.
+constexpr platform::Rect kLagGraphArea{14, 34, 486, 163};
 
 TEST(ProvingSlash, TheWorldReportsTellTheYardsMonstersAndAClassesDoldrumsInTheChat) {
     Client c;
@@ -63,13 +66,20 @@ TEST(ProvingSlash, TheWorldReportsTellTheYardsMonstersAndAClassesDoldrumsInTheCh
         // The Warden's one spell picked in its book, then its failure test.
         At(kPaintMs, std::string("click ") + kSpellsButton) + At(kPaintMs + 600, std::string("click ") + kFirstSpellRow) +
         Typed(kMenuSettleMs, "/fail") + WaitInFile(ChatLogName(), "actually succeeded") +
-        Typed(kPaintMs, "/lag") + WaitForWindow(kLagCaption) + Shot(kMenuSettleMs * 2, "lag.png");
+        Typed(kPaintMs, "/lag") + WaitForWindow(kLagCaption) + Shot(kMenuSettleMs * 2, "lag.png") +
+        At(kMenuSettleMs * 2 + 300, std::string("click \"") + kAllDataBox + "\"") +
+        Shot(kMenuSettleMs * 2 + 2500, "lag_transfers.png");
     Launch(c, kSerialA, script, 0, kTraceDispatch, kChatLogOn);
     ASSERT_TRUE(c.child.Valid());
-    const bool shown = Eventually([&] { return fs::exists(c.programFolder / "lag.png"); });
+    const bool shown = Eventually([&] { return fs::exists(c.programFolder / "lag_transfers.png"); });
     EXPECT_EQ(Finish(c), 0);
     const std::string chat = Read(c, ChatLogName());
     ASSERT_TRUE(shown) << TraceOf(c) << "\n--- chat\n" << chat;
+    // The meter graphs the game's own traffic scaled to its largest sample; with only the transfers,
+    // of which there are none, the scale is 0 and both lines lie on the floor.
+    EXPECT_EQ(ShotAgainstGolden(c.programFolder / "lag.png", "lag_o_meter_all_data.png", kLagGraphArea), 0);
+    EXPECT_EQ(ShotAgainstGolden(c.programFolder / "lag_transfers.png", "lag_o_meter_transfers.png", kLagGraphArea),
+              0);
 
     // Each map's placed monsters by level and element: the yard has the toad, the imp and the wolf,
     // the annex the toad, the newt and the sprite.
