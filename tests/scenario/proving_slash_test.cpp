@@ -14,6 +14,7 @@
 #include <set>
 #include <string>
 
+#include "../server/relay/kep_fixture.h"
 #include "evening_steps.h"
 #include "fight_steps.h"
 #include "golden_shot.h"
@@ -277,6 +278,25 @@ TEST(ProvingSlash, ChatCommandsOpenTheirWindows) {
     const bool shown = Eventually([&] { return fs::exists(c.programFolder / "windows.png"); });
     EXPECT_EQ(Finish(c), 0);
     EXPECT_TRUE(shown) << TraceOf(c);
+}
+
+// On a server whose rules forbid eavesdropping the toggle says so each time it is typed.
+TEST(ProvingSlash, OnAServerThatForbidsEavesdroppingTheToggleSaysSo) {
+    kep_test::KepProcess kep{{"/listen=0"}, {{"preferences.ini", "[General]\nRULES=noEavesdrop\n"}}};
+    ASSERT_GT(kep.Port(), 0);
+    Client c;
+    constexpr char kDisabled[] = "Eavesdropping is disabled on this server.";
+    const std::string script = PlayNowScript() + WaitInTrace(Screen(kWorldListScreen)) +
+                               Say(kMenuSettleMs, "/eavesdrop") + WaitInFile(ChatLogName(), kDisabled) +
+                               Say(kPaintMs, "/eavesdrop") + Typed(kMenuSettleMs, "plain words");
+    Launch(c, kSerialA, script, kep.Port(), kTraceDispatch, kChatLogOn);
+    ASSERT_TRUE(c.child.Valid());
+    const bool last = WaitForFileText(c.programFolder / ChatLogName(), "plain words");
+    EXPECT_EQ(Finish(c), 0);
+    const std::string chat = Read(c, ChatLogName());
+    ASSERT_TRUE(last) << TraceOf(c) << "\n--- chat\n" << chat << kep.Output();
+    EXPECT_EQ(Count(chat, kDisabled), 2) << chat;
+    EXPECT_FALSE(Holds(chat, "no longer eavesdropping") || Holds(chat, "hear all chat")) << chat;
 }
 
 }  // namespace
