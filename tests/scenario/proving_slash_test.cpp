@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
-#include <utility>
 #include <optional>
 #include <set>
 #include <string>
@@ -187,16 +186,19 @@ TEST(ProvingSlash, AVessasPasswordSetWhilePlayingIsAskedWhenItIsPickedAgain) {
 
 constexpr int kProvingSpells = 30;
 constexpr int kProvingItems = 30;
+constexpr char kRoomLast[] = "The Reading Room is done.";
 
-// Cheats that mend and fill the vessa: hit and magic points taken, the inn gives them back; every
-// item and spell given; the mark each cheat leaves, saved with the vessa.
+// Cheats that mend and fill the vessa: hit and magic points taken, the inn gives them back; a scene
+// entered by its number; every item and spell given; the mark the cheats leave, saved with the vessa.
 TEST(ProvingSlash, TheInnMendsAndGimmeFillsAMarkedVessa) {
     Client c;
     c.switches = {"/nothing"};
     const std::string script = SoloInTheYard("Rook") + Typed(kMenuSettleMs, "/take H10") +
                                WaitForWindow("Sully Your Vessa?") + At(kPaintMs, "click \"Yes\"") +
                                Typed(kMenuSettleMs, "/take M3") + Typed(kMenuSettleMs + 1000, "/inn") +
-                               Typed(kMenuSettleMs + 2000, "/gimme") + ExitScript(kMenuSettleMs + 3000);
+                               Typed(kMenuSettleMs + 2000, "/scene 8") + WaitInFile(ChatLogName(), kRoomLast) +
+                               WaitInTrace(Screen(kWorldMapScreen)) + Typed(kMenuSettleMs, "/gender 6") +
+                               Typed(kMenuSettleMs + 1000, "/gimme") + ExitScript(kMenuSettleMs + 2000);
     Launch(c, kSerialA, script, 0, kTraceDispatch, kLogAndCheats);
     ASSERT_TRUE(c.child.Valid());
     const bool left = WaitForLeaving(c);
@@ -204,9 +206,13 @@ TEST(ProvingSlash, TheInnMendsAndGimmeFillsAMarkedVessa) {
     ASSERT_TRUE(left) << TraceOf(c);
     const std::optional<Hero> saved = SavedHero(c, "Rook", kProvingWorld);
     ASSERT_TRUE(saved) << TraceOf(c);
+    // The scene asked for by number was played through.
+    EXPECT_TRUE(Holds(Read(c, ChatLogName()), "The Reading Room reads its host.")) << Read(c, ChatLogName());
+    // The title variant is the number's low two bits.
+    EXPECT_EQ(saved->titleVariant, 2);
     EXPECT_EQ(saved->hitPoints, saved->maxHitPoints);
     EXPECT_EQ(saved->magicPoints, saved->maxMagicPoints);
-    // Two points of marks before "/gimme", which marks the vessa 52 and counts itself as one more.
+    // Four points of marks before "/gimme", which marks the vessa 52 and counts itself as one more.
     EXPECT_EQ(saved->cheaterMark, 53);
     // Every spell number is learnt (the world's own are all of the eight elements, none forgotten),
     // every item of the world held at least once.
@@ -255,21 +261,30 @@ TEST(ProvingSlash, FightBringsTheMonstersNamedIntoThePensFight) {
 }
 
 // Windows the chat line opens: the debug log, the volume and voice controls, the server admin's
-// messages, the battle log, the pet pen and the rocks of the mini-game.
+// messages, the battle log, the pet pen, the rocks of the mini-game, the element training (closed
+// again by its Done) and the quest editor on the world's quest file, then on a file named.
 TEST(ProvingSlash, ChatCommandsOpenTheirWindows) {
+    struct Opened {
+        const char* line;
+        const char* window;
+        const char* closedBy;
+    };
     Client c;
     c.switches = {"/nothing"};
     std::string script = SoloInTheYard("Rook");
     int at = kMenuSettleMs;
-    for (const auto& [line, window] : std::initializer_list<std::pair<const char*, const char*>>{
-             {"/funpak", "Uncle Brev's FunPak"},
-             {"/volume", "Sound Volume Controls"},
-             {"/mic", "Voice Control"},
-             {"/kep", "Messages from KEP Server Admin"},
-             {"/battleLog", "Battle Log"},
-             {"/pet", "DuduRovove Pen"},
-             {"/asteroid", "Ded Ez' Azedi Dovod"}}) {
-        script += Typed(at, line) + WaitForWindow(window);
+    for (const Opened& o : std::initializer_list<Opened>{{"/funpak", "Uncle Brev's FunPak", nullptr},
+                                                         {"/volume", "Sound Volume Controls", nullptr},
+                                                         {"/mic", "Voice Control", nullptr},
+                                                         {"/kep", "Messages from KEP Server Admin", nullptr},
+                                                         {"/battleLog", "Battle Log", nullptr},
+                                                         {"/pet", "DuduRovove Pen", nullptr},
+                                                         {"/asteroid", "Ded Ez' Azedi Dovod", nullptr},
+                                                         {"/element", "Element Training", "Done"},
+                                                         {"/q", "Quest Editor - quest.txt", nullptr},
+                                                         {"/q readme.txt", "Quest Editor - readme.txt", nullptr}}) {
+        script += Typed(at, o.line) + WaitForWindow(o.window);
+        if (o.closedBy) script += At(kPaintMs, std::string("click \"") + o.closedBy + "\"");
         at = kPaintMs;
     }
     script += Shot(kPaintMs, "windows.png");
