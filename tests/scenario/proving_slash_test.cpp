@@ -314,4 +314,41 @@ TEST(ProvingSlash, OnAServerThatForbidsEavesdroppingTheToggleSaysSo) {
     EXPECT_FALSE(Holds(chat, "no longer eavesdropping") || Holds(chat, "hear all chat")) << chat;
 }
 
+// Help asked on the chat line: "/help" opens the help page of its keyword in the game's browser,
+// and so does a "how do i" question in plain words; each is left by its Back To Game. The browser's
+// status line says "Done" once a page is drawn, and the link under the pointer before that, so that
+// a "Done" waited for is the next page's.
+constexpr platform::Rect kPageArea{0, 50, 792, 550};
+constexpr int kWebPageScreen = 11;
+constexpr char kQuickstartContentsLink[] = "36 404";
+constexpr char kChatContentsLink[] = "36 377";
+
+TEST(ProvingSlash, HelpAskedOnTheChatLineOpensItsPage) {
+    Client c;
+    c.switches = {"/nothing"};
+    MakeProgramFolder(c.programFolder.Path());
+    // As installed: the help file and its pages are the folder's own (pages are kept inside it).
+    const fs::path game = test_support::GameDir(), folder = c.programFolder.Path();
+    fs::remove(folder / "help");
+    fs::copy(game / "help", folder / "help");
+    fs::copy_file(game / "morvane.hlp", folder / "morvane.hlp");
+    // The quick start page a new vessa is shown first is left as the player leaves it.
+    const std::string script =
+        SoloInTheYard("Rook") + WaitInTrace(Screen(kWebPageScreen)) + WaitForWindow("Done") +
+        At(kPaintMs, std::string("move ") + kQuickstartContentsLink) + WaitForWindow("contents.htm") +
+        At(kPaintMs, "click \"Back To Game\"") + Typed(kMenuSettleMs, "/help chat") + WaitForWindow("Done") +
+        Shot(kPaintMs, "chat.png") + At(kPaintMs + 300, std::string("move ") + kChatContentsLink) +
+        WaitForWindow("contents.htm") + At(kPaintMs, "click \"Back To Game\"") +
+        Typed(kMenuSettleMs, "how do i pets?") + WaitForWindow("Done") + Shot(kPaintMs, "pets.png");
+    WriteClientSettings(c.configHome.Path(), kSerialA, kTraceDispatch, kChatLogOn);
+    StartScripted(c, script, 0);
+    ASSERT_TRUE(c.child.Valid());
+    const bool shown = Eventually([&] { return fs::exists(c.programFolder / "pets.png"); });
+    EXPECT_EQ(Finish(c), 0);
+    ASSERT_TRUE(shown) << TraceOf(c);
+    EXPECT_EQ(Count(TraceOf(c), Screen(kWebPageScreen)), 3) << TraceOf(c);
+    EXPECT_EQ(ShotAgainstGolden(c.programFolder / "chat.png", "help_chat_page.png", kPageArea), 0);
+    EXPECT_EQ(ShotAgainstGolden(c.programFolder / "pets.png", "help_pets_page.png", kPageArea), 0);
+}
+
 }  // namespace
