@@ -1,7 +1,9 @@
 // A world author alone in the proving yard types the chat line's commands: the world reports (the
-// monsters placed on each map and over all of them, the doldrums of a class), the
-// spell-failure test of the spell picked in the book and the Lag-o-Meter; then the cheats that mend
-// and fill a vessa, and a vessa's password set while playing and asked when it is picked again.
+// monsters placed on each map and over all of them, the doldrums of a class), the spell-failure
+// test of the spell picked in the book and the Lag-o-Meter; the cheats that mend and fill a vessa
+// and bring monsters into a fight; a vessa's password set while playing and asked when it is picked
+// again; the windows and help pages the chat line opens, and the eavesdrop toggle on a server that
+// forbids it.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -14,10 +16,10 @@
 #include <string>
 
 #include "../server/relay/kep_fixture.h"
+#include "core/password_dialog.h"
 #include "evening_steps.h"
 #include "fight_steps.h"
 #include "golden_shot.h"
-#include "core/password_dialog.h"
 #include "library_dialog_steps.h"
 #include "play/map/token_bits.h"
 #include "proving_steps.h"
@@ -61,12 +63,13 @@ TEST(ProvingSlash, TheWorldReportsTellTheYardsMonstersAndAClassesDoldrumsInTheCh
         SoloInTheYard("Rook") + Typed(kMenuSettleMs, "/dist 0") +
         WaitInFile(ChatLogName(), "By Monster Elements (The Proving Yard)") + Typed(kPaintMs, "/dist 1") +
         WaitInFile(ChatLogName(), "By Monster Elements (The Proving Annex)") + Typed(kPaintMs, "/dist -1") +
-        WaitInFile(ChatLogName(), "ELEMENT DISTRIBUTION (ALL PLACED MONSTERS):") + Typed(kPaintMs, "/doldrum") +
-        WaitInFile(ChatLogName(), "Level 99 requires") +
+        WaitInFile(ChatLogName(), "ELEMENT DISTRIBUTION (ALL PLACED MONSTERS):") +
+        Typed(kPaintMs, "/doldrum") + WaitInFile(ChatLogName(), "Level 99 requires") +
         // The Warden's one spell picked in its book, then its failure test.
-        At(kPaintMs, std::string("click ") + kSpellsButton) + At(kPaintMs + 600, std::string("click ") + kFirstSpellRow) +
-        Typed(kMenuSettleMs, "/fail") + WaitInFile(ChatLogName(), "actually succeeded") +
-        Typed(kPaintMs, "/lag") + WaitForWindow(kLagCaption) + Shot(kMenuSettleMs * 2, "lag.png") +
+        At(kPaintMs, std::string("click ") + kSpellsButton) +
+        At(kPaintMs + 600, std::string("click ") + kFirstSpellRow) + Typed(kMenuSettleMs, "/fail") +
+        WaitInFile(ChatLogName(), "actually succeeded") + Typed(kPaintMs, "/lag") +
+        WaitForWindow(kLagCaption) + Shot(kMenuSettleMs * 2, "lag.png") +
         At(kMenuSettleMs * 2 + 300, std::string("click \"") + kAllDataBox + "\"") +
         Shot(kMenuSettleMs * 2 + 2500, "lag_transfers.png");
     Launch(c, kSerialA, script, 0, kTraceDispatch, kChatLogOn);
@@ -78,17 +81,21 @@ TEST(ProvingSlash, TheWorldReportsTellTheYardsMonstersAndAClassesDoldrumsInTheCh
     // The meter graphs the game's own traffic scaled to its largest sample; with only the transfers,
     // of which there are none, the scale is 0 and both lines lie on the floor.
     EXPECT_EQ(ShotAgainstGolden(c.programFolder / "lag.png", "lag_o_meter_all_data.png", kLagGraphArea), 0);
-    EXPECT_EQ(ShotAgainstGolden(c.programFolder / "lag_transfers.png", "lag_o_meter_transfers.png", kLagGraphArea),
-              0);
+    EXPECT_EQ(
+        ShotAgainstGolden(c.programFolder / "lag_transfers.png", "lag_o_meter_transfers.png", kLagGraphArea),
+        0);
 
     // Each map's placed monsters by level and element: the yard has the toad, the imp and the wolf,
     // the annex the toad, the newt and the sprite.
-    const std::string yard = Between(chat, "MONSTER DISTRIBUTION ON MAP #0 (The Proving Yard)", "---------------");
-    for (const char* line : {"By Monster Levels (The Proving Yard)", "L001: *    Moss Toad,", "L003: *    Bramble Imp,",
-                             "L006: *    Thorn Wolf,", "By Monster Elements (The Proving Yard)",
-                             "E2: **         Moss", "E3: *         Stone"})
+    const std::string yard =
+        Between(chat, "MONSTER DISTRIBUTION ON MAP #0 (The Proving Yard)", "---------------");
+    for (const char* line :
+         {"By Monster Levels (The Proving Yard)", "L001: *    Moss Toad,", "L003: *    Bramble Imp,",
+          "L006: *    Thorn Wolf,", "By Monster Elements (The Proving Yard)", "E2: **         Moss",
+          "E3: *         Stone"})
         EXPECT_TRUE(Holds(yard, line)) << line << "\n" << chat;
-    const std::string annex = Between(chat, "MONSTER DISTRIBUTION ON MAP #1 (The Proving Annex)", "---------------");
+    const std::string annex =
+        Between(chat, "MONSTER DISTRIBUTION ON MAP #1 (The Proving Annex)", "---------------");
     for (const char* line : {"L001: *    Moss Toad,", "L002: *    Ember Newt,", "L004: *    Nettle Sprite,",
                              "E2: **         Moss", "E5: *         Ember"})
         EXPECT_TRUE(Holds(annex, line)) << line << "\n" << chat;
@@ -107,14 +114,17 @@ TEST(ProvingSlash, TheWorldReportsTellTheYardsMonstersAndAClassesDoldrumsInTheCh
     EXPECT_EQ(usage.find("Used 2 times,  Monster   1: Moss Toad,   level 1,   element 2: Moss"),
               usage.find("Used "))
         << chat;
-    EXPECT_TRUE(Holds(usage, "Used 1 times,  Monster   3: Thorn Wolf,   level 6,   element 3: Stone")) << chat;
-    EXPECT_TRUE(Holds(usage, "Used 0 times,  Monster   5: Hollow Stag,   level 15,   element 4: Blight")) << chat;
+    EXPECT_TRUE(Holds(usage, "Used 1 times,  Monster   3: Thorn Wolf,   level 6,   element 3: Stone"))
+        << chat;
+    EXPECT_TRUE(Holds(usage, "Used 0 times,  Monster   5: Hollow Stag,   level 15,   element 4: Blight"))
+        << chat;
     const std::string elements = Between(chat, "ELEMENT DISTRIBUTION (ALL PLACED MONSTERS):", "DOLDRUM");
     for (const char* line : {"E2:**         Moss (4)", "E3:*         Stone (1)", "E5:*         Ember (1)"})
         EXPECT_TRUE(Holds(elements, line)) << line << "\n" << chat;
 
     // The doldrums of the second class, level by level against the strongest monster it may meet.
-    const std::string doldrum = Between(chat, "DOLDRUM REPORT FOR CLASS 2 (Seedling Seer)", "Level 99 requires");
+    const std::string doldrum =
+        Between(chat, "DOLDRUM REPORT FOR CLASS 2 (Seedling Seer)", "Level 99 requires");
     EXPECT_EQ(Count(doldrum, " TNL is "), 98) << chat;
     EXPECT_TRUE(Holds(Between(doldrum, "L  2 TNL is ", "L  3"), "level 2 Ember Newt (")) << chat;
     EXPECT_TRUE(Holds(Between(doldrum, "L 99 TNL is ", ""), "level 15 Hollow Stag (")) << chat;
@@ -166,12 +176,12 @@ TEST(ProvingSlash, AVessasPasswordSetWhilePlayingIsAskedWhenItIsPickedAgain) {
     ASSERT_TRUE(left) << TraceOf(c);
 
     // Picked again on the next start: a wrong password keeps it out, the right one lets it in.
-    const std::string again = UpToChooserScript() + At(kMenuSettleMs, "click \"Play Game\"") +
-                              PickProvingWorldScript() + IncarnateSavedScript() + WaitForWindow(kCurrentPrompt) +
-                              Passwords("elm") + WaitForWindow("Wrong Password") + At(kPaintMs, "click \"OK\"") +
-                              At(kMenuSettleMs, std::string("click ") + kIncarnateButton) +
-                              WaitForWindow(kCurrentPrompt) + Passwords("oak") +
-                              WaitInTrace(Screen(kWorldMapScreen)) + Shot(kMenuSettleMs, "in.png");
+    const std::string again =
+        UpToChooserScript() + At(kMenuSettleMs, "click \"Play Game\"") + PickProvingWorldScript() +
+        IncarnateSavedScript() + WaitForWindow(kCurrentPrompt) + Passwords("elm") +
+        WaitForWindow("Wrong Password") + At(kPaintMs, "click \"OK\"") +
+        At(kMenuSettleMs, std::string("click ") + kIncarnateButton) + WaitForWindow(kCurrentPrompt) +
+        Passwords("oak") + WaitInTrace(Screen(kWorldMapScreen)) + Shot(kMenuSettleMs, "in.png");
     StartAgain(c, again, 0);
     ASSERT_TRUE(c.child.Valid());
     const bool in = Eventually([&] { return fs::exists(c.programFolder / "in.png"); });
@@ -196,9 +206,10 @@ TEST(ProvingSlash, TheInnMendsAndGimmeFillsAMarkedVessa) {
     const std::string script = SoloInTheYard("Rook") + Typed(kMenuSettleMs, "/take H10") +
                                WaitForWindow("Sully Your Vessa?") + At(kPaintMs, "click \"Yes\"") +
                                Typed(kMenuSettleMs, "/take M3") + Typed(kMenuSettleMs + 1000, "/inn") +
-                               Typed(kMenuSettleMs + 2000, "/scene 8") + WaitInFile(ChatLogName(), kRoomLast) +
-                               WaitInTrace(Screen(kWorldMapScreen)) + Typed(kMenuSettleMs, "/gender 6") +
-                               Typed(kMenuSettleMs + 1000, "/gimme") + ExitScript(kMenuSettleMs + 2000);
+                               Typed(kMenuSettleMs + 2000, "/scene 8") +
+                               WaitInFile(ChatLogName(), kRoomLast) + WaitInTrace(Screen(kWorldMapScreen)) +
+                               Typed(kMenuSettleMs, "/gender 6") + Typed(kMenuSettleMs + 1000, "/gimme") +
+                               ExitScript(kMenuSettleMs + 2000);
     Launch(c, kSerialA, script, 0, kTraceDispatch, kLogAndCheats);
     ASSERT_TRUE(c.child.Valid());
     const bool left = WaitForLeaving(c);
@@ -229,7 +240,8 @@ std::set<int> MonstersSeen(const std::string& profile) {
     if (at == std::string::npos) return seen;
     const std::size_t end = profile.find('[', at + 1);
     for (at = profile.find('\n', at); at < end && at != std::string::npos; at = profile.find('\n', at + 1))
-        if (std::isdigit(static_cast<unsigned char>(profile[at + 1]))) seen.insert(std::atoi(profile.c_str() + at + 1));
+        if (std::isdigit(static_cast<unsigned char>(profile[at + 1])))
+            seen.insert(std::atoi(profile.c_str() + at + 1));
     return seen;
 }
 
@@ -244,11 +256,12 @@ TEST(ProvingSlash, FightBringsTheMonstersNamedIntoThePensFight) {
     const std::string profile = ProvingFile("Rook", ".ini");
     const std::string script =
         SoloInTheYard("Rook") + WalkInYard(kMenuSettleMs, kProvingGate, kPen) +
-        WaitInFile(ChatLogName(), kPenFirst) + Typed(kPaintMs, "/fight 6") + WaitForWindow("Sully Your Vessa?") +
-        At(kPaintMs, "click \"Yes\"") + At(kPaintMs, "click \"No\"") + Typed(kMenuSettleMs, "/fight 2") +
-        Typed(kMenuSettleMs + 1000, "/fight -7") + Typed(kMenuSettleMs + 2000, "/fight +4") +
-        Typed(kMenuSettleMs + 3000, "/fight l99") + Typed(kMenuSettleMs + 4000, "/fight 9999") +
-        Typed(kMenuSettleMs + 5000, "/fight l6") + WaitInFile(profile, "3=0");
+        WaitInFile(ChatLogName(), kPenFirst) + Typed(kPaintMs, "/fight 6") +
+        WaitForWindow("Sully Your Vessa?") + At(kPaintMs, "click \"Yes\"") + At(kPaintMs, "click \"No\"") +
+        Typed(kMenuSettleMs, "/fight 2") + Typed(kMenuSettleMs + 1000, "/fight -7") +
+        Typed(kMenuSettleMs + 2000, "/fight +4") + Typed(kMenuSettleMs + 3000, "/fight l99") +
+        Typed(kMenuSettleMs + 4000, "/fight 9999") + Typed(kMenuSettleMs + 5000, "/fight l6") +
+        WaitInFile(profile, "3=0");
     Launch(c, kSerialA, script, 0, kTraceDispatch, kLogAndCheats);
     ASSERT_TRUE(c.child.Valid());
     const bool last = WaitForFileText(c.programFolder / profile, "3=0");
@@ -273,16 +286,17 @@ TEST(ProvingSlash, ChatCommandsOpenTheirWindows) {
     c.switches = {"/nothing"};
     std::string script = SoloInTheYard("Rook");
     int at = kMenuSettleMs;
-    for (const Opened& o : std::initializer_list<Opened>{{"/funpak", "Uncle Brev's FunPak", nullptr},
-                                                         {"/volume", "Sound Volume Controls", nullptr},
-                                                         {"/mic", "Voice Control", nullptr},
-                                                         {"/kep", "Messages from KEP Server Admin", nullptr},
-                                                         {"/battleLog", "Battle Log", nullptr},
-                                                         {"/pet", "DuduRovove Pen", nullptr},
-                                                         {"/asteroid", "Ded Ez' Azedi Dovod", nullptr},
-                                                         {"/element", "Element Training", "Done"},
-                                                         {"/q", "Quest Editor - quest.txt", nullptr},
-                                                         {"/q readme.txt", "Quest Editor - readme.txt", nullptr}}) {
+    for (const Opened& o :
+         std::initializer_list<Opened>{{"/funpak", "Uncle Brev's FunPak", nullptr},
+                                       {"/volume", "Sound Volume Controls", nullptr},
+                                       {"/mic", "Voice Control", nullptr},
+                                       {"/kep", "Messages from KEP Server Admin", nullptr},
+                                       {"/battleLog", "Battle Log", nullptr},
+                                       {"/pet", "DuduRovove Pen", nullptr},
+                                       {"/asteroid", "Ded Ez' Azedi Dovod", nullptr},
+                                       {"/element", "Element Training", "Done"},
+                                       {"/q", "Quest Editor - quest.txt", nullptr},
+                                       {"/q readme.txt", "Quest Editor - readme.txt", nullptr}}) {
         script += Typed(at, o.line) + WaitForWindow(o.window);
         if (o.closedBy) script += At(kPaintMs, std::string("click \"") + o.closedBy + "\"");
         at = kPaintMs;
