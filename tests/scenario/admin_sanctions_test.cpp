@@ -65,8 +65,8 @@ TEST(AdminSanctions, TheBrowsersPlayerMenuShowsAMetPlayerAndAnAdminsRightsBoundI
     // the site through its proxy setting (the site's own name resolves nowhere).
     GameSite site;
     ASSERT_GT(site.Port(), 0);
-    site.Put("kep/quilFen.ini", "[Mvn]\r\nmaster=" + masterAddress + "\r\n[Mvn-G1]\r\n" + Hex8(kRawPeerSerial) +
-                                    "=" + Hex8(kRights) + "\r\n");
+    site.Put("kep/quilFen.ini", "[Mvn]\r\nmaster=" + masterAddress + "\r\n[Mvn-G1]\r\n" +
+                                    Hex8(kRawPeerSerial) + "=" + Hex8(kRights) + "\r\n");
     Client a, b;
     fs::create_directories(a.configHome / "Quill Fen");
     std::ofstream(a.configHome / "Quill Fen/QFNET.ini")
@@ -75,9 +75,11 @@ TEST(AdminSanctions, TheBrowsersPlayerMenuShowsAMetPlayerAndAnAdminsRightsBoundI
     // First evening: both in the world; Alder opens Bryn's diary page from the roster (a double
     // click on its row), which asks for Bryn's bio, and leaves.
     Launch(a, kSerialA,
-           PlayNowScript() + PickWorldScript() + IncarnateScript("Alder") + WaitInTrace(IncarnatedLine("Bryn")) +
-               RosterByName(kMenuSettleMs) + At(kMenuSettleMs + 1500, "click " + RosterRow(1)) +
-               At(kMenuSettleMs + 1650, "click " + RosterRow(1)) + WaitInFile("bio/00000222-Bryn.ini", "serNum=") +
+           PlayNowScript() + PickWorldScript() + IncarnateScript("Alder") +
+               WaitInTrace(IncarnatedLine("Bryn")) + RosterByName(kMenuSettleMs) +
+               At(kMenuSettleMs + 1500, "click " + RosterRow(1)) +
+               At(kMenuSettleMs + 1650, "click " + RosterRow(1)) +
+               WaitInFile("bio/00000222-Bryn.ini", "serNum=") +
                At(kMenuSettleMs, std::string("click ") + kDiaryClose) + ExitScript(kMenuSettleMs),
            kep.Port(), kTraceDispatch, kChatLogOn);
     Launch(b, kSerialB,
@@ -102,12 +104,12 @@ TEST(AdminSanctions, TheBrowsersPlayerMenuShowsAMetPlayerAndAnAdminsRightsBoundI
         UpToChooserScript() + PublicServersScript() + WaitForWindow("Public KEP Servers") +
         WaitForWindow("There is one server available.") +
         At(kMenuSettleMs, std::string("click ") + kBrowserFirstRow) +
-        At(kMenuSettleMs + 500, std::string("rclick ") + kBrowserFirstRow) + At(kMenuSettleMs + 2500, "key down") +
-        At(kMenuSettleMs + 2700, "key down") + At(kMenuSettleMs + 3000, "key enter") +
-        WaitForWindow("Bryn [Vessa 546]") + At(2 * kMenuSettleMs, "screenshot " + infoShot) +
-        At(2 * kMenuSettleMs + 500, "click \"CONNECT\"") + WaitInTrace(Screen(kWorldListScreen)) +
-        At(kMenuSettleMs, std::string("click ") + kInfoClose) + At(kMenuSettleMs + 1000, "click 230 198") +
-        IncarnateSavedScript();
+        At(kMenuSettleMs + 500, std::string("rclick ") + kBrowserFirstRow) +
+        At(kMenuSettleMs + 2500, "key down") + At(kMenuSettleMs + 2700, "key down") +
+        At(kMenuSettleMs + 3000, "key enter") + WaitForWindow("Bryn [Vessa 546]") +
+        At(2 * kMenuSettleMs, "screenshot " + infoShot) + At(2 * kMenuSettleMs + 500, "click \"CONNECT\"") +
+        WaitInTrace(Screen(kWorldListScreen)) + At(kMenuSettleMs, std::string("click ") + kInfoClose) +
+        At(kMenuSettleMs + 1000, "click 230 198") + IncarnateSavedScript();
     StartScripted(a, browse, kep.Port());
     ASSERT_TRUE(a.child.Valid());
     const bool shown = WaitForFileText(infoShot, "PNG");
@@ -124,7 +126,8 @@ TEST(AdminSanctions, TheBrowsersPlayerMenuShowsAMetPlayerAndAnAdminsRightsBoundI
         admin->Send(RawPeerLine('3', PeerNamePayload("Warden")));
         const bool known = WaitForFileText(a.programFolder / ChatLogName(), IncarnatedLine("Warden"));
         if (known)
-            admin->Send(RawPeerLine('y', Hex8(kSerialA) + Hex8(kAsked) + Hex8(kGagSeconds) + Hex8(0) + kNewName));
+            admin->Send(
+                RawPeerLine('y', Hex8(kSerialA) + Hex8(kAsked) + Hex8(kGagSeconds) + Hex8(0) + kNewName));
         frozen = known && WaitForFileText(a.programFolder / ChatLogName(), kFrozen);
     }
     const std::string trace = TraceOf(a);

@@ -110,8 +110,9 @@ TEST(DuelTogether, APlayerKillerChallengeFromThePlayerMenuIsFoughtToItsEnd) {
         RosterMenuItem(kMenuSettleMs, 1, kWhisperItem) + WaitInFile(kProfileLink, "whisperSerNum=0") +
         RosterMenuItem(kMenuSettleMs, 1, kCensorItem) + WaitInFile("skinCensor.ini", "=1") +
         WaitInFile(ChatLogName(), "Bryn:  ready") + RosterMenuItem(kPaintMs, 1, kPkAttackItem) +
-        WaitInFile(ChatLogName(), kGlee) + WaitInFile(BattleLogName(), kAnyBlow) + SweepGround(1000, kFightMs) +
-        WaitInFile(BattleLogName(), kBattleOver) + WaitInFile(ChatLogName(), kAfterWinLine) + ExitScript();
+        WaitInFile(ChatLogName(), kGlee) + WaitInFile(BattleLogName(), kAnyBlow) +
+        SweepGround(1000, kFightMs) + WaitInFile(BattleLogName(), kBattleOver) +
+        WaitInFile(ChatLogName(), kAfterWinLine) + ExitScript();
     // Bryn: once Alder's roster work is done, it follows Alder's party and tries its own attack
     // from its roster, leaves the party, says it is ready and, challenged, walks up to Alder's
     // scene.
@@ -123,11 +124,14 @@ TEST(DuelTogether, APlayerKillerChallengeFromThePlayerMenuIsFoughtToItsEnd) {
         WaitInFile(a.programFolder / "skinCensor.ini", "=1") + PartyTab() + PartyMenu(0, kMenuJoin) +
         WaitInFile(ChatLogName(), "You join Alder's party.") + Click(kMenuSettleMs, kMapButton) +
         RosterByName(kMenuSettleMs + 1000) + RosterMenuItem(kMenuSettleMs + 2500, 0, kPkAttackItem) +
-        WaitForWindow(kErrorBox) + At(kPaintMs, "screenshot " + refusedShot) + At(kPaintMs + 200, "key enter") + At(kMenuSettleMs, std::string("click ") + kPartyButton) +
-        PartyMenu(0, kMenuLeave, 2 * kMenuSettleMs) +
-        WaitInFile(ChatLogName(), "You leave the party.") + Click(kMenuSettleMs, kChatLine) +
-        Say(kMenuSettleMs + 300, "ready") + WaitInFile(ChatLogName(), kChallenged) +
-        WaitInFile(chatA, kCampLine) + JoinHostAt(1500, 0, kChallengerSouth) + SweepGround(6500, kFightMs) +
+        WaitForWindow(kErrorBox) + At(kPaintMs, "screenshot " + refusedShot) +
+        At(kPaintMs + 200, "key enter") +
+        // The party window is asked for once the box is gone (the box holds every click).
+        At(kMenuSettleMs, std::string("click ") + kPartyButton) +
+        PartyMenu(0, kMenuLeave, 2 * kMenuSettleMs) + WaitInFile(ChatLogName(), "You leave the party.") +
+        Click(kMenuSettleMs, kChatLine) + Say(kMenuSettleMs + 300, "ready") +
+        WaitInFile(ChatLogName(), kChallenged) + WaitInFile(chatA, kCampLine) +
+        JoinHostAt(1500, 0, kChallengerSouth) + SweepGround(6500, kFightMs) +
         WaitInFile(BattleLogName(), kBattleOver) + WaitInFile(ChatLogName(), kAfterWinLine) + ExitScript();
     std::filesystem::create_symlink(ProfileOf(a), a.programFolder / kProfileLink);
     Launch(a, kSerialA, alder, kep.Port(), kTraceDispatch, kLogs);
@@ -142,9 +146,12 @@ TEST(DuelTogether, APlayerKillerChallengeFromThePlayerMenuIsFoughtToItsEnd) {
     EXPECT_EQ(Finish(b), 0);
     const std::string textA = ReadLog(chatA), textB = ReadLog(chatB);
     const std::string logA = Read(a, BattleLogName()), logB = Read(b, BattleLogName());
-    const std::string seen = "\n--- Alder chat\n" + textA + "\n--- Alder battle\n" + logA + "\n--- Bryn chat\n" +
-                             textB + "\n--- Bryn battle\n" + logB + "\n--- kep\n" + kep.Output();
-    ASSERT_TRUE(challenged) << seen << "\n--- Alder trace\n" << TraceOf(a) << "\n--- Bryn trace\n" << TraceOf(b);
+    const std::string seen = "\n--- Alder chat\n" + textA + "\n--- Alder battle\n" + logA +
+                             "\n--- Bryn chat\n" + textB + "\n--- Bryn battle\n" + logB + "\n--- kep\n" +
+                             kep.Output();
+    ASSERT_TRUE(challenged) << seen << "\n--- Alder trace\n"
+                            << TraceOf(a) << "\n--- Bryn trace\n"
+                            << TraceOf(b);
     ASSERT_TRUE(ended) << seen;
     EXPECT_TRUE(settledA) << seen;
 
