@@ -33,6 +33,11 @@ std::string Press(int at, int button) {
     return At(at, "move " + PenButton(button)) + At(at + kPaintMs, "click " + PenButton(button));
 }
 
+// Far from where the toad stands in the pen, near its top left corner, a click sends the toad
+// there; a click between its eyes pokes it.
+constexpr const char* kWhipTo = "66 60";
+constexpr const char* kPokeFace = "415 150";
+
 std::optional<PetPen> SavedPen(const Client& c, const std::string& vessa) {
     const std::string bytes = Read(c, SavedHeroFile(vessa, ".pet"));
     if (bytes.size() != sizeof(PetPen)) return std::nullopt;
@@ -45,12 +50,13 @@ std::optional<PetPen> SavedPen(const Client& c, const std::string& vessa) {
 // on, once a minute, its gut moves on by one (a gut still full of its last meals soils it a
 // little) and its stomach empties slowly into the gut. Each meal lands in the stomach once, as it
 // falls past the fill line. The wash scrubs the toad clean and leaves it sound asleep; chasing the
-// frisbee wakes it again.
+// frisbee wakes it again, and an awake toad may be whipped across the pen or poked.
 std::string NeedsOf(const PetRecord& pet) {
     return "\n--- toad: stomach " + std::to_string(pet.stomach) + " nutrients " + std::to_string(pet.nutrients[0]) +
            "/" + std::to_string(pet.nutrients[1]) + "/" + std::to_string(pet.nutrients[2]) + " dirty " +
            std::to_string(pet.dirty) + " sleepy " + std::to_string(pet.sleepy) + " angry " +
-           std::to_string(pet.angry) + " hungry " + std::to_string(pet.hungry) + "\n";
+           std::to_string(pet.angry) + " hungry " + std::to_string(pet.hungry) +
+           " target " + std::to_string(pet.targetX) + "," + std::to_string(pet.targetY) + "\n";
 }
 
 TEST(PetCare, AToadFedWashedAndPlayedWithInItsPenIsFullCleanAndAwake) {
@@ -62,7 +68,8 @@ TEST(PetCare, AToadFedWashedAndPlayedWithInItsPenIsFullCleanAndAwake) {
         ShowEquipment(kMenuSettleMs) + At(kPaintMs, std::string("click ") + kTrainPetButton) +
         WaitForWindow(kPenTitle) + Press(kPaintMs, kFeedMeat) + Press(5000, kFeedVeggie) +
         Press(9800, kFeedBerries) + Press(14600, kWash) + Press(20700, kPlay) +
-        At(26500, std::string("click ") + kPenClose) + ExitScript(26500);
+        At(26000, std::string("click ") + kWhipTo) + At(26600, std::string("click ") + kPokeFace) +
+        At(27500, std::string("click ") + kPenClose) + ExitScript(27500);
     Launch(c, kSerialA, script, kep.Port(), kTraceDispatch, kLogSettings);
     ASSERT_TRUE(c.child.Valid());
     const std::string chatFile = c.programFolder / ChatLogName();
@@ -97,6 +104,35 @@ TEST(PetCare, AToadFedWashedAndPlayedWithInItsPenIsFullCleanAndAwake) {
     // Unwashed it would carry a minute's soil for every minute it lived.
     EXPECT_LT(toad.dirty, minutes * kSoiledAMinute) << needs << seen;
     EXPECT_LT(toad.sleepy, kAsleepAbove / 2) << needs << seen;
+    // Awake, it was whipped off to the corner, and the poke angered it.
+    EXPECT_LT(toad.targetX, 30) << needs << seen;
+    EXPECT_LT(toad.targetY, 20) << needs << seen;
+    EXPECT_GE(toad.angry, 200000) << needs << seen;
+}
+
+// Set free from its pen, after the pen has asked, the toad is gone from the saved pen too.
+TEST(PetCare, AToadSetFreeFromItsPenLeavesThePenEmpty) {
+    kep_test::KepProcess kep{{"/listen=0"}};
+    ASSERT_GT(kep.Port(), 0);
+    Client c;
+    constexpr int kSetFree = 1;
+    const std::string script =
+        PlayNowScript() + PickWorldScript() + IncarnateScript("Dara") + BuyToadlingScript(kMenuSettleMs) +
+        ShowEquipment(kMenuSettleMs) + At(kPaintMs, std::string("click ") + kTrainPetButton) +
+        WaitForWindow(kPenTitle) + Press(kPaintMs, kSetFree) + WaitForWindow("Are You Sure?") +
+        At(kPaintMs, "click \"Yes\"") + At(kMenuSettleMs, std::string("click ") + kPenClose) +
+        ExitScript(kMenuSettleMs);
+    Launch(c, kSerialA, script, kep.Port(), kTraceDispatch, kLogSettings);
+    ASSERT_TRUE(c.child.Valid());
+    const bool bought = WaitForFileText(c.programFolder / ChatLogName(), kAcquiredToad);
+    const bool left = bought && WaitForLeaving(c);
+    EXPECT_EQ(Finish(c), 0);
+    const std::string seen = Read(c, ChatLogName()) + "\n--- trace\n" + TraceOf(c) + "\n--- kep\n" + kep.Output();
+    ASSERT_TRUE(bought) << seen;
+    ASSERT_TRUE(left) << seen;
+    const std::optional<PetPen> pen = SavedPen(c, "Dara");
+    ASSERT_TRUE(pen) << seen;
+    for (const PetRecord& pet : pen->pets) EXPECT_EQ(pet.state, 0) << seen;
 }
 
 }  // namespace
