@@ -41,6 +41,15 @@ void Once(PetAnimation& a, const char* sound, PetRecord& pet, std::int32_t angry
     ReduceAngry(pet, angry);
 }
 
+// The meal counts once, whenever it reaches the stomach.
+void Eat(PetRecord& pet, PetAnimation& a) {
+    if (a.waitingFood == 0) return;
+    pet.stomach = std::min(kNeedMax, pet.stomach + a.waitingFood);
+    for (int i = 0; i < 3; ++i) pet.nutrients[i] += a.waitingNutrients[i];
+    a.waitingFood = 0;
+    for (std::int32_t& n : a.waitingNutrients) n = 0;
+}
+
 void Swallow(CDIB& back, PetRecord& pet, PetAnimation& a, std::uint32_t e, const Rect& mouth) {
     if (!a.stepDone) {
         a.stepDone = true;
@@ -54,12 +63,7 @@ void Swallow(CDIB& back, PetRecord& pet, PetAnimation& a, std::uint32_t e, const
     const int bottom = c.y + int(std::int64_t(s.bottom - c.y) * std::min<std::int64_t>(e, d) / d);
     const int top = bottom - kFallingBlock;
     const int fill = world.stomachFillY;
-    if (bottom > fill && a.waitingFood != 0) {
-        pet.stomach = std::min(kNeedMax, pet.stomach + a.waitingFood);
-        for (int i = 0; i < 3; ++i) pet.nutrients[i] += a.waitingNutrients[i];
-        a.waitingFood = 0;
-        for (std::int32_t& n : a.waitingNutrients) n = 0;
-    }
+    if (bottom > fill) Eat(pet, a);
     if (top >= fill) {
         a.duration = kCutShort;
         return;
@@ -140,6 +144,9 @@ void DrawPetAnimation(CDIB& back, PetRecord& pet, const Rect& portrait, const Re
     if (a.type == kStepNone || !a.script) return;
     const std::uint32_t e = platform::clock::TickCount() - a.startTick;
     if (e >= std::uint32_t(std::max(0, a.duration))) {
+        // Into an empty stomach the falling meal passes the fill line only in the step's last
+        // moments, which a slow paint can miss: by the step's end the meal is down.
+        if (a.type == kStepSwallow) Eat(pet, a);
         a.stepDone = false;
         StartPetAnimStep(a.step + 1);
         return;
