@@ -4,7 +4,7 @@
 // whisper target and takes that back, and censors its skin; each choice is kept on disk. The other,
 // following the challenger's party, is refused its own attack (only a party's leader attacks), leaves
 // the party and is challenged: it reads the challenge in its chat, walks up to the challenger's
-// scene and both fight it to its end.
+// scene and both fight it to its end, a PK attack in both battle logs.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -49,6 +49,7 @@ constexpr const char* kCampLine = "Dew hangs on every leaf.";
 constexpr const char* kAfterWinLine = "The toads settle back into the moss, grumbling.";
 constexpr const char* kBattleOver = "The battle is over";
 constexpr const char* kAnyBlow = " loses ";
+constexpr const char* kPkAttackBegins = "A PK Attack begins, hosted/initiated by Alder";
 
 std::string Click(int at, const std::string& place) {
     return At(at, "click " + place);
@@ -176,6 +177,11 @@ TEST(DuelTogether, APlayerKillerChallengeFromThePlayerMenuIsFoughtToItsEnd) {
     EXPECT_FALSE(Holds(textB, "too weary")) << seen;
     EXPECT_TRUE(Holds(textA, "Bryn joins Alder's party.")) << seen;
     EXPECT_TRUE(Holds(textA, "Bryn leaves Alder's party.")) << seen;
+
+    // The challenge made the challenger's scene a PK attack, and both sides' logs say so.
+    EXPECT_EQ(Count(logA, kPkAttackBegins), 1) << seen;
+    EXPECT_EQ(Count(logB, kPkAttackBegins), 1) << seen;
+    EXPECT_FALSE(Holds(logA + logB, "A battle begins")) << seen;
 
     // Both were in the one fight to its end: the challenger's scene and the blows in both logs.
     EXPECT_EQ(Count(logA, kBattleOver), 1) << seen;

@@ -34,6 +34,7 @@ constexpr int kKindTactics = 3;
 constexpr int kFightHost = 1;
 constexpr int kFightGuest = 3;
 constexpr std::size_t kLineBytes = 160;
+static_assert(kPkModeChallenger == kPkAttacker && kPkModeChallenged == kPkAttacked);
 
 std::string HostLine(const char* pattern, const Hero& host) {
     char line[kLineBytes];
@@ -107,7 +108,7 @@ bool IsWaitingForJoiners(std::uint32_t now) {
         const Hero& h = slots[i];
         if (h.state <= 0 || h.serial == 0) continue;
         bool expected = h.partyLeaderSerial != 0 && h.partyLeaderSerial == local->serial;
-        if (s.pkKind == kPkAttacker && ThePKFightState().challengerSerial == h.serial) expected = true;
+        if (s.pkKind == kPkAttacker && ThePKFightState().victimSerial == h.serial) expected = true;
         if (expected && FindSceneActor(h.serial) < 0) return true;
     }
     return false;
@@ -152,6 +153,9 @@ bool StartSceneSession(CSceneWnd* scenePane, std::uint32_t hostSerial, int scene
     InitCursorPools(SelectedSpellCell());
     SceneSession& s = TheSceneSession();
     s.startTick = platform::clock::TickCount();
+    // A challenge made or received turns this scene into its PK attack, seen from that side.
+    const int pkMode = ThePKFightState().mode;
+    if (pkMode == kPkModeChallenger || pkMode == kPkModeChallenged) s.pkKind = pkMode;
     const Hero& host = HeroTable()[hostSlot];
     local->sceneHostSerial = hostSerial;
     local->hostedScene = sceneNumber;
@@ -177,6 +181,7 @@ bool StartSceneSession(CSceneWnd* scenePane, std::uint32_t hostSerial, int scene
 void LeaveSceneSession() {
     SceneSession& s = TheSceneSession();
     s.pkKind = kPkNone;
+    ThePKFightState().mode = 0;
     s.tacticsBattle = false;
     TheSceneFightState().tacticsBattle = false;
     s.lockValue = 0;

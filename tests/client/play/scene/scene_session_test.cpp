@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "community/pk_fight.h"
 #include "hero/hero_table.h"
 #include "platform/clock.h"
 #include "play/play_rules.h"
@@ -130,6 +131,20 @@ TEST_F(Session, LeavingTellsTheOthersAndClearsTheHero) {
     sent.clear();
     LeaveSceneSession();
     EXPECT_EQ(SentTypes(), "");
+}
+
+TEST_F(Session, AChallengeReceivedMakesTheNextSceneAPkAttackUntilItIsLeft) {
+    AddPlayer(kOther, "Brann");
+    ThePKFightState() = PKFightState{};
+    OnPKChallenged(kOther, 0, 0, 0, "");
+    ASSERT_TRUE(StartSceneSession(nullptr, kOther, -1));
+    EXPECT_EQ(TheSceneSession().pkKind, kPkAttacked);
+    LeaveSceneSession();
+    EXPECT_EQ(ThePKFightState().mode, 0);
+    // The scene after the duel is an ordinary one again.
+    ASSERT_TRUE(StartSceneSession(nullptr, kMe, -1));
+    EXPECT_EQ(TheSceneSession().pkKind, kPkNone);
+    ThePKFightState() = PKFightState{};
 }
 
 TEST_F(Session, HostWaitsForItsPartyUpToTenSeconds) {
