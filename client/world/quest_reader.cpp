@@ -102,11 +102,12 @@ std::size_t KeptAsTheyAreUntil(std::string_view all, std::size_t pos) {
             const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + block + at));
             const __m128i isLf = _mm_cmpeq_epi8(b, _mm_set1_epi8('\n'));
             const __m128i isCr = _mm_cmpeq_epi8(b, _mm_set1_epi8('\r'));
-            const __m128i isSpace =
-                _mm_or_si128(_mm_cmpeq_epi8(b, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(b, _mm_set1_epi8('\t')));
+            // Blanks, line ends and the rarer control bytes alike: a line that begins with one of
+            // the last is plain, but is left to the walk below rather than told apart here.
+            const __m128i isLow = _mm_cmpeq_epi8(_mm_min_epu8(b, _mm_set1_epi8(' ')), b);
             const __m128i isMark =
                 _mm_or_si128(_mm_cmpeq_epi8(b, _mm_set1_epi8(';')), _mm_cmpeq_epi8(b, _mm_set1_epi8('#')));
-            const __m128i bad = _mm_or_si128(_mm_or_si128(isLf, isCr), _mm_or_si128(isSpace, isMark));
+            const __m128i bad = _mm_or_si128(isLow, isMark);
             lf |= std::uint64_t(unsigned(_mm_movemask_epi8(isLf))) << at;
             cr |= std::uint64_t(unsigned(_mm_movemask_epi8(isCr))) << at;
             notPlain |= std::uint64_t(unsigned(_mm_movemask_epi8(bad))) << at;
@@ -176,6 +177,19 @@ std::string& SpareReadStorage() {
 std::vector<int>& MarkerLines() {
     static std::vector<int> lines;
     return lines;
+}
+
+// The lines that may open with SCENE or TOKEN, found as the lines are cut: the scene section is
+// nearly all other lines, which the in-line token search would otherwise visit one by one.
+std::vector<int>& KeywordCandidates() {
+    static std::vector<int> lines;
+    return lines;
+}
+
+// A cut line's first byte is no control byte: a blank (or a tab made one), a quote before the
+// word, or the word's first letter.
+bool MayOpenSceneOrToken(char c) {
+    return c == ' ' || c == '"' || c == 'S' || c == 's' || c == 'T' || c == 't';
 }
 
 // Appends one file (relFolder is its folder inside the world) and what it includes.
@@ -316,6 +330,10 @@ int BitCount(std::uint64_t x) {
 // bytes other than tabs (so those that become terminators), carriage returns and NULs.
 struct CutMarks {
     std::uint64_t control = 0, cr = 0, nul = 0;
+#if defined(__SSE2__)
+    // A whole stretch's carriage returns, counted per byte lane: added up without a bit count.
+    __m128i crLanes = _mm_setzero_si128();
+#endif
 };
 
 constexpr std::size_t kCutStretch = 64;
@@ -341,8 +359,9 @@ CutMarks MarkAndCut(char* p, std::size_t size, __m128i& low, __m128i& high) {
             const __m128i anyControl = _mm_cmpeq_epi8(_mm_min_epu8(bytes, lastControl), bytes);
             const __m128i isControl = _mm_andnot_si128(isTab, anyControl);
             m.control |= std::uint64_t(unsigned(_mm_movemask_epi8(isControl))) << at;
-            m.cr |= std::uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')))))
-                    << at;
+            const __m128i isCr = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r'));
+            m.cr |= std::uint64_t(unsigned(_mm_movemask_epi8(isCr))) << at;
+            m.crLanes = _mm_sub_epi8(m.crLanes, isCr);
             m.nul |= std::uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_setzero_si128()))))
                      << at;
             // Nearly every stretch holds a line end: stored whole rather than a byte at a time.
@@ -399,6 +418,7 @@ void FreeQuestText() {
     QuestFile& q = TheQuestFile();
     q.lines.clear();
     q.lines.shrink_to_fit();
+    std::vector<int>().swap(KeywordCandidates());
     q.text = {};
     q.storage.clear();
     q.storage.shrink_to_fit();
@@ -436,6 +456,7 @@ int ReadQuestText(std::string_view path) {
     q.storage.swap(SpareReadStorage());
     q.storage.clear();
     q.lines.clear();
+    KeywordCandidates().clear();
     EmptySections(q);
     ReadState state;
     state.topBytes = &SpareReadStorage();
@@ -492,6 +513,17 @@ int BuildQuestLines(std::string_view path) {
     CrcFold fold;
 #if defined(__SSE2__)
     __m128i low = _mm_setzero_si128(), high = _mm_setzero_si128();
+    // The CRs of whole stretches before any NUL, per byte lane: four at most a stretch, so the
+    // lanes are added up before they can pass 255.
+    constexpr int kTallyStretches = 63;
+    __m128i crTally = _mm_setzero_si128();
+    int tallied = 0;
+    auto addTally = [&] {
+        const __m128i sums = _mm_sad_epu8(crTally, _mm_setzero_si128());
+        carriageReturns += _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_srli_si128(sums, 8));
+        crTally = _mm_setzero_si128();
+        tallied = 0;
+    };
 #endif
     auto takeCrc = [&](const unsigned char* rest, std::size_t left) {
 #if defined(__SSE2__)
@@ -521,8 +553,17 @@ int BuildQuestLines(std::string_view path) {
 #else
         const CutMarks m = MarkAndCut(p, stretch);
 #endif
-        if (!pastNul) {
-            // Only the CRs before the first NUL count.
+        // Only the CRs before the first NUL count.
+#if defined(__SSE2__)
+        const bool tally = !pastNul && m.nul == 0 && stretch == kCutStretch;
+        if (tally) {
+            crTally = _mm_add_epi8(crTally, m.crLanes);
+            if (++tallied == kTallyStretches) addTally();
+        }
+#else
+        const bool tally = false;
+#endif
+        if (!pastNul && !tally) {
             std::uint64_t counted = m.cr;
             if (m.nul != 0) {
                 counted &= (m.nul & (~m.nul + 1)) - 1;
@@ -538,10 +579,14 @@ int BuildQuestLines(std::string_view path) {
             char* const line = p + std::countr_zero(starts);
             if (*line == ';') continue;
             if (*line == '+' || *line == '-') MarkerLines().push_back(int(q.lines.size()));
+            if (MayOpenSceneOrToken(*line)) KeywordCandidates().push_back(int(q.lines.size()));
             q.lines.push_back(line);
         }
     }
     if (size % kCutStretch == 0) takeCrc(nullptr, 0);
+#if defined(__SSE2__)
+    addTally();
+#endif
     int count = int(q.lines.size());
     QuestLog("We read %d meaningful lines in %d byte quest file (%d comments)", count, length,
              carriageReturns - count);
@@ -553,6 +598,19 @@ QuestLines SectionLines(QuestSectionId section) {
     const QuestSection& s = q.sections[section];
     if (s.lineCount <= 0 || s.firstLine < 0 || s.firstLine + s.lineCount > int(q.lines.size())) return {};
     return {q.lines.data() + s.firstLine, s.lineCount};
+}
+
+std::vector<const char*> SectionLinesMayOpenSceneOrToken(QuestSectionId section) {
+    const QuestFile& q = TheQuestFile();
+    const QuestLines all = SectionLines(section);
+    std::vector<const char*> lines;
+    if (all.count == 0) return lines;
+    const int first = int(all.first - q.lines.data());
+    const std::vector<int>& candidates = KeywordCandidates();
+    auto at = std::lower_bound(candidates.begin(), candidates.end(), first);
+    for (; at != candidates.end() && *at < first + all.count; ++at)
+        lines.push_back(q.lines[std::size_t(*at)]);
+    return lines;
 }
 
 namespace {

@@ -81,3 +81,6 @@ struct QuestLines {
     const char* const* end() const { return first + count; }
 };
 QuestLines SectionLines(QuestSectionId section);
+// Those of a section's lines that begin with a blank, a quote, S or T in either case: the only ones
+// that may open with the SCENE or TOKEN keyword. Empty until the text is cut.
+std::vector<const char*> SectionLinesMayOpenSceneOrToken(QuestSectionId section);

@@ -108,7 +108,7 @@ int ParseInlineTokens() {
         return scene;
     };
     int stored = 0;
-    for (const char* line : SectionLines(kSectionScenes)) {
+    for (const char* line : SectionLinesMayOpenSceneOrToken(kSectionScenes)) {
         // Nearly every scene line is neither SCENE nor TOKEN: its first letter or, failing that,
         // three arguments decide it.
         if (!MayStartWithKeyword(line)) continue;
