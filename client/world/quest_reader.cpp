@@ -179,17 +179,18 @@ std::vector<int>& MarkerLines() {
     return lines;
 }
 
-// The lines that may open with SCENE or TOKEN, found as the lines are cut: the scene section is
-// nearly all other lines, which the in-line token search would otherwise visit one by one.
-std::vector<int>& KeywordCandidates() {
-    static std::vector<int> lines;
-    return lines;
+// The lines that may open with SCENE and those that may open with TOKEN, found as the lines are
+// cut: the scene section is nearly all other lines, which the in-line token search would otherwise
+// visit one by one.
+std::vector<int>& KeywordCandidates(bool token) {
+    static std::vector<int> lines[2];
+    return lines[token ? 1 : 0];
 }
 
 // A cut line's first byte is no control byte: a blank (or a tab made one), a quote before the
 // word, or the word's first letter.
-bool MayOpenSceneOrToken(char c) {
-    return c == ' ' || c == '"' || c == 'S' || c == 's' || c == 'T' || c == 't';
+bool MayOpenKeyword(char c, char upperLetter) {
+    return c == ' ' || c == '"' || (c & ~0x20) == upperLetter;
 }
 
 // Appends one file (relFolder is its folder inside the world) and what it includes.
@@ -418,7 +419,8 @@ void FreeQuestText() {
     QuestFile& q = TheQuestFile();
     q.lines.clear();
     q.lines.shrink_to_fit();
-    std::vector<int>().swap(KeywordCandidates());
+    std::vector<int>().swap(KeywordCandidates(false));
+    std::vector<int>().swap(KeywordCandidates(true));
     q.text = {};
     q.storage.clear();
     q.storage.shrink_to_fit();
@@ -456,7 +458,8 @@ int ReadQuestText(std::string_view path) {
     q.storage.swap(SpareReadStorage());
     q.storage.clear();
     q.lines.clear();
-    KeywordCandidates().clear();
+    KeywordCandidates(false).clear();
+    KeywordCandidates(true).clear();
     EmptySections(q);
     ReadState state;
     state.topBytes = &SpareReadStorage();
@@ -579,7 +582,8 @@ int BuildQuestLines(std::string_view path) {
             char* const line = p + std::countr_zero(starts);
             if (*line == ';') continue;
             if (*line == '+' || *line == '-') MarkerLines().push_back(int(q.lines.size()));
-            if (MayOpenSceneOrToken(*line)) KeywordCandidates().push_back(int(q.lines.size()));
+            if (MayOpenKeyword(*line, 'S')) KeywordCandidates(false).push_back(int(q.lines.size()));
+            if (MayOpenKeyword(*line, 'T')) KeywordCandidates(true).push_back(int(q.lines.size()));
             q.lines.push_back(line);
         }
     }
@@ -600,17 +604,15 @@ QuestLines SectionLines(QuestSectionId section) {
     return {q.lines.data() + s.firstLine, s.lineCount};
 }
 
-std::vector<const char*> SectionLinesMayOpenSceneOrToken(QuestSectionId section) {
+QuestLineIndexes SectionLinesMayOpen(QuestSectionId section, QuestKeyword keyword) {
     const QuestFile& q = TheQuestFile();
     const QuestLines all = SectionLines(section);
-    std::vector<const char*> lines;
-    if (all.count == 0) return lines;
+    if (all.count == 0) return {};
     const int first = int(all.first - q.lines.data());
-    const std::vector<int>& candidates = KeywordCandidates();
-    auto at = std::lower_bound(candidates.begin(), candidates.end(), first);
-    for (; at != candidates.end() && *at < first + all.count; ++at)
-        lines.push_back(q.lines[std::size_t(*at)]);
-    return lines;
+    const std::vector<int>& candidates = KeywordCandidates(keyword == QuestKeyword::kToken);
+    const auto from = std::lower_bound(candidates.begin(), candidates.end(), first);
+    const auto to = std::lower_bound(from, candidates.end(), first + all.count);
+    return {candidates.data() + (from - candidates.begin()), int(to - from)};
 }
 
 namespace {
