@@ -1,6 +1,7 @@
 #include "world/quest_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cctype>
 #include <chrono>
@@ -187,11 +188,20 @@ std::vector<int>& KeywordCandidates(bool token) {
     return lines[token ? 1 : 0];
 }
 
-// A cut line's first byte is no control byte: a blank (or a tab made one), a quote before the
-// word, or the word's first letter.
-bool MayOpenKeyword(char c, char upperLetter) {
-    return c == ' ' || c == '"' || (c & ~0x20) == upperLetter;
-}
+// What a cut line's first byte makes of it, told by one look-up a line: a comment, a section
+// marker, a line that may open with SCENE or with TOKEN (a cut line's first byte is no control
+// byte: a blank, or a tab made one, a quote before the word, or the word's first letter).
+enum LineOpening : std::uint8_t { kOpensComment = 1, kOpensMarker = 2, kMayOpenScene = 4, kMayOpenToken = 8 };
+
+constexpr std::array<std::uint8_t, 256> kLineOpenings = [] {
+    std::array<std::uint8_t, 256> t{};
+    t[';'] = kOpensComment;
+    t['+'] = t['-'] = kOpensMarker;
+    t[' '] = t['"'] = kMayOpenScene | kMayOpenToken;
+    t['S'] = t['s'] = kMayOpenScene;
+    t['T'] = t['t'] = kMayOpenToken;
+    return t;
+}();
 
 // Appends one file (relFolder is its folder inside the world) and what it includes.
 void ReadQuestFileInto(ReadState& state, const std::string& realPath, const std::string& relFolder,
@@ -580,10 +590,13 @@ int BuildQuestLines(std::string_view path) {
         endsInControl = m.control >> (kCutStretch - 1);
         for (; starts != 0; starts &= starts - 1) {
             char* const line = p + std::countr_zero(starts);
-            if (*line == ';') continue;
-            if (*line == '+' || *line == '-') MarkerLines().push_back(int(q.lines.size()));
-            if (MayOpenKeyword(*line, 'S')) KeywordCandidates(false).push_back(int(q.lines.size()));
-            if (MayOpenKeyword(*line, 'T')) KeywordCandidates(true).push_back(int(q.lines.size()));
+            if (const std::uint8_t opening = kLineOpenings[static_cast<unsigned char>(*line)]; opening != 0) {
+                if (opening == kOpensComment) continue;
+                const int index = int(q.lines.size());
+                if (opening == kOpensMarker) MarkerLines().push_back(index);
+                if ((opening & kMayOpenScene) != 0) KeywordCandidates(false).push_back(index);
+                if ((opening & kMayOpenToken) != 0) KeywordCandidates(true).push_back(index);
+            }
             q.lines.push_back(line);
         }
     }

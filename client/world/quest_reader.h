@@ -78,6 +78,7 @@ int LoadQuestFile(std::string_view path);
 // a few ahead, so that its bytes are on their way while the parser works on this one.
 struct QuestLines {
     static constexpr int kFetchAhead = 8;
+    static constexpr std::uintptr_t kFetchBytes = 192;  // the longest lines most sections have
     class Iterator {
     public:
         Iterator(const char* const* at, const char* const* last) : at_(at), last_(last) {}
@@ -86,9 +87,9 @@ struct QuestLines {
             ++at_;
             if (last_ - at_ > kFetchAhead) {
                 const char* ahead = at_[kFetchAhead];
-                __builtin_prefetch(ahead);
-                __builtin_prefetch(
-                    reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(ahead) + 64));
+                const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(ahead);
+                for (std::uintptr_t line = 0; line < kFetchBytes; line += 64)
+                    __builtin_prefetch(reinterpret_cast<const void*>(at + line));
             }
             return *this;
         }
