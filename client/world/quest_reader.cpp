@@ -15,6 +15,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 #include "platform/files.h"
 #include "platform/path.h"
@@ -83,6 +86,78 @@ bool BeginsPlainLine(char c) {
     return !IsLeadingSpace(c) && c != ';' && c != '#';
 }
 
+#if defined(__SSE2__)
+constexpr std::size_t kKeptStretch = 64;
+
+// The line feeds, CRs and the bytes no kept line may begin with of one stretch, a bit a byte.
+struct KeptMarks {
+    std::uint64_t lf = 0, cr = 0, notPlain = 0;
+};
+
+// Whether every line that ends in the stretch at block is kept as it is; lineStart moves to the
+// line the stretch's last line feed begins.
+[[gnu::always_inline]] inline bool KeptStretch(const KeptMarks& m, const char* data, std::size_t size,
+                                               std::size_t block, std::size_t& lineStart) {
+    if (m.lf == 0) return true;
+    // The stretch's first byte is a line's first or follows a byte of the run.
+    const std::uint64_t crBefore = (m.cr << 1) | std::uint64_t(block > lineStart && data[block - 1] == '\r');
+    const std::size_t firstLf = block + std::size_t(std::countr_zero(m.lf));
+    const std::size_t next = block + kKeptStretch;
+    const bool lastEndsHere = (m.lf >> (kKeptStretch - 1)) != 0;
+    if ((m.lf & ~crBefore) != 0 || ((m.lf << 1) & m.notPlain) != 0 ||
+        firstLf + 1 - lineStart > kQuestReadPiece ||
+        (lastEndsHere && next < size && !BeginsPlainLine(data[next])))
+        return false;
+    lineStart = next - std::size_t(std::countl_zero(m.lf));
+    return true;
+}
+
+// Blanks, line ends and the rarer control bytes alike count as not plain: a line that begins with
+// one of the last is plain, but is left to the walk a line at a time rather than told apart here.
+std::size_t KeptStretches(const char* data, std::size_t size, std::size_t block, std::size_t& lineStart) {
+    for (; size - block >= kKeptStretch; block += kKeptStretch) {
+        KeptMarks m;
+        for (std::size_t at = 0; at < kKeptStretch; at += 16) {
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + block + at));
+            const __m128i isLow = _mm_cmpeq_epi8(_mm_min_epu8(b, _mm_set1_epi8(' ')), b);
+            const __m128i isMark =
+                _mm_or_si128(_mm_cmpeq_epi8(b, _mm_set1_epi8(';')), _mm_cmpeq_epi8(b, _mm_set1_epi8('#')));
+            m.lf |= std::uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(b, _mm_set1_epi8('\n'))))) << at;
+            m.cr |= std::uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(b, _mm_set1_epi8('\r'))))) << at;
+            m.notPlain |= std::uint64_t(unsigned(_mm_movemask_epi8(_mm_or_si128(isLow, isMark)))) << at;
+        }
+        if (!KeptStretch(m, data, size, block, lineStart)) break;
+    }
+    return block;
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define MORVANE_KEPT_AVX2 1
+// The same, thirty-two bytes a load where the processor has the wider registers.
+[[gnu::target("avx2")]] std::size_t KeptStretchesAvx2(const char* data, std::size_t size, std::size_t block,
+                                                      std::size_t& lineStart) {
+    for (; size - block >= kKeptStretch; block += kKeptStretch) {
+        KeptMarks m;
+        for (std::size_t at = 0; at < kKeptStretch; at += 32) {
+            const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + block + at));
+            const __m256i isLow = _mm256_cmpeq_epi8(_mm256_min_epu8(b, _mm256_set1_epi8(' ')), b);
+            const __m256i isMark = _mm256_or_si256(_mm256_cmpeq_epi8(b, _mm256_set1_epi8(';')),
+                                                   _mm256_cmpeq_epi8(b, _mm256_set1_epi8('#')));
+            m.lf |=
+                std::uint64_t(unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(b, _mm256_set1_epi8('\n')))))
+                << at;
+            m.cr |=
+                std::uint64_t(unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(b, _mm256_set1_epi8('\r')))))
+                << at;
+            m.notPlain |= std::uint64_t(unsigned(_mm256_movemask_epi8(_mm256_or_si256(isLow, isMark)))) << at;
+        }
+        if (!KeptStretch(m, data, size, block, lineStart)) break;
+    }
+    return block;
+}
+#endif
+#endif
+
 // From pos, the end of the lines in a row that are kept just as they are: each begins plainly and
 // ends in CR LF within one read's piece. The line feeds are found sixteen bytes at a time, with no
 // call a line; any other line is left to the caller.
@@ -96,36 +171,13 @@ std::size_t KeptAsTheyAreUntil(std::string_view all, std::size_t pos) {
     // Sixty-four bytes a turn while every line in them is kept: each line feed follows a CR and
     // each line after one begins plainly, told by the marks of all the bytes at once. The first
     // stretch that breaks the rule is walked a line at a time below, which finds where.
-    constexpr std::size_t kStretch = 64;
-    for (; size - block >= kStretch; block += kStretch) {
-        std::uint64_t lf = 0, cr = 0, notPlain = 0;
-        for (std::size_t at = 0; at < kStretch; at += 16) {
-            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + block + at));
-            const __m128i isLf = _mm_cmpeq_epi8(b, _mm_set1_epi8('\n'));
-            const __m128i isCr = _mm_cmpeq_epi8(b, _mm_set1_epi8('\r'));
-            // Blanks, line ends and the rarer control bytes alike: a line that begins with one of
-            // the last is plain, but is left to the walk below rather than told apart here.
-            const __m128i isLow = _mm_cmpeq_epi8(_mm_min_epu8(b, _mm_set1_epi8(' ')), b);
-            const __m128i isMark =
-                _mm_or_si128(_mm_cmpeq_epi8(b, _mm_set1_epi8(';')), _mm_cmpeq_epi8(b, _mm_set1_epi8('#')));
-            const __m128i bad = _mm_or_si128(isLow, isMark);
-            lf |= std::uint64_t(unsigned(_mm_movemask_epi8(isLf))) << at;
-            cr |= std::uint64_t(unsigned(_mm_movemask_epi8(isCr))) << at;
-            notPlain |= std::uint64_t(unsigned(_mm_movemask_epi8(bad))) << at;
-        }
-        if (lf == 0) continue;
-        // The stretch's first byte is a line's first or follows a byte of the run.
-        const std::uint64_t crBefore =
-            (cr << 1) | std::uint64_t(block > lineStart && data[block - 1] == '\r');
-        const std::size_t firstLf = block + std::size_t(std::countr_zero(lf));
-        const std::size_t next = block + kStretch;
-        const bool lastEndsHere = (lf >> (kStretch - 1)) != 0;
-        if ((lf & ~crBefore) != 0 || ((lf << 1) & notPlain) != 0 ||
-            firstLf + 1 - lineStart > kQuestReadPiece ||
-            (lastEndsHere && next < size && !BeginsPlainLine(data[next])))
-            break;
-        lineStart = next - std::size_t(std::countl_zero(lf));
-    }
+#if defined(MORVANE_KEPT_AVX2)
+    static const bool wide = __builtin_cpu_supports("avx2");
+    block =
+        wide ? KeptStretchesAvx2(data, size, block, lineStart) : KeptStretches(data, size, block, lineStart);
+#else
+    block = KeptStretches(data, size, block, lineStart);
+#endif
 #endif
     constexpr std::size_t kStep = 16;
     for (; block < size; block += kStep) {
