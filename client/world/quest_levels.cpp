@@ -26,6 +26,7 @@ constexpr double kXpCurvePower = 2.5;
 constexpr int kXpCurveOffset = 10;
 constexpr char kDefaultDescription[] = "...";
 constexpr char kTitleSeparator = '|';
+constexpr int kTitlePrefetchLevels = 8;
 
 struct LevelState {
     int current = -1;
@@ -63,6 +64,10 @@ void ReadValues(const QuestLineArgs& a, int* out, int count) {
 
 // Applies a keyword line to the current class; false when argument 0 is no keyword.
 bool ApplyKeyword(const QuestLineArgs& a, ClassRecord& r, LevelState& st) {
+    // Most lines are numbered levels: a first letter no keyword has rules out all of them.
+    const int first = a.Text(0)[0] & ~0x20;
+    if (first != 'A' && first != 'D' && first != 'H' && first != 'M' && first != 'N' && first != 'S')
+        return false;
     auto is = [&](const char* word) { return IsQuestKeyword(a.Text(0), word); };
     if (is("START_ABILITY")) {
         ReadValues(a, r.startAbility, kAbilityCount, INT32_MIN, kAbilityMax);
@@ -195,6 +200,12 @@ void FinishClass(ClassRecord& r, int index, const LevelState& st) {
     int titleLevel = 0;
     const std::array<std::int64_t, kLevelCount>& curve = XpCurve();
     for (int level = 1; level < kLevelCount; ++level) {
+        // The title fields were streamed to zeros and are no longer cached: asked for a few levels
+        // ahead of the copies, their fetches overlap rather than each stalling its copy.
+        if (level + kTitlePrefetchLevels < kLevelCount) {
+            for (int v = 0; v < kTitleVariants; ++v)
+                __builtin_prefetch(r.titles[v][level + kTitlePrefetchLevels], 1);
+        }
         const int hpGain = r.levelColumns[kColHpGain][level];
         const int mpGain = r.levelColumns[kColMpGain][level];
         // Spread gains count as stored, 0 included; written gains carry on until the next one.

@@ -1,6 +1,7 @@
 #include "world/quest_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cctype>
 #include <chrono>
@@ -13,6 +14,9 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
 #endif
 
 #include "platform/files.h"
@@ -82,6 +86,78 @@ bool BeginsPlainLine(char c) {
     return !IsLeadingSpace(c) && c != ';' && c != '#';
 }
 
+#if defined(__SSE2__)
+constexpr std::size_t kKeptStretch = 64;
+
+// The line feeds, CRs and the bytes no kept line may begin with of one stretch, a bit a byte.
+struct KeptMarks {
+    std::uint64_t lf = 0, cr = 0, notPlain = 0;
+};
+
+// Whether every line that ends in the stretch at block is kept as it is; lineStart moves to the
+// line the stretch's last line feed begins.
+[[gnu::always_inline]] inline bool KeptStretch(const KeptMarks& m, const char* data, std::size_t size,
+                                               std::size_t block, std::size_t& lineStart) {
+    if (m.lf == 0) return true;
+    // The stretch's first byte is a line's first or follows a byte of the run.
+    const std::uint64_t crBefore = (m.cr << 1) | std::uint64_t(block > lineStart && data[block - 1] == '\r');
+    const std::size_t firstLf = block + std::size_t(std::countr_zero(m.lf));
+    const std::size_t next = block + kKeptStretch;
+    const bool lastEndsHere = (m.lf >> (kKeptStretch - 1)) != 0;
+    if ((m.lf & ~crBefore) != 0 || ((m.lf << 1) & m.notPlain) != 0 ||
+        firstLf + 1 - lineStart > kQuestReadPiece ||
+        (lastEndsHere && next < size && !BeginsPlainLine(data[next])))
+        return false;
+    lineStart = next - std::size_t(std::countl_zero(m.lf));
+    return true;
+}
+
+// Blanks, line ends and the rarer control bytes alike count as not plain: a line that begins with
+// one of the last is plain, but is left to the walk a line at a time rather than told apart here.
+std::size_t KeptStretches(const char* data, std::size_t size, std::size_t block, std::size_t& lineStart) {
+    for (; size - block >= kKeptStretch; block += kKeptStretch) {
+        KeptMarks m;
+        for (std::size_t at = 0; at < kKeptStretch; at += 16) {
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + block + at));
+            const __m128i isLow = _mm_cmpeq_epi8(_mm_min_epu8(b, _mm_set1_epi8(' ')), b);
+            const __m128i isMark =
+                _mm_or_si128(_mm_cmpeq_epi8(b, _mm_set1_epi8(';')), _mm_cmpeq_epi8(b, _mm_set1_epi8('#')));
+            m.lf |= std::uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(b, _mm_set1_epi8('\n'))))) << at;
+            m.cr |= std::uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(b, _mm_set1_epi8('\r'))))) << at;
+            m.notPlain |= std::uint64_t(unsigned(_mm_movemask_epi8(_mm_or_si128(isLow, isMark)))) << at;
+        }
+        if (!KeptStretch(m, data, size, block, lineStart)) break;
+    }
+    return block;
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define MORVANE_KEPT_AVX2 1
+// The same, thirty-two bytes a load where the processor has the wider registers.
+[[gnu::target("avx2")]] std::size_t KeptStretchesAvx2(const char* data, std::size_t size, std::size_t block,
+                                                      std::size_t& lineStart) {
+    for (; size - block >= kKeptStretch; block += kKeptStretch) {
+        KeptMarks m;
+        for (std::size_t at = 0; at < kKeptStretch; at += 32) {
+            const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + block + at));
+            const __m256i isLow = _mm256_cmpeq_epi8(_mm256_min_epu8(b, _mm256_set1_epi8(' ')), b);
+            const __m256i isMark = _mm256_or_si256(_mm256_cmpeq_epi8(b, _mm256_set1_epi8(';')),
+                                                   _mm256_cmpeq_epi8(b, _mm256_set1_epi8('#')));
+            m.lf |=
+                std::uint64_t(unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(b, _mm256_set1_epi8('\n')))))
+                << at;
+            m.cr |=
+                std::uint64_t(unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(b, _mm256_set1_epi8('\r')))))
+                << at;
+            m.notPlain |= std::uint64_t(unsigned(_mm256_movemask_epi8(_mm256_or_si256(isLow, isMark)))) << at;
+        }
+        if (!KeptStretch(m, data, size, block, lineStart)) break;
+    }
+    return block;
+}
+#endif
+#endif
+
 // From pos, the end of the lines in a row that are kept just as they are: each begins plainly and
 // ends in CR LF within one read's piece. The line feeds are found sixteen bytes at a time, with no
 // call a line; any other line is left to the caller.
@@ -95,35 +171,13 @@ std::size_t KeptAsTheyAreUntil(std::string_view all, std::size_t pos) {
     // Sixty-four bytes a turn while every line in them is kept: each line feed follows a CR and
     // each line after one begins plainly, told by the marks of all the bytes at once. The first
     // stretch that breaks the rule is walked a line at a time below, which finds where.
-    constexpr std::size_t kStretch = 64;
-    for (; size - block >= kStretch; block += kStretch) {
-        std::uint64_t lf = 0, cr = 0, notPlain = 0;
-        for (std::size_t at = 0; at < kStretch; at += 16) {
-            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + block + at));
-            const __m128i isLf = _mm_cmpeq_epi8(b, _mm_set1_epi8('\n'));
-            const __m128i isCr = _mm_cmpeq_epi8(b, _mm_set1_epi8('\r'));
-            const __m128i isSpace =
-                _mm_or_si128(_mm_cmpeq_epi8(b, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(b, _mm_set1_epi8('\t')));
-            const __m128i isMark =
-                _mm_or_si128(_mm_cmpeq_epi8(b, _mm_set1_epi8(';')), _mm_cmpeq_epi8(b, _mm_set1_epi8('#')));
-            const __m128i bad = _mm_or_si128(_mm_or_si128(isLf, isCr), _mm_or_si128(isSpace, isMark));
-            lf |= std::uint64_t(unsigned(_mm_movemask_epi8(isLf))) << at;
-            cr |= std::uint64_t(unsigned(_mm_movemask_epi8(isCr))) << at;
-            notPlain |= std::uint64_t(unsigned(_mm_movemask_epi8(bad))) << at;
-        }
-        if (lf == 0) continue;
-        // The stretch's first byte is a line's first or follows a byte of the run.
-        const std::uint64_t crBefore =
-            (cr << 1) | std::uint64_t(block > lineStart && data[block - 1] == '\r');
-        const std::size_t firstLf = block + std::size_t(std::countr_zero(lf));
-        const std::size_t next = block + kStretch;
-        const bool lastEndsHere = (lf >> (kStretch - 1)) != 0;
-        if ((lf & ~crBefore) != 0 || ((lf << 1) & notPlain) != 0 ||
-            firstLf + 1 - lineStart > kQuestReadPiece ||
-            (lastEndsHere && next < size && !BeginsPlainLine(data[next])))
-            break;
-        lineStart = next - std::size_t(std::countl_zero(lf));
-    }
+#if defined(MORVANE_KEPT_AVX2)
+    static const bool wide = __builtin_cpu_supports("avx2");
+    block =
+        wide ? KeptStretchesAvx2(data, size, block, lineStart) : KeptStretches(data, size, block, lineStart);
+#else
+    block = KeptStretches(data, size, block, lineStart);
+#endif
 #endif
     constexpr std::size_t kStep = 16;
     for (; block < size; block += kStep) {
@@ -177,6 +231,29 @@ std::vector<int>& MarkerLines() {
     static std::vector<int> lines;
     return lines;
 }
+
+// The lines that may open with SCENE and those that may open with TOKEN, found as the lines are
+// cut: the scene section is nearly all other lines, which the in-line token search would otherwise
+// visit one by one.
+std::vector<int>& KeywordCandidates(bool token) {
+    static std::vector<int> lines[2];
+    return lines[token ? 1 : 0];
+}
+
+// What a cut line's first byte makes of it, told by one look-up a line: a comment, a section
+// marker, a line that may open with SCENE or with TOKEN (a cut line's first byte is no control
+// byte: a blank, or a tab made one, a quote before the word, or the word's first letter).
+enum LineOpening : std::uint8_t { kOpensComment = 1, kOpensMarker = 2, kMayOpenScene = 4, kMayOpenToken = 8 };
+
+constexpr std::array<std::uint8_t, 256> kLineOpenings = [] {
+    std::array<std::uint8_t, 256> t{};
+    t[';'] = kOpensComment;
+    t['+'] = t['-'] = kOpensMarker;
+    t[' '] = t['"'] = kMayOpenScene | kMayOpenToken;
+    t['S'] = t['s'] = kMayOpenScene;
+    t['T'] = t['t'] = kMayOpenToken;
+    return t;
+}();
 
 // Appends one file (relFolder is its folder inside the world) and what it includes.
 void ReadQuestFileInto(ReadState& state, const std::string& realPath, const std::string& relFolder,
@@ -316,6 +393,10 @@ int BitCount(std::uint64_t x) {
 // bytes other than tabs (so those that become terminators), carriage returns and NULs.
 struct CutMarks {
     std::uint64_t control = 0, cr = 0, nul = 0;
+#if defined(__SSE2__)
+    // A whole stretch's carriage returns, counted per byte lane: added up without a bit count.
+    __m128i crLanes = _mm_setzero_si128();
+#endif
 };
 
 constexpr std::size_t kCutStretch = 64;
@@ -341,8 +422,9 @@ CutMarks MarkAndCut(char* p, std::size_t size, __m128i& low, __m128i& high) {
             const __m128i anyControl = _mm_cmpeq_epi8(_mm_min_epu8(bytes, lastControl), bytes);
             const __m128i isControl = _mm_andnot_si128(isTab, anyControl);
             m.control |= std::uint64_t(unsigned(_mm_movemask_epi8(isControl))) << at;
-            m.cr |= std::uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')))))
-                    << at;
+            const __m128i isCr = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r'));
+            m.cr |= std::uint64_t(unsigned(_mm_movemask_epi8(isCr))) << at;
+            m.crLanes = _mm_sub_epi8(m.crLanes, isCr);
             m.nul |= std::uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_setzero_si128()))))
                      << at;
             // Nearly every stretch holds a line end: stored whole rather than a byte at a time.
@@ -399,6 +481,8 @@ void FreeQuestText() {
     QuestFile& q = TheQuestFile();
     q.lines.clear();
     q.lines.shrink_to_fit();
+    std::vector<int>().swap(KeywordCandidates(false));
+    std::vector<int>().swap(KeywordCandidates(true));
     q.text = {};
     q.storage.clear();
     q.storage.shrink_to_fit();
@@ -436,6 +520,8 @@ int ReadQuestText(std::string_view path) {
     q.storage.swap(SpareReadStorage());
     q.storage.clear();
     q.lines.clear();
+    KeywordCandidates(false).clear();
+    KeywordCandidates(true).clear();
     EmptySections(q);
     ReadState state;
     state.topBytes = &SpareReadStorage();
@@ -492,6 +578,17 @@ int BuildQuestLines(std::string_view path) {
     CrcFold fold;
 #if defined(__SSE2__)
     __m128i low = _mm_setzero_si128(), high = _mm_setzero_si128();
+    // The CRs of whole stretches before any NUL, per byte lane: four at most a stretch, so the
+    // lanes are added up before they can pass 255.
+    constexpr int kTallyStretches = 63;
+    __m128i crTally = _mm_setzero_si128();
+    int tallied = 0;
+    auto addTally = [&] {
+        const __m128i sums = _mm_sad_epu8(crTally, _mm_setzero_si128());
+        carriageReturns += _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_srli_si128(sums, 8));
+        crTally = _mm_setzero_si128();
+        tallied = 0;
+    };
 #endif
     auto takeCrc = [&](const unsigned char* rest, std::size_t left) {
 #if defined(__SSE2__)
@@ -521,8 +618,17 @@ int BuildQuestLines(std::string_view path) {
 #else
         const CutMarks m = MarkAndCut(p, stretch);
 #endif
-        if (!pastNul) {
-            // Only the CRs before the first NUL count.
+        // Only the CRs before the first NUL count.
+#if defined(__SSE2__)
+        const bool tally = !pastNul && m.nul == 0 && stretch == kCutStretch;
+        if (tally) {
+            crTally = _mm_add_epi8(crTally, m.crLanes);
+            if (++tallied == kTallyStretches) addTally();
+        }
+#else
+        const bool tally = false;
+#endif
+        if (!pastNul && !tally) {
             std::uint64_t counted = m.cr;
             if (m.nul != 0) {
                 counted &= (m.nul & (~m.nul + 1)) - 1;
@@ -536,12 +642,20 @@ int BuildQuestLines(std::string_view path) {
         endsInControl = m.control >> (kCutStretch - 1);
         for (; starts != 0; starts &= starts - 1) {
             char* const line = p + std::countr_zero(starts);
-            if (*line == ';') continue;
-            if (*line == '+' || *line == '-') MarkerLines().push_back(int(q.lines.size()));
+            if (const std::uint8_t opening = kLineOpenings[static_cast<unsigned char>(*line)]; opening != 0) {
+                if (opening == kOpensComment) continue;
+                const int index = int(q.lines.size());
+                if (opening == kOpensMarker) MarkerLines().push_back(index);
+                if ((opening & kMayOpenScene) != 0) KeywordCandidates(false).push_back(index);
+                if ((opening & kMayOpenToken) != 0) KeywordCandidates(true).push_back(index);
+            }
             q.lines.push_back(line);
         }
     }
     if (size % kCutStretch == 0) takeCrc(nullptr, 0);
+#if defined(__SSE2__)
+    addTally();
+#endif
     int count = int(q.lines.size());
     QuestLog("We read %d meaningful lines in %d byte quest file (%d comments)", count, length,
              carriageReturns - count);
@@ -553,6 +667,17 @@ QuestLines SectionLines(QuestSectionId section) {
     const QuestSection& s = q.sections[section];
     if (s.lineCount <= 0 || s.firstLine < 0 || s.firstLine + s.lineCount > int(q.lines.size())) return {};
     return {q.lines.data() + s.firstLine, s.lineCount};
+}
+
+QuestLineIndexes SectionLinesMayOpen(QuestSectionId section, QuestKeyword keyword) {
+    const QuestFile& q = TheQuestFile();
+    const QuestLines all = SectionLines(section);
+    if (all.count == 0) return {};
+    const int first = int(all.first - q.lines.data());
+    const std::vector<int>& candidates = KeywordCandidates(keyword == QuestKeyword::kToken);
+    const auto from = std::lower_bound(candidates.begin(), candidates.end(), first);
+    const auto to = std::lower_bound(from, candidates.end(), first + all.count);
+    return {candidates.data() + (from - candidates.begin()), int(to - from)};
 }
 
 namespace {

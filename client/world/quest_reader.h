@@ -73,11 +73,46 @@ std::uint32_t QuestTextCrc(std::string_view text);
 // returns the number of meaningful lines (0 when it has none; the tables are then left empty).
 int LoadQuestFile(std::string_view path);
 
-// The lines of a section as the parsers walk them.
+// The lines of a section as the parsers walk them. The text is far larger than the caches and
+// is read again only by the parsers, after the tables have been cleared: each step asks for a line
+// a few ahead, so that its bytes are on their way while the parser works on this one.
 struct QuestLines {
+    static constexpr int kFetchAhead = 8;
+    static constexpr std::uintptr_t kFetchBytes = 192;  // the longest lines most sections have
+    class Iterator {
+    public:
+        Iterator(const char* const* at, const char* const* last) : at_(at), last_(last) {}
+        const char* operator*() const { return *at_; }
+        Iterator& operator++() {
+            ++at_;
+            if (last_ - at_ > kFetchAhead) {
+                const char* ahead = at_[kFetchAhead];
+                const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(ahead);
+                for (std::uintptr_t line = 0; line < kFetchBytes; line += 64)
+                    __builtin_prefetch(reinterpret_cast<const void*>(at + line));
+            }
+            return *this;
+        }
+        bool operator!=(const Iterator& other) const { return at_ != other.at_; }
+
+    private:
+        const char* const* at_;
+        const char* const* last_;
+    };
     const char* const* first = nullptr;
     int count = 0;
-    const char* const* begin() const { return first; }
-    const char* const* end() const { return first + count; }
+    Iterator begin() const { return {first, first + count}; }
+    Iterator end() const { return {first + count, first + count}; }
 };
 QuestLines SectionLines(QuestSectionId section);
+// Those of a section's lines that may open with the SCENE or the TOKEN keyword, as indexes into
+// the lines in order: the lines that begin with a blank, a quote or the word's first letter in
+// either case. Empty until the text is cut.
+enum class QuestKeyword { kScene, kToken };
+struct QuestLineIndexes {
+    const int* first = nullptr;
+    int count = 0;
+    const int* begin() const { return first; }
+    const int* end() const { return first + count; }
+};
+QuestLineIndexes SectionLinesMayOpen(QuestSectionId section, QuestKeyword keyword);

@@ -93,45 +93,43 @@ bool IsPlainSceneLine(const char* line) {
 
 int ParseInlineTokens() {
     WorldTables& t = SmallTables();
+    const std::vector<const char*>& lines = TheQuestFile().lines;
     static QuestLineArgs a;
     static QuestLineArgs sceneArgs;
+    // The scene a message names is that of the last SCENE line before it, looked for only when a
+    // message needs it: most scenes have no TOKEN line to report, and their lines are not read.
+    const QuestLineIndexes sceneLines = SectionLinesMayOpen(kSectionScenes, QuestKeyword::kScene);
+    const int* nextScene = sceneLines.begin();
     int scene = 0;
-    // The SCENE line last seen, its number read only when a message names it: most scenes have
-    // no TOKEN line to report.
-    const char* sceneLine = nullptr;
-    auto currentScene = [&] {
-        if (sceneLine != nullptr) {
-            sceneArgs.SplitFirst(sceneLine, kInlineArgsUsed);
-            scene = sceneArgs.Number(1);
-            sceneLine = nullptr;
+    auto sceneBefore = [&](int lineIndex) {
+        for (; nextScene != sceneLines.end() && *nextScene < lineIndex; ++nextScene) {
+            const char* line = lines[std::size_t(*nextScene)];
+            if (!MayStartWithKeyword(line)) continue;
+            const bool plain = IsPlainSceneLine(line);
+            sceneArgs.SplitFirst(line, kInlineArgsUsed);
+            if (plain ||
+                (sceneArgs.count >= kInlineArgsRequired && IsQuestKeyword(sceneArgs.Text(0), "SCENE")))
+                scene = sceneArgs.Number(1);
         }
         return scene;
     };
     int stored = 0;
-    for (const char* line : SectionLines(kSectionScenes)) {
-        // Nearly every scene line is neither SCENE nor TOKEN: its first letter or, failing that,
-        // three arguments decide it.
-        if (!MayStartWithKeyword(line)) continue;
-        if (IsPlainSceneLine(line)) {
-            sceneLine = line;
-            continue;
-        }
+    for (const int index : SectionLinesMayOpen(kSectionScenes, QuestKeyword::kToken)) {
+        const char* line = lines[std::size_t(index)];
+        // Its first letter or, failing that, three arguments decide whether a line is a TOKEN
+        // line; a SCENE line among these is left to sceneBefore.
+        if (!MayStartWithKeyword(line) || IsPlainSceneLine(line)) continue;
         a.SplitFirst(line, kInlineArgsUsed);
-        if (a.count < kInlineArgsRequired) continue;
-        if (IsQuestKeyword(a.Text(0), "SCENE")) {
-            scene = a.Number(1);
-            sceneLine = nullptr;
-            continue;
-        }
-        if (!IsQuestKeyword(a.Text(0), "TOKEN")) continue;
+        if (a.count < kInlineArgsRequired || !IsQuestKeyword(a.Text(0), "TOKEN")) continue;
         const int id = a.Number(1);
         if (id < 0 || id >= kTokenCount) {
-            QuestLog("*** Invalid token (#%d) found in-line in or after scene %d", id, currentScene());
+            QuestLog("*** Invalid token (#%d) found in-line in or after scene %d", id, sceneBefore(index));
             continue;
         }
         TokenRecord& token = t.tokens[id];
         if (token.inUse != 0)
-            QuestLog("*** Duplicate use of token ID %d in or after scene %d (%s)", id, currentScene(), line);
+            QuestLog("*** Duplicate use of token ID %d in or after scene %d (%s)", id, sceneBefore(index),
+                     line);
         token.inUse = 1;
         CopyQuestField(token.name, a.Text(2));
         ++stored;

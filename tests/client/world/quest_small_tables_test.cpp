@@ -35,6 +35,24 @@ TEST_F(SmallTablesTest, InlineTokenMessagesNameTheLatestScene) {
     EXPECT_TRUE(Logged("*** Invalid token (#9004) found in-line in or after scene 0"));
 }
 
+// A stray control byte ends a line where it stands: what follows it is a line of its own, and a
+// TOKEN there, behind a blank or a tab, in any case or in quotes, names a token like any other.
+TEST_F(SmallTablesTest, InlineTokensAfterAStrayByte) {
+    LoadQuest(
+        "+SCENES\nSCENE, 3\nN: one\x01 TOKEN, 21, Blank\nN: two\x02\ttoken, 22, Tab\n"
+        "N: three\x03\"Token\", 23, Quoted\nN: four\x04Scene, 4\nN: five\x05tOKEN, 24, Mixed\n"
+        "N: six TOKEN, 25, Inside\nN: seven\x06 scene, 7\nTOKEN, 9100, Far\nN: eight\x07\"SCENE\", 8\n"
+        "TOKEN, 21, Again\n-SCENES\n");
+    EXPECT_STREQ(GetTokenName(22), "Tab");
+    EXPECT_STREQ(GetTokenName(23), "Quoted");
+    EXPECT_STREQ(GetTokenName(24), "Mixed");
+    EXPECT_STREQ(GetTokenName(25), "");
+    EXPECT_STREQ(GetTokenName(21), "Again");
+    EXPECT_TRUE(Logged("Loaded 5 tokens (5 in-line)"));
+    EXPECT_TRUE(Logged("*** Invalid token (#9100) found in-line in or after scene 7"));
+    EXPECT_TRUE(Logged("*** Duplicate use of token ID 21 in or after scene 8 (TOKEN, 21, Again)"));
+}
+
 TEST_F(SmallTablesTest, TokensChaptersAndInlineTokens) {
     LoadQuest(
         "+TOKENS\n0, Beginning\n1, Lantern\n1, Lamp\nchapter, 0, 0, 0, \"The Book\"\n"
