@@ -18,7 +18,8 @@ inline constexpr std::uint32_t PM_REMOVE = 0x0001;
 bool PeekMessage(Message& out, WindowHandle window = kNoWindow, std::uint32_t min = 0, std::uint32_t max = 0,
                  std::uint32_t flags = PM_REMOVE);
 // Sleeps until a message may be waiting (posted, input, a socket event), a timer falls due or
-// timeoutMs passes (-1: no limit of its own). Retrieves nothing; call it after a peek found none.
+// timeoutMs passes (-1: no limit of its own); does not sleep while a window waits to be painted.
+// Retrieves nothing; call it after a peek found none.
 void WaitMessage(int timeoutMs = -1);
 // Waits for a message; false when it is WM_QUIT (out then holds it, the exit code in wParam).
 bool GetMessage(Message& out, WindowHandle window = kNoWindow, std::uint32_t min = 0, std::uint32_t max = 0);

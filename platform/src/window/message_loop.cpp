@@ -203,6 +203,9 @@ bool GetMessage(Message& out, WindowHandle window, std::uint32_t min, std::uint3
 
 void WaitMessage(int timeoutMs) {
     auto& st = ws::Started();
+    // A window the idle work left to paint is a message waiting: else its paint would come only at
+    // the next wake, sooner or later as other traffic happens to arrive.
+    if (!ws::PaintingDeferred() && NextWindowToPaint(kNoWindow)) return;
     const int deadline = ws::MsUntilNextDeadline();
     if (deadline >= 0 && (timeoutMs < 0 || deadline < timeoutMs)) timeoutMs = deadline;
     st.backend->Wait(timeoutMs);

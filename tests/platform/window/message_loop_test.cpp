@@ -182,6 +182,25 @@ TEST_F(WindowTest, TheDefaultLoopIdlesThenSleepsUntilTheNextMessage) {
     EXPECT_EQ(clock::TickCount() - start, 200u) << "the loop slept until each timer";
 }
 
+// Idle work that leaves a window to paint (a game's tick) has it painted before the loop sleeps,
+// not at whatever next wakes the wait.
+TEST_F(WindowTest, AWaitDoesNotSleepWhileAWindowWaitsToBePainted) {
+    Recorder w;
+    ASSERT_TRUE(w.CreateEx(0, "", WS_POPUP | WS_VISIBLE, Rect{0, 0, 100, 100}, nullptr));
+    ASSERT_TRUE(Pump());
+    w.SetTimer(1, 100);
+    w.Invalidate();
+    const std::uint32_t start = clock::TickCount();
+    WaitMessage(-1);
+    EXPECT_EQ(clock::TickCount(), start) << "no time passed before the paint";
+    Message m;
+    ASSERT_TRUE(PeekMessage(m));
+    EXPECT_EQ(m.id, WM_PAINT);
+    DispatchMessage(m);
+    WaitMessage(-1);
+    EXPECT_EQ(clock::TickCount() - start, 100u) << "painted, it sleeps until the timer";
+}
+
 TEST_F(WindowTest, DestroyingTheMainFrameEndsTheApplication) {
     struct App : Application {
         FrameWindow frame;
