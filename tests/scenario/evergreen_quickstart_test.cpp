@@ -24,11 +24,7 @@ TEST(EvergreenQuickstart, TheFirstIncarnationShowsTheQuickstartPageAndBackToGame
     ASSERT_GT(kep.Port(), 0);
     Client c;
     MakeProgramFolder(c.programFolder.Path());
-    // As installed: the help file and its pages are the folder's own (pages are kept inside it).
-    const fs::path game = test_support::GameDir(), folder = c.programFolder.Path();
-    fs::remove(folder / "help");
-    fs::copy(game / "help", folder / "help");
-    fs::copy_file(game / "morvane.hlp", folder / "morvane.hlp");
+    InstallHelpPages(c.programFolder.Path());
     // The browser's status line says "Done" once the page is drawn. Once back on the map, the walk
     // onto the Old Campfire opens its scene.
     const std::string script =

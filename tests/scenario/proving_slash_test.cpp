@@ -341,11 +341,7 @@ TEST(ProvingSlash, HelpAskedOnTheChatLineOpensItsPage) {
     Client c;
     c.switches = {"/nothing"};
     MakeProgramFolder(c.programFolder.Path());
-    // As installed: the help file and its pages are the folder's own (pages are kept inside it).
-    const fs::path game = test_support::GameDir(), folder = c.programFolder.Path();
-    fs::remove(folder / "help");
-    fs::copy(game / "help", folder / "help");
-    fs::copy_file(game / "morvane.hlp", folder / "morvane.hlp");
+    InstallHelpPages(c.programFolder.Path());
     // The quick start page a new vessa is shown first is left as the player leaves it.
     const std::string script =
         SoloInTheYard("Rook") + WaitInTrace(Screen(kWebPageScreen)) + WaitForWindow("Done") +

@@ -69,6 +69,15 @@ inline void MakeProgramFolder(const std::string& folder) {
     fs::create_symlink(game / "tempsitc.ttf", fs::path(folder) / "tempsitc.ttf");
 }
 
+// As installed: the help file and its pages are the folder's own (pages are kept inside it), not
+// the shared link.
+inline void InstallHelpPages(const fs::path& folder) {
+    const fs::path game = test_support::GameDir();
+    fs::remove(folder / "help");
+    fs::copy(game / "help", folder / "help");
+    fs::copy_file(game / "morvane.hlp", folder / "morvane.hlp");
+}
+
 // A client's own worlds folder holding only evergreen as shipped (linked), in place of the game
 // folder's: a world the test makes or copies there is the client's alone.
 inline fs::path OwnWorldsWithEvergreen(const std::string& folder) {
