@@ -18,6 +18,7 @@
 #include "golden_shot.h"
 #include "roster_steps.h"
 #include "scenario_clients.h"
+#include "shared_scene_steps.h"
 #include "test_support.h"
 
 namespace {
@@ -35,7 +36,6 @@ constexpr int kFightMs = 60000;
 constexpr const char* kAgeHeading = "700 284";
 constexpr const char* kGuildHeading = "760 284";
 constexpr const char* kMapButton = "569 540";
-constexpr const char* kChatLine = "250 497";
 constexpr const char* kDiaryClose = "692 12";
 
 constexpr char kPkChoice[] = "Yes!  I want to kill other players!";
@@ -130,7 +130,7 @@ TEST(DuelTogether, APlayerKillerChallengeFromThePlayerMenuIsFoughtToItsEnd) {
         // The party window is asked for once the box is gone (the box holds every click).
         At(kMenuSettleMs, std::string("click ") + kPartyButton) +
         PartyMenu(0, kMenuLeave, 2 * kMenuSettleMs) + WaitInFile(ChatLogName(), "You leave the party.") +
-        Click(kMenuSettleMs, kChatLine) + Say(kMenuSettleMs + 300, "ready") +
+        Click(kMenuSettleMs, kChatInput) + Say(kMenuSettleMs + 300, "ready") +
         WaitInFile(ChatLogName(), kChallenged) + WaitInFile(chatA, kCampLine) +
         JoinHostAt(1500, 0, kChallengerSouth) + SweepGround(6500, kFightMs) +
         WaitInFile(BattleLogName(), kBattleOver) + WaitInFile(ChatLogName(), kAfterWinLine) + ExitScript();
