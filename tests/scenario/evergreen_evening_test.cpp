@@ -8,6 +8,7 @@
 // main menu, and come back with their vessas.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -228,10 +229,12 @@ TEST(EvergreenEvening, AWardenAndASeerFightAtTheCampfireLeaveToTheMainMenuAndCom
     ASSERT_TRUE(bornA && bornB) << seen;
     EXPECT_EQ(alder->gold, bornA->gold + earned + kOfferedGold) << seen;
     // A's Draught went to B: B holds one more, A none, and the Draught's price comes off what B
-    // counted as given.
+    // counted as given. A vessa carries at most its level + 1 of an item, so when the toad left B a
+    // Draught of its own the gift finds B's hands full.
     EXPECT_EQ(alder->itemCounts[kDraught], 0) << seen;
     const int foundByB = Count(Read(b, ChatLogName()), "You found a Dew Draught");
-    EXPECT_EQ(bryn->itemCounts[kDraught], bornB->itemCounts[kDraught] + foundByB + 1) << seen;
+    EXPECT_EQ(bryn->itemCounts[kDraught], std::min(bornB->itemCounts[kDraught] + foundByB + 1, bryn->level + 1))
+        << seen;
     EXPECT_EQ(bryn->goldGiven, kOfferedGold - kDraughtPrice) << seen;
     // After the fight the sweeps' clicks on the friend beside one were refused on the screen, not
     // sent as blows that the rule then turned aside: no battle log tells of one.
