@@ -102,7 +102,8 @@ std::string GiveGoldToHost() {
 // far left of the scene, away from the guest, so that clicks over the ground from the right meet the
 // guest first (a click on the own figure would drink it). F4 shows the items and a click on the
 // Draught's row picks it. The sweep starts once the host is asked for its action again (the fight's
-// last clicks spent a prompt); once given, the host holds none and the clicks that follow do nothing.
+// last clicks spent a prompt); once given, the host holds none and the clicks that follow do nothing
+// (unless the toad left it a second Draught).
 constexpr int kPromptAgainMs = 5000;
 constexpr char kFarLeftGround[] = "30 300";
 constexpr char kItemsDraughtRow[] = "580 326";  // the items sorted by name: Acorn Cap, Dew Draught, ...
@@ -228,14 +229,25 @@ TEST(EvergreenEvening, AWardenAndASeerFightAtTheCampfireLeaveToTheMainMenuAndCom
         std::sscanf(battleA.c_str() + paid, "You earn %d Acorns and %d exp.", &earned, &xp);
     ASSERT_TRUE(bornA && bornB) << seen;
     EXPECT_EQ(alder->gold, bornA->gold + earned + kOfferedGold) << seen;
-    // A's Draught went to B: B holds one more, A none, and the Draught's price comes off what B
-    // counted as given. A vessa carries at most its level + 1 of an item, so when the toad left B a
-    // Draught of its own the gift finds B's hands full.
-    EXPECT_EQ(alder->itemCounts[kDraught], 0) << seen;
+    // A's Draught went to B. A vessa's record counts what it gives at its price, less what it is
+    // given: once B's gold is added back, A's tells how many Draughts it gave, and B's has each
+    // one's price off the gold it gave. A vessa carries at most its level + 1 of an item, so when
+    // the toad left B a Draught of its own a gift can find B's hands full. When it left A one, A had
+    // a second for the sweep's later clicks to give as well, or to drink where they met A's own
+    // figure; either way A holds at most what it did not give.
+    const std::string chatA = Read(a, ChatLogName());
+    const int heldA = bornA->itemCounts[kDraught] + Count(chatA, "You found a Dew Draught");
+    const int givenWorth = alder->goldGiven - bornA->goldGiven + kOfferedGold;
+    const int given = givenWorth / kDraughtPrice;
+    EXPECT_EQ(givenWorth, given * kDraughtPrice) << seen;
+    EXPECT_GE(given, 1) << seen;
+    EXPECT_LE(given, heldA) << seen;
+    EXPECT_LE(alder->itemCounts[kDraught], heldA - given) << seen;
     const int foundByB = Count(Read(b, ChatLogName()), "You found a Dew Draught");
-    EXPECT_EQ(bryn->itemCounts[kDraught], std::min(bornB->itemCounts[kDraught] + foundByB + 1, bryn->level + 1))
+    EXPECT_EQ(bryn->itemCounts[kDraught],
+              std::min(bornB->itemCounts[kDraught] + foundByB + given, bryn->level + 1))
         << seen;
-    EXPECT_EQ(bryn->goldGiven, kOfferedGold - kDraughtPrice) << seen;
+    EXPECT_EQ(bryn->goldGiven, kOfferedGold - given * kDraughtPrice) << seen;
     // After the fight the sweeps' clicks on the friend beside one were refused on the screen, not
     // sent as blows that the rule then turned aside: no battle log tells of one.
     for (const Client* c : {&a, &b}) {
