@@ -42,8 +42,16 @@ constexpr char kSlotsCloseBox[] = "301 12";
 constexpr char kOwnGold[] = "80 560";  // "Acorns: ..." under the HP and MP bars
 constexpr char kThanks[] = "here you are, Alder";
 constexpr int kOfferedGold = 100;  // what the amount box offers first
-// The Warden's one Dew Draught, and what the world asks for one.
-constexpr int kDraught = 1, kDraughtPrice = 15;
+// What the Warden hands over: the second row of its items sorted by name, its one Dew Draught,
+// unless the toad left it a Bark Jerkin, which sorts above the Draught. Each with what the world asks
+// for it.
+struct Ware {
+    int id;
+    std::string name;
+    int price;
+};
+const Ware kDraught{1, "Dew Draught", 15};
+const Ware kJerkin{4, "Bark Jerkin", 80};
 constexpr char kForYou[] = "a draught for you, Bryn";
 constexpr char kRaisedLine[] = "The water finds you where you lie, and breath comes back.";
 constexpr char kBrynFell[] = "Bryn has been killed.";
@@ -102,7 +110,8 @@ std::string GiveGoldToHost() {
 // far left of the scene, away from the guest, so that clicks over the ground from the right meet the
 // guest first (a click on the own figure would drink it). F4 shows the items and a click on the
 // Draught's row picks it. The sweep starts once the host is asked for its action again (the fight's
-// last clicks spent a prompt); once given, the host holds none and the clicks that follow do nothing.
+// last clicks spent a prompt); once given, the host holds none and the clicks that follow do nothing
+// (unless the toad left it a second Draught).
 constexpr int kPromptAgainMs = 5000;
 constexpr char kFarLeftGround[] = "30 300";
 constexpr char kItemsDraughtRow[] = "580 326";  // the items sorted by name: Acorn Cap, Dew Draught, ...
@@ -228,14 +237,27 @@ TEST(EvergreenEvening, AWardenAndASeerFightAtTheCampfireLeaveToTheMainMenuAndCom
         std::sscanf(battleA.c_str() + paid, "You earn %d Acorns and %d exp.", &earned, &xp);
     ASSERT_TRUE(bornA && bornB) << seen;
     EXPECT_EQ(alder->gold, bornA->gold + earned + kOfferedGold) << seen;
-    // A's Draught went to B: B holds one more, A none, and the Draught's price comes off what B
-    // counted as given. A vessa carries at most its level + 1 of an item, so when the toad left B a
-    // Draught of its own the gift finds B's hands full.
-    EXPECT_EQ(alder->itemCounts[kDraught], 0) << seen;
-    const int foundByB = Count(Read(b, ChatLogName()), "You found a Dew Draught");
-    EXPECT_EQ(bryn->itemCounts[kDraught], std::min(bornB->itemCounts[kDraught] + foundByB + 1, bryn->level + 1))
-        << seen;
-    EXPECT_EQ(bryn->goldGiven, kOfferedGold - kDraughtPrice) << seen;
+    // A's Draught (or the Jerkin over it) went to B. A vessa's record counts what it gives at its
+    // price, less what it is given: once B's gold is added back, A's tells how many it gave, and
+    // B's has each one's price off the gold it gave. A vessa carries at most its level + 1 of an
+    // item, so when the toad left B a Draught of its own a gift can find B's hands full. When it
+    // left A one, A had a second for the sweep's later clicks to give as well, or to drink where
+    // they met A's own figure; either way A holds at most what it did not give.
+    const std::string chatA = Read(a, ChatLogName());
+    const Ware& ware = Holds(chatA, "You found a " + kJerkin.name) ? kJerkin : kDraught;
+    const std::string found = "You found a " + ware.name;
+    const int heldA = bornA->itemCounts[ware.id] + Count(chatA, found);
+    const int givenWorth = alder->goldGiven - bornA->goldGiven + kOfferedGold;
+    const int given = givenWorth / ware.price;
+    EXPECT_EQ(givenWorth, given * ware.price) << ware.name << seen;
+    EXPECT_GE(given, 1) << ware.name << seen;
+    EXPECT_LE(given, heldA) << ware.name << seen;
+    EXPECT_LE(alder->itemCounts[ware.id], heldA - given) << ware.name << seen;
+    const int foundByB = Count(Read(b, ChatLogName()), found);
+    EXPECT_EQ(bryn->itemCounts[ware.id],
+              std::min(bornB->itemCounts[ware.id] + foundByB + given, bryn->level + 1))
+        << ware.name << seen;
+    EXPECT_EQ(bryn->goldGiven, kOfferedGold - given * ware.price) << ware.name << seen;
     // After the fight the sweeps' clicks on the friend beside one were refused on the screen, not
     // sent as blows that the rule then turned aside: no battle log tells of one.
     for (const Client* c : {&a, &b}) {
