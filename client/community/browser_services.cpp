@@ -4,6 +4,7 @@
 #include "core/vessas_view.h"
 #include "world/options.h"
 #include "world/world_state.h"
+#include "platform/html_view.h"
 
 namespace {
 CBrowserFrameWnd* Frame() {
@@ -12,7 +13,7 @@ CBrowserFrameWnd* Frame() {
 }
 
 std::string ShippedPage(const char* relative) {
-    return "file:///" + ProgramFolder() + "\\" + relative;
+    return "file:///" + platform::EscapeForFileAddress(ProgramFolder() + "\\" + relative);
 }
 }  // namespace
 

@@ -17,6 +17,7 @@
 #include "hero/hero.h"
 #include "hero/hero_table.h"
 #include "hero/vessa_state.h"
+#include "platform/html_view.h"
 #include "platform/common_dialogs.h"
 #include "platform/menu.h"
 #include "resources/menu_ids.h"
@@ -109,7 +110,7 @@ void ShowQuestDiary() {
     std::string path;
     WriteQuestDiary(path, *me);
     if (path.empty()) return;
-    std::string address = "file:///" + path;
+    std::string address = "file:///" + platform::EscapeForFileAddress(path);
     ThePanelState().clientWrittenPage = address;
     ShowInBrowser(0, address);
 }

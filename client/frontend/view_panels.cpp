@@ -40,7 +40,7 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
 }
 
 std::string BlankPage() {
-    return "file:///" + ProgramFolder() + "\\web\\blank.htm";
+    return "file:///" + platform::EscapeForFileAddress(ProgramFolder() + "\\web\\blank.htm");
 }
 
 // The web-page screen's own navigation, refused for anything but the allowed addresses.
@@ -64,7 +64,7 @@ bool IsAllowedWebAddress(std::string_view address) {
     if (StartsWithNoCase(address, "http://") || StartsWithNoCase(address, "https://")) return true;
     const std::string& written = ThePanelState().clientWrittenPage;
     if (!written.empty() && address == written) return true;
-    const std::string own = "file:///" + ProgramFolder() + "\\web\\";
+    const std::string own = "file:///" + platform::EscapeForFileAddress(ProgramFolder() + "\\web\\");
     if (StartsWithNoCase(address, "file:///") && address.size() > own.size() &&
         address.substr(0, own.size()) == own && address.find("..") == std::string_view::npos)
         return true;

@@ -39,6 +39,7 @@ void InstallErrorManager(jpeg_error_mgr& err) {
 struct FileSource {
     jpeg_source_mgr pub;
     std::FILE* file;
+    bool ranDry;  // the file ended before its end marker
     std::array<JOCTET, kJpegBufferBytes> buffer;
 };
 
@@ -51,6 +52,7 @@ boolean SourceFill(j_decompress_ptr cinfo) {
     std::size_t got = std::fread(src->buffer.data(), 1, src->buffer.size(), src->file);
     if (got == 0) {
         // A truncated file ends as if its end marker had been there.
+        src->ranDry = true;
         src->pub.next_input_byte = kEndOfImage;
         src->pub.bytes_in_buffer = sizeof kEndOfImage;
         return TRUE;
@@ -172,7 +174,9 @@ int CDIB::ReadJpeg(std::FILE* file, const platform::LogicalPalette* palette) {
     JSAMPROW rows[1] = {line.data()};
     PaletteDither& dither = SharedPaletteDither();
     if (!grey) dither.StartPicture(int(cinfo.output_width));
-    while (cinfo.output_scanline < cinfo.output_height) {
+    // The rows past a truncated file's data hold nothing of the picture: they are left as made, not
+    // decoded, so a few bytes claiming a large picture cost little.
+    while (cinfo.output_scanline < cinfo.output_height && !source.ranDry) {
         int y = int(cinfo.output_scanline);
         if (jpeg_read_scanlines(&cinfo, rows, 1) != 1) break;
         std::uint8_t* dst = Row(y);
@@ -184,7 +188,10 @@ int CDIB::ReadJpeg(std::FILE* file, const platform::LogicalPalette* palette) {
                 dst[x] = std::uint8_t(dst[x] + kFirstQuantisedIndex);
         }
     }
-    jpeg_finish_decompress(&cinfo);
+    if (cinfo.output_scanline < cinfo.output_height)
+        jpeg_abort_decompress(&cinfo);
+    else
+        jpeg_finish_decompress(&cinfo);
     return 1;
 }
 

@@ -7,6 +7,7 @@
 #include "hero/hero.h"
 #include "hero/hero_table.h"
 #include "image/game_palette.h"
+#include "platform/html_view.h"
 #include "platform/files.h"
 #include "platform/path.h"
 #include "play/play_rules.h"
@@ -74,7 +75,7 @@ std::string SceneHtmlAddress(std::string_view text) {
     std::string resolved;
     const std::string base = ProgramFolder() + "\\worlds\\" + world + "\\HTML";
     if (!platform::path::ResolveUnder(base, text, resolved) || !platform::fs::Exists(resolved)) return {};
-    return "file:///" + resolved;
+    return "file:///" + platform::EscapeForFileAddress(resolved);
 }
 
 void ShowSceneHtml(std::string_view text) {

@@ -27,13 +27,16 @@ struct HtmlLimits {
     // Linked and imported sheets together; a sheet that imports itself stops here too.
     int maxStyleSheetsPerPage = 16;
     int maxImagePixels = 4096 * 4096;
+    // All the pictures of one page together: past it a picture is not decoded and shows as nothing.
+    std::int64_t maxPagePicturePixels = std::int64_t{2} * 4096 * 4096;
     int maxLayoutWidth = 8192;
     int connectTimeoutSeconds = 10;
     int idleTimeoutSeconds = 20;
 };
 
-// Turns picture bytes into a surface; PNG is read by the platform, other kinds by this hook.
-using HtmlImageDecoder = std::function<bool(const std::string& bytes, Surface& out)>;
+// Turns picture bytes into a surface; PNG is read by the platform, other kinds by this hook. A picture
+// claiming more than maxPixels is refused before it is decoded.
+using HtmlImageDecoder = std::function<bool(const std::string& bytes, Surface& out, std::int64_t maxPixels)>;
 
 // An outside style sheet the page names (joined to the page or the sheet that imports it): true
 // with css filled when the text is there now; false when it may come later through SetStyleSheet.
@@ -45,7 +48,11 @@ using HtmlStyleSheetSource = std::function<bool(const std::string& url, std::str
 std::string ResolveHtmlUrl(std::string_view base, std::string_view href);
 // The Windows path a file: address names ("file:///C:\a\b.htm", "file:a\b.htm", %XX decoded,
 // query and fragment dropped); empty for other schemes.
+// An escape that would make a separator or a "." or ".." folder gives an empty path too.
 std::string HtmlFilePath(std::string_view url);
+// A file's path made fit for a file: address: what HtmlFilePath decodes or drops is escaped, so the
+// address names that very file.
+std::string EscapeForFileAddress(std::string_view path);
 
 class HtmlEngine;
 
@@ -102,6 +109,8 @@ public:
     bool LinkOpensNewWindow(int index) const;
     // The cursor the page asks for at the last mouse position ("pointer" over links).
     const std::string& Cursor() const;
+    // Picture blits of the last Draw: what the page's pictures cost to paint.
+    std::int64_t PicturesDrawn() const;
 
 private:
     HtmlEngine* Engine() const;
@@ -195,6 +204,7 @@ private:
     bool thumbDrag_ = false;
     int thumbGrab_ = 0;
     std::map<std::string, bool> imagesAsked_;
+    std::int64_t picturePixels_ = 0;  // decoded for the page shown
     // Last: worker threads are stopped and joined before anything they report to goes.
     std::unique_ptr<Fetches> fetches_;
 };

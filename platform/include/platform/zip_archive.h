@@ -31,7 +31,8 @@ public:
     ZipArchive(const ZipArchive&) = delete;
     ZipArchive& operator=(const ZipArchive&) = delete;
 
-    // Opens for reading a Windows path (see path.h).
+    // Opens for reading a Windows path (see path.h). An archive whose entries claim more packed data
+    // than the file holds (entries sharing their data) is refused as inconsistent.
     ZipOpenError Open(std::string_view windowsPath);
     void Close();
     std::int64_t Count() const;
@@ -42,6 +43,7 @@ public:
                       const std::function<bool(const char* data, std::size_t size)>& sink) const;
 
 private:
+    bool EntriesFitInFile(std::int64_t fileSize) const;
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

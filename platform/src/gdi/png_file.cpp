@@ -1,11 +1,11 @@
-// PNG writing and reading over zlib.
+// PNG writing and reading over libpng. Pictures come from other machines (web pages, worlds), so the
+// reader checks the header's size against the caller's pixel budget before it sizes anything and reads
+// one row at a time into the surface.
 #include "platform/png_file.h"
 
-#include <zlib.h>
+#include <png.h>
 
-#include <algorithm>
-#include <array>
-#include <cstdlib>
+#include <csetjmp>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -14,94 +14,122 @@ namespace platform {
 
 namespace {
 
-constexpr std::array<std::uint8_t, 8> kSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-constexpr int kMaxSide = 16384;
-constexpr std::uint64_t kMaxPixels = 4096ull * 4096;  // bounds what a hostile header can make us allocate
-constexpr std::uint32_t kMaxChunk = 0x7FFFFFFF;
-constexpr int kColourGrey = 0, kColourRgb = 2, kColourPalette = 3, kColourGreyAlpha = 4, kColourRgba = 6;
-
-void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    out.push_back(std::uint8_t(v >> 24));
-    out.push_back(std::uint8_t(v >> 16));
-    out.push_back(std::uint8_t(v >> 8));
-    out.push_back(std::uint8_t(v));
-}
-
-std::uint32_t Get32(const std::uint8_t* p) {
-    return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
-}
-
-void PutChunk(std::vector<std::uint8_t>& out, const char type[4], const std::vector<std::uint8_t>& data) {
-    Put32(out, std::uint32_t(data.size()));
-    std::size_t start = out.size();
-    out.insert(out.end(), type, type + 4);
-    out.insert(out.end(), data.begin(), data.end());
-    uLong crc = crc32(0L, out.data() + start, uInt(out.size() - start));
-    Put32(out, std::uint32_t(crc));
-}
+constexpr png_uint_32 kMaxSide = 16384;
+// What libpng may hold for one ancillary chunk and how many of those it keeps: no real picture of ours
+// comes near, and a file of many large text chunks then costs nothing.
+constexpr png_alloc_size_t kMaxChunkBytes = png_alloc_size_t{1} << 20;
+constexpr png_uint_32 kMaxCachedChunks = 64;
 
 bool Fail(std::string* error, const char* why) {
     if (error) *error = why;
     return false;
 }
 
-int PaethPredictor(int a, int b, int c) {
-    int p = a + b - c;
-    int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-    if (pa <= pb && pa <= pc) return a;
-    if (pb <= pc) return b;
-    return c;
+// libpng reports through these; the reader's jump buffer brings it back to DecodePng.
+struct ReadState {
+    const std::uint8_t* data = nullptr;
+    std::size_t size = 0;
+    std::size_t pos = 0;
+    char message[128] = {};
+};
+
+void OnError(png_structp png, png_const_charp message) {
+    auto* state = static_cast<ReadState*>(png_get_error_ptr(png));
+    if (state && message) {
+        std::strncpy(state->message, message, sizeof state->message - 1);
+        state->message[sizeof state->message - 1] = '\0';
+    }
+    png_longjmp(png, 1);
+}
+
+void OnWarning(png_structp, png_const_charp) {}
+
+void ReadBytes(png_structp png, png_bytep out, png_size_t length) {
+    auto* state = static_cast<ReadState*>(png_get_io_ptr(png));
+    if (length > state->size - state->pos) png_error(png, "picture is cut short");
+    std::memcpy(out, state->data + state->pos, length);
+    state->pos += length;
+}
+
+// libpng's words for the faults callers and players see, in ours.
+const char* Reason(const char* message) {
+    if (std::strstr(message, "CRC")) return "chunk checksum mismatch";
+    if (std::strstr(message, "cut short") || std::strstr(message, "Not enough image data") ||
+        std::strstr(message, "Read Error"))
+        return "picture is cut short";
+    if (std::strstr(message, "exceeds user limit") || std::strstr(message, "dimensions"))
+        return "picture size out of range";
+    if (std::strstr(message, "chunk data is too large") || std::strstr(message, "length exceeds"))
+        return "chunk runs past the end";
+    if (std::strstr(message, "signature")) return "not a PNG file";
+    return "pixel data is damaged";
+}
+
+struct WriteState {
+    std::vector<std::uint8_t>* out = nullptr;
+};
+
+void WriteBytes(png_structp png, png_bytep data, png_size_t length) {
+    auto* state = static_cast<WriteState*>(png_get_io_ptr(png));
+    state->out->insert(state->out->end(), data, data + length);
+}
+
+void FlushNothing(png_structp) {}
+
+// Kept apart from EncodePng so that no object with a destructor lives between setjmp and a jump.
+bool WriteRows(png_structp png, png_infop info, const Surface& surface, png_bytepp rows, png_colorp colours) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    const int w = surface.Width(), h = surface.Height();
+    const bool indexed = surface.IsIndexed();
+    png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), 8, indexed ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (indexed) png_set_PLTE(png, info, colours, 256);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_write_info(png, info);
+    png_write_image(png, rows);
+    png_write_end(png, info);
+    return true;
 }
 
 }  // namespace
 
 std::vector<std::uint8_t> EncodePng(const Surface& surface) {
-    int w = surface.Width(), h = surface.Height();
+    const int w = surface.Width(), h = surface.Height();
     if (w <= 0 || h <= 0) return {};
-    bool indexed = surface.IsIndexed();
-    std::size_t rowBytes = indexed ? std::size_t(w) : std::size_t(w) * 3;
-    std::vector<std::uint8_t> raw;
-    raw.reserve((rowBytes + 1) * std::size_t(h));
+    const bool indexed = surface.IsIndexed();
+    std::vector<std::uint8_t> pixels(std::size_t(w) * std::size_t(h) * (indexed ? 1 : 3));
+    std::vector<png_bytep> rows(static_cast<std::size_t>(h));
     for (int y = 0; y < h; ++y) {
-        raw.push_back(0);  // no filter
+        std::uint8_t* row = pixels.data() + std::size_t(y) * std::size_t(w) * (indexed ? 1 : 3);
+        rows[std::size_t(y)] = row;
         if (indexed) {
-            raw.insert(raw.end(), surface.Row(y), surface.Row(y) + w);
-        } else {
-            const std::uint32_t* row = surface.Row32(y);
-            for (int x = 0; x < w; ++x) {
-                raw.push_back(std::uint8_t(row[x] >> 16));
-                raw.push_back(std::uint8_t(row[x] >> 8));
-                raw.push_back(std::uint8_t(row[x]));
-            }
+            std::memcpy(row, surface.Row(y), std::size_t(w));
+            continue;
+        }
+        const std::uint32_t* from = surface.Row32(y);
+        for (int x = 0; x < w; ++x) {
+            row[x * 3] = std::uint8_t(from[x] >> 16);
+            row[x * 3 + 1] = std::uint8_t(from[x] >> 8);
+            row[x * 3 + 2] = std::uint8_t(from[x]);
         }
     }
-    uLongf packedSize = compressBound(uLong(raw.size()));
-    std::vector<std::uint8_t> packed(packedSize);
-    if (compress2(packed.data(), &packedSize, raw.data(), uLong(raw.size()), Z_DEFAULT_COMPRESSION) != Z_OK)
-        return {};
-    packed.resize(packedSize);
+    png_color colours[256];
+    for (std::size_t i = 0; i < 256; ++i)
+        colours[i] = png_color{surface.Colours()[i].red, surface.Colours()[i].green, surface.Colours()[i].blue};
 
-    std::vector<std::uint8_t> out(kSignature.begin(), kSignature.end());
-    std::vector<std::uint8_t> header;
-    Put32(header, std::uint32_t(w));
-    Put32(header, std::uint32_t(h));
-    header.push_back(8);
-    header.push_back(indexed ? kColourPalette : kColourRgb);
-    header.push_back(0);
-    header.push_back(0);
-    header.push_back(0);
-    PutChunk(out, "IHDR", header);
-    if (indexed) {
-        std::vector<std::uint8_t> plte;
-        for (const PaletteEntry& e : surface.Colours()) {
-            plte.push_back(e.red);
-            plte.push_back(e.green);
-            plte.push_back(e.blue);
-        }
-        PutChunk(out, "PLTE", plte);
+    std::vector<std::uint8_t> out;
+    WriteState state{&out};
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
+    if (!png) return {};
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        return {};
     }
-    PutChunk(out, "IDAT", packed);
-    PutChunk(out, "IEND", {});
+    png_set_write_fn(png, &state, WriteBytes, FlushNothing);
+    const bool ok = WriteRows(png, info, surface, rows.data(), colours);
+    png_destroy_write_struct(&png, &info);
+    if (!ok) out.clear();
     return out;
 }
 
@@ -114,170 +142,107 @@ bool WritePng(const Surface& surface, const std::string& path) {
     return bool(file);
 }
 
-bool DecodePng(const std::vector<std::uint8_t>& bytes, Surface& out, std::string* error) {
-    if (bytes.size() < kSignature.size() || !std::equal(kSignature.begin(), kSignature.end(), bytes.begin()))
-        return Fail(error, "not a PNG file");
-    std::size_t pos = kSignature.size();
-    int w = 0, h = 0, depth = 0, colourType = -1;
-    bool seenHeader = false, seenEnd = false;
-    Palette palette{};
-    int paletteCount = 0;
-    std::vector<std::uint8_t> packed;
-    while (pos + 12 <= bytes.size()) {
-        std::uint32_t length = Get32(&bytes[pos]);
-        if (length > kMaxChunk || length > bytes.size() - pos - 12)
-            return Fail(error, "chunk runs past the end");
-        const std::uint8_t* type = &bytes[pos + 4];
-        const std::uint8_t* data = type + 4;
-        uLong crc = crc32(0L, type, uInt(length + 4));
-        if (std::uint32_t(crc) != Get32(data + length)) return Fail(error, "chunk checksum mismatch");
-        std::string name(reinterpret_cast<const char*>(type), 4);
-        pos += 12 + length;
-        if (!seenHeader && name != "IHDR") return Fail(error, "no header chunk first");
-        if (name == "IHDR") {
-            if (seenHeader || length != 13) return Fail(error, "bad header chunk");
-            seenHeader = true;
-            std::uint32_t uw = Get32(data), uh = Get32(data + 4);
-            depth = data[8];
-            colourType = data[9];
-            if (uw == 0 || uh == 0 || uw > kMaxSide || uh > kMaxSide || std::uint64_t(uw) * uh > kMaxPixels)
-                return Fail(error, "picture size out of range");
-            w = int(uw);
-            h = int(uh);
-            if (data[10] != 0 || data[11] != 0) return Fail(error, "unknown compression or filter method");
-            if (data[12] != 0) return Fail(error, "interlaced pictures are not supported");
-            bool ok = false;
-            switch (colourType) {
-                case kColourGrey:
-                    ok = depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
-                    break;
-                case kColourPalette:
-                    ok = depth == 1 || depth == 2 || depth == 4 || depth == 8;
-                    break;
-                case kColourRgb:
-                case kColourGreyAlpha:
-                case kColourRgba:
-                    ok = depth == 8 || depth == 16;
-                    break;
-                default:
-                    break;
-            }
-            if (!ok) return Fail(error, "unsupported colour type or depth");
-        } else if (name == "PLTE") {
-            if (length % 3 != 0 || length / 3 > 256) return Fail(error, "bad palette chunk");
-            paletteCount = int(length / 3);
-            for (int i = 0; i < paletteCount; ++i)
-                palette[std::size_t(i)] = PaletteEntry{data[i * 3], data[i * 3 + 1], data[i * 3 + 2], 0};
-        } else if (name == "IDAT") {
-            packed.insert(packed.end(), data, data + length);
-        } else if (name == "IEND") {
-            seenEnd = true;
-            break;
-        } else if (!(type[0] & 0x20)) {
-            return Fail(error, "unknown critical chunk");
-        }
+namespace {
+
+enum class ReadResult { kOk, kFailed, kTooLarge, kInterlaced, kNoPalette };
+
+// The whole read, with every object that needs a destructor owned by the caller.
+ReadResult ReadPicture(png_structp png, png_infop info, std::int64_t maxPixels, Surface& out,
+                       std::vector<std::uint8_t>& rows) {
+    if (setjmp(png_jmpbuf(png))) return ReadResult::kFailed;
+    png_read_info(png, info);
+    const png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
+    const int colourType = png_get_color_type(png, info);
+    const int depth = png_get_bit_depth(png, info);
+    if (std::int64_t(w) * std::int64_t(h) > maxPixels) return ReadResult::kTooLarge;
+    if (png_get_interlace_type(png, info) != PNG_INTERLACE_NONE) return ReadResult::kInterlaced;
+
+    const bool indexed = colourType == PNG_COLOR_TYPE_PALETTE;
+    png_colorp colours = nullptr;
+    int colourCount = 0;
+    if (indexed && png_get_PLTE(png, info, &colours, &colourCount) == 0) return ReadResult::kNoPalette;
+    // Transparency is not kept: what the old pictures showed without it, they show now.
+    if (depth == 16) png_set_strip_16(png);
+    if (depth < 8) {
+        if (indexed)
+            png_set_packing(png);
+        else
+            png_set_expand_gray_1_2_4_to_8(png);
     }
-    if (!seenHeader || !seenEnd) return Fail(error, "picture is cut short");
-    if (colourType == kColourPalette && paletteCount == 0)
-        return Fail(error, "palette picture without palette");
-
-    static constexpr int kChannels[] = {1, 0, 3, 1, 2, 0, 4};
-    int channels = kChannels[colourType];
-    std::size_t bitsPerPixel = std::size_t(channels) * std::size_t(depth);
-    std::size_t rowBytes = (std::size_t(w) * bitsPerPixel + 7) / 8;
-    std::size_t pixelBytes = std::max<std::size_t>(1, bitsPerPixel / 8);
-    std::size_t expected = (rowBytes + 1) * std::size_t(h);
-
-    std::vector<std::uint8_t> raw(expected);
-    z_stream zs{};
-    if (inflateInit(&zs) != Z_OK) return Fail(error, "inflate failed");
-    zs.next_in = packed.data();
-    zs.avail_in = uInt(packed.size());
-    zs.next_out = raw.data();
-    zs.avail_out = uInt(raw.size());
-    int rc = Z_OK;
-    while (rc == Z_OK && zs.avail_out > 0) rc = inflate(&zs, Z_NO_FLUSH);
-    std::size_t produced = raw.size() - zs.avail_out;
-    inflateEnd(&zs);
-    if ((rc != Z_STREAM_END && rc != Z_OK) || produced != expected)
-        return Fail(error, "pixel data is damaged or short");
-
-    // Undo the row filters in place.
-    std::vector<std::uint8_t> previous(rowBytes, 0);
-    for (int y = 0; y < h; ++y) {
-        std::uint8_t* row = &raw[std::size_t(y) * (rowBytes + 1)];
-        int filter = row[0];
-        std::uint8_t* px = row + 1;
-        for (std::size_t i = 0; i < rowBytes; ++i) {
-            int a = i >= pixelBytes ? px[i - pixelBytes] : 0;
-            int b = previous[i];
-            int c = i >= pixelBytes ? previous[i - pixelBytes] : 0;
-            int add = 0;
-            switch (filter) {
-                case 0:
-                    break;
-                case 1:
-                    add = a;
-                    break;
-                case 2:
-                    add = b;
-                    break;
-                case 3:
-                    add = (a + b) / 2;
-                    break;
-                case 4:
-                    add = PaethPredictor(a, b, c);
-                    break;
-                default:
-                    return Fail(error, "unknown row filter");
-            }
-            px[i] = std::uint8_t(px[i] + add);
-        }
-        std::memcpy(previous.data(), px, rowBytes);
+    if (colourType & PNG_COLOR_MASK_ALPHA) png_set_strip_alpha(png);
+    if (colourType == PNG_COLOR_TYPE_GRAY || colourType == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
+    png_read_update_info(png, info);
+    const std::size_t rowBytes = png_get_rowbytes(png, info);
+    // Rows are kept as they inflate, so memory follows the data the file really holds, not the size
+    // its header claims; the surface is made once they are all there.
+    for (png_uint_32 y = 0; y < h; ++y) {
+        rows.resize(rows.size() + rowBytes);
+        png_read_row(png, rows.data() + rows.size() - rowBytes, nullptr);
     }
-
-    auto sample = [&](const std::uint8_t* px, int index) -> int {
-        // One channel value scaled to 8 bits.
-        if (depth == 16) return px[index * 2];
-        if (depth == 8) return px[index];
-        std::size_t bit = std::size_t(index) * std::size_t(depth);
-        int v = (px[bit / 8] >> (8 - depth - int(bit % 8))) & ((1 << depth) - 1);
-        return colourType == kColourPalette ? v : v * 255 / ((1 << depth) - 1);
-    };
-
-    if (colourType == kColourPalette) {
-        out.Reset(w, h, Surface::Format::kIndexed8);
-        out.Colours() = palette;
-        for (int y = 0; y < h; ++y) {
-            const std::uint8_t* px = &raw[std::size_t(y) * (rowBytes + 1) + 1];
-            for (int x = 0; x < w; ++x) out.Row(y)[x] = std::uint8_t(sample(px, x));
-        }
-        return true;
+    out.Reset(int(w), int(h), indexed ? Surface::Format::kIndexed8 : Surface::Format::kRgb32);
+    if (indexed) {
+        out.Colours() = Palette{};
+        for (int i = 0; i < colourCount && i < 256; ++i)
+            out.Colours()[std::size_t(i)] = PaletteEntry{colours[i].red, colours[i].green, colours[i].blue, 0};
     }
-    out.Reset(w, h, Surface::Format::kRgb32);
-    for (int y = 0; y < h; ++y) {
-        const std::uint8_t* px = &raw[std::size_t(y) * (rowBytes + 1) + 1];
-        for (int x = 0; x < w; ++x) {
-            int base = x * channels;
-            std::uint8_t r, g, b;
-            if (channels >= 3) {
-                r = std::uint8_t(sample(px, base));
-                g = std::uint8_t(sample(px, base + 1));
-                b = std::uint8_t(sample(px, base + 2));
-            } else {
-                r = g = b = std::uint8_t(sample(px, base));
-            }
-            out.Row32(y)[x] = ToPixel32(r, g, b);
+    for (png_uint_32 y = 0; y < h; ++y) {
+        const std::uint8_t* row = rows.data() + std::size_t(y) * rowBytes;
+        if (indexed) {
+            std::memcpy(out.Row(int(y)), row, w);
+            continue;
         }
+        std::uint32_t* to = out.Row32(int(y));
+        for (png_uint_32 x = 0; x < w; ++x) to[x] = ToPixel32(row[x * 3], row[x * 3 + 1], row[x * 3 + 2]);
     }
-    return true;
+    png_read_end(png, nullptr);
+    return ReadResult::kOk;
 }
 
-bool ReadPng(const std::string& path, Surface& out, std::string* error) {
+}  // namespace
+
+bool DecodePng(const std::vector<std::uint8_t>& bytes, Surface& out, std::string* error, std::int64_t maxPixels) {
+    if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) return Fail(error, "not a PNG file");
+    ReadState state{bytes.data(), bytes.size(), 0, {}};
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &state, OnError, OnWarning);
+    if (!png) return Fail(error, "out of memory");
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        return Fail(error, "out of memory");
+    }
+    png_set_read_fn(png, &state, ReadBytes);
+    png_set_user_limits(png, kMaxSide, kMaxSide);
+    png_set_chunk_cache_max(png, kMaxCachedChunks);
+    png_set_chunk_malloc_max(png, kMaxChunkBytes);
+    // Unknown ancillary chunks are skipped unread into memory; critical ones still fail.
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
+
+    Surface picture;
+    std::vector<std::uint8_t> rows;
+    const ReadResult result = ReadPicture(png, info, maxPixels, picture, rows);
+    png_destroy_read_struct(&png, &info, nullptr);
+    switch (result) {
+        case ReadResult::kOk:
+            out = std::move(picture);
+            return true;
+        case ReadResult::kTooLarge:
+            return Fail(error, "picture size out of range");
+        case ReadResult::kInterlaced:
+            return Fail(error, "interlaced pictures are not supported");
+        case ReadResult::kNoPalette:
+            return Fail(error, "palette picture without palette");
+        case ReadResult::kFailed:
+            break;
+    }
+    if (error) *error = Reason(state.message);
+    return false;
+}
+
+bool ReadPng(const std::string& path, Surface& out, std::string* error, std::int64_t maxPixels) {
     std::ifstream file(path, std::ios::binary);
     if (!file) return Fail(error, "cannot open file");
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    return DecodePng(bytes, out, error);
+    return DecodePng(bytes, out, error, maxPixels);
 }
 
 }  // namespace platform

@@ -153,4 +153,8 @@ const std::string& HtmlDocument::Cursor() const {
     return engine_ ? engine_->Cursor() : NoText();
 }
 
+std::int64_t HtmlDocument::PicturesDrawn() const {
+    return engine_ ? engine_->PicturesDrawn() : 0;
+}
+
 }  // namespace platform

@@ -37,6 +37,7 @@ public:
     virtual std::string TakeClickedLink(bool* newWindow) = 0;
     virtual bool LinkOpensNewWindow(int index) const = 0;
     virtual const std::string& Cursor() const = 0;
+    virtual std::int64_t PicturesDrawn() const = 0;
 };
 
 }  // namespace platform

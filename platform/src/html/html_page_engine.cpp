@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <cstring>
 #include <mutex>
 #include <optional>
 #include <utility>
@@ -96,6 +97,10 @@ struct Container final : litehtml::document_container {
     int importsThisParse = 0;
     std::vector<Font> fonts;
     std::map<std::string, Surface> images;
+    // Small repeated pictures grown into tiles, by picture, size and repeat.
+    std::map<std::string, Surface> tiles;
+    // Pictures blitted by the last Draw: the work a page's pictures cost.
+    std::int64_t blits = 0;
     litehtml::document::ptr document;
     std::string title, baseUrl, cursor, clickedLink;
     bool clickedNewWindow = false;
@@ -208,23 +213,80 @@ struct Container final : litehtml::document_container {
         sz.width = it == images.end() ? 0 : it->second.Width();
         sz.height = it == images.end() ? 0 : it->second.Height();
     }
+    // A repeated picture smaller than this a side is first repeated into a tile this large, so that
+    // a tiny picture over a large box costs a few blits, not one a pixel.
+    static constexpr int kMinTileSide = 64;
+
+    // floor(a / b) for b > 0, in 64 bits: a page may place a box anywhere an int reaches.
+    static long long FloorDiv(long long a, long long b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+    const Surface& TileOf(const std::string& url, const Surface& picture, int w, int h, bool repeatX,
+                          bool repeatY) {
+        const int across = repeatX && w < kMinTileSide ? (kMinTileSide + w - 1) / w : 1;
+        const int down = repeatY && h < kMinTileSide ? (kMinTileSide + h - 1) / h : 1;
+        const std::string key = url + '\n' + std::to_string(w) + 'x' + std::to_string(h) + ':' +
+                                std::to_string(across) + 'x' + std::to_string(down);
+        auto it = tiles.find(key);
+        if (it != tiles.end()) return it->second;
+        Surface tile(w * across, h * down, picture.PixelFormat());
+        if (picture.IsIndexed()) tile.Colours() = picture.Colours();
+        {
+            DeviceContext into(tile);
+            DeviceContext from(const_cast<Surface&>(picture));
+            into.StretchBlt(0, 0, w, h, &from, 0, 0, picture.Width(), picture.Height());
+        }
+        const std::size_t bytesPerPixel = picture.IsIndexed() ? 1 : 4;
+        for (int y = 0; y < h; ++y) {
+            std::uint8_t* row = tile.PixelFormat() == Surface::Format::kIndexed8
+                                    ? tile.Row(y)
+                                    : reinterpret_cast<std::uint8_t*>(tile.Row32(y));
+            for (int i = 1; i < across; ++i)
+                std::memcpy(row + std::size_t(i) * std::size_t(w) * bytesPerPixel, row, std::size_t(w) * bytesPerPixel);
+        }
+        for (int y = h; y < h * down; ++y) {
+            if (tile.IsIndexed())
+                std::memcpy(tile.Row(y), tile.Row(y % h), std::size_t(tile.Width()));
+            else
+                std::memcpy(tile.Row32(y), tile.Row32(y % h), std::size_t(tile.Width()) * 4);
+        }
+        return tiles.emplace(key, std::move(tile)).first->second;
+    }
+
     void DrawPicture(DeviceContext& target, const std::string& url, const Rect& clip, const Rect& first,
                      bool repeatX, bool repeatY) {
         auto it = images.find(url);
         if (it == images.end() || it->second.Width() == 0 || first.Width() <= 0 || first.Height() <= 0)
             return;
-        DeviceContext source(it->second);
         const Surface& picture = it->second;
-        int x0 = first.left, y0 = first.top;
-        if (repeatX)
-            while (x0 > clip.left) x0 -= first.Width();
-        if (repeatY)
-            while (y0 > clip.top) y0 -= first.Height();
+        // Only what can be seen is drawn: the box's clip within the part of the page being painted.
+        const Rect shown = target.ClipBox();
+        const Rect area{std::max(clip.left, shown.left), std::max(clip.top, shown.top),
+                        std::min(clip.right, shown.right), std::min(clip.bottom, shown.bottom)};
+        if (area.IsEmpty()) return;
+        if (!repeatX && !repeatY) {
+            DeviceContext source(const_cast<Surface&>(picture));
+            target.IntersectClipRect(clip);
+            target.StretchBlt(first.left, first.top, first.Width(), first.Height(), &source, 0, 0,
+                              picture.Width(), picture.Height());
+            ++blits;
+            ApplyClips();
+            return;
+        }
+        const Surface& tile = TileOf(url, picture, first.Width(), first.Height(), repeatX, repeatY);
+        const int tw = repeatX ? tile.Width() : first.Width();
+        const int th = repeatY ? tile.Height() : first.Height();
+        // The first tile at or before the visible area's edge, found by arithmetic, not by stepping.
+        const long long x0 = repeatX ? first.left + FloorDiv(area.left - first.left, tw) * tw : first.left;
+        const long long y0 = repeatY ? first.top + FloorDiv(area.top - first.top, th) * th : first.top;
+        const long long x1 = repeatX ? area.right : x0 + 1, y1 = repeatY ? area.bottom : y0 + 1;
+        DeviceContext source(const_cast<Surface&>(tile));
         target.IntersectClipRect(clip);
-        for (int y = y0; y < (repeatY ? clip.bottom : y0 + 1); y += first.Height())
-            for (int x = x0; x < (repeatX ? clip.right : x0 + 1); x += first.Width())
-                target.StretchBlt(x, y, first.Width(), first.Height(), &source, 0, 0, picture.Width(),
-                                  picture.Height());
+        for (long long y = y0; y < y1; y += th)
+            for (long long x = x0; x < x1; x += tw) {
+                target.StretchBlt(int(x), int(y), tile.Width(), tile.Height(), &source, 0, 0, tile.Width(),
+                                  tile.Height());
+                ++blits;
+            }
         ApplyClips();
     }
     void draw_background(litehtml::uint_ptr hdc, const litehtml::background_paint& bg) override {
@@ -377,6 +439,7 @@ public:
     std::string TakeClickedLink(bool* newWindow) override;
     bool LinkOpensNewWindow(int index) const override;
     const std::string& Cursor() const override;
+    std::int64_t PicturesDrawn() const override { return container_->blits; }
 
 private:
     std::unique_ptr<Container> container_;
@@ -398,6 +461,7 @@ void Page::Load(std::string_view html, const std::string& baseUrl) {
     Container& c = *container_;
     c.document.reset();
     c.images.clear();
+    c.tiles.clear();
     c.sheets.clear();
     c.pageBaseUrl = baseUrl;
     c.html.assign(html);
@@ -438,6 +502,7 @@ void Page::Draw(DeviceContext& dc, int scrollY, const Rect& clip) {
     c.viewHeight = clip.Height();
     if (!c.document) return;
     c.dc = &dc;
+    c.blits = 0;
     c.drawClip = clip;
     c.clips.clear();
     c.ApplyClips();
@@ -455,6 +520,7 @@ void Page::SetImage(const std::string& url, Surface picture) {
     const std::int64_t pixels = std::int64_t(picture.Width()) * picture.Height();
     if (pixels > c.limits.maxImagePixels) return;
     it->second = std::move(picture);
+    c.tiles.clear();
 }
 
 const std::string& Page::Title() const {

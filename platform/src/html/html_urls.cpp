@@ -136,18 +136,49 @@ std::string HtmlFilePath(std::string_view url) {
     if (rest.size() >= 3 && (rest[0] == '/' || rest[0] == '\\') &&
         std::isalpha(static_cast<unsigned char>(rest[1])) && rest[2] == ':')
         rest.remove_prefix(1);
+    // An escape may not make what the path's own text does not show: a separator, or a "." or ".."
+    // folder. Checks made on the address before it is opened would not see those.
     std::string path;
+    bool escapedDot = false;
+    auto endOfComponent = [&](std::size_t start) {
+        const std::string_view component = std::string_view(path).substr(start);
+        return !(escapedDot && (component == "." || component == ".."));
+    };
+    std::size_t componentStart = 0;
     for (std::size_t i = 0; i < rest.size(); ++i) {
         if (rest[i] == '%' && i + 2 < rest.size() && HexValue(rest[i + 1]) >= 0 && HexValue(rest[i + 2]) >= 0) {
             const char decoded = char(HexValue(rest[i + 1]) * 16 + HexValue(rest[i + 2]));
-            if (decoded == '\0') return {};
+            if (decoded == '\0' || decoded == '/' || decoded == '\\') return {};
+            if (decoded == '.') escapedDot = true;
             path += decoded;
             i += 2;
+        } else if (rest[i] == '/' || rest[i] == '\\') {
+            if (!endOfComponent(componentStart)) return {};
+            path += rest[i];
+            componentStart = path.size();
+            escapedDot = false;
         } else {
             path += rest[i];
         }
     }
+    if (!endOfComponent(componentStart)) return {};
     return path;
+}
+
+std::string EscapeForFileAddress(std::string_view path) {
+    std::string out;
+    out.reserve(path.size());
+    for (char c : path) {
+        if (c == '%' || c == '#' || c == '?') {
+            static constexpr char kHex[] = "0123456789ABCDEF";
+            out += '%';
+            out += kHex[static_cast<unsigned char>(c) >> 4];
+            out += kHex[static_cast<unsigned char>(c) & 15];
+        } else {
+            out += c;
+        }
+    }
+    return out;
 }
 
 }  // namespace platform

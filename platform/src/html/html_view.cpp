@@ -200,6 +200,7 @@ void HtmlView::Arrived(std::uint64_t generation) {
 void HtmlView::ShowPage(std::string_view html, const std::string& url) {
     location_ = url;
     imagesAsked_.clear();
+    picturePixels_ = 0;
     focusedLink_ = -1;
     scrollY_ = 0;
     document_.Load(html, url);
@@ -308,9 +309,13 @@ void HtmlView::ImageArrived() {
     }
     bool any = false;
     for (auto& [url, bytes] : ready) {
+        const std::int64_t budget =
+            std::min<std::int64_t>(limits_.maxImagePixels, limits_.maxPagePicturePixels - picturePixels_);
+        if (budget <= 0) break;
         Surface picture;
         const std::vector<std::uint8_t> raw(bytes.begin(), bytes.end());
-        if (DecodePng(raw, picture) || (decoder_ && decoder_(bytes, picture))) {
+        if (DecodePng(raw, picture, nullptr, budget) || (decoder_ && decoder_(bytes, picture, budget))) {
+            picturePixels_ += std::int64_t(picture.Width()) * picture.Height();
             document_.SetImage(url, std::move(picture));
             any = true;
         }

@@ -23,7 +23,7 @@ std::string AddressOf(std::string_view helpFile, const std::string& page) {
     const std::string name = page.substr(0, hash);
     std::string resolved;
     if (!path::ResolveUnder(path::Resolve(path::Folder(helpFile)), name, resolved)) return {};
-    std::string address = "file://" + resolved;
+    std::string address = "file://" + EscapeForFileAddress(resolved);
     if (hash != std::string::npos) address += page.substr(hash);
     return address;
 }

@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/path.h"
 #include "system/lazy_library.h"
 
@@ -61,7 +62,11 @@ ZipOpenError ZipArchive::Open(std::string_view windowsPath) {
     std::string real = path::Resolve(windowsPath);
     int error = 0;
     impl_->archive = zip_open(real.c_str(), ZIP_RDONLY, &error);
-    if (impl_->archive != nullptr) return ZipOpenError::kNone;
+    if (impl_->archive != nullptr) {
+        if (EntriesFitInFile(fs::FileSize(windowsPath))) return ZipOpenError::kNone;
+        Close();
+        return ZipOpenError::kInconsistent;
+    }
     switch (error) {
         case ZIP_ER_NOZIP:
             return ZipOpenError::kNotAnArchive;
@@ -76,6 +81,23 @@ ZipOpenError ZipArchive::Open(std::string_view windowsPath) {
         default:
             return ZipOpenError::kCannotOpen;
     }
+}
+
+// Entries whose packed data overlap can unpack the same bytes many times over, far beyond what the
+// archive's size allows; together they then claim more packed data than the file holds.
+bool ZipArchive::EntriesFitInFile(std::int64_t fileSize) const {
+    if (fileSize < 0) return false;
+    const std::int64_t count = Count();
+    std::uint64_t packed = 0;
+    for (std::int64_t i = 0; i < count; ++i) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(impl_->archive, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW, &st) != 0) return false;
+        if (!(st.valid & ZIP_STAT_COMP_SIZE)) continue;
+        if (st.comp_size > std::uint64_t(fileSize) - packed) return false;
+        packed += st.comp_size;
+    }
+    return true;
 }
 
 std::int64_t ZipArchive::Count() const {

@@ -334,6 +334,20 @@ TEST(CdibFiles, BrokenJpegsFailWithoutCrashing) {
     EXPECT_EQ(cut.Load(dir / "cut.jpg", &palette), 1);
     EXPECT_EQ(cut.GetWidth(), 64);
 
+    // A few hundred bytes of a tall picture: only the rows its data reaches are decoded, the rest is
+    // left as made, so a short file claiming a large picture costs what it holds.
+    std::vector<Rgb> noise(64 * 2048);
+    for (std::size_t i = 0; i < noise.size(); ++i)
+        noise[i] = Rgb{std::uint8_t(i * 37), std::uint8_t(i * 91), std::uint8_t(i * 13)};
+    WritePpm(dir / "tall.ppm", noise, 64, 2048);
+    ASSERT_EQ(Shell("cjpeg -outfile " + dir / "tall.jpg " + dir / "tall.ppm"), 0);
+    test_support::WriteWholeFile(dir / "short.jpg", test_support::ReadWholeFile(dir / "tall.jpg").substr(0, 700));
+    CDIB tall;
+    ASSERT_EQ(tall.Load(dir / "short.jpg", &palette), 1);
+    EXPECT_EQ(tall.GetHeight(), 2048);
+    EXPECT_GE(tall.Pixel(5, 0), 10) << "the rows the data holds are decoded";
+    for (int y : {1024, 2047}) EXPECT_EQ(tall.Pixel(5, y), 0) << "row " << y << " lies past the data";
+
     // Garbage after the header makes the coder give up: a failed load, not an exception.
     std::string garbage = jpeg.substr(0, 30) + std::string(200, '\x55');
     test_support::WriteWholeFile(dir / "bad.jpg", garbage);

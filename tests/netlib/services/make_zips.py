@@ -4,6 +4,7 @@ import os
 import struct
 import sys
 import zipfile
+import zlib
 
 out = sys.argv[1]
 
@@ -71,3 +72,18 @@ good = open(path("stored.zip"), "rb").read()
 open(path("truncated.zip"), "wb").write(good[: len(good) // 2])
 open(path("not_zip.zip"), "wb").write(b"MZ this is no archive at all")
 open(path("empty.zip"), "wb").write(b"")
+
+# Two hundred central entries over one entry's packed data: each unpacks the same 5 MB.
+packed_zeros = zlib.compressobj(9, zlib.DEFLATED, -15)
+zeros = b"\0" * (5 << 20)
+data = packed_zeros.compress(zeros) + packed_zeros.flush()
+crc = zlib.crc32(zeros)
+local = struct.pack("<4sHHHHHIIIHH", b"PK\x03\x04", 20, 0, 8, 0, 0, crc, len(data), len(zeros), 8, 0)
+local += b"f000.bin" + data
+central = b""
+for i in range(200):
+    name = b"f%03d.bin" % i
+    central += struct.pack("<4sHHHHHHIIIHHHHHII", b"PK\x01\x02", 20, 20, 0, 8, 0, 0, crc, len(data),
+                           len(zeros), len(name), 0, 0, 0, 0, 0, 0) + name
+end = struct.pack("<4sHHHHIIH", b"PK\x05\x06", 0, 0, 200, 200, len(central), len(local), 0)
+open(path("overlapping.zip"), "wb").write(local + central + end)

@@ -138,6 +138,8 @@ TEST_F(ZipExtractTest, ResultsTable) {
         {"truncated.zip", qfnet::kZipNoCentralDirectory, nullptr},
         {"bzip2.zip", qfnet::kZipUnknownMethod, "Unknown Compression type 12 found"},
         {"bomb.zip", qfnet::kZipEntryFailed, nullptr},
+        // Entries sharing one entry's packed data would unpack it two hundred times over.
+        {"overlapping.zip", qfnet::kZipBadHeader, nullptr},
         {"bad_crc.zip", qfnet::kZipEntryFailed, "Encountered error -1003"},
         {"lying_size.zip", qfnet::kZipEntryFailed, "Encountered error"},
         {"stored.zip", qfnet::kZipOk, nullptr},

@@ -48,9 +48,18 @@ TEST(HtmlUrls, LinksJoinToThePageAndFileAddressesNameWindowsPaths) {
                               PathCase{"file:////srv/game\\web\\my%20page.htm", "/srv/game\\web\\my page.htm"},
                               PathCase{"file://localhost/srv/a.htm", "/srv/a.htm"},
                               PathCase{"file://elsewhere/srv/a.htm", ""},
+                              // Escapes that would make folders the address's own text does not show.
+                              PathCase{"file:///srv/w/HTML/%2e%2e/%2E%2e/etc/x.htm", ""},
+                              PathCase{"file:///srv/w/HTML/.%2e/x.htm", ""},
+                              PathCase{"file:HTML%2f..%5cx.htm", ""},
+                              PathCase{"file:///srv/w/100%25%2etxt", "/srv/w/100%.txt"},
+                              PathCase{"file:///srv/w/a%2e%2eb.htm", "/srv/w/a..b.htm"},
                               PathCase{"file:a%00b.htm", ""},
                               PathCase{"http://a.test/", ""}})
         EXPECT_EQ(HtmlFilePath(c.url), c.path) << c.url;
+    // A file whose name holds what addresses escape is named by its escaped address.
+    for (const char* name : {"/srv/w/100%.htm", "/srv/w/%2e%2e%2fup.htm", "/srv/w/C#/a?.htm"})
+        EXPECT_EQ(HtmlFilePath("file:///" + EscapeForFileAddress(name)), name);
 }
 
 TEST(HtmlDocumentDrawing, BlocksColoursAndLinksLandWhereTheLayoutPutsThem) {
