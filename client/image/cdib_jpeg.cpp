@@ -11,6 +11,7 @@
 
 extern "C" {
 #include <jpeglib.h>
+#include <jerror.h>
 }
 
 namespace {
@@ -30,10 +31,24 @@ void JpegOutputMessage(j_common_ptr cinfo) {
     (*cinfo->err->format_message)(cinfo, message);
 }
 
+// The error manager, and whether the coder has said the picture's data ended before its rows did.
+struct ErrorManager {
+    jpeg_error_mgr pub;
+    bool dataEnded = false;
+};
+
+void JpegEmitMessage(j_common_ptr cinfo, int level) {
+    if (level >= 0) return;
+    ++cinfo->err->num_warnings;
+    const int code = cinfo->err->msg_code;
+    if (code == JWRN_HIT_MARKER || code == JWRN_JPEG_EOF) reinterpret_cast<ErrorManager*>(cinfo->err)->dataEnded = true;
+}
+
 void InstallErrorManager(jpeg_error_mgr& err) {
     jpeg_std_error(&err);
     err.error_exit = JpegErrorExit;
     err.output_message = JpegOutputMessage;
+    err.emit_message = JpegEmitMessage;
 }
 
 struct FileSource {
@@ -117,11 +132,11 @@ struct CompressGuard {
 
 int CDIB::ReadJpeg(std::FILE* file, const platform::LogicalPalette* palette) {
     Free();
-    jpeg_error_mgr err;
-    InstallErrorManager(err);
+    ErrorManager err;
+    InstallErrorManager(err.pub);
     DecompressGuard guard;
     jpeg_decompress_struct& cinfo = guard.cinfo;
-    cinfo.err = &err;
+    cinfo.err = &err.pub;
     jpeg_create_decompress(&cinfo);
     FileSource source{};
     source.file = file;
@@ -174,9 +189,9 @@ int CDIB::ReadJpeg(std::FILE* file, const platform::LogicalPalette* palette) {
     JSAMPROW rows[1] = {line.data()};
     PaletteDither& dither = SharedPaletteDither();
     if (!grey) dither.StartPicture(int(cinfo.output_width));
-    // The rows past a truncated file's data hold nothing of the picture: they are left as made, not
-    // decoded, so a few bytes claiming a large picture cost little.
-    while (cinfo.output_scanline < cinfo.output_height && !source.ranDry) {
+    // The rows past the picture's data (a truncated file, or a scan that ends early) hold nothing of
+    // it: they are left as made, not decoded, so a few bytes claiming a large picture cost little.
+    while (cinfo.output_scanline < cinfo.output_height && !source.ranDry && !err.dataEnded) {
         int y = int(cinfo.output_scanline);
         if (jpeg_read_scanlines(&cinfo, rows, 1) != 1) break;
         std::uint8_t* dst = Row(y);
