@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "child_process.h"
 #include "platform/profile.h"
 #include "qfnet_exports.h"
 
@@ -68,8 +69,10 @@ struct Service {
     std::int32_t StartServer(pid_t& pid) {
         int pipeEnds[2];
         if (::pipe(pipeEnds) != 0) std::abort();
+        const pid_t parent = ::getpid();
         pid = ::fork();
         if (pid == 0) {
+            bench_child::EndWithParent(parent);
             ::close(pipeEnds[0]);
             QFNInit(1, players.data(), std::int32_t(players.size()));
             std::int32_t port = -1;

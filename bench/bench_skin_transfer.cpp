@@ -22,6 +22,7 @@
 
 #include "../tests/support/terminal_play.h"
 #include "bench_ratio.h"
+#include "child_process.h"
 #include "core/game_messages.h"
 #include "core/main_frame.h"
 #include "core/trace_log.h"
@@ -54,6 +55,7 @@ constexpr std::uint32_t kLoopback = 0x0100007F;
 constexpr int kPumpMs = 5;
 // Only catches a hang: a transfer that stalls ends the bench with a message, not a wait forever.
 constexpr auto kGiveUpAfter = std::chrono::seconds(60);
+constexpr auto kGiveUpAfterMs = std::chrono::milliseconds(kGiveUpAfter).count();
 
 // Stands in for the game server only as far as the transfer needs it: each client learns that both
 // players are at 127.0.0.1 (an unmasked list), so their datagrams count.
@@ -75,7 +77,10 @@ struct AddressList {
             char line[80];
             std::snprintf(line, sizeof line, ":QF@I%X=%X,%X=%X,\r\n", kAsker, kLoopback, kOwner, kLoopback);
             for (platform::BlockingSocket& link : links) {
-                if (!listener.Accept(link, nullptr, 10000)) std::abort();
+                if (!listener.Accept(link, nullptr, int(kGiveUpAfterMs))) {
+                    std::fprintf(stderr, "a client never called the stand-in server\n");
+                    std::abort();
+                }
                 link.Send(line, int(std::strlen(line)));
             }
         });
@@ -121,13 +126,19 @@ struct Client {
         }
         if (OpenUdpFileSocket(platform::kNoWindow) != 0 || !IsFileSocketOpen()) std::abort();
     }
-    // Only the file socket's blocks: once the list is in, the link has nothing more to say.
+    // The file socket's blocks, and the link's socket news; anything else is dropped. Every
+    // message is taken: Wait returns at once while any is queued, so one left behind would make
+    // this loop spin and starve the receive threads.
     void Pump() {
         auto& loop = platform::EventLoop::Instance();
         loop.Wait(kPumpMs);
         platform::Message m;
-        while (loop.Peek(m, true, [](const platform::Message& x) { return x.id == kMsgReceiveXfer; }))
-            ReceiveFileDatagram(m.lParam);
+        while (loop.Peek(m, true)) {
+            if (m.id == kMsgReceiveXfer)
+                ReceiveFileDatagram(m.lParam);
+            else
+                platform::DispatchSocketMessage(m);
+        }
     }
 };
 
@@ -154,8 +165,10 @@ struct Rig {
         list = std::make_unique<AddressList>();
         int pipeEnds[2];
         if (::pipe(pipeEnds) != 0) std::abort();
+        const pid_t parent = ::getpid();
         owner = ::fork();
         if (owner == 0) {
+            bench_child::EndWithParent(parent);
             ::close(pipeEnds[1]);
             RunOwner(pipeEnds[0], root / "owner", list->port);
         }
@@ -180,7 +193,9 @@ struct Rig {
         ::fcntl(fromAsker, F_SETFL, O_NONBLOCK);
         for (;;) {
             std::int32_t port = 0;
-            if (::read(fromAsker, &port, sizeof port) == sizeof port) {
+            const ssize_t n = ::read(fromAsker, &port, sizeof port);
+            if (n == 0) ::_exit(0);  // the asker is gone
+            if (n == sizeof port) {
                 ResetFileTransfers();
                 OnFileTransferPacket(kAsker, kXferAsk2, std::int32_t(kOwner), 0, 0,
                                      std::string(kSkinFile) + ",127.0.0.1," + std::to_string(port));
@@ -201,6 +216,11 @@ struct Rig {
         while (!stdfs::exists(copy)) {
             if (std::chrono::steady_clock::now() - start > kGiveUpAfter) {
                 std::fprintf(stderr, "skin transfer did not complete\n");
+                std::abort();
+            }
+            if (int status = 0; ::waitpid(owner, &status, WNOHANG) == owner) {
+                owner = -1;
+                std::fprintf(stderr, "the owner's process ended (status %d)\n", status);
                 std::abort();
             }
             asker->Pump();

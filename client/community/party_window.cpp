@@ -41,7 +41,6 @@ constexpr int kMsgPartyLockedCaption = 41;
 constexpr int kMsgYouJoin = 64;
 constexpr int kOkBox = 0;
 constexpr int kFullHeroState = 1;
-constexpr int kOptionRefusesCheats = 29;
 constexpr std::uint32_t kTraceStatus = 2;
 
 struct Column {

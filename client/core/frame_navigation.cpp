@@ -38,7 +38,6 @@ constexpr int kMapWord = 36;
 constexpr int kLinkWord = 415;
 constexpr int kLeaderWord = 51;
 constexpr int kMapUnit = 256;
-constexpr int kScreenModeMap = 6;
 constexpr int kFleeBlockedGameText = 75;
 constexpr int kBoxYesNo = 4;
 constexpr std::uint32_t kDissolveMs = 1000;

@@ -169,8 +169,9 @@ std::intptr_t CBookOfColorsDlg::WindowProc(std::uint32_t message, std::uintptr_t
             }
             break;
         default:
-            return platform::Dialog::WindowProc(message, wParam, lParam);
+            break;
     }
+    return platform::Dialog::WindowProc(message, wParam, lParam);
 }
 
 int RunBookOfColors(platform::Window* parent) {

@@ -13,6 +13,7 @@
 #include "platform/window_dc.h"
 #include "play/map/map_editing.h"
 #include "play/map/map_state.h"
+#include "world/fixed_text.h"
 #include "world/game_tables.h"
 
 namespace {
@@ -125,10 +126,10 @@ platform::Rect CTerrainPaletteDlg::RowRect(int row) const {
 
 std::string CTerrainPaletteDlg::RowLabel(int terrain) {
     const TerrainRecord* record = terrain >= 0 && terrain < kTerrainCount ? &SmallTables().terrains[terrain] : nullptr;
-    const char* name = terrain == 0 ? "No Hindrance" : (record && record->name[0] ? record->name : "unnamed terrain");
-    char text[160];
-    std::snprintf(text, sizeof text, "%s (%d)", name, record ? record->value : 0);
-    return text;
+    const std::string_view name =
+        terrain == 0 ? "No Hindrance"
+                     : (record && record->name[0] ? FixedText(record->name) : "unnamed terrain");
+    return std::string(name) + " (" + std::to_string(record ? record->value : 0) + ")";
 }
 
 void CTerrainPaletteDlg::OnPaint() {

@@ -20,6 +20,7 @@ namespace {
 
 constexpr int kIdleWaitMs = 100;
 constexpr std::uint32_t kBurstSleepMs = 50;
+// More blocks than this waiting for the frame is a flood: the reader then slows down.
 constexpr int kBurstBeforeSleeping = 5;
 constexpr std::uint32_t kStopStepMs = 100;
 constexpr std::uint32_t kStopLimitMs = 30000;
@@ -40,6 +41,10 @@ struct FileSocket {
     int ownPort = 0;
     std::atomic<int> state{kStopped};
     std::thread reader;
+    // Blocks posted and not yet handed to the transfer code. A count of datagrams in a row would
+    // never fall in a request/answer exchange (after each pause the answer is already waiting), and
+    // every further block would cost a pause.
+    std::atomic<int> unhandled{0};
 };
 
 // Never destroyed: a reader still running when the program ends must not find it gone.
@@ -56,6 +61,7 @@ void PostBlock(platform::WindowHandle frame, const platform::SocketAddress& from
         block->length = n;
         std::memcpy(block->data, data, std::size_t(n));
     }
+    Socket().unhandled.fetch_add(1);
     platform::EventLoop::Instance().Post(
         platform::Message{frame, kMsgReceiveXfer, 0, reinterpret_cast<std::intptr_t>(block), 0});
 }
@@ -63,7 +69,6 @@ void PostBlock(platform::WindowHandle frame, const platform::SocketAddress& from
 void UdpReceiveThread(platform::WindowHandle frame) {
     FileSocket& s = Socket();
     std::unique_ptr<char[]> buffer(new char[kMaxFileDatagramBytes]);
-    int burst = 0;
     while (s.state.load() == kRunning) {
         platform::SocketAddress from;
         int n;
@@ -77,7 +82,6 @@ void UdpReceiveThread(platform::WindowHandle frame) {
         if (n < 0) {
             if (error != platform::SocketError::kWouldBlock && error != platform::SocketError::kTimedOut)
                 break;
-            if (burst > 0) --burst;
             // Outside the lock, so sends go on; the socket is closed only after this thread ends.
             s.socket->WaitReadable(kIdleWaitMs);
             continue;
@@ -85,7 +89,7 @@ void UdpReceiveThread(platform::WindowHandle frame) {
         // An empty datagram carries no message; anyone may send one, so it must not stop the reader.
         if (n == 0) continue;
         PostBlock(frame, from, buffer.get(), n);
-        if (++burst > kBurstBeforeSleeping) platform::clock::Sleep(kBurstSleepMs);
+        if (s.unhandled.load() > kBurstBeforeSleeping) platform::clock::Sleep(kBurstSleepMs);
     }
     s.state.store(kStopped);
 }
@@ -142,6 +146,7 @@ int OpenUdpFileSocket(platform::WindowHandle frame) {
         s.open = true;
         s.ownPort = own.port;
     }
+    s.unhandled.store(0);
     s.state.store(kRunning);
     try {
         s.reader = std::thread(UdpReceiveThread, frame);
@@ -226,6 +231,7 @@ void TakeFileDatagram(const DatagramBlock* block) {
 }
 
 void ReceiveFileDatagram(std::intptr_t block) {
+    if (Socket().unhandled.load() > 0) Socket().unhandled.fetch_sub(1);
     TakeFileDatagram(reinterpret_cast<const DatagramBlock*>(block));
     std::free(reinterpret_cast<void*>(block));
 }

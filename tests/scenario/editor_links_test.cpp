@@ -235,7 +235,9 @@ std::vector<ObjectImage> ReadObjects(const fs::path& file) {
 void ExpectAlikeBut(const std::vector<ObjectImage>& a, const std::vector<ObjectImage>& b, std::size_t but) {
     ASSERT_EQ(a.size(), b.size());
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (i != but) EXPECT_EQ(std::memcmp(&a[i], &b[i], sizeof(ObjectImage)), 0) << "object " << i;
+        if (i != but) {
+            EXPECT_EQ(std::memcmp(&a[i], &b[i], sizeof(ObjectImage)), 0) << "object " << i;
+        }
 }
 
 TEST(EditorLinks, AnObjectMarkedOnTheObjectsPictureIsAddedSavedAndRemoved) {

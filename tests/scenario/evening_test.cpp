@@ -61,7 +61,7 @@ constexpr char kSeededSkin[] = "seer_m";
 
 // The new vessa draws alike on every run; "Pick New Skin" is shot over the new vessa's card.
 NewVessaSteps ShotNewVessa(const Client& c) {
-    return {SeedDraws(kPaintMs), Shot(kPaintMs, NewVessaShot(c))};
+    return {SeedDraws(kPaintMs), Shot(kPaintMs, NewVessaShot(c)), {}};
 }
 
 // A chooses the world; B comes in once A's story shows. Each goes on once it has seen the other.

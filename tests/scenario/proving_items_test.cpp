@@ -188,8 +188,9 @@ TEST(ProvingItems, TheBagSellsItsWartsAndTheEquipmentWindowWieldsTheBladeAndSell
     EXPECT_EQ(saved->itemCounts[kAcornCap], 0);
     for (int cell = 0; cell < kTrophyBagCells; ++cell) {
         int trophy = 0, count = 0;
-        if (DecodeTrophyCell(saved->trophySlots[cell], trophy, count))
+        if (DecodeTrophyCell(saved->trophySlots[cell], trophy, count)) {
             EXPECT_FALSE(trophy == kToadWartTrophy && count > 0) << "cell " << cell;
+        }
     }
 }
 

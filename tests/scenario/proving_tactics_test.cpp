@@ -25,7 +25,6 @@ namespace fs = std::filesystem;
 
 constexpr char kVessa[] = "Tamsin";
 constexpr char kReceived[] = "All Tactics Resources Received.";
-constexpr char kDownloaded[] = "You have just downloaded new MVN Tactics resources";
 
 // The client's own worlds: evergreen as shipped and a copy of the yard whose settings name the
 // site as the source of its tactics assets.

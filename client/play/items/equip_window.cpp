@@ -64,7 +64,6 @@ constexpr int kSoundEquip = 39;
 constexpr std::uint32_t kTraceEquip = 2;
 constexpr int kMessageBoxYesNo = 4;
 constexpr int kAnswerYes = 6;
-constexpr int kEqualMark = 1 << 30;
 constexpr int kSlotSortWeight = 1000;
 constexpr char kFace[] = "Tempus Sans ITC";
 constexpr platform::Colour kRed = platform::Rgb(255, 0, 0);

@@ -29,7 +29,6 @@ constexpr int kMinScaledHeight = 6;
 constexpr int kMinScaledWidth = 30;
 constexpr int kScalePercentBase = 10;
 constexpr int kScaleQuarter = 4;
-constexpr int kTitleVariantCount = 4;
 constexpr int kCensorQuery = 0;
 constexpr int kSpriteEffectMax = 9;
 constexpr int kMirrorName = 1;

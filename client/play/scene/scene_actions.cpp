@@ -61,7 +61,6 @@ constexpr int kWisdomScale = 200;
 constexpr int kAbilityMax = 255;
 constexpr int kPointsBase = 5;
 constexpr int kFallbackElement = 4;
-constexpr int kPlayerOwnedSide = 2147483647;
 constexpr std::uint32_t kRefusalColour = 0x00FFFF;
 constexpr int kItemKindPersonal = 100;
 constexpr int kItemFlagPersonal = 1;

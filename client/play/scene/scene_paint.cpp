@@ -38,7 +38,6 @@
 namespace {
 
 constexpr int kWaveModes[6][2] = {{0, 0}, {1, 0}, {2, 70}, {3, 0}, {4, 8}, {5, 70}};
-constexpr int kFxMelty = 6;
 constexpr int kGhostState = 2;
 constexpr int kDeadPose = 3;
 constexpr int kDrawGhost = 4;

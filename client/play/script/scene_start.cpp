@@ -33,7 +33,6 @@ namespace {
 constexpr char kProduct[] = "Morvane";
 constexpr char kCutStyle[] = "cut";
 constexpr char kDefaultPicture[] = "fight";
-constexpr int kSceneArgNumber = 1;
 constexpr int kSceneArgPicture = 2;
 constexpr int kSceneArgStyle = 3;
 constexpr int kSceneArgTitle = 4;

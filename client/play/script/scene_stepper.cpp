@@ -12,8 +12,8 @@
 namespace {
 
 constexpr const char* kHelpTexts[] = {
-    "Press The STEP button to execute the line with the green arrow, or un-pause to resume scene "
-    "execution.",
+    ("Press The STEP button to execute the line with the green arrow, or un-pause to resume scene "
+     "execution."),
     "Check the PAUSE checkbox to... um... PAUSE the scene script.",
     "There is no scene running at the moment.  This window is of little use to you at this time.",
     "We are waiting for the current command to complete.",

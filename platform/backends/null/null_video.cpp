@@ -233,6 +233,7 @@ void RunScriptEvent(const null_input::ScriptEvent& e) {
             break;
         case Kind::kWaitWindow:
         case Kind::kWaitFile:
+        case Kind::kWaitRow:
         case Kind::kClickWindow:
             break;
     }

@@ -92,8 +92,10 @@ TEST_F(BrowserTest, AWebPageIsShownWithItsStyleSheetAndItsNewWindowLinkGoesToThe
                                  "<a href='other.htm' target='_blank'>elsewhere</a><div></div></body></html>");
     platform::fs::CreateFolder(served / "css");
     test_support::WriteWholeFile(served / "css/look.css", "div { background: #00ff00; height: 300px }");
-    std::string command = "echo $$; exec python3 -u -m http.server 0 --bind 127.0.0.1 --directory '" +
-                          served.Path() + "' 2>/dev/null";
+    std::string command =
+        "echo $$; exec setpriv --pdeathsig KILL python3 -u -m http.server 0 "
+        "--bind 127.0.0.1 --directory '" +
+        served.Path() + "' 2>/dev/null";
     FILE* server = popen(command.c_str(), "r");
     ASSERT_NE(server, nullptr);
     int pid = 0, port = 0;

@@ -148,6 +148,7 @@ TEST_F(ToolsTest, BookOfColorsKeepsEveryCustomColourAndColoursItsControls) {
     platform::ControlColours edit;
     EXPECT_EQ(book.SendMessage(platform::WM_CTLCOLOREDIT, reinterpret_cast<std::uintptr_t>(&edit), 0), 0)
         << "edits keep the system colours";
+    EXPECT_EQ(book.SendMessage(platform::WM_CTLCOLORSTATIC, 0, 0), 0) << "a colour query without its colours";
     book.DestroyWindow();
 }
 

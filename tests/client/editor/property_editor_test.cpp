@@ -169,8 +169,9 @@ TEST(PropertySchema, DisplayFormsAndPrompts) {
             EXPECT_EQ(DisplayValue(d, "7"), "7");
             EXPECT_EQ(DisplayValue(d, "100"), "100: Strength Seed");
         }
-        if (std::string(d.label) == "Spell Binding (0=none)")
+        if (std::string(d.label) == "Spell Binding (0=none)") {
             EXPECT_EQ(DisplayValue(d, "800"), "800: Illegal Spell ID");
+        }
     }
     EXPECT_EQ(ChoiceKey("0=monsters, 1=*.bmp, 2=1, 3=1", 1), "*.bmp");
 }

@@ -63,7 +63,7 @@ TEST_F(PacketTest, ShortLinesForeignTagsAndZeroSerials) {
     Receive(keepAlive, peer);
     ASSERT_NE(Slot(kGuest), nullptr) << "the 13-character keep-alive makes the slot";
     EXPECT_EQ(Slot(kGuest)->peerNumber, 3);
-    EXPECT_EQ(ThePacketStats().received['0'].packets, 2u)
+    EXPECT_EQ(ThePacketStats().received[std::uint8_t('0')].packets, 2u)
         << "counted once the tag passed: the zero serial too";
 }
 

@@ -244,10 +244,11 @@ TEST_F(PacketTest, SendPacketPreconditionsStatisticsAndBroadcastStamp) {
     SendPacket('M');
     EXPECT_EQ(ThePeerSession().lastBroadcastTick, before);
     const PacketStats& stats = ThePacketStats();
-    EXPECT_EQ(stats.sent['M'].packets, 2u);
-    EXPECT_EQ(stats.sent['V'].packets, 0u);
-    EXPECT_EQ(stats.sent['M'].bytes, 2 * (13 + 29u));
-    EXPECT_EQ(stats.bytesOut, 3 * 30u + stats.sent['M'].bytes + stats.sent['w'].bytes);
+    EXPECT_EQ(stats.sent[std::uint8_t('M')].packets, 2u);
+    EXPECT_EQ(stats.sent[std::uint8_t('V')].packets, 0u);
+    EXPECT_EQ(stats.sent[std::uint8_t('M')].bytes, 2 * (13 + 29u));
+    EXPECT_EQ(stats.bytesOut,
+              3 * 30u + stats.sent[std::uint8_t('M')].bytes + stats.sent[std::uint8_t('w')].bytes);
 
     PacketArgs chat10;
     chat10.a = 10;
@@ -296,11 +297,11 @@ TEST_F(PacketTest, KeepAliveAndSilence) {
 TEST_F(PacketTest, ReportLines) {
     PacketStats stats;
     stats.periodStart = 1000;
-    stats.sent['C'] = {2, 100, 3};
+    stats.sent[std::uint8_t('C')] = {2, 100, 3};
     stats.sent[7] = {1, 10, 0};
-    stats.received['s'] = {1, 133, 0};
+    stats.received[std::uint8_t('s')] = {1, 133, 0};
     // More bytes than 2^31 / 100 still give the right rate.
-    stats.received['x'] = {1, 30000000, 0};
+    stats.received[std::uint8_t('x')] = {1, 30000000, 0};
     auto lines = PacketReportLines(stats, 1050);
     EXPECT_TRUE(lines.empty()) << "under 100 ms";
     lines = PacketReportLines(stats, 3500);

@@ -171,7 +171,9 @@ TEST_F(TcpLinkTest, SecondIncomingCallIsRefusedAndTheFirstStays) {
                                                platform::DottedIp(own.ip) + "/"),
               std::string::npos)
         << qfnet::Lib().terminalBanner;
-    if (!own.loopback) EXPECT_EQ(qfnet::Lib().terminalBanner.find("127.0."), std::string::npos);
+    if (!own.loopback) {
+        EXPECT_EQ(qfnet::Lib().terminalBanner.find("127.0."), std::string::npos);
+    }
     qfnet::Lib().networkType = kNetworkTcp;
     qfnet::CTerminalDlg terminal(nullptr, "", false);
     ASSERT_TRUE(terminal.CreateModeless());

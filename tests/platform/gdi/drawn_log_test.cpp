@@ -131,10 +131,11 @@ TEST(DrawnLog, EveryChangedPixelLiesInALoggedArea) {
             const Rect targetClip{clip.left + 2, clip.top + 1, clip.right + 2, clip.bottom + 1};
             for (const Rect& r : log) {
                 EXPECT_FALSE(r.IsEmpty()) << c.what;
-                if (clipped)
+                if (clipped) {
                     EXPECT_TRUE(r.left >= targetClip.left && r.top >= targetClip.top &&
                                 r.right <= targetClip.right && r.bottom <= targetClip.bottom)
                         << c.what << ": a logged area beyond the clip";
+                }
             }
         }
 }

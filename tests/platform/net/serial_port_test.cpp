@@ -35,8 +35,10 @@ public:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
-        const char* argv[] = {"socat", "-d", "-d", "pty,raw,echo=0", "pty,raw,echo=0", nullptr};
-        if (posix_spawnp(&pid_, "socat", &actions, nullptr, const_cast<char**>(argv), environ) != 0)
+        // setpriv: socat is killed should this program die before it ends socat itself.
+        const char* argv[] = {"setpriv", "--pdeathsig",    "KILL",           "socat", "-d",
+                              "-d",      "pty,raw,echo=0", "pty,raw,echo=0", nullptr};
+        if (posix_spawnp(&pid_, "setpriv", &actions, nullptr, const_cast<char**>(argv), environ) != 0)
             pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
         close(pipeFds[1]);

@@ -92,7 +92,9 @@ TEST(SoundSdlDevice, AMissingSoundCardIsSaidInOneLine) {
     close(file);
     const bool opened = OpenOutput();
     // A second try, as a program makes on its next song, says nothing more.
-    if (!opened) EXPECT_FALSE(OpenOutput());
+    if (!opened) {
+        EXPECT_FALSE(OpenOutput());
+    }
     std::fflush(stderr);
     dup2(saved, 2);
     close(saved);

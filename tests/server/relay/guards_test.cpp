@@ -60,12 +60,6 @@ TEST_F(GuardsTest, AMutedAddressIsDisconnectedBeforeItLearnsAnything) {
     EXPECT_FALSE(other->ClosedWithin(300));
 }
 
-int Count(const std::string& text, const std::string& what) {
-    int n = 0;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
-}
-
 TEST_F(GuardsTest, GameInfoIsTakenOnlyFromConnectedPlayers) {
     UdpPeer stranger("127.0.0.4");
     stranger.SendTo(kep.Port(), "Gstranger's game" + std::string(1, '\0'));

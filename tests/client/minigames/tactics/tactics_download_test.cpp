@@ -54,8 +54,10 @@ protected:
               "buttons/buttonEndTurn.bmp", "buttons/buttonRotateLeft.bmp", "buttons/buttonRotateRight.bmp",
               "misc/expressions.bmp", "misc/standard64.bmp", "readme.txt"})
             WriteServed(name, std::string("asset ") + name);
-        std::string command = "echo $$; exec python3 -u -m http.server 0 --bind 127.0.0.1 --directory '" +
-                              served.Path() + "' 2>'" + (served / "requests.log") + "'";
+        std::string command =
+            "echo $$; exec setpriv --pdeathsig KILL python3 -u -m http.server 0 "
+            "--bind 127.0.0.1 --directory '" +
+            served.Path() + "' 2>'" + (served / "requests.log") + "'";
         server = popen(command.c_str(), "r");
         ASSERT_NE(server, nullptr);
         ASSERT_EQ(std::fscanf(server, "%d", &pid), 1);
