@@ -43,7 +43,6 @@ PacketTest::PacketTest() : config("XDG_CONFIG_HOME", configDir.Path()) {
     ResetPacketStats();
     OverrideReceiveReadiness(ReceiveReadiness{true, true});
     BindPeerTable(peers, 64);
-    RecordedRosterCalls().clear();
     PacketSendTap() = [this](const SentPacketView& v) {
         sent.push_back(Sent{std::string(v.line), v.channelTarget, v.oneToOneTarget});
     };
