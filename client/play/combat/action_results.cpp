@@ -7,6 +7,7 @@
 #include "platform/clock.h"
 #include "play/combat/action_effect.h"
 #include "play/combat/battle_logs.h"
+#include "play/scene/battle_log.h"
 #include "play/combat/conditions.h"
 #include "play/combat/gift_codes.h"
 #include "play/combat/progression.h"
@@ -92,7 +93,7 @@ void SettleHitPoints(Actor& target, int before) {
         std::snprintf(line, sizeof line, "%s's hit points are unchanged", target.name);
     else
         std::snprintf(line, sizeof line, "%s gains %d hit points", target.name, change);
-    PrintBattleLog(line);
+    WriteBattleLog(kLogIndented, line);
 }
 
 ShownAction& TheShownAction() {
@@ -124,13 +125,13 @@ void ApplyActionResult(int isHost, Actor& target, int value, int extra, int* kin
             const char* format = value == kResultSummon  ? "%s %s"
                                  : value == kResultCured ? "%s is cured with %s"
                                                          : "%s is infected with %s";
-            PrintBattleLog(Format(format, target.name, text.c_str()));
+            WriteBattleLog(kLogIndented, Format(format, target.name, text.c_str()));
             kind = value == kResultCured ? kKindGain : kKindLoss;
             break;
         }
         case kResultSpellFailed:
             FireActionEvent(target);
-            PrintBattleLog(Format("The attack on %s fails with: %s", target.name, text.c_str()));
+            WriteBattleLog(kLogIndented, Format("The attack on %s fails with: %s", target.name, text.c_str()));
             kind = kKindGain;
             break;
         case kResultGoldGiven:
@@ -191,7 +192,7 @@ void ApplyActionResult(int isHost, Actor& target, int value, int extra, int* kin
             text = "MISS!";
             kind = kKindGain;
             FireActionEvent(target);
-            PrintBattleLog(Format("The attack misses %s", target.name));
+            WriteBattleLog(kLogIndented, Format("The attack misses %s", target.name));
             break;
         default:
             if (isHost) {

@@ -12,6 +12,7 @@
 #include "platform/game_random.h"
 #include "platform/types.h"
 #include "play/combat/battle_logs.h"
+#include "play/scene/battle_log.h"
 #include "play/combat/battle_rewards.h"
 #include "play/combat/conditions.h"
 #include "play/combat/progression.h"
@@ -206,7 +207,7 @@ void KillActor(Actor& actor) {
         }
         if (actor.ownerSerial != 0) SyncPetAfterFight(actor);
         PrintChat(line, kDeathColour);
-        PrintBattleLog(line);
+        WriteBattleLog(kLogStarred, line);
         return;
     }
     Hero* me = LocalHero();
@@ -214,7 +215,7 @@ void KillActor(Actor& actor) {
         if (PlayerActivityFlag()) DeathPenalty(*me, actor);
         ++me->deaths;
     }
-    PrintBattleLog(line);
+    WriteBattleLog(kLogStarred, line);
 }
 
 const char* DeathPhrase(int index) {
