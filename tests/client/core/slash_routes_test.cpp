@@ -149,7 +149,7 @@ TEST_F(SlashRoutes, AGameClosedWithItsCloseBoxOpensAgainAndStandsStillWhileHidde
 }
 
 // "/tactics" shows the Book of Tactics beside the board, clear of the menu bar; it stays until hidden.
-TEST_F(SlashRoutes, TheBookOfTacticsLeavesTheBoardFreeAndCloses) {
+TEST_F(SlashRoutes, TheBookOfTacticsLeavesTheBoardFreeAndStaysWhenClosed) {
     Slash("/tactics");
     CBookOfTacticsDlg& book = view->BookOfTactics();
     ASSERT_TRUE(book.IsWindowVisible());
