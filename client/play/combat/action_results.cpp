@@ -93,7 +93,7 @@ void SettleHitPoints(Actor& target, int before) {
         std::snprintf(line, sizeof line, "%s's hit points are unchanged", target.name);
     else
         std::snprintf(line, sizeof line, "%s gains %d hit points", target.name, change);
-    WriteBattleLog(kLogIndented, line);
+    WriteBattleOutcome(kLogIndented, line);
 }
 
 ShownAction& TheShownAction() {
@@ -125,13 +125,13 @@ void ApplyActionResult(int isHost, Actor& target, int value, int extra, int* kin
             const char* format = value == kResultSummon  ? "%s %s"
                                  : value == kResultCured ? "%s is cured with %s"
                                                          : "%s is infected with %s";
-            WriteBattleLog(kLogIndented, Format(format, target.name, text.c_str()));
+            WriteBattleOutcome(kLogIndented, Format(format, target.name, text.c_str()));
             kind = value == kResultCured ? kKindGain : kKindLoss;
             break;
         }
         case kResultSpellFailed:
             FireActionEvent(target);
-            WriteBattleLog(kLogIndented, Format("The attack on %s fails with: %s", target.name, text.c_str()));
+            WriteBattleOutcome(kLogIndented, Format("The attack on %s fails with: %s", target.name, text.c_str()));
             kind = kKindGain;
             break;
         case kResultGoldGiven:
@@ -192,7 +192,7 @@ void ApplyActionResult(int isHost, Actor& target, int value, int extra, int* kin
             text = "MISS!";
             kind = kKindGain;
             FireActionEvent(target);
-            WriteBattleLog(kLogIndented, Format("The attack misses %s", target.name));
+            WriteBattleOutcome(kLogIndented, Format("The attack misses %s", target.name));
             break;
         default:
             if (isHost) {

@@ -207,7 +207,7 @@ void KillActor(Actor& actor) {
         }
         if (actor.ownerSerial != 0) SyncPetAfterFight(actor);
         PrintChat(line, kDeathColour);
-        WriteBattleLog(kLogStarred, line);
+        WriteBattleOutcome(kLogStarred, line);
         return;
     }
     Hero* me = LocalHero();
@@ -215,7 +215,7 @@ void KillActor(Actor& actor) {
         if (PlayerActivityFlag()) DeathPenalty(*me, actor);
         ++me->deaths;
     }
-    WriteBattleLog(kLogStarred, line);
+    WriteBattleOutcome(kLogStarred, line);
 }
 
 const char* DeathPhrase(int index) {

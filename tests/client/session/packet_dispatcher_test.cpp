@@ -14,7 +14,6 @@
 #include "play/combat/battle_rewards.h"
 #include "play/items/possessions.h"
 #include "play/scene/scene_actors.h"
-#include "play/scene/scene_session.h"
 #include "session/packet_codec.h"
 #include "session/packet_stats.h"
 #include "session/peer_packet.h"
@@ -391,7 +390,6 @@ TEST_F(PacketTest, AGuestTakesTheHostsHitPointsIntoItsVessaAndLog) {
     mine.maxHitPoints = 60;
     CopyFixedText(mine.name, "Ysolde");
     StoreOption(kOptionBattleLogFile, 1);
-    TheSceneSession().loggingOn = true;  // as the battle's header leaves it
     // 'A' 2 for slot 2: the value and the hit points the host left, then max HP 60, MP, extra.
     const auto result = [&](const char* value, const char* hitPoints) {
         Receive(Line('A', kHost, std::string("C0002") + value + hitPoints + "003C00050005FFFF"), host);
@@ -409,7 +407,6 @@ TEST_F(PacketTest, AGuestTakesTheHostsHitPointsIntoItsVessaAndLog) {
     EXPECT_EQ(LocalHero()->hitPoints, 29);
     EXPECT_EQ(platform::fs::ReadAll(BattleLogPath()).value_or(""),
               "   Ysolde loses 30 hit points\r\n   The attack misses Ysolde\r\n   Ysolde gains 9 hit points\r\n");
-    TheSceneSession() = SceneSession{};
 }
 
 }  // namespace

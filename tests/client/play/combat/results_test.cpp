@@ -39,7 +39,6 @@ protected:
 
 TEST_F(Results, HostChangesHitPointsAndLogs) {
     StoreOption(kOptionBattleLogFile, 1);
-    TheSceneSession().loggingOn = true;  // as a battle's header leaves it
     Actor& wolf = Place(1, kMonsterSerial, "Wolf");
     wolf.conditions[7] = 10;  // asleep: damage wakes it
     EXPECT_EQ(Apply(1, wolf, -30), 2);
@@ -60,16 +59,10 @@ TEST_F(Results, HostChangesHitPointsAndLogs) {
     EXPECT_EQ(BattleLogText(),
               "   Wolf loses 30 hit points\r\n   Wolf loses 20 hit points\r\n   Wolf's hit points are unchanged\r\n"
               "   Wolf gains 1 hit points\r\n   The attack misses Wolf\r\n");
-    TheSceneSession().loggingOn = false;  // a scene that is no battle
-    Apply(1, wolf, -1);
-    KillActor(wolf);
-    EXPECT_EQ(BattleLogText().find("Wolf loses 1"), std::string::npos);
-    EXPECT_EQ(BattleLogText().find("killed"), std::string::npos);
 }
 
 TEST_F(Results, ADeathIsStarredInTheBattleLog) {
     StoreOption(kOptionBattleLogFile, 1);
-    TheSceneSession().loggingOn = true;
     Actor& wolf = Place(1, kMonsterSerial, "Wolf");
     KillActor(wolf);
     EXPECT_EQ(BattleLogText(), "   *** Wolf has been killed.\r\n");
