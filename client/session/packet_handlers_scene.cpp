@@ -214,7 +214,9 @@ bool HandleItemUse(const InPacket& p) {
     if (!valid || !IsActorSlot(target)) return true;
     if (actor->actionStatus == kActorTurnTaken || IsGhostHero(p.hero)) return true;
     actor->actionStatus = kActorTurnTaken;
-    actor->action = code == kGiftGold ? kActionGiveGold : code == kGiftTrophies ? kActionGiveTrophies : kActionUseItem;
+    actor->action = code == kGiftGold       ? kActionGiveGold
+                    : code == kGiftTrophies ? kActionGiveTrophies
+                                            : kActionUseItem;
     actor->actionTarget = target;
     actor->actionDetail = detail;
     return true;

@@ -95,7 +95,8 @@ void OnTacticsBoardClick(int x, int y, bool rightButton) {
     TacticsPiece* target = PieceAt(x, y, &slot);
     // A fallen piece is ground to walk on, unless it lies where the acting piece may strike: the
     // host lets such a blow stand.
-    if (target && target->hp <= 0 && !(slot != mine && MayAttack(l.acting) && OverlayAt(x, y) == kOverlayAttack))
+    if (target && target->hp <= 0 &&
+        !(slot != mine && MayAttack(l.acting) && OverlayAt(x, y) == kOverlayAttack))
         target = nullptr;
     if (!target) {
         TacticsPiece* p = SlotPiece(mine, l.selected);

@@ -7,13 +7,13 @@
 #include "platform/clock.h"
 #include "play/combat/action_effect.h"
 #include "play/combat/battle_logs.h"
-#include "play/scene/battle_log.h"
 #include "play/combat/conditions.h"
 #include "play/combat/gift_codes.h"
 #include "play/combat/progression.h"
 #include "play/combat/spell_conditions.h"
 #include "play/play_rules.h"
 #include "play/play_windows.h"
+#include "play/scene/battle_log.h"
 #include "play/scene_block.h"
 #include "session/packet_scene.h"
 #include "session/player_identity.h"
@@ -131,7 +131,8 @@ void ApplyActionResult(int isHost, Actor& target, int value, int extra, int* kin
         }
         case kResultSpellFailed:
             FireActionEvent(target);
-            WriteBattleOutcome(kLogIndented, Format("The attack on %s fails with: %s", target.name, text.c_str()));
+            WriteBattleOutcome(kLogIndented,
+                               Format("The attack on %s fails with: %s", target.name, text.c_str()));
             kind = kKindGain;
             break;
         case kResultGoldGiven:

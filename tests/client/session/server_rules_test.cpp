@@ -14,10 +14,10 @@
 #include "hero/vessa_save_group.h"
 #include "hero/vessa_state.h"
 #include "packet_fixture.h"
-#include "raw_peer_lines.h"
 #include "platform/clock.h"
 #include "platform/common_dialogs.h"
 #include "platform/files.h"
+#include "raw_peer_lines.h"
 #include "session/send_packet.h"
 #include "session/session_start.h"
 #include "world/fixed_text.h"
@@ -250,8 +250,12 @@ TEST_F(RenameTest, TheProfileMissionsAndTacticsFollowTheNewName) {
     EXPECT_EQ(Read("Morwen", "ini"), "[cookies]\r\nbridge=1\r\n");
     EXPECT_EQ(Read("Morwen", "mis"), "mission bytes");
     EXPECT_EQ(Read("Morwen_tactics", "ini"), "[army]\r\nsize=3\r\n");
-    for (auto [name, extension] : {std::pair{"Ysolde", "her"}, {"Ysolde", "pet"}, {"Ysolde", "por"},
-                                   {"Ysolde", "ini"}, {"Ysolde", "mis"}, {"Ysolde_tactics", "ini"}})
+    for (auto [name, extension] : {std::pair{"Ysolde", "her"},
+                                   {"Ysolde", "pet"},
+                                   {"Ysolde", "por"},
+                                   {"Ysolde", "ini"},
+                                   {"Ysolde", "mis"},
+                                   {"Ysolde_tactics", "ini"}})
         EXPECT_FALSE(platform::fs::Exists(GetSavedHeroesPath(name, extension))) << name << "." << extension;
 }
 

@@ -93,7 +93,8 @@ TEST_F(Scope, DumpsShowThePayloadCutAndMaskPasswords) {
     QFNDistortString(scrambled.data(), std::int32_t(scrambled.size()));
     qfnet::Lib().unscrambledTrace = true;
     for (int channel : {1, 10, 14})
-        EXPECT_EQ(qfnet::WriteDumpText(qfnet::BuildDataLine(channel, 0x2A, scrambled)), "hello there") << channel;
+        EXPECT_EQ(qfnet::WriteDumpText(qfnet::BuildDataLine(channel, 0x2A, scrambled)), "hello there")
+            << channel;
     EXPECT_EQ(qfnet::ReadDumpText(scrambled), "hello there");
 }
 
