@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "library_state.h"
+#include "lobby_line.h"
 #include "qfnet_exports.h"
 #include "trace.h"
 
@@ -16,9 +17,10 @@ constexpr std::size_t kLineSuffix = 3;        // the sum's two digits and CR
 constexpr std::size_t kControlValueEnd = 15;  // ":KEP", sub-code, TLADDR and the 8-digit value
 constexpr char kMask[] = "****";
 
+// The channel is written as '0' + channel: channels 10 to 15 are ':' to '?'.
 bool IsDataLine(std::string_view line) {
-    return line.size() > kLinePrefix && line.substr(0, 3) == ":QF" &&
-           ((line[3] >= '0' && line[3] <= '9') || (line[3] >= 'A' && line[3] <= 'F'));
+    return line.size() > kLinePrefix && line.substr(0, 3) == ":QF" && line[3] >= '0' &&
+           line[3] < '0' + kChannelCount;
 }
 
 std::string Unscrambled(std::string_view payload) {

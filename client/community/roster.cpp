@@ -49,13 +49,13 @@ void CRosterList::AddColumns() {
     for (int c = 0; c < kRosterColumns; ++c) InsertColumn(c, kHeadings[c], platform::LVCFMT_LEFT, kWidths[c]);
 }
 
-std::vector<RosterCall>& RecordedRosterCalls() {
-    static std::vector<RosterCall> calls;
-    return calls;
+std::function<void(const RosterCall&)>& RosterCallTap() {
+    static std::function<void(const RosterCall&)> tap;
+    return tap;
 }
 
 void UpdateRoster(int operation, std::uint32_t serial) {
-    RecordedRosterCalls().push_back({operation, serial});
+    if (RosterCallTap()) RosterCallTap()({operation, serial});
     CRosterList* list = List();
     if (list == nullptr) return;
     switch (operation) {
@@ -83,7 +83,7 @@ void UpdateRoster(int operation, std::uint32_t serial) {
 }
 
 int RefreshRosterRow(std::uint32_t serial) {
-    RecordedRosterCalls().push_back({kRosterRefreshRow, serial});
+    if (RosterCallTap()) RosterCallTap()({kRosterRefreshRow, serial});
     CRosterList* list = List();
     if (list == nullptr) return -1;
     return SetRosterRow(*list, serial);

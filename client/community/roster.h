@@ -5,6 +5,7 @@
 // The roster list of the main view, one row per player heard from, with its nine columns.
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/controls_list_view.h"
@@ -33,5 +34,6 @@ struct RosterCall {
 void UpdateRoster(int operation, std::uint32_t serial);
 // CVessasView::SetRosterRow on the main view: the player's slot, or -1 (also without a view).
 int RefreshRosterRow(std::uint32_t serial);
-// Every call so far, RefreshRosterRow as operation 2, so callers can be checked; cleared by tests.
-std::vector<RosterCall>& RecordedRosterCalls();
+// Sees every call, RefreshRosterRow as operation 2, so callers can be checked; empty unless a test
+// sets it (nothing is kept of the calls otherwise).
+std::function<void(const RosterCall&)>& RosterCallTap();

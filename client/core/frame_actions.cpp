@@ -23,6 +23,7 @@
 #include "minigames/minigame_services.h"
 #include "platform/clock.h"
 #include "play/combat/fight_deaths.h"
+#include "play/combat/progression.h"
 #include "play/map/map_links.h"
 #include "play/map/map_walk.h"
 #include "play/play_rules.h"
@@ -51,7 +52,6 @@ constexpr int kFleeFailSound = 77;
 constexpr int kFleeFailText = 78;
 constexpr int kFleeSound = 76;
 constexpr std::size_t kCurseFloodLength = 40;
-constexpr std::int32_t kGiveGoldCap = 10000;
 constexpr int kMissionsMode = 2;  // the offer of the mission button
 
 constexpr const char* kSelectFirstCaption = "Select your Vessa first";
@@ -211,7 +211,7 @@ std::intptr_t CMainFrame::OnGiveGold(std::uintptr_t, std::intptr_t) {
     Hero* me = LocalHero();
     if (!View() || !scene || !IsIncarnated() || !me) return 0;
     CAmountDlg dialog(this);
-    dialog.maximum = std::min(me->gold, kGiveGoldCap);
+    dialog.maximum = std::min(me->gold, kGoldGiftMax);
     dialog.amount = std::min(me->gold, giveAmount);
     ModalDialogOpen() = true;
     int answer = dialog.DoModal();

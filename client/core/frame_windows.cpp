@@ -1,7 +1,8 @@
 // The frame's windows opened on request: the diary, the training windows, the world search, the
 // ability points, the item selection and the art reload.
+#include "chat/chat_colours.h"
+#include "chat/chat_print.h"
 #include "community/party_window.h"
-#include "core/debug_log.h"
 #include "core/frame_commands.h"
 #include "core/main_frame.h"
 #include "core/vessas_view.h"
@@ -84,7 +85,7 @@ void CMainFrame::HideHandTraining() {
 
 std::intptr_t CMainFrame::OnWorldSearch(std::uintptr_t, std::intptr_t kind) {
     if (worldSearchRunning) return 0;
-    DebugTrace("Searching for new worlds on line.");
+    PrintChat("Searching for new worlds on line.", ChatColour(kSystemChatColourSlot));
     worldSearchRunning = true;
     worldSearchKind = std::int32_t(kind);
     TheSearchWorldsDlg().Open(this, [this] {

@@ -697,7 +697,8 @@ void CVessasView::OnLButtonDown(std::uint32_t, platform::Point p) {
             if (CenterMapOnMiniMapPoint(p.x, p.y)) splitter_.Invalidate(false);
             break;
         case kModeWorldMap:
-            if (!TheWorldEditor()) WalkToMiniMapPoint(p.x, p.y);
+            // Only while the editor is on screen: once made, its window outlives its closing.
+            if (!TheWorldEditor() || !TheWorldEditor()->IsWindowVisible()) WalkToMiniMapPoint(p.x, p.y);
             break;
         default:
             break;
@@ -749,6 +750,9 @@ void CVessasView::EveryModeTail() {
         }
         // Idle time beyond five minutes is not time played.
         RestartPlayTimeStamp();
+    } else if (IsIncarnated()) {
+        // Peers and scripts read the record's seconds played, not just the next save's.
+        if (Hero* local = LocalHero()) AddPlayedSeconds(*local);
     }
 }
 

@@ -35,7 +35,6 @@ constexpr int kControlsHelpCommand = 32774;
 constexpr int kForcedSkinChange = 1;  // the vessa being made is not incarnated yet
 constexpr const char* kLastIncarnationKey = "lastIncarnationName";
 constexpr const char* kIncarnationCountKey = "numIncarnations";
-constexpr const char* kGlobeAnsweredKey = "gaieaQuestionAnswered";
 constexpr const char* kPreferencesSection = "Preferences";
 constexpr const char* kProgramTitle = "Morvane";
 
@@ -86,12 +85,6 @@ public:
         SetIncarnationInProgress(false);
     }
     bool HasGlobePosition() override { return ::HasGlobePosition(); }
-    bool GlobeQuestionAnswered() override {
-        return ClientSettings().GetInt(kPreferencesSection, kGlobeAnsweredKey, 0) != 0;
-    }
-    void RememberGlobeQuestionAnswered() override {
-        ClientSettings().WriteInt(kPreferencesSection, kGlobeAnsweredKey, 1);
-    }
     bool AskYesNo(std::string_view text, std::string_view caption) override {
         return platform::MessageBox(&view_, text, caption, platform::MB_YESNO) == platform::IDYES;
     }

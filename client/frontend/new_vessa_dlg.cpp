@@ -189,7 +189,7 @@ void CNewVessaDlg::OnOK() {
     // The old vessa goes only now, and only with its password when it has one.
     if (duplicate) {
         Hero old{};
-        if (LoadHeroFile(CurrentWorldName(), name, &old) && old.password != 0 && !AskPassword(old)) return;
+        if (ReadHeroRecord(CurrentWorldName(), name, &old) && old.password != 0 && !AskPassword(old)) return;
         EraseVessaFiles(name);
     }
     const ClassRecord& c = classes[index];

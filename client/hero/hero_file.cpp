@@ -144,6 +144,20 @@ void ResetVessaFileState() {
     RestartPlayTimeStamp();
 }
 
+namespace {
+
+// Finishes a save group a crash left half-done, then reads the record and checks its seal.
+bool ReadVerifiedRecord(const std::string& herPath, Hero& record) {
+    VessaSaveGroup::Recover(SaveGroupPaths(herPath), IsCompleteHeroImage);
+    if (!platform::fs::Exists(herPath)) return false;
+    std::optional<std::string> bytes = platform::fs::ReadAll(herPath);
+    if (!bytes || bytes->size() < sizeof(Hero)) return false;
+    std::memcpy(&record, bytes->data(), sizeof record);
+    return record.checksum == HeroChecksum(record);
+}
+
+}  // namespace
+
 int SaveHeroFile(std::string_view worldName, Hero& hero) {
     if (!State().vessaLoaded || State().savingDisabled || IsWorldEditorOpen() || hero.state == kHeroGhost)
         return 0;
@@ -187,6 +201,14 @@ int SaveCurrentHero() {
     return SaveHeroFile(world, hero);
 }
 
+int ReadHeroRecord(std::string_view worldName, std::string_view vessaName, Hero* hero) {
+    if (hero == nullptr || worldName.empty() || vessaName.empty()) return 0;
+    std::string herPath = SavedHeroesPath(worldName, vessaName, kHerExtension);
+    if (herPath.empty() || !ReadVerifiedRecord(herPath, *hero)) return 0;
+    TerminateTextFields(*hero);
+    return 1;
+}
+
 int LoadHeroFile(std::string_view worldName, std::string_view vessaName, Hero* hero) {
     State().vessaLoaded = false;
     RestartPlayTimeStamp();
@@ -198,14 +220,8 @@ int LoadHeroFile(std::string_view worldName, std::string_view vessaName, Hero* h
         return 0;
     };
     std::string herPath = SavedHeroesPath(worldName, vessaName, kHerExtension);
-    if (vessaName.empty() || herPath.empty()) return fail();
-    VessaSaveGroup::Recover(SaveGroupPaths(herPath), IsCompleteHeroImage);
-    if (!platform::fs::Exists(herPath)) return fail();
-    std::optional<std::string> bytes = platform::fs::ReadAll(herPath);
-    if (!bytes || bytes->size() < sizeof(Hero)) return fail();
     Hero loaded;
-    std::memcpy(&loaded, bytes->data(), sizeof loaded);
-    if (loaded.checksum != HeroChecksum(loaded)) return fail();
+    if (vessaName.empty() || herPath.empty() || !ReadVerifiedRecord(herPath, loaded)) return fail();
 
     FreeHeroSkin(*hero);
     *hero = loaded;

@@ -15,6 +15,9 @@ int SaveCurrentHero();
 // 1 when the record was read and verified. Otherwise 0, with the record reset to an empty vessa of
 // the same player (state and serial kept).
 int LoadHeroFile(std::string_view worldName, std::string_view vessaName, Hero* hero);
+// 1 when the saved record was read and verified into *hero; touches nothing else (no skin, pets,
+// portfolio, spells or play time), so another vessa's record can be checked while one is loaded.
+int ReadHeroRecord(std::string_view worldName, std::string_view vessaName, Hero* hero);
 
 // Adds the whole seconds played since the stamp to the record; the remainder stays on the stamp.
 void AddPlayedSeconds(Hero& hero);

@@ -9,11 +9,9 @@ void RunIncarnation(IncarnationSteps& steps) {
     // A new vessa stands where its class starts it; the link it was placed at must not fire.
     if (steps.TakeStartFlag()) steps.DisarmArrivalChecks();
     steps.SendHeroState();
-    if (!steps.HasGlobePosition() && !steps.GlobeQuestionAnswered()) {
-        const bool ready = steps.AskYesNo(kGlobeQuestion, kGlobeCaption);
-        steps.RememberGlobeQuestionAnswered();
-        if (ready) steps.RunSlashCommand(kGlobeCommand);
-    }
+    // Asked at each incarnation until the player has a place on the globe.
+    if (!steps.HasGlobePosition() && steps.AskYesNo(kGlobeQuestion, kGlobeCaption))
+        steps.RunSlashCommand(kGlobeCommand);
     if (!steps.controlsHelpOffered) {
         int count = steps.ReadIncarnationCount();
         if (count < kControlsHelpIncarnations) {

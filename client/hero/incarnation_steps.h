@@ -34,8 +34,6 @@ public:
     virtual void SendHeroState() = 0;
     virtual bool HasGlobePosition() = 0;
     // Once the player has answered the globe question (either way) it is not asked again.
-    virtual bool GlobeQuestionAnswered() { return false; }
-    virtual void RememberGlobeQuestionAnswered() {}
     // A Yes/No question; true for Yes.
     virtual bool AskYesNo(std::string_view text, std::string_view caption) = 0;
     virtual void RunSlashCommand(std::string_view line) = 0;

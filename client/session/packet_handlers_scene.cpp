@@ -19,6 +19,7 @@
 #include "platform/clock.h"
 #include "platform/game_random.h"
 #include "play/combat/gift_codes.h"
+#include "play/combat/progression.h"
 #include "play/items/possessions.h"
 #include "play/play_rules.h"
 #include "play/scene/scene_actors.h"
@@ -40,9 +41,11 @@ constexpr std::size_t kShareFrom = 20;
 constexpr std::size_t kSecondExtraFrom = 16;
 constexpr std::size_t kPoseDetailsFrom = 16;
 constexpr std::size_t kJoinItemsFrom = 88;  // the last item ends at 88
-constexpr int kActionItem1 = -4;
-constexpr int kActionItem2 = -5;
-constexpr int kActionItemOther = -3;
+constexpr int kGiftGold = 1;
+constexpr int kGiftTrophies = 2;
+constexpr int kActionGiveGold = -4;
+constexpr int kActionGiveTrophies = -5;
+constexpr int kActionUseItem = -3;
 constexpr int kActionDetailBattle = -1;
 constexpr int kModeExtraMapFlags = 105;
 constexpr int kFirstFacingMode = 200;
@@ -203,13 +206,19 @@ bool HandleItemUse(const InPacket& p) {
     Actor* actor = SceneActor(FindSceneActor(p.sender));
     if (!actor) return true;
     PacketReader r = Payload(p);
-    int item = r.Hex4(), target = r.Hex4(), code = r.Hex4();
-    if (!IsItem(item) || !IsActorSlot(target)) return true;
+    // The first field is an item id, a gold amount or a trophy id, by the sub-code.
+    int detail = r.Hex4(), target = r.Hex4(), code = r.Hex4();
+    bool valid = code == kGiftGold       ? detail >= 1 && detail <= kGoldGiftMax
+                 : code == kGiftTrophies ? detail >= 1 && detail < kTrophyCount
+                                         : IsItem(detail);
+    if (!valid || !IsActorSlot(target)) return true;
     if (actor->actionStatus == kActorTurnTaken || IsGhostHero(p.hero)) return true;
     actor->actionStatus = kActorTurnTaken;
-    actor->action = code == 1 ? kActionItem1 : code == 2 ? kActionItem2 : kActionItemOther;
+    actor->action = code == kGiftGold       ? kActionGiveGold
+                    : code == kGiftTrophies ? kActionGiveTrophies
+                                            : kActionUseItem;
     actor->actionTarget = target;
-    actor->actionDetail = item;
+    actor->actionDetail = detail;
     return true;
 }
 

@@ -33,7 +33,14 @@ constexpr std::size_t kRenameMinChars = 2;
 constexpr std::int32_t kModderFlagsCleared = 1;
 constexpr std::int32_t kModderWordCleared = -1;
 constexpr char kFrozenText[] = "An administrator has frozen your game; nothing more is sent from it.";
-constexpr const char* kVessaExtensions[] = {"her", "por", "pet", "ini"};
+// Written by the save under the new name.
+constexpr const char* kSavedExtensions[] = {"her", "por", "pet"};
+// Written only as the vessa plays: carried over to the new name before the old ones go.
+struct CarriedFile {
+    const char* suffix;
+    const char* extension;
+};
+constexpr CarriedFile kCarriedFiles[] = {{"", "ini"}, {"", "mis"}, {"_tactics", "ini"}};
 
 bool& Frozen() {
     static bool frozen = false;
@@ -53,7 +60,19 @@ bool IsPrintableName(std::string_view name) {
     return std::all_of(name.begin(), name.end(), [](char c) { return std::uint8_t(c) >= 0x20 && c != 0x7F; });
 }
 
-// The new name is saved before the old files go, so a failure leaves the vessa loadable.
+std::string CarriedPath(std::string_view name, const CarriedFile& file) {
+    return GetSavedHeroesPath(std::string(name) + file.suffix, file.extension);
+}
+
+void DeleteCarried(std::string_view name) {
+    for (const CarriedFile& file : kCarriedFiles) {
+        std::string path = CarriedPath(name, file);
+        if (!path.empty() && platform::fs::Exists(path)) platform::fs::Delete(path);
+    }
+}
+
+// Every file of the new name exists before any of the old name goes, so a failure at any step
+// leaves the vessa loadable under its old name with all it has learnt.
 void Rename(std::string_view text) {
     Hero* me = LocalHero();
     if (!me || !IsIncarnated()) return;
@@ -62,6 +81,18 @@ void Rename(std::string_view text) {
     if (name.size() < kRenameMinChars || !IsPrintableName(name) ||
         !platform::path::IsSafeComponent(name, kHeroNameBytes) || name == old)
         return;
+    // Another vessa of that name would be overwritten.
+    std::string newHer = GetSavedHeroesPath(name, "her");
+    if (newHer.empty() || platform::fs::Exists(newHer)) return;
+    for (const CarriedFile& file : kCarriedFiles) {
+        std::string from = CarriedPath(old, file);
+        if (from.empty() || !platform::fs::Exists(from)) continue;
+        std::string to = CarriedPath(name, file);
+        if (to.empty() || !platform::fs::Copy(from, to, false)) {
+            DeleteCarried(name);
+            return;
+        }
+    }
     auto setName = [me](std::string_view n) {
         CopyFixedText(me->name, n);
         if (PetPen* pen = ThePetPen()) CopyFixedText(pen->vessaName, n);
@@ -70,12 +101,14 @@ void Rename(std::string_view text) {
     setName(name);
     if (SaveCurrentHero() != 1) {
         setName(old);
+        DeleteCarried(name);
         return;
     }
-    for (const char* extension : kVessaExtensions) {
+    for (const char* extension : kSavedExtensions) {
         std::string path = GetSavedHeroesPath(old, extension);
         if (!path.empty() && platform::fs::Exists(path)) platform::fs::Delete(path);
     }
+    DeleteCarried(old);
     SendPacket('3');
     SendPacket('s');
 }

@@ -230,7 +230,7 @@ bool CNetChooserDlg::RunMplayer() {
     }
     const TransportOps* ops = TransportFor(kNetworkMplayer);
     if (TransportOpened(kNetworkMplayer, ops)) return true;
-    if (ops) ops->close();
+    // The transport keeps the joined game when only its channel was refused: the next try reopens it.
     ShowLinkBox(
         "Sorry, but for some reason I can't seem to connect to the\r\nmplayer client software.  "
         "Are you sure it is installed?",

@@ -1,7 +1,9 @@
 // The library's fetch export on the platform's HTTP client: one worker per fetch, the caller's
 // callback on that worker, the proxy from the library's settings.
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <list>
@@ -9,6 +11,7 @@
 #include <mutex>
 #include <new>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "platform/files.h"
@@ -22,6 +25,7 @@ namespace {
 
 constexpr std::int32_t kNoLengthAnnounced = 1000000;
 constexpr std::int32_t kHttpStarted = 0;
+constexpr std::string_view kPlainScheme = "http://";
 constexpr std::int32_t kHttpBadAddress = 1;
 constexpr std::int32_t kHttpNoMemory = 2;
 constexpr std::int32_t kHttpNoThread = 3;
@@ -98,6 +102,11 @@ extern "C" std::int32_t QFNGetHTTP(const char* address, char* fileOrBuffer, std:
                                    std::int32_t userValue) {
     // Every caller fetches into a file; the buffer form is not offered.
     if (address == nullptr || fileOrBuffer == nullptr || bufferSize > 0) return kHttpBadAddress;
+    // Plain http only: the fetches of worlds and lists speak nothing else.
+    const std::string_view scheme(address, std::min<std::size_t>(std::strlen(address), kPlainScheme.size()));
+    if (!std::equal(scheme.begin(), scheme.end(), kPlainScheme.begin(), kPlainScheme.end(),
+                    [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; }))
+        return kHttpBadAddress;
     if (platform::NormaliseHttpUrl(address).empty()) return kHttpBadAddress;
     platform::HttpRequest request;
     try {
@@ -108,6 +117,7 @@ extern "C" std::int32_t QFNGetHTTP(const char* address, char* fileOrBuffer, std:
         return kHttpNoMemory;
     }
     request.stripHeader = headerFlag != 0;
+    request.plainHttpOnly = true;
     // A fetch succeeds only with at least one byte (the head counts when it is kept): an empty
     // body must not empty the file.
     request.requireBody = request.stripHeader;

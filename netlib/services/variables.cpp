@@ -86,7 +86,7 @@ bool ReadCache(const std::string& file, const std::string& category, const std::
         value.clear();
         return false;
     }
-    if (value.size() > kVariableCachedReadMax) value.resize(kVariableCachedReadMax);
+    if (value.size() > kVariableValueMax) value.resize(kVariableValueMax);
     return true;
 }
 

@@ -8,7 +8,6 @@ namespace qfnet {
 
 inline constexpr std::size_t kVariableFieldMax = 32;
 inline constexpr std::size_t kVariableValueMax = 3896;
-inline constexpr std::size_t kVariableCachedReadMax = 2000;
 inline constexpr char kVariableAbsentMarker[] = "2[*]2";
 inline constexpr char kVariableCacheFolder[] = "variableCache";
 inline constexpr char kVariableRefusedCategory[] = "Admin";

@@ -59,8 +59,8 @@ inline int HitPointsAfter(const std::string& battleLog, const std::string& name,
         std::size_t end = battleLog.find_first_of("\r\n", from);
         if (end == std::string::npos) end = battleLog.size();
         const std::string line = battleLog.substr(from, end - from);
-        if (std::sscanf(line.c_str(), (name + " loses %d hit points").c_str(), &n) == 1) hp -= n;
-        if (std::sscanf(line.c_str(), (name + " gains %d hit points").c_str(), &n) == 1) hp += n;
+        if (std::sscanf(line.c_str(), (" " + name + " loses %d hit points").c_str(), &n) == 1) hp -= n;
+        if (std::sscanf(line.c_str(), (" " + name + " gains %d hit points").c_str(), &n) == 1) hp += n;
         from = end + 1;
     }
     return hp;

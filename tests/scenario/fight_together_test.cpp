@@ -90,8 +90,8 @@ std::string Joined(const std::vector<std::string>& lines, std::size_t from = 0) 
 int HitPointsAfter(const std::vector<std::string>& outcomes, const std::string& name, int start) {
     int hp = start, n = 0;
     for (const std::string& line : outcomes) {
-        if (std::sscanf(line.c_str(), (name + " loses %d hit points").c_str(), &n) == 1) hp -= n;
-        if (std::sscanf(line.c_str(), (name + " gains %d hit points").c_str(), &n) == 1) hp += n;
+        if (std::sscanf(line.c_str(), (" " + name + " loses %d hit points").c_str(), &n) == 1) hp -= n;
+        if (std::sscanf(line.c_str(), (" " + name + " gains %d hit points").c_str(), &n) == 1) hp += n;
     }
     return hp;
 }

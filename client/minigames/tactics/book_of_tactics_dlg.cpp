@@ -302,8 +302,7 @@ std::intptr_t CBookOfTacticsDlg::WindowProc(std::uint32_t message, std::uintptr_
             }
             break;
         case WM_CLOSE:
-            // The close box hides the book; the board's main button and "/tactics" bring it back.
-            ShowWindow(SW_HIDE);
+            // The book stays until the frame hides it (leaving the tactics scene).
             return 0;
         case WM_DESTROY:
             if (timer_) KillTimer(kBookTimerId);

@@ -93,7 +93,11 @@ void OnTacticsBoardClick(int x, int y, bool rightButton) {
     int mine = MySlot();
     int slot = -1;
     TacticsPiece* target = PieceAt(x, y, &slot);
-    if (target && target->hp <= 0) target = nullptr;
+    // A fallen piece is ground to walk on, unless it lies where the acting piece may strike: the
+    // host lets such a blow stand.
+    if (target && target->hp <= 0 &&
+        !(slot != mine && MayAttack(l.acting) && OverlayAt(x, y) == kOverlayAttack))
+        target = nullptr;
     if (!target) {
         TacticsPiece* p = SlotPiece(mine, l.selected);
         const TacticsPieceType* t = p ? PieceType(p->type) : nullptr;

@@ -13,6 +13,7 @@
 #include "play/combat/spell_conditions.h"
 #include "play/play_rules.h"
 #include "play/play_windows.h"
+#include "play/scene/battle_log.h"
 #include "play/scene_block.h"
 #include "session/packet_scene.h"
 #include "session/player_identity.h"
@@ -92,7 +93,7 @@ void SettleHitPoints(Actor& target, int before) {
         std::snprintf(line, sizeof line, "%s's hit points are unchanged", target.name);
     else
         std::snprintf(line, sizeof line, "%s gains %d hit points", target.name, change);
-    PrintBattleLog(line);
+    WriteBattleOutcome(kLogIndented, line);
 }
 
 ShownAction& TheShownAction() {
@@ -124,13 +125,14 @@ void ApplyActionResult(int isHost, Actor& target, int value, int extra, int* kin
             const char* format = value == kResultSummon  ? "%s %s"
                                  : value == kResultCured ? "%s is cured with %s"
                                                          : "%s is infected with %s";
-            PrintBattleLog(Format(format, target.name, text.c_str()));
+            WriteBattleOutcome(kLogIndented, Format(format, target.name, text.c_str()));
             kind = value == kResultCured ? kKindGain : kKindLoss;
             break;
         }
         case kResultSpellFailed:
             FireActionEvent(target);
-            PrintBattleLog(Format("The attack on %s fails with: %s", target.name, text.c_str()));
+            WriteBattleOutcome(kLogIndented,
+                               Format("The attack on %s fails with: %s", target.name, text.c_str()));
             kind = kKindGain;
             break;
         case kResultGoldGiven:
@@ -191,7 +193,7 @@ void ApplyActionResult(int isHost, Actor& target, int value, int extra, int* kin
             text = "MISS!";
             kind = kKindGain;
             FireActionEvent(target);
-            PrintBattleLog(Format("The attack misses %s", target.name));
+            WriteBattleOutcome(kLogIndented, Format("The attack misses %s", target.name));
             break;
         default:
             if (isHost) {

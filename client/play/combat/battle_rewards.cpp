@@ -178,6 +178,10 @@ void BattleOver(bool won, int gold, int experience, int totalShares) {
     // Host and guests each counted this battle's kills; the next battle counts from 0.
     const int killed = scene ? scene->monstersKilled : 0;
     if (scene) scene->monstersKilled = 0;
+    // Items found now depend on this battle's kills; the next battle's finds on its own.
+    struct ForgetKills {
+        ~ForgetKills() { TheSceneKills() = SceneKills{}; }
+    } forget;
     if (!won) {
         PlayMapSong("lost", "lost.mid");
         PrintBattleLog(kBattleOverLine);

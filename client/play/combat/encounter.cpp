@@ -9,6 +9,7 @@
 #include "play/map/map_records.h"
 #include "play/map/map_state.h"
 #include "play/play_rules.h"
+#include "play/script/script_state.h"
 #include "world/game_tables.h"
 
 namespace {
@@ -26,16 +27,22 @@ void PutIn(int id) {
     SpawnMonster(id, 0, 1, 0, 0, 0);
 }
 
+// Monsters met at a map placement are this fight's monsters for the scripts that ask after it.
+void PutInPlaced(int id) {
+    PutIn(id);
+    FightMonsterListState& list = FightMonsterList();
+    if (list.count < kFightMonsterListMax) list.ids[std::size_t(list.count++)] = id;
+}
+
 }  // namespace
 
 int PickRandomMonster() {
-    const LinkState& state = TheLinkState();
-    const int index = state.linkUnderfoot >= 0 ? state.linkUnderfoot : state.nearestLink;
-    auto links = TheMapLinks();
-    if (index < 0 || std::size_t(index) >= links.size()) return 0;
-    const MapLink& link = links[std::size_t(index)];
+    const MapLink* current = CurrentMapLink();
+    if (current == nullptr) return 0;
+    const MapLink& link = *current;
+    const int index = int(current - TheMapLinks().data());
     int group = link.monsterGroup;
-    if (group == 0) return SpawnPlacedMonsters(PutIn);
+    if (group == 0) return SpawnPlacedMonsters(PutInPlaced);
     int chance = std::clamp(link.distance, kChanceLow, kChanceHigh);
     if (group < 0) {
         group = -group;

@@ -18,6 +18,7 @@
 #include "play/items/equipment_rules.h"
 #include "play/items/trophy_bag.h"
 #include "play/play_rules.h"
+#include "play/scene/battle_log.h"
 #include "play/scene_block.h"
 #include "play/script/missions.h"
 #include "session/packet_scene.h"
@@ -206,7 +207,7 @@ void KillActor(Actor& actor) {
         }
         if (actor.ownerSerial != 0) SyncPetAfterFight(actor);
         PrintChat(line, kDeathColour);
-        PrintBattleLog(line);
+        WriteBattleOutcome(kLogStarred, line);
         return;
     }
     Hero* me = LocalHero();
@@ -214,7 +215,7 @@ void KillActor(Actor& actor) {
         if (PlayerActivityFlag()) DeathPenalty(*me, actor);
         ++me->deaths;
     }
-    PrintBattleLog(line);
+    WriteBattleOutcome(kLogStarred, line);
 }
 
 const char* DeathPhrase(int index) {

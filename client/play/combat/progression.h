@@ -15,6 +15,8 @@ inline constexpr int kHpPerLevelAboveTop = 50;
 inline constexpr int kMpPerLevelAboveTop = 20;
 inline constexpr int kGoldPerLevel = 10000;
 inline constexpr int kGoldCap = 1000000;
+// The most gold one gift in a scene carries (the amount dialog's limit).
+inline constexpr int kGoldGiftMax = 10000;
 inline constexpr int kPointsPerLevelGained = 10;
 
 // The class record of that index, null outside 0..88 or without tables.

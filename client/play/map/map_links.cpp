@@ -63,6 +63,14 @@ void SendFrameMessage(std::uint32_t message, std::uintptr_t w, std::intptr_t l, 
         frame->SendMessage(message, w, l);
 }
 
+const MapLink* CurrentMapLink() {
+    const LinkState& state = TheLinkState();
+    const int index = state.linkUnderfoot >= 0 ? state.linkUnderfoot : state.nearestLink;
+    auto links = TheMapLinks();
+    if (index < 0 || std::size_t(index) >= links.size()) return nullptr;
+    return &links[std::size_t(index)];
+}
+
 int FindLinkAt(int x, int y) {
     LinkState& s = TheLinkState();
     auto links = TheMapLinks();

@@ -22,12 +22,16 @@ inline constexpr std::uintptr_t DropInLinkParam(std::int32_t link) {
     return kDropInLinkMark | (link >= 0 && link <= 0xFFFF ? std::uintptr_t(link) : std::uintptr_t(0xFFFF));
 }
 inline constexpr const char* kNoMonstersLine = "There are no monsters here, hunt somewhere else.";
+struct MapLink;
+
 inline constexpr const char* kLinksUsed = "links used";
 inline constexpr std::uint32_t kMapAnyoneJoins = 4;
 inline constexpr std::uint32_t kMapNamesAll = 0x20;
 
 // The first link whose box holds the point; also sets the nearest link. -1 while following a leader.
 int FindLinkAt(int x, int y);
+// The link the party is entering: the one underfoot, else the nearest; null when there is none.
+const MapLink* CurrentMapLink();
 void UseLink(int k);
 // The host serial to join (n the scene), the local serial for an encounter, else 0.
 std::uint32_t CheckEncounter(int x, int y, int& n, bool moving);

@@ -46,10 +46,17 @@ std::vector<std::string> BattleLogLines(int kind, std::string_view text, bool& l
     }
     if (!loggingOn) return lines;
     if (kind == kLogDashed) lines.push_back("--");
-    std::string prefix = kind == kLogIndented ? "   " : kind == kLogStarred ? "   *** " : "";
-    lines.push_back(prefix + std::string(text));
+    lines.push_back(std::string(BattleLogPrefix(kind)) + std::string(text));
     if (kind == kLogLast) loggingOn = false;
     return lines;
+}
+
+std::string_view BattleLogPrefix(int kind) {
+    return kind == kLogIndented ? "   " : kind == kLogStarred ? "   *** " : "";
+}
+
+void WriteBattleOutcome(int kind, std::string_view text) {
+    PrintBattleLog(std::string(BattleLogPrefix(kind)) + std::string(text));
 }
 
 void WriteBattleLog(int kind, std::string_view text) {

@@ -23,6 +23,11 @@ std::vector<std::string> BattleLogLines(int kind, std::string_view text, bool& l
                                         std::string_view dateText, std::string_view serverName,
                                         std::string_view worldName);
 void WriteBattleLog(int kind, std::string_view text);
+// The blanks or stars a line of that kind starts with.
+std::string_view BattleLogPrefix(int kind);
+// A result or death line with its kind's prefix, logged whether or not a battle header began it:
+// scripted fights outside the battle scene are logged too.
+void WriteBattleOutcome(int kind, std::string_view text);
 // The announcement of an actor and its kind, empty for an empty slot.
 std::string AnnouncementLine(const Actor& actor, int& kind);
 void AnnounceSceneActors(const Actor& actor);

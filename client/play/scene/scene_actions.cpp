@@ -369,11 +369,10 @@ ClickResult ActGiveTrophies(Own& o, CSceneWnd& wnd) {
     ClickResult result = ClickResult::kNothing;
     if (wnd.trophyCount >= 1 && me.hitPoints >= 1 && target >= 0 && target < kSceneActors &&
         target != o.slot && !GiftRefused(scene.actors[target], false) &&
-        HasTrophies(wnd.trophyId, wnd.trophyCount)) {
+        RemoveFromSlot(wnd.trophySlot, wnd.trophyId, wnd.trophyCount)) {
         me.action = kActionGiveTrophies;
         me.actionDetail = wnd.trophyId;
         me.actionTarget = target;
-        AddToTrophyBag(wnd.trophyId, -wnd.trophyCount);
         SaveHeroFile(CurrentWorldName(), *o.hero);
         CommitAction(o, 'I', 2);
         result = ClickResult::kActed;

@@ -5,6 +5,7 @@
 #include "core/frame_services.h"
 #include "hero/hero_table.h"
 #include "platform/clock.h"
+#include "play/combat/battle_rewards.h"
 #include "play/combat/fight_server.h"
 #include "play/combat/particles.h"
 #include "play/play_rules.h"
@@ -117,6 +118,8 @@ bool IsWaitingForJoiners(std::uint32_t now) {
 void ClearSceneSession(CSceneWnd* scenePane) {
     ResetSceneState();
     ResetFightServer();
+    // A battle left unfinished: its kills do not reach the next scene's finds.
+    TheSceneKills() = SceneKills{};
     ClearSceneLines();
     ResetSnow();
     if (scenePane) {

@@ -18,6 +18,7 @@
 #include "play/combat/fight_server.h"
 #include "play/combat/gift_codes.h"
 #include "play/map/map_links.h"
+#include "play/map/map_records.h"
 #include "play/play_rules.h"
 #include "play/play_windows.h"
 #include "play/scene/monster_spawn.h"
@@ -158,7 +159,13 @@ void RunPresentation(ScriptLine& l, int code) {
         case kKwTheme: {
             int theme = QuestNumber(l.args.arg[1]);
             const int map = TheWorldState().mapNumber;
-            if (theme == 0 && map >= 0 && map < kMapCount) theme = SmallTables().maps[map].theme;
+            // 0 is the link's own sound; a scene reached by no link takes its map's.
+            if (theme == 0) {
+                if (const MapLink* link = CurrentMapLink())
+                    theme = link->theme;
+                else if (map >= 0 && map < kMapCount)
+                    theme = SmallTables().maps[map].theme;
+            }
             SetAmbientTheme(theme);
             SendPacket('t', theme);
             return;
@@ -166,7 +173,11 @@ void RunPresentation(ScriptLine& l, int code) {
         case kKwMusic: {
             const int flags = QuestNumber(l.args.arg[2]);
             const std::string name = SafeName(l.args.arg[1]);
-            if (name.empty()) {
+            const MapLink* link = name.empty() ? CurrentMapLink() : nullptr;
+            if (link && link->fightMusic[0] != '\0') {
+                PlayMidi(FixedText(link->fightMusic), (flags & kMusicOnce) == 0);
+            } else if (name.empty()) {
+                // No link, or one without music of its own: the map's.
                 std::string song;
                 PickMapMidi(TheWorldState().mapNumber, song, 1);
             } else {

@@ -53,6 +53,8 @@ struct HttpRequest {
     std::string filePath;  // a Windows path (see path.h); empty: the body goes to HttpResult::body
     HttpProxy proxy;
     std::string caFile;  // https: trust these certificates instead of the system's (empty: the system's)
+    // True: every hop must be plain http; a redirect elsewhere fails.
+    bool plainHttpOnly = false;
     int connectTimeoutSeconds = kHttpConnectTimeoutSeconds;
     int idleTimeoutSeconds = kHttpIdleTimeoutSeconds;
     int maxRedirects = kHttpMaxRedirects;

@@ -437,6 +437,8 @@ TEST_F(FrameCommands, LeavingTheWorldClosesTheWorldSearch) {
     Pump();
     ASSERT_TRUE(TheSearchWorldsDlg().IsWindow());
     ASSERT_TRUE(TheSearchWorldsDlg().IsWindowVisible());
+    EXPECT_NE(MainView()->BottomView()->Log().GetText().find("Searching for new worlds on line."),
+              std::string::npos);
     Command(kCmdLeaveWorld);
     EXPECT_FALSE(TheSearchWorldsDlg().IsWindowVisible());
     Command(kCmdNewWorlds);

@@ -148,8 +148,8 @@ TEST_F(SlashRoutes, AGameClosedWithItsCloseBoxOpensAgainAndStandsStillWhileHidde
     EXPECT_TRUE(rocks.Playing());
 }
 
-// "/tactics" shows the Book of Tactics beside the board, clear of the menu bar; its close box hides it.
-TEST_F(SlashRoutes, TheBookOfTacticsLeavesTheBoardFreeAndCloses) {
+// "/tactics" shows the Book of Tactics beside the board, clear of the menu bar; it stays until hidden.
+TEST_F(SlashRoutes, TheBookOfTacticsLeavesTheBoardFreeAndStaysWhenClosed) {
     Slash("/tactics");
     CBookOfTacticsDlg& book = view->BookOfTactics();
     ASSERT_TRUE(book.IsWindowVisible());
@@ -160,9 +160,7 @@ TEST_F(SlashRoutes, TheBookOfTacticsLeavesTheBoardFreeAndCloses) {
     EXPECT_FALSE(b.Contains({board.left + hudMain.left, board.top + hudMain.top}))
         << "the button that hides it";
     book.SendMessage(platform::WM_CLOSE, 0, 0);
-    EXPECT_FALSE(book.IsWindowVisible());
-    Slash("/tactics");
-    EXPECT_TRUE(book.IsWindowVisible());
+    EXPECT_TRUE(book.IsWindowVisible()) << "closing does nothing: the board's main button hides it";
 }
 
 // A typed and a pasted "Zo\xC3\xAB caf\xC3\xA9" leave the chat line whole, as the game's bytes.

@@ -199,11 +199,12 @@ TEST_F(ViewIncarnation, AGuestsItemUseCountsInTheSceneIHost) {
     receive(kStranger, 'I', "000500000001");
     for (int i = 0; i < kSceneActors; ++i)
         EXPECT_NE(PacketScene()->actors[i].actionStatus, kActorTurnTaken) << "nothing used by the stranger";
-    receive(kGuest, 'I', "000500000001");
+    // Sub-code 1: a gift of gold, the most the amount dialog allows (above every item id).
+    receive(kGuest, 'I', "271000000001");
     const Actor& guest = PacketScene()->actors[slot];
     EXPECT_EQ(guest.actionStatus, kActorTurnTaken);
-    EXPECT_EQ(guest.action, -4) << "item use, kind 1";
-    EXPECT_EQ(guest.actionDetail, 5);
+    EXPECT_EQ(guest.action, -4) << "gold given";
+    EXPECT_EQ(guest.actionDetail, 10000);
     view->LeaveScene(true);
     SetIncarnated(false);
     BindPeerTable(nullptr, 0);

@@ -9,7 +9,10 @@
 
 #include "chat/chat_pane.h"
 #include "core/vessas_view.h"
+#include "editor/editor_services.h"
+#include "editor/world_editor_dialog.h"
 #include "golden_image.h"
+#include "hero/hero_file.h"
 #include "hero/hero_table.h"
 #include "hero/vessa_state.h"
 #include "platform/desktop.h"
@@ -216,6 +219,37 @@ TEST_F(WorldScreen, MiniMapClicksRecentreInTheEditorsAndWalkOnTheMap) {
     Click(MiniMapPoint(178, 128));
     EXPECT_EQ(TheWorldState().mapCenterX, centre) << "the map walks, it does not jump";
     EXPECT_GT(LocalHero()->speed, 0);
+}
+
+// The editor's window outlives its closing: only an editor on screen keeps the vessa still.
+TEST_F(WorldScreen, MiniMapClicksWalkAgainOnceTheWorldEditorIsClosed) {
+    SetIncarnated(true);
+    PlaceOtherPlayer(0);
+    CWorldEditorDlg& editor = ShowWorldEditorHub(view);
+    view->SetGameMode(kModeWorldMap);
+    Click(MiniMapPoint(178, 128));
+    EXPECT_EQ(LocalHero()->speed, 0) << "the editor is open";
+    editor.SendMessage(platform::WM_CLOSE);
+    Pump();  // the frame's answer to the closing
+    ASSERT_FALSE(editor.IsWindowVisible());
+    ASSERT_NE(TheWorldEditor(), nullptr) << "its window is kept";
+    view->SetGameMode(kModeWorldMap);
+    Click(MiniMapPoint(178, 128));
+    EXPECT_GT(LocalHero()->speed, 0);
+}
+
+// What peers and scripts read of the time played moves as the vessa plays, not only at a save.
+TEST_F(WorldScreen, TheVessasTimePlayedGrowsAsTheViewTicks) {
+    SetIncarnated(true);
+    RestartPlayTimeStamp();  // as incarnating does
+    view->SetGameMode(kModeWorldMap);
+    const std::int32_t before = LocalHero()->secondsPlayed;
+    for (int i = 0; i < 90; ++i) {  // well within the five idle minutes before the automatic AFK
+        platform::null_backend::AdvanceTime(1000);
+        RunGameTick();
+    }
+    EXPECT_GE(LocalHero()->secondsPlayed - before, 89);
+    EXPECT_LE(LocalHero()->secondsPlayed - before, 90);
 }
 
 TEST_F(WorldScreen, AClickOnTheMainMenuForgetsTheLoadedWorldUntilItLoadsAgain) {

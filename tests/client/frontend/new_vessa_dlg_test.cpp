@@ -21,6 +21,8 @@
 #include "platform/null_backend.h"
 #include "platform/path.h"
 #include "play/gender_words.h"
+#include "play/items/magic_pane.h"
+#include "play/pets/pet_pen.h"
 #include "test_support.h"
 #include "world/game_tables.h"
 #include "world/world_state.h"
@@ -111,7 +113,7 @@ protected:
         c.levelColumns[kColMpGain][0] = mp;
         c.hiddenClass = hidden ? 1 : 0;
     }
-    void SaveOld(const char* name, std::uint32_t password = 0) {
+    void SaveOld(const char* name, std::uint32_t password = 0, std::int32_t spell = -1) {
         Hero hero{};
         hero.state = kHeroPresent;
         hero.serial = 42;
@@ -119,6 +121,7 @@ protected:
         std::strncpy(hero.worldName, kWorld, sizeof hero.worldName - 1);
         hero.password = password;
         for (int& s : hero.rememberedSpells) s = -1;
+        hero.rememberedSpells[0] = spell;
         SetVessaLoaded(true);
         ASSERT_EQ(SaveHeroFile(kWorld, hero), 1);
         platform::path::ForgetCachedListings();
@@ -228,3 +231,24 @@ TEST_F(NewVessaDlgTest, VariantsAreOfferedOnlyWhenTheWorldNamesThem) {
 }
 
 }  // namespace
+
+// Checking the old vessa's password must not load it over the vessa in play.
+TEST_F(NewVessaDlgTest, ADuplicatesPasswordCheckLeavesThePlayedVessaAsItWas) {
+    SaveOld("Toady", 99, 7);
+    RememberedSpells played;
+    played.fill(-1);
+    played[0] = 3;
+    SetMagicPaneRememberedSpells(played);
+    ThePetPen()->pets[0] = PetRecord{};
+    std::strcpy(ThePetPen()->vessaName, "Alder");
+    for (int password : {0, 1}) {
+        ScriptedNewVessa dialog;
+        dialog.passwordResult = password;
+        dialog.script = [&](ScriptedNewVessa& d) { d.PressOk("Toady", false); };
+        dialog.DoModal();
+        EXPECT_EQ(dialog.passwordAsks, 1);
+        EXPECT_EQ(GetMagicPaneRememberedSpells(), played) << "password " << password;
+        EXPECT_STREQ(ThePetPen()->vessaName, "Alder");
+        EXPECT_TRUE(IsVessaLoaded());
+    }
+}

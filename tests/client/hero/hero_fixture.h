@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "community/roster.h"
 #include "core/fatal_error.h"
@@ -45,10 +46,11 @@ protected:
         SetIncarnated(false);
         SetSaveFaultHook({});
         RecordedFatalErrorPosts().clear();
-        RecordedRosterCalls().clear();
+        RosterCallTap() = [this](const RosterCall& call) { rosterCalls.push_back(call); };
     }
 
     void TearDown() override {
+        RosterCallTap() = nullptr;
         SetSaveFaultHook({});
         platform::clock::SetTickSource({});
         ShutdownPetPen();
@@ -79,4 +81,5 @@ protected:
     std::filesystem::path oldFolder_;
     std::unique_ptr<GameArena> arena_;
     std::uint32_t tick_ = 1000;
+    std::vector<RosterCall> rosterCalls;
 };

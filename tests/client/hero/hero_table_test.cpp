@@ -117,7 +117,7 @@ TEST_F(HeroTableTest, PlayersSilentForMoreThanTwoMinutesAreDropped) {
     EXPECT_EQ(FindHeroBySerNum(23), 3);
     EXPECT_EQ(Slot(0).state, kHeroPresent);
     EXPECT_EQ(Slot(2).state, kHeroPresent);
-    EXPECT_EQ(RecordedRosterCalls(), (std::vector<RosterCall>{{kRosterDeleteRow, 21}}));
+    EXPECT_EQ(rosterCalls, (std::vector<RosterCall>{{kRosterDeleteRow, 21}}));
 }
 
 TEST_F(HeroTableTest, SilenceIsMeasuredAcrossTheTickWrap) {

@@ -33,9 +33,6 @@ public:
     void DisarmArrivalChecks() override { calls.push_back("disarm"); }
     void SendHeroState() override { calls.push_back("state"); }
     bool HasGlobePosition() override { return globeSet; }
-    bool globeAnswered = false;
-    bool GlobeQuestionAnswered() override { return globeAnswered; }
-    void RememberGlobeQuestionAnswered() override { globeAnswered = true; }
     bool AskYesNo(std::string_view text, std::string_view caption) override {
         EXPECT_EQ(text, kGlobeQuestion);
         EXPECT_EQ(caption, kGlobeCaption);
@@ -115,12 +112,17 @@ TEST(IncarnationStepsTest, ControlsHelpIsOfferedOncePerRun) {
     EXPECT_EQ(std::count(steps.calls.begin(), steps.calls.end(), "help"), 0);
 }
 
-// Answered once, No included, the globe question stays away at the next incarnation.
-TEST(IncarnationStepsTest, TheGlobeQuestionIsAskedUntilAnsweredOnce) {
+// A No leaves the question for the next incarnation; a place on the globe ends it.
+TEST(IncarnationStepsTest, TheGlobeQuestionComesBackUntilThePlayerHasAPlace) {
     RecordingSteps steps;
     steps.globeSet = false;
-    RunIncarnation(steps);
-    EXPECT_EQ(std::count(steps.calls.begin(), steps.calls.end(), "ask"), 1);
+    steps.answerYes = false;
+    for (int i = 0; i < 2; ++i) {
+        steps.calls.clear();
+        RunIncarnation(steps);
+        EXPECT_EQ(std::count(steps.calls.begin(), steps.calls.end(), "ask"), 1) << i;
+    }
+    steps.globeSet = true;
     steps.calls.clear();
     RunIncarnation(steps);
     EXPECT_EQ(std::count(steps.calls.begin(), steps.calls.end(), "ask"), 0);

@@ -405,8 +405,9 @@ TEST_F(PacketTest, AGuestTakesTheHostsHitPointsIntoItsVessaAndLog) {
     EXPECT_EQ(Scene().actors[5].hitPoints, 2);
     EXPECT_EQ(mine.hitPoints, 29);
     EXPECT_EQ(LocalHero()->hitPoints, 29);
-    EXPECT_EQ(platform::fs::ReadAll(BattleLogPath()).value_or(""),
-              "Ysolde loses 30 hit points\r\nThe attack misses Ysolde\r\nYsolde gains 9 hit points\r\n");
+    EXPECT_EQ(
+        platform::fs::ReadAll(BattleLogPath()).value_or(""),
+        "   Ysolde loses 30 hit points\r\n   The attack misses Ysolde\r\n   Ysolde gains 9 hit points\r\n");
 }
 
 }  // namespace

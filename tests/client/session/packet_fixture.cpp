@@ -7,8 +7,8 @@
 #include "core/game_messages.h"
 #include "core/trace_log.h"
 #include "hero/hero_table.h"
-#include "platform/files.h"
 #include "platform/event_loop.h"
+#include "platform/files.h"
 #include "platform/null_backend.h"
 #include "platform/socket_async.h"
 #include "play/items/possessions.h"
@@ -18,8 +18,8 @@
 #include "session/peer_session.h"
 #include "session/player_identity.h"
 #include "session/send_packet.h"
-#include "session/udp_file_socket.h"
 #include "session/session_services.h"
+#include "session/udp_file_socket.h"
 #include "world/fixed_text.h"
 
 namespace packet_test {
@@ -43,7 +43,6 @@ PacketTest::PacketTest() : config("XDG_CONFIG_HOME", configDir.Path()) {
     ResetPacketStats();
     OverrideReceiveReadiness(ReceiveReadiness{true, true});
     BindPeerTable(peers, 64);
-    RecordedRosterCalls().clear();
     PacketSendTap() = [this](const SentPacketView& v) {
         sent.push_back(Sent{std::string(v.line), v.channelTarget, v.oneToOneTarget});
     };

@@ -17,6 +17,7 @@
 #include "platform/clock.h"
 #include "platform/common_dialogs.h"
 #include "platform/files.h"
+#include "raw_peer_lines.h"
 #include "session/send_packet.h"
 #include "session/session_start.h"
 #include "world/fixed_text.h"
@@ -226,7 +227,45 @@ protected:
         Hero h{};
         return LoadHeroFile("evergreen", name, &h) == 1;
     }
+    // The admin's 'y' packet as it arrives.
+    void ReceiveRename(const std::string& name) {
+        Receive(Line('y', kGuest, Hex8(kMe) + Hex8(kSanctionRename) + Hex8(0) + Hex8(0) + name), Peer(3));
+    }
+    static std::string Read(const char* name, const char* extension) {
+        return platform::fs::ReadAll(GetSavedHeroesPath(name, extension)).value_or("<missing>");
+    }
+    static void Write(const char* name, const char* extension, const std::string& bytes) {
+        ASSERT_TRUE(platform::fs::WriteAllAtomic(GetSavedHeroesPath(name, extension), bytes));
+    }
 };
+
+// What the vessa learnt as it played (scene cookies, missions, tactics) lives beside the save.
+TEST_F(RenameTest, TheProfileMissionsAndTacticsFollowTheNewName) {
+    Write("Ysolde", "ini", "[cookies]\r\nbridge=1\r\n");
+    Write("Ysolde", "mis", "mission bytes");
+    Write("Ysolde_tactics", "ini", "[army]\r\nsize=3\r\n");
+    ReceiveRename("Morwen");
+    EXPECT_EQ(FixedText(LocalHero()->name), "Morwen");
+    EXPECT_TRUE(Loads("Morwen"));
+    EXPECT_EQ(Read("Morwen", "ini"), "[cookies]\r\nbridge=1\r\n");
+    EXPECT_EQ(Read("Morwen", "mis"), "mission bytes");
+    EXPECT_EQ(Read("Morwen_tactics", "ini"), "[army]\r\nsize=3\r\n");
+    for (auto [name, extension] : {std::pair{"Ysolde", "her"},
+                                   {"Ysolde", "pet"},
+                                   {"Ysolde", "por"},
+                                   {"Ysolde", "ini"},
+                                   {"Ysolde", "mis"},
+                                   {"Ysolde_tactics", "ini"}})
+        EXPECT_FALSE(platform::fs::Exists(GetSavedHeroesPath(name, extension))) << name << "." << extension;
+}
+
+TEST_F(RenameTest, TheNameOfAnotherSavedVessaIsRefused) {
+    Write("Morwen", "her", "another vessa");
+    ReceiveRename("Morwen");
+    EXPECT_EQ(FixedText(LocalHero()->name), "Ysolde");
+    EXPECT_EQ(Read("Morwen", "her"), "another vessa");
+    EXPECT_TRUE(Loads("Ysolde"));
+}
 
 TEST_F(RenameTest, TheVessaIsSavedUnderItsNewNameBeforeTheOldFilesGo) {
     ApplySanction(kGuest, std::int32_t(kMe), kSanctionRename, 0, 0, "  Morwen ");
@@ -244,6 +283,7 @@ TEST_F(RenameTest, UnsafeNamesAreRefused) {
 }
 
 TEST_F(RenameTest, AFailingSaveAtEachStepKeepsTheOldVessa) {
+    Write("Ysolde", "ini", "[cookies]\r\n");
     for (SaveStep failing : {SaveStep::kWriteTemporary, SaveStep::kReplace}) {
         ResetVessaFileState();
         SetVessaLoaded(true);
@@ -252,6 +292,8 @@ TEST_F(RenameTest, AFailingSaveAtEachStepKeepsTheOldVessa) {
         SetSaveFaultHook(nullptr);
         EXPECT_EQ(FixedText(LocalHero()->name), "Ysolde");
         EXPECT_TRUE(Loads("Ysolde"));
+        EXPECT_EQ(Read("Ysolde", "ini"), "[cookies]\r\n");
+        EXPECT_FALSE(platform::fs::Exists(GetSavedHeroesPath("Morwen", "ini"))) << "no half-made vessa";
     }
 }
 

@@ -150,6 +150,15 @@ TEST_F(VariablesTest, CacheExportsAndFlushLevels) {
     EXPECT_EQ(QFNReadFromVariableCache(F(), "d", "k", out, sizeof out), 0);
 }
 
+// A value of the longest a server keeps reads back whole from the cache.
+TEST_F(VariablesTest, ALongestValueReadsBackWhole) {
+    const std::string value(3896, 'v');
+    ASSERT_EQ(QFNWriteToVariableCache(F(), "c", "long", value.c_str()), 1);
+    std::vector<char> out(5000, 'x');
+    EXPECT_EQ(QFNReadFromVariableCache(F(), "c", "long", out.data(), std::int32_t(out.size())), 1);
+    EXPECT_EQ(std::string(out.data()), value);
+}
+
 TEST_F(VariablesTest, HostileRepliesAreDroppedOrDefused) {
     Feed(":QF@V00001234no commas at all\r\n:QF@V00001234a,b\r\n:QF@Vshort\r\n");
     QFNStepper();

@@ -464,4 +464,23 @@ TEST_F(MplayerRoads, ModeWordJoinsTheServicesGameAndKeepsTheNetworkType) {
     EXPECT_EQ(qfnet::ReadNetSetting("Network Type", 9), qfnet::kEntryModem);
 }
 
+// The service's game stays joined when its channel 0 is refused: the next try only opens the channel.
+TEST_F(MplayerRoads, ARefusedChannelLeavesTheServicesGameJoined) {
+    qfnet::SetMplayerLibraryName(kMplayerLibrary);
+    void* standIn = dlopen(kMplayerLibrary.c_str(), RTLD_NOW);
+    ASSERT_NE(standIn, nullptr);
+    reinterpret_cast<void (*)()>(dlsym(standIn, "TestMplayerReset"))();
+    auto refuse = reinterpret_cast<void (*)(int)>(dlsym(standIn, "TestMplayerRefuseGulps"));
+    auto destroys = reinterpret_cast<int (*)()>(dlsym(standIn, "TestMplayerDestroyCalls"));
+    refuse(1);
+    ModalScript script;
+    CloseWhenShown(script, "Can't Open Mplayer");
+    CloseWhenShown(script, kChooserCaption);
+    EXPECT_EQ(QFNOpenNetwork(platform::kNoWindow, "/mplayer", nullptr), 2);
+    EXPECT_EQ(destroys(), 0) << "the chooser kept what the transport kept";
+    EXPECT_EQ(IsMplayerOpen(), 1);
+    refuse(0);
+    dlclose(standIn);
+}
+
 }  // namespace

@@ -92,7 +92,9 @@ TEST_F(Scope, DumpsShowThePayloadCutAndMaskPasswords) {
     std::string scrambled = "hello there";
     QFNDistortString(scrambled.data(), std::int32_t(scrambled.size()));
     qfnet::Lib().unscrambledTrace = true;
-    EXPECT_EQ(qfnet::WriteDumpText(qfnet::BuildDataLine(1, 0x2A, scrambled)), "hello there");
+    for (int channel : {1, 10, 14})
+        EXPECT_EQ(qfnet::WriteDumpText(qfnet::BuildDataLine(channel, 0x2A, scrambled)), "hello there")
+            << channel;
     EXPECT_EQ(qfnet::ReadDumpText(scrambled), "hello there");
 }
 

@@ -91,6 +91,8 @@ protected:
 TEST_F(HttpFetchTest, RefusedAddressesStartNothing) {
     char file[] = "x";
     EXPECT_EQ(QFNGetHTTP("ftp://h/x", file, 0, 1, nullptr, Callback, 77), 1);
+    EXPECT_EQ(QFNGetHTTP("https://h/x", file, 0, 1, nullptr, Callback, 77), 1);
+    EXPECT_EQ(QFNGetHTTP("HTTPS://h/x", file, 0, 1, nullptr, Callback, 77), 1);
     EXPECT_EQ(QFNGetHTTP("http://h/a\r\nb", file, 0, 1, nullptr, Callback, 77), 1);
     EXPECT_EQ(QFNGetHTTP("http://h/x", file, 100, 1, nullptr, Callback, 77), 1);
     EXPECT_EQ(QFNGetHTTP(nullptr, file, 0, 1, nullptr, Callback, 77), 1);

@@ -281,6 +281,40 @@ TEST_F(TacticsTest, APickedPieceGoesToTheArmyFileAndTheHostsOwnArmy) {
     EXPECT_EQ(Battle().slots[0].pieces[3].inUse, 0) << "SET TO EMPTY";
 }
 
+// A fallen enemy on a tile the acting piece may strike is struck, as the host lets it be.
+TEST_F(TacticsTest, AClickOnAFallenEnemyInReachAttacksIt) {
+    WriteStandardWorld();
+    ASSERT_EQ(LoadTacticsMap(1), 1);
+    BecomeHost();
+    ResetBattle(kPhaseGathering);
+    SetArmy(0, kMySerial, "01", 0, 800);
+    AddTacticsBot();
+    for (int s = 0; s < kTacticsSlots; ++s) PlaceArmy(s);
+    LaunchTacticsBattle();
+    ASSERT_TRUE(IsTacticsStarted());
+    const int enemySlot = Battle().slots[1].serial != 0 ? 1 : 2;
+    TacticsPiece& mine = Battle().slots[0].pieces[0];
+    TacticsPiece& fallen = Battle().slots[enemySlot].pieces[0];
+    ASSERT_TRUE(mine.inUse && fallen.inUse);
+    fallen.x = mine.x + 1;
+    fallen.y = mine.y;
+    fallen.hp = 0;
+    // My piece has moved and may now strike: its reach is shown.
+    Battle().turnSlot = 0;
+    SetPhase(kPhaseAttack);
+    Battle().attackMask = 1;
+    TheTacticsLocal().acting = 0;
+    MarkReachableTiles(0, 0, true);
+    ASSERT_EQ(OverlayAt(fallen.x, fallen.y), kOverlayAttack);
+    AnimationRing& ring = TheAnimationRing();
+    ring.tail = ring.head;
+    OnTacticsBoardClick(fallen.x, fallen.y, false);
+    ASSERT_FALSE(ring.Empty());
+    const TacticsAnimation& blow = ring.records[ring.tail];
+    EXPECT_EQ((blow.handle & 0xFFFF) >> 12, std::uint32_t(kAnimAttack));
+    EXPECT_EQ(blow.arg1 >> 24, 1u) << "an attack, not a skip";
+}
+
 TEST_F(TacticsTest, LeavingABattleAsks) {
     EXPECT_EQ(ConfirmLeaveTacticsScene(), 0) << "no tactics scene";
     WriteStandardWorld();

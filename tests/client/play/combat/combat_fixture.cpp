@@ -7,6 +7,7 @@
 #include "platform/profile.h"
 #include "play/combat/combat.h"
 #include "play/play_rules.h"
+#include "play/scene/scene_session.h"
 #include "session/player_identity.h"
 #include "world/fixed_text.h"
 #include "world/game_tables.h"
@@ -54,12 +55,14 @@ CombatTest::CombatTest() : config("XDG_CONFIG_HOME", configDir.Path()) {
     BattleLost() = false;
     ShareDetailsShown() = false;
     TheSceneKills() = SceneKills{};
+    TheSceneSession() = SceneSession{};
     LastAskAnswer().clear();
     for (int id = 0; id < kOptionIdCount; ++id) StoreOption(id, 0);
     platform::GameRand().Seed(1);
 }
 
 CombatTest::~CombatTest() {
+    TheSceneSession() = SceneSession{};
     frame.reset();
     SetPlayerSerial(0);
     platform::profile::ForgetCache();

@@ -56,9 +56,17 @@ TEST_F(Results, HostChangesHitPointsAndLogs) {
     EXPECT_EQ(wolf.hitPoints, 1) << "a guest takes the host's numbers";
     EXPECT_EQ(Apply(1, wolf, kResultMiss), 1);
     EXPECT_EQ(text, "MISS!");
-    EXPECT_EQ(BattleLogText(),
-              "Wolf loses 30 hit points\r\nWolf loses 20 hit points\r\nWolf's hit points are unchanged\r\n"
-              "Wolf gains 1 hit points\r\nThe attack misses Wolf\r\n");
+    EXPECT_EQ(
+        BattleLogText(),
+        "   Wolf loses 30 hit points\r\n   Wolf loses 20 hit points\r\n   Wolf's hit points are unchanged\r\n"
+        "   Wolf gains 1 hit points\r\n   The attack misses Wolf\r\n");
+}
+
+TEST_F(Results, ADeathIsStarredInTheBattleLog) {
+    StoreOption(kOptionBattleLogFile, 1);
+    Actor& wolf = Place(1, kMonsterSerial, "Wolf");
+    KillActor(wolf);
+    EXPECT_EQ(BattleLogText(), "   *** Wolf has been killed.\r\n");
 }
 
 TEST_F(Results, GiftsReachTheLocalVessaUnlessItsClassRefuses) {

@@ -9,6 +9,7 @@
 #include "platform/files.h"
 #include "play/combat/combat.h"
 #include "play/items/possessions.h"
+#include "play/play_rules.h"
 #include "world/fixed_text.h"
 #include "world/game_tables.h"
 #include "world/options.h"
@@ -138,6 +139,37 @@ TEST_F(Rewards, FoundItemsWalkAroundTheTable) {
     NoteSceneKill(44);
     EXPECT_EQ(FindItems(1, 2, true), 1);
     EXPECT_EQ(GetItemCount(&me, 3), 1);
+}
+
+// The kills that found items depend on belong to one battle, or to the scene it was left in.
+TEST_F(Rewards, KillsDoNotOutliveTheirBattleOrScene) {
+    Hero& me = Me();
+    me.level = 1;
+    ItemTable()[3].inUse = 1;
+    ItemTable()[3].findChance = 2000;
+    ItemTable()[3].onlyFromMonster = 44;
+    MonsterTable()[45].level = 60;
+    ItemTable()[9].inUse = 1;
+    ItemTable()[9].findChance = 2000;
+    ItemTable()[9].level = 1;
+    Actor& wolf = Scene().actors[2];
+    auto kill = [&wolf](int monster) {
+        wolf = Actor{};
+        wolf.state = 1;
+        wolf.serial = kMonsterSerial;
+        wolf.monsterId = monster;
+        KillActor(wolf);
+    };
+    kill(44);
+    kill(45);  // far above the vessa: no finds while it counts
+    EXPECT_EQ(FindItems(1, 10, false), 0);
+    BattleOver(false, 0, 0, 0);
+    EXPECT_EQ(FindItems(1, 10, false), 1) << "the strong monster's battle is over";
+    ItemTable()[9].findChance = 0;
+    EXPECT_EQ(FindItems(1, 2, true), 0) << "monster 44 was killed in the last battle";
+    kill(44);
+    ClearSceneSession(nullptr);
+    EXPECT_EQ(FindItems(1, 2, true), 0) << "nor in a scene left before its battle ended";
 }
 
 TEST_F(Rewards, RatingsMoveOnlyOnRatedMaps) {

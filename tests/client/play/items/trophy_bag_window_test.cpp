@@ -162,5 +162,25 @@ TEST_F(TrophyBagWindow, GiveFromTheMenuArmsTheNextClickInTheScene) {
     TheSceneFightState().sceneWindow = nullptr;
 }
 
+TEST_F(TrophyBagWindow, AGiftLeavesTheCellItWasChosenFrom) {
+    CSceneWnd scene;
+    TheSceneFightState().sceneWindow = &scene;
+    SceneBlock& block = *PacketScene();
+    block.role = kSceneHostRole;
+    const int mine = AddHeroActor(Me());
+    const int keeper = AddActor(kScriptActorSerial);
+    ASSERT_GE(keeper, 0);
+    block.actors[mine].hitPoints = 10;
+    block.actors[mine].actionStatus = kActorAwaitingChoice;
+    AddTrophies(7, 7);  // a full stack of five, then two
+    ASSERT_EQ(Count(1), 2);
+    Choose(1, kCmdGiveTrophy);
+    block.selectedTarget = keeper;
+    EXPECT_EQ(SceneClick(100, 100), ClickResult::kActed);
+    EXPECT_EQ(Count(0), 5) << "the full stack is untouched";
+    EXPECT_EQ(Count(1), 1);
+    TheSceneFightState().sceneWindow = nullptr;
+}
+
 }  // namespace
 }  // namespace items_test

@@ -1,6 +1,7 @@
 // The keyword table, the line prefixes and the executor's keywords on small scenes.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,10 @@
 #include "platform/message_ids.h"
 #include "platform/null_backend.h"
 #include "platform/window.h"
+#include "play/combat/fight_server.h"
+#include "play/map/map_links.h"
+#include "play/map/map_records.h"
+#include "play/map/map_state.h"
 #include "play/map/quest_tokens.h"
 #include "play/play_rules.h"
 #include "play/scene/scene_window.h"
@@ -19,6 +24,9 @@
 #include "play/script/script_state.h"
 #include "play/script/script_variables.h"
 #include "script_fixture.h"
+#include "sound/ambience.h"
+#include "sound/music.h"
+#include "world/game_tables.h"
 #include "world/quest_reader.h"
 
 namespace script_test {
@@ -344,6 +352,40 @@ TEST_F(Executor, SpeechWaitsForTheBalloonAndRelays) {
     EXPECT_TRUE(Logged("SCENE - playing SOUND(chime, 0)"));
     const Actor& hermit = Scene().actors[Scene().scriptActors[1]];
     EXPECT_STREQ(hermit.name, "Hermit");
+}
+
+// The link the party came by: its sound and music for THEME 0 and an empty MUSIC, and the
+// monsters of its placement as the last fight's.
+class ExecutorOnALink : public Executor {
+protected:
+    ExecutorOnALink() {
+        MapLink& link = TheMapLinks()[3];
+        link.inUse = 1;
+        link.monsterGroup = 0;  // the monsters placed on the map
+        link.theme = 5;
+        std::strcpy(link.fightMusic, "battle.mid");
+        TheLinkState().linkUnderfoot = 3;
+    }
+    ~ExecutorOnALink() override { TheLinkState().linkUnderfoot = -1; }
+};
+
+TEST_F(ExecutorOnALink, ThemeZeroAndAnEmptyMusicLineTakeTheLinks) {
+    LoadScenes({"SCENE 1", "THEME 0", "MUSIC", "END"});
+    RunScene(1);
+    EXPECT_EQ(CurrentAmbientTheme(), 5);
+    EXPECT_EQ(LastRequestedSong(), "battle");
+}
+
+TEST_F(ExecutorOnALink, APlacedEncounterIsTheLastFight) {
+    constexpr int kToad = 12;
+    LoadScenes({"SCENE 1", "FIGHT", "END"});
+    MonsterTable()[kToad].inUse = 1;
+    TheMonsterPlacements()[0] = MonsterPlacement{kToad, Me().x / 256, Me().y / 256, 64, 0, {}};
+    EXPECT_EQ(RunScene(1), kFightStateRandomBattle);
+    const int met = PickRandomMonster();  // the fight server's encounter step
+    ASSERT_GE(met, 2) << "at the placement's centre";
+    EXPECT_EQ(Var("monster.lastFightCount"), std::to_string(met));
+    EXPECT_EQ(Var("monster.lastFightId1"), std::to_string(kToad));
 }
 
 }  // namespace
