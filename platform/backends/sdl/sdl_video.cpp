@@ -141,7 +141,9 @@ public:
             return false;
         }
         // The window's own surface, whose changed rectangles alone reach the screen: a renderer
-        // would redraw and swap the whole window each frame, on the processor where no GPU is.
+        // would redraw and swap the whole window each frame, on the processor where no GPU is. Left
+        // to itself SDL puts even this surface behind a renderer.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         if (!SDL_GetWindowSurface(window_)) {
             std::fprintf(stderr, "platform: SDL window surface: %s\n", SDL_GetError());
             Close();
