@@ -142,13 +142,9 @@ public:
         }
         // The window's own surface, whose changed rectangles alone reach the screen: a renderer
         // would redraw and swap the whole window each frame, on the processor where no GPU is. Left
-        // to itself SDL puts even this surface behind a renderer.
+        // to itself SDL puts even this surface behind a renderer. It is made once the window is
+        // shown (Present).
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        if (!SDL_GetWindowSurface(window_)) {
-            std::fprintf(stderr, "platform: SDL window surface: %s\n", SDL_GetError());
-            Close();
-            return false;
-        }
         size_ = desktop;
         fullRefresh_ = true;
         SDL_StartTextInput();
@@ -228,7 +224,12 @@ public:
             SDL_RaiseWindow(window_);
         }
         SDL_Surface* screen = SDL_GetWindowSurface(window_);
-        if (!screen || desktop.Width() <= 0 || desktop.Height() <= 0) return;
+        if (!screen) {
+            if (!surfaceRefused_) std::fprintf(stderr, "platform: SDL window surface: %s\n", SDL_GetError());
+            surfaceRefused_ = true;
+            return;
+        }
+        if (desktop.Width() <= 0 || desktop.Height() <= 0) return;
         SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
             const_cast<std::uint32_t*>(desktop.Row32(0)), desktop.Width(), desktop.Height(), 32, desktop.Pitch(),
             SDL_PIXELFORMAT_RGB888);
@@ -571,6 +572,7 @@ private:
     SDL_Window* window_ = nullptr;
     Size size_;
     bool fullRefresh_ = true;
+    bool surfaceRefused_ = false;  // said once
     bool shown_ = false;
     bool hasIcon_ = false;
     int waitFd_ = -1;
