@@ -2,6 +2,7 @@
 // end and songs finish when they would have on a real device.
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "null_audio_ticker.h"
 #include "sound/audio_device.h"
@@ -22,7 +23,8 @@ public:
               [] { return !detail::AnythingSounding(); }) {}
 
     void CatchUp() override { ticker_.CatchUp(); }
-    bool Heard() const override { return false; }
+    // A benchmark of what a player's music costs asks for the mix a sound card would be given.
+    bool Heard() const override { return heard_; }
     void Wake() override { ticker_.Wake(); }
 
     bool RenderNow(std::int16_t* out, int frames) override {
@@ -41,6 +43,7 @@ private:
     }
 
     RenderCallback render_;
+    const bool heard_ = std::getenv("PLATFORM_NULL_AUDIO_HEARD") != nullptr;
     NullAudioTicker ticker_;  // last: its thread uses the members above
 };
 

@@ -58,9 +58,14 @@ PLATFORM_SYNTH_FUNCTION(fluid_midi_event_get_velocity)
 constexpr std::uint64_t kMaxSongBytes = 16u << 20;
 // How long notes may ring on after a song ends or stops before rendering pauses.
 constexpr int kTailFrames = kOutputRate * 2;
-// A synthesiser nobody hears runs at a quarter of the output rate, each of its frames held for four
-// of the mix's: its cost is per frame it makes, and the song's time is the same at any rate.
+// The synthesiser's cost is per frame it makes, and the song's time is the same at any rate. Music
+// that is heard is made at half the output rate and drawn out between its frames: the instruments
+// of a General MIDI bank have little above 11 kHz. Nobody hears the other at all: a quarter.
+constexpr int kHeardStretch = 2;
 constexpr int kUnheardStretch = 4;
+// More voices at once than any song of ours sounds; the bank's long releases would otherwise pile
+// up voices nobody can tell apart.
+constexpr int kPolyphony = 64;
 constexpr int kNoteOn = 0x90;
 
 struct Synth {
@@ -69,7 +74,9 @@ struct Synth {
     std::string bank;
     bool heard = true;
     int stretch = 1;  // output frames per synthesised frame
-    // The last synthesised frame and how many more output frames it still fills.
+    // The frame before the last synthesised one, the last, and how many more output frames the way
+    // from one to the other still fills.
+    float previous[kOutputChannels] = {};
     float held[kOutputChannels] = {};
     int heldLeft = 0;
 
@@ -138,7 +145,7 @@ std::unique_ptr<Synth> MakeSynth(const std::string& bank, bool heard, std::strin
     auto made = std::make_unique<Synth>();
     made->bank = bank;
     made->heard = heard;
-    made->stretch = heard ? 1 : kUnheardStretch;
+    made->stretch = heard ? kHeardStretch : kUnheardStretch;
     made->settings = new_fluid_settings();
     if (!made->settings) {
         reason = "cannot set up the synthesiser";
@@ -147,16 +154,17 @@ std::unique_ptr<Synth> MakeSynth(const std::string& bank, bool heard, std::strin
     fluid_settings_setnum(made->settings, "synth.sample-rate", double(kOutputRate / made->stretch));
     fluid_settings_setstr(made->settings, "player.timing-source", "sample");
     fluid_settings_setint(made->settings, "synth.lock-memory", 0);
-    if (!heard) {
-        fluid_settings_setint(made->settings, "synth.reverb.active", 0);
-        fluid_settings_setint(made->settings, "synth.chorus.active", 0);
-    }
+    fluid_settings_setint(made->settings, "synth.polyphony", kPolyphony);
+    // The chorus costs as much as a dozen voices for a shimmer the small bank hardly shows; the
+    // reverb stays for music that is heard, it is the room the songs were made for.
+    fluid_settings_setint(made->settings, "synth.chorus.active", 0);
+    if (!heard) fluid_settings_setint(made->settings, "synth.reverb.active", 0);
     made->synth = new_fluid_synth(made->settings);
     if (!made->synth) {
         reason = "cannot set up the synthesiser";
         return nullptr;
     }
-    if (!heard) fluid_synth_set_interp_method(made->synth, -1, FLUID_INTERP_NONE);
+    fluid_synth_set_interp_method(made->synth, -1, heard ? FLUID_INTERP_LINEAR : FLUID_INTERP_NONE);
     if (fluid_synth_sfload(made->synth, bank.c_str(), 1) == FLUID_FAILED) {
         reason = "the sound bank " + bank + " cannot be loaded";
         return nullptr;
@@ -321,39 +329,39 @@ bool IsSongPlaying() {
 
 namespace {
 
-// Adds frames of the song to the mix, each synthesised frame held for the synthesiser's stretch;
-// without a mix the synthesiser's clock moves on all the same.
+// Adds frames of the song to the mix, the way from each synthesised frame to the next drawn out over
+// the synthesiser's stretch; without a mix the synthesiser's clock moves on all the same.
 void Synthesise(Synth& synth, std::vector<float>& scratch, float* stereo, int frames) {
     static_assert(kOutputChannels == 2);
     const int stretch = synth.stretch;
     int at = 0;
-    for (; synth.heldLeft > 0 && at < frames; --synth.heldLeft, ++at) {
-        if (!stereo) continue;
-        stereo[at * 2] += synth.held[0];
-        stereo[at * 2 + 1] += synth.held[1];
-    }
+    auto drawOut = [&] {
+        for (; synth.heldLeft > 0 && at < frames; --synth.heldLeft, ++at) {
+            if (!stereo) continue;
+            const float t = float(stretch - synth.heldLeft + 1) / float(stretch);
+            stereo[at * 2] += synth.previous[0] + (synth.held[0] - synth.previous[0]) * t;
+            stereo[at * 2 + 1] += synth.previous[1] + (synth.held[1] - synth.previous[1]) * t;
+        }
+    };
+    drawOut();
     const int made = (frames - at + stretch - 1) / stretch;
     if (made <= 0) return;
     scratch.resize(std::size_t(made) * kOutputChannels);
     float* out = scratch.data();
     fluid_synth_write_float(synth.synth, made, out, 0, 2, out, 1, 2);
-    if (!stereo) {
-        synth.heldLeft = made * stretch - (frames - at);
-    } else if (stretch == 1) {
-        for (int i = 0; i < made * kOutputChannels; ++i) stereo[at * 2 + i] += out[i];
+    if (stretch == 1) {
+        if (stereo)
+            for (int i = 0; i < made * kOutputChannels; ++i) stereo[at * 2 + i] += out[i];
         return;
-    } else {
-        for (int f = 0; f < made; ++f) {
-            const int fill = std::min(stretch, frames - at);
-            for (int k = 0; k < fill; ++k, ++at) {
-                stereo[at * 2] += out[f * 2];
-                stereo[at * 2 + 1] += out[f * 2 + 1];
-            }
-            synth.heldLeft = stretch - fill;
-        }
     }
-    synth.held[0] = out[(made - 1) * 2];
-    synth.held[1] = out[(made - 1) * 2 + 1];
+    for (int f = 0; f < made; ++f) {
+        synth.previous[0] = synth.held[0];
+        synth.previous[1] = synth.held[1];
+        synth.held[0] = out[f * 2];
+        synth.held[1] = out[f * 2 + 1];
+        synth.heldLeft = stretch;
+        drawOut();
+    }
 }
 
 }  // namespace
