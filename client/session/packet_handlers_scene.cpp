@@ -505,6 +505,7 @@ bool HandleActorState(const InPacket& p) {
     a->handRatio = x.handRatio == 0 ? 100 - x.magicRatio : x.handRatio;
     a->scale = x.scale;
     a->titleVariant = x.titleVariant;
+    if (a->serial >= 1) a->skinKey = x.titleVariant;
     a->noCredit = flags & 1;
     a->scriptBubble = (flags >> 1) & 1;
     a->team = (flags >> 3) & 1;
@@ -520,6 +521,8 @@ bool HandleActorState(const InPacket& p) {
     if (a->serial == kMonsterSerial && std::uint32_t(a->ownerSerial) == Me()) SyncPetAfterFight(*a);
     if (a->serial == kMonsterSerial) CopyMonsterTexts(*a);
     if (wasEmpty) {
+        // The message carries no pose: a newcomer takes the one the host's own adding gives it.
+        a->pose = a->serial == kScriptActorSerial ? kPropPose : kStandingPose;
         AnnounceSceneActors(*a);
         bool pet = a->serial == kMonsterSerial && a->ownerSerial != 0;
         if (pet)

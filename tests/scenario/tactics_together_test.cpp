@@ -1,6 +1,7 @@
 // Tactics battles through a real kep: a player in the world opens the Book of Tactics, hosts a
 // battle in a camp of its own, adds a bot, launches and fights it with clicks to the end; a second player
-// joins the camp and the battle, both play their turns to the end, and a third peer's forged messages change
+// joins the camp (a click on the host's figure on the map) and the battle from its own Book, moves a
+// piece, both play their turns to the end, and a third peer's forged messages change
 // nothing. Each side is judged by its chat log and its own tactics file.
 #include <gtest/gtest.h>
 
@@ -224,6 +225,23 @@ std::vector<std::string> ForgedTacticsLines(std::uint32_t claimed) {
     };
 }
 
+// On its first turn the guest moves its Mage: the army column's row selects it and centres the view
+// on it, then a click on each tile beside it (for either parity of its place, which the guest does not
+// know) walks it onto the first that is open; End Turn forfeits the rest. It ends each later turn.
+std::string MoveOnceThenEndEachTurn(const Client& c) {
+    std::string s = WaitForCue(c, TurnCue(1)) + PressAt(kMenuSettleMs, kArmyRowZero);
+    int at = kMenuSettleMs + 2500;
+    for (const Tile centre : {Tile{0, 0}, Tile{0, 1}})
+        for (const Tile step : {Tile{1, 0}, Tile{0, 1}, Tile{-1, 0}, Tile{0, -1}}) {
+            s += PressAt(at, TileOnScreen({centre.row + step.row, centre.column + step.column}, centre));
+            at += 1200;
+        }
+    s += PressAt(at + 4000, kEndTurnPress);
+    for (int k = 2; k <= kMostTurns; ++k)
+        s += WaitForCue(c, TurnCue(k)) + At(1000, std::string("click ") + kEndTurnButton);
+    return s;
+}
+
 // The guest comes to the host's camp by a short walk: the host camps where both appeared.
 TEST(TacticsTogether, TwoPlayersAndABotPlayToTheEndAndAForgedPeerChangesNothing) {
     kep_test::KepProcess kep{{"/listen=0"}};
@@ -243,7 +261,7 @@ TEST(TacticsTogether, TwoPlayersAndABotPlayToTheEndAndAForgedPeerChangesNothing)
         IncarnateScript("Bryn") + WaitInFile(a.programFolder / ChatLogName(), kCampLine) +
         WalkBy(1500, -4, 0) + JoinHostAt(4500, 4, 0) + WaitInTrace(kMapLoaded) +
         OpenBookOfTacticsScript(kPaintMs) + ClickBook(kPaintMs + 2500, kBookJoin) +
-        WaitInFile(a.programFolder / ChatLogName(), kBegun) + EndEachTurn(b);
+        WaitInFile(a.programFolder / ChatLogName(), kBegun) + MoveOnceThenEndEachTurn(b);
     Launch(a, kSerialA, hostScript, kep.Port(), kTraceDispatch, kChatLogOn);
     Launch(b, kSerialB, guestScript, kep.Port(), kTraceDispatch, kChatLogOn);
     ASSERT_TRUE(a.child.Valid() && b.child.Valid());
@@ -313,6 +331,13 @@ TEST(TacticsTogether, TwoPlayersAndABotPlayToTheEndAndAForgedPeerChangesNothing)
         EXPECT_EQ(Count(*chat, kComplete), 1) << *chat;
         EXPECT_FALSE(Holds(*chat, std::string(kPeerName) + " is victorious!")) << *chat;
     }
+    // The guest's Mage walked on its first turn: the host sent every client the walk of the guest's
+    // slot (kind 1, piece 0, moved).
+    const std::string turnLine = "Your Turn! (tactics slot ";
+    const std::size_t turnAt = TraceOf(b).find(turnLine);
+    ASSERT_NE(turnAt, std::string::npos) << seen;
+    const std::string walked = "Queued Anim hndl: 0108101" + TraceOf(b).substr(turnAt + turnLine.size(), 1);
+    EXPECT_TRUE(Holds(TraceOf(a), walked)) << walked << seen;
     // The host launched it; the guest saw it begin once.
     EXPECT_EQ(Count(chatA, kBegun), 1) << chatA;
     EXPECT_EQ(Count(chatB, "MVN Tactics Battle Begins!"), 1) << chatB;

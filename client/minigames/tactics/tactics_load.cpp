@@ -11,6 +11,7 @@
 #include "minigames/tactics/tactics_files.h"
 #include "minigames/tactics/tactics_game.h"
 #include "minigames/tactics/tactics_rules.h"
+#include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/path.h"
 #include "platform/profile.h"
@@ -261,6 +262,9 @@ void ReleaseTacticsMap() {
 void ResetBattle(int phase) {
     Battle() = TacticsBattle{};
     Battle().phase = phase;
+    // The turn banner's seconds count from here until a phase change is stamped, not from the
+    // clock's zero.
+    Battle().phaseTick = platform::clock::TickCount();
 }
 
 void ResetTactics() {

@@ -14,11 +14,13 @@
 #include "play/scene/battle_log.h"
 #include "play/scene/scene_session.h"
 #include "play/scene_block.h"
+#include "play/script/actor_poses.h"
 #include "session/packet_scene.h"
 #include "session/player_identity.h"
 #include "session/send_packet.h"
 #include "session/server_rules.h"
 #include "world/fixed_text.h"
+#include "world/game_tables.h"
 
 namespace {
 
@@ -90,6 +92,8 @@ void GetFormationSlotPos(int slot, int& x, int& y, int side) {
 
 void ClearActor(Actor& actor) {
     FreeActorSprite(actor);
+    // The slot's script pose goes with its actor: the next one placed there starts standing.
+    IdlePoseOf(actor) = {};
     std::memset(static_cast<void*>(&actor), 0, sizeof actor);
     actor.actionStatus = kActorNoAction;
 }
@@ -163,6 +167,8 @@ int AddHeroActor(const Hero& hero) {
     a.magicRatio = std::min(hero.magicRatio, kAbilityMax);
     a.handRatio = hero.handRatio == 0 ? kDefaultPoints - a.magicRatio : std::min(hero.handRatio, kAbilityMax);
     a.weapon = hero.handInUse;
+    // Its own variant of the class skin stands in when its picture cannot be shown.
+    a.titleVariant = a.skinKey = hero.titleVariant & (kTitleVariants - 1);
     a.playerKiller = ActorPlayerKiller(hero);
     a.partyLeader = hero.partyLeaderSerial;
     a.state = hero.state > 0 ? hero.state : 1;

@@ -253,6 +253,42 @@ TEST_F(PacketTest, ActorStateFromTheHostOnly) {
     EXPECT_EQ(Scene().actors[6].state, 0) << "state 0 removes the actor";
 }
 
+// The host's vessa as its scene holds it, sent in its 'm': a guest places it standing (the message
+// carries no pose; pose 0 would draw the skin's map grid) and keeps its default-skin key, whose
+// variant of the class skin stands in when the vessa's own picture cannot be shown.
+TEST_F(PacketTest, AVessaPlacedFromTheHostStandsWithItsSkinKey) {
+    int host = Peer(3);
+    Receive(Line('0', kHost, ""), host);
+    LocalHero()->sceneHostSerial = kHost;
+    Hero vessa{};
+    vessa.state = 1;
+    vessa.serial = kHost;
+    vessa.level = 1;
+    vessa.hitPoints = vessa.maxHitPoints = 21;
+    vessa.classNumber = 2;
+    vessa.titleVariant = 2;
+    CopyFixedText(vessa.name, "Bryn");
+    CopyFixedText(vessa.skinName, "seer_f");
+    SetPlayerSerial(kHost);
+    const int slot = AddHeroActor(vessa);
+    ASSERT_GE(slot, 0);
+    EXPECT_EQ(Scene().actors[slot].skinKey, 2) << "the host's own actor";
+    PacketArgs args;
+    args.a = slot;
+    BuiltPacket built;
+    ASSERT_TRUE(BuildPacket('m', args, built));
+    SetPlayerSerial(kMe);
+    Scene().actors[slot] = Actor{};
+
+    Receive(Line('m', kHost, built.line.substr(kPacketHeaderLength)), host);
+    const Actor& a = Scene().actors[slot];
+    EXPECT_EQ(a.state, 1);
+    EXPECT_EQ(FixedText(a.name), "Bryn");
+    EXPECT_EQ(a.pose, kStandingPose);
+    EXPECT_EQ(a.skinKey, 2);
+    EXPECT_EQ(a.titleVariant, 2);
+}
+
 TEST_F(PacketTest, SoundThemeFollowsTheSceneHostOnly) {
     int host = Peer(3);
     int other = Peer(4);

@@ -10,6 +10,7 @@
 #include "minigames/tactics/tactics_game.h"
 #include "minigames/tactics/tactics_rules.h"
 #include "minigames/tactics/tactics_view.h"
+#include "platform/clock.h"
 #include "platform/null_backend.h"
 #include "play/scene/scene_session.h"
 #include "resources/client_resources.h"
@@ -125,6 +126,23 @@ TEST_F(TacticsTest, AMoveThatRunsOutOfTimeStillEndsOnItsTileAndTheBattleGoesOn) 
         struck = a.activeTick != 0 && a.kind == kAnimAttack;
     }
     EXPECT_TRUE(struck);
+}
+
+// The turn banner's "(%d s.)" counts from the last stamped phase change; a battle hosted after the
+// program has run for an hour counts from its hosting, not from the clock's zero.
+TEST_F(TacticsTest, TheWaitingSecondsOfANewBattleCountFromItsHosting) {
+    WriteStandardWorld();
+    ASSERT_EQ(LoadTacticsMap(1), 1);
+    platform::null_backend::AdvanceTime(3600 * 1000);
+    BecomeHost();
+    ResetBattle(kPhaseGathering);
+    AddTacticsBot();
+    AddTacticsBot();
+    platform::null_backend::AdvanceTime(5000);
+    LaunchTacticsBattle();
+    ASSERT_TRUE(IsTacticsStarted());
+    const std::uint32_t waited = (platform::clock::TickCount() - Battle().phaseTick) / 1000;
+    EXPECT_EQ(waited, 5u);
 }
 
 TEST_F(TacticsTest, GuestsFollowOnlyTheirHost) {

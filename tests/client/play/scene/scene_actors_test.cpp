@@ -4,7 +4,9 @@
 
 #include <string>
 
+#include "platform/clock.h"
 #include "play/scene/scene_session.h"
+#include "play/script/actor_poses.h"
 #include "scene_fixture.h"
 #include "session/server_rules.h"
 #include "world/fixed_text.h"
@@ -102,13 +104,27 @@ TEST_F(ActorPlacement, HeroActorTakesTheHerosValuesCapped) {
     EXPECT_EQ(a.level, 12);
 }
 
+// A prop's script pose stays with the prop: the vessa that takes its slot next stands, and does not
+// turn through the prop's poses (pose 0 draws a skin's map grid).
+TEST_F(ActorPlacement, AScriptPoseLeavesTheSlotWithItsActor) {
+    const int prop = AddScriptMonster(0, 0, "Stall", "stall", 0, 10, 10, 0, "");
+    ASSERT_GE(prop, 0);
+    SetActorPose(Scene().actors[prop], 0, 5, 6, "");
+    ASSERT_EQ(RemoveScriptActor(0), prop);
+    const int slot = AddHeroActor(Me());
+    ASSERT_EQ(slot, prop);
+    const std::uint32_t later = platform::clock::TickCount() + 60000;
+    EXPECT_EQ(StepActorIdlePose(Scene().actors[slot], later), kStandingPose);
+}
+
 TEST_F(ActorPlacement, ASanctionedLocalPlayerKillerFightsAsNone) {
     Me().playerKiller = 1;
     Hero& other = AddPlayer(kOther, "Brann");
     other.playerKiller = 1;
     TheStoredSanctions().pkOff = 1;
     EXPECT_EQ(Scene().actors[AddHeroActor(Me())].playerKiller, 0);
-    EXPECT_EQ(Scene().actors[AddHeroActor(other)].playerKiller, 1) << "the sanction is the local player's only";
+    EXPECT_EQ(Scene().actors[AddHeroActor(other)].playerKiller, 1)
+        << "the sanction is the local player's only";
     TheStoredSanctions().pkOff = 0;
     EXPECT_EQ(ActorPlayerKiller(Me()), 1);
 }
