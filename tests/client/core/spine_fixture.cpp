@@ -9,10 +9,12 @@
 #include "platform/null_backend.h"
 #include "platform/settings.h"
 #include "play/map/map_records.h"
+#include "play/map/map_state.h"
 #include "test_support.h"
 #include "world/game_tables.h"
 #include "world/options.h"
 #include "world/quest_reader.h"
+#include "world/world_config.h"
 #include "world/world_state.h"
 
 SpineTest::SpineTest() : config("XDG_CONFIG_HOME", configDir.Path()) {
@@ -25,9 +27,14 @@ SpineTest::SpineTest() : config("XDG_CONFIG_HOME", configDir.Path()) {
     for (int id = 0; id <= 32; ++id) StoreOption(id, 0);
     // The world an earlier test loaded is not this program's: its tables, links and places go.
     TheWorldState() = WorldState{};
+    SetCurrentWorldName("");
+    ResetWorldConfig();
     ClearQuestTables();
     for (MapLink& link : TheMapLinks()) link = MapLink{};
     for (ObjectImage& image : TheObjectImages()) image = ObjectImage{};
+    TheMapView() = MapViewState{};
+    TheLinkState() = LinkState{};
+    TheMapEditor() = MapEditorState{};
 }
 
 SpineTest::~SpineTest() {
