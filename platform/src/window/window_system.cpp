@@ -325,7 +325,9 @@ void ShutdownWindowSystem() {
     st.screenshotPath.clear();
     st.focus = st.capture = st.active = nullptr;
     st.tracking = {};
-    // Keys and buttons held, a half-made double click and the display's focus go with the display.
+    // The pointer, keys and buttons held, a half-made double click and the display's focus go with
+    // the display.
+    st.cursorPos = {};
     st.buttons = 0;
     st.lastClickTime = 0;
     st.lastClickWindow = kNoWindow;
