@@ -14,6 +14,7 @@
 #include "play/scene/battle_log.h"
 #include "play/scene/scene_session.h"
 #include "play/scene_block.h"
+#include "play/script/actor_poses.h"
 #include "session/packet_scene.h"
 #include "session/player_identity.h"
 #include "session/send_packet.h"
@@ -90,6 +91,7 @@ void GetFormationSlotPos(int slot, int& x, int& y, int side) {
 
 void ClearActor(Actor& actor) {
     FreeActorSprite(actor);
+    IdlePoseOf(actor) = ActorIdlePose{};  // the slot's next actor does not take these idle steps
     std::memset(static_cast<void*>(&actor), 0, sizeof actor);
     actor.actionStatus = kActorNoAction;
 }
