@@ -105,7 +105,10 @@ std::vector<std::string> RecentTraceLines() {
 }
 void ClearTraceLines() {
     std::lock_guard<std::mutex> lock(LinesMutex());
+    // The scope's stamped copy and the lines waiting for it are the same lines.
     Lines().clear();
+    StampedLines().clear();
+    WaitingLines().clear();
 }
 
 }  // namespace qfnet

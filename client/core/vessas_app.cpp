@@ -7,6 +7,7 @@
 #include "core/app_state.h"
 #include "core/main_frame.h"
 #include "core/trace_log.h"
+#include "frontend/view_icons.h"
 #include "minigames/minigame_services.h"
 #include "minigames/springy.h"
 #include "platform/clock.h"
@@ -71,6 +72,7 @@ bool CVessasApp::InitInstance() {
         programFolderOverride_.empty() ? platform::fs::ExecutableFolder() : programFolderOverride_;
     platform::fs::SetCurrentFolder(app.programFolder);
     SetProgramFolder(app.programFolder);
+    ForgetViewIcons();  // the icon strips are read from this program folder's art
 
     CreateFolderIfMissing(app.programFolder + "/temp");
     CreateFolderIfMissing(app.programFolder + "/temp/sceneCache");

@@ -85,6 +85,10 @@ int CQuadrisWnd::HighScore() const {
     return TheHighScore();
 }
 
+void CQuadrisWnd::ForgetHighScore() {
+    TheHighScore() = 0;
+}
+
 void CQuadrisWnd::LoadArt() {
     if (!IsWindow()) {
         Rect area{0, 0, kQuadrisWidth, kQuadrisHeight};

@@ -51,6 +51,8 @@ public:
     int Pending() const { return pending_; }
     int BaseSpeed() const { return baseSpeed_; }
     int HighScore() const;
+    // The best score is the program run's; a fresh run (or test) starts from none.
+    static void ForgetHighScore();
     bool ShowsBackground() const { return showBackground_; }
     // The game's state, open to set-ups of a game in progress.
     Well& TheWell() { return well_; }

@@ -165,6 +165,7 @@ void ClearServerRules() {
     ServerPkRules() = PkRules{};
     TheServerFacts().population = 0;
     SessionGagFlag() = false;
+    PeerVersionFloor() = 0;  // the last open's floor would ignore the next session's peers
 }
 
 std::string_view TrimBlanks(std::string_view text) {

@@ -168,6 +168,7 @@ std::intptr_t CMainFrame::OnOpenNetwork(std::uintptr_t, std::intptr_t) {
     if (!link.networkOpen) {
         if (IsClientFrozen()) return 0;
         SetIncarnated(false);
+        TheSessionStart() = SessionStartFields{};  // the last session's world choice is not this one's
         ServerFacts& facts = TheServerFacts();
         facts = ServerFacts{};
         link.serverSession = false;

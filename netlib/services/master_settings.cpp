@@ -48,6 +48,9 @@ bool MasterSettingsLoaded() {
 void MarkMasterSettingsLoaded() {
     g_loaded = true;
 }
+void ForgetMasterSettingsLoaded() {
+    g_loaded = false;
+}
 
 std::string MasterListFromSettings() {
     return platform::profile::GetString(Section(nullptr), kMasterKey, "", MasterSettingsFile());

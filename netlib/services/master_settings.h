@@ -29,6 +29,8 @@ std::string MasterSettingsFile();         // temp\quilFen.ini under the program 
 std::string MasterSettingsFetchedFile();  // temp\quilFen2.ini
 bool MasterSettingsLoaded();
 void MarkMasterSettingsLoaded();
+// Back to before the first load (a library started afresh, a test's start).
+void ForgetMasterSettingsLoaded();
 // The "master" key of the product's section, empty when there is none.
 std::string MasterListFromSettings();
 // "host" or "host:port" entries separated by blanks, commas, tabs or line ends.

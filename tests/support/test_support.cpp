@@ -32,6 +32,18 @@ ScopedEnv::~ScopedEnv() {
     else unsetenv(name_.c_str());
 }
 
+ScopedCurrentFolder::ScopedCurrentFolder() {
+    std::error_code ec;
+    folder_ = std::filesystem::current_path(ec).string();
+    // A folder an earlier test removed: the build's own folder is the one to come back to.
+    if (ec) folder_ = std::filesystem::temp_directory_path().string();
+}
+
+ScopedCurrentFolder::~ScopedCurrentFolder() {
+    std::error_code ec;
+    std::filesystem::current_path(folder_, ec);
+}
+
 std::string GameDir() { return MORVANE_GAME_DIR; }
 std::string SourceDir() { return MORVANE_SOURCE_DIR; }
 std::string TestDataDir() { return MORVANE_TEST_DATA_DIR; }

@@ -34,6 +34,20 @@ private:
     bool hadOld_ = false;
 };
 
+// Keeps the process's current folder and goes back to it when the object goes: a test that
+// chdirs (or runs code that does) leaves the next test, and the children it starts, a folder that
+// still exists.
+class ScopedCurrentFolder {
+public:
+    ScopedCurrentFolder();
+    ~ScopedCurrentFolder();
+    ScopedCurrentFolder(const ScopedCurrentFolder&) = delete;
+    ScopedCurrentFolder& operator=(const ScopedCurrentFolder&) = delete;
+
+private:
+    std::string folder_;
+};
+
 std::string GameDir();
 std::string SourceDir();
 std::string TestDataDir();

@@ -240,6 +240,7 @@ void CPetPenDlg::Open() {
 bool CPetPenDlg::OnInitDialog() {
     Dialog::OnInitDialog();
     hover_ = -1;
+    Bar() = PenBar{};  // a new pen window has no button under the pointer yet
     timer_ = 0;
     spare_[0] = spare_[1] = 0;
     ThePetWorld().penWindow = this;

@@ -536,6 +536,11 @@ std::uint32_t UseVirtualClock(std::uint32_t start) {
     return start;
 }
 
+void UseRealClock() {
+    N().virtualClock = false;
+    clock::SetTickSource({});
+}
+
 void AdvanceTime(std::uint32_t ms) {
     N().now += ms;
 }

@@ -32,6 +32,8 @@ void SetFocused(bool focused);
 // Installs a tick source that only moves when a wait advances it (or AdvanceTime does); the
 // window system uses it from then on. Returns the tick it starts at.
 std::uint32_t UseVirtualClock(std::uint32_t start = 1000);
+// Back to the real clock, whose waits take their time (the state of a fresh process).
+void UseRealClock();
 void AdvanceTime(std::uint32_t ms);
 // How many times the desktop was handed to the display.
 int PresentCount();

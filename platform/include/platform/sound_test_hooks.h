@@ -9,5 +9,7 @@ namespace platform::sound {
 // Mixes frames of interleaved stereo 16-bit samples at kOutputRate into out, advancing voices and
 // music as playing would. False when the output is not the null backend's or is closed.
 bool RenderNullOutput(std::int16_t* out, int frames);
+// The missing output device is said once a process; a test that listens for it starts afresh.
+void ForgetMissingDeviceNotice();
 
 }  // namespace platform::sound

@@ -25,6 +25,7 @@ struct OutputState {
     std::mutex mutex;
     std::unique_ptr<OutputDevice> device;
     std::atomic<bool> open{false};
+    bool missingDeviceSaid = false;  // a program may try again (a new world, a new song): said once
 };
 
 OutputState& State() {
@@ -71,10 +72,9 @@ bool OpenOutput() {
         std::string error;
         State().device = OpenSdlOutput(Render, error);
         if (!State().device) {
-            // A program may try again (a new world, a new song): the missing device is said once.
-            static bool said = false;
-            if (!said) detail::LogLine("no audio output device (" + error + "); sound is off");
-            said = true;
+            if (!State().missingDeviceSaid)
+                detail::LogLine("no audio output device (" + error + "); sound is off");
+            State().missingDeviceSaid = true;
             return false;
         }
     }
@@ -93,6 +93,11 @@ void CloseOutput() {
     device.reset();
     detail::ShutdownMusic();
     detail::ReleaseAllVoices();
+}
+
+void ForgetMissingDeviceNotice() {
+    std::lock_guard<std::mutex> lock(State().mutex);
+    State().missingDeviceSaid = false;
 }
 
 bool IsOutputOpen() {

@@ -325,6 +325,19 @@ void ShutdownWindowSystem() {
     st.screenshotPath.clear();
     st.focus = st.capture = st.active = nullptr;
     st.tracking = {};
+    // The pointer, keys and buttons held, a half-made double click and the display's focus go with
+    // the display.
+    st.cursorPos = {};
+    st.buttons = 0;
+    st.lastClickTime = 0;
+    st.lastClickWindow = kNoWindow;
+    st.lastClickMessage = 0;
+    st.keyDown.fill(0);
+    st.altAlone = false;
+    st.keyPressed.fill(0);
+    st.queueKeyDown.fill(0);
+    st.queueKeyToggled.fill(0);
+    st.displayFocused = true;
 }
 
 Size GetDesktopSize() {

@@ -18,12 +18,14 @@
 #include "session/session_services.h"
 #include "world/fixed_text.h"
 #include "world/options.h"
+#include "world/world_state.h"
 
 namespace chat_test {
 
 ChatTest::ChatTest() : config("XDG_CONFIG_HOME", configDir.Path()) {
     platform::null_backend::UseVirtualClock(500000);
     platform::fs::SetCurrentFolder(programDir.Path());
+    SetProgramFolder("");  // the program folder is the current one, whatever an earlier test chose
     platform::process::SetOpener("true");
     platform::StartWindowSystem();
     frame = std::make_unique<CMainFrame>();
@@ -61,6 +63,7 @@ ChatTest::~ChatTest() {
     frame.reset();
     SetIncarnated(false);
     SetPlayerSerial(0);
+    SetProgramFolder("");
     platform::ShutdownWindowSystem();
     platform::process::SetOpener("");
 }

@@ -20,6 +20,7 @@
 #include "core/app_state.h"
 #include "hero/hero_table.h"
 #include "hero/vessa_state.h"
+#include "library_state.h"
 #include "platform/clock.h"
 #include "platform/desktop.h"
 #include "platform/event_loop.h"
@@ -69,6 +70,7 @@ protected:
         pane.reset();
         if (host.IsWindow()) host.DestroyWindow();
         QFNCloseNetwork(0);
+        qfnet::Lib() = qfnet::LibraryState{};  // as a fresh process has it: no network, no peer table
         SetIncarnated(false);
         platform::ShutdownWindowSystem();
     }

@@ -9,6 +9,7 @@
 #include "core/vessas_view.h"
 #include "hero/hero_table.h"
 #include "hero/vessa_state.h"
+#include "image/game_palette.h"
 #include "platform/desktop.h"
 #include "platform/event_loop.h"
 #include "platform/files.h"
@@ -69,6 +70,7 @@ CommunityTest::CommunityTest() : config("XDG_CONFIG_HOME", configDir.Path()) {
 }
 
 CommunityTest::~CommunityTest() {
+    ResetGamePalette();  // the palette a test loaded would change how the next one reads its pictures
     WaitForFormPosts();
     PacketSendTap() = nullptr;
     TheSessionLink() = SessionLink{};

@@ -14,6 +14,7 @@
 #include "chat/chat_state.h"
 #include "core/chat_sender.h"
 #include "hero/vessa_state.h"
+#include "library_state.h"
 #include "platform/clock.h"
 #include "platform/desktop.h"
 #include "platform/event_loop.h"
@@ -68,6 +69,7 @@ protected:
         pane.reset();
         if (host.IsWindow()) host.DestroyWindow();
         QFNCloseNetwork(0);
+        qfnet::Lib() = qfnet::LibraryState{};  // as a fresh process has it: no network, no peer table
         SetIncarnated(false);
         platform::ShutdownWindowSystem();
     }

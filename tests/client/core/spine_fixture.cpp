@@ -8,9 +8,14 @@
 #include "platform/message_loop.h"
 #include "platform/null_backend.h"
 #include "platform/settings.h"
+#include "play/map/map_records.h"
+#include "play/map/map_state.h"
+#include "test_support.h"
+#include "world/game_tables.h"
 #include "world/options.h"
 #include "world/quest_reader.h"
-#include "test_support.h"
+#include "world/world_config.h"
+#include "world/world_state.h"
 
 SpineTest::SpineTest() : config("XDG_CONFIG_HOME", configDir.Path()) {
     platform::null_backend::UseVirtualClock();
@@ -20,6 +25,16 @@ SpineTest::SpineTest() : config("XDG_CONFIG_HOME", configDir.Path()) {
     platform::ClearAddedFonts();
     platform::fs::Copy(test_support::GameDir() + "/tempsitc.ttf", programDir / "tempsitc.ttf", false);
     for (int id = 0; id <= 32; ++id) StoreOption(id, 0);
+    // The world an earlier test loaded is not this program's: its tables, links and places go.
+    TheWorldState() = WorldState{};
+    SetCurrentWorldName("");
+    ResetWorldConfig();
+    ClearQuestTables();
+    for (MapLink& link : TheMapLinks()) link = MapLink{};
+    for (ObjectImage& image : TheObjectImages()) image = ObjectImage{};
+    TheMapView() = MapViewState{};
+    TheLinkState() = LinkState{};
+    TheMapEditor() = MapEditorState{};
 }
 
 SpineTest::~SpineTest() {

@@ -17,6 +17,7 @@
 #include "test_support.h"
 #include "world/game_tables.h"
 #include "world/quest_reader.h"
+#include "world/world_loader.h"
 #include "world/world_state.h"
 
 class EditorFixture : public ::testing::Test {
@@ -39,6 +40,7 @@ protected:
         arena_ = AllocateGameArena();
         ASSERT_NE(arena_, nullptr);
         BindGameArena(arena_.get());
+        ForgetWorldPictures();
         SetProgramFolder(folder_.Path());
         std::filesystem::create_directories(folder_ / (std::string("worlds/") + kWorld));
         SetCurrentWorldName(kWorld);
@@ -59,8 +61,15 @@ protected:
         TheEditorPrompts() = EditorPrompts{};
         SetCurrentWorldName("");
         SetProgramFolder("");
+        ForgetWorldPictures();
         BindGameArena(nullptr);
         std::filesystem::current_path(oldFolder_);
+    }
+
+    // The pictures of a world an earlier test loaded (objects, terrain) are not this test's world's.
+    static void ForgetWorldPictures() {
+        WorldPictures& p = TheWorldPictures();
+        for (CDIB* picture : {&p.miscIcons, &p.disease, &p.objects, &p.terrainMask}) picture->Free();
     }
 
     std::string WorldPath(const std::string& name = "") const {

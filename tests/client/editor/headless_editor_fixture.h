@@ -31,5 +31,6 @@ protected:
     void TearDown() override {
         EditorFixture::TearDown();
         platform::ShutdownWindowSystem();
+        platform::null_backend::UseRealClock();
     }
 };

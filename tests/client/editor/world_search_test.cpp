@@ -12,6 +12,7 @@
 #include "editor_fixture.h"
 #include "platform/clock.h"
 #include "platform/message_loop.h"
+#include "platform/null_backend.h"
 #include "platform/settings.h"
 #include "world/options.h"
 
@@ -44,6 +45,7 @@ class WorldSearchTest : public EditorFixture {
 protected:
     void SetUp() override {
         EditorFixture::SetUp();
+        platform::null_backend::UseRealClock();  // the site answers in real time, the waits must too
         std::string command = "exec python3 " + Script("world_site.py") + " " + site_.Path();
         peer_ = popen(command.c_str(), "r");
         ASSERT_NE(peer_, nullptr);

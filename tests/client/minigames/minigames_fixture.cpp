@@ -5,6 +5,7 @@
 #include "hero/hero.h"
 #include "hero/hero_table.h"
 #include "image/game_palette.h"
+#include "minigames/quadris_wnd.h"
 #include "platform/controls_buttons.h"
 #include "platform/desktop.h"
 #include "platform/event_loop.h"
@@ -38,6 +39,7 @@ MiniGameTest::MiniGameTest() : config("XDG_CONFIG_HOME", configDir.Path()) {
     h.gold = 1000;
     h.level = 10;
     platform::GameRand().Seed(kSeed);
+    CQuadrisWnd::ForgetHighScore();
     RecordedGiftCodes().clear();
     WatchGiftCodes() = [](std::string_view code, int sign) {
         RecordedGiftCodes().push_back((sign < 0 ? "-" : "") + std::string(code));

@@ -69,7 +69,9 @@ protected:
         test_support::PlayGameInTheTerminal(play);
     }
     ~PlayNowTest() override {
+        CloseUdpFileSocket();  // a welcome opened it; the game's leave would close it
         QFNCloseNetwork(0);
+        qfnet::Lib() = qfnet::LibraryState{};  // as a fresh process has it: no network, no peer table
         SessionModeWords() = nullptr;
         SessionModeWords() = [] { return std::string(); };
         SessionBox() = savedBox;

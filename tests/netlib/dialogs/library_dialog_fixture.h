@@ -7,15 +7,18 @@
 #include "library_state.h"
 #include "platform/profile.h"
 #include "test_support.h"
+#include "trace.h"
 
 class LibraryDialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
         platform::profile::ForgetCache();
         qfnet::Lib() = qfnet::LibraryState{};
+        qfnet::ClearTraceLines();  // the scope shows what earlier tests traced
     }
     void TearDown() override {
         qfnet::Lib() = qfnet::LibraryState{};
+        qfnet::ClearTraceLines();
         platform::profile::ForgetCache();
     }
     test_support::TempDir common_;

@@ -31,8 +31,10 @@ protected:
         ASSERT_EQ(std::fscanf(peer_, "%d %d", &port_, &pid_), 2);
         std::filesystem::remove_all(
             std::filesystem::path(platform::path::Resolve(qfnet::MasterSettingsFile())).parent_path());
+        qfnet::ForgetMasterSettingsLoaded();
     }
     void TearDown() override {
+        qfnet::ForgetMasterSettingsLoaded();
         if (pid_ > 0) kill(pid_, SIGTERM);
         if (peer_ != nullptr) pclose(peer_);
     }

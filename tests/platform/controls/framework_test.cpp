@@ -221,6 +221,7 @@ private:
 };
 
 TEST_F(FrameworkTest, FileDialogOpensAChosenFileAndRefusesAMissingOne) {
+    test_support::ScopedCurrentFolder keep;  // a chosen file's folder becomes the current one
     test_support::TempDir dir;
     test_support::WriteWholeFile(dir / "Map.TXT", "x");
     {

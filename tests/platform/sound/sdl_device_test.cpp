@@ -13,6 +13,7 @@
 #include "platform/sound.h"
 #include "platform/sound_capture.h"
 #include "platform/sound_midi.h"
+#include "platform/sound_test_hooks.h"
 #include "sound_fixture.h"
 #include "test_support.h"
 
@@ -84,6 +85,7 @@ TEST(SoundSdlDevice, AMissingSoundCardIsSaidInOneLine) {
     test_support::ScopedEnv backend("PLATFORM_BACKEND", "sdl");
     test_support::ScopedEnv driver("SDL_AUDIODRIVER", "alsa");
     const std::string said = dir / "stderr.txt";
+    ForgetMissingDeviceNotice();  // an earlier test may have tried the card already
     std::fflush(stderr);
     const int saved = dup(2);
     const int file = open(said.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);

@@ -12,6 +12,7 @@
 #include "platform/application.h"
 #include "platform/desktop.h"
 #include "platform/screen_places.h"
+#include "runs_alone.h"
 #include "test_support.h"
 #include "virtual_display.h"
 #include "window_fixture.h"
@@ -149,6 +150,9 @@ TEST(SdlMainWindow, TheMainWindowIsTheXWindow) {
 // A server whose desktop session ends goes on without a display, and idles: its timers keep firing
 // and the loop sleeps between them instead of waking on the dead connection.
 TEST(SdlMainWindow, AServerGoesOnHeadlessWhenItsDisplayGoesAway) {
+    if (!test_support::RunsAlone())
+        GTEST_SKIP() << "needs a process of its own: the display libraries keep the lost display's state, "
+                        "and a later display in the same process never answers them";
     test_support::VirtualDisplay display;
     if (!display.Ready()) GTEST_SKIP() << "Xvfb, xwininfo, xprop or python3 is not installed";
     test_support::ScopedEnv x("DISPLAY", display.Name());

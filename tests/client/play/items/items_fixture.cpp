@@ -17,6 +17,7 @@
 #include "session/peer_session.h"
 #include "session/player_identity.h"
 #include "world/fixed_text.h"
+#include "world/game_tables.h"
 #include "world/item_art.h"
 #include "world/options.h"
 #include "world/world_config.h"
@@ -44,6 +45,7 @@ ItemsTest::ItemsTest() : config("XDG_CONFIG_HOME", configDir.Path()) {
     platform::profile::ForgetCache();
     SetProgramFolder("");
     frame = std::make_unique<CMainFrame>();
+    ClearQuestTables();  // element and hand names an earlier test's world left
     SetCurrentWorldName(kWorld);
     ResetWorldConfig();
     SetPlayerSerial(kMe);
