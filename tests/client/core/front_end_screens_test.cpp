@@ -68,9 +68,9 @@ protected:
         ASSERT_TRUE(StartApp(app));
         view = MainView();
         ASSERT_NE(view, nullptr);
-        SetSessionWorldName("");
+        SetCurrentWorldName("");
     }
-    void TearDown() override { SetSessionWorldName(""); }
+    void TearDown() override { SetCurrentWorldName(""); }
     void Settle(std::uint32_t ms) {
         platform::null_backend::AdvanceTime(ms);
         view->Invalidate(false);
@@ -227,11 +227,11 @@ TEST_F(FrontEndScreens, FiveWorldsMakeOnePage) {
 
 TEST_F(FrontEndScreens, TheServersWorldAloneOrItsBoxWhenMissing) {
     MakeWorlds({"alder", "Birch"});
-    SetSessionWorldName("birch");
+    SetCurrentWorldName("birch");
     view->SetGameMode(kModeWorldChoice);
     EXPECT_EQ(Texts(1), (std::vector<std::string>{"Birch"})) << "the folder's spelling";
 
-    SetSessionWorldName("Lost Isle");
+    SetCurrentWorldName("Lost Isle");
     std::string caption;
     script.Then([&](platform::Window& d) {
         auto* box = dynamic_cast<CGameMessageBoxDlg*>(&d);
