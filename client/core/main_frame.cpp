@@ -45,7 +45,6 @@
 namespace {
 
 constexpr const char* kProgramFontFace = "Tempus Sans ITC";
-constexpr const char* kProgramFontFile = "tempsitc.ttf";
 constexpr int kMeasureFontTenths = 100;
 constexpr int kViewPaneId = 0xE900;
 constexpr std::uint64_t kMsPerMinute = 60000;
@@ -285,7 +284,7 @@ int CMainFrame::OnCreate(platform::CreateStruct* cs) {
 
     {
         platform::MemoryDeviceContext dc;
-        EnsureFont(&dc, kProgramFontFace, kProgramFontFile, App().programFolder.c_str());
+        EnsureProgramFont(&dc, App().programFolder.c_str());
         dc.SelectFont(platform::CreatePointFont(kMeasureFontTenths, kProgramFontFace));
         int height = dc.GetTextMetrics().height;
         SetTextHeight(height < 2 ? 1 : height);
