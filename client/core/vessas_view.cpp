@@ -726,7 +726,8 @@ bool CVessasView::OnMenuKey(std::uint32_t key, bool shift) {
         Invalidate(false);
         return true;
     }
-    if (key != platform::VK_RETURN) return false;
+    // Enter without a chosen row is the chat line's, which the world list offers.
+    if (key != platform::VK_RETURN || !textMenu_.HasKeyChoice()) return false;
     BeforeMenuChoice();
     textMenu_.PressKeyChoice();
     return true;

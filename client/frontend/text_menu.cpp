@@ -295,6 +295,10 @@ void CTextMenuWnd::MoveKeyChoice(int step, std::initializer_list<int> groups) {
     keyChoice_ = order[std::size_t(next)];
 }
 
+bool CTextMenuWnd::HasKeyChoice() const {
+    return ValidSlot(keyChoice_) && IsChoosable(Items()[std::size_t(keyChoice_)]);
+}
+
 int CTextMenuWnd::PressKeyChoice() {
     if (!ValidSlot(keyChoice_) || !IsChoosable(Items()[std::size_t(keyChoice_)])) return 0;
     const TextMenuItem& item = Items()[std::size_t(keyChoice_)];

@@ -98,6 +98,7 @@ public:
     // Posts the chosen item's message as its click does; 1 when one was chosen.
     int PressKeyChoice();
     void ClearKeyChoice() { keyChoice_ = -1; }
+    bool HasKeyChoice() const;
     void SetClientSize(int width, int height);
     void DrawItem(platform::DeviceContext& dc, const platform::Rect& client, int slot, std::uint32_t t);
 
