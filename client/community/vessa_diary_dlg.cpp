@@ -27,6 +27,7 @@
 #include "hero/hero.h"
 #include "hero/hero_table.h"
 #include "platform/clock.h"
+#include "platform/common_dialogs.h"
 #include "platform/controls_edit.h"
 #include "platform/controls_list_view.h"
 #include "platform/files.h"
@@ -212,7 +213,7 @@ std::intptr_t CVessaDiaryDlg::WindowProc(std::uint32_t message, std::uintptr_t w
             OnPaint();
             return 0;
         case platform::WM_CLOSE:
-            SaveAsNeeded();
+            if (!SaveAsNeeded()) return 0;
             SaveWindowPosition(*this, kPlacementKey);
             ShowWindow(platform::SW_HIDE);
             PlaySoundByName("CloseDialog.wav");
@@ -308,7 +309,7 @@ void CVessaDiaryDlg::SelectName(std::string_view name, std::uint32_t serial) {
     int slot = FindHeroByName(name);
     std::string fallbackSkin = slot >= 0 ? std::string(FixedText(HeroTable()[slot].skinName)) : std::string();
     const Hero* me = LocalHero();
-    SaveAsNeeded();
+    if (!SaveAsNeeded()) return;
     loading_ = true;
     own_ = me != nullptr && serial == me->serial;
     name_ = std::string(name);
@@ -507,22 +508,30 @@ void CVessaDiaryDlg::LoadPicture(const std::string& fallback) {
     }
 }
 
-void CVessaDiaryDlg::SaveAsNeeded() {
-    if (!edited_) return;
-    edited_ = false;
+bool CVessaDiaryDlg::SaveAsNeeded() {
+    if (!edited_) return true;
     if (own_) {
         std::string comment = GetDlgItemText(kIdcDiaryComment);
+        // The comment is kept 7-bit: the player is told, and the page stays for the edit.
+        if (const std::string c = FirstEightBitLetter(comment); !c.empty()) {
+            GameMessageBox(this, EightBitLetterLine("The public comment", c), "Not Allowed", platform::MB_OK);
+            if (platform::Window* edit = GetDlgItem(kIdcDiaryComment)) edit->SetFocus();
+            return false;
+        }
+        edited_ = false;
         TrimName(comment);
         ClientSettings().WriteString("Bio", "guildURL", comment);
         ClientSettings().WriteString("Bio", "homeURL", GetDlgItemText(kIdcDiaryHome));
-        return;
+        return true;
     }
-    if (serial_ == 0) return;
+    edited_ = false;
+    if (serial_ == 0) return true;
     WriteDiaryNotes(serial_, GetDlgItemText(kIdcDiaryNotes));
     for (const char* ext : {".ini", ".txt"}) {
         std::string legacy = LegacyPagePath(name_, ext);
         if (!legacy.empty() && platform::fs::Exists(legacy)) platform::fs::Delete(legacy);
     }
+    return true;
 }
 
 void CVessaDiaryDlg::RefreshDiaryList() {
@@ -551,7 +560,7 @@ void CVessaDiaryDlg::RefreshDiaryList() {
 }
 
 void CVessaDiaryDlg::DeleteDiaryEntry(bool confirm) {
-    SaveAsNeeded();
+    if (!SaveAsNeeded()) return;
     auto* list = Item<platform::ListView>(kIdcDiaryList);
     if (list == nullptr) return;
     int row = list->GetNextItem(-1, platform::LVNI_SELECTED);

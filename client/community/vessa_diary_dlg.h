@@ -50,7 +50,8 @@ public:
 
     int LoadList();
     void SelectName(std::string_view name, std::uint32_t serial);
-    void SaveAsNeeded();
+    // False when the edit was refused and stays on the page.
+    bool SaveAsNeeded();
     void RefreshDiaryList();
     void DeleteDiaryEntry(bool confirm);
     void OnPrune();

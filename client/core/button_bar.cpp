@@ -173,6 +173,7 @@ const platform::MessageMap& CButtonBarWnd::GetMessageMap() const {
                                     OnMessage(WM_SIZE, &B::OnSize),
                                     OnMessage(WM_PAINT, &B::OnPaint),
                                     OnMessage(WM_MOUSEMOVE, &B::OnMouseMove),
+                                    OnMessage(WM_CAPTURECHANGED, &B::OnCaptureChanged),
                                     OnMessage(WM_LBUTTONDOWN, &B::OnLButtonDown),
                                     OnMessage(WM_LBUTTONUP, &B::OnLButtonUp),
                                 }};
@@ -549,6 +550,16 @@ void CButtonBarWnd::OnMouseMove(std::uint32_t, platform::Point p) {
     } else {
         ReleaseCapture();
     }
+}
+
+void CButtonBarWnd::OnCaptureChanged(std::uintptr_t, std::intptr_t) {
+    // Another window took the pointer (a panel a button opened, the pointer off the desktop): no
+    // button is under it any more, and the status line shows the counters again.
+    if (hovered_ < 0) return;
+    const int old = hovered_;
+    hovered_ = -1;
+    InvalidateRect(&statusRect_, false);
+    RepaintSlot(old);
 }
 
 void CButtonBarWnd::OnLButtonDown(std::uint32_t, platform::Point) {

@@ -128,6 +128,7 @@ protected:
     void OnSize(std::uintptr_t type, std::intptr_t size);
     void OnPaint();
     void OnMouseMove(std::uint32_t keys, platform::Point p);
+    void OnCaptureChanged(std::uintptr_t, std::intptr_t newOwner);
     void OnLButtonDown(std::uint32_t keys, platform::Point p);
     void OnLButtonUp(std::uint32_t keys, platform::Point p);
 

@@ -88,7 +88,6 @@ bool CGameMessageBoxDlg::OnInitDialog() {
     switch (type_) {
         case 0:
             place(IDOK, 0);
-            disable(IDCANCEL);
             break;
         case 1:
             place(IDOK, 1);
@@ -105,7 +104,6 @@ bool CGameMessageBoxDlg::OnInitDialog() {
             place(kIdcYes, 1);
             place(kIdcNo, 0);
             disable(IDOK);
-            disable(IDCANCEL);
             SetDefID(kIdcYes);
             break;
         default:
@@ -149,6 +147,12 @@ std::intptr_t CGameMessageBoxDlg::WindowProc(std::uint32_t message, std::uintptr
                 int id = int(LowWord(wParam));
                 if (id == kIdcYes || id == kIdcNo) {
                     EndDialog(id == kIdcYes ? kIdYes : kIdNo);
+                    return 0;
+                }
+                // Escape (the hidden Cancel) closes a box that has no Cancel of its own: an OK box
+                // as its OK, a Yes/No question as its No.
+                if (id == IDCANCEL && (type_ == 0 || type_ == 4)) {
+                    EndDialog(type_ == 0 ? IDOK : kIdNo);
                     return 0;
                 }
             }

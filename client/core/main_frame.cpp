@@ -28,6 +28,7 @@
 #include "platform/common_dialogs.h"
 #include "platform/device_context.h"
 #include "platform/game_random.h"
+#include "platform/input.h"
 #include "play/pets/pet_life.h"
 #include "play/pets/pet_pen.h"
 #include "play/play_services.h"
@@ -45,7 +46,6 @@
 namespace {
 
 constexpr const char* kProgramFontFace = "Tempus Sans ITC";
-constexpr const char* kProgramFontFile = "tempsitc.ttf";
 constexpr int kMeasureFontTenths = 100;
 constexpr int kViewPaneId = 0xE900;
 constexpr std::uint64_t kMsPerMinute = 60000;
@@ -285,7 +285,7 @@ int CMainFrame::OnCreate(platform::CreateStruct* cs) {
 
     {
         platform::MemoryDeviceContext dc;
-        EnsureFont(&dc, kProgramFontFace, kProgramFontFile, App().programFolder.c_str());
+        EnsureProgramFont(&dc, App().programFolder.c_str());
         dc.SelectFont(platform::CreatePointFont(kMeasureFontTenths, kProgramFontFace));
         int height = dc.GetTextMetrics().height;
         SetTextHeight(height < 2 ? 1 : height);
@@ -423,6 +423,11 @@ std::intptr_t CMainFrame::OnPumpNetwork() {
 bool CMainFrame::PreTranslateMessage(platform::Message& message) {
     if (menuBar_.IsWindow() && menuBar_.PreTranslateFrameKey(message)) return true;
     CVessasView* view = View();
+    // Keys for the front-end screens' rows, unless a window of its own (a dialog) has them.
+    const platform::Window* target = platform::Window::FromHandle(message.window);
+    if (view && message.id == platform::WM_KEYDOWN && target && target->GetTopLevelParent() == this &&
+        view->OnMenuKey(std::uint32_t(message.wParam), platform::GetKeyState(platform::VK_SHIFT) < 0))
+        return true;
     CBottomView* chat = view ? view->BottomView() : nullptr;
     platform::Window* input = chat ? chat->ChatInput() : nullptr;
     if (!view || !input || !input->IsWindow() || ViewMode() == kWebPageMode)

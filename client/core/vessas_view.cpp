@@ -396,6 +396,7 @@ int CVessasView::SetGameMode(int mode) {
     buttonHeld_ = false;
     textMenu_.RemoveGroup(0);
     textMenu_.RemoveGroup(1);
+    textMenu_.ClearKeyChoice();
     rosterList_.ShowWindow(SW_HIDE);
     splitter_.ShowWindow(SW_HIDE);
     browserFrame_.ShowWindow(SW_HIDE);
@@ -706,14 +707,37 @@ void CVessasView::OnLButtonDown(std::uint32_t, platform::Point p) {
     Default();
 }
 
+void CVessasView::BeforeMenuChoice() {
+    if (ViewMode() == kModeMainMenu) {
+        // The menu leads to a world being chosen (again): until it is loaded peers are not heard.
+        worldReady_ = false;
+        TheQuestFile().worldCrc = 0;
+    }
+}
+
+bool CVessasView::OnMenuKey(std::uint32_t key, bool shift) {
+    const int mode = ViewMode();
+    if (mode != kModeMainMenu && mode != kModeWorldChoice) return false;
+    int step = 0;
+    if (key == platform::VK_TAB) step = shift ? -1 : 1;
+    if (key == platform::VK_DOWN || key == platform::VK_RIGHT) step = 1;
+    if (key == platform::VK_UP || key == platform::VK_LEFT) step = -1;
+    if (step != 0) {
+        textMenu_.MoveKeyChoice(step, {0, 1});
+        Invalidate(false);
+        return true;
+    }
+    // Enter without a chosen row is the chat line's, which the world list offers.
+    if (key != platform::VK_RETURN || !textMenu_.HasKeyChoice()) return false;
+    BeforeMenuChoice();
+    textMenu_.PressKeyChoice();
+    return true;
+}
+
 void CVessasView::OnLButtonUp(std::uint32_t, platform::Point p) {
     if (buttonHeld_) {
         int mode = ViewMode();
-        if (mode == kModeMainMenu) {
-            // The menu leads to a world being chosen (again): until it is loaded peers are not heard.
-            worldReady_ = false;
-            TheQuestFile().worldCrc = 0;
-        }
+        BeforeMenuChoice();
         if (mode == kModeMainMenu || mode == kModeWorldChoice) textMenu_.HitTest(p.x, p.y);
         if (mode == kModeStory) {
             TraceLog(kTraceBanner, "Saw Mouseup during story state");

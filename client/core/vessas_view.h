@@ -122,6 +122,9 @@ public:
     void ResizeWorkDibs();
     // True when it handled an F-key (only while incarnated).
     bool OnHotKey(std::uint32_t key, std::uint32_t flags);
+    // Tab, the arrows and Enter on the main menu and the world list: choose a row and take it, as
+    // the mouse does. False for other keys and screens.
+    bool OnMenuKey(std::uint32_t key, bool shift);
     // The side panel of the right column; the same tab again does nothing.
     int SetPanelTab(int tab);
     // Off always; on only in the scene.
@@ -201,6 +204,7 @@ protected:
     void OnPaint();
     void OnLButtonDown(std::uint32_t keys, platform::Point p);
     void OnLButtonUp(std::uint32_t keys, platform::Point p);
+    void BeforeMenuChoice();
     std::intptr_t OnFormPostResult() { return 0; }
     // 0x4D3: the guild script's answer to a form.
     std::intptr_t OnFormResults(std::uintptr_t, std::intptr_t);

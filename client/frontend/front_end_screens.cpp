@@ -109,7 +109,8 @@ void CVessasView::ShowWorldChoice() {
 
     WorldNameTable& table = TheWorldNameTable();
     table.Clear();
-    const std::string& wanted = SessionWorldName();
+    // Set before this screen only by the server's rules or by a peer who chose it: the session's.
+    const std::string wanted = CurrentWorldName();
     std::string found;  // the folder's own spelling, which is the one that loads
     char* names[kWorldNameSlots] = {};
     const std::string pattern = ProgramFolder() + "\\worlds\\*.";

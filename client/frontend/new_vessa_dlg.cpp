@@ -163,6 +163,11 @@ int CNewVessaDlg::AskPassword(Hero& hero) {
 void CNewVessaDlg::OnOK() {
     const Window* edit = GetDlgItem(kIdcVessaName);
     std::string cleaned = TrimBlanks(edit ? edit->GetWindowText() : std::string());
+    // The name is kept 7-bit, and the player is told so rather than finding another name saved.
+    if (const std::string c = FirstEightBitLetter(cleaned); !c.empty()) {
+        Ask(EightBitLetterLine("A name", c), "Not Allowed", MB_OK);
+        return;
+    }
     TrimName(cleaned);
     std::string verdict = cleaned;
     if (ValidateVessaName(verdict)) {

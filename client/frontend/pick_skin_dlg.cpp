@@ -344,6 +344,10 @@ void CPickSkinDlg::OnAddCategory() {
     ask.answer.clear();
     if (ask.DoModal() != IDOK) return;
     std::string name = ask.answer;
+    if (const std::string c = FirstEightBitLetter(name); !c.empty()) {
+        GameMessageBox(this, EightBitLetterLine("A category", c), "Not Allowed", MB_OK);
+        return;
+    }
     TrimName(name);
     if (name.empty() || name == kAllSkinsCategory || !IsSafeSkinName(name)) return;
     for (int row = 0; row < categories_.GetItemCount(); ++row)

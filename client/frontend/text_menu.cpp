@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include "core/main_frame.h"
 #include "platform/clock.h"
@@ -196,13 +197,13 @@ int CTextMenuWnd::DrawAll(platform::DeviceContext& dc, int left, int top, int ri
 
 bool CTextMenuWnd::NeedsRedraw(std::initializer_list<int> groups) const {
     if (drawnRevision_ != Revision()) return true;
-    const platform::Point cursor = TextMenuCursor();
-    for (const TextMenuItem& item : Items()) {
+    for (int slot = 0; slot < kTextMenuItemCount; ++slot) {
+        const TextMenuItem& item = Items()[std::size_t(slot)];
         if (std::find(groups.begin(), groups.end(), item.group) == groups.end()) continue;
         const bool showing = item.state == kTextAnimating || item.state == kTextFinished;
         if (item.state == kTextAnimating || item.shown != (showing && !item.text.empty())) return true;
         if (!item.shown) continue;
-        const bool hovered = item.message != 0 && item.hit.Contains(cursor);
+        const bool hovered = IsHovered(slot);
         // A hovered item wobbles for as long as the mouse stays.
         if (hovered || hovered != item.drawnHovered) return true;
     }
@@ -215,7 +216,7 @@ void CTextMenuWnd::DrawItem(platform::DeviceContext& dc, const platform::Rect&, 
     if (item.text.empty()) return;
     const int base = std::min(width_ * kFontBasePercent / 100, height_);
     int points = int(std::int64_t(base) * item.size / kPerMille);
-    const bool hovered = item.message != 0 && item.hit.Contains(TextMenuCursor());
+    const bool hovered = IsHovered(slot);
     if (hovered) points = points * kHoverGrowPercent / 100;
     if (item.cachedFontSize != points) {
         item.cachedFont = platform::Font{};
@@ -254,6 +255,55 @@ void CTextMenuWnd::DrawItem(platform::DeviceContext& dc, const platform::Rect&, 
     item.hit = platform::Rect{x + dx, y + dy, x + dx + extent.cx, y + dy + extent.cy};
     item.shown = true;
     item.drawnHovered = hovered;
+}
+
+namespace {
+
+bool IsChoosable(const TextMenuItem& item) {
+    return item.state != kTextFree && item.state != kTextGone && (item.flags & kTextClickable) &&
+           item.message != 0;
+}
+
+}  // namespace
+
+bool CTextMenuWnd::IsHovered(int slot) const {
+    const TextMenuItem& item = Items()[std::size_t(slot)];
+    if (item.message == 0) return false;
+    return item.hit.Contains(TextMenuCursor()) || (slot == keyChoice_ && IsChoosable(item));
+}
+
+void CTextMenuWnd::MoveKeyChoice(int step, std::initializer_list<int> groups) {
+    std::vector<int> order;
+    for (int slot = 0; slot < kTextMenuItemCount; ++slot) {
+        const TextMenuItem& item = Items()[std::size_t(slot)];
+        if (IsChoosable(item) && std::find(groups.begin(), groups.end(), item.group) != groups.end())
+            order.push_back(slot);
+    }
+    if (order.empty()) {
+        keyChoice_ = -1;
+        return;
+    }
+    // As the rows stand when they come to rest, whatever slots a page's rows took.
+    std::stable_sort(order.begin(), order.end(), [](int a, int b) {
+        const TextMenuItem &x = Items()[std::size_t(a)], &y = Items()[std::size_t(b)];
+        return x.endY != y.endY ? x.endY < y.endY : x.endX < y.endX;
+    });
+    const auto at = std::find(order.begin(), order.end(), keyChoice_);
+    const int n = int(order.size());
+    const int next =
+        at == order.end() ? (step > 0 ? 0 : n - 1) : ((int(at - order.begin()) + step) % n + n) % n;
+    keyChoice_ = order[std::size_t(next)];
+}
+
+bool CTextMenuWnd::HasKeyChoice() const {
+    return ValidSlot(keyChoice_) && IsChoosable(Items()[std::size_t(keyChoice_)]);
+}
+
+int CTextMenuWnd::PressKeyChoice() {
+    if (!ValidSlot(keyChoice_) || !IsChoosable(Items()[std::size_t(keyChoice_)])) return 0;
+    const TextMenuItem& item = Items()[std::size_t(keyChoice_)];
+    platform::Window::PostMessageTo(item.target, item.message, std::uintptr_t(keyChoice_), item.value);
+    return 1;
 }
 
 int CTextMenuWnd::HitTest(int x, int y) {

@@ -92,6 +92,13 @@ public:
     bool NeedsRedraw(std::initializer_list<int> groups) const;
     // Posts the first clickable item's message under the point; 1 when one was hit.
     int HitTest(int x, int y);
+    // The keyboard's choice among the clickable items of the groups, top to bottom: step 1 the next,
+    // -1 the one before (round the ends). It shows as the mouse's hover does.
+    void MoveKeyChoice(int step, std::initializer_list<int> groups);
+    // Posts the chosen item's message as its click does; 1 when one was chosen.
+    int PressKeyChoice();
+    void ClearKeyChoice() { keyChoice_ = -1; }
+    bool HasKeyChoice() const;
     void SetClientSize(int width, int height);
     void DrawItem(platform::DeviceContext& dc, const platform::Rect& client, int slot, std::uint32_t t);
 
@@ -99,6 +106,8 @@ private:
     int width_ = 100;
     int height_ = 100;
     std::uint32_t drawnRevision_ = ~0u;
+    int keyChoice_ = -1;
+    bool IsHovered(int slot) const;
 };
 
 // Read-only view of a slot for callers that draw or test; slots outside 0..99 give an empty item.

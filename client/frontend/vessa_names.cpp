@@ -68,6 +68,17 @@ int TrimName(char* text) {
     return count;
 }
 
+std::string FirstEightBitLetter(std::string_view text) {
+    for (char c : text)
+        if (static_cast<unsigned char>(c) > 0x7F) return std::string(1, c);
+    return {};
+}
+
+std::string EightBitLetterLine(std::string_view what, std::string_view letter) {
+    return std::string(what) + " can't hold the letter '" + std::string(letter) +
+           "'.  Please type it without it.";
+}
+
 int ValidateVessaName(std::string& text) {
     if (text.size() < kMinNameLength) return Refuse(text, "Too Short!");
     if (text.find("  ") != std::string::npos) return Refuse(text, "Too Many Spaces");

@@ -248,10 +248,14 @@ void CBlackjackDlg::OnHitMe() {
         if (state_ != kPlayerTurn) return;
         DealTo(true);
         pending_.push_front([this] {
-            if (HandValue(playerCount_, playerCards_.data()) >= kBlackjack + 1) {
+            const int total = HandValue(playerCount_, playerCards_.data());
+            if (total >= kBlackjack + 1) {
                 message_ = "You BUSTED!";
                 payout_ = 0;
                 EnterState(kResult);
+            } else if (total == kBlackjack) {
+                // Nothing better can be drawn: the dealer plays, as after a dealt 21.
+                OnStayNow();
             }
         });
     });

@@ -98,7 +98,11 @@ void CSlotsDlg::ResetMachine() {
     ShowWindow(SW_SHOW);
     spinning_ = false;
     lastClick_ = 0;
-    if (Window* play = GetDlgItem(kIdcSlotsPlay)) play->EnableWindow(true);
+    if (Window* play = GetDlgItem(kIdcSlotsPlay)) {
+        // The price in the money of the world played.
+        play->SetWindowText("Play (" + std::to_string(kSlotPlayCost) + " " + TheWorldConfig().goldName + ")");
+        play->EnableWindow(true);
+    }
     LoadPictures();
     for (Reel& r : reels_) {
         r.position = Rand() % kSlotReelTravel;

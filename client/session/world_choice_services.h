@@ -8,10 +8,6 @@
 #include "session/session_leave.h"
 #include "session/session_start.h"
 
-// The world the server's first player chose; empty while none is set. The session sets it when
-// the server names the world.
-const std::string& SessionWorldName();
-void SetSessionWorldName(std::string_view name);
 // Tells the server the game-info string ("world=<name>").
 void SendGameInfoString(std::string_view text);
 // The vessa's cheater mark (0 honest).

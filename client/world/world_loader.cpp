@@ -7,6 +7,7 @@
 
 #include "chat/daily_log.h"
 #include "core/debug_log.h"
+#include "core/font_check.h"
 #include "core/main_frame.h"
 #include "core/trace_log.h"
 #include "core/vessas_view.h"
@@ -190,7 +191,8 @@ void FullLoad(WorldState& state, std::string_view world) {
     FreeMissionTable();
     Step("LoadWorldVersion");
     LoadWorldVersion();
-    platform::ClearAddedFonts();  // the last world's fonts go with it
+    platform::ClearAddedFonts();  // the last world's fonts go with it, the program's comes back
+    EnsureProgramFont(nullptr, ProgramFolder().c_str());
     LoadWorldFonts(folder);
     state.questPath = folder + "\\quest.txt";
     // The new world's themes register their own sound names.

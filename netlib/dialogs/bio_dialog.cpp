@@ -1,5 +1,10 @@
 #include "dialogs/bio_dialog.h"
 
+#include <cstdint>
+#include <string>
+#include <utility>
+
+#include "platform/common_dialogs.h"
 #include "platform/controls_common.h"
 #include "platform/controls_edit.h"
 #include "services/player_bio.h"
@@ -59,6 +64,22 @@ bool CBioDlg::OnInitDialog() {
 }
 
 void CBioDlg::OnOK() {
+    // Values are kept 7-bit: a letter beyond is refused here, not changed once stored.
+    const std::pair<int, const char*> fields[] = {{kBioAliasId, "Your alias"},
+                                                  {kBioRealNameId, "Your real name"},
+                                                  {kBioEmailId, "Your e-mail address"},
+                                                  {kBioLocationId, "Your location"}};
+    for (auto [id, label] : fields) {
+        const std::string text = GetDlgItemText(id);
+        for (char c : text) {
+            if (std::uint8_t(c) <= 0x7F) continue;
+            const std::string line =
+                std::string(label) + " can't hold the letter '" + c + "'.  Please type it without it.";
+            platform::MessageBox(this, line, "Biographical Data", platform::MB_OK);
+            if (platform::Window* edit = GetDlgItem(id)) edit->SetFocus();
+            return;
+        }
+    }
     WriteBio({GetDlgItemText(kBioAliasId), GetDlgItemText(kBioRealNameId), GetDlgItemText(kBioEmailId),
               GetDlgItemText(kBioLocationId)});
     platform::Dialog::OnOK();

@@ -36,7 +36,8 @@ TEST(SoloGames, TheFairsMoneyGamesPayWhatTheyShowAndTheSavedVessaKeepsIt) {
     Client a;
     const std::vector<FairGame> games{
         {1, "Slots",
-         At(kMenuSettleMs, "seed 11") + At(kMenuSettleMs, "click \"Play (10 GP)\"") + Shot(6000, "slots.png"),
+         At(kMenuSettleMs, "seed 11") + At(kMenuSettleMs, "click \"Play (10 Acorns)\"") +
+             Shot(6000, "slots.png"),
          6500},
         // The race is run by the clock: a skip carries it past every finish line.
         {2, "Monster Racer",

@@ -5,8 +5,10 @@
 // and incarnate a vessa and learn of each other; one leaves, by the menu or killed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -16,7 +18,9 @@
 #include <vector>
 
 #include "../server/relay/kep_fixture.h"
+#include "game_site.h"
 #include "platform/process.h"
+#include "proving_steps.h"
 #include "relay_watch_steps.h"
 #include "scenario_clients.h"
 #include "server_admin_steps.h"
@@ -116,6 +120,81 @@ void IncarnateAndDepart(kep_test::KepProcess& kep, Departure how) {
     } else {
         EXPECT_NE(traceA.find("*Vessa Bryn has left this world.*"), std::string::npos) << traceA;
     }
+}
+
+// Where the world list's rows and its search line stand on the 800 x 600 desktop once slid in.
+constexpr char kFirstWorldRow[] = "click 230 198";
+constexpr char kCheckOnLineForWorlds[] = "click 600 525";
+// The search window's first row, once it has centred itself.
+constexpr char kFirstSearchRow[] = "click 100 163";
+constexpr char kPickedProving[] = "You clicked on entry #0 (proving)";
+
+TEST(TwoClients, TheSecondPlayersListIsTheWorldTheFirstChose) {
+    kep_test::KepProcess kep{{"/listen=0"}};
+    ASSERT_GT(kep.Port(), 0);
+    Client a, b;
+    // A picks the list's second world; B's first and only row is that one.
+    Launch(a, kSerialA, PlayNowScript() + PickProvingWorldScript(), kep.Port());
+    Launch(b, kSerialB,
+           PlayNowScript(WaitInFile(TraceFile(a), Screen(kStoryScreen))) +
+               WaitInTrace(Screen(kWorldListScreen)) + At(kMenuSettleMs, kFirstWorldRow),
+           kep.Port());
+    ASSERT_TRUE(a.child.Valid());
+    ASSERT_TRUE(b.child.Valid());
+    const bool entered = WaitForTraces(a, Screen(kStoryScreen), b, Screen(kStoryScreen));
+    EXPECT_EQ(Finish(a), 0);
+    EXPECT_EQ(Finish(b), 0);
+    const std::string traceB = TraceOf(b);
+    EXPECT_TRUE(entered) << traceB << kep.Output();
+    EXPECT_TRUE(Holds(traceB, kPickedProving)) << traceB;
+    EXPECT_FALSE(Holds(traceB, "(evergreen)")) << traceB;
+}
+
+// B has only evergreen: the world A chose is named in the box, the list stays empty, and the
+// search line below it fetches the world from the site, after which it is B's one row.
+TEST(TwoClients, AWorldTheSecondPlayerLacksIsNamedInABoxAndFetchedByTheSearch) {
+    GameSite site;
+    ASSERT_GT(site.Port(), 0);
+    site.Put("MvnWorlds.ini",
+             "[directory]\r\nnum_worlds=1\r\n[World1]\r\nname=proving\r\nversion=1.0\r\nini_url=" +
+                 site.Url("/proving.txt") + "\r\nzip_url=" + site.Url("/proving.zip") + "\r\n");
+    site.Put("proving.txt", "[world]\r\nname=proving\r\nversion=1.0\r\nstatus=Fresh\r\n");
+    // The world as the site offers it: its text files, maps, scenes and monsters. Its music, art and
+    // sounds stay out, their folder names being the client's own links to the shared game folder.
+    test_support::TempDir world;
+    std::filesystem::copy(test_support::GameDir() + "/worlds/proving", world.Path(),
+                          std::filesystem::copy_options::recursive);
+    for (const char* linked : {"MIDI", "art", "sfx"}) std::filesystem::remove_all(world / linked);
+    const std::string zip = "python3 " + test_support::SourceDir() + "/tests/client/editor/make_zip.py '" +
+                            (site.Folder() / "proving.zip").string() + "' --folder '" + world.Path() +
+                            "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(zip.c_str()), 0);
+    kep_test::KepProcess kep{{"/listen=0"}};
+    ASSERT_GT(kep.Port(), 0);
+    Client a, b;
+    const std::filesystem::path worldsB = OwnWorldsWithEvergreen(b.programFolder.Path());
+    Launch(a, kSerialA, PlayNowScript() + PickProvingWorldScript(), kep.Port());
+    Launch(b, kSerialB,
+           PlayNowScript(WaitInFile(TraceFile(a), Screen(kStoryScreen))) +
+               WaitForWindow("Where did I put that universe?") + At(kPaintMs, "click \"OK\"") +
+               At(kMenuSettleMs, kCheckOnLineForWorlds) + WaitForWindow("Search For New Worlds") +
+               WaitForWindow("Got list of worlds, click on one for more info.") +
+               At(kPaintMs, kFirstSearchRow) + WaitForWindow("Got a new world version info.") +
+               At(kPaintMs, "click \"Download Selected World\"") +
+               WaitInFile("worlds/proving/world.ini", "[") + At(kMenuSettleMs * 2, kFirstWorldRow),
+           kep.Port(), kTraceDispatch, "[Preferences]\nworldListUrl=" + site.Url("/MvnWorlds.ini") + "\n");
+    ASSERT_TRUE(a.child.Valid());
+    ASSERT_TRUE(b.child.Valid());
+    const bool entered = WaitForTraces(a, Screen(kStoryScreen), b, Screen(kStoryScreen));
+    EXPECT_EQ(Finish(a), 0);
+    EXPECT_EQ(Finish(b), 0);
+    const std::string traceB = TraceOf(b);
+    EXPECT_TRUE(entered) << traceB << kep.Output();
+    EXPECT_TRUE(std::filesystem::exists(worldsB / "proving/quest.txt"));
+    EXPECT_TRUE(Holds(traceB, kPickedProving)) << traceB;
+    // The list was shown twice: empty under the box, then with the fetched world.
+    const std::vector<int> screens = ScreensIn(traceB);
+    EXPECT_EQ(std::count(screens.begin(), screens.end(), kWorldListScreen), 2) << traceB;
 }
 
 TEST(TwoClients, BothIncarnateAndTheOtherSeesTheSecondQuit) {

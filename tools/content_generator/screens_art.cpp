@@ -148,20 +148,23 @@ Picture NetworkScreen() {
 Picture WorldChoiceScreen() {
     Picture p(kScreenWidth, kScreenHeight);
     Sky(p, {30, 15, 10}, {80, 45, 25}, 0, 0);
-    // An open book on the desk.
+    // An open book on the desk, below the screen's title and above its line at the foot, which
+    // are drawn over the picture.
+    constexpr int kTop = 110, kBottom = 405;
     const Rgb page{235, 222, 190};
     const Rgb ink{120, 95, 70};
     for (int side = 0; side < 2; ++side) {
         int left = side ? 322 : 70;
-        for (int y = 60; y < 420; ++y) {
-            int sag = int(12 * std::sin(double(y - 60) / 360 * kPi));
+        for (int y = kTop; y < kBottom; ++y) {
+            int sag = int(12 * std::sin(double(y - kTop) / (kBottom - kTop) * kPi));
             for (int x = left; x < left + 248; ++x) p.Put(x, y + (side ? -sag / 2 : sag / 2) / 4, page);
         }
-        for (int line = 0; line < 14; ++line)
+        for (int line = 0; line < 12; ++line)
             for (int x = left + 20; x < left + 228; ++x)
-                if (Hash(std::uint32_t(line * 1000 + x + side * 77)) % 9) p.Put(x, 100 + line * 22, ink);
+                if (Hash(std::uint32_t(line * 1000 + x + side * 77)) % 9)
+                    p.Put(x, kTop + 25 + line * 22, ink);
     }
-    for (int y = 55; y < 425; ++y) p.Put(320, y, {90, 60, 40});
+    for (int y = kTop - 5; y < kBottom + 5; ++y) p.Put(320, y, {90, 60, 40});
     return p;
 }
 
@@ -276,10 +279,7 @@ Picture FramedBorder(Rgb band, Rgb middle) {
     for (int y = 0; y < p.height; ++y)
         for (int x = 0; x < p.width; ++x) {
             int edge = std::min({x, y, p.width - 1 - x, p.height - 1 - y});
-            Rgb c = edge < 3    ? Rgb{200, 160, 60}
-                    : edge < 8  ? band
-                    : edge < 10 ? Rgb{200, 160, 60}
-                                : middle;
+            Rgb c = edge < 3 ? Rgb{200, 160, 60} : edge < 8 ? band : edge < 10 ? Rgb{200, 160, 60} : middle;
             p.At(x, y) = c;
         }
     return p;

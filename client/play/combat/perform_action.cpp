@@ -128,6 +128,10 @@ void PerformAction(int attackerSlot, int action, int targetSlot, int extra, int 
         const char* itemName = items && extra >= 1 && extra < kItemCount ? items[extra].name : "";
         line = Line("%s uses %s on %s", a->name, itemName, targetName);
         scene->actionDuration = int(kGiftShowMs);
+    }
+    // A gift moves goods between players: its line stays readable in the chat once the scene's is gone.
+    if (!line.empty()) {
+        PrintChatAndSceneLine(line, kActionColour, 1);
     } else if (spell) {
         std::string sound(FixedText(spell->summonSound, sizeof spell->summonSound));
         PlaySoundByName(sound.empty() ? Numbered("summon", kSummonSounds) : sound);

@@ -107,6 +107,7 @@ void StartCharacterMove(int slot, int x, int y, int speed, int allowPath) {
     h->moveDuration = Clamp32(dist * kMsPerSecond / speed);
     ++walk.movesStarted;
     if (slot != kLocalHeroSlot) return;
+    ++walk.ownMovesStarted;
     if (walk.movePacketSent && std::uint32_t(now - walk.lastMovePacket) < kMovePacketGapMs &&
         dist < kMovePacketDistance) {
         walk.pendingX = x;
@@ -225,7 +226,10 @@ int MapTick() {
         MapViewState& view = TheMapView();
         view.camX = local.x / 256;
         view.camY = local.y / 256;
-        CheckLinksAndEncounters(view.camX, view.camY, still != 0);
+        WalkState& walk = TheWalkState();
+        const bool walked = still != 0 || walk.ownMovesStarted != walk.ownMovesChecked;
+        walk.ownMovesChecked = walk.ownMovesStarted;
+        CheckLinksAndEncounters(view.camX, view.camY, walked);
         flags.arrivalCheck = false;
     }
     return moving;

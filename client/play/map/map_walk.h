@@ -25,6 +25,10 @@ struct WalkState {
     std::uint32_t lastMovePacket = 0;
     bool movePacketSent = false;  // before the first packet the gap counts as passed
     int movesStarted = 0;
+    // The local Hero's walks started, and how many the last link check had seen: a walk to the
+    // place it stands ends before a tick sees it move, and still counts as stepping onto it.
+    int ownMovesStarted = 0;
+    int ownMovesChecked = 0;
     int movesDeferred = 0;
     int deferredSent = 0;
 };

@@ -474,6 +474,11 @@ private:
                     case SDL_WINDOWEVENT_MOVED:
                         KeepWantedPlace();
                         break;
+                    case SDL_WINDOWEVENT_LEAVE:
+                        // No more moves come from off the window: a window that holds the pointer
+                        // (a hovered button) sees it go.
+                        input_events::MouseMoved(Point{-1, -1});
+                        break;
                     case SDL_WINDOWEVENT_SIZE_CHANGED: {
                         // The user's, the window manager's or full screen's size is the desktop's.
                         int w = 0, h = 0;

@@ -120,9 +120,14 @@ public:
                 EndDialog(id);
                 return 0;
             }
-            // Escape and the close box: Cancel when the set has it, OK for a lone OK.
+            // Escape and the close box: Cancel when the set has it, OK for a lone OK, No for a
+            // question of Yes and No.
             if (id == IDCANCEL && buttons.size() == 1 && buttons[0] == IDOK) {
                 EndDialog(IDOK);
+                return 0;
+            }
+            if (id == IDCANCEL && buttons == std::vector<int>{IDYES, IDNO}) {
+                EndDialog(IDNO);
                 return 0;
             }
             return 0;

@@ -11,6 +11,8 @@
 #include "modal_script.h"
 #include "platform/menu.h"
 #include "platform/null_backend.h"
+#include "play/combat/action_effect.h"
+#include "play/combat/perform_action.h"
 #include "session/chat_rules.h"
 #include "world/options.h"
 #include "world/world_config.h"
@@ -92,6 +94,17 @@ TEST_F(ChatTest, PrintChatSkipsEmptyTextAndCountsSceneLinesUpToFour) {
     EXPECT_EQ(LogText(), "line\n");
     pane.reset();
     EXPECT_EQ(PrintChat("no pane", 0), 1) << "without a pane nothing happens";
+}
+
+// Gifts in a scene move goods between players: their lines are the chat's too, not only the scene's
+// (a blow's stays on the scene).
+TEST_F(ChatTest, AGiftsLineIsPrintedInTheChat) {
+    PlaceActor(0, std::int32_t(kMe), "Ysolde");
+    PlaceActor(1, 0x00B0B0B0, "Bran");
+    PerformAction(0, kActionGold, 1, 50, 1);
+    EXPECT_EQ(LogText(), "Ysolde gives 50 " + TheWorldConfig().goldName + " to Bran\n");
+    PerformAction(0, kActionHand, 1, 0, 1);
+    EXPECT_EQ(LogText(), "Ysolde gives 50 " + TheWorldConfig().goldName + " to Bran\n");
 }
 
 TEST_F(ChatTest, LanguageScoreCountsOneRowPerPositionInTableOrder) {

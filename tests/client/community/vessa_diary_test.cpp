@@ -259,6 +259,32 @@ TEST(DiaryHelpers, BirthIdsAndLanguageTiers) {
     EXPECT_EQ(GetLanguageRatio(2000000, 100000000), 2000000 / 1000);
 }
 
+// The own page's public comment is kept 7-bit: a letter beyond is refused on closing, by name,
+// and the page stays open with the text until it is typed without it.
+TEST_F(DiaryTest, AnOwnCommentWithALetterBeyondAsciiIsRefusedAndKeptForTheEdit) {
+    CVessaDiaryDlg& diary = Show(std::string(FixedText(LocalHero()->name)).c_str(), LocalHero()->serial);
+    const auto edit = [&](const char* text) {
+        diary.SetDlgItemText(kIdcDiaryComment, text);
+        diary.SendMessage(platform::WM_COMMAND,
+                          std::uintptr_t(kIdcDiaryComment) | (std::uintptr_t(platform::EN_CHANGE) << 16));
+    };
+    edit("Caf\xE9 at the well");
+    {
+        BoxAnswers boxes({platform::IDOK});
+        diary.SendMessage(platform::WM_CLOSE, 0, 0);
+        ASSERT_EQ(boxes.seen.size(), 1u);
+        EXPECT_EQ(boxes.seen[0].text,
+                  "The public comment can't hold the letter '\xE9'.  Please type it without it.");
+    }
+    EXPECT_TRUE(diary.IsWindowVisible());
+    EXPECT_EQ(diary.GetDlgItemText(kIdcDiaryComment), "Caf\xE9 at the well");
+    EXPECT_EQ(ClientSettings().GetString("Bio", "guildURL", "none"), "none");
+    edit("Cafe at the well");
+    diary.SendMessage(platform::WM_CLOSE, 0, 0);
+    EXPECT_FALSE(diary.IsWindowVisible());
+    EXPECT_EQ(ClientSettings().GetString("Bio", "guildURL", "none"), "Cafe at the well");
+}
+
 TEST_F(DiaryTest, MyBioTextCarriesNoCommasInValues) {
     PlayerBio* bio = QFNGetPlayerBio();
     ASSERT_NE(bio, nullptr);

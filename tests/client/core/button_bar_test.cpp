@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/game_message_box.h"
 #include "core/game_messages.h"
 #include "core/main_frame.h"
 #include "core/vessas_view.h"
@@ -16,7 +17,9 @@
 #include "hero/hero.h"
 #include "hero/hero_table.h"
 #include "hero/vessa_state.h"
+#include "modal_script.h"
 #include "platform/clock.h"
+#include "platform/common_dialogs.h"
 #include "platform/desktop.h"
 #include "platform/files.h"
 #include "platform/message_loop.h"
@@ -263,6 +266,29 @@ TEST_F(ButtonBar, TheHoveredButtonSaysWhatItDoesInTheStatusLine) {
     const platform::Rect line{bar_.left + status.left, bar_.top + status.top + 2 + 2 * row,
                               bar_.left + status.right, bar_.top + status.top + 2 + 3 * row};
     EXPECT_EQ(test_support::CompareWithGolden("client/core/golden/bar_hover_new.png", line), 0);
+}
+
+// A box that opens while the pointer rests on a button (the one it pressed, say) takes the pointer:
+// the button's words go and the gold line is back, there and once the box is closed.
+TEST_F(ButtonBar, AHoveredButtonsWordsGoWhenABoxTakesThePointer) {
+    view->SetGameMode(kModeVessaPick);
+    bar->SetButtonSet(kBarSetVessaPick);
+    const platform::Rect bar_ = bar->GetWindowRect();
+    const platform::Rect square = bar->SlotRect(2);
+    platform::null_backend::InjectMouse(platform::null_backend::MouseAction::kMove,
+                                        {bar_.left + square.left + 20, bar_.top + square.top + 20});
+    Pump();
+    ASSERT_EQ(bar->HoveredSlot(), 2);
+    int hoveredInBox = -2;
+    test_support::ModalScript script;
+    script.Then([&](platform::Window& box) {
+        hoveredInBox = bar->HoveredSlot();
+        box.PostMessage(platform::WM_COMMAND, std::uintptr_t(platform::IDOK));
+    });
+    GameMessageBox(view, "The well is dry.", "Well", platform::MB_OK);
+    EXPECT_EQ(hoveredInBox, -1);
+    Pump();
+    EXPECT_EQ(bar->HoveredSlot(), -1);
 }
 
 // Words wider than the status line (a narrow window's) wrap over the MP row rather than run under

@@ -19,6 +19,7 @@
 #include "platform/files.h"
 #include "platform/input.h"
 #include "platform/message_ids.h"
+#include "platform/null_backend.h"
 #include "platform/settings.h"
 #include "resources/client_resources.h"
 #include "spine_fixture.h"
@@ -76,7 +77,7 @@ TEST_F(GameDialogs, MessageBoxButtonsByTypeAndTheirAnswers) {
     struct Case {
         int type;
         std::vector<int> shown;
-        int press;  // 0: Escape
+        int press;  // 0: the Cancel command; -1: the Escape key
         int answer;
         const char* golden;
     };
@@ -90,6 +91,9 @@ TEST_F(GameDialogs, MessageBoxButtonsByTypeAndTheirAnswers) {
         {3, {kIdcYes, kIdcNo, platform::IDCANCEL}, kIdcNo, 7, "client/core/golden/message_box_3.png"},
         {4, {kIdcYes, kIdcNo}, kIdcYes, 6, "client/core/golden/message_box_4.png"},
         {4, {kIdcYes, kIdcNo}, kIdcNo, 7, nullptr},
+        {4, {kIdcYes, kIdcNo}, -1, 7, nullptr},
+        {0, {platform::IDOK}, -1, 1, nullptr},
+        {1, {platform::IDOK, platform::IDCANCEL}, -1, 2, nullptr},
         {2, {}, 0, 2, "client/core/golden/message_box_2.png"},
         {5, {}, 0, 2, nullptr},
     };
@@ -102,9 +106,12 @@ TEST_F(GameDialogs, MessageBoxButtonsByTypeAndTheirAnswers) {
             if (c.golden) {
                 EXPECT_EQ(test_support::CompareWithGolden(c.golden, d.GetWindowRect()), 0) << c.type;
             }
-            if (c.press)
+            if (c.press == -1) {
+                platform::null_backend::InjectKey(platform::VK_ESCAPE, true);
+                platform::null_backend::InjectKey(platform::VK_ESCAPE, false);
+            } else if (c.press) {
                 Press(d, c.press);
-            else
+            } else
                 d.PostMessage(platform::WM_COMMAND, platform::IDCANCEL);
         });
         int answer = GameMessageBox(

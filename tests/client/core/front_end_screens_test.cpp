@@ -18,6 +18,7 @@
 #include "platform/controls_buttons.h"
 #include "platform/files.h"
 #include "platform/input.h"
+#include "platform/message_loop.h"
 #include "platform/null_backend.h"
 #include "platform/settings.h"
 #include "resources/client_resources.h"
@@ -68,9 +69,9 @@ protected:
         ASSERT_TRUE(StartApp(app));
         view = MainView();
         ASSERT_NE(view, nullptr);
-        SetSessionWorldName("");
+        SetCurrentWorldName("");
     }
-    void TearDown() override { SetSessionWorldName(""); }
+    void TearDown() override { SetCurrentWorldName(""); }
     void Settle(std::uint32_t ms) {
         platform::null_backend::AdvanceTime(ms);
         view->Invalidate(false);
@@ -134,6 +135,36 @@ TEST_F(FrontEndScreens, TheWorldSearchClosesBackToTheMainMenu) {
     EXPECT_FALSE(MainFrame()->worldSearchRunning);
     EXPECT_EQ(ViewMode(), kModeMainMenu);
     EXPECT_EQ(Texts(0), menu);
+}
+
+// The keyboard works the menu as the mouse does: Tab and the arrows choose a row (shown as the
+// mouse's hover), Enter takes it; Up from the first row comes round to the last.
+TEST_F(FrontEndScreens, TabArrowsAndEnterChooseAndTakeAMenuRow) {
+    view->SetGameMode(kModeMainMenu);
+    Settle(2500);
+    view->SetFocus();  // the game's window has the keyboard
+    auto key = [&](std::uint32_t vk) {
+        platform::null_backend::InjectKey(vk, true);
+        platform::null_backend::InjectKey(vk, false);
+        // As the program's own loop: the frame sees the key first.
+        platform::Message m;
+        while (platform::PeekMessage(m))
+            if (!platform::WalkPreTranslate(m)) {
+                platform::TranslateMessage(m);
+                platform::DispatchMessage(m);
+            }
+    };
+    key(platform::VK_UP);
+    key(platform::VK_TAB);
+    Settle(30);
+    EXPECT_TRUE(Group(0)[0].item->drawnHovered) << "Up came round to the last row, Tab to the first";
+    EXPECT_FALSE(Group(0)[4].item->drawnHovered);
+    key(platform::VK_RETURN);
+    CSearchWorldsDlg& dialog = TheSearchWorldsDlg();
+    ASSERT_TRUE(dialog.IsWindow() && dialog.IsWindowVisible()) << "Enter took \"Check On-Line\"";
+    dialog.SendMessage(platform::WM_CLOSE);
+    Pump();
+    EXPECT_EQ(ViewMode(), kModeMainMenu);
 }
 
 // At rest the menu is not drawn again; under the mouse its item wobbles, frame after frame.
@@ -227,11 +258,11 @@ TEST_F(FrontEndScreens, FiveWorldsMakeOnePage) {
 
 TEST_F(FrontEndScreens, TheServersWorldAloneOrItsBoxWhenMissing) {
     MakeWorlds({"alder", "Birch"});
-    SetSessionWorldName("birch");
+    SetCurrentWorldName("birch");
     view->SetGameMode(kModeWorldChoice);
     EXPECT_EQ(Texts(1), (std::vector<std::string>{"Birch"})) << "the folder's spelling";
 
-    SetSessionWorldName("Lost Isle");
+    SetCurrentWorldName("Lost Isle");
     std::string caption;
     script.Then([&](platform::Window& d) {
         auto* box = dynamic_cast<CGameMessageBoxDlg*>(&d);

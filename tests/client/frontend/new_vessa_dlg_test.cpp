@@ -172,6 +172,19 @@ TEST_F(NewVessaDlgTest, ARefusedNameKeepsTheDialogOpenWithItsReasonAsCaption) {
     EXPECT_EQ(dialog.captions[0], "Reserved Name");
 }
 
+// A name is kept 7-bit: a letter the trim would change is refused by name, never changed.
+TEST_F(NewVessaDlgTest, ALetterBeyondAsciiIsRefusedByNameAndTheDialogStays) {
+    ScriptedNewVessa dialog;
+    bool ended = true;
+    dialog.script = [&](ScriptedNewVessa& d) { ended = d.PressOk("Zo\xEB", false); };
+    dialog.DoModal();
+    EXPECT_FALSE(ended);
+    ASSERT_EQ(dialog.texts.size(), 1u);
+    EXPECT_EQ(dialog.texts[0], "A name can't hold the letter '\xEB'.  Please type it without it.");
+    EXPECT_EQ(dialog.captions[0], "Not Allowed");
+    EXPECT_TRUE(dialog.name.empty()) << dialog.name;
+}
+
 TEST_F(NewVessaDlgTest, WithoutAClassRowOkStaysOpen) {
     std::memset(ClassTable(), 0, sizeof(ClassRecord) * kClassCount);
     ScriptedNewVessa dialog;

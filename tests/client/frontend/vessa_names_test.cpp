@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 #include "hero/hero_table.h"
 #include "test_support.h"
@@ -74,6 +75,16 @@ TEST(VessaNamesTest, TrimNameDropsBlanksAndReplacesFileCharacters) {
     char buffer[] = " x=y ";
     EXPECT_EQ(TrimName(buffer), 3);
     EXPECT_STREQ(buffer, "x_y");
+}
+
+// What the places a name is typed refuse: the first letter the trim would change, and its line.
+TEST(VessaNamesTest, TheFirstLetterBeyondSevenBitsIsNamed) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"  Zoe  ", ""}, {"Sir:Moss", ""}, {"Zo\xEB", "\xEB"}, {"a/b\xE6\xC6", "\xE6"}, {"\xC6rin", "\xC6"},
+    };
+    for (auto [in, first] : cases) EXPECT_EQ(FirstEightBitLetter(in), first) << in;
+    EXPECT_EQ(EightBitLetterLine("A name", "\xEB"),
+              "A name can't hold the letter '\xEB'.  Please type it without it.");
 }
 
 }  // namespace

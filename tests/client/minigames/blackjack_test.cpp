@@ -133,6 +133,7 @@ TEST_F(Blackjack, TwentyOneWithThreeCardsPaysTriple) {
     table.OnHitMe();
     LetDealFinish();
     EXPECT_EQ(HandValue(table.PlayerCount(), table.PlayerCards()), 21);
+    EXPECT_EQ(table.State(), kResult) << "a 21 drawn asks no more Hit or Stay: the dealer played";
     table.OnStay();
     LetDealFinish();
     EXPECT_EQ(table.State(), kResult);

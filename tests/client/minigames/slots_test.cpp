@@ -12,6 +12,7 @@
 #include "platform/dialog_template.h"
 #include "platform/game_random.h"
 #include "play/items/possessions.h"
+#include "world/world_config.h"
 
 namespace {
 
@@ -109,7 +110,11 @@ TEST(SlotPayout, TheFirstReelsSymbolOnTwoOrThreeReels) {
 }
 
 TEST_F(Slots, APlayCostsTenGoldAndNineIsTooFew) {
+    const std::string money = TheWorldConfig().goldName;
+    TheWorldConfig().goldName = "Acorns";
     Open(7);
+    TheWorldConfig().goldName = money;
+    EXPECT_EQ(machine.GetDlgItem(kIdcSlotsPlay)->GetWindowText(), "Play (10 Acorns)") << "the world's money";
     Vessa().gold = 9;
     machine.Play();
     EXPECT_FALSE(machine.Spinning());

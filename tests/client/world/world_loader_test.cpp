@@ -11,6 +11,7 @@
 
 #include "editor/world_editor_state.h"
 #include "image/game_palette.h"
+#include "platform/font.h"
 #include "play/gender_words.h"
 #include "play/map/map_records.h"
 #include "play/play_rules.h"
@@ -223,6 +224,15 @@ TEST_F(WorldLoaderTest, GenderWordsComeFromTheLoadedWorld) {
 }  // namespace
 
 namespace {
+
+// The screens write in the program's own face: a world's load drops the last world's fonts, not it.
+TEST_F(WorldLoaderTest, TheProgramsFaceOutlivesAWorldsLoad) {
+    platform::AddFontFile(test_support::GameDir() + "/tempsitc.ttf", "Tempus Sans ITC");
+    ASSERT_TRUE(platform::IsFaceKnown("Tempus Sans ITC"));
+    ASSERT_EQ(LoadWorld("evergreen", 0, 1), 1);
+    EXPECT_TRUE(platform::IsFaceKnown("Tempus Sans ITC"));
+    platform::ClearAddedFonts();
+}
 
 TEST(WorldFonts, EveryTtfOfTheFolderIsOfferedAndJunkIsHarmless) {
     test_support::TempDir dir;

@@ -160,7 +160,19 @@ TEST_F(AddressBookTest, BioKeepsSevenBitTextCutToWidth) {
     EXPECT_EQ(dialog.GetDlgItemText(qfnet::kBioAliasId), "Wren");
     dialog.SetDlgItemText(qfnet::kBioLocationId, "Harbour");
     dialog.OnOK();
+    EXPECT_EQ(qfnet::ReadBio().location, "Harbour");
+
+    // A letter the stored bio could not keep is refused by name; nothing is stored.
+    std::string line;
+    test_support::ModalScript script;
+    script.Then([&](platform::Window& box) {
+        if (platform::Window* text = box.GetDlgItem(0xFFFF)) line = text->GetWindowText();
+        box.SendMessage(platform::WM_CLOSE);
+    });
+    dialog.SetDlgItemText(qfnet::kBioLocationId, "K\xF6ln");
+    dialog.OnOK();
     dialog.DestroyWindow();
+    EXPECT_EQ(line, "Your location can't hold the letter '\xF6'.  Please type it without it.");
     EXPECT_EQ(qfnet::ReadBio().location, "Harbour");
 }
 

@@ -243,6 +243,7 @@ TEST_F(DialogTest, MessageBoxButtonSetsAndAnswers) {
         {MB_OKCANCEL, VK_ESCAPE, IDCANCEL},
         {MB_YESNO, VK_RETURN, IDYES},
         {MB_YESNO | MB_DEFBUTTON2, VK_RETURN, IDNO},
+        {MB_YESNO, VK_ESCAPE, IDNO},
         {MB_YESNO, 'N', IDNO},
         {MB_YESNO, VK_RIGHT, IDNO},
         {MB_YESNOCANCEL | MB_ICONQUESTION, VK_ESCAPE, IDCANCEL},

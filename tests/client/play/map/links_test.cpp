@@ -6,6 +6,7 @@
 #include "hero/hero_table.h"
 #include "map_fixture.h"
 #include "platform/game_random.h"
+#include "platform/null_backend.h"
 #include "play/map/map_links.h"
 #include "play/map/map_records.h"
 #include "play/map/map_state.h"
@@ -88,6 +89,23 @@ TEST_F(Links, LeavingASceneOnItsLinkStaysOnTheMapUntilSteppedOff) {
     StandAt(100, 100);
     Tick();
     EXPECT_EQ(Count(kMsgEnterScene), 1) << "re-armed after stepping off";
+}
+
+// Back on the map on its link, a click on the place the vessa stands takes it in: the walk there
+// ends before any tick sees it move.
+TEST_F(Links, AWalkToTheLinkOneStandsOnEntersItAtOnce) {
+    AddLink(0, kLinkToSharedScene, 100, 100);
+    StandAt(100, 100);
+    Me().sceneHostSerial = kMe;
+    Me().hostedScene = 40;
+    LeaveSceneSession();
+    Tick();
+    ASSERT_EQ(Count(kMsgEnterScene), 0);
+    WalkCharacterTo(0, 100 << 8, 100 << 8, kWalkSpeedMap0);
+    platform::null_backend::AdvanceTime(50);
+    Tick();
+    Tick();
+    EXPECT_EQ(Count(kMsgEnterScene), 1) << "one click enters the place, once";
 }
 
 TEST_F(Links, BackFromTheEditorOnALinkDoesNotFollowItButALatchClearedLinkFires) {
