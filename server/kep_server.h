@@ -208,6 +208,8 @@ private:
     void ShowComment(const std::string& text);
     // Bans tested on a ping: the connection from that address, and expiries the connect greets.
     void BanTestConnected(const platform::SocketAddress& from, const std::string& info);
+    int SlotOfPing(std::uint32_t address, const std::string& serialText) const;
+    std::string BanishedGreeting(const BanState& ban) const;
     void RememberForgiven(const std::string& serialText);
     bool TakeForgiven(const std::string& serialText);
     // Remote administration refusals by source address, kept across connections.

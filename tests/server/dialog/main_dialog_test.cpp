@@ -465,4 +465,41 @@ TEST_F(PublicDialogTest, TheEditedNameIsWhatPingsAndCheckInsCarry) {
     EXPECT_NE(next.find(",name=Reed Hall"), std::string::npos) << next;
 }
 
+// Two players behind one address: each row's Info column shows the ping of its own player, also
+// when the other pings later.
+TEST_F(PublicDialogTest, PlayersSharingAnAddressEachShowTheirOwnPingInTheInfoColumn) {
+    const int port = Listen();
+    ASSERT_GT(port, 0);
+    const auto ping = [&](const std::string& alias, const std::string& serial) {
+        BlockingSocket pinger;
+        EXPECT_TRUE(pinger.Create(SocketKind::kDatagram, 0, "127.0.0.2"));
+        const std::string text = "Palias=" + alias + ",name=,email=,loc=,sernum=" + serial +
+                                 ",HHMM=12:34,d=0000ABCD,v=00000124,w=12345678" + std::string(1, '\0');
+        pinger.SendTo(text.data(), int(text.size()), SocketAddress{kLoopbackIp, std::uint16_t(port)});
+        return !NextDatagram(pinger).empty();
+    };
+    ASSERT_TRUE(ping("Ann", "0000A001"));
+    BlockingSocket ann = Join("127.0.0.2", port);
+    ASSERT_TRUE(PumpUntil([&] { return Clients().GetItemCount() == 1; }));
+    ASSERT_TRUE(ping("Bo", "0000A002"));
+    BlockingSocket bo = Join("127.0.0.2", port);
+    ASSERT_TRUE(PumpUntil([&] { return Clients().GetItemCount() == 2; }));
+    // Each pings again, Bo last.
+    ASSERT_TRUE(ping("Ann", "0000A001"));
+    ASSERT_TRUE(ping("Bo", "0000A002"));
+    const auto rowOf = [&](const std::string& serial) {
+        for (int r = 0; r < Clients().GetItemCount(); ++r)
+            if (Clients().GetItemText(r, kep::kColSerNum) == serial) return r;
+        return -1;
+    };
+    ASSERT_TRUE(PumpUntil([&] {
+        const int a = rowOf("0000A001"), b = rowOf("0000A002");
+        return a >= 0 && b >= 0 && Clients().GetItemText(a, kep::kColInfo).find("alias=Ann") == 0 &&
+               Clients().GetItemText(b, kep::kColInfo).find("alias=Bo") == 0;
+    })) << Clients().GetItemText(0, kep::kColInfo)
+        << " / " << Clients().GetItemText(1, kep::kColInfo);
+    EXPECT_EQ(Clients().GetItemText(rowOf("0000A001"), kep::kColAlias), "Ann");
+    EXPECT_EQ(Clients().GetItemText(rowOf("0000A002"), kep::kColAlias), "Bo");
+}
+
 }  // namespace
