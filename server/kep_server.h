@@ -23,6 +23,7 @@
 #include "server_log.h"
 #include "server_options.h"
 #include "settings_fetch.h"
+#include "source_limiter.h"
 #include "usage_figures.h"
 
 namespace kep {
@@ -290,14 +291,10 @@ private:
     bool usageSampled_ = false;
 
     // Per-source limits on list requests and pings.
-    struct SourceCount {
-        std::uint32_t ip = 0;
-        std::uint32_t listWindow = 0;
-        int lists = 0;
-        std::uint32_t pingWindow = 0;
-        int pings = 0;
-    };
-    std::vector<SourceCount> sources_;
+    platform::FileLock idLock_;
+    std::uint32_t reportedId_ = 0;
+    SourceLimiter listLimiter_{kListRequestIntervalMs, kListRequestsPerInterval};
+    SourceLimiter pingLimiter_{kPingIntervalMs, kPingsPerSecond};
 };
 
 }  // namespace kep

@@ -132,26 +132,7 @@ bool KepServer::IsConnectedAddress(std::uint32_t stored) const {
 }
 
 bool KepServer::AllowFromSource(std::uint32_t ip, bool listRequest, std::uint32_t now) {
-    SourceCount* entry = nullptr;
-    for (auto& s : sources_)
-        if (s.ip == ip) entry = &s;
-    if (!entry) {
-        if (sources_.size() >= std::size_t(kSourceTableSize)) sources_.erase(sources_.begin());
-        sources_.push_back(SourceCount{ip, now, 0, now, 0});
-        entry = &sources_.back();
-    }
-    if (listRequest) {
-        if (platform::clock::Elapsed(now, entry->listWindow, kListRequestIntervalMs)) {
-            entry->listWindow = now;
-            entry->lists = 0;
-        }
-        return ++entry->lists <= kListRequestsPerInterval;
-    }
-    if (platform::clock::Elapsed(now, entry->pingWindow, 1000)) {
-        entry->pingWindow = now;
-        entry->pings = 0;
-    }
-    return ++entry->pings <= kPingsPerSecond;
+    return (listRequest ? listLimiter_ : pingLimiter_).Allow(ip, now);
 }
 
 std::string KepServer::DatagramRefusal(const std::string& text, bool& refuse, bool master,
