@@ -41,6 +41,7 @@ KepServer::~KepServer() {
 
 void KepServer::Initialise(int storedListenPort) {
     options_.Load(folder_);
+    reportedId_ = ClaimServerId(folder_, options_.serverId, idLock_);
     platform::Settings settings("Quill Fen", "Kep");
     CheckVerboseCode();
     addressMask_ =

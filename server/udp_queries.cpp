@@ -108,7 +108,7 @@ void KepServer::SendCheckIn(bool checkOut) {
         auto build = [&](const std::string& info) {
             return Format("!version=%d,nump=%d,gameid=%d,game=%s,host=%s,id=%08X,port=%d,info=%s,name=%s",
                           int(kProgramVersion), RowCount(), 0, Sanitised(config_.gameName).c_str(),
-                          Sanitised(hostName_).c_str(), options_.serverId, bangBang_ ? listenPort_ : 0,
+                          Sanitised(hostName_).c_str(), reportedId_, bangBang_ ? listenPort_ : 0,
                           info.c_str(), name.c_str());
         };
         std::string info = Sanitised(gameInfo_);
@@ -199,7 +199,7 @@ std::string KepServer::BuildPingReply() const {
     std::string reply = "#name=" + Censored(config_.serverName);
     if (!gameInfo_.empty()) reply += " [" + gameInfo_ + "]";
     if (!options_.rules.empty()) reply += " //Rules: " + options_.rules;
-    reply += Format(" //ID:%08X", options_.serverId ^ serverIdMask_);
+    reply += Format(" //ID:%08X", reportedId_ ^ serverIdMask_);
     reply += Format(" //TM:%08X", UtcAsLocalSeconds());
     reply += Format(" //US:%d.%d.%d", usage_.RecentSum(0), usage_.RecentSum(1), usage_.RecentSum(2));
     return reply;
