@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -144,6 +145,37 @@ TEST_F(MainDialogTest, TheCaptionsMenuShowsTheLogWindow) {
     null_backend::InjectMouse(null_backend::MouseAction::kRightUp, caption);
     EXPECT_TRUE(PumpUntil([&] { return dialog->LogWindow()->IsWindowVisible(); }));
     EXPECT_EQ(dialog->menuSeen, (std::vector<std::string>{"", "&About Kep..."}));
+}
+
+// As the desktop's own window kep has no caption of the platform's: a right click on the window
+// itself opens the caption's entries, and F1 shows the log at once.
+TEST_F(MainDialogTest, AsTheMainWindowTheLogOpensFromTheWindowsMenuAndFromF1) {
+    Application app;
+    app.SetMainWindow(dialog.get());
+    dialog->ShowWindow(SW_SHOW);
+    ASSERT_NE(dialog->LogWindow(), nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return GetDisplayTitle() == dialog->GetWindowText(); }));
+    // A point of the window's own, between its controls.
+    const Rect client = dialog->GetClientRect();
+    std::optional<Point> bare;
+    for (int y = client.top; y < client.bottom && !bare; y += 2)
+        for (int x = client.left; x < client.right && !bare; x += 2)
+            if (dialog->ChildWindowFromPoint(Point{x, y}) == dialog.get()) bare = Point{x, y};
+    ASSERT_TRUE(bare);
+    const Point at = dialog->ClientToScreen(*bare);
+    dialog->menuKey = 'A';
+    null_backend::InjectMouse(null_backend::MouseAction::kMove, at);
+    null_backend::InjectMouse(null_backend::MouseAction::kRightDown, at);
+    null_backend::InjectMouse(null_backend::MouseAction::kRightUp, at);
+    EXPECT_TRUE(PumpUntil([&] { return dialog->LogWindow()->IsWindowVisible(); }));
+    EXPECT_EQ(dialog->menuSeen, (std::vector<std::string>{"", "&About Kep..."}));
+
+    dialog->LogWindow()->ShowWindow(SW_HIDE);
+    dialog->menuKey = 0;
+    dialog->SetFocus();
+    null_backend::InjectKey(VK_F1, true);
+    null_backend::InjectKey(VK_F1, false);
+    EXPECT_TRUE(PumpUntil([&] { return dialog->LogWindow()->IsWindowVisible(); }));
 }
 
 TEST_F(MainDialogTest, ShowsTheControlsAndColumnsOfTheWindow) {
