@@ -18,6 +18,7 @@
 #include "platform/menu.h"
 #include "platform/message_loop.h"
 #include "platform/null_backend.h"
+#include "platform/settings.h"
 #include "platform/socket_async.h"
 #include "platform/socket_blocking.h"
 #include "test_support.h"
@@ -489,6 +490,8 @@ TEST_F(PublicDialogTest, TheEditedNameIsWhatPingsAndCheckInsCarry) {
     player.SendTo(ping.data(), int(ping.size()), SocketAddress{kLoopbackIp, std::uint16_t(port)});
     const std::string reply = NextDatagram(player);
     EXPECT_EQ(reply.rfind("#name=Reed Hall", 0), 0u) << reply;
+    // Kept for the next start, which a headless server reads too.
+    EXPECT_EQ(Settings("Quill Fen", "Kep").GetString("Settings", "Server Name", ""), "Reed Hall");
 
     // A connection brings the next check-in forward; it names the server as edited.
     BlockingSocket joined = Join("127.0.0.3", port);
