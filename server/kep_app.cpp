@@ -19,6 +19,8 @@ bool CKepServerApp::InitInstance() {
     platform::Settings settings("Quill Fen", "Kep");
     std::string master = settings.GetString("Settings", "masterAddress", kDefaultMasterAddress);
     KepConfig config = ParseCommandLine(CommandLine(), master);
+    if (!config.nameGiven)
+        config.serverName = settings.GetString("Settings", kServerNameKey, kDefaultServerName);
     server_ = std::make_unique<KepServer>(std::move(config), platform::fs::ExecutableFolder());
     dialog_ = std::make_unique<CKepMainDlg>(*server_,
                                             settings.GetInt("Settings", "Listen Port", kDefaultListenPort));

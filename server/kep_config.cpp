@@ -40,7 +40,10 @@ KepConfig ParseCommandLine(std::string_view whole, const std::string& builtInMas
             if (StartsWithNoCase(token, "/name")) {
                 // The rest of the line as typed, one character after the switch.
                 std::size_t start = pos + 5 + 1;
-                if (start < line.size()) config.serverName = line.substr(start);
+                if (start < line.size()) {
+                    config.serverName = line.substr(start);
+                    config.nameGiven = true;
+                }
             }
         }
         pos = end + 1;

@@ -9,6 +9,8 @@ namespace kep {
 // Where servers check in unless told otherwise; a setting ("masterAddress" in the settings store).
 inline constexpr const char kDefaultMasterAddress[] = "master.quillfen.example:23999";
 inline constexpr const char kDefaultServerName[] = "KEP Server";
+// The name the window's name edit keeps for the next start, under the settings' "Settings".
+inline constexpr const char kServerNameKey[] = "Server Name";
 inline constexpr std::size_t kCommandLineMax = 260;
 
 struct KepConfig {
@@ -20,6 +22,7 @@ struct KepConfig {
     std::string serverUrl;
     std::string gameName;
     std::string serverName = kDefaultServerName;
+    bool nameGiven = false;  // "/name" named the server; the kept name is not used
     bool verbose = false;
 };
 

@@ -249,10 +249,30 @@ std::intptr_t CKepMainDlg::WindowProc(std::uint32_t message, std::uintptr_t wPar
         if (log_) log_->ShowWindow(SW_SHOW);
         return 0;
     }
+    if (message == WM_RBUTTONUP) {
+        // On a desktop the caption is the window manager's, and its menu is not ours: a right
+        // click on the window itself opens the entries added to the caption's menu.
+        if (Menu* found = FindSystemMenu(Handle())) {
+            Menu menu = *found;
+            const Point at = ClientToScreen(Point{LowSigned(lParam), HighSigned(lParam)});
+            if (int id = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, at, this))
+                SendMessage(WM_SYSCOMMAND, std::uintptr_t(id));
+        }
+        return 0;
+    }
     const std::intptr_t result = Dialog::WindowProc(message, wParam, lParam);
     // The timer sleeps until the next duty: one that a message brought nearer gets it sooner.
     if (timerRunning_ && IsWindow()) ArmTimer();
     return result;
+}
+
+bool CKepMainDlg::PreTranslateMessage(Message& message) {
+    // F1 anywhere in the window shows the log, as "&About Kep..." does.
+    if (message.id == WM_KEYDOWN && message.wParam == VK_F1) {
+        SendMessage(WM_SYSCOMMAND, std::uintptr_t(kIdmAboutKep));
+        return true;
+    }
+    return Dialog::PreTranslateMessage(message);
 }
 
 void CKepMainDlg::OnPostedLogLine(std::uintptr_t, std::intptr_t) {
@@ -279,7 +299,11 @@ void CKepMainDlg::OnSettingsFetched(std::uintptr_t failed, std::intptr_t) {
 }
 
 void CKepMainDlg::OnServerNameEdited() {
-    server_.SetServerName(GetDlgItemText(kIdcServerName));
+    const std::string name = GetDlgItemText(kIdcServerName);
+    if (name == server_.Config().serverName) return;
+    server_.SetServerName(name);
+    // Kept for the next start, a headless one included.
+    Settings("Quill Fen", "Kep").WriteString("Settings", kServerNameKey, server_.Config().serverName);
 }
 
 void CKepMainDlg::OnMaster() {

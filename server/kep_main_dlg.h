@@ -40,6 +40,7 @@ public:
     CLogDlg* LogWindow() const { return log_.get(); }
     CPlayerCommentsDlg* CommentsWindow() const { return comments_.get(); }
     std::intptr_t WindowProc(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override;
+    bool PreTranslateMessage(platform::Message& message) override;
 
 protected:
     bool OnInitDialog() override;

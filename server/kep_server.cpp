@@ -41,6 +41,7 @@ KepServer::~KepServer() {
 
 void KepServer::Initialise(int storedListenPort) {
     options_.Load(folder_);
+    reportedId_ = ClaimServerId(folder_, options_.serverId, idLock_);
     platform::Settings settings("Quill Fen", "Kep");
     CheckVerboseCode();
     addressMask_ =
@@ -101,8 +102,9 @@ bool KepServer::AcceptCalls(int port) {
             !listener_.Listen(platform::kDefaultListenBacklog)) {
             listener_.Close();
             listening_ = false;
+            // The status is one line: the box's line break would cut it short.
             SetStatus(
-                "Unable to create listen socket.  Are you sure you don't\r\nalready have something listening "
+                "Unable to create listen socket.  Are you sure you don't already have something listening "
                 "at that port?");
             log_.LogLine(Format("Check Port Number: unable to listen on port %d", port));
             return false;

@@ -23,6 +23,7 @@
 #include "server_log.h"
 #include "server_options.h"
 #include "settings_fetch.h"
+#include "source_limiter.h"
 #include "usage_figures.h"
 
 namespace kep {
@@ -208,6 +209,8 @@ private:
     void ShowComment(const std::string& text);
     // Bans tested on a ping: the connection from that address, and expiries the connect greets.
     void BanTestConnected(const platform::SocketAddress& from, const std::string& info);
+    int SlotOfPing(std::uint32_t address, const std::string& serialText) const;
+    std::string BanishedGreeting(const BanState& ban) const;
     void RememberForgiven(const std::string& serialText);
     bool TakeForgiven(const std::string& serialText);
     // Remote administration refusals by source address, kept across connections.
@@ -288,14 +291,10 @@ private:
     bool usageSampled_ = false;
 
     // Per-source limits on list requests and pings.
-    struct SourceCount {
-        std::uint32_t ip = 0;
-        std::uint32_t listWindow = 0;
-        int lists = 0;
-        std::uint32_t pingWindow = 0;
-        int pings = 0;
-    };
-    std::vector<SourceCount> sources_;
+    platform::FileLock idLock_;
+    std::uint32_t reportedId_ = 0;
+    SourceLimiter listLimiter_{kListRequestIntervalMs, kListRequestsPerInterval};
+    SourceLimiter pingLimiter_{kPingIntervalMs, kPingsPerSecond};
 };
 
 }  // namespace kep

@@ -85,8 +85,13 @@ void KepServer::OnClientAccept() {
     s.addressText = Format("%s:%d", platform::DottedIp(peer.ip).c_str(), peer.port);
     s.address = StoredAddress(peer.ip);
 
-    // A muted address learns nothing, not even the address bindings.
+    // A muted address learns nothing, not even the address bindings; a banned serial that pinged
+    // from it is still told why.
     if (muted_.IsMuted(s.address)) {
+        if (auto cached = infoCache_.Lookup(s.address)) {
+            BanState ban = CheckSerialBan(folder_, FindInfoValue(*cached, "sernum").value_or("?"));
+            if (ban.banned) SendServerMessage(slot, BanishedGreeting(ban));
+        }
         std::string text =
             Format("Disconnecting mutant: %s:%d\r\n", platform::DottedIp(peer.ip).c_str(), peer.port);
         log_.LogLine(text);
@@ -530,10 +535,7 @@ void KepServer::OnConnectSequence(int slot) {
         if (ban.forgiven || TakeForgiven(serialText))
             greeting += " ////FORGIVEN:  You may now use this server again.";
         if (ban.banned) {
-            greeting += " ////BANISHED:  ";
-            if (!options_.banished.empty()) greeting += options_.banished;
-            if (!ban.reason.empty()) greeting += " ////REASON:  " + ban.reason;
-            SendServerMessage(slot, greeting);
+            SendServerMessage(slot, greeting + BanishedGreeting(ban));
             std::string text = Format("*** This serial number (%s) is banned\r\n", serialText.c_str());
             log_.LogLine(text);
             log_.AppendTimestamped(kMasterLog, text);
@@ -557,6 +559,12 @@ void KepServer::OnConnectSequence(int slot) {
     }
     s.infoText = info.substr(0, kInfoTextMax);
     log_.LogLine(Format("Connect from client: %s", s.addressText.c_str()));
+}
+
+std::string KepServer::BanishedGreeting(const BanState& ban) const {
+    std::string text = " ////BANISHED:  " + options_.banished;
+    if (!ban.reason.empty()) text += " ////REASON:  " + ban.reason;
+    return text;
 }
 
 void KepServer::DisconnectSlot(int slot) {

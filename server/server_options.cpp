@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 #include <sstream>
 
 #include "key_value.h"
@@ -27,7 +28,9 @@ std::string Cut(std::string text, std::size_t max) {
 }
 
 std::uint32_t DrawServerId() {
-    platform::GameRandom random{std::uint32_t(platform::clock::SecondsSince1970())};
+    // The clock alone gives servers started in the same second the same id.
+    std::random_device device;
+    platform::GameRandom random{std::uint32_t(platform::clock::SecondsSince1970()) ^ device()};
     std::uint32_t r[kServerIdDraws];
     for (auto& v : r) v = std::uint32_t(random.Next());
     return ((((((r[0] << 4) ^ r[1]) << 4) ^ (r[2] << 16) ^ r[3]) << 4) ^ (r[4] << 16)) ^ r[5];
@@ -81,6 +84,23 @@ void ServerOptions::Load(const std::string& folder) {
     motd = Cut(platform::profile::GetString("General", "MOTD", "", file), kMessageTextMax);
     banished = Cut(platform::profile::GetString("General", "BANISHED", banished, file), kMessageTextMax);
     rules = Cut(platform::profile::GetString("General", "RULES", "", file), kMessageTextMax);
+}
+
+std::uint32_t ClaimServerId(const std::string& folder, std::uint32_t folderId, platform::FileLock& lock) {
+    constexpr int kIdSlots = 16;
+    const std::string file = folder + "/" + kPreferencesFile;
+    for (int n = 1; n <= kIdSlots; ++n) {
+        if (!lock.TryLock(folder + "/kepId" + std::to_string(n) + ".lock")) continue;
+        if (n == 1) return folderId;
+        const std::string key = "extension" + std::to_string(n);
+        std::string kept = platform::profile::GetString("options", key, "", file);
+        if (!kept.empty()) return std::uint32_t(std::strtoul(kept.c_str(), nullptr, 10));
+        std::uint32_t id = DrawServerId();
+        if (id == folderId) id ^= std::uint32_t(n);
+        platform::profile::WriteString("options", key, std::to_string(id), file);
+        return id;
+    }
+    return folderId;
 }
 
 std::string ServerOptions::PasswordSalt() const {

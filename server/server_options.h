@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_lock.h"
+
 namespace kep {
 
 inline constexpr const char kPreferencesFile[] = "preferences.ini";
@@ -57,6 +59,12 @@ struct ServerOptions {
     // The salt of the server password's hash: the server id in decimal.
     std::string PasswordSalt() const;
 };
+
+// The id a server reports to its master and in ping answers. Servers started from one folder share
+// its [options] "extension", so each running one holds a lock on an id of its own: the first takes
+// "extension", others "extension2", "extension3"..., each drawn and kept at its first use. Without
+// any lock to be had the folder's id is used.
+std::uint32_t ClaimServerId(const std::string& folder, std::uint32_t folderId, platform::FileLock& lock);
 
 // The muted-address list: addresses in network byte order, kept whole in mutants.dat.
 class MutedList {

@@ -108,7 +108,7 @@ void KepServer::SendCheckIn(bool checkOut) {
         auto build = [&](const std::string& info) {
             return Format("!version=%d,nump=%d,gameid=%d,game=%s,host=%s,id=%08X,port=%d,info=%s,name=%s",
                           int(kProgramVersion), RowCount(), 0, Sanitised(config_.gameName).c_str(),
-                          Sanitised(hostName_).c_str(), options_.serverId, bangBang_ ? listenPort_ : 0,
+                          Sanitised(hostName_).c_str(), reportedId_, bangBang_ ? listenPort_ : 0,
                           info.c_str(), name.c_str());
         };
         std::string info = Sanitised(gameInfo_);
@@ -132,26 +132,7 @@ bool KepServer::IsConnectedAddress(std::uint32_t stored) const {
 }
 
 bool KepServer::AllowFromSource(std::uint32_t ip, bool listRequest, std::uint32_t now) {
-    SourceCount* entry = nullptr;
-    for (auto& s : sources_)
-        if (s.ip == ip) entry = &s;
-    if (!entry) {
-        if (sources_.size() >= std::size_t(kSourceTableSize)) sources_.erase(sources_.begin());
-        sources_.push_back(SourceCount{ip, now, 0, now, 0});
-        entry = &sources_.back();
-    }
-    if (listRequest) {
-        if (platform::clock::Elapsed(now, entry->listWindow, kListRequestIntervalMs)) {
-            entry->listWindow = now;
-            entry->lists = 0;
-        }
-        return ++entry->lists <= kListRequestsPerInterval;
-    }
-    if (platform::clock::Elapsed(now, entry->pingWindow, 1000)) {
-        entry->pingWindow = now;
-        entry->pings = 0;
-    }
-    return ++entry->pings <= kPingsPerSecond;
+    return (listRequest ? listLimiter_ : pingLimiter_).Allow(ip, now);
 }
 
 std::string KepServer::DatagramRefusal(const std::string& text, bool& refuse, bool master,
@@ -218,7 +199,7 @@ std::string KepServer::BuildPingReply() const {
     std::string reply = "#name=" + Censored(config_.serverName);
     if (!gameInfo_.empty()) reply += " [" + gameInfo_ + "]";
     if (!options_.rules.empty()) reply += " //Rules: " + options_.rules;
-    reply += Format(" //ID:%08X", options_.serverId ^ serverIdMask_);
+    reply += Format(" //ID:%08X", reportedId_ ^ serverIdMask_);
     reply += Format(" //TM:%08X", UtcAsLocalSeconds());
     reply += Format(" //US:%d.%d.%d", usage_.RecentSum(0), usage_.RecentSum(1), usage_.RecentSum(2));
     return reply;
@@ -268,8 +249,16 @@ void KepServer::HandleOwnDatagram(const std::string& text, int, const platform::
     std::string refusal = DatagramRefusal(text, refuse, false, from);
     if (!refusal.empty()) {
         log_.LogIgnored(refusal);
-        // A banned player's ping after it connected anonymously still finds its connection.
-        if (!text.empty() && text[0] == 'P') BanTestConnected(from, text.substr(1));
+        if (!text.empty() && text[0] == 'P') {
+            std::string info = text.substr(1);
+            // The call that follows is known by this ping, so that it is refused as the banned
+            // serial it is and not taken for another player who pinged from the same address.
+            auto serial = FindInfoValue(info, "sernum");
+            if (serial && CheckSerialBan(folder_, *serial).banned)
+                infoCache_.Store(StoredAddress(from.ip), info.substr(0, kPlayerInfoMax));
+            // A banned player's ping after it connected anonymously still finds its connection.
+            BanTestConnected(from, info);
+        }
         return;
     }
     char kind = text.empty() ? 0 : text[0];
@@ -317,28 +306,45 @@ void KepServer::HandleOwnDatagram(const std::string& text, int, const platform::
     }
 }
 
-void KepServer::BanTestConnected(const platform::SocketAddress& from, const std::string& info) {
-    std::string who = SenderText(from);
-    std::string prefix = platform::DottedIp(from.ip) + ":";
+// Players behind one address (a household, a LAN party, a carrier's NAT) are told apart by the
+// serial their ping names; a ping naming no connected serial is the one connection from that
+// address still unknown, when there is exactly one.
+int KepServer::SlotOfPing(std::uint32_t address, const std::string& serialText) const {
+    const std::uint32_t serial = serialText.empty() ? 0 : SerialFromText(serialText);
+    int unknown = -1, unknownCount = 0;
     for (int i = 0; i < kSlotCount; ++i) {
-        ClientSlot& s = slots_[std::size_t(i)];
-        if (!s.inUse || s.addressText.compare(0, prefix.size(), prefix) != 0) continue;
-        log_.LogVerbose(Format("Client %s:%d matched search string %s with sel %d, num %d", who.c_str(),
-                               from.port, prefix.c_str(), i, RowCount()));
-        s.lastPingInfo = info.substr(0, kPlayerInfoMax);
-        // A connection that was not known at connect is tested now that it has a serial.
-        std::string serialText = FindInfoValue(info, "sernum").value_or("");
-        if (!serialText.empty() && CheckSerialBan(folder_, serialText).banned) {
-            std::string line = Format("*** This serial number (%s) is banned\r\n", serialText.c_str());
-            log_.LogLine(line);
-            log_.AppendTimestamped(kMasterLog, line);
-            log_.AppendTimestamped(kBanishLog, line);
-            SendServerMessage(i, " ////BANISHED:  " + options_.banished);
-            ++floodDisconnects_;
-            DisconnectSlot(i);
+        const ClientSlot& s = slots_[std::size_t(i)];
+        if (!s.inUse || s.address != address) continue;
+        if (serial != 0 && s.serial == serial) return i;
+        if (s.serial == 0) {
+            unknown = i;
+            ++unknownCount;
         }
-        break;
     }
+    return unknownCount == 1 ? unknown : -1;
+}
+
+void KepServer::BanTestConnected(const platform::SocketAddress& from, const std::string& info) {
+    std::string serialText = FindInfoValue(info, "sernum").value_or("");
+    int i = SlotOfPing(StoredAddress(from.ip), serialText);
+    if (i < 0) return;
+    ClientSlot& s = slots_[std::size_t(i)];
+    log_.LogVerbose(Format("Client %s:%d matched search string %s: with sel %d, num %d",
+                           SenderText(from).c_str(), from.port, platform::DottedIp(from.ip).c_str(), i,
+                           RowCount()));
+    s.lastPingInfo = info.substr(0, kPlayerInfoMax);
+    // A connection that was not known at connect is tested now that it has a serial; one known
+    // then had its test and stays until something it does ends it.
+    if (s.serial != 0 || serialText.empty()) return;
+    BanState ban = CheckSerialBan(folder_, serialText);
+    if (!ban.banned) return;
+    std::string line = Format("*** This serial number (%s) is banned\r\n", serialText.c_str());
+    log_.LogLine(line);
+    log_.AppendTimestamped(kMasterLog, line);
+    log_.AppendTimestamped(kBanishLog, line);
+    SendServerMessage(i, BanishedGreeting(ban));
+    ++floodDisconnects_;
+    DisconnectSlot(i);
 }
 
 void KepServer::RememberForgiven(const std::string& serialText) {

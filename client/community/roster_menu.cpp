@@ -34,6 +34,7 @@
 #include "session/server_rules.h"
 #include "session/session_services.h"
 #include "session/skin_transfer.h"
+#include "session/sysop_commands_dlg.h"
 #include "sound/sound_tables.h"
 #include "world/fixed_text.h"
 #include "world/game_tables.h"
@@ -236,6 +237,8 @@ void BuildPlayerMenuItems(std::uint32_t serial, std::string_view name, platform:
         menu.AppendMenu(MF_SEPARATOR);
     }
     if (!shown.empty() && !IsMe(serial)) menu.AppendPopup(Format("Make %s a Buddy", n), std::move(buddies));
+    if (MyRights() != 0 && !shown.empty() && !IsMe(serial))
+        menu.AppendMenu(MF_STRING, kCmdSysopCommands, Format("Sysop Commands for %s...", n));
     if (hero == nullptr) return;
     if (FindHeroBySerNum(serial) == kLocalHeroSlot)
         menu.AppendMenu(MF_STRING, kCmdViewDiaryPage, "Update my own Vessa Diary page.");
@@ -311,11 +314,21 @@ bool OnPlayerMenuCommand(int id) {
         case kCmdMakeTacticsPlayerBot:
             MakeTacticsPlayerBot();
             return true;
+        case kCmdSysopCommands:
+            OnSysopCommands();
+            return true;
         case kCmdMenuNothing:
             return true;
         default:
             return false;
     }
+}
+
+void OnSysopCommands() {
+    const std::uint32_t serial = ThePlayerMenu().serial;
+    if (serial < 1 || MyRights() == 0 || IsMe(serial)) return;
+    CSysopCommandsDlg dialog(serial, MainView());
+    dialog.DoModal();
 }
 
 void OnMutePlayer() {

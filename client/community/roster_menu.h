@@ -23,6 +23,8 @@ inline constexpr int kCmdCensorSkin = 1225;
 inline constexpr int kCmdStartIm = 1228;
 inline constexpr int kCmdFetchSkin = 1229;
 inline constexpr int kCmdPkAttack = 1230;
+// Offered to a player with administrator rights: the Sysop Commands dialog for the menu's player.
+inline constexpr int kCmdSysopCommands = 1231;
 inline constexpr int kCmdReadAboutGuild = 1232;
 inline constexpr int kCmdPetitionGuild = 1233;
 inline constexpr int kCmdDiaryDeleteEntry = 1244;
@@ -51,6 +53,7 @@ void BuildPlayerMenu(std::uint32_t serial, std::string_view name, platform::Menu
 bool OnPlayerMenuCommand(int id);
 
 void OnMutePlayer();
+void OnSysopCommands();
 void OnCensorSkin();
 void OnWhisperTo();
 void OnBuddyIcon(int id);

@@ -215,7 +215,7 @@ const platform::MessageMap& CVessasView::GetMessageMap() const {
             OnCommandRange(kCmdWhisperTo, kCmdLastBuddyIcon, &V::OnPlayerMenuCommand),
             OnCommandRange(kCmdMenuNothing, kCmdMenuNothing, &V::OnPlayerMenuCommand),
             OnCommandRange(kCmdCensorSkin, kCmdCensorSkin, &V::OnPlayerMenuCommand),
-            OnCommandRange(kCmdStartIm, kCmdPkAttack, &V::OnPlayerMenuCommand),
+            OnCommandRange(kCmdStartIm, kCmdSysopCommands, &V::OnPlayerMenuCommand),
             OnCommandRange(kCmdReadAboutGuild, kCmdPetitionGuild, &V::OnPlayerMenuCommand),
             OnCommandRange(kCmdDiaryDeleteEntry, kCmdDiaryDeleteEntry, &V::OnPlayerMenuCommand),
             OnCommandRange(kCmdDiaryPrune, kCmdDiaryPrune, &V::OnPlayerMenuCommand),

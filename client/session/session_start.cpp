@@ -293,6 +293,11 @@ std::int32_t ONCallback(std::int32_t code, std::int32_t a, std::int32_t b, char*
             }
             return icon;
         }
+        case kSessionLinkLost:
+            // A server that ends the session without a word (a boot) still leaves the player a line.
+            if (MainFrame() && TheSessionLink().serverSession && TheSessionLink().networkType == kNetworkTcp)
+                PrintChat(kServerEndedSessionText, ChatColour(kSystemChatColourSlot));
+            return 0;
         case kSessionServerLine:
             if (MainFrame() && line.size() >= kCallbackPrefixMin && StartsNoCase(line, "QF@M"))
                 ShowServerMessage(line.substr(4));

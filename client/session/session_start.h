@@ -10,6 +10,7 @@
 inline constexpr std::int32_t kNetworkInfoWaitMs = 4000;
 inline constexpr std::int32_t kOpenCancelled = 2;
 inline constexpr std::size_t kBioNameMax = 31;
+inline constexpr char kServerEndedSessionText[] = "The server ended the session.";
 inline constexpr char kWelcomeText[] =
     "Welcome to Morvane!  For the latest information about the game, type /news or /forums.";
 inline constexpr char kPasswordPromptMark[] = "PASSWORD REQUIRED NOW";

@@ -18,24 +18,17 @@ struct IconLook {
 };
 
 // 0..3 the ratings (none, "Love It!", "Like It", "Hate It!"), then the player marks: 1 also
-// marks a muted player, 7..14 the eight buddy kinds.
+// marks a muted player, 7..14 the eight buddy kinds. A server not rated yet shows a grey dot, so
+// that every row of the list has its mark.
 constexpr IconLook kMarks[kMarksIconCount] = {
-    {Shape::kNone, 0},
-    {Shape::kHeart, platform::Rgb(220, 30, 40)},
-    {Shape::kDisc, platform::Rgb(40, 190, 60)},
-    {Shape::kCross, platform::Rgb(20, 20, 20)},
-    {Shape::kSquare, platform::Rgb(200, 200, 200)},
-    {Shape::kDiamond, platform::Rgb(120, 120, 255)},
-    {Shape::kDisc, platform::Rgb(255, 255, 255)},
-    {Shape::kHeart, platform::Rgb(255, 80, 160)},
-    {Shape::kDiamond, platform::Rgb(255, 204, 0)},
-    {Shape::kSquare, platform::Rgb(150, 90, 30)},
-    {Shape::kDisc, platform::Rgb(60, 160, 255)},
-    {Shape::kDiamond, platform::Rgb(180, 60, 220)},
-    {Shape::kSquare, platform::Rgb(255, 140, 0)},
-    {Shape::kDisc, platform::Rgb(0, 200, 200)},
-    {Shape::kCross, platform::Rgb(200, 0, 0)},
-    {Shape::kSquare, platform::Rgb(90, 90, 90)},
+    {Shape::kDisc, platform::Rgb(150, 150, 150)},   {Shape::kHeart, platform::Rgb(220, 30, 40)},
+    {Shape::kDisc, platform::Rgb(40, 190, 60)},     {Shape::kCross, platform::Rgb(20, 20, 20)},
+    {Shape::kSquare, platform::Rgb(200, 200, 200)}, {Shape::kDiamond, platform::Rgb(120, 120, 255)},
+    {Shape::kDisc, platform::Rgb(255, 255, 255)},   {Shape::kHeart, platform::Rgb(255, 80, 160)},
+    {Shape::kDiamond, platform::Rgb(255, 204, 0)},  {Shape::kSquare, platform::Rgb(150, 90, 30)},
+    {Shape::kDisc, platform::Rgb(60, 160, 255)},    {Shape::kDiamond, platform::Rgb(180, 60, 220)},
+    {Shape::kSquare, platform::Rgb(255, 140, 0)},   {Shape::kDisc, platform::Rgb(0, 200, 200)},
+    {Shape::kCross, platform::Rgb(200, 0, 0)},      {Shape::kSquare, platform::Rgb(90, 90, 90)},
 };
 
 // The panel's population, then its three usage numbers.

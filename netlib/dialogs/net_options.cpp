@@ -8,6 +8,7 @@
 #include "platform/common_dialogs.h"
 #include "platform/controls_common.h"
 #include "platform/controls_lists.h"
+#include "platform/serial_port.h"
 #include "services/master_settings.h"
 
 namespace qfnet {
@@ -109,7 +110,12 @@ int CNetOptionsDlg::ComboIndex(int id) const {
 
 bool CNetOptionsDlg::OnInitDialog() {
     if (auto* ports = Item<platform::ComboBox>(kOptComPortId))
-        for (int i = 1; i <= kComPortCount; ++i) ports->AddString("COM" + std::to_string(i));
+        for (int i = 1; i <= kComPortCount; ++i) {
+            // Each port with the device it stands for here, so that a player sees which is which.
+            const std::string name = "COM" + std::to_string(i);
+            const std::string device = platform::SerialPortDevice(name);
+            ports->AddString(name + " - " + (device.empty() ? std::string("none") : device));
+        }
     if (auto* bauds = Item<platform::ComboBox>(kOptBaudId))
         for (std::int32_t rate : kBaudRates) bauds->AddString(std::to_string(rate));
     if (auto* flows = Item<platform::ComboBox>(kOptFlowId))

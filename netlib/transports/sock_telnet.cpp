@@ -54,6 +54,7 @@ int CSockTelnet::ReceiveBytes(char* buffer, int size) {
     if (got > 0) return got;
     if (got == 0) {
         // The peer closed; the link stays created until hung up.
+        PeerClosed();
         state = kCreated;
         return kNotReady;
     }
@@ -95,7 +96,12 @@ void CSockTelnet::OnConnect(SocketError error) {
     ShowOnTerminal(kReadyToPlayText);
 }
 
+void CSockTelnet::PeerClosed() {
+    if (state == kConnected && onPeerClosed) onPeerClosed();
+}
+
 void CSockTelnet::OnClose(SocketError) {
+    PeerClosed();
     CloseSocket();
     ShowOnTerminal("\r\nDisconnected.\r\n");
 }

@@ -26,6 +26,8 @@ public:
     // What the transport does on the link's notifications.
     std::function<void()> onWritable;
     std::function<void(CSockTelnet& listener)> onIncomingCall;
+    // Once when the far end closes a connected link.
+    std::function<void()> onPeerClosed;
 
     // Stream socket on the port and listen address; listens when the port is above 0. 0 or the
     // socket error code.
@@ -34,6 +36,9 @@ public:
     int ReceiveBytes(char* buffer, int size);
     void CloseSocket();
     void RecordNames();
+
+private:
+    void PeerClosed();
 
 protected:
     void OnReceive(platform::SocketError error) override;

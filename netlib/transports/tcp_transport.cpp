@@ -92,6 +92,9 @@ void PrepareSockets() {
     TcpTransport& tcp = Tcp();
     tcp.listener.onIncomingCall = AcceptCall;
     tcp.link.onWritable = FlushUnsent;
+    tcp.link.onPeerClosed = [] {
+        if (Lib().sessionCallback) Lib().sessionCallback(kSessionLinkLost, 0, 0, nullptr, 0);
+    };
 }
 
 void RecordLocalAddresses() {

@@ -156,6 +156,56 @@ TEST(LibraryBrowser, TheListSortsByNameThePlayerMenuRatesTheServerAndTheFirstSor
     EXPECT_EQ(Count(one.Output(), "Got user-query"), 1) << one.Output();
 }
 
+// Two servers on one master, one named in its settings (as its window's name field keeps it) and
+// one by "/name": the browser lists each by its name, and the one the player loves shows its heart
+// beside the other's plain mark.
+constexpr platform::Rect kNamesArea{12, 183, 190, 220};
+
+TEST(LibraryBrowser, TwoNamedServersAreToldApartInTheListByNameAndRating) {
+    kep_test::Master master = kep_test::StartMaster();
+    ASSERT_GT(master.kep->Port(), 0) << master.kep->Output();
+    const std::string masterAddress = "127.0.0.1:" + std::to_string(master.port);
+    const std::string masterArg = "/master=" + masterAddress;
+    // Reed Hall tells what it was asked ("/fudge"): the menu opens on its answer.
+    kep_test::KepProcess reed{{"/listen=0", masterArg, "/fudge"},
+                              {{"config/Quill Fen/Kep.ini", "[Settings]\nServer Name=Reed Hall\n"}}};
+    kep_test::KepProcess lantern{{"/listen=0", masterArg, "/name=Lantern Keep"}};
+    ASSERT_TRUE(reed.WaitFor("Got UDP Response from Master Server")) << reed.Output();
+    ASSERT_TRUE(lantern.WaitFor("Got UDP Response from Master Server")) << lantern.Output();
+
+    Client c;
+    c.switches = {"/nothing"};
+    const std::string listShot = c.configHome / "named_servers.png";
+    // Sorted by name, Reed Hall is the second row.
+    const std::string script =
+        UpToChooserScript() + SetMasterAndBrowseScript(masterAddress) + WaitForWindow("Public KEP Servers") +
+        WaitForWindow("There are 2 servers available") + WaitForRow("Reed Hall") +
+        WaitForRow("Lantern Keep") + At(kMenuSettleMs, std::string("click ") + kNameHeading) +
+        At(kMenuSettleMs + 500, std::string("click ") + kBrowserSecondRow) +
+        At(kMenuSettleMs + 1000, std::string("rclick ") + kBrowserSecondRow) + WaitForCue(c, "answered") +
+        RateByMenu(1, kMenuSettleMs) + WaitForCue(c, "rated") +
+        At(kMenuSettleMs, std::string("click ") + kNameHeading) +
+        At(kMenuSettleMs + 500, std::string("click ") + kNameHeading) +
+        At(kMenuSettleMs + 1500, "screenshot " + listShot) + WaitForCue(c, "done");
+    Launch(c, kSerialA, script, 0);
+    ASSERT_TRUE(c.child.Valid());
+    const bool answered = reed.WaitFor("Got user-query");
+    if (answered) Cue(c, "answered");
+    const std::string id = ServerIdOf(reed);
+    const bool rated =
+        answered && id.size() == 8 && WaitForFileText(c.configHome / "Quill Fen/QFNET.ini", id + "=1");
+    if (rated) Cue(c, "rated");
+    const bool shot = rated && Eventually([&] { return std::filesystem::exists(listShot); });
+    Cue(c, "done");
+    EXPECT_EQ(Finish(c), 0);
+    ASSERT_TRUE(answered) << TraceOf(c) << reed.Output();
+    ASSERT_TRUE(rated) << TraceOf(c);
+    ASSERT_TRUE(shot) << TraceOf(c);
+    EXPECT_NE(ServerIdOf(lantern), id) << "each server has an id of its own";
+    // The rows: the loved Reed Hall's heart and name above Lantern Keep's plain mark and name.
+    EXPECT_EQ(ShotAgainstGolden(listShot, "browser_named_servers.png", kNamesArea), 0);
+}
+
 // The master keeps the player's serial banned: its list request is refused and the browser lists
 // nothing. The refusal is kept, so calling the server by its address from the address book is
 // refused too, and the server never hears from the player.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -255,6 +256,85 @@ TEST(ServerAdmin, AHostsMessageOfTheDayAndPasswordFromMsgOptionsGreetAndGateTheN
     EXPECT_TRUE(Holds(preferences, std::string("MOTD=") + kMotd)) << preferences;
     EXPECT_TRUE(Holds(preferences, "requirePassword=1")) << preferences;
     EXPECT_FALSE(Holds(AllKepWrote(*kep), kHallPassword));
+}
+
+// A household on one address: a player at a real client, an administrator and a third player. The
+// administrator bans the third, who is told why; it comes back and is refused as that serial with
+// the reason, while the administrator and the player stay. The player is then booted and is told
+// the server ended its session.
+constexpr char kHouseholdAddress[] = "127.0.0.1";
+constexpr char kHouseAdminSerial[] = "00000444";
+constexpr std::uint32_t kHouseAdminValue = 0x444;
+constexpr char kHouseBannedSerial[] = "00000222";
+constexpr char kStillHere[] = "Still in the hall";
+constexpr char kServerEndedSessionText[] = "The server ended the session.";
+
+std::unique_ptr<kep_test::TcpPeer> JoinAs(kep_test::KepProcess& kep, const std::string& serial) {
+    kep_test::UdpPeer pinger(kHouseholdAddress);
+    pinger.SendTo(kep.Port(), "P" + kep_test::PlayerInfo(serial) + std::string(1, '\0'));
+    if (pinger.Receive().empty()) return nullptr;
+    return kep_test::Join(kep, kHouseholdAddress);
+}
+
+// A command is taken only 2 s after the last one of its connection: it is sent again until kep
+// answers it.
+std::string AdminCommand(kep_test::TcpPeer& admin, const std::string& command, const std::string& answer) {
+    for (int tries = 0; tries < 60; ++tries) {
+        admin.Send(kep_test::KepLine('6', kHouseAdminValue, std::string(kAdminPassword) + " " + command));
+        for (std::string line = admin.ReadUntil(":QF@M", 1000); !line.empty();
+             line = admin.ReadUntil(":QF@M", 1000))
+            if (Holds(line, answer)) return line;
+    }
+    return {};
+}
+
+TEST(ServerAdmin, OnASharedAddressABanRefusesOnlyTheBannedSerialAndTheBannedAndTheBootedAreTold) {
+    kep_test::KepProcess kep{{"/listen=0"},
+                             {{"admins.dat", std::string(kHouseAdminSerial) + " " + kAdminPassword + "\n"}}};
+    ASSERT_GT(kep.Port(), 0) << kep.Output();
+    ASSERT_TRUE(PingAs(kep, kSerialA));
+    Client c;
+    Launch(c, kSerialA,
+           PlayNowScript() + WaitInTrace(Screen(kWorldListScreen)) + WaitInFile(ChatLogName(), kStillHere) +
+               WaitInFile(ChatLogName(), kServerEndedSessionText),
+           kep.Port(), kTraceDispatch, kChatLogOn);
+    ASSERT_TRUE(c.child.Valid());
+    ASSERT_TRUE(WaitForFileText(TraceFile(c), Screen(kWorldListScreen))) << TraceOf(c);
+    auto admin = JoinAs(kep, kHouseAdminSerial);
+    auto banned = JoinAs(kep, kHouseBannedSerial);
+    ASSERT_TRUE(admin && banned) << kep.Output();
+
+    EXPECT_FALSE(AdminCommand(*admin, std::string("BAN ") + kHouseBannedSerial + " " + kBanReason,
+                              "user banned (ip and sernum)")
+                     .empty())
+        << kep.Output();
+    const std::string reason = std::string("By Remote Admin VESSA 1092: reason:") + kBanReason;
+    EXPECT_EQ(banned->ReadUntil(":QF@M"), ":QF@M" + reason + "\r");
+    EXPECT_TRUE(banned->ClosedWithin(kRunLimitMs));
+
+    // It comes back: its ping is not answered, but kep knows the call that follows by it. A ping
+    // answered from elsewhere after it shows kep has read it.
+    kep_test::UdpPeer returning(kHouseholdAddress);
+    returning.SendTo(kep.Port(), "P" + kep_test::PlayerInfo(kHouseBannedSerial) + std::string(1, '\0'));
+    kep_test::UdpPeer elsewhere("127.0.0.9");
+    elsewhere.SendTo(kep.Port(), "P" + kep_test::PlayerInfo("00000999") + std::string(1, '\0'));
+    ASSERT_FALSE(elsewhere.Receive().empty());
+    kep_test::TcpPeer again(kHouseholdAddress, kep.Port());
+    EXPECT_EQ(again.ReadUntil(":QF@M"),
+              ":QF@M ////BANISHED:  You are no longer privileged to use this server. ////REASON:  " + reason +
+                  "\r");
+    EXPECT_TRUE(again.ClosedWithin(kRunLimitMs));
+
+    // The administrator and the player are both still there: one's message reaches the other.
+    EXPECT_FALSE(AdminCommand(*admin, std::string("MSG 00000111 ") + kStillHere, "message sent").empty());
+    const bool toldStill = WaitForFileText(c.programFolder / ChatLogName(), kStillHere);
+    EXPECT_FALSE(AdminCommand(*admin, "BOOT 00000111", "user booted").empty());
+    const bool toldEnded = WaitForFileText(c.programFolder / ChatLogName(), kServerEndedSessionText);
+    EXPECT_EQ(Finish(c), 0);
+    const std::string chat = Read(c, ChatLogName());
+    EXPECT_TRUE(toldStill) << chat << kep.Output();
+    EXPECT_TRUE(toldEnded) << chat << kep.Output();
+    EXPECT_EQ(Count(kep.Output(), "Disconnect from client: 127.0.0.1"), 2) << kep.Output();
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #pragma once
 // Serial ports for modem and null-modem play. Ports are named "COM1".."COM255"; each name maps to a
 // device (/dev/ttyS0, /dev/ttyUSB0, a pty...) set by SetSerialPortDevice or by the environment
-// variable PLATFORM_COM<n>. Reads and writes never block.
+// variable PLATFORM_COM<n>, else to /dev/ttyS<n-1> when the system has it. Reads and writes never
+// block.
 
 #include <string>
 

@@ -137,7 +137,10 @@ std::string SerialPortDevice(const std::string& name) {
         if (it != ports.devices.end()) return it->second;
     }
     const char* env = std::getenv(("PLATFORM_COM" + std::to_string(number)).c_str());
-    return env ? env : "";
+    if (env) return env;
+    // Otherwise COM<n> is the n-th serial device the system has, when it has it.
+    const std::string device = "/dev/ttyS" + std::to_string(number - 1);
+    return access(device.c_str(), F_OK) == 0 ? device : "";
 }
 
 SerialPort::~SerialPort() {

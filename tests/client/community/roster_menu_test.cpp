@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "modal_script.h"
 #include "platform/clock.h"
 #include "platform/controls_common.h"
+#include "platform/dialog.h"
 #include "platform/menu.h"
 #include "platform/null_backend.h"
 #include "play/map/map_state.h"
@@ -22,6 +24,7 @@
 #include "session/known_players.h"
 #include "session/peer_packet.h"
 #include "session/peer_session.h"
+#include "session/server_rules.h"
 #include "world/fixed_text.h"
 #include "world/game_tables.h"
 #include "world/options.h"
@@ -241,6 +244,51 @@ TEST_F(RosterTest, ARightClickOnAHoveredPlayerOfTheWorldMapOpensTheirMenu) {
     TheMapView().hoveredSlot = -1;
     map.SendMessage(platform::WM_RBUTTONDOWN, platform::MK_RBUTTON, platform::MakeLParam(40, 40));
     EXPECT_EQ(ThePlayerMenu().serial, 0u) << "no player under the mouse, no menu";
+}
+
+// An administrator's menu of another player offers the Sysop Commands; what is ticked there goes to
+// that player as a sanction. Without rights the entry is not offered.
+TEST_F(RosterTest, AnAdministratorSanctionsAPlayerFromTheirMenu) {
+    AddPlayer(kBran, "Bran");
+    const auto offered = [&] {
+        const std::vector<std::string> items = MenuOf(kBran, "");
+        return std::find(items.begin(), items.end(), "Sysop Commands for Bran...") != items.end();
+    };
+    EXPECT_FALSE(offered());
+    struct RightsBack {
+        ~RightsBack() { MyRights() = 0; }
+    } rightsBack;
+    MyRights() = kSanctionBoot;
+    const std::vector<std::string> mine = MenuOf(kMe, "");
+    EXPECT_EQ(std::count(mine.begin(), mine.end(), "Sysop Commands for Ysolde..."), 0) << "not for oneself";
+    ASSERT_TRUE(offered());
+    // The keys step over separators.
+    int downs = 0;
+    for (const std::string& item : MenuOf(kBran, "")) {
+        if (item == "-") continue;
+        ++downs;
+        if (item == "Sysop Commands for Bran...") break;
+    }
+    bool opened = false;
+    test_support::ModalScript script;
+    script.Then([&](platform::Window& w) {
+        for (int i = 0; i < downs; ++i) w.PostMessage(platform::WM_KEYDOWN, platform::VK_DOWN);
+        w.PostMessage(platform::WM_KEYDOWN, platform::VK_RETURN);
+    });
+    script.WhenActive("Sysop Commands", [&](platform::Window& w) {
+        auto* dialog = dynamic_cast<platform::Dialog*>(&w);
+        opened = dialog && w.GetWindowText() == "Sysop Commands";
+        if (!opened) return;
+        dialog->CheckDlgButton(1267, 1);                  // "Boot From Server"
+        dialog->PostMessage(platform::WM_COMMAND, 1260);  // "Do It!"
+    });
+    // The menu the roster's right click and the map's open.
+    BuildPlayerMenu(kBran, "", nullptr);
+    Pump();
+    EXPECT_TRUE(opened);
+    const std::vector<std::string> sanctions = SentOf('y');
+    ASSERT_EQ(sanctions.size(), 1u);
+    EXPECT_NE(sanctions[0].find("00B0B0B000000002"), std::string::npos) << sanctions[0];  // Bran, a boot
 }
 
 }  // namespace

@@ -46,7 +46,11 @@ protected:
 
 TEST_F(DialogGoldens, ChooserOptionsBioVersionAndTheAddressBook) {
     ExpectNew<qfnet::CNetChooserDlg>("chooser_102");
-    ExpectNew<qfnet::CNetOptionsDlg>("options_103");
+    {
+        // The port shown names its device, which differs from machine to machine unless mapped.
+        test_support::ScopedEnv com2("PLATFORM_COM2", "/dev/ttyS1");
+        ExpectNew<qfnet::CNetOptionsDlg>("options_103");
+    }
     ExpectNew<qfnet::CBioDlg>("bio_136");
     ExpectNew<qfnet::CVersionDlg>("version_129");
     ExpectNew<qfnet::CAddressBookDlg>("address_book_105", qfnet::AddressBookKind::kTelephone,

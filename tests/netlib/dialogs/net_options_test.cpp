@@ -33,7 +33,16 @@ TEST_F(NetOptionsTest, EmptyStoreShowsTheTransportsDefaultsAndOkStoresEdits) {
     qfnet::CNetOptionsDlg dialog(nullptr);
     ASSERT_TRUE(dialog.CreateModeless());
     EXPECT_EQ(Selected(dialog, qfnet::kOptComPortId), 1);  // COM2
-    EXPECT_EQ(Selected(dialog, qfnet::kOptBaudId), 2);     // 9600
+    {
+        // Each port names the device it stands for on this machine.
+        test_support::ScopedEnv com3("PLATFORM_COM3", "/dev/ttyUSB0");
+        qfnet::CNetOptionsDlg mapped(nullptr);
+        ASSERT_TRUE(mapped.CreateModeless());
+        EXPECT_EQ(mapped.Item<platform::ComboBox>(qfnet::kOptComPortId)->GetLBText(2), "COM3 - /dev/ttyUSB0");
+        EXPECT_EQ(mapped.Item<platform::ComboBox>(qfnet::kOptComPortId)->GetLBText(7).rfind("COM8 - ", 0),
+                  0u);
+    }
+    EXPECT_EQ(Selected(dialog, qfnet::kOptBaudId), 2);  // 9600
     EXPECT_EQ(dialog.GetDlgItemText(qfnet::kOptDialId), "ATDT");
     EXPECT_EQ(dialog.GetDlgItemText(qfnet::kOptAnswerId), "ATS0=1");
     EXPECT_EQ(dialog.GetDlgItemInt(qfnet::kOptListenPortId), 8000);

@@ -211,10 +211,10 @@ TEST(SerialPort, BadNamesSettingsAndDevicesFailCleanly) {
         {"COM0", SerialError::kNoSuchPort},   {"COM", SerialError::kNoSuchPort},
         {"COM1x", SerialError::kNoSuchPort},  {"LPT1", SerialError::kNoSuchPort},
         {"COM256", SerialError::kNoSuchPort}, {"COM07", SerialError::kNoSuchPort},
-        {"COM4", SerialError::kNoSuchPort},  // no mapping
-        {"COM5", SerialError::kNoSuchPort},  // a plain file
-        {"COM6", SerialError::kNoSuchPort},  // missing device
-        {"COM9", SerialError::kNoSuchPort},  // not a terminal
+        {"COM200", SerialError::kNoSuchPort},  // no mapping, and no /dev/ttyS199
+        {"COM5", SerialError::kNoSuchPort},    // a plain file
+        {"COM6", SerialError::kNoSuchPort},    // missing device
+        {"COM9", SerialError::kNoSuchPort},    // not a terminal
     };
     for (const auto& c : cases) {
         SerialPort port;
@@ -228,6 +228,8 @@ TEST(SerialPort, BadNamesSettingsAndDevicesFailCleanly) {
     EXPECT_EQ(closed.LastError(), SerialError::kNotOpen);
     EXPECT_EQ(closed.Write(&byte, 1), -1);
     for (int n : {5, 6, 9}) SetSerialPortDevice(n, {});
+    // Unmapped, a port is the system's serial device of its number, when there is one.
+    EXPECT_EQ(SerialPortDevice("COM1"), access("/dev/ttyS0", F_OK) == 0 ? "/dev/ttyS0" : "");
 }
 
 TEST_F(SerialPortTest, UnsupportedFramesAreRefused) {

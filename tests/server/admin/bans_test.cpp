@@ -34,14 +34,26 @@ TEST_F(BansTest, AnExpiredBanIsForgivenOnceAndThenForgotten) {
 }
 
 TEST_F(BansTest, AVessaBanCatchesTheZeroPaddedHexadecimalSerial) {
-    // The banned player's ping is ignored, so it connects unknown; its next ping finds it.
-    auto p = Player(kep, "127.0.0.3", "00001234", false);
+    // A call with no ping before it is not known at connect; its first ping finds it.
+    auto p = Join(kep, "127.0.0.3");
     UdpPeer pinger("127.0.0.3");
     pinger.SendTo(kep.Port(), "P" + PlayerInfo("00001234") + std::string(1, '\0'));
-    EXPECT_EQ(p->ReadUntil(":QF@M"),
-              ":QF@M ////BANISHED:  You are no longer privileged to use this server.\r");
+    EXPECT_EQ(
+        p->ReadUntil(":QF@M"),
+        ":QF@M ////BANISHED:  You are no longer privileged to use this server. ////REASON:  cheating\r");
     EXPECT_TRUE(p->ClosedWithin(kHangMs));
     EXPECT_TRUE(kep.WaitFor("*** This serial number (00001234) is banned")) << kep.Output();
+    // The banned ping is not answered, but the call after it is known by it and told why at once
+    // (an answered ping from elsewhere shows the first was read).
+    pinger.SendTo(kep.Port(), "P" + PlayerInfo("00001234") + std::string(1, '\0'));
+    UdpPeer elsewhere("127.0.0.4");
+    elsewhere.SendTo(kep.Port(), "P" + PlayerInfo("00000999") + std::string(1, '\0'));
+    ASSERT_NE(elsewhere.Receive(), "");
+    auto again = Join(kep, "127.0.0.3");
+    EXPECT_EQ(
+        again->ReadUntil(":QF@M"),
+        ":QF@MHi ////BANISHED:  You are no longer privileged to use this server. ////REASON:  cheating\r");
+    EXPECT_TRUE(again->ClosedWithin(kHangMs));
 }
 
 // A serial banned after its ping was answered: the call that follows from that address is known by

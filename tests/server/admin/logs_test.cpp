@@ -11,9 +11,9 @@ namespace kep_test {
 namespace {
 
 // Files that are not logs: the settings and lists the run reads or changes.
-const std::set<std::string> kNotLogs = {"kep",        "libplatform.so",  "out.txt",
-                                        "admins.dat", "banData.ini",     "mutants.dat",
-                                        "config",     "preferences.ini", "kepVariableCache"};
+const std::set<std::string> kNotLogs = {
+    "kep",         "libplatform.so", "out.txt",         "admins.dat",       "banData.ini",
+    "mutants.dat", "config",         "preferences.ini", "kepVariableCache", "kepId1.lock"};
 
 std::set<std::string> ScriptedRun(bool fudge, std::string& data, std::vector<KepProcess::File> files = {}) {
     UdpPeer master("127.0.0.1");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "platform/menu.h"
 #include "platform/message_loop.h"
 #include "platform/null_backend.h"
+#include "platform/settings.h"
 #include "platform/socket_async.h"
 #include "platform/socket_blocking.h"
 #include "test_support.h"
@@ -144,6 +146,37 @@ TEST_F(MainDialogTest, TheCaptionsMenuShowsTheLogWindow) {
     null_backend::InjectMouse(null_backend::MouseAction::kRightUp, caption);
     EXPECT_TRUE(PumpUntil([&] { return dialog->LogWindow()->IsWindowVisible(); }));
     EXPECT_EQ(dialog->menuSeen, (std::vector<std::string>{"", "&About Kep..."}));
+}
+
+// As the desktop's own window kep has no caption of the platform's: a right click on the window
+// itself opens the caption's entries, and F1 shows the log at once.
+TEST_F(MainDialogTest, AsTheMainWindowTheLogOpensFromTheWindowsMenuAndFromF1) {
+    Application app;
+    app.SetMainWindow(dialog.get());
+    dialog->ShowWindow(SW_SHOW);
+    ASSERT_NE(dialog->LogWindow(), nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return GetDisplayTitle() == dialog->GetWindowText(); }));
+    // A point of the window's own, between its controls.
+    const Rect client = dialog->GetClientRect();
+    std::optional<Point> bare;
+    for (int y = client.top; y < client.bottom && !bare; y += 2)
+        for (int x = client.left; x < client.right && !bare; x += 2)
+            if (dialog->ChildWindowFromPoint(Point{x, y}) == dialog.get()) bare = Point{x, y};
+    ASSERT_TRUE(bare);
+    const Point at = dialog->ClientToScreen(*bare);
+    dialog->menuKey = 'A';
+    null_backend::InjectMouse(null_backend::MouseAction::kMove, at);
+    null_backend::InjectMouse(null_backend::MouseAction::kRightDown, at);
+    null_backend::InjectMouse(null_backend::MouseAction::kRightUp, at);
+    EXPECT_TRUE(PumpUntil([&] { return dialog->LogWindow()->IsWindowVisible(); }));
+    EXPECT_EQ(dialog->menuSeen, (std::vector<std::string>{"", "&About Kep..."}));
+
+    dialog->LogWindow()->ShowWindow(SW_HIDE);
+    dialog->menuKey = 0;
+    dialog->SetFocus();
+    null_backend::InjectKey(VK_F1, true);
+    null_backend::InjectKey(VK_F1, false);
+    EXPECT_TRUE(PumpUntil([&] { return dialog->LogWindow()->IsWindowVisible(); }));
 }
 
 TEST_F(MainDialogTest, ShowsTheControlsAndColumnsOfTheWindow) {
@@ -457,12 +490,51 @@ TEST_F(PublicDialogTest, TheEditedNameIsWhatPingsAndCheckInsCarry) {
     player.SendTo(ping.data(), int(ping.size()), SocketAddress{kLoopbackIp, std::uint16_t(port)});
     const std::string reply = NextDatagram(player);
     EXPECT_EQ(reply.rfind("#name=Reed Hall", 0), 0u) << reply;
+    // Kept for the next start, which a headless server reads too.
+    EXPECT_EQ(Settings("Quill Fen", "Kep").GetString("Settings", "Server Name", ""), "Reed Hall");
 
     // A connection brings the next check-in forward; it names the server as edited.
     BlockingSocket joined = Join("127.0.0.3", port);
     std::string next;
     for (int i = 0; i < 3 && next.find("!version=") != 0; ++i) next = NextDatagram(master);
     EXPECT_NE(next.find(",name=Reed Hall"), std::string::npos) << next;
+}
+
+// Two players behind one address: each row's Info column shows the ping of its own player, also
+// when the other pings later.
+TEST_F(PublicDialogTest, PlayersSharingAnAddressEachShowTheirOwnPingInTheInfoColumn) {
+    const int port = Listen();
+    ASSERT_GT(port, 0);
+    const auto ping = [&](const std::string& alias, const std::string& serial) {
+        BlockingSocket pinger;
+        EXPECT_TRUE(pinger.Create(SocketKind::kDatagram, 0, "127.0.0.2"));
+        const std::string text = "Palias=" + alias + ",name=,email=,loc=,sernum=" + serial +
+                                 ",HHMM=12:34,d=0000ABCD,v=00000124,w=12345678" + std::string(1, '\0');
+        pinger.SendTo(text.data(), int(text.size()), SocketAddress{kLoopbackIp, std::uint16_t(port)});
+        return !NextDatagram(pinger).empty();
+    };
+    ASSERT_TRUE(ping("Ann", "0000A001"));
+    BlockingSocket ann = Join("127.0.0.2", port);
+    ASSERT_TRUE(PumpUntil([&] { return Clients().GetItemCount() == 1; }));
+    ASSERT_TRUE(ping("Bo", "0000A002"));
+    BlockingSocket bo = Join("127.0.0.2", port);
+    ASSERT_TRUE(PumpUntil([&] { return Clients().GetItemCount() == 2; }));
+    // Each pings again, Bo last.
+    ASSERT_TRUE(ping("Ann", "0000A001"));
+    ASSERT_TRUE(ping("Bo", "0000A002"));
+    const auto rowOf = [&](const std::string& serial) {
+        for (int r = 0; r < Clients().GetItemCount(); ++r)
+            if (Clients().GetItemText(r, kep::kColSerNum) == serial) return r;
+        return -1;
+    };
+    ASSERT_TRUE(PumpUntil([&] {
+        const int a = rowOf("0000A001"), b = rowOf("0000A002");
+        return a >= 0 && b >= 0 && Clients().GetItemText(a, kep::kColInfo).find("alias=Ann") == 0 &&
+               Clients().GetItemText(b, kep::kColInfo).find("alias=Bo") == 0;
+    })) << Clients().GetItemText(0, kep::kColInfo)
+        << " / " << Clients().GetItemText(1, kep::kColInfo);
+    EXPECT_EQ(Clients().GetItemText(rowOf("0000A001"), kep::kColAlias), "Ann");
+    EXPECT_EQ(Clients().GetItemText(rowOf("0000A002"), kep::kColAlias), "Bo");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The master-server role: check-ins, check-outs and list requests.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <set>
 
 #include "kep_fixture.h"
@@ -126,6 +127,31 @@ TEST_F(MasterTest, PlayersBehindOneAddressAllGetTheListAndOnlyAFloodIsThrottled)
     while (flooder.Receive(1000).size() == 12u) ++answered;
     EXPECT_GT(answered, 0);
     EXPECT_LT(answered, kFlood - 4);
+}
+
+// Hundreds of other senders between a flooder's bursts make the master forget nobody: the
+// flooder's answers stay within the limit of the windows the run took.
+TEST_F(MasterTest, AFloodStaysLimitedWhileManyOtherAddressesAsk) {
+    constexpr int kRounds = 6, kBurst = 100, kOthersPerRound = 300, kLimitPerWindow = 64, kWindowMs = 5000;
+    UdpPeer flooder("127.0.0.13");
+    const auto start = std::chrono::steady_clock::now();
+    int answered = 0, others = 0, othersAnswered = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        for (int i = 0; i < kBurst; ++i) flooder.SendTo(masterPort, ListRequest());
+        while (flooder.Receive(1000).size() == 12u) ++answered;
+        for (int i = 0; i < kOthersPerRound; ++i, ++others) {
+            UdpPeer other("127.1." + std::to_string(others / 250) + "." + std::to_string(1 + others % 250));
+            other.SendTo(masterPort, ListRequest());
+            if (i % 50 == 0) othersAnswered += other.Receive().size() == 12u ? 1 : 0;
+        }
+    }
+    const auto took =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    const int windows = 1 + int(took.count() / kWindowMs) + 1;
+    EXPECT_GT(answered, 0);
+    EXPECT_LE(answered, kLimitPerWindow * windows) << "in " << took.count() << " ms";
+    // The others were each answered.
+    EXPECT_EQ(othersAnswered, kRounds * kOthersPerRound / 50);
 }
 
 TEST(MasterWithServers, TwoRealServersCheckIn) {
