@@ -226,12 +226,16 @@ void CLinkEditorDlg::FillThemeCombo() {
 }
 
 void CLinkEditorDlg::Reset() {
-    FillLinkList(-1);
+    // Another map's links: edits of the last one's fields have nowhere to go.
     pending_ = false;
+    editedLink_ = -1;
+    FillLinkList(-1);
 }
 
 void CLinkEditorDlg::FillLinkList(int select) {
-    listReady_ = pending_ = false;
+    // A link placed on the map refills the list: what was typed for the one shown goes there first.
+    CommitFields();
+    listReady_ = false;
     auto* list = Item<platform::ListView>(kIdcLinkList);
     if (!list) return;
     list->DeleteAllItems();
@@ -291,9 +295,11 @@ void CLinkEditorDlg::ShowRow(int row) {
         UpdatePreview();
         showing_ = false;
         pending_ = false;
+        editedLink_ = -1;
         return;
     }
     const int index = int(list->GetItemData(row));
+    editedLink_ = index;
     SetDlgItemText(kIdcLinkNumber, "Link: " + std::to_string(index));
     if (auto* kind = combo(kIdcLinkKind)) kind->SetCurSel(link->kind >= 0 && link->kind < kLinkKinds ? link->kind : -1);
     const char* mapName = link->targetMap >= 0 && link->targetMap < kMapCount ? SmallTables().maps[link->targetMap].mapName : "";
@@ -356,15 +362,28 @@ LinkFields CLinkEditorDlg::FieldsFromControls() const {
     return f;
 }
 
+MapLink* CLinkEditorDlg::EditedLink() const {
+    auto links = TheMapLinks();
+    return editedLink_ >= 0 && std::size_t(editedLink_) < links.size() ? &links[std::size_t(editedLink_)]
+                                                                       : nullptr;
+}
+
+void CLinkEditorDlg::CommitFields() {
+    if (!pending_) return;
+    pending_ = false;
+    if (!IsWorldEditorOpen()) return;
+    if (MapLink* link = EditedLink()) {
+        CommitLinkFields(*link, FieldsFromControls());
+        linksChanged_ = true;
+    }
+}
+
 void CLinkEditorDlg::CommitPending() {
     if (!IsWorldEditorOpen()) return;
     if (pending_) {
-        if (MapLink* link = SelectedLink()) {
-            CommitLinkFields(*link, FieldsFromControls());
-            FillLinkList(TheMapEditor().selectedLink);
-            linksChanged_ = true;
-        }
-        pending_ = false;
+        const bool hadLink = EditedLink() != nullptr;
+        CommitFields();
+        if (hadLink) FillLinkList(TheMapEditor().selectedLink);
     }
     MapEditorState& e = TheMapEditor();
     const WorldState& world = TheWorldState();
@@ -518,7 +537,7 @@ void CLinkEditorDlg::OnFieldEdited() {
 
 void CLinkEditorDlg::OnNameEdited() {
     if (showing_) return;
-    const MapLink* link = SelectedLink();
+    const MapLink* link = EditedLink();
     if (!link || GetDlgItemText(kIdcLinkName) != link->locationName) pending_ = true;
 }
 
@@ -530,7 +549,7 @@ void CLinkEditorDlg::OnGroupChosen() {
 
 void CLinkEditorDlg::OnKindChosen() {
     if (showing_) return;
-    if (MapLink* link = SelectedLink()) link->kind = PositionOf(Item<platform::ComboBox>(kIdcLinkKind));
+    if (MapLink* link = EditedLink()) link->kind = PositionOf(Item<platform::ComboBox>(kIdcLinkKind));
     pending_ = linksChanged_ = true;
 }
 
@@ -538,7 +557,7 @@ void CLinkEditorDlg::OnTargetMapChosen() {
     if (showing_) return;
     auto* maps = Item<platform::ComboBox>(kIdcLinkTargetMap);
     const int sel = maps ? maps->GetCurSel() : -1;
-    if (MapLink* link = SelectedLink(); link && sel >= 0) link->targetMap = int(maps->GetItemData(sel));
+    if (MapLink* link = EditedLink(); link && sel >= 0) link->targetMap = int(maps->GetItemData(sel));
     pending_ = linksChanged_ = true;
 }
 
@@ -561,7 +580,7 @@ void CLinkEditorDlg::OnCampChosen() {
 }
 
 void CLinkEditorDlg::OnImage() {
-    MapLink* link = SelectedLink();
+    MapLink* link = EditedLink();
     if (!link) return;
     CSelectLinkImageDlg picker;
     picker.chosen = link->objectImage;

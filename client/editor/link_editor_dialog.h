@@ -78,6 +78,10 @@ protected:
 
 private:
     LinkFields FieldsFromControls() const;
+    // The link the fields show (and their edits belong to), whatever the map has selected since.
+    MapLink* EditedLink() const;
+    // The fields' pending edits into the link they belong to.
+    void CommitFields();
     void UpdatePreview();
     void UpdateGuardBox();
     void ShowOverlay(bool terrain);
@@ -92,6 +96,7 @@ private:
     bool linksChanged_ = false;
     bool showing_ = false;
     int lastRow_ = -1;
+    int editedLink_ = -1;
     int sortColumn_ = 0;
 };
 
