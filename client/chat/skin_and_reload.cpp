@@ -15,6 +15,7 @@
 #include "hero/vessa_state.h"
 #include "platform/common_dialogs.h"
 #include "play/map/map_links.h"
+#include "play/script/script_check.h"
 #include "play/scene/actor_sprites.h"
 #include "session/chat_rules.h"
 #include "session/packet_scene.h"
@@ -70,4 +71,6 @@ void ReloadWorld() {
     if (MainView() == nullptr) return;
     LoadWorld(CurrentWorldName(), TheWorldState().mapNumber, kReloadMode);
     RecordWorldTravel(WorldCrc());
+    // An author reloads to try an edit: what the reader skipped and the scripts would stop on.
+    ReportQuestScriptProblems(TheWorldState().questPath);
 }
