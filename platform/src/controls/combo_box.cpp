@@ -21,7 +21,9 @@ constexpr std::uint32_t kPrefixResetMs = 1000;  // a pause this long starts a ne
 class DropList : public ListBox {
 public:
     std::intptr_t WindowProc(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override {
-        // A click activates the pop-up; the focus must stay with the combo box all the same.
+        // A click never activates the pop-up: the focus stays with the combo box, and a box that
+        // the choice opens belongs to the combo box's window, not to this list.
+        if (message == WM_MOUSEACTIVATE) return MA_NOACTIVATE;
         if (message == WM_ACTIVATE) return 0;
         return ListBox::WindowProc(message, wParam, lParam);
     }

@@ -385,7 +385,8 @@ TEST_F(BasicControls, ComboChoiceThatOpensABoxOrDestroysTheBoxEndsCleanly) {
         if (pass == 0) {
             owner.onChoice = [&] {
                 Key(VK_RETURN);
-                answer = MessageBox(&owner, "Save your changes?", "Properties", MB_YESNO);
+                // No owner named: the box belongs to the active window, as the editor's boxes do.
+                answer = MessageBox(nullptr, "Save your changes?", "Properties", MB_YESNO);
             };
             chooseSecondByClick(*combo);
             EXPECT_EQ(answer, IDYES);
