@@ -97,4 +97,81 @@ TEST(EditorEvening, LinksPlacedOneAfterTheOtherKeepTheirOwnFieldsAndTheCampPictu
     EXPECT_STREQ(links[1].campBackground, "");
 }
 
+// The property editor over the hub: the moss toad's row, the level's row, the value's editor, the
+// file list and its dropped list's second row ("Items").
+constexpr char kMossToadRow[] = "85 105";
+constexpr char kLevelRow[] = "470 114";
+constexpr char kValueEditor[] = "550 261";
+constexpr char kFileList[] = "100 45";
+constexpr char kItemsRow[] = "100 78";
+
+TEST(EditorEvening, AChangedMonsterIsSavedWhenAnotherFileIsChosenByMouseInTheFileList) {
+    kep_test::KepProcess kep{{"/listen=0"}};
+    ASSERT_GT(kep.Port(), 0);
+    Client c;
+    c.switches = {"/nothing"};
+    OwnWorldsWithEvergreen(c.programFolder.Path());
+    const std::string script =
+        NewWorldByWizardScript(kWorld, Picture()) +
+        OpenEditorScript("Props", "Generic Property Editor Thingy") + WaitForWindow("File: monsters.txt") +
+        At(kPaintMs, std::string("click ") + kMossToadRow) + WaitForWindow("Properties for object #1 (Moss Toad)") +
+        At(kPaintMs, std::string("click ") + kLevelRow) +
+        WaitForWindow("Enter a new numeric value. (between 0 and 32000)") +
+        At(kPaintMs, std::string("click ") + kValueEditor) + At(kPaintMs + 200, "key end") +
+        At(kPaintMs + 300, "key backspace") + At(kPaintMs + 500, "text \"5\"") + At(kPaintMs + 800, "key enter") +
+        // "Items" taken by a click in the dropped list: the question about the changed file opens
+        // from inside that click.
+        At(kPaintMs + 1500, std::string("click ") + kFileList) + Shot(kPaintMs + 2000, "files_dropped.png") +
+        At(kPaintMs + 2500, std::string("click ") + kItemsRow) + WaitForWindow("monsters.txt) Has Changed") +
+        Shot(kPaintMs, "asked.png") + At(kPaintMs + 500, "click \"Yes\"") + WaitForWindow("File: items.txt") +
+        Shot(kPaintMs, "switched.png");
+    Launch(c, kSerialA, script, kep.Port());
+    ASSERT_TRUE(c.child.Valid());
+    const bool switched = Eventually([&] { return fs::exists(c.programFolder / "switched.png"); });
+    EXPECT_EQ(Finish(c), 0) << "the program lived through the question opened from the list's click";
+    ASSERT_TRUE(switched) << TraceOf(c);
+    const std::string monsters = test_support::ReadWholeFile(fs::path(c.programFolder.Path()) / "worlds" / kWorld / "monsters.txt");
+    EXPECT_TRUE(Holds(monsters, "\"Moss Toad\"")) << monsters.substr(0, 400);
+    EXPECT_FALSE(Holds(monsters, "1, \"Moss Toad\", mosstoad, -4, 2.calm, 0, 0, 0, 0, 0, 0, 1\r\n"))
+        << "the level's change was saved";
+}
+
+// The hub's chat line.
+constexpr char kEditorChatLine[] = "400 497";
+
+TEST(EditorEvening, ABrokenScriptReloadedShowsEachFaultWithItsFileAndLine) {
+    kep_test::KepProcess kep{{"/listen=0"}};
+    ASSERT_GT(kep.Port(), 0);
+    Client c;
+    c.switches = {"/nothing"};
+    const fs::path worlds = OwnWorldsWithEvergreen(c.programFolder.Path());
+    const std::string script =
+        NewWorldByWizardScript(kWorld, Picture()) + WaitForCue(c, "broken") +
+        At(kPaintMs, std::string("click ") + kEditorChatLine) + At(kPaintMs + 200, "text \"/reload\"") +
+        At(kPaintMs + 400, "key enter") + At(kPaintMs, "click \"Yes\"") +
+        WaitForWindow("Problems in the Quest File") + Shot(kPaintMs, "problems.png") +
+        At(kPaintMs + 500, "click \"OK\"") + Shot(kPaintMs + 1000, "done.png");
+    Launch(c, kSerialA, script, kep.Port(), kTraceDispatch, kCheatsAllowed);
+    ASSERT_TRUE(c.child.Valid());
+    const fs::path world = worlds / kWorld;
+    const bool made = Eventually([&] { return fs::exists(world / "scenes" / "glades.txt"); });
+    ASSERT_TRUE(made) << TraceOf(c);
+    {
+        std::ofstream quest(world / "quest.txt", std::ios::app | std::ios::binary);
+        quest << "#include missing1.txt\r\n#include missing2.txt\r\n";
+        std::ofstream scenes(world / "scenes" / "glades.txt", std::ios::app | std::ios::binary);
+        scenes << "+SCENES\r\nSCENE, 90, glade, , \"Broken\"\r\nN: \"never closed\r\nFIGTH, 1\r\n"
+                  "GOTO @nowhere\r\nEND\r\n-SCENES\r\n";
+    }
+    Cue(c, "broken");
+    const bool shown = Eventually([&] { return fs::exists(c.programFolder / "done.png"); });
+    EXPECT_EQ(Finish(c), 0);
+    ASSERT_TRUE(shown) << TraceOf(c);
+    const std::string trace = TraceOf(c);
+    for (const char* fault : {"quest.txt(", "): included file not found: missing1.txt",
+                              "): included file not found: missing2.txt", "): unclosed quote",
+                              "): unknown command 'FIGTH'", "): jump to a missing label '@nowhere'"})
+        EXPECT_TRUE(Holds(trace, fault)) << fault;
+}
+
 }  // namespace
