@@ -35,7 +35,8 @@ constexpr std::uint32_t kEditStyle = kTab | platform::ES_AUTOHSCROLL;
 constexpr std::uint32_t kEdge = platform::WS_EX_CLIENTEDGE;
 
 constexpr platform::DialogItemTemplate kItems[] = {
-    {ControlKind::kButton, -1, "Current Link Info", 4, 2, 352, 114, platform::WS_VISIBLE | platform::BS_GROUPBOX},
+    {ControlKind::kButton, -1, "Current Link Info", 4, 2, 352, 114,
+     platform::WS_VISIBLE | platform::BS_GROUPBOX},
     {ControlKind::kStatic, kIdcLinkNumber, "Link:", 10, 15, 40, 10, kText},
     {ControlKind::kComboBox, kIdcLinkKind, "", 52, 13, 80, 80, kDrop},
     {ControlKind::kStatic, -1, "#", 138, 15, 8, 10, kText},
@@ -195,7 +196,8 @@ void CLinkEditorDlg::FillCombos() {
     if (auto* maps = Item<platform::ComboBox>(kIdcLinkTargetMap)) {
         maps->ResetContent();
         PrintToLog("Loading Map Names2");
-        for (const ListEntry& e : TargetMapEntries()) maps->SetItemData(maps->AddString(e.text), std::uintptr_t(e.data));
+        for (const ListEntry& e : TargetMapEntries())
+            maps->SetItemData(maps->AddString(e.text), std::uintptr_t(e.data));
         if (maps->GetCount() > 0) maps->SetCurSel(0);
     }
     PrintToLog("Loading Monster Groups Combo");
@@ -301,8 +303,11 @@ void CLinkEditorDlg::ShowRow(int row) {
     const int index = int(list->GetItemData(row));
     editedLink_ = index;
     SetDlgItemText(kIdcLinkNumber, "Link: " + std::to_string(index));
-    if (auto* kind = combo(kIdcLinkKind)) kind->SetCurSel(link->kind >= 0 && link->kind < kLinkKinds ? link->kind : -1);
-    const char* mapName = link->targetMap >= 0 && link->targetMap < kMapCount ? SmallTables().maps[link->targetMap].mapName : "";
+    if (auto* kind = combo(kIdcLinkKind))
+        kind->SetCurSel(link->kind >= 0 && link->kind < kLinkKinds ? link->kind : -1);
+    const char* mapName = link->targetMap >= 0 && link->targetMap < kMapCount
+                              ? SmallTables().maps[link->targetMap].mapName
+                              : "";
     SelectPrefix(combo(kIdcLinkTargetMap), mapName);
     SetDlgItemInt(kIdcLinkTarget, link->targetNumber);
     SetDlgItemInt(kIdcLinkToken, link->requiredToken);
@@ -438,8 +443,10 @@ void CLinkEditorDlg::OnListNotify(platform::NotifyHeader* header, std::intptr_t*
         SelectRow(list->GetNextItem(-1, platform::LVNI_SELECTED));
         return;
     }
-    const bool newlySelected = (nm->uNewState & platform::LVIS_SELECTED) && !(nm->uOldState & platform::LVIS_SELECTED);
-    if (newlySelected && listReady_ && !showing_ && IsWorldEditorOpen() && nm->iItem != lastRow_) SelectRow(nm->iItem);
+    const bool newlySelected =
+        (nm->uNewState & platform::LVIS_SELECTED) && !(nm->uOldState & platform::LVIS_SELECTED);
+    if (newlySelected && listReady_ && !showing_ && IsWorldEditorOpen() && nm->iItem != lastRow_)
+        SelectRow(nm->iItem);
 }
 
 bool CLinkEditorDlg::SaveChanges() {
@@ -447,8 +454,8 @@ bool CLinkEditorDlg::SaveChanges() {
     const std::string path = LinksPath();
     if (path.empty() || !SaveMapLinks(path, TheMapLinks())) {
         // The changes stay in memory and marked, and the old file is untouched.
-        EditorAsk("The links could not be written to:\r\n" + path + "\r\n\r\nYour changes are kept.", "Not Saved",
-                  kBoxOk);
+        EditorAsk("The links could not be written to:\r\n" + path + "\r\n\r\nYour changes are kept.",
+                  "Not Saved", kBoxOk);
         return false;
     }
     linksChanged_ = false;
@@ -465,7 +472,8 @@ void CLinkEditorDlg::DeleteSelectedLink() {
     auto* list = Item<platform::ListView>(kIdcLinkList);
     const int row = list ? list->GetNextItem(-1, platform::LVNI_SELECTED) : -1;
     if (row < 0) return;
-    if (EditorAsk("Are you sure you want to remove this link?", "Are You Sure?", kBoxYesNo) != kAnswerYes) return;
+    if (EditorAsk("Are you sure you want to remove this link?", "Are You Sure?", kBoxYesNo) != kAnswerYes)
+        return;
     const std::size_t index = list->GetItemData(row);
     list->DeleteItem(row);
     if (index < TheMapLinks().size()) TheMapLinks()[index].inUse = 0;
@@ -531,7 +539,8 @@ void CLinkEditorDlg::OnMonsterMap() {
 
 void CLinkEditorDlg::OnFieldEdited() {
     if (showing_) return;
-    if (platform::Window* focus = platform::Window::GetFocus(); focus && focus == GetDlgItem(kIdcLinkGroup)) UpdateGuardBox();
+    if (platform::Window* focus = platform::Window::GetFocus(); focus && focus == GetDlgItem(kIdcLinkGroup))
+        UpdateGuardBox();
     pending_ = true;
 }
 

@@ -74,8 +74,8 @@ TEST(EditorEvening, LinksPlacedOneAfterTheOtherKeepTheirOwnFieldsAndTheCampPictu
         At(kPaintMs + 5000, std::string("click ") + kCampFirstRow) + WaitForWindow("Preview - fight.jpg") +
         Shot(kPaintMs, "camp_chosen.png") +
         // The second link placed while the first one's fields are still unsaved.
-        At(kPaintMs + 500, std::string("click ") + kSecondMapSpot) + WaitForWindow("Select New Image For Link") +
-        At(kPaintMs, "click \"OK\"") + WaitForWindow("Link: 1") +
+        At(kPaintMs + 500, std::string("click ") + kSecondMapSpot) +
+        WaitForWindow("Select New Image For Link") + At(kPaintMs, "click \"OK\"") + WaitForWindow("Link: 1") +
         At(kPaintMs, std::string("click ") + kNameBox) + At(kPaintMs + 300, "text \"Fern Steps\"") +
         At(kPaintMs + 1000, "click \"Save Changes\"") + WaitInFile(obl, "Fern Steps") +
         Shot(kPaintMs, "links_saved.png");
@@ -114,11 +114,13 @@ TEST(EditorEvening, AChangedMonsterIsSavedWhenAnotherFileIsChosenByMouseInTheFil
     const std::string script =
         NewWorldByWizardScript(kWorld, Picture()) +
         OpenEditorScript("Props", "Generic Property Editor Thingy") + WaitForWindow("File: monsters.txt") +
-        At(kPaintMs, std::string("click ") + kMossToadRow) + WaitForWindow("Properties for object #1 (Moss Toad)") +
+        At(kPaintMs, std::string("click ") + kMossToadRow) +
+        WaitForWindow("Properties for object #1 (Moss Toad)") +
         At(kPaintMs, std::string("click ") + kLevelRow) +
         WaitForWindow("Enter a new numeric value. (between 0 and 32000)") +
         At(kPaintMs, std::string("click ") + kValueEditor) + At(kPaintMs + 200, "key end") +
-        At(kPaintMs + 300, "key backspace") + At(kPaintMs + 500, "text \"5\"") + At(kPaintMs + 800, "key enter") +
+        At(kPaintMs + 300, "key backspace") + At(kPaintMs + 500, "text \"5\"") +
+        At(kPaintMs + 800, "key enter") +
         // "Items" taken by a click in the dropped list: the question about the changed file opens
         // from inside that click.
         At(kPaintMs + 1500, std::string("click ") + kFileList) + Shot(kPaintMs + 2000, "files_dropped.png") +
@@ -130,7 +132,8 @@ TEST(EditorEvening, AChangedMonsterIsSavedWhenAnotherFileIsChosenByMouseInTheFil
     const bool switched = Eventually([&] { return fs::exists(c.programFolder / "switched.png"); });
     EXPECT_EQ(Finish(c), 0) << "the program lived through the question opened from the list's click";
     ASSERT_TRUE(switched) << TraceOf(c);
-    const std::string monsters = test_support::ReadWholeFile(fs::path(c.programFolder.Path()) / "worlds" / kWorld / "monsters.txt");
+    const std::string monsters =
+        test_support::ReadWholeFile(fs::path(c.programFolder.Path()) / "worlds" / kWorld / "monsters.txt");
     EXPECT_TRUE(Holds(monsters, "\"Moss Toad\"")) << monsters.substr(0, 400);
     EXPECT_FALSE(Holds(monsters, "1, \"Moss Toad\", mosstoad, -4, 2.calm, 0, 0, 0, 0, 0, 0, 1\r\n"))
         << "the level's change was saved";
@@ -145,12 +148,12 @@ TEST(EditorEvening, ABrokenScriptReloadedShowsEachFaultWithItsFileAndLine) {
     Client c;
     c.switches = {"/nothing"};
     const fs::path worlds = OwnWorldsWithEvergreen(c.programFolder.Path());
-    const std::string script =
-        NewWorldByWizardScript(kWorld, Picture()) + WaitForCue(c, "broken") +
-        At(kPaintMs, std::string("click ") + kEditorChatLine) + At(kPaintMs + 200, "text \"/reload\"") +
-        At(kPaintMs + 400, "key enter") + At(kPaintMs, "click \"Yes\"") +
-        WaitForWindow("Problems in the Quest File") + Shot(kPaintMs, "problems.png") +
-        At(kPaintMs + 500, "click \"OK\"") + Shot(kPaintMs + 1000, "done.png");
+    const std::string script = NewWorldByWizardScript(kWorld, Picture()) + WaitForCue(c, "broken") +
+                               At(kPaintMs, std::string("click ") + kEditorChatLine) +
+                               At(kPaintMs + 200, "text \"/reload\"") + At(kPaintMs + 400, "key enter") +
+                               At(kPaintMs, "click \"Yes\"") + WaitForWindow("Problems in the Quest File") +
+                               Shot(kPaintMs, "problems.png") + At(kPaintMs + 500, "click \"OK\"") +
+                               Shot(kPaintMs + 1000, "done.png");
     Launch(c, kSerialA, script, kep.Port(), kTraceDispatch, kCheatsAllowed);
     ASSERT_TRUE(c.child.Valid());
     const fs::path world = worlds / kWorld;

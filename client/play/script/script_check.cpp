@@ -4,8 +4,8 @@
 #include <optional>
 #include <set>
 
-#include "core/main_frame.h"
 #include "core/game_message_box.h"
+#include "core/main_frame.h"
 #include "platform/common_dialogs.h"
 #include "platform/files.h"
 #include "platform/path.h"

@@ -33,7 +33,9 @@ protected:
 };
 
 ComboBox::ComboBox() = default;
-ComboBox::~ComboBox() { CloseDropList(); }
+ComboBox::~ComboBox() {
+    CloseDropList();
+}
 
 // The list may be closed by what its own click set off (a box the choice opened took the focus, or
 // the choice destroyed this box): its object lives until that click's handling has returned.

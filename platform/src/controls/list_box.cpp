@@ -226,7 +226,8 @@ std::intptr_t ListBox::WindowProc(std::uint32_t message, std::uintptr_t wParam, 
         }
         case WM_SETFOCUS:
         case WM_KILLFOCUS:
-            if ((GetStyle() & LBS_NOTIFY) && !NotifyParent(message == WM_SETFOCUS ? LBN_SETFOCUS : LBN_KILLFOCUS))
+            if ((GetStyle() & LBS_NOTIFY) &&
+                !NotifyParent(message == WM_SETFOCUS ? LBN_SETFOCUS : LBN_KILLFOCUS))
                 return 0;
             Invalidate();
             break;

@@ -830,20 +830,20 @@ void RichEdit::Paint() {
     for (int line = firstLine_, y = client.top + kMargin; line < GetLineCount() && y < client.bottom;
          ++line) {
         const int left = client.left + kMargin;
-        LineLayout layout = LayoutLine(
-            dc, line, runStarts, a, b,
-            [&](std::string_view piece, const Run& look, int x, int w, int row, int pos) {
-                const int top = y + row * h;
-                const bool selected = pos >= a && pos + int(piece.size()) <= b;
-                if (selected)
-                    dc.FillSolidRect(Rect{left + x, top, left + x + w, top + h},
-                                     SystemColour(kColorHighlight));
-                dc.SetTextColour(selected ? SystemColour(kColorHighlightText) : look.colour);
-                if (left + x < client.right && top < client.bottom && piece != "\t")
-                    dc.TextOut(left + x, top, piece);
-                if (focused && selEnd_ == pos)
-                    dc.FillSolidRect(Rect{left + x, top, left + x + 1, top + h}, caret);
-            });
+        LineLayout layout =
+            LayoutLine(dc, line, runStarts, a, b,
+                       [&](std::string_view piece, const Run& look, int x, int w, int row, int pos) {
+                           const int top = y + row * h;
+                           const bool selected = pos >= a && pos + int(piece.size()) <= b;
+                           if (selected)
+                               dc.FillSolidRect(Rect{left + x, top, left + x + w, top + h},
+                                                SystemColour(kColorHighlight));
+                           dc.SetTextColour(selected ? SystemColour(kColorHighlightText) : look.colour);
+                           if (left + x < client.right && top < client.bottom && piece != "\t")
+                               dc.TextOut(left + x, top, piece);
+                           if (focused && selEnd_ == pos)
+                               dc.FillSolidRect(Rect{left + x, top, left + x + 1, top + h}, caret);
+                       });
         const int lineEnd = LineIndex(line) + LineLength(line);
         if (focused && selEnd_ == lineEnd) {
             const int top = y + (layout.rows - 1) * h;

@@ -154,8 +154,8 @@ void MouseButton(Button button, bool down, Point p) {
         Window* top = w->GetTopLevelParent();
         if (Window::GetActiveWindow() != top) {
             const WindowHandle topHandle = top->Handle();
-            const bool activates = top->SendMessage(WM_MOUSEACTIVATE, topHandle, MakeLParam(hit, 0)) !=
-                                   MA_NOACTIVATE;
+            const bool activates =
+                top->SendMessage(WM_MOUSEACTIVATE, topHandle, MakeLParam(hit, 0)) != MA_NOACTIVATE;
             if (Window::FromHandle(h) != w) return;
             if (activates && Window::FromHandle(topHandle) == top) top->SetActiveWindow();
             if (Window::FromHandle(h) != w) return;

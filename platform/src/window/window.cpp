@@ -22,7 +22,9 @@ std::unordered_set<const Window*>& LiveObjects() {
 }
 }  // namespace
 
-Window::Window() { LiveObjects().insert(this); }
+Window::Window() {
+    LiveObjects().insert(this);
+}
 
 Window::~Window() {
     if (IsWindow()) DestroyWindow();

@@ -350,7 +350,6 @@ TEST_F(BasicControls, ParentsColourControlsThroughTheColourMessages) {
     EXPECT_EQ(desk.Row32(310)[370] & 0xFFFFFF, ColourToPixel32(SystemColour(kColorBtnFace)));
 }
 
-
 // A choice whose handler opens a modal box (which takes the activation and the focus, so the list
 // closes under the click) or destroys the combo box itself: the click that chose ends cleanly.
 class ChoiceHost : public Host {
