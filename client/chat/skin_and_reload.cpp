@@ -16,6 +16,7 @@
 #include "platform/common_dialogs.h"
 #include "play/map/map_links.h"
 #include "play/scene/actor_sprites.h"
+#include "play/script/script_check.h"
 #include "session/chat_rules.h"
 #include "session/packet_scene.h"
 #include "sound/sound_tables.h"
@@ -70,4 +71,6 @@ void ReloadWorld() {
     if (MainView() == nullptr) return;
     LoadWorld(CurrentWorldName(), TheWorldState().mapNumber, kReloadMode);
     RecordWorldTravel(WorldCrc());
+    // An author reloads to try an edit: what the reader skipped and the scripts would stop on.
+    ReportQuestScriptProblems(TheWorldState().questPath);
 }

@@ -97,7 +97,9 @@ std::intptr_t CMainFrame::OnTabRoster(std::uintptr_t, std::intptr_t) {
 
 std::intptr_t CMainFrame::OnShop(std::uintptr_t, std::intptr_t) {
     if (!View()) return 0;
-    if (IsIncarnated())
+    // The world editor's test vessa stands in the world without being incarnated: an author tries
+    // the world's shops with it.
+    if (IsIncarnated() || (IsWorldEditorOpen() && LocalHero()))
         View()->ShowShop(true);
     else
         GameMessageBox(this, kNoPocketsText, kSelectFirstCaption, kBoxOk);

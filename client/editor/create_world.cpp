@@ -1,8 +1,11 @@
 #include "editor/create_world.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 
 #include "chat/chat_text_util.h"
@@ -12,6 +15,7 @@
 #include "frontend/vessa_names.h"
 #include "platform/files.h"
 #include "platform/path.h"
+#include "world/quest_reader.h"
 #include "world/world_state.h"
 
 namespace {
@@ -53,6 +57,53 @@ std::string RefusalOf(std::string_view name) {
                "Please "
                "choose another name.";
     return "";
+}
+
+// A relative name from an include line that stays inside the world: plain components only.
+bool IsWorldRelativeName(std::string_view name) {
+    if (name.empty()) return false;
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        std::size_t end = name.find_first_of("\\/", start);
+        if (end == std::string_view::npos) end = name.size();
+        if (!platform::path::IsSafeComponent(name.substr(start, end - start))) return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+// The files the template's quest file includes (and those they include), copied beside the ones
+// copied by name: without them the new world has no classes and no scenes. Names in `done` are
+// not copied again (maps.txt is the new world's own).
+void CopyIncludedFiles(const std::string& world, const std::string& templateFolder, const std::string& file,
+                       int depth, std::set<std::string>& done) {
+    if (depth > kMaxIncludeDepth) return;
+    const std::optional<std::string> bytes = platform::fs::ReadAll(templateFolder + "\\" + file);
+    if (!bytes) return;
+    const std::string folder(platform::path::Folder(file));
+    std::string_view rest(*bytes);
+    while (!rest.empty()) {
+        const std::size_t end = rest.find('\n');
+        const std::string_view line = rest.substr(0, end);
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+        const std::string name = QuestIncludedName(line);
+        const std::string relative = folder.empty() ? name : folder + "\\" + name;
+        if (!IsWorldRelativeName(relative)) continue;
+        std::string key = relative;
+        for (char& c : key) c = c == '/' ? '\\' : char(std::tolower(static_cast<unsigned char>(c)));
+        if (!done.insert(key).second) continue;
+        if (const std::string_view sub = platform::path::Folder(relative); !sub.empty())
+            platform::fs::CreateFolderChain(world + "\\" + std::string(sub));
+        CopyWorldFile(relative, world, templateFolder);
+        CopyIncludedFiles(world, templateFolder, relative, depth + 1, done);
+    }
+}
+
+// The monsters' pictures of the template: its monster table names them.
+void CopyMonsterArt(const std::string& world, const std::string& templateFolder) {
+    const std::string sub = TemplateSubfolder(templateFolder, "monsters");
+    for (const platform::path::FindEntry& e : platform::path::List(templateFolder + "\\" + sub + "\\*.bmp"))
+        if (!e.isFolder) CopyWorldFile(e.name, world + "\\monsters", templateFolder + "\\" + sub);
 }
 
 }  // namespace
@@ -142,6 +193,10 @@ int CreateNewWorld(platform::Window* parent, std::string_view name, std::string_
     WriteWorldIniKey(name, kWorldSection, "name", name);
     if (!platform::fs::WriteAllAtomic(world + "\\maps.txt", NewWorldMapsLine(name)))
         EditorAsk("Unable to write the map list.", world + "\\maps.txt", kBoxOk);
+    std::set<std::string> copied{"quest.txt", "maps.txt"};
+    for (const char* file : kWorldTemplateFiles) copied.insert(file);
+    CopyIncludedFiles(world, templateFolder, "quest.txt", 0, copied);
+    CopyMonsterArt(world, templateFolder);
     const std::string templateMaps = templateFolder + "\\" + TemplateSubfolder(templateFolder, "maps");
     CopyWorldFile("objects.obr", world + "\\maps", templateMaps);
     CopyWorldFile("objects.bmp", world + "\\maps", templateMaps);

@@ -195,6 +195,12 @@ bool CPropMaps::OnSetActive() {
     return true;
 }
 
+int CPropMaps::OnWizardNext() {
+    if (!ChosenMapFile().empty() && platform::fs::Exists(ChosenMapFile())) return 0;
+    EditorAsk("Your world has no map, I cannot continue.", "", kBoxOk);
+    return -1;
+}
+
 void CPropMaps::OnBrowse() {
     ChosenMapFile().clear();
     const std::string folder = platform::fs::CurrentFolder();

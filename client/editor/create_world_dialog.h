@@ -38,6 +38,8 @@ class CPropMaps : public platform::PropertyPage {
 public:
     CPropMaps();
     bool OnSetActive() override;
+    // Without a map the world cannot be built: said here, not only at Finish.
+    int OnWizardNext() override;
     void OnBrowse();
     const platform::MessageMap& GetMessageMap() const override;
 

@@ -35,7 +35,8 @@ constexpr std::uint32_t kEditStyle = kTab | platform::ES_AUTOHSCROLL;
 constexpr std::uint32_t kEdge = platform::WS_EX_CLIENTEDGE;
 
 constexpr platform::DialogItemTemplate kItems[] = {
-    {ControlKind::kButton, -1, "Current Link Info", 4, 2, 352, 114, platform::WS_VISIBLE | platform::BS_GROUPBOX},
+    {ControlKind::kButton, -1, "Current Link Info", 4, 2, 352, 114,
+     platform::WS_VISIBLE | platform::BS_GROUPBOX},
     {ControlKind::kStatic, kIdcLinkNumber, "Link:", 10, 15, 40, 10, kText},
     {ControlKind::kComboBox, kIdcLinkKind, "", 52, 13, 80, 80, kDrop},
     {ControlKind::kStatic, -1, "#", 138, 15, 8, 10, kText},
@@ -195,7 +196,8 @@ void CLinkEditorDlg::FillCombos() {
     if (auto* maps = Item<platform::ComboBox>(kIdcLinkTargetMap)) {
         maps->ResetContent();
         PrintToLog("Loading Map Names2");
-        for (const ListEntry& e : TargetMapEntries()) maps->SetItemData(maps->AddString(e.text), std::uintptr_t(e.data));
+        for (const ListEntry& e : TargetMapEntries())
+            maps->SetItemData(maps->AddString(e.text), std::uintptr_t(e.data));
         if (maps->GetCount() > 0) maps->SetCurSel(0);
     }
     PrintToLog("Loading Monster Groups Combo");
@@ -226,12 +228,16 @@ void CLinkEditorDlg::FillThemeCombo() {
 }
 
 void CLinkEditorDlg::Reset() {
-    FillLinkList(-1);
+    // Another map's links: edits of the last one's fields have nowhere to go.
     pending_ = false;
+    editedLink_ = -1;
+    FillLinkList(-1);
 }
 
 void CLinkEditorDlg::FillLinkList(int select) {
-    listReady_ = pending_ = false;
+    // A link placed on the map refills the list: what was typed for the one shown goes there first.
+    CommitFields();
+    listReady_ = false;
     auto* list = Item<platform::ListView>(kIdcLinkList);
     if (!list) return;
     list->DeleteAllItems();
@@ -291,12 +297,17 @@ void CLinkEditorDlg::ShowRow(int row) {
         UpdatePreview();
         showing_ = false;
         pending_ = false;
+        editedLink_ = -1;
         return;
     }
     const int index = int(list->GetItemData(row));
+    editedLink_ = index;
     SetDlgItemText(kIdcLinkNumber, "Link: " + std::to_string(index));
-    if (auto* kind = combo(kIdcLinkKind)) kind->SetCurSel(link->kind >= 0 && link->kind < kLinkKinds ? link->kind : -1);
-    const char* mapName = link->targetMap >= 0 && link->targetMap < kMapCount ? SmallTables().maps[link->targetMap].mapName : "";
+    if (auto* kind = combo(kIdcLinkKind))
+        kind->SetCurSel(link->kind >= 0 && link->kind < kLinkKinds ? link->kind : -1);
+    const char* mapName = link->targetMap >= 0 && link->targetMap < kMapCount
+                              ? SmallTables().maps[link->targetMap].mapName
+                              : "";
     SelectPrefix(combo(kIdcLinkTargetMap), mapName);
     SetDlgItemInt(kIdcLinkTarget, link->targetNumber);
     SetDlgItemInt(kIdcLinkToken, link->requiredToken);
@@ -356,15 +367,28 @@ LinkFields CLinkEditorDlg::FieldsFromControls() const {
     return f;
 }
 
+MapLink* CLinkEditorDlg::EditedLink() const {
+    auto links = TheMapLinks();
+    return editedLink_ >= 0 && std::size_t(editedLink_) < links.size() ? &links[std::size_t(editedLink_)]
+                                                                       : nullptr;
+}
+
+void CLinkEditorDlg::CommitFields() {
+    if (!pending_) return;
+    pending_ = false;
+    if (!IsWorldEditorOpen()) return;
+    if (MapLink* link = EditedLink()) {
+        CommitLinkFields(*link, FieldsFromControls());
+        linksChanged_ = true;
+    }
+}
+
 void CLinkEditorDlg::CommitPending() {
     if (!IsWorldEditorOpen()) return;
     if (pending_) {
-        if (MapLink* link = SelectedLink()) {
-            CommitLinkFields(*link, FieldsFromControls());
-            FillLinkList(TheMapEditor().selectedLink);
-            linksChanged_ = true;
-        }
-        pending_ = false;
+        const bool hadLink = EditedLink() != nullptr;
+        CommitFields();
+        if (hadLink) FillLinkList(TheMapEditor().selectedLink);
     }
     MapEditorState& e = TheMapEditor();
     const WorldState& world = TheWorldState();
@@ -419,8 +443,10 @@ void CLinkEditorDlg::OnListNotify(platform::NotifyHeader* header, std::intptr_t*
         SelectRow(list->GetNextItem(-1, platform::LVNI_SELECTED));
         return;
     }
-    const bool newlySelected = (nm->uNewState & platform::LVIS_SELECTED) && !(nm->uOldState & platform::LVIS_SELECTED);
-    if (newlySelected && listReady_ && !showing_ && IsWorldEditorOpen() && nm->iItem != lastRow_) SelectRow(nm->iItem);
+    const bool newlySelected =
+        (nm->uNewState & platform::LVIS_SELECTED) && !(nm->uOldState & platform::LVIS_SELECTED);
+    if (newlySelected && listReady_ && !showing_ && IsWorldEditorOpen() && nm->iItem != lastRow_)
+        SelectRow(nm->iItem);
 }
 
 bool CLinkEditorDlg::SaveChanges() {
@@ -428,8 +454,8 @@ bool CLinkEditorDlg::SaveChanges() {
     const std::string path = LinksPath();
     if (path.empty() || !SaveMapLinks(path, TheMapLinks())) {
         // The changes stay in memory and marked, and the old file is untouched.
-        EditorAsk("The links could not be written to:\r\n" + path + "\r\n\r\nYour changes are kept.", "Not Saved",
-                  kBoxOk);
+        EditorAsk("The links could not be written to:\r\n" + path + "\r\n\r\nYour changes are kept.",
+                  "Not Saved", kBoxOk);
         return false;
     }
     linksChanged_ = false;
@@ -446,7 +472,8 @@ void CLinkEditorDlg::DeleteSelectedLink() {
     auto* list = Item<platform::ListView>(kIdcLinkList);
     const int row = list ? list->GetNextItem(-1, platform::LVNI_SELECTED) : -1;
     if (row < 0) return;
-    if (EditorAsk("Are you sure you want to remove this link?", "Are You Sure?", kBoxYesNo) != kAnswerYes) return;
+    if (EditorAsk("Are you sure you want to remove this link?", "Are You Sure?", kBoxYesNo) != kAnswerYes)
+        return;
     const std::size_t index = list->GetItemData(row);
     list->DeleteItem(row);
     if (index < TheMapLinks().size()) TheMapLinks()[index].inUse = 0;
@@ -512,13 +539,14 @@ void CLinkEditorDlg::OnMonsterMap() {
 
 void CLinkEditorDlg::OnFieldEdited() {
     if (showing_) return;
-    if (platform::Window* focus = platform::Window::GetFocus(); focus && focus == GetDlgItem(kIdcLinkGroup)) UpdateGuardBox();
+    if (platform::Window* focus = platform::Window::GetFocus(); focus && focus == GetDlgItem(kIdcLinkGroup))
+        UpdateGuardBox();
     pending_ = true;
 }
 
 void CLinkEditorDlg::OnNameEdited() {
     if (showing_) return;
-    const MapLink* link = SelectedLink();
+    const MapLink* link = EditedLink();
     if (!link || GetDlgItemText(kIdcLinkName) != link->locationName) pending_ = true;
 }
 
@@ -530,7 +558,7 @@ void CLinkEditorDlg::OnGroupChosen() {
 
 void CLinkEditorDlg::OnKindChosen() {
     if (showing_) return;
-    if (MapLink* link = SelectedLink()) link->kind = PositionOf(Item<platform::ComboBox>(kIdcLinkKind));
+    if (MapLink* link = EditedLink()) link->kind = PositionOf(Item<platform::ComboBox>(kIdcLinkKind));
     pending_ = linksChanged_ = true;
 }
 
@@ -538,7 +566,7 @@ void CLinkEditorDlg::OnTargetMapChosen() {
     if (showing_) return;
     auto* maps = Item<platform::ComboBox>(kIdcLinkTargetMap);
     const int sel = maps ? maps->GetCurSel() : -1;
-    if (MapLink* link = SelectedLink(); link && sel >= 0) link->targetMap = int(maps->GetItemData(sel));
+    if (MapLink* link = EditedLink(); link && sel >= 0) link->targetMap = int(maps->GetItemData(sel));
     pending_ = linksChanged_ = true;
 }
 
@@ -561,7 +589,7 @@ void CLinkEditorDlg::OnCampChosen() {
 }
 
 void CLinkEditorDlg::OnImage() {
-    MapLink* link = SelectedLink();
+    MapLink* link = EditedLink();
     if (!link) return;
     CSelectLinkImageDlg picker;
     picker.chosen = link->objectImage;

@@ -13,10 +13,10 @@
 inline constexpr int kIdcLinkNumber = 1601, kIdcLinkKind = 1602, kIdcLinkTarget = 1603,
                      kIdcLinkTargetMap = 1604, kIdcLinkName = 1605, kIdcLinkImage = 1606,
                      kIdcLinkToken = 1607, kIdcLinkCamp = 1608, kIdcLinkTheme = 1609, kIdcLinkMidi = 1610,
-                     kIdcLinkGroup = 1611, kIdcLinkGuard = 1612, kIdcLinkStyle = 1613,
-                     kIdcLinkWeather = 1614, kIdcLinkFx = 1615, kIdcLinkList = 1616, kIdcLinkSave = 1617,
-                     kIdcLinkDelete = 1618, kIdcLinkTerrainMap = 1619, kIdcLinkMonsterMap = 1620,
-                     kIdcLinkUpdate = 1621, kIdcLinkRevert = 1622;
+                     kIdcLinkGroup = 1611, kIdcLinkGuard = 1612, kIdcLinkStyle = 1613, kIdcLinkWeather = 1614,
+                     kIdcLinkFx = 1615, kIdcLinkList = 1616, kIdcLinkSave = 1617, kIdcLinkDelete = 1618,
+                     kIdcLinkTerrainMap = 1619, kIdcLinkMonsterMap = 1620, kIdcLinkUpdate = 1621,
+                     kIdcLinkRevert = 1622;
 
 class CLinkEditorDlg : public EditorToolDialog {
 public:
@@ -78,6 +78,10 @@ protected:
 
 private:
     LinkFields FieldsFromControls() const;
+    // The link the fields show (and their edits belong to), whatever the map has selected since.
+    MapLink* EditedLink() const;
+    // The fields' pending edits into the link they belong to.
+    void CommitFields();
     void UpdatePreview();
     void UpdateGuardBox();
     void ShowOverlay(bool terrain);
@@ -92,6 +96,7 @@ private:
     bool linksChanged_ = false;
     bool showing_ = false;
     int lastRow_ = -1;
+    int editedLink_ = -1;
     int sortColumn_ = 0;
 };
 

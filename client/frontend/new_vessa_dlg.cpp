@@ -67,6 +67,10 @@ constexpr std::string_view kKillerText =
     "nothing more than pound on young PKers and will enjoy making your life miserable.  Only choose this "
     "path if you have the stomach for it.\r\n\r\nPlayer-Killers can NOT use resurrection spells on most "
     "maps.\r\n\r\nIs this as you wish?";
+constexpr std::string_view kNoClassesText =
+    "This world has no classes to choose from, so no vessa can be made for it.  Its classes.txt is "
+    "missing or lists none: the world's author must add it (the template world \"evergreen\" has one).";
+constexpr std::string_view kChooseClassText = "Choose your vessa's class in the list first.";
 constexpr std::string_view kPeacefulText =
     "You have chosen NOT to be a Player-Killer.\r\n\r\nThis means you will be free from attack by other "
     "players (except on so-called 'dangerous' maps).  But you will also be frustrated in your desires to "
@@ -174,6 +178,19 @@ void CNewVessaDlg::OnOK() {
         Ask(GameText(kBadNameText), verdict, MB_OK);
         return;
     }
+    // Without a class the vessa would have no hit points: OK waits for one, and says why.
+    {
+        const auto* list = Item<ListBox>(kIdcClassList);
+        const ClassRecord* classes = ClassTable();
+        if (!list || !classes || list->GetCount() == 0) {
+            Ask(kNoClassesText, "No Classes", MB_OK);
+            return;
+        }
+        if (list->GetCurSel() < 0) {
+            Ask(kChooseClassText, "Choose a Class", MB_OK);
+            return;
+        }
+    }
     name = cleaned;
     const std::string herPath = GetSavedHeroesPath(name, "her");
     const bool duplicate = !herPath.empty() && fs::Exists(herPath);
@@ -184,7 +201,6 @@ void CNewVessaDlg::OnOK() {
     const bool killer = box && box->GetCheck();
     if (Ask(killer ? kKillerText : kPeacefulText, "Review Your PK Choice", MB_YESNO) != IDYES) return;
 
-    // Without a class the vessa would have no hit points: OK waits for one.
     const auto* list = Item<ListBox>(kIdcClassList);
     const ClassRecord* classes = ClassTable();
     if (!list || !classes || list->GetCurSel() < 0) return;

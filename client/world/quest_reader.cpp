@@ -80,6 +80,18 @@ std::string IncludeName(std::string_view rest) {
     return std::string(name);
 }
 
+}  // namespace
+
+std::string QuestIncludedName(std::string_view line) {
+    std::size_t skip = 0;
+    while (skip < line.size() && IsLeadingSpace(line[skip])) ++skip;
+    line.remove_prefix(skip);
+    if (!StartsWithNoCase(line, kIncludeKeyword)) return {};
+    return IncludeName(line.substr(kIncludeKeywordLength));
+}
+
+namespace {
+
 // Whether a line that begins with this byte may be kept as it is: no blank or line end to skip,
 // not a comment, not an include.
 bool BeginsPlainLine(char c) {

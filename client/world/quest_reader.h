@@ -59,6 +59,10 @@ void FreeQuestText();
 // section name's length.
 int FindQuestSection(const char* text, int* nameLength);
 
+// The file an include line names ("#include scenes\glades.txt", leading blanks allowed, the name
+// as the reader takes it), or empty when the line includes nothing.
+std::string QuestIncludedName(std::string_view line);
+
 // Reads the file and everything it includes into the quest text and sets the quest CRC. Returns
 // the text length, or -1 when the text could not be held.
 int LoadQuestText(std::string_view path);

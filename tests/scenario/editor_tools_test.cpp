@@ -107,9 +107,9 @@ TEST(EditorTools, TheFormMakerSkinsAndTheBookOfColorsServeTheWorldsAuthor) {
         // Two rows of four 64-pixel cells, the square's grid and a shadow line.
         Retyped(kPaintMs, kRowsBox, 1, "2") + At(kMenuSettleMs, "click \"Shadow Line\"") +
         At(kMenuSettleMs + 300, "click \"Map Grid\"") + At(kMenuSettleMs + 600, "click \"Create Form\"") +
-        Retyped(kMenuSettleMs, kFileBox, 0, missing) +
-        At(kMenuSettleMs + 800, "click \"Save File\"") + WaitForWindow("Are You Sure?") +
-        At(kPaintMs, "click \"Yes\"") + WaitForWindow("Not Saved") + At(kPaintMs, "click \"OK\"") +
+        Retyped(kMenuSettleMs, kFileBox, 0, missing) + At(kMenuSettleMs + 800, "click \"Save File\"") +
+        WaitForWindow("Are You Sure?") + At(kPaintMs, "click \"Yes\"") + WaitForWindow("Not Saved") +
+        At(kPaintMs, "click \"OK\"") +
         Retyped(kPaintMs, kFileBox, int(std::strlen("vessas/form.bmp")), "form.bmp") +
         At(3 * kMenuSettleMs, "click \"Save File\"") + WaitForWindow("Are You Sure?") +
         At(kPaintMs, "click \"Yes\"") + WaitInFile("form.bmp", "BM") +
@@ -118,26 +118,31 @@ TEST(EditorTools, TheFormMakerSkinsAndTheBookOfColorsServeTheWorldsAuthor) {
         // when its row is clicked; a click on the lower strip's third frame moves the strip on.
         WaitForCue(c, "skins") + OpenEditorScript("Skins", "Film Strip Viewer") + WaitForRow("lostsoul") +
         WaitForRow("mosstoad") + At(kMenuSettleMs, std::string("click ") + kSecondSheetRow) +
-        Shot(2 * kMenuSettleMs, "toad.png") + At(2 * kMenuSettleMs + 300, std::string("click ") + kThirdFrame) +
+        Shot(2 * kMenuSettleMs, "toad.png") +
+        At(2 * kMenuSettleMs + 300, std::string("click ") + kThirdFrame) +
         Shot(3 * kMenuSettleMs, "toad_on.png") +
         At(3 * kMenuSettleMs + 300, std::string("click ") + kViewerCloseBox) +
         // The Book of Colors: its palette restored, then News Reports' colour typed in the picker.
         SaidInEditor(4 * kMenuSettleMs, "/colors") + WaitForWindow("Book of Colors") +
         At(kMenuSettleMs, "click \"Reset to Defaults\"") + WaitForWindow("Restore Perfect Colors") +
         At(kPaintMs, "click \"Yes\"") + At(kMenuSettleMs, std::string("click ") + kNewsSwatch) +
-        WaitForWindow("Add to Custom Colors") +
-        At(kPaintMs, "key tab") + At(kPaintMs + 200, "key tab") + Digits(kPaintMs + 400, "12") +
-        At(3000, "key tab") + Digits(3200, "34") + At(6000, "key tab") + Digits(6200, "56") +
-        At(9000, "click \"OK\"") + At(kMenuSettleMs, "click \"OK\"");
+        WaitForWindow("Add to Custom Colors") + At(kPaintMs, "key tab") + At(kPaintMs + 200, "key tab") +
+        Digits(kPaintMs + 400, "12") + At(3000, "key tab") + Digits(3200, "34") + At(6000, "key tab") +
+        Digits(6200, "56") + At(9000, "click \"OK\"") + At(kMenuSettleMs, "click \"OK\"");
     Launch(c, kSerialA, script, 0, kTraceDispatch);
     ASSERT_TRUE(c.child.Valid());
 
+    // The wizard brings the template's monster sheets along; the author keeps only the toad's.
     const fs::path sheets = worlds / kWorld / "monsters";
-    const bool made = Eventually([&] { return fs::is_directory(sheets); });
+    // The map picture is the wizard's last copy.
+    const bool made = Eventually([&] {
+        return fs::exists(worlds / kWorld / "maps" / (std::string(kWorld) + ".jpg")) &&
+               fs::exists(sheets / "mosstoad.bmp");
+    });
     if (made)
-        fs::copy_file(
-            fs::path(test_support::GameDir()) / "worlds" / "evergreen" / "monsters" / "mosstoad.bmp",
-            sheets / "mosstoad.bmp");
+        for (const auto& entry : fs::directory_iterator(sheets))
+            if (entry.path().extension() == ".bmp" && entry.path().filename() != "mosstoad.bmp")
+                fs::remove(entry.path());
     Cue(c, "skins");
     const bool coloured =
         Eventually([&] { return Holds(test_support::ReadWholeFile(Settings(c)), "color0=12,34,56"); });

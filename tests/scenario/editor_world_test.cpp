@@ -47,6 +47,14 @@ TEST(EditorWorld, AWorldMadeInTheWizardIsBuiltOnDiskAndTheEditorsOpenOnIt) {
     EXPECT_TRUE(Holds(test_support::ReadWholeFile(world + "world.ini"), "name=Testland"));
     EXPECT_EQ(test_support::ReadWholeFile(world + "quest.txt"),
               test_support::ReadWholeFile(worlds + "/evergreen/quest.txt"));
+    // What the quest file includes comes along, and the monsters' pictures: the world plays.
+    for (const char* file : {"classes.txt", "scenes/glades.txt", "monsters/mosstoad.bmp"})
+        EXPECT_EQ(test_support::ReadWholeFile(world + file),
+                  test_support::ReadWholeFile(worlds + "/evergreen/" + file))
+            << file;
+    EXPECT_NE(test_support::ReadWholeFile(world + "maps.txt"),
+              test_support::ReadWholeFile(worlds + "/evergreen/maps.txt"))
+        << "the new world's own map list stays";
 }
 
 }  // namespace

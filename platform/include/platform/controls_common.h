@@ -271,7 +271,8 @@ public:
 
 protected:
     // WM_COMMAND to the parent with the notification code and this control's id.
-    void NotifyParent(std::uint32_t code);
+    // False when the parent's handler destroyed this control: its caller must not touch it again.
+    bool NotifyParent(std::uint32_t code);
     // WM_NOTIFY to the parent; fills the header's sender fields and returns the parent's answer.
     std::intptr_t SendNotify(NotifyHeader& header, std::uint32_t code);
     // The text and background colours: the defaults unless the parent answers the colour message.

@@ -56,7 +56,8 @@ private:
     void OnChar(unsigned char c);
     void OnKey(std::uint32_t vk);
     void Insert(std::string_view text);
-    void SetTextInternal(std::string text, bool notify);
+    // False when the parent's handler of the change destroyed this edit.
+    bool SetTextInternal(std::string text, bool notify);
     void ScrollCaretIntoView();
     int PointToIndex(Point p);
     void Paint();

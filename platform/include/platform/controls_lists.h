@@ -81,7 +81,8 @@ protected:
 private:
     int VisibleRows() const;
     bool HasStrip() const;  // the scroll bar shows: WS_VSCROLL and more rows than fit
-    void SelectByUser(int index);
+    // False when what the choice set off destroyed this list.
+    bool SelectByUser(int index);
     void EnsureVisible(int index);
     void Paint();
     ListItems items_;
@@ -130,7 +131,9 @@ protected:
     std::uint32_t DialogCode() const override { return DLGC_WANTARROWS | DLGC_WANTCHARS; }
 
 private:
-    void SelectByUser(int index);
+    // False when what the choice set off destroyed this box.
+    bool SelectByUser(int index);
+    void CloseDropList();
     void Paint();
     Rect ButtonRect() const;
     void KeepOneLineHigh();

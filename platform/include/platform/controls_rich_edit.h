@@ -108,6 +108,13 @@ public:
     void Copy();
     void Paste();
     void Clear();
+    // The user's edits (typing, deleting, cutting, pasting) step back and forth as in desktop text
+    // controls: Ctrl+Z undoes one (a run of typing is one), Ctrl+Y redoes it. Text set or loaded
+    // by the program starts afresh.
+    bool Undo();
+    bool Redo();
+    bool CanUndo() const { return !undo_.empty(); }
+    bool CanRedo() const { return !redo_.empty(); }
 
     // Streams: plain text (Windows-1252) or RTF with \b \i \ul \cf, \fs, a colour table and
     // \par / \line / \tab and \'hh escapes; anything else is skipped. SFF_SELECTION replaces or
@@ -181,6 +188,18 @@ private:
     int stripDrag_ = -1;
     mutable int lineHeight_ = 0;
     mutable Font measuredFont_;
+    struct Snapshot {
+        std::string text;
+        std::vector<Run> runs;
+        int selStart = 0, selEnd = 0;
+    };
+    // Before a user's edit; a typed character joins the run of typing before it.
+    void RecordUndo(bool typing);
+    void ForgetUndo();
+    Snapshot Now() const;
+    void Restore(Snapshot s);
+    std::vector<Snapshot> undo_, redo_;
+    bool typingRun_ = false;
 };
 
 }  // namespace platform

@@ -28,6 +28,8 @@ inline constexpr std::uint32_t WM_SHOWWINDOW = 0x0018;
 inline constexpr std::uint32_t WM_ACTIVATEAPP = 0x001C;
 inline constexpr std::uint32_t WM_SETCURSOR = 0x0020;
 inline constexpr std::uint32_t WM_MOUSEACTIVATE = 0x0021;
+// WM_MOUSEACTIVATE's answer of a window that a click must not activate (a dropped list).
+inline constexpr std::intptr_t MA_NOACTIVATE = 3;
 inline constexpr std::uint32_t WM_GETMINMAXINFO = 0x0024;
 inline constexpr std::uint32_t WM_DRAWITEM = 0x002B;
 inline constexpr std::uint32_t WM_MEASUREITEM = 0x002C;

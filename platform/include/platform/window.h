@@ -86,6 +86,12 @@ public:
     bool DestroyWindow();
     // The last call on a window; a class whose objects live on the heap may delete itself here.
     virtual void PostNcDestroy() {}
+    // Destroys the window now and deletes the object once none of its own messages is being
+    // handled any more: at once, or when the handler that is running returns. For windows closed
+    // by what happens inside their own messages (a list closed by the box its click opened).
+    static void Retire(std::unique_ptr<Window> window);
+    // Whether a message of this window's is being handled now (further up the stack).
+    bool InMessage() const { return inMessage_ > 0; }
 
     WindowHandle Handle() const { return handle_; }
     bool IsWindow() const { return handle_ != kNoWindow; }
@@ -242,6 +248,7 @@ private:
     bool modalEnded_ = false;
     int modalResult_ = 0;
     bool destroying_ = false;
+    int inMessage_ = 0;  // messages of this window's being handled now
     // Painting state.
     Rect updateRect_;  // client coordinates; empty when valid
     bool eraseNeeded_ = false;

@@ -21,7 +21,9 @@ constexpr std::uint32_t kPrefixResetMs = 1000;  // a pause this long starts a ne
 class DropList : public ListBox {
 public:
     std::intptr_t WindowProc(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override {
-        // A click activates the pop-up; the focus must stay with the combo box all the same.
+        // A click never activates the pop-up: the focus stays with the combo box, and a box that
+        // the choice opens belongs to the combo box's window, not to this list.
+        if (message == WM_MOUSEACTIVATE) return MA_NOACTIVATE;
         if (message == WM_ACTIVATE) return 0;
         return ListBox::WindowProc(message, wParam, lParam);
     }
@@ -32,7 +34,15 @@ protected:
 
 ComboBox::ComboBox() = default;
 ComboBox::~ComboBox() {
-    if (drop_ && drop_->IsWindow()) drop_->DestroyWindow();
+    CloseDropList();
+}
+
+// The list may be closed by what its own click set off (a box the choice opened took the focus, or
+// the choice destroyed this box): its object lives until that click's handling has returned.
+void ComboBox::CloseDropList() {
+    if (!drop_) return;
+    drop_->SetOwnerCombo(nullptr);
+    Window::Retire(std::move(drop_));
 }
 
 int ComboBox::AddString(std::string_view text) {
@@ -124,13 +134,12 @@ bool ComboBox::GetDroppedState() const {
 void ComboBox::ShowDropDown(bool show) {
     if (show == GetDroppedState()) return;
     if (!show) {
-        drop_->DestroyWindow();
-        drop_.reset();
-        NotifyParent(CBN_CLOSEUP);
+        CloseDropList();
+        if (!NotifyParent(CBN_CLOSEUP)) return;
         Invalidate();
         return;
     }
-    NotifyParent(CBN_DROPDOWN);
+    if (!NotifyParent(CBN_DROPDOWN)) return;
     drop_ = std::make_unique<DropList>();
     drop_->SetFont(GetFont(), false);
     Rect w = GetWindowRect();
@@ -151,18 +160,17 @@ void ComboBox::ShowDropDown(bool show) {
     Invalidate();
 }
 
-void ComboBox::SelectByUser(int index) {
-    if (!items_.Valid(index) || index == sel_) return;
+bool ComboBox::SelectByUser(int index) {
+    if (!items_.Valid(index) || index == sel_) return true;
     SetCurSel(index);
-    NotifyParent(CBN_SELCHANGE);
+    return NotifyParent(CBN_SELCHANGE);
 }
 
 void ComboBox::ListChose(int index, bool close) {
-    SelectByUser(index);
-    if (close) {
-        ShowDropDown(false);
-        NotifyParent(CBN_SELENDOK);
-    }
+    const WindowHandle self = Handle();
+    if (!SelectByUser(index) || !close) return;
+    ShowDropDown(false);
+    if (FromHandle(self) == this) NotifyParent(CBN_SELENDOK);
 }
 
 // Templates and layouts give the height with the list dropped; the box itself is one line high.
@@ -209,10 +217,7 @@ std::intptr_t ComboBox::WindowProc(std::uint32_t message, std::uintptr_t wParam,
                 const unsigned code = HighWord(wParam);
                 if (code == EN_CHANGE) NotifyParent(CBN_EDITCHANGE);
                 if (code == EN_SETFOCUS) NotifyParent(CBN_SETFOCUS);
-                if (code == EN_KILLFOCUS) {
-                    NotifyParent(CBN_KILLFOCUS);
-                    ShowDropDown(false);
-                }
+                if (code == EN_KILLFOCUS && NotifyParent(CBN_KILLFOCUS)) ShowDropDown(false);
                 return 0;
             }
             break;
@@ -229,9 +234,9 @@ std::intptr_t ComboBox::WindowProc(std::uint32_t message, std::uintptr_t wParam,
             return 0;
         case WM_KILLFOCUS:
             if (!edit_) {
+                const WindowHandle self = Handle();
                 ShowDropDown(false);
-                NotifyParent(CBN_KILLFOCUS);
-                Invalidate();
+                if (FromHandle(self) == this && NotifyParent(CBN_KILLFOCUS)) Invalidate();
             }
             return 0;
         case WM_SETTEXT:
@@ -247,18 +252,21 @@ std::intptr_t ComboBox::WindowProc(std::uint32_t message, std::uintptr_t wParam,
             return 0;
         case WM_ERASEBKGND:
             return 1;
-        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDOWN: {
+            const WindowHandle self = Handle();
             Control::WindowProc(message, wParam, lParam);
-            ShowDropDown(!GetDroppedState());
+            if (FromHandle(self) == this) ShowDropDown(!GetDroppedState());
             return 0;
+        }
         case WM_KEYDOWN: {
             if (wParam == VK_F4 || ((wParam == VK_DOWN || wParam == VK_UP) && GetKeyState(VK_MENU) < 0)) {
                 ShowDropDown(!GetDroppedState());
                 return 0;
             }
             if (GetDroppedState() && (wParam == VK_RETURN || wParam == VK_ESCAPE)) {
+                const WindowHandle self = Handle();
                 ShowDropDown(false);
-                if (wParam == VK_RETURN) NotifyParent(CBN_SELENDOK);
+                if (wParam == VK_RETURN && FromHandle(self) == this) NotifyParent(CBN_SELENDOK);
                 return 0;
             }
             // Single steps and the ends move a combo box's selection; it does not page.
@@ -266,10 +274,7 @@ std::intptr_t ComboBox::WindowProc(std::uint32_t message, std::uintptr_t wParam,
             if (wParam == VK_PRIOR || wParam == VK_NEXT ||
                 !controls::ListNavigationTarget(std::uint32_t(wParam), sel_, GetCount(), 1, i))
                 break;
-            if (GetCount() > 0) {
-                SelectByUser(std::max(0, i));
-                if (drop_) drop_->SetCurSel(sel_);
-            }
+            if (GetCount() > 0 && SelectByUser(std::max(0, i)) && drop_) drop_->SetCurSel(sel_);
             return 0;
         }
         case WM_CHAR: {
@@ -284,10 +289,7 @@ std::intptr_t ComboBox::WindowProc(std::uint32_t message, std::uintptr_t wParam,
                 typed_ = std::string(1, char(c));
                 i = items_.FindPrefix(sel_, typed_);
             }
-            if (i >= 0) {
-                SelectByUser(i);
-                if (drop_) drop_->SetCurSel(sel_);
-            }
+            if (i >= 0 && SelectByUser(i) && drop_) drop_->SetCurSel(sel_);
             return 0;
         }
         case WM_DESTROY:

@@ -45,10 +45,12 @@ std::intptr_t Control::WindowProc(std::uint32_t message, std::uintptr_t wParam, 
     return Window::WindowProc(message, wParam, lParam);
 }
 
-void Control::NotifyParent(std::uint32_t code) {
+bool Control::NotifyParent(std::uint32_t code) {
     Window* parent = GetParent();
-    if (!parent) return;
-    parent->SendMessage(WM_COMMAND, MakeWParam(GetDlgCtrlID(), int(code)), std::intptr_t(Handle()));
+    if (!parent) return IsWindow();
+    const WindowHandle self = Handle();
+    parent->SendMessage(WM_COMMAND, MakeWParam(GetDlgCtrlID(), int(code)), std::intptr_t(self));
+    return FromHandle(self) == this;
 }
 
 std::intptr_t Control::SendNotify(NotifyHeader& header, std::uint32_t code) {

@@ -52,14 +52,12 @@ void Edit::GetSel(int& start, int& end) const {
     end = std::max(selStart_, selEnd_);
 }
 
-void Edit::SetTextInternal(std::string text, bool notify) {
+bool Edit::SetTextInternal(std::string text, bool notify) {
     Window::WindowProc(WM_SETTEXT, 0, reinterpret_cast<std::intptr_t>(text.c_str()));
     Invalidate();
-    if (notify) {
-        modified_ = true;
-        NotifyParent(EN_UPDATE);
-        NotifyParent(EN_CHANGE);
-    }
+    if (!notify) return true;
+    modified_ = true;
+    return NotifyParent(EN_UPDATE) && NotifyParent(EN_CHANGE);
 }
 
 void Edit::Insert(std::string_view typed) {
@@ -84,8 +82,7 @@ void Edit::Insert(std::string_view typed) {
     hasUndo_ = true;
     text.replace(std::size_t(a), std::size_t(b - a), add);
     selStart_ = selEnd_ = a + int(add.size());
-    SetTextInternal(std::move(text), true);
-    ScrollCaretIntoView();
+    if (SetTextInternal(std::move(text), true)) ScrollCaretIntoView();
 }
 
 void Edit::ReplaceSel(std::string_view text, bool) {

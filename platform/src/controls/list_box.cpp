@@ -133,14 +133,16 @@ int ListBox::ItemFromPoint(Point client) const {
     return items_.Valid(i) ? i : -1;
 }
 
-void ListBox::SelectByUser(int index) {
-    if (!items_.Valid(index) || index == sel_) return;
+bool ListBox::SelectByUser(int index) {
+    if (!items_.Valid(index) || index == sel_) return true;
     SetCurSel(index);
     if (combo_) {
+        const WindowHandle self = Handle();
         combo_->ListChose(index, false);
-        return;
+        return FromHandle(self) == this;
     }
-    if (GetStyle() & LBS_NOTIFY) NotifyParent(LBN_SELCHANGE);
+    if (GetStyle() & LBS_NOTIFY) return NotifyParent(LBN_SELCHANGE);
+    return true;
 }
 
 std::intptr_t ListBox::WindowProc(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
@@ -162,7 +164,9 @@ std::intptr_t ListBox::WindowProc(std::uint32_t message, std::uintptr_t wParam, 
         case WM_ERASEBKGND:
             return 1;
         case WM_LBUTTONDOWN: {
+            const WindowHandle self = Handle();
             Control::WindowProc(message, wParam, lParam);
+            if (FromHandle(self) != this) return 0;
             const Point p{LowSigned(lParam), HighSigned(lParam)};
             if (HasStrip() && ScrollStrip::Area(GetClientRect()).Contains(p)) {
                 ScrollStrip::Press(*this, ScrollStrip::Area(GetClientRect()), p, top_, VisibleRows(),
@@ -171,8 +175,8 @@ std::intptr_t ListBox::WindowProc(std::uint32_t message, std::uintptr_t wParam, 
                 return 0;
             }
             int i = ItemFromPoint(p);
-            if (i >= 0) SelectByUser(i);
-            if (combo_ && i >= 0) combo_->ListChose(i, true);
+            if (i < 0 || !SelectByUser(i)) return 0;
+            if (combo_) combo_->ListChose(i, true);
             return 0;
         }
         case WM_MOUSEMOVE:
@@ -221,11 +225,10 @@ std::intptr_t ListBox::WindowProc(std::uint32_t message, std::uintptr_t wParam, 
             return 0;
         }
         case WM_SETFOCUS:
-            if (GetStyle() & LBS_NOTIFY) NotifyParent(LBN_SETFOCUS);
-            Invalidate();
-            break;
         case WM_KILLFOCUS:
-            if (GetStyle() & LBS_NOTIFY) NotifyParent(LBN_KILLFOCUS);
+            if ((GetStyle() & LBS_NOTIFY) &&
+                !NotifyParent(message == WM_SETFOCUS ? LBN_SETFOCUS : LBN_KILLFOCUS))
+                return 0;
             Invalidate();
             break;
         default:

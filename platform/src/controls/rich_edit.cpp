@@ -179,6 +179,7 @@ void RichEdit::Changed() {
 }
 
 void RichEdit::AppendText(std::string_view text, Colour colour, std::uint32_t effects) {
+    ForgetUndo();
     Run look = defaultLook_;
     look.colour = colour;
     look.effects = effects;
@@ -441,7 +442,9 @@ void RichEdit::Clear() {
     if (IsReadOnly()) return;
     int a, b;
     GetSel(a, b);
-    if (a < b) ReplaceSel("");
+    if (a >= b) return;
+    RecordUndo(false);
+    ReplaceSel("");
 }
 
 void RichEdit::Paste() {
@@ -449,24 +452,92 @@ void RichEdit::Paste() {
     std::string s = GetClipboardText();
     if (!(GetStyle() & ES_MULTILINE))
         s.erase(std::remove_if(s.begin(), s.end(), [](char c) { return c == '\r' || c == '\n'; }), s.end());
+    if (s.empty()) return;
+    RecordUndo(false);
     ReplaceSel(s);
+}
+
+RichEdit::Snapshot RichEdit::Now() const {
+    return Snapshot{text_, runs_, selStart_, selEnd_};
+}
+
+void RichEdit::RecordUndo(bool typing) {
+    constexpr std::size_t kUndoSteps = 100;
+    const bool joins = typing && typingRun_ && !undo_.empty();
+    typingRun_ = typing;
+    redo_.clear();
+    if (joins) return;
+    if (undo_.size() == kUndoSteps) undo_.erase(undo_.begin());
+    undo_.push_back(Now());
+}
+
+void RichEdit::ForgetUndo() {
+    undo_.clear();
+    redo_.clear();
+    typingRun_ = false;
+}
+
+void RichEdit::Restore(Snapshot s) {
+    text_ = std::move(s.text);
+    runs_ = std::move(s.runs);
+    RebuildLines();
+    const int n = int(text_.size());
+    selStart_ = std::clamp(s.selStart, 0, n);
+    selEnd_ = std::clamp(s.selEnd, 0, n);
+    typingRun_ = false;
+    ScrollCaretIntoView();
+    Changed();
+}
+
+bool RichEdit::Undo() {
+    if (undo_.empty() || IsReadOnly()) return false;
+    redo_.push_back(Now());
+    Snapshot s = std::move(undo_.back());
+    undo_.pop_back();
+    Restore(std::move(s));
+    return true;
+}
+
+bool RichEdit::Redo() {
+    if (redo_.empty() || IsReadOnly()) return false;
+    undo_.push_back(Now());
+    Snapshot s = std::move(redo_.back());
+    redo_.pop_back();
+    Restore(std::move(s));
+    return true;
 }
 
 void RichEdit::OnChar(unsigned char c) {
     if (controls::ClipboardShortcut(*this, c)) return;
+    if (c == controls::kCtrlZ) {
+        Undo();
+        return;
+    }
+    if (c == controls::kCtrlY) {
+        Redo();
+        return;
+    }
     if (IsReadOnly()) return;
     if (c == VK_BACK) {
         int a, b;
         GetSel(a, b);
         if (a == b && a > 0) selStart_ = a - 1;
-        if (selStart_ != selEnd_) ReplaceSel("");
+        if (selStart_ == selEnd_) return;
+        RecordUndo(false);
+        ReplaceSel("");
         return;
     }
     if (c == '\r') {
-        if (GetStyle() & ES_MULTILINE) ReplaceSel("\r\n");
+        if (!(GetStyle() & ES_MULTILINE)) return;
+        RecordUndo(false);
+        ReplaceSel("\r\n");
         return;
     }
     if (c < 32 && c != '\t') return;
+    int a, b;
+    GetSel(a, b);
+    // Typing over a selection starts a step of its own.
+    RecordUndo(a == b);
     char s[1] = {char(c)};
     ReplaceSel(std::string_view(s, 1));
 }
@@ -505,11 +576,15 @@ void RichEdit::OnKey(std::uint32_t vk) {
         case VK_DELETE:
             if (IsReadOnly()) return;
             if (selStart_ == selEnd_ && selEnd_ < n) selEnd_ = selEnd_ + 1;
+            if (selStart_ == selEnd_) return;
+            RecordUndo(false);
             ReplaceSel("");
             return;
         default:
             return;
     }
+    // The caret moved: the next character typed begins a step of its own.
+    typingRun_ = false;
     selEnd_ = caret;
     if (!shift) selStart_ = caret;
     ScrollCaretIntoView();
@@ -553,12 +628,15 @@ std::intptr_t RichEdit::WindowProc(std::uint32_t message, std::uintptr_t wParam,
         case WM_KEYDOWN:
             OnKey(std::uint32_t(wParam));
             return 0;
+        case WM_UNDO:
+            return Undo();
         case WM_SETTEXT: {
             const char* s = lParam ? reinterpret_cast<const char*>(lParam) : "";
             text_.clear();
             runs_.clear();
             lineStarts_.assign(1, 0);
             selStart_ = selEnd_ = firstLine_ = 0;
+            ForgetUndo();
             InsertAt(0, s, defaultLook_);
             TrimToLimit();
             Window::WindowProc(WM_SETTEXT, 0, reinterpret_cast<std::intptr_t>(""));
@@ -593,6 +671,7 @@ std::intptr_t RichEdit::WindowProc(std::uint32_t message, std::uintptr_t wParam,
             int i = PointToIndex(p);
             selEnd_ = i;
             if (!(wParam & MK_SHIFT)) selStart_ = i;
+            typingRun_ = false;
             dragging_ = true;
             SetCapture();
             Invalidate();
@@ -751,20 +830,20 @@ void RichEdit::Paint() {
     for (int line = firstLine_, y = client.top + kMargin; line < GetLineCount() && y < client.bottom;
          ++line) {
         const int left = client.left + kMargin;
-        LineLayout layout = LayoutLine(
-            dc, line, runStarts, a, b,
-            [&](std::string_view piece, const Run& look, int x, int w, int row, int pos) {
-                const int top = y + row * h;
-                const bool selected = pos >= a && pos + int(piece.size()) <= b;
-                if (selected)
-                    dc.FillSolidRect(Rect{left + x, top, left + x + w, top + h},
-                                     SystemColour(kColorHighlight));
-                dc.SetTextColour(selected ? SystemColour(kColorHighlightText) : look.colour);
-                if (left + x < client.right && top < client.bottom && piece != "\t")
-                    dc.TextOut(left + x, top, piece);
-                if (focused && selEnd_ == pos)
-                    dc.FillSolidRect(Rect{left + x, top, left + x + 1, top + h}, caret);
-            });
+        LineLayout layout =
+            LayoutLine(dc, line, runStarts, a, b,
+                       [&](std::string_view piece, const Run& look, int x, int w, int row, int pos) {
+                           const int top = y + row * h;
+                           const bool selected = pos >= a && pos + int(piece.size()) <= b;
+                           if (selected)
+                               dc.FillSolidRect(Rect{left + x, top, left + x + w, top + h},
+                                                SystemColour(kColorHighlight));
+                           dc.SetTextColour(selected ? SystemColour(kColorHighlightText) : look.colour);
+                           if (left + x < client.right && top < client.bottom && piece != "\t")
+                               dc.TextOut(left + x, top, piece);
+                           if (focused && selEnd_ == pos)
+                               dc.FillSolidRect(Rect{left + x, top, left + x + 1, top + h}, caret);
+                       });
         const int lineEnd = LineIndex(line) + LineLength(line);
         if (focused && selEnd_ == lineEnd) {
             const int top = y + (layout.rows - 1) * h;

@@ -85,6 +85,7 @@ std::string RichEdit::StreamOut(std::uint32_t format) const {
 
 void RichEdit::StreamIn(std::uint32_t format, std::string_view data) {
     if (!(format & SFF_SELECTION)) {
+        ForgetUndo();
         text_.clear();
         runs_.clear();
         lineStarts_.assign(1, 0);

@@ -14,6 +14,7 @@ inline constexpr unsigned char kCtrlA = 1;
 inline constexpr unsigned char kCtrlC = 3;
 inline constexpr unsigned char kCtrlV = 22;
 inline constexpr unsigned char kCtrlX = 24;
+inline constexpr unsigned char kCtrlY = 25;
 inline constexpr unsigned char kCtrlZ = 26;
 
 // WM_CUT, WM_COPY, WM_PASTE and WM_CLEAR; false for any other message.

@@ -153,7 +153,11 @@ void MouseButton(Button button, bool down, Point p) {
     if (down && !captured) {
         Window* top = w->GetTopLevelParent();
         if (Window::GetActiveWindow() != top) {
-            top->SetActiveWindow();
+            const WindowHandle topHandle = top->Handle();
+            const bool activates =
+                top->SendMessage(WM_MOUSEACTIVATE, topHandle, MakeLParam(hit, 0)) != MA_NOACTIVATE;
+            if (Window::FromHandle(h) != w) return;
+            if (activates && Window::FromHandle(topHandle) == top) top->SetActiveWindow();
             if (Window::FromHandle(h) != w) return;
         }
     }

@@ -1,6 +1,7 @@
 #include "platform/window.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "platform/application.h"
 #include "platform/clock.h"
@@ -13,10 +14,21 @@ namespace platform {
 
 using ws::S;
 
-Window::Window() = default;
+namespace {
+// Every Window object there is, so a message's end can tell whether its handler deleted it.
+std::unordered_set<const Window*>& LiveObjects() {
+    static std::unordered_set<const Window*> objects;
+    return objects;
+}
+}  // namespace
+
+Window::Window() {
+    LiveObjects().insert(this);
+}
 
 Window::~Window() {
     if (IsWindow()) DestroyWindow();
+    LiveObjects().erase(this);
 }
 
 const MessageMap& Window::GetMessageMap() const {
@@ -164,10 +176,24 @@ std::intptr_t Window::SendMessage(std::uint32_t message, std::uintptr_t wParam, 
     const WindowHandle self = handle_;
     CurrentMessage saved = current_;
     current_ = {message, wParam, lParam};
+    ++inMessage_;
     std::intptr_t result = WindowProc(message, wParam, lParam);
-    // The handler may have destroyed (even deleted) this window.
-    if (FromHandle(self) == this) current_ = saved;
+    // The handler may have destroyed, even deleted, this window.
+    if (!LiveObjects().contains(this)) return result;
+    if (inMessage_ > 0) --inMessage_;
+    if (FromHandle(self) == this) {
+        current_ = saved;
+    } else if (inMessage_ == 0) {
+        auto& retired = S().retired;
+        std::erase_if(retired, [this](const auto& w) { return w.get() == this; });
+    }
     return result;
+}
+
+void Window::Retire(std::unique_ptr<Window> window) {
+    if (!window) return;
+    if (window->IsWindow()) window->DestroyWindow();
+    if (window->InMessage()) S().retired.push_back(std::move(window));
 }
 
 bool Window::PostMessage(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {

@@ -309,6 +309,7 @@ void ShutdownWindowSystem() {
         if (!w->DestroyWindow()) std::erase(st.topLevels, w);
     }
     st.timers.clear();
+    st.retired.clear();
     if (st.backend) st.backend->Close();
     st.backend.reset();
     st.places.reset();

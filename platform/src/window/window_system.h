@@ -124,6 +124,9 @@ struct State {
     Window* capture = nullptr;
     Window* active = nullptr;
     std::vector<WindowHandle> modalStack;  // the running modal loops' windows, innermost last
+    // Windows handed to Window::Retire while one of their own messages was being handled: deleted
+    // when the last of those returns.
+    std::vector<std::unique_ptr<Window>> retired;
     bool displayFocused = true;
     std::vector<Timer> timers;
     Surface desktop;

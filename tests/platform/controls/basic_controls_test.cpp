@@ -1,5 +1,9 @@
 // Buttons, edits, list boxes, combo boxes and the range controls: operations and notifications.
+#include <functional>
+#include <memory>
+
 #include "controls_fixture.h"
+#include "platform/common_dialogs.h"
 #include "platform/input.h"
 
 namespace controls_test {
@@ -344,6 +348,64 @@ TEST_F(BasicControls, ParentsColourControlsThroughTheColourMessages) {
     const Surface& desk = DesktopSurface();
     EXPECT_EQ(desk.Row32(310)[310] & 0xFFFFFF, ColourToPixel32(Rgb(0, 0, 0)));
     EXPECT_EQ(desk.Row32(310)[370] & 0xFFFFFF, ColourToPixel32(SystemColour(kColorBtnFace)));
+}
+
+// A choice whose handler opens a modal box (which takes the activation and the focus, so the list
+// closes under the click) or destroys the combo box itself: the click that chose ends cleanly.
+class ChoiceHost : public Host {
+public:
+    std::function<void()> onChoice;
+    std::intptr_t WindowProc(std::uint32_t m, std::uintptr_t w, std::intptr_t l) override {
+        if (m == WM_COMMAND && HighWord(w) == CBN_SELCHANGE && onChoice) onChoice();
+        return Host::WindowProc(m, w, l);
+    }
+};
+
+TEST_F(BasicControls, ComboChoiceThatOpensABoxOrDestroysTheBoxEndsCleanly) {
+    ChoiceHost owner;
+    ASSERT_TRUE(owner.CreateEx(0, "owner", WS_POPUP | WS_VISIBLE, Rect{20, 20, 320, 220}, nullptr));
+    owner.SetActiveWindow();
+    const int rowHeight = ListBox().GetItemHeight();
+    auto chooseSecondByClick = [&](ComboBox& combo) {
+        Click(combo, {140, 10});
+        Pump();
+        ASSERT_TRUE(combo.GetDroppedState());
+        Point row = combo.ClientToScreen(Point{20, 22 + 1 + rowHeight + rowHeight / 2});
+        null_backend::InjectMouse(null_backend::MouseAction::kLeftDown, row);
+        null_backend::InjectMouse(null_backend::MouseAction::kLeftUp, row);
+        Pump();
+    };
+    auto combo = std::make_unique<ComboBox>();
+    for (int pass = 0; pass < 2; ++pass) {
+        ASSERT_TRUE(combo->Create("", WS_VISIBLE | CBS_DROPDOWNLIST, Rect{0, 0, 150, 22}, &owner, 5));
+        for (const char* s : {"Monsters", "Items", "Spells"}) combo->AddString(s);
+        combo->SetCurSel(0);
+        int answer = 0;
+        if (pass == 0) {
+            owner.onChoice = [&] {
+                Key(VK_RETURN);
+                // No owner named: the box belongs to the active window, as the editor's boxes do.
+                answer = MessageBox(nullptr, "Save your changes?", "Properties", MB_YESNO);
+            };
+            chooseSecondByClick(*combo);
+            EXPECT_EQ(answer, IDYES);
+            EXPECT_FALSE(combo->GetDroppedState());
+            EXPECT_EQ(combo->GetCurSel(), 1);
+            combo->DestroyWindow();
+        } else {
+            owner.onChoice = [&] { combo.reset(); };
+            chooseSecondByClick(*combo);
+            EXPECT_EQ(combo, nullptr);
+        }
+    }
+    // The window system still answers: a fresh box drops and chooses.
+    ComboBox after;
+    ASSERT_TRUE(after.Create("", WS_VISIBLE | CBS_DROPDOWNLIST, Rect{0, 0, 150, 22}, &owner, 6));
+    for (const char* s : {"zero", "one"}) after.AddString(s);
+    Click(after, {140, 10});
+    Pump();
+    EXPECT_TRUE(after.GetDroppedState());
+    owner.DestroyWindow();
 }
 
 }  // namespace
