@@ -466,7 +466,8 @@ int CVessasView::SetGameMode(int mode) {
             break;
         case kModeWorldMap:
             buttonBar_.SetPage(1);
-            buttonBar_.ShowHuntButton(buttonBar_.IsHuntAllowed());
+            // The bar keeps it to the map page and a living vessa; the drum checks the rest.
+            buttonBar_.ShowHuntButton(true);
             buttonBar_.ShowWindow(SW_SHOW);
             miniMapShown_ = true;
             if (mapButtonTab >= 0) buttonBar_.SelectTab(mapButtonTab);

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "chat/chat_colours.h"
+#include "chat/chat_pane.h"
 #include "community/pk_fight.h"
 #include "community/roster.h"
 #include "community_fixture.h"
@@ -157,6 +159,30 @@ TEST_F(RosterTest, WearinessBetweenAttacks) {
     EXPECT_EQ(w.period, kPkWearinessStartMs) << "four fifths would fall below the floor";
 }
 
+TEST_F(RosterTest, PkLinesShowInTheirChatColours) {
+    Hero& bran = Rival();
+    SmallTables().maps[0].flags = kDangerous;
+    platform::null_backend::AdvanceTime(100000);
+    bran.x += 25 * 256;
+    OnPKAttack(kBran);  // too far
+    bran.x -= 25 * 256;
+    OnPKAttack(kBran);  // with glee
+    OnPKAttack(kBran);  // too weary
+    OnPKChallenged(kBran, 0, 0, 0, "");
+    const std::uint32_t news = ChatColour(kSystemChatColourSlot);
+    struct Case {
+        const char* line;
+        std::uint32_t colour;
+    } cases[] = {{"Your victim is too far away!", news},
+                 {"You attack the enemy with glee!", news},
+                 {"You are too weary from your last attack.", news},
+                 {"Bran has challenged you to a PK Fight!", ChatColour(kLifeAndDeathSlot)}};
+    for (const Case& c : cases) {
+        EXPECT_NE(ChatColourOf(c.line), 0u) << c.line << " is black on the black log";
+        EXPECT_EQ(ChatColourOf(c.line), c.colour) << c.line;
+    }
+}
+
 TEST_F(RosterTest, AnAttackNeedsTheVictimCloseAndStill) {
     Hero& bran = Rival();
     SmallTables().maps[0].flags = kDangerous;
@@ -241,6 +267,36 @@ TEST_F(RosterTest, ARightClickOnAHoveredPlayerOfTheWorldMapOpensTheirMenu) {
     TheMapView().hoveredSlot = -1;
     map.SendMessage(platform::WM_RBUTTONDOWN, platform::MK_RBUTTON, platform::MakeLParam(40, 40));
     EXPECT_EQ(ThePlayerMenu().serial, 0u) << "no player under the mouse, no menu";
+}
+
+TEST_F(RosterTest, SlashRRepliesToThePlayerWhoseMenuOpenedLast) {
+    CBottomView* chat = MainView()->BottomView();
+    auto type = [&](const char* line) {
+        chat->Input().SetWindowText(line);
+        chat->SubmitChatInput();
+    };
+    type("/r anyone?");
+    EXPECT_TRUE(SentOf('w').empty()) << "no menu opened yet: consumed silently";
+
+    AddPlayer(kBran, "Bran");
+    UpdateRoster(kRosterRebuild, 0);
+    int row = -1;
+    for (int r = 0; r < List().GetItemCount(); ++r)
+        if (std::uint32_t(List().GetItemData(r)) == kBran) row = r;
+    ASSERT_GE(row, 0);
+    platform::Rect rect;
+    ASSERT_TRUE(List().GetItemRect(row, rect));
+    const std::intptr_t at = platform::MakeLParam((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+    test_support::ModalScript script;
+    script.Then([](platform::Window&) { platform::EndMenu(); });
+    List().SendMessage(platform::WM_RBUTTONDOWN, platform::MK_RBUTTON, at);
+    List().SendMessage(platform::WM_RBUTTONUP, 0, at);
+
+    type("/r see you at the well");
+    const std::vector<std::string> whispers = SentOf('w');
+    ASSERT_EQ(whispers.size(), 1u);
+    EXPECT_NE(whispers[0].find("see you at the well"), std::string::npos) << whispers[0];
+    EXPECT_NE(ChatLog().find("You whisper to Bran"), std::string::npos) << ChatLog();
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "play/items/possessions.h"
 #include "play/play_rules.h"
 #include "play/play_windows.h"
+#include "play/scene/scene_actions.h"
 #include "play/scene/scene_actors.h"
 #include "play/scene/scene_tick.h"
 #include "play/scene_block.h"
@@ -261,6 +262,35 @@ std::string ActionTypes(const std::vector<std::string>& packets) {
 
 // This client hosts an encounter through kep; a raw guest in the scene answers each prompt with a
 // hand attack. The guest sees every turn, result, the death and the battle's end as a win.
+// A write that failed while the network was down says the link is lost; one that gets through
+// again ends that, so attacks on players are no longer refused as lag-killing.
+TEST_F(KepPacketsTest, AWriteThatGetsThroughAgainEndsTheLostLink) {
+    CSceneWnd wnd;
+    TheSceneFightState().sceneWindow = &wnd;
+    LocalHero()->playerKiller = 1;
+    SceneBlock& scene = Scene();
+    scene.hostSerial = kGuest;
+    Actor& mine = PlaceActor(0, std::int32_t(kMe));
+    Actor& rival = PlaceActor(1, std::int32_t(kGuest));
+    for (Actor* a : {&mine, &rival}) {
+        a->level = 10;
+        a->hitPoints = a->maxHitPoints = 300;
+        a->playerKiller = 1;
+    }
+    scene.selectedTarget = 1;
+    auto attack = [&] {
+        mine.actionStatus = kActorAwaitingChoice;
+        wnd.clickMode = SceneClickMode::kAttack;
+        return SceneClick(100, 100);
+    };
+    SendPacket('0');
+    EXPECT_EQ(attack(), ClickResult::kRefused) << "the network is not open: sends fail";
+    ASSERT_TRUE(Connect());
+    SendPacket('0');
+    EXPECT_EQ(attack(), ClickResult::kActed) << "the last write got through";
+    TheSceneFightState().sceneWindow = nullptr;
+}
+
 TEST_F(KepPacketsTest, AHostedFightReachesItsGuest) {
     ASSERT_TRUE(Connect());
     auto guest = kep_test::Join(kep, "127.0.0.3");
