@@ -234,7 +234,8 @@ std::intptr_t CVessaDiaryDlg::WindowProc(std::uint32_t message, std::uintptr_t w
             }
             if (id == kIdcDiaryGuild && guildId_ >= 1) {
                 std::string url;
-                MakeGuildCgiUrl(url, "guild", guildId_, serial_, name_, 0);
+                // The script learns who asks, whichever page is shown.
+                MakeMyGuildCgiUrl(url, "guild", guildId_, 0);
                 ShowWebPage(0, url.c_str());
                 return 0;
             }

@@ -9,6 +9,7 @@
 
 #include "box_answers.h"
 #include "community/bio_file.h"
+#include "community/browser_services.h"
 #include "community/community_resources.h"
 #include "community/community_services.h"
 #include "community/diary_pages.h"
@@ -80,6 +81,17 @@ TEST_F(DiaryTest, TwoNamesOfOneSerialShareTheirNotes) {
     EXPECT_TRUE(platform::fs::Exists(programDir / "bio/" + "00B0B0B0.txt"))
         << "the other name keeps the notes";
     EXPECT_EQ(List().GetItemCount(), 2);
+}
+
+// The guild script is told who asks: the Guild button on Bran's page names my serial and vessa,
+// with the guild shown on the page.
+TEST_F(DiaryTest, TheGuildButtonAsksForTheShownGuildAsMe) {
+    Page(kBran, "Bran", "gID=12\n");
+    CVessaDiaryDlg& diary = Show("Bran", kBran);
+    diary.SendMessage(platform::WM_COMMAND,
+                      std::uintptr_t(kIdcDiaryGuild) | (std::uintptr_t(platform::BN_CLICKED) << 16));
+    const std::string& shown = BrowserLastAddress();
+    EXPECT_NE(shown.find("/MVN/guild/12/00A1B2C3.Ysolde/"), std::string::npos) << shown;
 }
 
 // A right click on a row opens its menu: the diary's own entries act on that row.
