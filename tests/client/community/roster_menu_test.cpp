@@ -278,20 +278,18 @@ TEST_F(RosterTest, SlashRRepliesToThePlayerWhoseMenuOpenedLast) {
     type("/r anyone?");
     EXPECT_TRUE(SentOf('w').empty()) << "no menu opened yet: consumed silently";
 
+    // A right click on Bran where he stands on the world map opens his menu.
     AddPlayer(kBran, "Bran");
-    UpdateRoster(kRosterRebuild, 0);
-    int row = -1;
-    for (int r = 0; r < List().GetItemCount(); ++r)
-        if (std::uint32_t(List().GetItemData(r)) == kBran) row = r;
-    ASSERT_GE(row, 0);
-    platform::Rect rect;
-    ASSERT_TRUE(List().GetItemRect(row, rect));
-    const std::intptr_t at = platform::MakeLParam((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+    MainView()->SetGameMode(kModeWorldMap);
+    Hero& bran = HeroTable()[FindHeroBySerNum(kBran)];
+    bran.map = HeroTable()[0].map;
+    bran.x = (TheMapView().left + 10) << 8;
+    bran.y = (TheMapView().top + 10) << 8;
     test_support::ModalScript script;
     script.Then([](platform::Window&) { platform::EndMenu(); });
-    List().SendMessage(platform::WM_RBUTTONDOWN, platform::MK_RBUTTON, at);
-    List().SendMessage(platform::WM_RBUTTONUP, 0, at);
-
+    MainView()->TopView()->MapWindow().SendMessage(platform::WM_RBUTTONDOWN, platform::MK_RBUTTON,
+                                                   platform::MakeLParam(40, 40));
+    ASSERT_EQ(ThePlayerMenu().serial, kBran) << "the right click opened Bran's menu";
     type("/r see you at the well");
     const std::vector<std::string> whispers = SentOf('w');
     ASSERT_EQ(whispers.size(), 1u);

@@ -78,11 +78,12 @@ protected:
         QFNInit(0, nullptr, 0);
     }
 
-    bool Connect(SessionCallback callback = nullptr) {
+    bool Connect(SessionCallback callback = nullptr) { return ConnectTo(kep.Port(), callback); }
+    bool ConnectTo(int port, SessionCallback callback = nullptr) {
         QFNInit(1, peers, 64);
         test_support::ModalScript play;  // the player presses Play Game in the terminal
         test_support::PlayGameInTheTerminal(play);
-        if (QFNOpenNetwork(1, ("/connect 127.0.0.1:" + std::to_string(kep.Port())).c_str(), callback) != 1)
+        if (QFNOpenNetwork(1, ("/connect 127.0.0.1:" + std::to_string(port)).c_str(), callback) != 1)
             return false;
         QFNOpenChannel(1, 0);
         std::int32_t index = -1, tladdr = -1, host = -1;
@@ -262,8 +263,8 @@ std::string ActionTypes(const std::vector<std::string>& packets) {
 
 // This client hosts an encounter through kep; a raw guest in the scene answers each prompt with a
 // hand attack. The guest sees every turn, result, the death and the battle's end as a win.
-// A write that failed while the network was down says the link is lost; one that gets through
-// again ends that, so attacks on players are no longer refused as lag-killing.
+// Writes to a server that went away fail, and attacks on players are refused as lag-killing; once
+// the client is on a server again and a write gets through, they are not.
 TEST_F(KepPacketsTest, AWriteThatGetsThroughAgainEndsTheLostLink) {
     CSceneWnd wnd;
     TheSceneFightState().sceneWindow = &wnd;
@@ -283,11 +284,24 @@ TEST_F(KepPacketsTest, AWriteThatGetsThroughAgainEndsTheLostLink) {
         wnd.clickMode = SceneClickMode::kAttack;
         return SceneClick(100, 100);
     };
-    SendPacket('0');
-    EXPECT_EQ(attack(), ClickResult::kRefused) << "the network is not open: sends fail";
     ASSERT_TRUE(Connect());
     SendPacket('0');
+    EXPECT_EQ(attack(), ClickResult::kActed);
+    kep.Stop();
+    bool lost = false;
+    for (int i = 0; i < kRounds && !lost; ++i) {
+        SendPacket('0');
+        Pump(1);
+        lost = attack() == ClickResult::kRefused;
+    }
+    ASSERT_TRUE(lost) << "writes to the stopped server fail";
+
+    kep_test::KepProcess again{{"/listen=0"}};
+    QFNCloseNetwork(0);
+    ASSERT_TRUE(ConnectTo(again.Port()));
+    SendPacket('0');
     EXPECT_EQ(attack(), ClickResult::kActed) << "the last write got through";
+    QFNCloseNetwork(0);
     TheSceneFightState().sceneWindow = nullptr;
 }
 

@@ -409,5 +409,42 @@ TEST_F(PacketTest, AGuestTakesTheHostsHitPointsIntoItsVessaAndLog) {
               "Ysolde loses 30 hit points\r\nThe attack misses Ysolde\r\nYsolde gains 9 hit points\r\n");
 }
 
+// An item given to my vessa while it holds all it may carry of it is refused, not swallowed: the
+// count stays and the price does not come off what I counted as given.
+TEST_F(PacketTest, AGiftMyVessaCannotCarryIsRefused) {
+    constexpr int kDraught = 8;
+    int host = Peer(3);
+    Receive(Line('0', kHost, ""), host);
+    LocalHero()->sceneHostSerial = kHost;
+    Slot(kHost)->sceneHostSerial = kHost;
+    ItemRecord& draught = ItemTable()[kDraught];
+    draught.inUse = 1;
+    draught.price = 5;
+    draught.maxCarry = 2;
+    Hero& me = *LocalHero();
+    me.level = 5;
+    Actor& mine = PlaceActor(2, std::int32_t(kMe));
+    mine.hitPoints = mine.maxHitPoints = 50;
+    const auto given = [&] {
+        Receive(Line('A', kHost,
+                     "C00027FFE0032003200050005"
+                     "0008"),
+                host);
+    };
+    struct Case {
+        int holding;
+        int after;
+        std::int32_t goldGiven;
+    } cases[] = {{2, 2, 100}, {1, 2, 95}};
+    for (const Case& c : cases) {
+        me.itemCounts[kDraught] = std::uint8_t(c.holding);
+        me.goldGiven = 100;
+        given();
+        EXPECT_EQ(me.itemCounts[kDraught], c.after) << c.holding;
+        EXPECT_EQ(me.goldGiven, c.goldGiven) << c.holding;
+    }
+    draught = ItemRecord{};
+}
+
 }  // namespace
 }  // namespace packet_test
