@@ -226,11 +226,9 @@ int CVessasView::ShowTrophyBag(bool show) {
         }
         trophyBag_.FitToBag();
         trophyBag_.ShowWindow(platform::SW_SHOW);
-        trophyBagShown_ = true;
         state.trophyBagOpen = 1;
     } else {
         state.trophyBagOpen = 0;
-        trophyBagShown_ = false;
         if (trophyBag_.IsWindow()) trophyBag_.ShowWindow(platform::SW_HIDE);
     }
     return 0;

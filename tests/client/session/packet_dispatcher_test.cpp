@@ -25,6 +25,7 @@
 #include "world/fixed_text.h"
 #include "world/game_tables.h"
 #include "world/options.h"
+#include "world/world_config.h"
 #include "world/world_state.h"
 
 namespace packet_test {
@@ -444,6 +445,25 @@ TEST_F(PacketTest, AGiftMyVessaCannotCarryIsRefused) {
         EXPECT_EQ(me.goldGiven, c.goldGiven) << c.holding;
     }
     draught = ItemRecord{};
+}
+
+// Points the scene's host gives count toward the vessa's lifetime points, as earned ones do.
+TEST_F(PacketTest, GiftedPointsCountTowardTheLifetimeTotal) {
+    int host = Peer(3);
+    Receive(Line('0', kHost, ""), host);
+    LocalHero()->sceneHostSerial = kHost;
+    Hero& me = *LocalHero();
+    const WorldConfig saved = TheWorldConfig();
+    TheWorldConfig().maxUnspentPP = 10000;
+    me.unspentPP = 20;
+    const int lifetime = me.training956;
+    Receive(Line('G', kHost, "P500," + H8(0)), host);
+    EXPECT_EQ(me.unspentPP, 520);
+    EXPECT_EQ(me.training956, lifetime + 500);
+    Receive(Line('T', kHost, "P100," + H8(0)), host);
+    EXPECT_EQ(me.unspentPP, 420);
+    EXPECT_EQ(me.training956, lifetime + 500) << "points taken are not unearned";
+    TheWorldConfig() = saved;
 }
 
 }  // namespace
