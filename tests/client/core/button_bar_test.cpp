@@ -24,6 +24,7 @@
 #include "platform/null_backend.h"
 #include "play/map/map_links.h"
 #include "play/play_rules.h"
+#include "play/scene/scene_window.h"
 #include "spine_fixture.h"
 #include "world/fixed_text.h"
 
@@ -146,6 +147,28 @@ TEST_F(ButtonBar, TheMapOffersALivingVessaTheHuntAndItsClickBeatsTheDrum) {
     EXPECT_EQ(Image(6), "") << "a ghost does not hunt";
     view->SetGameMode(kModeVessaPick);
     EXPECT_EQ(Image(6), "") << "nor does anyone away from the map";
+}
+
+// The scene's fight turns slot 5 into Flee for anyone; when it ends a living vessa gets its Exit
+// back and a ghost, whose set has none, an empty slot.
+TEST_F(ButtonBar, AFightsEndLeavesAGhostWithoutAnExit) {
+    struct Case {
+        int state;
+        const char* after;
+    } cases[] = {{kHeroPresent, "buttonExit.bmp"}, {kHeroGhost, ""}};
+    for (const Case& c : cases) {
+        LocalHero()->state = c.state;
+        view->SetGameMode(kModeScene);
+        CSceneWnd* scene = TheSceneFightState().sceneWindow;
+        ASSERT_NE(scene, nullptr);
+        scene->battle = true;
+        bar->ButtonBarTick();
+        EXPECT_EQ(Image(5), "buttonFlee.bmp") << c.state;
+        scene->battle = false;
+        bar->ButtonBarTick();
+        EXPECT_EQ(Image(5), c.after) << c.state;
+    }
+    LocalHero()->state = kHeroPresent;
 }
 
 TEST_F(ButtonBar, CampSpringsBackAndTabsReleaseEachOther) {
