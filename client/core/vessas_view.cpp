@@ -51,7 +51,6 @@ constexpr int kMonsterBookId = 294;
 constexpr int kStatusId = 293;
 constexpr int kItemsId = 292;
 constexpr int kTitleAnimationMs = 5000;
-constexpr int kForcedSceneButtonState = -44;
 constexpr int kVessaPickerPanel = 2;
 constexpr int kVessaPageTabValue = 1;
 constexpr int kTitleAmbience = 2;
@@ -485,7 +484,6 @@ int CVessasView::SetGameMode(int mode) {
             buttonBar_.SetPage(2);
             buttonBar_.ShowWindow(SW_SHOW);
             if (sceneButtonTab >= 0) buttonBar_.SelectTab(sceneButtonTab);
-            if (topView_) topView_->SetSceneButtonState(kForcedSceneButtonState);
             break;
         case kModeLinkEditor:
         case kModeObjectEditor:

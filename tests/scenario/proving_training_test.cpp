@@ -13,6 +13,7 @@
 #include "evening_steps.h"
 #include "evergreen_steps.h"
 #include "fight_steps.h"
+#include "platform/png_file.h"
 #include "play/items/skill_training.h"
 #include "proving_steps.h"
 #include "scenario_clients.h"
@@ -32,6 +33,8 @@ constexpr int kWebPageScreen = 11;
 constexpr int kWardenHandPP = 500, kNewWardenHitPoints = 30;
 constexpr int kFightMs = 30000;
 constexpr char kPathToTheAnnex[] = "Path to the Annex";
+constexpr std::uint32_t kHotKeyOrange = 0xFFCC00;
+constexpr int kLeastLabelPixels = 100;
 
 // A new vessa named `name` from the gate along the path to the annex and on into its Training Yard,
 // its page read and closed until the yard's menu shows.
@@ -119,6 +122,39 @@ TEST(ProvingTraining, LeavingTheYardByItsMenuDropsTheVessaIntoTheWayBackToTheYar
     EXPECT_EQ(saved->map, 0) << Seen(c, kep);
     EXPECT_EQ(saved->x / 256, path.x) << Seen(c, kep);
     EXPECT_EQ(saved->y / 256, path.y) << Seen(c, kep);
+}
+
+// The hot-key bar's keys F2 to F12 are labelled in orange along the scene's bottom edge; a window
+// as small as the display's first size leaves no room for them, a window the player makes larger
+// shows them.
+int HotKeyOrange(const std::string& png) {
+    platform::Surface shot;
+    if (!platform::ReadPng(png, shot)) return -1;
+    int count = 0;
+    for (int y = 0; y < shot.Height(); ++y)
+        for (int x = 0; x < shot.Width(); ++x)
+            if ((shot.Row32(y)[x] & 0xFFFFFF) == kHotKeyOrange) ++count;
+    return count;
+}
+
+TEST(ProvingTraining, TheHotKeyBarShowsOnceTheWindowIsMadeWideEnough) {
+    ASSERT_TRUE(FindYardLink(kProvingGate).found && FindYardLink(kPathToTheAnnex).found);
+    kep_test::KepProcess kep{{"/listen=0"}};
+    ASSERT_GT(kep.Port(), 0);
+    Client c;
+    const std::string narrow = c.configHome / "narrow.png", wide = c.configHome / "wide.png";
+    const std::string script = ToTheYardsMenu("Tamsin") + At(kPaintMs, "screenshot " + narrow) +
+                               At(kPaintMs + 100, "resize 1280 1024") +
+                               At(kPaintMs + 1500, "screenshot " + wide) + ExitScript(kPaintMs + 1600);
+    Launch(c, kSerialA, script, kep.Port(), kTraceDispatch | kTraceNavigation, kChatLogOn);
+    ASSERT_TRUE(c.child.Valid());
+    const bool shot = WaitForFileText(c.configHome / "wide.png", "PNG");
+    const bool left = shot && WaitForLeaving(c);
+    EXPECT_EQ(Finish(c), 0);
+    ASSERT_TRUE(shot) << Seen(c, kep);
+    EXPECT_TRUE(left) << Seen(c, kep);
+    EXPECT_EQ(HotKeyOrange(narrow), 0) << "800 pixels leave no room for the bar";
+    EXPECT_GT(HotKeyOrange(wide), kLeastLabelPixels) << "the keys' labels";
 }
 
 }  // namespace
