@@ -88,6 +88,17 @@ TEST_F(SlashRoutes, TheVolumeWindowComesBackWhereItWasLeft) {
     SetOption(kOptionRememberWindows, 0);
 }
 
+// The class duel reports borrow the scene's first actor slots: they run while no scene shows (the
+// map, the editors), though the view always holds its scene window.
+TEST_F(SlashRoutes, ClassDuelReportsRunAwayFromScenes) {
+    ClassRecord& knight = ClassTable()[0];
+    CopyFixedText(knight.titles[0][0], "Knight");
+    Slash("/battle2");
+    const std::string log = view->BottomView()->Log().GetText();
+    EXPECT_NE(log.find("--------------"), std::string::npos) << log;
+    knight = ClassRecord{};
+}
+
 TEST_F(SlashRoutes, WordsOpenTheirWindowsAndPanels) {
     EXPECT_FALSE(frame->BattleLog().IsWindowVisible());
     Slash("/battleLog");
