@@ -38,6 +38,7 @@ namespace {
 
 constexpr const char* kCaptionFace = "Tempus Sans ITC";
 constexpr int kCaptionTenths = 110;
+constexpr int kOptionHotKeyStrip = 32;  // "Show Hot-Key button bar while in scenes."
 constexpr int kSplitterId = 0xE900;
 constexpr int kTopPaneId = 0xE900;
 constexpr int kBottomPaneId = 0xE910;
@@ -484,6 +485,8 @@ int CVessasView::SetGameMode(int mode) {
             buttonBar_.SetPage(2);
             buttonBar_.ShowWindow(SW_SHOW);
             if (sceneButtonTab >= 0) buttonBar_.SelectTab(sceneButtonTab);
+            // Also on coming back from the scene's web page, which hid the strip.
+            if (IsIncarnated()) ShowHotKeyStrip(GetOption(kOptionHotKeyStrip) != 0);
             break;
         case kModeLinkEditor:
         case kModeObjectEditor:
