@@ -236,6 +236,7 @@ void RunScriptEvent(const null_input::ScriptEvent& e) {
             break;
         case Kind::kWaitWindow:
         case Kind::kWaitFile:
+        case Kind::kWaitRow:
         case Kind::kClickWindow:
             break;
     }
