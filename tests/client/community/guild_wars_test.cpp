@@ -129,6 +129,7 @@ TEST_F(GuildWarsTest, AMonsterIKillCreditsEveryWarOfMyGuild) {
     Refresh();
     TheWorldConfig().monsterXPAreAlsoWarPoints = 4;
     MonsterRecord& wolf = MonsterTable()[kWolf];
+    const MonsterRecord kept = wolf;
     wolf.inUse = 1;
     wolf.xp = 48;
     AddPlayer(kBran, "Bran");
@@ -153,7 +154,7 @@ TEST_F(GuildWarsTest, AMonsterIKillCreditsEveryWarOfMyGuild) {
     EXPECT_EQ(bodies, (std::vector<std::string>{"world=sunken+mire&gid=7&p=12&war=102.7",
                                                 "world=sunken+mire&gid=7&p=12&war=7.101"}));
     TheWorldConfig().monsterXPAreAlsoWarPoints = 0;
-    wolf = MonsterRecord{};
+    wolf = kept;
     LocalHero()->sceneHostSerial = 0;
     victim = Actor{};
 }

@@ -419,6 +419,7 @@ TEST_F(PacketTest, AGiftMyVessaCannotCarryIsRefused) {
     LocalHero()->sceneHostSerial = kHost;
     Slot(kHost)->sceneHostSerial = kHost;
     ItemRecord& draught = ItemTable()[kDraught];
+    const ItemRecord kept = draught;
     draught.inUse = 1;
     draught.price = 5;
     draught.maxCarry = 2;
@@ -444,7 +445,7 @@ TEST_F(PacketTest, AGiftMyVessaCannotCarryIsRefused) {
         EXPECT_EQ(me.itemCounts[kDraught], c.after) << c.holding;
         EXPECT_EQ(me.goldGiven, c.goldGiven) << c.holding;
     }
-    draught = ItemRecord{};
+    draught = kept;
 }
 
 // Points the scene's host gives count toward the vessa's lifetime points, as earned ones do.
