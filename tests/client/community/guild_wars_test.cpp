@@ -143,13 +143,13 @@ TEST_F(GuildWarsTest, AMonsterIKillCreditsEveryWarOfMyGuild) {
     std::snprintf(kill, sizeof kill, "D0001%08X%04X", unsigned(kMe), unsigned(kWolf));
     ReceivePacket(kBran, 'A', kill);
 
+    // The next refresh sends what was credited before it reloads the wars.
     std::size_t before = Requests().size();
-    platform::null_backend::AdvanceTime(kWarPointsFlushMs + 1);
-    GuildWarTick();
-    Settle();
-    std::vector<std::string> requests = Requests();
-    ASSERT_EQ(requests.size(), before + 2);
-    std::vector<std::string> bodies{BodyOf(requests[before]), BodyOf(requests[before + 1])};
+    Refresh();
+    std::vector<std::string> bodies;
+    for (std::size_t i = before; i < Requests().size(); ++i)
+        if (RequestLine(Requests()[i]).find("/MVN/wp/") != std::string::npos)
+            bodies.push_back(BodyOf(Requests()[i]));
     std::sort(bodies.begin(), bodies.end());
     EXPECT_EQ(bodies, (std::vector<std::string>{"world=sunken+mire&gid=7&p=12&war=102.7",
                                                 "world=sunken+mire&gid=7&p=12&war=7.101"}));
