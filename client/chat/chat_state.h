@@ -36,7 +36,6 @@ struct ChatState {
     bool coordinateDisplay = false;
     std::int32_t paletteOverride = 0;
     std::int32_t attackPathColour = 0;
-    std::uint32_t lastRosterMenuSerial = 0;  // the player whose roster menu opened last
 };
 
 ChatState& TheChatState();

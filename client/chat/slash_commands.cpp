@@ -18,6 +18,7 @@
 #include "chat/slash_play_actions.h"
 #include "community/community_services.h"
 #include "community/roster.h"
+#include "community/roster_menu.h"
 #include "core/frame_services.h"
 #include "core/game_messages.h"
 #include "core/help_file.h"
@@ -341,7 +342,7 @@ int SecondHalf(std::string& line, SlashMatch m) {
         return 0;
     }
     if (m.WordArg("r ", arg)) {
-        std::uint32_t target = TheChatState().lastRosterMenuSerial;
+        std::uint32_t target = ThePlayerMenu().serial;
         line = ";" + std::string(arg);
         if (std::int32_t(target) < 1 || target == MySerial()) return 1;
         TheChatState().oneShotWhisperTarget = target;

@@ -110,7 +110,7 @@ int DoMoreSlashCommands(std::string& line) {
         if (CVessasView* view = MainView()) view->ShowMissionsPanel(true, kMissionsMode, "");
     } else if (m.Word("oldmissions")) {
         if (CVessasView* view = MainView()) view->ShowMissionsPanel(true, kOldMissionsMode, "");
-    } else if (!SceneWindowExists() && (m.Word("battle") || m.Word("battle2") || m.Word("battle3"))) {
+    } else if (!SceneWindowShown() && (m.Word("battle") || m.Word("battle2") || m.Word("battle3"))) {
         RunChatReport("ClassBattleReport", m.rest);
     } else if (m.Prefix("props")) {
         long long n = ParseNumber(m.rest.substr(kPropsPrefixChars)).value_or(0);

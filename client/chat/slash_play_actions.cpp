@@ -31,6 +31,11 @@ bool SceneWindowExists() {
     return SlashSceneWindow() != nullptr;
 }
 
+bool SceneWindowShown() {
+    const CSceneWnd* window = SlashSceneWindow();
+    return window != nullptr && window->IsWindowVisible();
+}
+
 void StartTestFight() {
     if (CSceneWnd* window = SlashSceneWindow()) window->battleState = kBattleStateStart;
 }
@@ -47,7 +52,8 @@ bool AddTestFightMonster(int monsterId, int team) {
 }
 
 void SetTestPathColour(std::string_view colours) {
-    if (CSceneWnd* window = SlashSceneWindow()) window->testPathColour = ParseAttackPath(std::string(colours).c_str());
+    if (CSceneWnd* window = SlashSceneWindow())
+        window->testPathColour = ParseAttackPath(std::string(colours).c_str());
 }
 
 void PlayLinkTheme() {

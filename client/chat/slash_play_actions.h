@@ -9,6 +9,8 @@ class CSceneWnd;
 // The scene window once the top pane made it, else null.
 CSceneWnd* SlashSceneWindow();
 bool SceneWindowExists();
+// The view always holds its scene window; it shows while a scene (or the vessa picker) is on screen.
+bool SceneWindowShown();
 // "/fight" without a monster: the fight server's start state.
 void StartTestFight();
 // Puts the monster into the fight on a team without credit for its defeat; false when it was not

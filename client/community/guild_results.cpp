@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "chat/chat_colours.h"
 #include "chat/chat_print.h"
 #include "community/guild_script.h"
 #include "community/roster.h"
@@ -29,7 +30,6 @@ namespace {
 constexpr std::int32_t kModderFlag = 1 << 1;
 constexpr std::uint32_t kGuildScoringMapFlag = 16;
 constexpr int kReportingScoreMessage = 90;
-constexpr std::uint32_t kSystemChatColour = 0;
 constexpr int kHaloUnit = 1000;
 constexpr int kRatingUnit = 1000;
 constexpr int kHourSeconds = 3600;
@@ -174,7 +174,7 @@ void UploadGuildResults() {
         MakeMyGuildCgiUrl(url, "score", me->guildNumber, 0);
         std::string body =
             head + Format("&l=%d&m=%d&k=%d&d=%d", TheServerRules().ladder, c.points, c.kills, c.deaths);
-        PrintChat(GameText(kReportingScoreMessage), kSystemChatColour);
+        PrintChat(GameText(kReportingScoreMessage), ChatColour(kSystemChatColourSlot));
         PostGuildFormTo(url, body, frame, kMsgFormPostDone, kGuildScoreReply);
         c = {};
     }

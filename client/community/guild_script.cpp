@@ -125,7 +125,9 @@ void ShowGuildFormResults(platform::Window* parent) {
     if (msg[0] == '\0' || title[0] == '\0') return;
     if (std::string_view(url).size() < std::size_t(kGuildUrlMinChars)) {
         GameMessageBox(parent, msg, title, kOkBox);
-        if (EqualsNoCase(action, "warOk")) RefreshGuildWarDialog();
+        // The dialog the war was declared from shows it, on any session that could declare it.
+        if (EqualsNoCase(action, "warOk"))
+            if (CGuildWarDlg* dialog = GuildWarDialog()) dialog->RefreshWarInfo();
         return;
     }
     if (GameMessageBox(parent, msg, title, kYesNoBox) != kYes) return;

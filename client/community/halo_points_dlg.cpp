@@ -14,6 +14,7 @@
 #include "platform/controls_bars.h"
 #include "platform/gdi.h"
 #include "platform/window_dc.h"
+#include "play/items/skill_training.h"
 #include "sound/sound_tables.h"
 #include "world/book_of_options.h"
 #include "world/game_tables.h"
@@ -152,8 +153,7 @@ void CHaloPointsDlg::OnPurchase() {
         GameMessageBox(this, text, GameText(kMsgInsufficientPp), kOkBox);
         return;
     }
-    // Taken from the record itself: the play code's point helper does not keep points yet.
-    hero->unspentPP = std::int32_t(hero->unspentPP - cost);
+    AddUnspentPoints(*hero, -cost);
     AddHaloPoints(*hero, n);
     Refresh();
 }

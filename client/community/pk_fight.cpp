@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "chat/chat_colours.h"
 #include "chat/chat_options.h"
 #include "chat/chat_print.h"
 #include "core/game_message_box.h"
@@ -28,8 +29,6 @@ namespace {
 
 constexpr std::uint32_t kDangerousMapFlag = 4;
 constexpr int kMapUnit = 256;
-constexpr std::uint32_t kSystemColour = 0;
-constexpr std::uint32_t kChallengeColour = 5;
 constexpr int kMsgGlee = 83;
 constexpr int kMsgWearyAnyway = 84;
 constexpr int kMsgTooWeary = 85;
@@ -87,14 +86,14 @@ int CheckPKWeariness() {
     std::uint32_t now = platform::clock::TickCount();
     std::uint32_t elapsed = now - w.lastAttack;
     if (elapsed <= w.period) {
-        PrintChat(GameText(kMsgTooWeary), kSystemColour);
+        PrintChat(GameText(kMsgTooWeary), ChatColour(kSystemChatColourSlot));
         return 1;
     }
     if (elapsed <= std::uint64_t(w.period) * 2) {
-        PrintChat(GameText(kMsgWearyAnyway), kSystemColour);
+        PrintChat(GameText(kMsgWearyAnyway), ChatColour(kSystemChatColourSlot));
         w.period = std::min(w.period, kPkWearinessMaxMs);
     } else {
-        PrintChat(GameText(kMsgGlee), kSystemColour);
+        PrintChat(GameText(kMsgGlee), ChatColour(kSystemChatColourSlot));
         w.period = std::max(
             std::uint32_t(std::uint64_t(w.period) * kWearinessShrinkNumerator / kWearinessShrinkDenominator),
             kPkWearinessStartMs);
@@ -120,7 +119,7 @@ void OnPKAttack(std::uint32_t targetSerial) {
     if (target->map != me->map || target->moveStartTick != 0 ||
         CellDistance(me->x, target->x) >= kPkReachCells || CellDistance(me->y, target->y) >= kPkReachCells) {
         // Too far ends the command: a challenge across the map could never be fought.
-        PrintChat(GameText(kMsgTooFar), kSystemColour);
+        PrintChat(GameText(kMsgTooFar), ChatColour(kSystemChatColourSlot));
         return;
     }
     if (me->partyLeaderSerial != 0) {
@@ -150,7 +149,7 @@ void OnPKChallenged(std::uint32_t challenger, std::int32_t, std::int32_t, std::i
     HeroAggressiveness(*me) -= std::max(them->level - me->level, 1);
     char line[256];
     std::snprintf(line, sizeof line, GameText(kMsgChallenged), std::string(FixedText(them->name)).c_str());
-    PrintChat(line, kChallengeColour);
+    PrintChat(line, ChatColour(kLifeAndDeathSlot));
     PKFightState& fight = ThePKFightState();
     fight.challengerSerial = challenger;
     fight.mode = kPkModeChallenged;

@@ -112,17 +112,6 @@ bool PruneKeepList::Holds(std::uint32_t serial, std::string_view name) const {
     return false;
 }
 
-void InsertPruneEntry(PruneKeepList& list, std::int32_t date, std::uint32_t serial, std::string_view name) {
-    int at = 0;
-    while (at < list.count && list.entries[std::size_t(at)].date >= date) ++at;
-    if (at >= kPruneKeep) return;
-    int last = std::min(list.count, kPruneKeep - 1);
-    for (int i = last; i > at; --i)
-        list.entries[std::size_t(i)] = std::move(list.entries[std::size_t(i - 1)]);
-    list.entries[std::size_t(at)] = PruneEntry{date, serial, std::string(name.substr(0, kPruneNameChars))};
-    if (list.count < kPruneKeep) ++list.count;
-}
-
 void KeepNewestPages(std::vector<PruneEntry> candidates, PruneKeepList& list) {
     // A stable sort rather than 50,000 insertions into a list of 4,000.
     const std::size_t keep = std::min(candidates.size(), std::size_t(kPruneKeep));
@@ -235,7 +224,8 @@ std::intptr_t CVessaDiaryDlg::WindowProc(std::uint32_t message, std::uintptr_t w
             }
             if (id == kIdcDiaryGuild && guildId_ >= 1) {
                 std::string url;
-                MakeGuildCgiUrl(url, "guild", guildId_, serial_, name_, 0);
+                // The script learns who asks, whichever page is shown.
+                MakeMyGuildCgiUrl(url, "guild", guildId_, 0);
                 ShowWebPage(0, url.c_str());
                 return 0;
             }

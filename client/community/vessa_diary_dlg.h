@@ -31,10 +31,8 @@ struct PruneKeepList {
     bool Holds(std::uint32_t serial, std::string_view name) const;
 };
 
-// Newest first; a page older than every entry of a full list is dropped.
-void InsertPruneEntry(PruneKeepList& list, std::int32_t date, std::uint32_t serial, std::string_view name);
-// The newest of the candidates, as inserting them one after another in their order would leave
-// them (equal dates keep that order).
+// The newest kPruneKeep of the candidates, newest first; equal dates keep the candidates' order, and
+// names are cut to kPruneNameChars.
 void KeepNewestPages(std::vector<PruneEntry> candidates, PruneKeepList& list);
 // The pages to keep: buddies, then pages with notes, then by last encounter.
 void BuildPruneKeepList(PruneKeepList& list);

@@ -306,6 +306,8 @@ void CButtonBarWnd::SetFleeButton(bool fleeing) {
     if (!IsWindow() || set_ != kBarSetScene) return;
     if (fleeing)
         SetButton(kBarFleeSlot, "buttonFlee.bmp", kBarStateUp, false, FrameTarget(), kMsgFlee);
+    else if (LocalIsGhost())
+        SetButton(kBarFleeSlot, "", kBarStateHidden, false, nullptr, 0);  // a ghost's set has no exit
     else
         SetButton(kBarFleeSlot, "buttonExit.bmp", kBarStateUp, false, FrameTarget(), kMsgExitScene);
 }

@@ -110,8 +110,6 @@ public:
     int SelectedTab() const { return TheButtonBarValues().currentTab; }
     void ShowHuntButton(bool show) { SetBarHuntButton(show); }
     bool IsHuntButtonShown() const;
-    // Whether the map lets the player hunt: the map's hunting comes with the pets.
-    bool IsHuntAllowed() const { return false; }
     void Tick() { ButtonBarTick(); }
     void ShowShopButton(bool show) { SetBarShopButton(show); }
     bool IsShopButtonShown() const { return TheButtonBarValues().shopFlag; }

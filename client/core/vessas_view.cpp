@@ -38,6 +38,7 @@ namespace {
 
 constexpr const char* kCaptionFace = "Tempus Sans ITC";
 constexpr int kCaptionTenths = 110;
+constexpr int kOptionHotKeyStrip = 32;  // "Show Hot-Key button bar while in scenes."
 constexpr int kSplitterId = 0xE900;
 constexpr int kTopPaneId = 0xE900;
 constexpr int kBottomPaneId = 0xE910;
@@ -51,7 +52,6 @@ constexpr int kMonsterBookId = 294;
 constexpr int kStatusId = 293;
 constexpr int kItemsId = 292;
 constexpr int kTitleAnimationMs = 5000;
-constexpr int kForcedSceneButtonState = -44;
 constexpr int kVessaPickerPanel = 2;
 constexpr int kVessaPageTabValue = 1;
 constexpr int kTitleAmbience = 2;
@@ -467,7 +467,8 @@ int CVessasView::SetGameMode(int mode) {
             break;
         case kModeWorldMap:
             buttonBar_.SetPage(1);
-            buttonBar_.ShowHuntButton(buttonBar_.IsHuntAllowed());
+            // The bar keeps it to the map page and a living vessa; the drum checks the rest.
+            buttonBar_.ShowHuntButton(true);
             buttonBar_.ShowWindow(SW_SHOW);
             miniMapShown_ = true;
             if (mapButtonTab >= 0) buttonBar_.SelectTab(mapButtonTab);
@@ -485,7 +486,8 @@ int CVessasView::SetGameMode(int mode) {
             buttonBar_.SetPage(2);
             buttonBar_.ShowWindow(SW_SHOW);
             if (sceneButtonTab >= 0) buttonBar_.SelectTab(sceneButtonTab);
-            if (topView_) topView_->SetSceneButtonState(kForcedSceneButtonState);
+            // Also on coming back from the scene's web page, which hid the strip.
+            if (IsIncarnated()) ShowHotKeyStrip(GetOption(kOptionHotKeyStrip) != 0);
             break;
         case kModeLinkEditor:
         case kModeObjectEditor:

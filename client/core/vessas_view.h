@@ -169,6 +169,7 @@ public:
     CBottomView* BottomView() const { return bottomView_.get(); }
     CFrameSplitter& Splitter() { return splitter_; }
     CButtonBarWnd& ButtonBar() { return buttonBar_; }
+    CTrophyBagWnd& TrophyBag() { return trophyBag_; }
     CRosterList& RosterList() { return rosterList_; }
     CBrowserFrameWnd& BrowserFrame() { return browserFrame_; }
     platform::Window& HotKeys() { return hotKeyEntries_; }
@@ -271,7 +272,6 @@ private:
     int worldListDirection_ = 1;
     bool shopShown_ = false;
     bool missionsShown_ = false;
-    bool trophyBagShown_ = false;
     MiniMapCell lastCursorCell_;
     CShopDlg shop_;
     CMissionsDlg missions_;

@@ -29,8 +29,7 @@ namespace {
 
 constexpr int kMapCentre = 128 * 256;  // 1/256 map units
 constexpr int kIncarnateSound = 82;
-constexpr int kOptionHotKeyPopup = 0;   // "Show Hot-Key popup window while in scenes."
-constexpr int kOptionHotKeyStrip = 32;  // "Show Hot-Key button bar while in scenes."
+constexpr int kOptionHotKeyPopup = 0;  // "Show Hot-Key popup window while in scenes."
 constexpr int kControlsHelpCommand = 32774;
 constexpr int kForcedSkinChange = 1;  // the vessa being made is not incarnated yet
 constexpr const char* kLastIncarnationKey = "lastIncarnationName";
@@ -128,10 +127,7 @@ void CVessasView::Incarnate() {
 bool CVessasView::EnterSceneMode(std::uint32_t hostSerial, int sceneNumber) {
     if (!StartSceneSession(TheSceneFightState().sceneWindow, hostSerial, sceneNumber)) return false;
     SetGameMode(kModeScene);
-    if (IsIncarnated()) {
-        if (GetOption(kOptionHotKeyPopup)) hotKeyEntries_.ShowWindow(platform::SW_SHOW);
-        ShowHotKeyStrip(GetOption(kOptionHotKeyStrip) != 0);
-    }
+    if (IsIncarnated() && GetOption(kOptionHotKeyPopup)) hotKeyEntries_.ShowWindow(platform::SW_SHOW);
     return true;
 }
 

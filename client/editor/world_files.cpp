@@ -1,5 +1,6 @@
 #include "editor/world_files.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <optional>
@@ -9,6 +10,7 @@
 #include "platform/path.h"
 #include "platform/profile.h"
 #include "platform/settings.h"
+#include "qfnet_exports.h"
 #include "world/options.h"
 #include "world/world_state.h"
 
@@ -24,11 +26,16 @@ constexpr char kArchiverSiteKey[] = "archiverSite";
 constexpr char kDefaultArchiverSite[] = "your system's package collection";
 constexpr char kMissingProgramCaption[] = "Missing Program";
 
-// Profile-safe, as QFNMakeIniSafe makes section names.
+// The library's section-name rule; a line break or other control character would also end the
+// section's line, so those go too.
 std::string IniSafe(std::string_view text) {
-    std::string out(text);
+    std::string raw(text);
+    raw.erase(std::find(raw.begin(), raw.end(), '\0'), raw.end());
+    std::string out(raw.size() + 1, '\0');
+    QFNMakeIniSafe(out.data(), raw.c_str());
+    out.resize(raw.size());
     for (char& c : out)
-        if (c == ',' || c == '=' || c == '[' || c == ']' || std::uint8_t(c) < 32) c = '_';
+        if (std::uint8_t(c) < 32) c = '_';
     return out;
 }
 

@@ -277,7 +277,7 @@ void CVessaCard::Compose(platform::DeviceContext& dc, std::uint32_t now) {
         };
         icon(playerKiller_ ? kIconKiller : kIconPeaceful);
         if (HeroCheaterMark(*hero) > 0) icon(kIconCheater);
-        if (hero->modderMark || (hero->flags & kModderFlag)) icon(kIconModder);
+        if (hero->flags & kModderFlag) icon(kIconModder);
         haloArea_ = kHaloArea;
         dc.FillSolidRect(haloArea_, fill);
         DrawStatusIcon(dc, kIconX, kHaloBaseY, kIconHaloBase);

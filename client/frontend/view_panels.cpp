@@ -226,11 +226,9 @@ int CVessasView::ShowTrophyBag(bool show) {
         }
         trophyBag_.FitToBag();
         trophyBag_.ShowWindow(platform::SW_SHOW);
-        trophyBagShown_ = true;
         state.trophyBagOpen = 1;
     } else {
         state.trophyBagOpen = 0;
-        trophyBagShown_ = false;
         if (trophyBag_.IsWindow()) trophyBag_.ShowWindow(platform::SW_HIDE);
     }
     return 0;
@@ -253,7 +251,8 @@ int CVessasView::OpenMiniGame(bool open, int n) {
         miniGames_.Open(n);
         state.openMiniGame = n;
     } else {
-        if (state.openMiniGame >= 1) PlaySoundByName("CloseDialog.wav");
+        // The number also names a game only offered; only a game's open window closes with a sound.
+        if (miniGames_.OpenGame() >= 1) PlaySoundByName("CloseDialog.wav");
         miniGames_.Close();
         state.openMiniGame = 0;
     }

@@ -105,7 +105,7 @@ struct Hero {
     std::int32_t muted;
     std::uint32_t blessSerial;
     std::uint32_t curseSerial;
-    std::int32_t modderMark;
+    std::int32_t cheaterMark;  // 0 honest, else the reason code; never lowered (also the modder mark)
     std::int32_t away;       // cleared on load
     std::uint32_t worldCrc;  // of the world at the vessa's creation
     std::int32_t check434;
@@ -145,7 +145,7 @@ struct Hero {
     std::int32_t fleeScore;
     std::int32_t roster655[4];
     std::uint32_t creatorSerial;
-    std::int32_t cheaterMark;  // 0 honest, else the reason code; never lowered
+    std::int32_t reserved660;
     std::int32_t check661;
     std::int32_t flags;  // bit 1: a modder, for the roster
     std::int32_t sanctions663;
@@ -275,6 +275,7 @@ static_assert(offsetof(Hero, cookieFailures13) == 3832);
 static_assert(offsetof(Hero, kills) == 3848);
 static_assert(offsetof(Hero, worldCreatorSerial) == 3876);
 static_assert(offsetof(Hero, goldGiven) == 3880);
+static_assert(offsetof(Hero, cheaterMark) == 431 * 4, "the cheater (modder) mark is word 431 of the record");
 static_assert(offsetof(Hero, actionCount) == 3884);
 static_assert(offsetof(Hero, reserved972) == 3888);
 static_assert(offsetof(Hero, checksum) == kHeroChecksummedBytes);

@@ -269,5 +269,5 @@ int GetCookieFailures(const Hero* hero) {
 }
 
 int IsEvergreenWorld() {
-    return EqualsIgnoreCase(CurrentWorldName(), kEvergreenWorld) ? 1 : 0;
+    return IsEvergreenFolder(CurrentWorldName()) ? 1 : 0;
 }

@@ -39,6 +39,7 @@ void KeepAliveAndTimeouts() {
 
 void NoteChannelWriteResult(std::int32_t result) {
     PeerSessionState& s = ThePeerSession();
+    s.lastWriteFailed = result < 1;
     if (result >= 1) {
         s.lostNoticeTick = 0;
         return;
@@ -53,6 +54,10 @@ void NoteChannelWriteResult(std::int32_t result) {
     } else {
         s.lostNoticeCount = 0;
     }
+}
+
+bool LinkReportedLost() {
+    return ThePeerSession().lastWriteFailed;
 }
 
 ReceiveReadiness CurrentReceiveReadiness() {

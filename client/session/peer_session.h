@@ -17,6 +17,7 @@ struct PeerSessionState {
     std::uint32_t lastBroadcastTick = 0;
     std::uint32_t lostNoticeTick = 0;
     int lostNoticeCount = 0;
+    bool lastWriteFailed = false;  // the link counts as lost until a write gets through again
 };
 PeerSessionState& ThePeerSession();
 
@@ -26,6 +27,8 @@ int IsPlayingOnline();
 void KeepAliveAndTimeouts();
 // The lost-connection notice after a channel write that returned result.
 void NoteChannelWriteResult(std::int32_t result);
+// Whether the last channel write failed: sends keep failing, so attacks on players would lag-kill.
+bool LinkReportedLost();
 
 // Whether received packets can be taken: the main view exists, and the world is ready for all.
 struct ReceiveReadiness {

@@ -62,7 +62,8 @@ void QuitWorld(int silent) {
     }
     ResetSessionState();
     CloseChannels(silent);
-    if (silent) return;
+    // A session that ended the program (the Mplayer's) is not opened again behind its closing.
+    if (silent || frame->alreadyLeft) return;
     if (view) view->ShowScanningMessage();
     if (frame->OnOpenNetwork() == 0 && view) view->SetGameMode(kModeMainMenu);
 }

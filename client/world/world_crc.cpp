@@ -12,9 +12,7 @@
 #include "world/quest_log.h"
 #include "world/quest_reader.h"
 
-namespace {
-
-bool IsEvergreen(std::string_view worldFolder) {
+bool IsEvergreenFolder(std::string_view worldFolder) {
     std::size_t slash = worldFolder.find_last_of("\\/");
     std::string_view name = slash == std::string_view::npos ? worldFolder : worldFolder.substr(slash + 1);
     std::string_view wanted = kEvergreenWorld;
@@ -24,8 +22,6 @@ bool IsEvergreen(std::string_view worldFolder) {
     }
     return true;
 }
-
-}  // namespace
 
 std::uint32_t WorldFileSum(std::string_view worldFolder) {
     auto started = std::chrono::steady_clock::now();
@@ -48,7 +44,7 @@ std::uint32_t WorldFileSum(std::string_view worldFolder) {
     QuestLog("Maps CRC: %08X in %d msec", sum, int(ms));
 
     sum += FileByteSum(world + "\\slots.ini", kWholeFile);
-    const bool evergreen = IsEvergreen(worldFolder);
+    const bool evergreen = IsEvergreenFolder(worldFolder);
     const int build = GetWorldVersionBuild();
     if (evergreen || build >= kBuildSumsConfigFiles) {
         sum += FileByteSum(world + "\\config.ini", kWholeFile);

@@ -13,6 +13,7 @@
 #include "evening_steps.h"
 #include "evergreen_steps.h"
 #include "fight_steps.h"
+#include "platform/png_file.h"
 #include "play/items/skill_training.h"
 #include "proving_steps.h"
 #include "scenario_clients.h"
@@ -32,6 +33,8 @@ constexpr int kWebPageScreen = 11;
 constexpr int kWardenHandPP = 500, kNewWardenHitPoints = 30;
 constexpr int kFightMs = 30000;
 constexpr char kPathToTheAnnex[] = "Path to the Annex";
+constexpr std::uint32_t kHotKeyLabelRed = 0xFF0000;
+constexpr int kLeastLabelPixels = 100;
 
 // A new vessa named `name` from the gate along the path to the annex and on into its Training Yard,
 // its page read and closed until the yard's menu shows.
@@ -119,6 +122,42 @@ TEST(ProvingTraining, LeavingTheYardByItsMenuDropsTheVessaIntoTheWayBackToTheYar
     EXPECT_EQ(saved->map, 0) << Seen(c, kep);
     EXPECT_EQ(saved->x / 256, path.x) << Seen(c, kep);
     EXPECT_EQ(saved->y / 256, path.y) << Seen(c, kep);
+}
+
+// The hot-key bar's keys are labelled along the scene's bottom edge, in red while they have nothing
+// to act with; a window as small as the display's first size leaves no room for the bar, a window
+// the player makes larger shows it.
+int HotKeyLabelPixels(const std::string& png) {
+    platform::Surface shot;
+    if (!platform::ReadPng(png, shot)) return -1;
+    int count = 0;
+    for (int y = 0; y < shot.Height(); ++y)
+        for (int x = 0; x < shot.Width(); ++x)
+            if ((shot.Row32(y)[x] & 0xFFFFFF) == kHotKeyLabelRed) ++count;
+    return count;
+}
+
+TEST(ProvingTraining, TheHotKeyBarShowsOnceTheWindowIsMadeWideEnough) {
+    ASSERT_TRUE(FindYardLink(kProvingGate).found && FindYardLink(kPathToTheAnnex).found);
+    kep_test::KepProcess kep{{"/listen=0"}};
+    ASSERT_GT(kep.Port(), 0);
+    Client c;
+    const std::string narrow = c.configHome / "narrow.png", wide = c.configHome / "wide.png";
+    const std::string ini = ProvingFile("Tamsin", ".ini");
+    const std::string script = ToTheYardsMenu("Tamsin") + At(kPaintMs, "screenshot " + narrow) +
+                               At(kPaintMs + 100, "resize 1280 1024") +
+                               At(kPaintMs + 1500, "screenshot " + wide) +
+                               PickMenuEntry(kPaintMs + 1600 + kMenuSettleMs, 2) + WaitInFile(ini, "M1L0=1") +
+                               ExitScript(kMenuSettleMs);
+    Launch(c, kSerialA, script, kep.Port(), kTraceDispatch | kTraceNavigation, kChatLogOn);
+    ASSERT_TRUE(c.child.Valid());
+    const bool back = WaitForFileText(c.programFolder / ini, "M1L0=1");
+    const bool left = back && WaitForLeaving(c);
+    EXPECT_EQ(Finish(c), 0);
+    ASSERT_TRUE(back) << Seen(c, kep);
+    EXPECT_TRUE(left) << Seen(c, kep);
+    EXPECT_EQ(HotKeyLabelPixels(narrow), 0) << "800 pixels leave no room for the bar";
+    EXPECT_GT(HotKeyLabelPixels(wide), kLeastLabelPixels) << "the keys' labels";
 }
 
 }  // namespace

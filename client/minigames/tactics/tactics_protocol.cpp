@@ -318,6 +318,7 @@ void HostTacticsBattle(int map, int option, std::string_view formation) {
     if (!CanHost() || !LoadTacticsMap(map)) return;
     if (CMainFrame* frame = MainFrame()) frame->PostMessage(kMsgCamp, 1, map);
     TheSceneSession().tacticsBattle = true;
+    TheSceneSession().pkKind = kPkTactics;
     TheSceneFightState().tacticsBattle = true;
     PlayTacticsSound(kSoundHost);
     ResetBattle(kPhaseGathering);

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "chat/chat_colours.h"
+#include "chat/chat_print.h"
 #include "hero/hero.h"
 #include "hero/hero_table.h"
 #include "platform/clock.h"
@@ -11,6 +13,7 @@
 #include "play/combat/gift_codes.h"
 #include "play/combat/progression.h"
 #include "play/combat/spell_conditions.h"
+#include "play/items/possessions.h"
 #include "play/play_rules.h"
 #include "play/play_windows.h"
 #include "play/scene/battle_log.h"
@@ -42,6 +45,19 @@ bool RefusesGifts() {
     const Hero* me = LocalHero();
     const ClassRecord* cls = me ? ClassAt(ClassIndexOf(*me)) : nullptr;
     return cls && cls->noGifts;
+}
+
+// A gift of an item the local vessa already holds as many of as it may carry (a pet's gift item
+// is a pet, not a count).
+bool HandsFullFor(int item) {
+    const ItemRecord* items = ItemTable();
+    if (!items || items[item].kind == kPetGiftItemKind) return false;
+    return GetItemCount(LocalHero(), item) >= GetMaxCarry(item);
+}
+
+std::string ItemName(int item) {
+    const ItemRecord* items = ItemTable();
+    return items ? std::string(FixedText(items[item].name)) : std::string();
 }
 
 // What another gives the local player comes off what it has given away.
@@ -173,6 +189,11 @@ void ApplyActionResult(int isHost, Actor& target, int value, int extra, int* kin
                 if (local) {
                     if (RefusesGifts()) {
                         text = "Refused Item";
+                    } else if (HandsFullFor(extra)) {
+                        // Taken in, the gift would vanish at the carry limit.
+                        text = "Refused Item";
+                        PrintChat(Format("You can't carry any more of the %s.", ItemName(extra).c_str()),
+                                  ChatColour(kSystemChatColourSlot));
                     } else {
                         ApplyGiftCode("I" + std::to_string(extra));
                         if (const ItemRecord* items = ItemTable()) TakeOffGoldGiven(items[extra].price);

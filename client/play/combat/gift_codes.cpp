@@ -8,6 +8,7 @@
 #include "hero/hero_table.h"
 #include "play/combat/progression.h"
 #include "play/items/possessions.h"
+#include "play/items/skill_training.h"
 #include "play/map/token_bits.h"
 #include "play/play_rules.h"
 #include "play/play_windows.h"
@@ -104,10 +105,10 @@ void ApplyGiftCode(Hero* hero, std::string_view code, int sign) {
         case 'J':
             OfferMission(gift.number);
             break;
-        case 'P': {
-            hero->unspentPP = AddWithin(hero->unspentPP, change, TheWorldConfig().maxUnspentPP);
+        case 'P':
+            // Gifted points count toward the lifetime total as earned ones do.
+            AddUnspentPoints(*hero, change);
             break;
-        }
         case 'S':
             if (gift.number >= 0 && gift.number < kHeroKnownSpellBits) {
                 SetBit(hero->knownSpells, gift.number, kHeroKnownSpellBits, sign > 0);

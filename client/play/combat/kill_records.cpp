@@ -145,7 +145,8 @@ void RecordKill(int victimSlot, int killerSerial, int monsterId) {
     BumpKey(kSectionMonstersKilled, monsterKey);
     if (monster && config.monsterXPAreAlsoWarPoints > 0) {
         const int points = monster->xp / config.monsterXPAreAlsoWarPoints;
-        if (points > 0) AddWarPoints(me->guildNumber, points);
+        // Every war of the local guild gains them.
+        if (points > 0) AddWarPoints(0, points);
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "core/vessas_view.h"
 #include "frontend/shadow_text.h"
+#include "frontend/view_panels.h"
 #include "hero/hero_table.h"
 #include "image/game_palette.h"
 #include "platform/device_context.h"
@@ -82,10 +83,16 @@ bool CTrophyBagWnd::OnInitDialog() {
         if (Instance() && Instance()->IsWindowVisible()) Instance()->FitToBag();
     };
     hooks.hide = [] {
-        if (Instance()) Instance()->ShowWindow(platform::SW_HIDE);
+        if (Instance()) Instance()->Close();
     };
     FitToBag();
     return false;
+}
+
+void CTrophyBagWnd::Close() {
+    // The scripts read the bag as open until the view's panel state says otherwise.
+    ShowTrophyBag(0);
+    ShowWindow(platform::SW_HIDE);
 }
 
 void CTrophyBagWnd::FitToBag() {
@@ -206,7 +213,7 @@ std::intptr_t CTrophyBagWnd::WindowProc(std::uint32_t message, std::uintptr_t wP
             return PaintCanvasMessage(*this, canvas_, message, [this] { Paint(); });
         case WM_CLOSE:
             CancelTrophyGive();
-            ShowWindow(SW_HIDE);
+            Close();
             return 0;
         case WM_LBUTTONDOWN:
             pressCell_ = CellAt(p);

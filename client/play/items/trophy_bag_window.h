@@ -23,6 +23,8 @@ public:
 
     // Sizes the window around the bag's grid and makes the canvas.
     void FitToBag();
+    // Its close box, or a bag shrunk to no cells: hidden, and no longer open for the scripts.
+    void Close();
     void Refresh() { InvalidateRect(nullptr, false); }
     void InvalidateBagCell(int cell);
     // The cell under a client point, -1 outside the grid.

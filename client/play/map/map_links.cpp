@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "chat/chat_colours.h"
 #include "core/game_messages.h"
 #include "core/main_frame.h"
 #include "editor/editor_services.h"
@@ -266,7 +267,7 @@ int GetHuntProgress(int minMs) {
     const std::uint32_t e = platform::clock::TickCount() - s.huntStart;
     if (e >= kHuntMs) {
         s.huntStart = 0;
-        if (s.noMonsters) PrintChat(kNoMonstersLine, 0);
+        if (s.noMonsters) PrintChat(kNoMonstersLine, ChatColour(kSystemChatColourSlot));
         return 0;
     }
     return minMs < 0 || e >= std::uint32_t(minMs) ? int(e * 100 / kHuntMs) : 0;

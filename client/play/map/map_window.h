@@ -110,9 +110,6 @@ public:
     void Tick();
     void ShowSceneWindow(bool scene);
     bool IsSceneWindowShown() const { return sceneShown_; }
-    // The scene window's remembered button state; -44 forces its next tick to refresh the bar.
-    void SetSceneButtonState(int state) { sceneButtonState_ = state; }
-    int SceneButtonState() const { return sceneButtonState_; }
     CMapWnd& MapWindow() { return map_; }
     CSceneWnd& SceneWindow() { return scene_; }
 
@@ -125,7 +122,6 @@ private:
     CMapWnd map_;
     CSceneWnd scene_;
     bool sceneShown_ = false;
-    int sceneButtonState_ = 0;
 };
 
 CTopView* TheTopView();

@@ -7,6 +7,7 @@
 #include "core/debug_log.h"
 #include "core/vessas_view.h"
 #include "frontend/actor_sprite.h"
+#include "frontend/colour_table.h"
 #include "hero/hero_table.h"
 #include "platform/device_context.h"
 #include "platform/game_random.h"
@@ -30,8 +31,8 @@
 
 namespace {
 
-constexpr std::uint32_t kBattleColour = 5;
-constexpr std::uint32_t kRewardColour = 1;
+constexpr int kBattleSlot = 5;  // chat colour slot
+constexpr int kRewardSlot = 1;  // chat colour slot
 constexpr int kTextRunAway = 52;
 constexpr int kTextGoneWild = 53;
 constexpr int kTextSuccumbed = 54;
@@ -198,7 +199,7 @@ int PetCommand(int mode) {
     const std::string_view vessa = FixedText(me->name);
     const std::string_view name = FixedText(pet->name);
     if (mode == kPetSummon && pet->level >= me->level) {
-        Say(kTextRefuses, vessa, name, kBattleColour);
+        Say(kTextRefuses, vessa, name, ChatColour(kBattleSlot));
         return -1;
     }
     const MonsterRecord* m = MonsterOf(pet->monster);
@@ -215,7 +216,7 @@ int PetCommand(int mode) {
         PlaySoundByName("petCall.wav");
         if (!allowed) return -1;
         if (pet->wild > kGoesWildAbove && platform::GameRand().Next() % 100 < 30) {
-            Say(kTextGoneWild, vessa, name, kBattleColour);
+            Say(kTextGoneWild, vessa, name, ChatColour(kBattleSlot));
             mode = kPetRelease;
         }
         ReduceLazy(*pet, kSummonLazy);
@@ -223,7 +224,7 @@ int PetCommand(int mode) {
     }
     if (GetCurrentMapFlags(kNoPetsMapFlag) != 0 || TheServerRules().noPets != 0) return -1;
     if (runsAway) {
-        Say(kTextRunAway, vessa, name, kBattleColour);
+        Say(kTextRunAway, vessa, name, ChatColour(kBattleSlot));
     } else {
         pet->maxHitPoints = DefaultMonsterHP(pet->level);
         pet->maxMagicPoints = DefaultMonsterMP(pet->level);
@@ -309,7 +310,7 @@ int RecallPet(std::uint32_t owner) {
             char line[160];
             std::snprintf(line, sizeof line, "%s has recalled the %s from battle!", HeroTable()[hero].name,
                           a.name);
-            PrintChat(line, kBattleColour);
+            PrintChat(line, ChatColour(kBattleSlot));
         }
         if (owner == PlayerSerial()) {
             if (const int slot = FindPetSlotOfActor(a); slot >= 0)
@@ -335,7 +336,7 @@ void SyncPetAfterFight(const Actor& actor) {
         return;
     }
     PlaySoundByName(GameText(kTextDeadSound));
-    SayNumber(kTextSuccumbed, FixedText(pet.name), 0, kBattleColour);
+    SayNumber(kTextSuccumbed, FixedText(pet.name), 0, ChatColour(kBattleSlot));
     pet.state = kPetExhausted;
     pet.sleepy = kSleepyMax;
     const std::int64_t start = LevelThreshold(0, pet.level);
@@ -356,7 +357,7 @@ void AwardPetExperience(int experience) {
         if (pet.state != kPetExhausted && share > 0) {
             pet.experience =
                 std::int32_t(std::min<std::int64_t>(std::int64_t(pet.experience) + share, INT32_MAX));
-            SayNumber(kTextEarned, FixedText(pet.name), share, kRewardColour);
+            SayNumber(kTextEarned, FixedText(pet.name), share, ChatColour(kRewardSlot));
             const int next = pet.level + 1;
             if (XPToNextLevel(0, pet.level, pet.experience) == 0 && next < kPetLevelLimit && me &&
                 next < me->level) {
@@ -364,7 +365,7 @@ void AwardPetExperience(int experience) {
                 pet.experience = LevelThreshold(0, next);
                 pet.maxHitPoints = DefaultMonsterHP(next);
                 pet.maxMagicPoints = DefaultMonsterMP(next);
-                SayNumber(kTextLevel, FixedText(pet.name), next, kRewardColour);
+                SayNumber(kTextLevel, FixedText(pet.name), next, ChatColour(kRewardSlot));
                 PlaySoundByName("petLevel.wav");
             }
         }

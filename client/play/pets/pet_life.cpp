@@ -7,6 +7,7 @@
 
 #include "chat/chat_print.h"
 #include "chat/slash_commands.h"
+#include "frontend/colour_table.h"
 #include "hero/hero_table.h"
 #include "platform/clock.h"
 #include "platform/game_random.h"
@@ -42,9 +43,9 @@ constexpr std::int32_t kGutShare = 7812;
 constexpr std::int32_t kStomachPerMinute = 1953;
 constexpr std::int32_t kTrainingStep = 3000000;
 constexpr std::int32_t kTrainingMark = 600000;
-constexpr std::uint32_t kMoodColour = 5;
-constexpr std::uint32_t kTrainingColour = 0;
-constexpr std::uint32_t kGiftColour = 1;
+constexpr int kMoodSlot = 5;      // chat colour slot
+constexpr int kTrainingSlot = 0;  // chat colour slot
+constexpr int kGiftSlot = 1;      // chat colour slot
 
 int Part(platform::Colour c, int shift) {
     return int((c >> shift) & 0xFF);
@@ -95,7 +96,7 @@ void MoodAndTraining(PetRecord& pet) {
     char line[160];
     std::snprintf(line, sizeof line, mood < pet.mood ? "Your pet %s is now only %s." : "Your pet %s is %s.",
                   pet.name, PetMoodWord(mood));
-    PrintChat(line, kMoodColour);
+    PrintChat(line, ChatColour(kMoodSlot));
     pet.mood = mood;
 }
 
@@ -193,7 +194,7 @@ void TrainPetStat(PetRecord& pet, int ability, std::int32_t need) {
     char line[160];
     std::snprintf(line, sizeof line, "Your pet %s has %s one %s point!", pet.name, change > 0 ? "gained" : "lost",
                   PetAbilityWord(ability));
-    PrintChat(line, kTrainingColour);
+    PrintChat(line, ChatColour(kTrainingSlot));
     PlaySoundByName("petBonus.wav");
 }
 
@@ -278,6 +279,6 @@ int GiftPet(int monsterId) {
     for (std::uint32_t& entry : pet.digestion) entry = GetPetElementColor(pet.element);
     char line[160];
     std::snprintf(line, sizeof line, "You have acquired a pet %s.", pet.name);
-    PrintChat(line, kGiftColour);
+    PrintChat(line, ChatColour(kGiftSlot));
     return slot;
 }

@@ -2,11 +2,12 @@
 
 #include <cstring>
 
+#include "chat/chat_print.h"
+#include "core/debug_log.h"
+#include "frontend/colour_table.h"
 #include "hero/hero.h"
 #include "hero/hero_checksum.h"
 #include "hero/saved_heroes_path.h"
-#include "chat/chat_print.h"
-#include "core/debug_log.h"
 #include "platform/files.h"
 #include "play/pets/pet_state.h"
 #include "world/fixed_text.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-constexpr std::uint32_t kPetPenRefusedColour = 5;
+constexpr int kPetPenRefusedSlot = 5;  // chat colour slot
 
 bool& PetsEnabled() {
     static bool enabled = false;
@@ -108,7 +109,8 @@ bool LoadPetPen(std::string_view herPath, std::string_view worldName, const Hero
         if (!good) {
             DebugTrace("Pet file wrong size or corrupt");
             ZeroPen();
-            PrintChat(std::string("Your pets could not be loaded: ") + why + ".", kPetPenRefusedColour);
+            PrintChat(std::string("Your pets could not be loaded: ") + why + ".",
+                      ChatColour(kPetPenRefusedSlot));
         }
     }
     SettlePets(pen, vessa.serial);

@@ -4,6 +4,7 @@
 
 #include "chat/chat_print.h"
 #include "core/vessas_view.h"
+#include "frontend/colour_table.h"
 #include "hero/hero_table.h"
 #include "platform/game_random.h"
 #include "play/items/panel_refresh.h"
@@ -18,7 +19,7 @@ namespace {
 
 constexpr const char* kAnswers[kPetAnswers] = {
     "", "", "", "", "", "wark, grbbl?", "zzzz grrr!", "mmbls dfffr.", "grrrr", "mmmm?", "brbl.. gzmrk!"};
-constexpr std::uint32_t kAnswerColour = 6;
+constexpr int kAnswerSlot = 6;  // chat colour slot
 constexpr std::int32_t kTalkSleepy = 1000000;
 constexpr std::int32_t kTalkAngry = 50000;
 constexpr std::int32_t kTalkStupid = 200000;
@@ -76,5 +77,5 @@ void TalkToPet(int slot, PetRecord& pet, std::string_view command, std::string_v
 void PetSpeak(const PetRecord& pet, bool inBattle) {
     const char* answer = inBattle ? kAnswers[platform::GameRand().Next() % kPetAnswers] : kPetSleepyAnswer;
     if (answer[0] == '\0') return;
-    PrintChatPrefixed(FixedText(pet.nickname), answer, kAnswerColour);
+    PrintChatPrefixed(FixedText(pet.nickname), answer, ChatColour(kAnswerSlot));
 }

@@ -106,10 +106,6 @@ bool IsGhost(const Actor& a) {
     return a.state == 2;
 }
 
-bool LinkReportedLost() {
-    return ThePeerSession().lostNoticeCount > 0;
-}
-
 // A guest tells the host; the host marks its own turn as taken.
 void CommitAction(Own& o, char packet, int subCode) {
     if (o.scene->role == kSceneHostRole) {

@@ -74,7 +74,7 @@ SceneSession& TheSceneSession() {
 
 int SceneKindForStart(int sceneNumber, int pkKind, bool tactics) {
     if (sceneNumber == kSceneNumberBattle) return kKindBattle;
-    if (pkKind != kPkNone) return kKindPk;
+    if (pkKind == kPkAttacker || pkKind == kPkAttacked) return kKindPk;
     if (tactics) return kKindTactics;
     return kKindNone;
 }

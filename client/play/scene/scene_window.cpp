@@ -156,7 +156,8 @@ bool CSceneWnd::OnTick(std::uint32_t now) {
     if (tickStepped_ && now - lastTick_ < kSceneTickMs) return false;
     tickStepped_ = true;
     lastTick_ = now;
-    const bool musicWanted = CountFightSides() == 0 || TheSceneSession().pkKind != kPkNone;
+    const int pk = TheSceneSession().pkKind;
+    const bool musicWanted = CountFightSides() == 0 || pk == kPkAttacker || pk == kPkAttacked;
     if (musicWanted != fightMusic) {
         fightMusic = musicWanted;
         PlayFightMusic(fightMusic ? 1 : 0);

@@ -12,6 +12,7 @@ namespace {
 
 constexpr std::uint32_t kMaxAtMs = 0x7FFFFFFF;
 constexpr int kFunctionKeys = 12;
+constexpr int kMaxDisplaySide = 16384;
 
 struct NamedKey {
     const char* name;
@@ -134,6 +135,11 @@ std::optional<ParseError> ParseScript(std::string_view text, std::vector<ScriptE
         } else if (verb == "skip") {
             e.kind = ScriptEvent::Kind::kSkip;
             if (!Number(NextWord(rest), e.skipMs) || e.skipMs > kMaxAtMs) return fail("skip needs <ms>");
+        } else if (verb == "resize") {
+            e.kind = ScriptEvent::Kind::kResize;
+            if (!Number(NextWord(rest), e.x) || !Number(NextWord(rest), e.y) || e.x < 1 || e.y < 1 ||
+                e.x > kMaxDisplaySide || e.y > kMaxDisplaySide)
+                return fail("resize needs <width> <height>");
         } else if (verb == "seed") {
             e.kind = ScriptEvent::Kind::kSeed;
             if (!Number(NextWord(rest), e.seed)) return fail("seed needs <n>");

@@ -15,7 +15,8 @@
 // nothing covers its middle; like a wait, the lines after it count from that click, so a script
 // names a button as the player reads it instead of where a layout puts it. "keydown <key>" and
 // "keyup <key>" hold a key between them, for a game that looks at which keys are down on its tick
-// (a "key" is down and up again before any tick sees it).
+// (a "key" is down and up again before any tick sees it). "resize <width> <height>" gives the display
+// a new size, as a player dragging the window's edge or restoring it larger does.
 
 #include <cstdint>
 #include <optional>
@@ -39,6 +40,7 @@ struct ScriptEvent {
         kQuit,
         kSkip,
         kSeed,
+        kResize,
         kWaitWindow,
         kWaitFile,
         kWaitRow

@@ -231,6 +231,9 @@ void RunScriptEvent(const null_input::ScriptEvent& e) {
         case Kind::kSeed:
             GameRand().Seed(e.seed);
             break;
+        case Kind::kResize:
+            null_backend::ResizeDisplay(Size{e.x, e.y});
+            break;
         case Kind::kWaitWindow:
         case Kind::kWaitFile:
         case Kind::kWaitRow:

@@ -283,17 +283,6 @@ TEST_F(ChatTest, TypedNumbersAreRangeChecked) {
     EXPECT_EQ(TheChatState().paletteOverride, 7);
 }
 
-TEST_F(ChatTest, ReplyTargetsTheLastRosterPlayerOnce) {
-    EXPECT_EQ(Slash("/r hi").handled, 1) << "nobody remembered";
-    TheChatState().lastRosterMenuSerial = kMe;
-    EXPECT_EQ(Slash("/r hi").handled, 1) << "not myself";
-    TheChatState().lastRosterMenuSerial = kBran;
-    Outcome o = Slash("/r hi");
-    EXPECT_EQ(o.handled, 0);
-    EXPECT_EQ(o.line, ";hi");
-    EXPECT_EQ(TheChatState().oneShotWhisperTarget, kBran);
-}
-
 TEST_F(ChatTest, DiceForms) {
     struct Case {
         const char* typed;

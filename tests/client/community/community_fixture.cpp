@@ -145,6 +145,13 @@ std::string CommunityTest::ChatLog() const {
     return chat ? chat->Log().GetText() : "";
 }
 
+std::uint32_t CommunityTest::ChatColourOf(const std::string& text) const {
+    CBottomView* chat = MainView() ? MainView()->BottomView() : nullptr;
+    if (!chat) return 0;
+    const std::size_t at = chat->Log().GetText().find(text);
+    return at == std::string::npos ? 0 : chat->Log().GetCharFormatAt(int(at)).colour;
+}
+
 std::string CommunityTest::BodyOf(const std::string& request) {
     std::size_t blank = request.find("\r\n\r\n");
     return blank == std::string::npos ? "" : request.substr(blank + 4);

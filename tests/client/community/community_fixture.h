@@ -40,6 +40,9 @@ protected:
     // The payloads of the packets of that type sent so far.
     std::vector<std::string> SentOf(char type) const;
     std::string ChatLog() const;
+    // The colour the chat log shows the text's first character in; 0 (black, as the log's
+    // background) when the text is not there.
+    std::uint32_t ChatColourOf(const std::string& text) const;
     // The local player types a cheat into the chat line: the first one alone, answered "Yes".
     void TypeCheat();
     // A peer packet from that player, read from its own peer record, as the pump hands it over.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "box_answers.h"
+#include "chat/chat_colours.h"
 #include "community/browser_services.h"
 #include "community/fetch_file_dlg.h"
 #include "community/guild_results.h"
@@ -246,6 +247,8 @@ TEST_F(UniformsTest, ResultsAfterTwentyMinutesAndLadderScores) {
     EXPECT_EQ(BodyOf(requests[0]), head);
     EXPECT_EQ(BodyOf(requests[1]), head + "&l=3&m=" + std::to_string(points) + "&k=1&d=1");
     EXPECT_NE(ChatLog().find("Reporting score to ladder."), std::string::npos);
+    EXPECT_EQ(ChatColourOf("Reporting score to ladder."), ChatColour(kSystemChatColourSlot))
+        << "not black on the black log";
     EXPECT_EQ(GuildResultsDueTick(), 0u);
     EXPECT_EQ(TheGuildScoreCounters().points, 0);
     TheServerRules() = ServerRules{};

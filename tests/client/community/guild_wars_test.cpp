@@ -17,8 +17,13 @@
 #include "hero/hero_table.h"
 #include "platform/controls_list_view.h"
 #include "platform/null_backend.h"
+#include "play/scene_block.h"
 #include "resources/client_resources.h"
+#include "session/packet_scene.h"
+#include "session/session_start.h"
 #include "world/fixed_text.h"
+#include "world/game_tables.h"
+#include "world/world_config.h"
 #include "world/world_state.h"
 
 namespace community_test {
@@ -117,6 +122,43 @@ TEST_F(GuildWarsTest, PointsGoOutEveryMinuteAndAFailedPostKeepsThem) {
     EXPECT_EQ(TheGuildWarTables().wars[1].pendingPoints, 0);
 }
 
+// Bran hosts the fight; his client reports that I killed the wolf. Its experience counts against
+// every guild mine is at war with.
+TEST_F(GuildWarsTest, AMonsterIKillCreditsEveryWarOfMyGuild) {
+    constexpr int kWolf = 9;
+    Refresh();
+    TheWorldConfig().monsterXPAreAlsoWarPoints = 4;
+    MonsterRecord& wolf = MonsterTable()[kWolf];
+    const MonsterRecord kept = wolf;
+    wolf.inUse = 1;
+    wolf.xp = 48;
+    AddPlayer(kBran, "Bran");
+    LocalHero()->sceneHostSerial = kBran;
+    Actor& victim = PacketScene()->actors[1];
+    victim.state = 1;
+    victim.serial = kMonsterSerial;
+    victim.monsterId = kWolf;
+    victim.hitPoints = 0;
+    char kill[32];
+    std::snprintf(kill, sizeof kill, "D0001%08X%04X", unsigned(kMe), unsigned(kWolf));
+    ReceivePacket(kBran, 'A', kill);
+
+    // The next refresh sends what was credited before it reloads the wars.
+    std::size_t before = Requests().size();
+    Refresh();
+    std::vector<std::string> bodies;
+    for (std::size_t i = before; i < Requests().size(); ++i)
+        if (RequestLine(Requests()[i]).find("/MVN/wp/") != std::string::npos)
+            bodies.push_back(BodyOf(Requests()[i]));
+    std::sort(bodies.begin(), bodies.end());
+    EXPECT_EQ(bodies, (std::vector<std::string>{"world=sunken+mire&gid=7&p=12&war=102.7",
+                                                "world=sunken+mire&gid=7&p=12&war=7.101"}));
+    TheWorldConfig().monsterXPAreAlsoWarPoints = 0;
+    wolf = kept;
+    LocalHero()->sceneHostSerial = 0;
+    victim = Actor{};
+}
+
 TEST_F(GuildWarsTest, ACheaterTakesNoPart) {
     TypeCheat();
     Refresh();
@@ -136,21 +178,32 @@ TEST_F(GuildWarsTest, NamesReachTheScriptIntact) {
 }
 
 TEST_F(GuildWarsTest, ADeclarationEndingInWarOkRefreshesTheDialog) {
-    Refresh();
-    SetReply("addWar", "[MESSAGEBOX]\r\ntitle=War!\r\nmsg=Your guild is now at war.\r\naction=warOk\r\n");
-    List().SetItemState(3, platform::LVIS_SELECTED, platform::LVIS_SELECTED);
-    std::size_t before = Requests().size();
-    BoxAnswers boxes({kIdcYes, platform::IDOK});
-    Dialog().OnDeclareWar();
-    Settle();  // the script's answer and its box
-    Settle();  // the refresh it asked for
-    ASSERT_EQ(boxes.seen.size(), 2u);
-    EXPECT_EQ(boxes.seen[0].text,
-              "Are you sure you want to declare war on 'Guild 3' (U3), in the name of your guild, 'reds'?");
-    EXPECT_EQ(boxes.seen[1].caption, "War!");
-    std::vector<std::string> requests = Requests();
-    ASSERT_EQ(requests.size(), before + 3) << "the declaration, then targets and war list again";
-    EXPECT_EQ(BodyOf(requests[before]), "world=sunken+mire&gid0=7&gid1=103");
+    struct Case {
+        const char* session;
+        int networkType;
+    } cases[] = {{"a game server", 4}, {"a LAN", 3}};
+    for (const Case& c : cases) {
+        TheSessionLink().networkType = c.networkType;
+        ShowGuildWarDialog();  // the frame's command opens and fills it on any session
+        Settle();
+        SetReply("addWar", "[MESSAGEBOX]\r\ntitle=War!\r\nmsg=Your guild is now at war.\r\naction=warOk\r\n");
+        List().SetItemState(3, platform::LVIS_SELECTED, platform::LVIS_SELECTED);
+        std::size_t before = Requests().size();
+        BoxAnswers boxes({kIdcYes, platform::IDOK});
+        Dialog().OnDeclareWar();
+        Settle();  // the script's answer and its box
+        Settle();  // the refresh it asked for
+        ASSERT_EQ(boxes.seen.size(), 2u) << c.session;
+        EXPECT_EQ(
+            boxes.seen[0].text,
+            "Are you sure you want to declare war on 'Guild 3' (U3), in the name of your guild, 'reds'?");
+        EXPECT_EQ(boxes.seen[1].caption, "War!");
+        std::vector<std::string> requests = Requests();
+        ASSERT_EQ(requests.size(), before + 3)
+            << c.session << ": the declaration, then targets and war list again";
+        EXPECT_EQ(BodyOf(requests[before]), "world=sunken+mire&gid0=7&gid1=103");
+    }
+    TheSessionLink().networkType = 4;
 }
 
 TEST_F(GuildWarsTest, DeclaringWithoutASelectionOrUniformExplains) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "chat/chat_colours.h"
+#include "chat/chat_pane.h"
 #include "community/pk_fight.h"
 #include "community/roster.h"
 #include "community_fixture.h"
@@ -160,6 +162,30 @@ TEST_F(RosterTest, WearinessBetweenAttacks) {
     EXPECT_EQ(w.period, kPkWearinessStartMs) << "four fifths would fall below the floor";
 }
 
+TEST_F(RosterTest, PkLinesShowInTheirChatColours) {
+    Hero& bran = Rival();
+    SmallTables().maps[0].flags = kDangerous;
+    platform::null_backend::AdvanceTime(100000);
+    bran.x += 25 * 256;
+    OnPKAttack(kBran);  // too far
+    bran.x -= 25 * 256;
+    OnPKAttack(kBran);  // with glee
+    OnPKAttack(kBran);  // too weary
+    OnPKChallenged(kBran, 0, 0, 0, "");
+    const std::uint32_t news = ChatColour(kSystemChatColourSlot);
+    struct Case {
+        const char* line;
+        std::uint32_t colour;
+    } cases[] = {{"Your victim is too far away!", news},
+                 {"You attack the enemy with glee!", news},
+                 {"You are too weary from your last attack.", news},
+                 {"Bran has challenged you to a PK Fight!", ChatColour(kLifeAndDeathSlot)}};
+    for (const Case& c : cases) {
+        EXPECT_NE(ChatColourOf(c.line), 0u) << c.line << " is black on the black log";
+        EXPECT_EQ(ChatColourOf(c.line), c.colour) << c.line;
+    }
+}
+
 TEST_F(RosterTest, AnAttackNeedsTheVictimCloseAndStill) {
     Hero& bran = Rival();
     SmallTables().maps[0].flags = kDangerous;
@@ -289,6 +315,34 @@ TEST_F(RosterTest, AnAdministratorSanctionsAPlayerFromTheirMenu) {
     const std::vector<std::string> sanctions = SentOf('y');
     ASSERT_EQ(sanctions.size(), 1u);
     EXPECT_NE(sanctions[0].find("00B0B0B000000002"), std::string::npos) << sanctions[0];  // Bran, a boot
+}
+
+TEST_F(RosterTest, SlashRRepliesToThePlayerWhoseMenuOpenedLast) {
+    CBottomView* chat = MainView()->BottomView();
+    auto type = [&](const char* line) {
+        chat->Input().SetWindowText(line);
+        chat->SubmitChatInput();
+    };
+    type("/r anyone?");
+    EXPECT_TRUE(SentOf('w').empty()) << "no menu opened yet: consumed silently";
+
+    // A right click on Bran where he stands on the world map opens his menu.
+    AddPlayer(kBran, "Bran");
+    MainView()->SetGameMode(kModeWorldMap);
+    Hero& bran = HeroTable()[FindHeroBySerNum(kBran)];
+    bran.map = HeroTable()[0].map;
+    bran.x = (TheMapView().left + 10) << 8;
+    bran.y = (TheMapView().top + 10) << 8;
+    test_support::ModalScript script;
+    script.Then([](platform::Window&) { platform::EndMenu(); });
+    MainView()->TopView()->MapWindow().SendMessage(platform::WM_RBUTTONDOWN, platform::MK_RBUTTON,
+                                                   platform::MakeLParam(40, 40));
+    ASSERT_EQ(ThePlayerMenu().serial, kBran) << "the right click opened Bran's menu";
+    type("/r see you at the well");
+    const std::vector<std::string> whispers = SentOf('w');
+    ASSERT_EQ(whispers.size(), 1u);
+    EXPECT_NE(whispers[0].find("see you at the well"), std::string::npos) << whispers[0];
+    EXPECT_NE(ChatLog().find("You whisper to Bran"), std::string::npos) << ChatLog();
 }
 
 }  // namespace

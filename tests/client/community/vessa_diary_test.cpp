@@ -9,6 +9,7 @@
 
 #include "box_answers.h"
 #include "community/bio_file.h"
+#include "community/browser_services.h"
 #include "community/community_resources.h"
 #include "community/community_services.h"
 #include "community/diary_pages.h"
@@ -80,6 +81,17 @@ TEST_F(DiaryTest, TwoNamesOfOneSerialShareTheirNotes) {
     EXPECT_TRUE(platform::fs::Exists(programDir / "bio/" + "00B0B0B0.txt"))
         << "the other name keeps the notes";
     EXPECT_EQ(List().GetItemCount(), 2);
+}
+
+// The guild script is told who asks: the Guild button on Bran's page names my serial and vessa,
+// with the guild shown on the page.
+TEST_F(DiaryTest, TheGuildButtonAsksForTheShownGuildAsMe) {
+    Page(kBran, "Bran", "gID=12\n");
+    CVessaDiaryDlg& diary = Show("Bran", kBran);
+    diary.SendMessage(platform::WM_COMMAND,
+                      std::uintptr_t(kIdcDiaryGuild) | (std::uintptr_t(platform::BN_CLICKED) << 16));
+    const std::string& shown = BrowserLastAddress();
+    EXPECT_NE(shown.find("/MVN/guild/12/00A1B2C3.Ysolde/"), std::string::npos) << shown;
 }
 
 // A right click on a row opens its menu: the diary's own entries act on that row.
@@ -203,37 +215,34 @@ TEST_F(DiaryTest, PruningKeepsBuddiesAndNotesAndDropsTheOldest) {
 
 TEST_F(DiaryTest, TheKeepListHoldsTheNewestInAnyOrder) {
     auto list = std::make_unique<PruneKeepList>();
+    std::vector<PruneEntry> pages;
     for (int i = 0; i < kPruneKeep + 50; ++i) {
         int date = (i * 7919) % (kPruneKeep + 50);
-        InsertPruneEntry(*list, date, std::uint32_t(date + 1), std::string(40, 'a'));
+        pages.push_back(PruneEntry{date, std::uint32_t(date + 1), std::string(40, 'a')});
     }
+    KeepNewestPages(pages, *list);
     EXPECT_EQ(list->count, kPruneKeep);
     EXPECT_EQ(list->entries[0].date, kPruneKeep + 49);
     EXPECT_EQ(list->entries[kPruneKeep - 1].date, 50);
     EXPECT_EQ(list->entries[0].name.size(), kPruneNameChars);
 }
 
-TEST(DiaryKeepList, KeepingTheNewestAtOnceMatchesInsertingOneByOne) {
-    auto oneByOne = std::make_unique<PruneKeepList>();
-    auto atOnce = std::make_unique<PruneKeepList>();
+// Pages met on the same day keep the order they were listed in, also where the cut falls among them.
+TEST(DiaryKeepList, PagesOfOneDateKeepTheirOrderAcrossTheCut) {
+    auto list = std::make_unique<PruneKeepList>();
     std::vector<PruneEntry> pages;
-    std::uint32_t seed = 12345;
-    for (int i = 0; i < kPruneKeep + 100; ++i) {
-        seed = seed * 1103515245u + 12345u;
-        // Few distinct dates, so ties straddle the cut.
-        const std::int32_t date = std::int32_t((seed >> 16) % 50);
-        pages.push_back(
-            PruneEntry{date, std::uint32_t(i + 1), "V" + std::to_string(i) + std::string(i % 3 * 20, 'x')});
-        InsertPruneEntry(*oneByOne, date, pages.back().serial, pages.back().name);
-    }
-    KeepNewestPages(pages, *atOnce);
-    ASSERT_EQ(atOnce->count, oneByOne->count);
+    for (int i = 0; i < kPruneKeep + 100; ++i)
+        pages.push_back(PruneEntry{i % 2 == 0 ? 7 : 3, std::uint32_t(i + 1), "V" + std::to_string(i)});
+    KeepNewestPages(pages, *list);
+    ASSERT_EQ(list->count, kPruneKeep);
+    std::uint32_t last = 0;
     for (int i = 0; i < kPruneKeep; ++i) {
-        const PruneEntry &a = atOnce->entries[std::size_t(i)], &b = oneByOne->entries[std::size_t(i)];
-        ASSERT_EQ(std::tie(a.date, a.serial, a.name), std::tie(b.date, b.serial, b.name)) << i;
+        const PruneEntry& e = list->entries[std::size_t(i)];
+        if (i == (kPruneKeep + 100) / 2) last = 0;  // the older date starts
+        EXPECT_GT(e.serial, last) << i;
+        EXPECT_EQ(e.date, i < (kPruneKeep + 100) / 2 ? 7 : 3) << i;
+        last = e.serial;
     }
-    KeepNewestPages({PruneEntry{7, 1, "A"}}, *atOnce);
-    EXPECT_EQ(atOnce->count, 1);
 }
 
 TEST(DiaryHelpers, BirthIdsAndLanguageTiers) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/frame_actions.h"
 #include "core/game_message_box.h"
 #include "core/game_messages.h"
 #include "core/main_frame.h"
@@ -24,7 +25,9 @@
 #include "platform/files.h"
 #include "platform/message_loop.h"
 #include "platform/null_backend.h"
+#include "play/map/map_links.h"
 #include "play/play_rules.h"
+#include "play/scene/scene_window.h"
 #include "spine_fixture.h"
 #include "world/fixed_text.h"
 
@@ -81,8 +84,9 @@ TEST_F(ButtonBar, SetsFollowTheScreenAndTheVessa) {
     EXPECT_EQ(bar->SlotAt(3).state, kBarStatePressed);
     EXPECT_EQ(bar->SlotAt(0).message, kMsgChoose1);
     view->SetGameMode(kModeWorldMap);
-    EXPECT_EQ(Images(), (Names{"buttonItems.bmp", "buttonSpells.bmp", "buttonEquip.bmp", "buttonStats.bmp",
-                               "buttonMap.bmp", "buttonCamp.bmp", "", "buttonWell.bmp", "", ""}));
+    EXPECT_EQ(Images(),
+              (Names{"buttonItems.bmp", "buttonSpells.bmp", "buttonEquip.bmp", "buttonStats.bmp",
+                     "buttonMap.bmp", "buttonCamp.bmp", "buttonHunt.bmp", "buttonWell.bmp", "", ""}));
     EXPECT_FALSE(bar->SlotAt(5).staysPressed);
     bar->SetButtonSet(kBarSetScene);
     EXPECT_EQ(Image(5), "buttonExit.bmp");
@@ -125,6 +129,49 @@ TEST_F(ButtonBar, SituationalButtonsTakeSlotSix) {
     EXPECT_EQ(bar->SlotAt(5).message, kMsgFlee);
     bar->SetFleeButton(false);
     EXPECT_EQ(Image(5), "buttonExit.bmp");
+}
+
+TEST_F(ButtonBar, TheMapOffersALivingVessaTheHuntAndItsClickBeatsTheDrum) {
+    SetIncarnated(true);
+    bar->MoveWindow({0, 0, 800, 64});
+    view->SetGameMode(kModeWorldMap);
+    ASSERT_EQ(Image(6), "buttonHunt.bmp");
+    const int drums = LocalHero()->Word(kHuntCountWord);
+    const platform::Rect r = bar->SlotRect(6);
+    bar->SendMessage(platform::WM_LBUTTONUP, 0,
+                     platform::MakeLParam((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    EXPECT_EQ(LocalHero()->Word(kHuntCountWord), drums + 1);
+    platform::null_backend::AdvanceTime(1000);
+    EXPECT_EQ(GetHuntProgress(0), 50) << "the map's hunt runs";
+    CancelHunt();
+
+    LocalHero()->state = kHeroGhost;
+    view->SetGameMode(kModeWorldMap);
+    EXPECT_EQ(Image(6), "") << "a ghost does not hunt";
+    view->SetGameMode(kModeVessaPick);
+    EXPECT_EQ(Image(6), "") << "nor does anyone away from the map";
+}
+
+// The scene's fight turns slot 5 into Flee for anyone; when it ends a living vessa gets its Exit
+// back and a ghost, whose set has none, an empty slot.
+TEST_F(ButtonBar, AFightsEndLeavesAGhostWithoutAnExit) {
+    struct Case {
+        int state;
+        const char* after;
+    } cases[] = {{kHeroPresent, "buttonExit.bmp"}, {kHeroGhost, ""}};
+    for (const Case& c : cases) {
+        LocalHero()->state = c.state;
+        view->SetGameMode(kModeScene);
+        CSceneWnd* scene = TheSceneFightState().sceneWindow;
+        ASSERT_NE(scene, nullptr);
+        scene->battle = true;
+        bar->ButtonBarTick();
+        EXPECT_EQ(Image(5), "buttonFlee.bmp") << c.state;
+        scene->battle = false;
+        bar->ButtonBarTick();
+        EXPECT_EQ(Image(5), c.after) << c.state;
+    }
+    LocalHero()->state = kHeroPresent;
 }
 
 TEST_F(ButtonBar, CampSpringsBackAndTabsReleaseEachOther) {

@@ -12,14 +12,32 @@
 #include "core/main_frame.h"
 #include "core/trace_log.h"
 #include "core/vessas_view.h"
+#include "minigames/tactics/tactics_data.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/null_backend.h"
 #include "session/session_services.h"
 #include "spine_fixture.h"
+#include "world/fixed_text.h"
+#include "world/game_tables.h"
 #include "world/options.h"
 
 namespace {
+
+// What an earlier run of the program's parts left behind (a world's map table, a tactics battle)
+// is gone once the program has made its frame.
+TEST_F(SpineTest, TheProgramStartsWithoutAnEarlierMapTableOrTacticsBattle) {
+    SmallTables().maps[3].inUse = 1;
+    CopyFixedText(SmallTables().maps[3].mapName, "Old Fen");
+    Battle().phase = 3;
+    Battle().slots[0].serial = 0x00B0B0B0;
+    TestApp app;
+    ASSERT_TRUE(StartApp(app));
+    EXPECT_EQ(SmallTables().maps[3].inUse, 0);
+    EXPECT_STREQ(SmallTables().maps[3].mapName, "");
+    EXPECT_EQ(Battle().phase, 0);
+    EXPECT_EQ(Battle().slots[0].serial, 0u);
+}
 
 TEST_F(SpineTest, GameTickRunsAtMostEveryTwentyMilliseconds) {
     EXPECT_EQ(RunGameTick(), 0) << "no frame yet";

@@ -2,6 +2,7 @@
 // opens for the player, and the chat pane's home links.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,18 @@ TEST_F(SlashRoutes, TheVolumeWindowComesBackWhereItWasLeft) {
     EXPECT_EQ(now.normalPosition.left, 210);
     EXPECT_EQ(now.normalPosition.top, 140);
     SetOption(kOptionRememberWindows, 0);
+}
+
+// The class duel reports borrow the scene's first actor slots: they run while no scene shows (the
+// map, the editors), though the view always holds its scene window.
+TEST_F(SlashRoutes, ClassDuelReportsRunAwayFromScenes) {
+    ClassRecord& knight = ClassTable()[0];
+    const auto kept = std::make_unique<ClassRecord>(knight);
+    CopyFixedText(knight.titles[0][0], "Knight");
+    Slash("/battle2");
+    const std::string log = view->BottomView()->Log().GetText();
+    EXPECT_NE(log.find("--------------"), std::string::npos) << log;
+    knight = *kept;
 }
 
 TEST_F(SlashRoutes, WordsOpenTheirWindowsAndPanels) {

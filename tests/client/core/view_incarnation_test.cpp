@@ -19,6 +19,7 @@
 #include "image/game_palette.h"
 #include "modal_script.h"
 #include "platform/desktop.h"
+#include "platform/files.h"
 #include "play/combat/fight_server.h"
 #include "play/play_rules.h"
 #include "qfnet_exports.h"
@@ -26,7 +27,9 @@
 #include "session/packet_dispatcher.h"
 #include "session/packet_scene.h"
 #include "session/player_identity.h"
+#include "sound/sound_tables.h"
 #include "spine_fixture.h"
+#include "test_support.h"
 #include "world/options.h"
 #include "world/quest_reader.h"
 
@@ -140,6 +143,27 @@ TEST_F(ViewIncarnation, LeavingASceneEndsItsShopAndMission) {
     EXPECT_FALSE(view->ShopShown());
     EXPECT_EQ(ThePanelState().shopCount, 0) << "nothing left to buy on the map";
     EXPECT_EQ(view->ButtonBar().MissionButtonText(), "");
+    SetIncarnated(false);
+}
+
+// Leaving a scene closes its game with the closing sound only when the game's window was open; a
+// game the scene only offered goes quietly.
+TEST_F(ViewIncarnation, LeavingASceneSoundsOnlyForAnOpenGame) {
+    platform::fs::CreateFolder(programDir / "sfx");
+    platform::fs::Copy(test_support::GameDir() + "/sfx/CloseDialog.wav", programDir / "sfx/CloseDialog.wav",
+                       false);
+    const auto closed = [] { return NamedSound(RegisterSoundName("CloseDialog.wav"))->slot > 0; };
+    SetIncarnated(true);
+    ASSERT_TRUE(view->EnterSceneMode(LocalHero()->serial, 1));
+    SetGameButton(1);
+    MainFrame()->SendMessage(kMsgExitScene);
+    ASSERT_EQ(ViewMode(), kModeWorldMap);
+    EXPECT_FALSE(closed()) << "only offered";
+    ASSERT_TRUE(view->EnterSceneMode(LocalHero()->serial, 1));
+    SetGameButton(1);
+    MainFrame()->SendMessage(kMsgMiniGame);
+    MainFrame()->SendMessage(kMsgExitScene);
+    EXPECT_TRUE(closed()) << "the open game closed";
     SetIncarnated(false);
 }
 

@@ -13,6 +13,9 @@
 #include "platform/files.h"
 #include "platform/message_ids.h"
 #include "platform/null_backend.h"
+#include "play/items/trophy_bag.h"
+#include "play/items/trophy_bag_window.h"
+#include "play/script/script_variables.h"
 #include "spine_fixture.h"
 #include "world/world_state.h"
 
@@ -161,6 +164,26 @@ TEST_F(ViewPanels, TrophyBagFlagFollowsTheBag) {
     EXPECT_EQ(IsTrophyBagOpen(), 0);
     EXPECT_EQ(ShowTrophyBag(0), 0);
     EXPECT_EQ(IsTrophyBagOpen(), 0);
+
+    // A script opens the bag; its close box, or a shrink to no cells, closes it for the scripts too.
+    const auto open = [] {
+        std::string value;
+        ReadPseudoVariable("num.TrophyBagOpen", value);
+        return value;
+    };
+    SetTrophyBagSize(3, 2);
+    WritePseudoVariable("num.TrophyBagOpen", "1");
+    ASSERT_EQ(open(), "1");
+    ASSERT_TRUE(view->TrophyBag().IsWindowVisible());
+    view->TrophyBag().SendMessage(platform::WM_CLOSE);
+    EXPECT_FALSE(view->TrophyBag().IsWindowVisible());
+    EXPECT_EQ(open(), "0") << "closed by its close box";
+    WritePseudoVariable("num.TrophyBagOpen", "1");
+    ASSERT_EQ(open(), "1");
+    WritePseudoVariable("num.TrophyBagWidth", "0");
+    EXPECT_FALSE(view->TrophyBag().IsWindowVisible());
+    EXPECT_EQ(open(), "0") << "no cells left to show";
+    SetTrophyBagSize(0, 0);
 }
 
 TEST_F(ViewPanels, TheCursorTestsTheCellTheClickWalksTo) {

@@ -7,6 +7,7 @@
 
 #include "community/roster.h"
 #include "core/app_state.h"
+#include "core/button_bar.h"
 #include "core/game_messages.h"
 #include "core/main_frame.h"
 #include "core/vessas_view.h"
@@ -19,6 +20,8 @@
 #include "platform/files.h"
 #include "platform/null_backend.h"
 #include "platform/png_file.h"
+#include "play/play_rules.h"
+#include "play/scene/scene_window.h"
 #include "session/session_services.h"
 #include "spine_fixture.h"
 #include "world/options.h"
@@ -131,7 +134,13 @@ TEST_F(ViewModes, EachModeShowsItsWindows) {
             EXPECT_EQ(view->ButtonBar().Page(), c.page) << c.mode;
         }
     }
-    EXPECT_EQ(view->TopView()->SceneButtonState(), -44) << "entering the scene forces a button refresh";
+    // Entered while its fight runs, the scene's bar shows Flee from its next tick.
+    view->SetGameMode(kModeScene);
+    ASSERT_NE(TheSceneFightState().sceneWindow, nullptr);
+    TheSceneFightState().sceneWindow->battle = true;
+    view->ButtonBar().Tick();
+    EXPECT_EQ(view->ButtonBar().SlotAt(kBarFleeSlot).message, kMsgFlee);
+    TheSceneFightState().sceneWindow->battle = false;
 }
 
 TEST_F(ViewModes, UnknownModesAreRefused) {

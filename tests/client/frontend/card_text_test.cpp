@@ -119,7 +119,7 @@ TEST_F(FrontendTest, CardWithAVessaAndWithItsPrompt) {
     other.serial = 0x00C0FFEE;
     other.haloPoints = 12500;
     other.playerKiller = 1;
-    other.modderMark = 1;
+    other.flags |= 0x2;  // marked as a modder
     CVessaCard card;
     ASSERT_TRUE(card.CreateEx(0, "", platform::WS_CHILD | platform::WS_VISIBLE, {20, 20, 340, 420}, &host));
     card.SetVessa(0x00C0FFEE, "Brana of the Fen", 12, 34, 50, 60, 7, 9, 35, 1, 500, 123456, 40, 41, 42, 43,

@@ -24,6 +24,7 @@
 #include "play/items/possessions.h"
 #include "play/play_rules.h"
 #include "play/play_windows.h"
+#include "play/scene/scene_actions.h"
 #include "play/scene/scene_actors.h"
 #include "play/scene/scene_tick.h"
 #include "play/scene_block.h"
@@ -77,11 +78,12 @@ protected:
         QFNInit(0, nullptr, 0);
     }
 
-    bool Connect(SessionCallback callback = nullptr) {
+    bool Connect(SessionCallback callback = nullptr) { return ConnectTo(kep.Port(), callback); }
+    bool ConnectTo(int port, SessionCallback callback = nullptr) {
         QFNInit(1, peers, 64);
         test_support::ModalScript play;  // the player presses Play Game in the terminal
         test_support::PlayGameInTheTerminal(play);
-        if (QFNOpenNetwork(1, ("/connect 127.0.0.1:" + std::to_string(kep.Port())).c_str(), callback) != 1)
+        if (QFNOpenNetwork(1, ("/connect 127.0.0.1:" + std::to_string(port)).c_str(), callback) != 1)
             return false;
         QFNOpenChannel(1, 0);
         std::int32_t index = -1, tladdr = -1, host = -1;
@@ -261,6 +263,48 @@ std::string ActionTypes(const std::vector<std::string>& packets) {
 
 // This client hosts an encounter through kep; a raw guest in the scene answers each prompt with a
 // hand attack. The guest sees every turn, result, the death and the battle's end as a win.
+// Writes to a server that went away fail, and attacks on players are refused as lag-killing; once
+// the client is on a server again and a write gets through, they are not.
+TEST_F(KepPacketsTest, AWriteThatGetsThroughAgainEndsTheLostLink) {
+    CSceneWnd wnd;
+    TheSceneFightState().sceneWindow = &wnd;
+    LocalHero()->playerKiller = 1;
+    SceneBlock& scene = Scene();
+    scene.hostSerial = kGuest;
+    Actor& mine = PlaceActor(0, std::int32_t(kMe));
+    Actor& rival = PlaceActor(1, std::int32_t(kGuest));
+    for (Actor* a : {&mine, &rival}) {
+        a->level = 10;
+        a->hitPoints = a->maxHitPoints = 300;
+        a->playerKiller = 1;
+    }
+    scene.selectedTarget = 1;
+    auto attack = [&] {
+        mine.actionStatus = kActorAwaitingChoice;
+        wnd.clickMode = SceneClickMode::kAttack;
+        return SceneClick(100, 100);
+    };
+    ASSERT_TRUE(Connect());
+    SendPacket('0');
+    EXPECT_EQ(attack(), ClickResult::kActed);
+    kep.Stop();
+    bool lost = false;
+    for (int i = 0; i < kRounds && !lost; ++i) {
+        SendPacket('0');
+        Pump(1);
+        lost = attack() == ClickResult::kRefused;
+    }
+    ASSERT_TRUE(lost) << "writes to the stopped server fail";
+
+    kep_test::KepProcess again{{"/listen=0"}};
+    QFNCloseNetwork(0);
+    ASSERT_TRUE(ConnectTo(again.Port()));
+    SendPacket('0');
+    EXPECT_EQ(attack(), ClickResult::kActed) << "the last write got through";
+    QFNCloseNetwork(0);
+    TheSceneFightState().sceneWindow = nullptr;
+}
+
 TEST_F(KepPacketsTest, AHostedFightReachesItsGuest) {
     ASSERT_TRUE(Connect());
     auto guest = kep_test::Join(kep, "127.0.0.3");

@@ -7,6 +7,7 @@
 
 #include "hero/hero_table.h"
 #include "library_state.h"
+#include "modal_script.h"
 #include "packet_fixture.h"
 #include "platform/common_dialogs.h"
 #include "platform/null_backend.h"
@@ -217,6 +218,27 @@ TEST_F(NetworkPumpTest, QuittingWhileFleeingIsBlockedChangesNothing) {
     EXPECT_EQ(frame->OnLeave(1), 1);
     EXPECT_EQ(SentOfType('5'), 1) << "leaving says good-bye once";
     EXPECT_EQ(frame->sessionOpen, 0);
+}
+
+// Quitting an Mplayer session ends the program; the network chooser is not opened behind it.
+TEST_F(NetworkPumpTest, QuittingAnMplayerSessionDoesNotOpenTheNetworkAgain) {
+    auto savedBox = SessionBox();
+    SessionBox() = [](std::string_view, std::string_view, std::uint32_t) { return platform::IDYES; };
+    const SessionLink savedLink = TheSessionLink();
+    TheSessionLink().networkType = kNetworkMplayer;
+    TheSessionLink().networkOpen = true;
+    std::vector<std::string> dialogs;
+    test_support::ModalScript script;
+    script.Then([&](platform::Window& w) {
+        dialogs.push_back(w.GetWindowText());
+        w.PostMessage(platform::WM_COMMAND, platform::IDCANCEL);
+    });
+    QuitGame(0);
+    SessionBox() = savedBox;
+    TheSessionLink() = savedLink;
+    EXPECT_TRUE(dialogs.empty()) << dialogs.front();
+    EXPECT_EQ(frame->alreadyLeft, 1) << "the program ends";
+    frame->alreadyLeft = 0;
 }
 
 // "Leaving so soon?" answered Yes: the music stops with the song forgotten, and the library's

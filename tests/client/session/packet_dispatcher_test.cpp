@@ -25,6 +25,7 @@
 #include "world/fixed_text.h"
 #include "world/game_tables.h"
 #include "world/options.h"
+#include "world/world_config.h"
 #include "world/world_state.h"
 
 namespace packet_test {
@@ -444,6 +445,63 @@ TEST_F(PacketTest, AGuestTakesTheHostsHitPointsIntoItsVessaAndLog) {
     EXPECT_EQ(
         platform::fs::ReadAll(BattleLogPath()).value_or(""),
         "   Ysolde loses 30 hit points\r\n   The attack misses Ysolde\r\n   Ysolde gains 9 hit points\r\n");
+}
+
+// An item given to my vessa while it holds all it may carry of it is refused, not swallowed: the
+// count stays and the price does not come off what I counted as given.
+TEST_F(PacketTest, AGiftMyVessaCannotCarryIsRefused) {
+    constexpr int kDraught = 8;
+    int host = Peer(3);
+    Receive(Line('0', kHost, ""), host);
+    LocalHero()->sceneHostSerial = kHost;
+    Slot(kHost)->sceneHostSerial = kHost;
+    ItemRecord& draught = ItemTable()[kDraught];
+    const ItemRecord kept = draught;
+    draught.inUse = 1;
+    draught.price = 5;
+    draught.maxCarry = 2;
+    Hero& me = *LocalHero();
+    me.level = 5;
+    Actor& mine = PlaceActor(2, std::int32_t(kMe));
+    mine.hitPoints = mine.maxHitPoints = 50;
+    const auto given = [&] {
+        Receive(Line('A', kHost,
+                     "C00027FFE0032003200050005"
+                     "0008"),
+                host);
+    };
+    struct Case {
+        int holding;
+        int after;
+        std::int32_t goldGiven;
+    } cases[] = {{2, 2, 100}, {1, 2, 95}};
+    for (const Case& c : cases) {
+        me.itemCounts[kDraught] = std::uint8_t(c.holding);
+        me.goldGiven = 100;
+        given();
+        EXPECT_EQ(me.itemCounts[kDraught], c.after) << c.holding;
+        EXPECT_EQ(me.goldGiven, c.goldGiven) << c.holding;
+    }
+    draught = kept;
+}
+
+// Points the scene's host gives count toward the vessa's lifetime points, as earned ones do.
+TEST_F(PacketTest, GiftedPointsCountTowardTheLifetimeTotal) {
+    int host = Peer(3);
+    Receive(Line('0', kHost, ""), host);
+    LocalHero()->sceneHostSerial = kHost;
+    Hero& me = *LocalHero();
+    const WorldConfig saved = TheWorldConfig();
+    TheWorldConfig().maxUnspentPP = 10000;
+    me.unspentPP = 20;
+    const int lifetime = me.training956;
+    Receive(Line('G', kHost, "P500," + H8(0)), host);
+    EXPECT_EQ(me.unspentPP, 520);
+    EXPECT_EQ(me.training956, lifetime + 500);
+    Receive(Line('T', kHost, "P100," + H8(0)), host);
+    EXPECT_EQ(me.unspentPP, 420);
+    EXPECT_EQ(me.training956, lifetime + 500) << "points taken are not unearned";
+    TheWorldConfig() = saved;
 }
 
 }  // namespace

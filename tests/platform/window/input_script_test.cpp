@@ -8,6 +8,7 @@
 #include "../../../platform/backends/null/null_input_script.h"
 #include "platform/controls_list_view.h"
 #include "platform/controls_lists.h"
+#include "platform/desktop.h"
 #include "platform/game_random.h"
 #include "platform/input.h"
 #include "platform/message_ids.h"
@@ -77,6 +78,9 @@ TEST(InputScript, AMalformedLineIsNamedByItsNumber) {
         {"at 1 click \"OK\" 4\n", 1},
         {"at 1 keydown\n", 1},
         {"at 1 keyup nosuchkey\n", 1},
+        {"at 1 resize 1280\n", 1},
+        {"at 1 resize 0 600\n", 1},
+        {"at 1 resize 1280 99999\n", 1},
     };
     for (const auto& c : cases) {
         std::vector<ScriptEvent> events;
@@ -191,6 +195,29 @@ TEST_F(SeedingRunTest, ASeedRestartsTheGamesGeneratorAtItsTime) {
     }
     platform::GameRandom fromSeed(42);
     EXPECT_EQ(platform::GameRand().Next(), fromSeed.Next());
+}
+
+class ResizingRunTest : public ScriptedRunTest {
+protected:
+    ResizingRunTest() : ScriptedRunTest("at 300 resize 1200 960\nat 1000 quit\n") {}
+};
+
+// The main window follows the display's new size, as when the player makes the window larger.
+TEST_F(ResizingRunTest, AResizeLineGivesTheMainWindowTheDisplaysNewSize) {
+    Recorder w;
+    ASSERT_TRUE(w.CreateEx(0, "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, Rect{0, 0, 640, 480}, nullptr));
+    AdoptMainWindow(w);
+    std::uint32_t resizedAt = 0;
+    Message m;
+    while (GetMessage(m)) {
+        if (resizedAt == 0 && w.GetClientRect().Width() > 640)
+            resizedAt = platform::clock::TickCount() - start;
+        TranslateMessage(m);
+        DispatchMessage(m);
+    }
+    EXPECT_GE(resizedAt, 300u);
+    EXPECT_EQ(w.GetClientRect().Width(), 1200);
+    EXPECT_EQ(w.GetClientRect().Height(), 960);
 }
 
 TEST(InputScript, TimesAreOrderedOnlyBetweenWaits) {
