@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "bench_ratio.h"
 #include "chat/chat_filters.h"
 #include "chat/chat_language.h"
 
@@ -23,6 +24,7 @@ std::string Line300() {
 void BM_FiveFilters(benchmark::State& state) {
     const std::string line = Line300();
     std::string a, b;
+    bench_ratio::CpuLoopTimer timer("filters");
     for (auto _ : state) {
         a = line;
         if (LowerShouting(b, a)) a = b;
@@ -33,6 +35,7 @@ void BM_FiveFilters(benchmark::State& state) {
         ApplyPhraseTable(a, b, DrunkPhrases());
         benchmark::DoNotOptimize(a.data());
     }
+    timer.Stop(std::int64_t(state.iterations()));
     state.counters["lines/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_FiveFilters);
@@ -40,10 +43,12 @@ BENCHMARK(BM_FiveFilters);
 void BM_PlainCopy(benchmark::State& state) {
     const std::string line = Line300();
     std::string a;
+    bench_ratio::CpuLoopTimer timer("copy");
     for (auto _ : state) {
         a = line;
         benchmark::DoNotOptimize(a.data());
     }
+    timer.Stop(std::int64_t(state.iterations()));
     state.counters["lines/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_PlainCopy);
@@ -54,5 +59,8 @@ void BM_LanguageScore(benchmark::State& state) {
     state.counters["lines/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_LanguageScore);
+
+const bench_ratio::Closing kClosing("five incoming filters against a plain copy of the line", "filters",
+                                    "copy");
 
 }  // namespace

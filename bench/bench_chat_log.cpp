@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "bench_ratio.h"
 #include "chat/chat_text_wnd.h"
 #include "platform/desktop.h"
 #include "world/options.h"
@@ -41,7 +42,9 @@ void BM_ChatTextWindowLine(benchmark::State& state) {
     // Full: every append after this trims the oldest text now and then.
     while (log.GetTextLength() <= kChatTextTrimAbove) log.AddChatLine("Ann", Line(0), kGreen);
     int i = 0;
+    bench_ratio::CpuLoopTimer timer("window");
     for (auto _ : state) log.AddChatLine("Ann", Line(i++), kGreen);
+    timer.Stop(std::int64_t(state.iterations()));
     state.counters["lines/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     log.DestroyWindow();
 }
@@ -55,10 +58,14 @@ void BM_PlainRichEditLine(benchmark::State& state) {
     edit.LimitText(kChatTextTrimAbove);
     for (int i = 0; i < kFillLines; ++i) edit.AppendText("Ann:  " + Line(i) + "\r\n", kGreen);
     int i = 0;
+    bench_ratio::CpuLoopTimer timer("plain");
     for (auto _ : state) edit.AppendText("Ann:  " + Line(i++) + "\r\n", kGreen);
+    timer.Stop(std::int64_t(state.iterations()));
     state.counters["lines/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     edit.DestroyWindow();
 }
 BENCHMARK(BM_PlainRichEditLine);
+
+const bench_ratio::Closing kClosing("chat window line against a plain rich-text append", "window", "plain");
 
 }  // namespace

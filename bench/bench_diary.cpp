@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "bench_ratio.h"
 #include "community/diary_pages.h"
 #include "community/vessa_diary_dlg.h"
 #include "platform/files.h"
@@ -24,7 +25,8 @@ namespace stdfs = std::filesystem;
 struct Folder {
     stdfs::path root;
     explicit Folder(int n) {
-        root = stdfs::temp_directory_path() / ("bench_diary_" + std::to_string(::getpid()) + "_" + std::to_string(n));
+        root = stdfs::temp_directory_path() /
+               ("bench_diary_" + std::to_string(::getpid()) + "_" + std::to_string(n));
         stdfs::create_directories(root / "BIO");
         for (int i = 0; i < n; ++i) {
             char name[64];
@@ -54,18 +56,22 @@ Folder& FolderOf(int n) {
 
 void BM_PlainListing(benchmark::State& state) {
     FolderOf(int(state.range(0)));
+    bench_ratio::CpuLoopTimer timer("plain" + std::to_string(state.range(0)));
     for (auto _ : state) {
         platform::path::ForgetCachedListings();
         benchmark::DoNotOptimize(platform::path::List("BIO\\*.*").size());
     }
+    timer.Stop(std::int64_t(state.iterations()));
 }
 
 void BM_DiaryPageList(benchmark::State& state) {
     FolderOf(int(state.range(0)));
+    bench_ratio::CpuLoopTimer timer("pages" + std::to_string(state.range(0)));
     for (auto _ : state) {
         platform::path::ForgetCachedListings();
         benchmark::DoNotOptimize(ListDiaryPages().size());
     }
+    timer.Stop(std::int64_t(state.iterations()));
 }
 
 void BM_BuildPruneKeepList(benchmark::State& state) {
@@ -81,5 +87,8 @@ void BM_BuildPruneKeepList(benchmark::State& state) {
 BENCHMARK(BM_PlainListing)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DiaryPageList)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildPruneKeepList)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+const bench_ratio::Closing kClosing("page listing of 50,000 pages against a plain listing", "pages50000",
+                                    "plain50000");
 
 }  // namespace

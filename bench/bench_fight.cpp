@@ -6,11 +6,13 @@
 // in the same run; the counters "x_plain" say how many times longer the real path takes.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
 
+#include "bench_ratio.h"
 #include "core/main_frame.h"
 #include "core/trace_log.h"
 #include "image/cdib.h"
@@ -78,6 +80,11 @@ double Seconds(F&& f) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// The closing figure is the slowest hot path against its plain pass.
+void RecordWorst(double ratio) {
+    bench_ratio::Record("worst", std::max(ratio, bench_ratio::Get("worst")));
+}
+
 void BM_MonstersChooseAndStrike(benchmark::State& state) {
     TheSetup();
     double real = 0, plain = 0;
@@ -104,6 +111,7 @@ void BM_MonstersChooseAndStrike(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(sink);
     state.counters["x_plain"] = plain > 0 ? real / plain : 0;
+    RecordWorst(plain > 0 ? real / plain : 0);
     state.SetItemsProcessed(state.iterations() * kMonsters);
 }
 BENCHMARK(BM_MonstersChooseAndStrike)->Unit(benchmark::kMillisecond);
@@ -144,6 +152,7 @@ void BM_FightServerTurns(benchmark::State& state) {
     benchmark::DoNotOptimize(sink);
     state.counters["turns"] = double(turns) / double(state.iterations());
     state.counters["x_plain"] = plain > 0 ? real / plain : 0;
+    RecordWorst(plain > 0 ? real / plain : 0);
     state.SetItemsProcessed(state.iterations() * kMonsters);
 }
 BENCHMARK(BM_FightServerTurns)->Unit(benchmark::kMillisecond);
@@ -164,6 +173,7 @@ void BM_FullParticleRing(benchmark::State& state) {
         benchmark::DoNotOptimize(copy);
     }
     state.counters["x_plain"] = plain > 0 ? real / plain : 0;
+    RecordWorst(plain > 0 ? real / plain : 0);
     state.SetItemsProcessed(state.iterations() * kParticles);
 }
 BENCHMARK(BM_FullParticleRing);
@@ -202,8 +212,11 @@ void BM_PaintFullEffect(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(drawn);
     state.counters["x_plain"] = plain > 0 ? real / plain : 0;
+    RecordWorst(plain > 0 ? real / plain : 0);
     state.SetItemsProcessed(state.iterations() * kParticles);
 }
 BENCHMARK(BM_PaintFullEffect)->Unit(benchmark::kMillisecond);
+
+const bench_ratio::ClosingFigure kClosing("slowest hot path against its plain pass", "worst", "x");
 
 }  // namespace

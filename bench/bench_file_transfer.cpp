@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench_ratio.h"
 #include "child_process.h"
 #include "platform/profile.h"
 #include "qfnet_exports.h"
@@ -33,7 +35,8 @@ constexpr int kSlots = 32;
 std::atomic<int> finished{0};
 std::atomic<int> failed{0};
 
-std::int32_t OnFetch(std::int32_t code, std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t) {
+std::int32_t OnFetch(std::int32_t code, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
+                     std::int32_t) {
     if (code == 10) ++finished;
     if (code == 11) ++failed;
     return 0;
@@ -99,11 +102,12 @@ struct Service {
         failed = 0;
         const auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < n; ++i)
-            if (QFNRequestFile(2, ("part" + std::to_string(i) + ".dat").c_str(), target.c_str(), "127.0.0.1", port,
-                               OnFetch, i) < 0)
+            if (QFNRequestFile(2, ("part" + std::to_string(i) + ".dat").c_str(), target.c_str(), "127.0.0.1",
+                               port, OnFetch, i) < 0)
                 std::abort();
         while (finished + failed < n) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         ::kill(server, SIGKILL);
         ::waitpid(server, nullptr, 0);
         if (failed > 0) std::abort();
@@ -128,6 +132,10 @@ void Run(benchmark::State& state, int n) {
     state.SetBytesProcessed(std::int64_t(kFileBytes) * n * state.iterations());
     state.counters["per_transfer_Bps"] = perTransfer;
     state.counters["of_ceiling"] = perTransfer / kCeilingBytesPerSecond;
+    // The closing figure is the slower of the two cases.
+    const double before = bench_ratio::Get("of_ceiling");
+    const double now = perTransfer / kCeilingBytesPerSecond;
+    bench_ratio::Record("of_ceiling", before > 0 ? std::min(before, now) : now);
 }
 
 void BM_OneTransfer(benchmark::State& state) {
@@ -140,5 +148,7 @@ void BM_ThirtyTwoTransfers(benchmark::State& state) {
 // Each transfer takes about 4 MB / 80,000 B/s = 52 s, so one iteration each is plenty.
 BENCHMARK(BM_OneTransfer)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_ThirtyTwoTransfers)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+
+const bench_ratio::ClosingFigure kClosing("slowest transfer against the paced ceiling", "of_ceiling", "x");
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "bench_ratio.h"
 #include "platform/clock.h"
 #include "platform/sound.h"
 #include "platform/sound_fm.h"
@@ -32,7 +33,8 @@ void CloseNullOutput() {
 }
 
 // Renders a second of the mix, buffer by buffer, as the device would pull it.
-void RenderSeconds(benchmark::State& state) {
+void RenderSeconds(benchmark::State& state, const char* name) {
+    bench_ratio::CpuLoopTimer timer(name);
     std::vector<std::int16_t> out(kBufferFrames * platform::sound::kOutputChannels);
     for (auto _ : state) {
         for (int done = 0; done < platform::sound::kOutputRate; done += kBufferFrames) {
@@ -41,6 +43,7 @@ void RenderSeconds(benchmark::State& state) {
         }
     }
     state.counters["sound s/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    timer.Stop(std::int64_t(state.iterations()));
 }
 
 void BM_NineFmChannels(benchmark::State& state) {
@@ -61,7 +64,7 @@ void BM_NineFmChannels(benchmark::State& state) {
         fm::WriteRegister(std::uint8_t(0xA0 + ch), std::uint8_t(0x41 + 17 * ch));
         fm::WriteRegister(std::uint8_t(0xB0 + ch), std::uint8_t(0x20 | (4 << 2) | 1));
     }
-    RenderSeconds(state);
+    RenderSeconds(state, "fm");
     fm::Reset();
     CloseNullOutput();
 }
@@ -76,9 +79,11 @@ void BM_NineLoopingVoices(benchmark::State& state) {
         auto v = platform::sound::CreateVoice(format, pcm.data(), pcm.size() * 2);
         platform::sound::PlayVoice(v, true);
     }
-    RenderSeconds(state);
+    RenderSeconds(state, "voices");
     CloseNullOutput();
 }
 BENCHMARK(BM_NineLoopingVoices)->Unit(benchmark::kMillisecond);
+
+const bench_ratio::Closing kClosing("nine FM channels against nine looping voices", "fm", "voices");
 
 }  // namespace

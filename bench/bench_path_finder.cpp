@@ -4,10 +4,12 @@
 // counter "ratio" is plan time over search time.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <vector>
 
+#include "bench_ratio.h"
 #include "image/cdib.h"
 #include "platform/game_random.h"
 #include "play/map/path_finder.h"
@@ -109,6 +111,9 @@ void Run(benchmark::State& state, const Forest& forest) {
     state.counters["plan_ms"] = planSeconds * 1000 / n;
     state.counters["bfs_ms"] = searchSeconds * 1000 / n;
     state.counters["ratio"] = searchSeconds > 0 ? planSeconds / searchSeconds : 0;
+    // The closing figure is the slowest forest's.
+    if (searchSeconds > 0)
+        bench_ratio::Record("worst", std::max(bench_ratio::Get("worst"), planSeconds / searchSeconds));
     state.counters["points"] = path.count;
 }
 
@@ -130,3 +135,5 @@ void BM_StraightLine(benchmark::State& state) {
 BENCHMARK(BM_LongDetour)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PocketFails)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StraightLine)->Unit(benchmark::kMillisecond);
+
+const bench_ratio::ClosingFigure kClosing("slowest plan against a breadth-first search", "worst", "x");

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_ratio.h"
 #include "core/main_frame.h"
 #include "core/trace_log.h"
 #include "hero/hero_table.h"
@@ -107,7 +108,11 @@ void BM_PeerPackets(benchmark::State& state) {
     benchmark::DoNotOptimize(crc);
     double crcSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.counters["x_crc32"] = crcSeconds > 0 ? packetSeconds / crcSeconds : 0;
+    bench_ratio::Record("packets", packetSeconds);
+    bench_ratio::Record("crc32", crcSeconds);
 }
 BENCHMARK(BM_PeerPackets);
+
+const bench_ratio::Closing kClosing("peer packets against crc32 of the same bytes", "packets", "crc32");
 
 }  // namespace

@@ -74,7 +74,7 @@ void Prepare() {
 
 void BM_ShopOfferWithRules(benchmark::State& state) {
     Prepare();
-    bench_ratio::LoopTimer timer("shop");
+    bench_ratio::CpuRoundTimer timer("shop");
     for (auto _ : state) {
         int icons = 0;
         for (int id : ShopListedItems(Offer())) icons += ItemStateIcon(id);
@@ -82,11 +82,10 @@ void BM_ShopOfferWithRules(benchmark::State& state) {
     }
     timer.Stop(state.iterations());
 }
-BENCHMARK(BM_ShopOfferWithRules);
 
 void BM_ShopPlainScan(benchmark::State& state) {
     Prepare();
-    bench_ratio::LoopTimer timer("shop plain");
+    bench_ratio::CpuRoundTimer timer("shop plain");
     const ItemRecord* items = ItemTable();
     for (auto _ : state) {
         long long sum = 0;
@@ -96,20 +95,18 @@ void BM_ShopPlainScan(benchmark::State& state) {
     }
     timer.Stop(state.iterations());
 }
-BENCHMARK(BM_ShopPlainScan);
 
 void BM_TrophyDrops(benchmark::State& state) {
     Prepare();
-    bench_ratio::LoopTimer timer("drops");
+    bench_ratio::CpuRoundTimer timer("drops");
     std::vector<int> ids(kTrophies);
     for (auto _ : state) benchmark::DoNotOptimize(PickTrophyDrops(kMonster, ids.data(), kTrophies));
     timer.Stop(state.iterations());
 }
-BENCHMARK(BM_TrophyDrops);
 
 void BM_TrophyPlainScan(benchmark::State& state) {
     Prepare();
-    bench_ratio::LoopTimer timer("drops plain");
+    bench_ratio::CpuRoundTimer timer("drops plain");
     const TrophyRecord* trophies = TrophyTable();
     for (auto _ : state) {
         int n = 0;
@@ -119,7 +116,19 @@ void BM_TrophyPlainScan(benchmark::State& state) {
     }
     timer.Stop(state.iterations());
 }
-BENCHMARK(BM_TrophyPlainScan);
+
+// Alternating rounds of fixed length (about 0.1 s each), each case's figure the median of its
+// rounds: one long run per case let a busy moment of the machine land on one side only.
+constexpr int kRounds = 7;
+const bool kRegistered = [] {
+    for (int round = 0; round < kRounds; ++round) {
+        benchmark::RegisterBenchmark("BM_ShopOfferWithRules", BM_ShopOfferWithRules)->Iterations(200);
+        benchmark::RegisterBenchmark("BM_ShopPlainScan", BM_ShopPlainScan)->Iterations(7000);
+        benchmark::RegisterBenchmark("BM_TrophyDrops", BM_TrophyDrops)->Iterations(90);
+        benchmark::RegisterBenchmark("BM_TrophyPlainScan", BM_TrophyPlainScan)->Iterations(1700);
+    }
+    return true;
+}();
 
 // Printed in reverse order of construction: drops last.
 const bench_ratio::Closing kDropsRatio("trophy drops / plain scan", "drops", "drops plain");

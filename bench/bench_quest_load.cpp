@@ -13,6 +13,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bench_ratio.h"
@@ -106,23 +107,22 @@ World& TheWorld() {
     return world;
 }
 
-// Open, size, one read into a buffer of that size, close, and the lines cut at their CRs: the
-// least any loader has to do.
-double PlainReadSeconds(const std::string& path) {
+// Open, size, one read into a buffer of that size, close, and the lines cut at their CRs by memchr
+// into a table of views reserved once: the least any loader has to do.
+double PlainReadSeconds(const std::string& path, std::string& bytes, std::vector<std::string_view>& lines) {
     const double start = bench_ratio::ThreadCpuSeconds();
     std::FILE* f = std::fopen(path.c_str(), "rb");
     std::fseek(f, 0, SEEK_END);
     const long size = std::ftell(f);
     std::fseek(f, 0, SEEK_SET);
-    std::string bytes(std::size_t(size), '\0');
+    bytes.resize(std::size_t(size));
     const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
-    std::vector<const char*> lines;
-    for (char *p = bytes.data(), *end = p + got; p < end;) {
-        char* cr = static_cast<char*>(std::memchr(p, '\r', std::size_t(end - p)));
+    lines.clear();
+    for (const char *p = bytes.data(), *end = p + got; p < end;) {
+        const char* cr = static_cast<const char*>(std::memchr(p, '\r', std::size_t(end - p)));
         if (!cr) break;
-        *cr = '\0';
-        lines.push_back(p);
+        lines.emplace_back(p, std::size_t(cr - p));
         p = cr + 1;
     }
     benchmark::DoNotOptimize(lines.data());
@@ -143,24 +143,43 @@ void BM_QuestLoad(benchmark::State& state) {
     }
     state.SetBytesProcessed(std::int64_t(world.bytes) * state.iterations());
     state.counters["quest_bytes"] = double(world.bytes);
-    bench_ratio::Record("load", load / double(state.iterations()));
+    bench_ratio::RecordSample("load", load / double(state.iterations()));
 }
-BENCHMARK(BM_QuestLoad)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Timed like the load, in its own loop: a read squeezed between loads would pay for the caches
 // the load emptied, and flatter the ratio.
 void BM_PlainRead(benchmark::State& state) {
     World& world = TheWorld();
     double read = 0;
+    // The buffer and the table are made once, as a loader that knows the file's size would.
+    std::string bytes;
+    std::vector<std::string_view> lines;
+    bytes.reserve(world.bytes);
+    lines.reserve(world.bytes / 16);
     for (auto _ : state) {
-        const double seconds = PlainReadSeconds(world.questPath);
+        const double seconds = PlainReadSeconds(world.questPath, bytes, lines);
         read += seconds;
         state.SetIterationTime(seconds);
     }
     state.SetBytesProcessed(std::int64_t(world.bytes) * state.iterations());
-    bench_ratio::Record("read", read / double(state.iterations()));
+    bench_ratio::RecordSample("read", read / double(state.iterations()));
 }
-BENCHMARK(BM_PlainRead)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Alternating rounds of about 0.1 s, each side's figure the median of its rounds.
+constexpr int kRounds = 7;
+const bool kRegistered = [] {
+    for (int round = 0; round < kRounds; ++round) {
+        benchmark::RegisterBenchmark("BM_QuestLoad", BM_QuestLoad)
+            ->Iterations(12)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_PlainRead", BM_PlainRead)
+            ->Iterations(60)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+    }
+    return true;
+}();
 
 const bench_ratio::Closing kClosing("quest load against a plain read and line split of the same file", "load",
                                     "read");

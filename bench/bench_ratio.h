@@ -76,6 +76,22 @@ private:
     double start_ = ThreadCpuSeconds();
 };
 
+// Processor time of the calling thread over one round of a benchmark loop, added to the median of
+// its name's rounds. With a fixed iteration count a round is one sample; cases registered in
+// alternating rounds then share whatever the machine was doing meanwhile.
+class CpuRoundTimer {
+public:
+    explicit CpuRoundTimer(std::string name) : name_(std::move(name)) {}
+    void Stop(long long iterations, long long itemsPerIteration = 1) {
+        if (iterations > 0 && itemsPerIteration > 0)
+            RecordSample(name_, (ThreadCpuSeconds() - start_) / double(iterations * itemsPerIteration));
+    }
+
+private:
+    std::string name_;
+    double start_ = ThreadCpuSeconds();
+};
+
 // Prints "label: <numerator / denominator>x" when the program ends.
 class Closing {
 public:

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "bench_ratio.h"
 #include "platform/controls_rich_edit.h"
 #include "platform/desktop.h"
 #include "platform/message_loop.h"
@@ -46,11 +47,16 @@ BENCHMARK(BM_AppendColouredLine);
 void BM_PaintFullLog(benchmark::State& state) {
     Log log;
     for (int i = 0; i < 2000; ++i) log.edit.AppendText("line " + std::to_string(i) + "\r\n", kColours[i % 3]);
+    bench_ratio::CpuLoopTimer timer("paint");
     for (auto _ : state) {
         log.edit.Invalidate();
         log.edit.UpdateWindow();
     }
+    timer.Stop(std::int64_t(state.iterations()));
+    bench_ratio::Record("paint_ms", bench_ratio::Get("paint") * 1000);
 }
 BENCHMARK(BM_PaintFullLog);
+
+const bench_ratio::ClosingFigure kClosing("full log painted", "paint_ms", " ms");
 
 }  // namespace

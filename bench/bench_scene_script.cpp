@@ -4,7 +4,6 @@
 // alternate over five runs of fixed length; the closing ratio is of their medians.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -32,15 +31,11 @@ namespace {
 constexpr int kCookieKeys = 10000;
 constexpr int kScriptLines = 7;  // one pass of the loop below
 constexpr std::uint32_t kSerial = 0x00A1B2C3;
-constexpr int kRuns = 5;
+constexpr int kRuns = 7;
 constexpr int kScriptPasses = 200;
 constexpr int kPlainReads = 200000;
 
 const bench_ratio::Closing kClosing("script line / plain cookie read", "script", "plain");
-
-double SecondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 struct Setup {
     std::unique_ptr<CMainFrame> frame;
@@ -83,27 +78,28 @@ Setup& TheSetup() {
 
 void BM_CookieScriptLines(benchmark::State& state) {
     TheSetup();
-    const auto start = std::chrono::steady_clock::now();
+    // Processor time: the wall clock of a line that writes its profile counts the disk's waits.
+    bench_ratio::CpuRoundTimer timer("script");
     for (auto _ : state) {
         for (int i = 0; i < kScriptLines; ++i) {
             int fight = kFightStateScript, more = 0;
             benchmark::DoNotOptimize(ExecuteSceneLine(fight, more));
         }
     }
-    bench_ratio::RecordSample("script", SecondsSince(start) / double(state.iterations() * kScriptLines));
+    timer.Stop(state.iterations(), kScriptLines);
     state.SetItemsProcessed(state.iterations() * kScriptLines);
 }
 
 void BM_PlainCookieReads(benchmark::State& state) {
     const Setup& s = TheSetup();
-    const auto start = std::chrono::steady_clock::now();
+    bench_ratio::CpuRoundTimer timer("plain");
     int i = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(
             platform::profile::GetString("cookies", "key" + std::to_string(i), "", s.profile));
         i = (i + 1) % kCookieKeys;
     }
-    bench_ratio::RecordSample("plain", SecondsSince(start) / double(state.iterations()));
+    timer.Stop(state.iterations());
     state.SetItemsProcessed(state.iterations());
 }
 const bool kRegistered = [] {

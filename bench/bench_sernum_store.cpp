@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench_ratio.h"
 #include "platform/files.h"
 #include "platform/profile.h"
 #include "session/known_players.h"
@@ -44,17 +45,20 @@ std::uint32_t SerialOf(int arrival) {
 
 void BM_Arrivals(benchmark::State& state) {
     PrepareStore();
+    bench_ratio::CpuLoopTimer timer("arrivals");
     for (auto _ : state) {
         for (int a = 0; a < kArrivals; ++a) {
             WriteSerNumInfo(SerialOf(a), "lastIncarnationName", "Arrived");
             WriteSerNumInfo(SerialOf(a), "lastSeen", "Sat Dec 19 06:00:00 2026");
         }
     }
+    timer.Stop(std::int64_t(state.iterations()));
 }
 BENCHMARK(BM_Arrivals)->Unit(benchmark::kMillisecond);
 
 void BM_PlainReads(benchmark::State& state) {
     PrepareStore();
+    bench_ratio::CpuLoopTimer timer("reads");
     for (auto _ : state) {
         for (int a = 0; a < kArrivals; ++a) {
             std::uint32_t serial = SerialOf(a);
@@ -64,7 +68,10 @@ void BM_PlainReads(benchmark::State& state) {
                 platform::profile::GetString(SerNumSection(serial), "lastSeen", "", SerNumFile(serial)));
         }
     }
+    timer.Stop(std::int64_t(state.iterations()));
 }
 BENCHMARK(BM_PlainReads)->Unit(benchmark::kMillisecond);
+
+const bench_ratio::Closing kClosing("arrivals against plain reads of the same files", "arrivals", "reads");
 
 }  // namespace

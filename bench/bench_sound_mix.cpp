@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "bench_ratio.h"
 #include "platform/clock.h"
 #include "platform/sound.h"
 #include "platform/sound_test_hooks.h"
@@ -29,15 +30,24 @@ void BM_MixVoices(benchmark::State& state) {
         platform::sound::PlayVoice(v, true);
     }
     std::vector<std::int16_t> out(kBufferFrames * platform::sound::kOutputChannels);
+    bench_ratio::CpuLoopTimer timer("mix");
     for (auto _ : state) {
         platform::sound::RenderNullOutput(out.data(), kBufferFrames);
         benchmark::DoNotOptimize(out.data());
     }
     state.counters["frames/s"] =
         benchmark::Counter(double(state.iterations()) * kBufferFrames, benchmark::Counter::kIsRate);
+    timer.Stop(std::int64_t(state.iterations()));
+    // The closing figure: how many times faster than the device plays, with every voice sounding.
+    const double secondsPerBuffer = bench_ratio::Get("mix");
+    if (secondsPerBuffer > 0)
+        bench_ratio::Record("x_realtime",
+                            double(kBufferFrames) / platform::sound::kOutputRate / secondsPerBuffer);
     platform::sound::CloseOutput();
     platform::clock::SetTickSource({});
 }
 BENCHMARK(BM_MixVoices)->Arg(16)->Arg(256);
+
+const bench_ratio::ClosingFigure kClosing("256 voices mixed against real time", "x_realtime", "x");
 
 }  // namespace

@@ -73,7 +73,7 @@ void BM_StepperLines(benchmark::State& state) {
     TheStream().bytes = StreamBytes();
     char line[4096];
     std::int64_t lines = 0;
-    bench_ratio::CpuLoopTimer timer("stepper");
+    bench_ratio::CpuRoundTimer timer("stepper");
     for (auto _ : state) {
         TheStream().next = 0;
         std::int32_t index = 0;
@@ -88,17 +88,18 @@ void BM_StepperLines(benchmark::State& state) {
     state.counters["lines/s"] = benchmark::Counter(double(lines), benchmark::Counter::kIsRate);
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(StreamBytes().size()));
 }
-BENCHMARK(BM_StepperLines)->Unit(benchmark::kMillisecond);
 
-// The least a correct reader does: 4 KB reads, memchr for the line end, the byte sum checked, the
-// payload copied out.
+// The least a correct reader does: 4 KB reads, memchr for the line end, the byte sum (the
+// library's own vector sum, so the floor is as tight as the stepper's) checked against the line's
+// digits, the payload copied out. A line split across reads is carried in a fixed buffer.
 void BM_MinimalReader(benchmark::State& state) {
     const std::string& bytes = StreamBytes();
     std::int64_t lines = 0;
     char line[4096];
     char chunk[4096];
-    std::string carry;
-    bench_ratio::CpuLoopTimer timer("reader");
+    char carry[4096];
+    std::size_t carried = 0;
+    bench_ratio::CpuRoundTimer timer("reader");
     for (auto _ : state) {
         std::int64_t good = 0;
         for (std::size_t at = 0; at < bytes.size();) {
@@ -110,35 +111,50 @@ void BM_MinimalReader(benchmark::State& state) {
             while (p < end) {
                 const char* cr = static_cast<const char*>(std::memchr(p, '\r', std::size_t(end - p)));
                 if (!cr) {
-                    carry.append(p, end);
+                    const std::size_t rest = std::min(std::size_t(end - p), sizeof carry - carried);
+                    std::memcpy(carry + carried, p, rest);
+                    carried += rest;
                     break;
                 }
                 std::string_view whole(p, std::size_t(cr - p));
-                if (!carry.empty()) {
-                    carry.append(p, cr);
-                    whole = carry;
+                if (carried) {
+                    const std::size_t rest = std::min(std::size_t(cr - p), sizeof carry - carried);
+                    std::memcpy(carry + carried, p, rest);
+                    whole = std::string_view(carry, carried + rest);
+                    carried = 0;
                 }
                 p = cr + 1;
-                if (whole.size() < 4) {
-                    carry.clear();
+                // ":QF", the channel, two address digits and two sum digits.
+                if (whole.size() < 8) continue;
+                const unsigned sum = qfnet::LineSum(whole.substr(1, whole.size() - 3));
+                const char* digits = whole.data() + whole.size() - 2;
+                if (digits[0] != "0123456789ABCDEF"[sum >> 4] || digits[1] != "0123456789ABCDEF"[sum & 15])
                     continue;
-                }
-                unsigned sum = 0;
-                for (std::size_t i = 1; i + 2 < whole.size(); ++i) sum += std::uint8_t(whole[i]);
-                benchmark::DoNotOptimize(sum);
-                std::memcpy(line, whole.data() + 4, std::min(whole.size() - 6, sizeof line));
+                std::memcpy(line, whole.data() + 6, whole.size() - 8);
                 benchmark::DoNotOptimize(line);
                 ++good;
-                carry.clear();
             }
         }
         lines += good;
     }
     timer.Stop(std::int64_t(state.iterations()));
+    if (lines != std::int64_t(state.iterations()) * kLines) state.SkipWithError("the reader lost lines");
     state.counters["lines/s"] = benchmark::Counter(double(lines), benchmark::Counter::kIsRate);
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes.size()));
 }
-BENCHMARK(BM_MinimalReader)->Unit(benchmark::kMillisecond);
+// Alternating rounds of about 0.1 s, each side's figure the median of its rounds.
+constexpr int kRounds = 7;
+const bool kRegistered = [] {
+    for (int round = 0; round < kRounds; ++round) {
+        benchmark::RegisterBenchmark("BM_StepperLines", BM_StepperLines)
+            ->Iterations(20)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_MinimalReader", BM_MinimalReader)
+            ->Iterations(60)
+            ->Unit(benchmark::kMillisecond);
+    }
+    return true;
+}();
 
 // Time against the minimal reader's, as a ratio of times.
 const bench_ratio::Closing kClosing("stepper time against a minimal correct reader", "stepper", "reader");

@@ -55,7 +55,7 @@ void OpenBoard() {
 
 void BM_MarkReachableTiles(benchmark::State& state) {
     OpenBoard();
-    bench_ratio::LoopTimer timer("reach");
+    bench_ratio::CpuRoundTimer timer("reach");
     for (auto _ : state) {
         MarkReachableTiles(0, 0, false);
         benchmark::DoNotOptimize(OverlayAt(kSide / 2 + 1, kSide / 2));
@@ -69,7 +69,7 @@ void BM_PlainBreadthFirst(benchmark::State& state) {
     OpenBoard();
     constexpr int kWindow = 2 * kMove + 1;
     std::vector<int> dist(kWindow * kWindow);
-    bench_ratio::LoopTimer timer("bfs");
+    bench_ratio::CpuRoundTimer timer("bfs");
     for (auto _ : state) {
         Tactics().map.overlay.Fill(0);
         std::fill(dist.begin(), dist.end(), -1);
@@ -98,7 +98,7 @@ void BM_PlainBreadthFirst(benchmark::State& state) {
 
 void BM_MakeRandomElevationMap(benchmark::State& state) {
     OpenBoard();
-    bench_ratio::LoopTimer timer("elevation");
+    bench_ratio::CpuRoundTimer timer("elevation");
     for (auto _ : state) {
         MakeRandomElevationMap(1234, kRoughness);
         benchmark::DoNotOptimize(Tactics().map.elevation.Pixel(3, 3));
@@ -108,7 +108,7 @@ void BM_MakeRandomElevationMap(benchmark::State& state) {
 
 void BM_BareGeneratorDraws(benchmark::State& state) {
     const std::int64_t draws = std::int64_t(kRoughness) * kSide * kSide + 2;
-    bench_ratio::LoopTimer timer("draws");
+    bench_ratio::CpuRoundTimer timer("draws");
     for (auto _ : state) {
         platform::GameRandom rng(1234);
         std::uint32_t sum = 0;
@@ -118,10 +118,22 @@ void BM_BareGeneratorDraws(benchmark::State& state) {
     timer.Stop(state.iterations());
 }
 
-BENCHMARK(BM_MarkReachableTiles);
-BENCHMARK(BM_PlainBreadthFirst);
-BENCHMARK(BM_MakeRandomElevationMap)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BareGeneratorDraws)->Unit(benchmark::kMillisecond);
+// Alternating rounds of fixed length (about 0.1 s each), each case's figure the median of its
+// rounds: one long run per case let a busy moment of the machine land on one side only.
+constexpr int kRounds = 7;
+const bool kRegistered = [] {
+    for (int round = 0; round < kRounds; ++round) {
+        benchmark::RegisterBenchmark("BM_MarkReachableTiles", BM_MarkReachableTiles)->Iterations(15000);
+        benchmark::RegisterBenchmark("BM_PlainBreadthFirst", BM_PlainBreadthFirst)->Iterations(80000);
+        benchmark::RegisterBenchmark("BM_MakeRandomElevationMap", BM_MakeRandomElevationMap)
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_BareGeneratorDraws", BM_BareGeneratorDraws)
+            ->Iterations(5)
+            ->Unit(benchmark::kMillisecond);
+    }
+    return true;
+}();
 
 // Destroyed in reverse order: the reach figure prints last.
 const bench_ratio::Closing kReach("MarkReachableTiles / breadth-first search", "reach", "bfs");

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_ratio.h"
 #include "frontend/text_menu.h"
 #include "platform/clock.h"
 #include "platform/desktop.h"
@@ -36,7 +37,9 @@ void BM_DrawAllAnimating(benchmark::State& state) {
             menu.AddItem(1, kTextShadow, 1000000, texts[std::size_t(i)], "Arial", platform::Rgb(0, 255, 0),
                          kItemSize, i * 10, i * 6, kItemSize, i * 10, i * 6);
         std::uint32_t t = platform::clock::TickCount();
+        bench_ratio::CpuLoopTimer timer("menu");
         for (auto _ : state) menu.DrawAll(dc, {0, 0, kWidth, kHeight}, 1, t++);
+        timer.Stop(std::int64_t(state.iterations()));
         state.SetItemsProcessed(state.iterations() * kItems);
     }
     platform::ShutdownWindowSystem();
@@ -49,12 +52,16 @@ void BM_PlainTextDraws(benchmark::State& state) {
         platform::MemoryDeviceContext dc(kWidth, kHeight, platform::Surface::Format::kRgb32);
         dc.SelectFont(platform::CreatePointFont(kItemTenths, "Arial"));
         const std::vector<std::string> texts = Texts();
+        bench_ratio::CpuLoopTimer timer("plain");
         for (auto _ : state)
             for (int i = 0; i < kItems; ++i) dc.TextOut(i * 8, i * 6, texts[std::size_t(i)]);
+        timer.Stop(std::int64_t(state.iterations()));
         state.SetItemsProcessed(state.iterations() * kItems);
     }
     platform::ShutdownWindowSystem();
 }
 BENCHMARK(BM_PlainTextDraws);
+
+const bench_ratio::Closing kClosing("animating menu against plain text draws", "menu", "plain");
 
 }  // namespace

@@ -1,7 +1,8 @@
 // measures: vessas_lib
 // A 640 x 480 scene picture's JPEG load mapped to the game palette, against libjpeg's own decode of
 // the same file to RGB in the same run; and a full load of the world "evergreen" from the game folder.
-// The last line is the palette load's time over the RGB decode's.
+// The last line is the world load's time over reading its files; the line before it the palette
+// load's time over the RGB decode's.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -87,11 +88,48 @@ void LoadEvergreen(benchmark::State& state) {
     BindGameArena(arena.get());
     SetProgramFolder(GameFolder());
     LoadGamePalette(GameFolder());
+    bench_ratio::CpuRoundTimer timer("world");
     for (auto _ : state) benchmark::DoNotOptimize(LoadWorld("evergreen", 0, 1));
+    timer.Stop(state.iterations());
     ClearMapTable();
     BindGameArena(nullptr);
 }
-BENCHMARK(LoadEvergreen)->Unit(benchmark::kMillisecond);
+
+// Every file of the world's folder opened, read whole and closed: what any load of it must do.
+void ReadEvergreenFiles(benchmark::State& state) {
+    std::vector<std::string> files;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(GameFolder() + "/worlds/evergreen"))
+        if (e.is_regular_file()) files.push_back(e.path().string());
+    std::vector<char> buffer(1 << 20);
+    bench_ratio::CpuRoundTimer timer("files");
+    for (auto _ : state)
+        for (const std::string& file : files) {
+            std::FILE* f = std::fopen(file.c_str(), "rb");
+            if (!f) continue;
+            while (std::fread(buffer.data(), 1, buffer.size(), f) == buffer.size()) {
+            }
+            std::fclose(f);
+            benchmark::DoNotOptimize(buffer.data());
+        }
+    timer.Stop(state.iterations());
+}
+
+// Alternating rounds, each side's figure the median of its rounds.
+constexpr int kRounds = 7;
+const bool kRegistered = [] {
+    for (int round = 0; round < kRounds; ++round) {
+        benchmark::RegisterBenchmark("LoadEvergreen", LoadEvergreen)
+            ->Iterations(5)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("ReadEvergreenFiles", ReadEvergreenFiles)
+            ->Iterations(100)
+            ->Unit(benchmark::kMillisecond);
+    }
+    return true;
+}();
+
+// Made first, so printed last.
+const bench_ratio::Closing kWorldClosing("world load against reading its files", "world", "files");
 
 const bench_ratio::Closing kClosing("JPEG to the palette against libjpeg's RGB decode", "palette", "rgb");
 

@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_ratio.h"
 #include "services/zip_extract.h"
 
 namespace {
@@ -59,16 +61,20 @@ World& TheWorld() {
 void BM_QFNZipExtract(benchmark::State& state) {
     World& world = TheWorld();
     const stdfs::path target = world.root / "ours";
+    double seconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
         stdfs::remove_all(target);
         stdfs::create_directories(target);
         state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
         std::vector<qfnet::ZipProblem> problems;
         if (qfnet::ExtractZip(world.archive, target.string(), problems, kCapBytes) != qfnet::kZipOk) {
             state.SkipWithError("extraction failed");
         }
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
+    bench_ratio::Record("ours", seconds / double(state.iterations()));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kWorldBytes));
 }
 BENCHMARK(BM_QFNZipExtract)->Unit(benchmark::kMillisecond);
@@ -77,14 +83,21 @@ void BM_UnzipQuiet(benchmark::State& state) {
     World& world = TheWorld();
     const stdfs::path target = world.root / "theirs";
     const std::string command = "unzip -q -o " + world.archive + " -d " + target.string();
+    double seconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
         stdfs::remove_all(target);
         state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
         if (std::system(command.c_str()) != 0) state.SkipWithError("unzip failed");
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
+    bench_ratio::Record("unzip", seconds / double(state.iterations()));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kWorldBytes));
 }
 BENCHMARK(BM_UnzipQuiet)->Unit(benchmark::kMillisecond);
+
+// Wall time: unzip runs as a child process.
+const bench_ratio::Closing kClosing("extraction against unzip -q of the same archive", "ours", "unzip");
 
 }  // namespace

@@ -37,10 +37,11 @@ std::string Child(const std::string& folder, std::string_view name) {
 }
 
 // The spelling on disk of one component inside folder (empty for the current folder), or the
-// component as given when nothing matches.
-std::string MatchComponent(const std::string& folder, std::string_view component, bool& exists) {
+// component as given when nothing matches. knownMissing: the spelling as given was just looked for.
+std::string MatchComponent(const std::string& folder, std::string_view component, bool& exists,
+                           bool knownMissing = false) {
     std::string exact = Child(folder, component);
-    if (LExists(exact)) {
+    if (!knownMissing && LExists(exact)) {
         exists = true;
         return exact;
     }
@@ -108,14 +109,29 @@ std::string Resolve(std::string_view windowsPath) {
     std::string p = WithForwardSlashes(windowsPath);
     if (p.empty() || LExists(p)) return p;
 
-    std::string built = p.front() == '/' ? "/" : "";
+    const std::string root = p.front() == '/' ? "/" : "";
+    const std::vector<std::string_view> components = Components(p);
+    // The longest leading part that exists as written is its own spelling: matching it component by
+    // component would only stat every folder above the file again.
+    std::size_t matched = components.size();
+    std::string built;
+    while (matched > 0) {
+        --matched;
+        built = root;
+        for (std::size_t i = 0; i < matched; ++i) built = Child(built, components[i]);
+        if (matched == 0 || LExists(built)) break;
+    }
     bool exists = true;
-    for (std::string_view component : Components(p)) {
+    for (std::size_t i = matched; i < components.size(); ++i) {
+        const std::string_view component = components[i];
         if (!exists || component == "." || component == "..") {
             built = Child(built, component);
             continue;
         }
-        built = MatchComponent(built, component, exists);
+        // The first component after the leading part is the one whose spelling as given failed,
+        // unless only the trailing slash failed it (a file named as a folder).
+        const bool knownMissing = i == matched && !(i + 1 == components.size() && p.back() == '/');
+        built = MatchComponent(built, component, exists, knownMissing);
     }
     if (p.back() == '/' && !built.ends_with('/')) built += '/';
     return built;

@@ -47,6 +47,11 @@ TEST_F(PathTest, ResolveMatchesCaseExactFirstAndKeepsTheCaseOfWhatIsMissing) {
          root + "/Worlds/nowhere/../EVERGREEN/config.ini"},
         {root + "\\worlds\\evergreen\\maps\\..\\CONFIG.ini", root + "/Worlds/Evergreen/maps/../config.ini"},
         {root + "\\\\worlds\\\\evergreen", root + "/Worlds/Evergreen"},
+        // Folders spelled right, the file not.
+        {root + "\\Worlds\\Evergreen\\CONFIG.INI", root + "/Worlds/Evergreen/config.ini"},
+        // A file named as a folder keeps its own spelling, not a twin's that differs in case.
+        {root + "\\Worlds\\Evergreen\\quest.TXT\\", root + "/Worlds/Evergreen/quest.TXT/"},
+        {root + "\\Worlds\\Evergreen\\Quest.txt\\", root + "/Worlds/Evergreen/Quest.txt/"},
     };
     for (const auto& c : cases) EXPECT_EQ(path::Resolve(c.given), c.expected) << c.given;
 }
