@@ -436,8 +436,11 @@ extern "C" std::int32_t QFNAcceptFileReqs(std::int32_t channel, std::int32_t ena
         std::int32_t wanted = port ? *port : -1;
         if (wanted == -1) wanted = QFNGetNextTCPPort();
         svc.serveCallback = callback;
-        if (StartListening(wanted) && callback) qfnet::OpenLibraryUdp(wanted);
+        StartListening(wanted);
     }
+    // The datagram socket shares the listener's number; a closed session closes it, so a listener
+    // that outlived one opens it again.
+    if (on && callback && svc.listener.IsCreated()) qfnet::OpenLibraryUdp(svc.listenPort);
     if (port && svc.listener.IsCreated()) *port = svc.listenPort;
     if (on) {
         std::string given = folder ? std::string(folder).substr(0, kFolderMax) : std::string();
