@@ -68,6 +68,8 @@ bool CVessasApp::InitInstance() {
     app.startTime = platform::clock::SecondsSince1970();
     app.lastInputTick = platform::clock::TickCount();
     app.gameTickCount = 0;
+    // The first game tick is due at once, whatever an earlier start in this process left.
+    app.gameTickStamp = platform::clock::TickCount() - kGameTickMs;
 
     app.programFolder =
         programFolderOverride_.empty() ? platform::fs::ExecutableFolder() : programFolderOverride_;
