@@ -150,7 +150,8 @@ TEST(AdminSanctions, TheBrowsersPlayerMenuShowsAMetPlayerAndAnAdminsRightsBoundI
     EXPECT_FALSE(fs::exists(a.programFolder / SavedHeroFile("Alder", ".ini")));
     // The boot was not the administrator's to give: the player was frozen in the world, not sent out.
     EXPECT_EQ(Count(chatA, kFrozen), 1) << chatA;
-    EXPECT_EQ(Count(TraceOf(a), Screen(kNetworkChoiceScreen)), choicesBefore) << trace;
+    // Read before the program ended: ending it leaves the world as a quit does.
+    EXPECT_EQ(Count(trace, Screen(kNetworkChoiceScreen)), choicesBefore) << trace;
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ std::string Digits(int at, const std::string& digits) {
     return s + At(at + 600, "text \"" + digits + "\"");
 }
 
-// Pixels of a screenshot's lower strip, and how many of them are green (the toad's, not the lost
+// Pixels of a screenshot's lower strip, and how many of them are the toad's bog brown (not the lost
 // soul's lavender).
 std::vector<std::uint32_t> StripPixels(const std::string& png) {
     platform::Surface shot;
@@ -61,11 +61,11 @@ std::vector<std::uint32_t> StripPixels(const std::string& png) {
         for (int x = kStripLeft; x < kStripRight && x < shot.Width(); ++x) pixels.push_back(shot.Row32(y)[x]);
     return pixels;
 }
-int GreenPixels(const std::vector<std::uint32_t>& pixels) {
+int ToadBrownPixels(const std::vector<std::uint32_t>& pixels) {
     int n = 0;
     for (const std::uint32_t p : pixels) {
         const int r = int(p >> 16 & 0xFF), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
-        n += g > r + 30 && g > b + 30;
+        n += r > g + 30 && g > b + 30;
     }
     return n;
 }
@@ -164,7 +164,7 @@ TEST(EditorTools, TheFormMakerSkinsAndTheBookOfColorsServeTheWorldsAuthor) {
     const std::vector<std::uint32_t> toad = StripPixels(folder / "toad.png");
     const std::vector<std::uint32_t> movedOn = StripPixels(folder / "toad_on.png");
     ASSERT_FALSE(toad.empty());
-    EXPECT_GT(GreenPixels(toad), 1000);
+    EXPECT_GT(ToadBrownPixels(toad), 1000);
     EXPECT_NE(toad, movedOn);
 
     // The colour typed is News Reports' (the first entry), the others as restored.

@@ -209,6 +209,8 @@ TEST(ProvingTactics, TheYardsAssetsAreDownloadedAndABattleIsSetUpInTheBookAndLau
     // once reset, left it for the map.
     std::vector<int> screens = ScreensIn(trace);
     screens.erase(std::unique(screens.begin(), screens.end()), screens.end());
+    // Ending the program leaves the world as a quit does, by the network screen: not the player's.
+    if (!screens.empty() && screens.back() == kNetworkChoiceScreen) screens.pop_back();
     ASSERT_GE(screens.size(), 2u) << trace;
     EXPECT_EQ(screens[screens.size() - 2], kSceneScreen) << trace;
     EXPECT_EQ(screens.back(), kWorldMapScreen) << trace;
