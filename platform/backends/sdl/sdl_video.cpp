@@ -28,8 +28,12 @@ namespace {
 PLATFORM_SDL_FUNCTION(SDL_CreateColorCursor)
 PLATFORM_SDL_FUNCTION(SDL_CreateRGBSurfaceWithFormat)
 PLATFORM_SDL_FUNCTION(SDL_CreateRGBSurfaceWithFormatFrom)
+PLATFORM_SDL_FUNCTION(SDL_CreateRenderer)
 PLATFORM_SDL_FUNCTION(SDL_CreateSystemCursor)
+PLATFORM_SDL_FUNCTION(SDL_CreateTexture)
 PLATFORM_SDL_FUNCTION(SDL_CreateWindow)
+PLATFORM_SDL_FUNCTION(SDL_DestroyRenderer)
+PLATFORM_SDL_FUNCTION(SDL_DestroyTexture)
 PLATFORM_SDL_FUNCTION(SDL_DestroyWindow)
 PLATFORM_SDL_FUNCTION(SDL_FreeCursor)
 PLATFORM_SDL_FUNCTION(SDL_FreeSurface)
@@ -41,14 +45,13 @@ PLATFORM_SDL_FUNCTION(SDL_GetError)
 PLATFORM_SDL_FUNCTION(SDL_GetGlobalMouseState)
 PLATFORM_SDL_FUNCTION(SDL_GetMouseState)
 PLATFORM_SDL_FUNCTION(SDL_GetNumVideoDisplays)
+PLATFORM_SDL_FUNCTION(SDL_GetRendererOutputSize)
 PLATFORM_SDL_FUNCTION(SDL_GetTicks)
 PLATFORM_SDL_FUNCTION(SDL_GetWindowBordersSize)
 PLATFORM_SDL_FUNCTION(SDL_GetWindowFlags)
 PLATFORM_SDL_FUNCTION(SDL_GetWindowMinimumSize)
 PLATFORM_SDL_FUNCTION(SDL_GetWindowPosition)
 PLATFORM_SDL_FUNCTION(SDL_GetWindowSize)
-PLATFORM_SDL_FUNCTION(SDL_GetWindowSurface)
-PLATFORM_SDL_FUNCTION(SDL_FillRect)
 PLATFORM_SDL_FUNCTION(SDL_GetWindowTitle)
 PLATFORM_SDL_FUNCTION(SDL_HasEvents)
 PLATFORM_SDL_FUNCTION(SDL_InitSubSystem)
@@ -57,10 +60,14 @@ PLATFORM_SDL_FUNCTION(SDL_MinimizeWindow)
 PLATFORM_SDL_FUNCTION(SDL_PollEvent)
 PLATFORM_SDL_FUNCTION(SDL_QuitSubSystem)
 PLATFORM_SDL_FUNCTION(SDL_RaiseWindow)
+PLATFORM_SDL_FUNCTION(SDL_RenderClear)
+PLATFORM_SDL_FUNCTION(SDL_RenderCopy)
+PLATFORM_SDL_FUNCTION(SDL_RenderPresent)
 PLATFORM_SDL_FUNCTION(SDL_RestoreWindow)
 PLATFORM_SDL_FUNCTION(SDL_SetClipboardText)
 PLATFORM_SDL_FUNCTION(SDL_SetCursor)
 PLATFORM_SDL_FUNCTION(SDL_SetHint)
+PLATFORM_SDL_FUNCTION(SDL_SetRenderDrawColor)
 PLATFORM_SDL_FUNCTION(SDL_SetWindowFullscreen)
 PLATFORM_SDL_FUNCTION(SDL_SetWindowIcon)
 PLATFORM_SDL_FUNCTION(SDL_SetWindowMinimumSize)
@@ -70,10 +77,7 @@ PLATFORM_SDL_FUNCTION(SDL_SetWindowTitle)
 PLATFORM_SDL_FUNCTION(SDL_ShowCursor)
 PLATFORM_SDL_FUNCTION(SDL_ShowWindow)
 PLATFORM_SDL_FUNCTION(SDL_StartTextInput)
-PLATFORM_SDL_FUNCTION(SDL_UpdateWindowSurface)
-PLATFORM_SDL_FUNCTION(SDL_UpdateWindowSurfaceRects)
-PLATFORM_SDL_FUNCTION(SDL_UpperBlit)
-PLATFORM_SDL_FUNCTION(SDL_UpperBlitScaled)
+PLATFORM_SDL_FUNCTION(SDL_UpdateTexture)
 PLATFORM_SDL_FUNCTION(SDL_WarpMouseInWindow)
 PLATFORM_SDL_FUNCTION(SDL_free)
 
@@ -128,6 +132,7 @@ public:
         // window close, which asks the player whether to leave and never ends an unattended program.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (!StartDisplayVideo()) return false;
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
         // Shown with the first picture, by when the main window has given it its title and size.
         // First placed by the window manager on the screen under the pointer, so that a second
         // program does not open exactly over the first.
@@ -140,13 +145,15 @@ public:
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
             return false;
         }
-        // The window's own surface, whose changed rectangles alone reach the screen: a renderer
-        // would redraw and swap the whole window each frame, on the processor where no GPU is. Left
-        // to itself SDL puts even this surface behind a renderer. It is made once the window is
-        // shown (Present).
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        renderer_ = SDL_CreateRenderer(window_, -1, 0);
+        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        if (!renderer_) {
+            std::fprintf(stderr, "platform: SDL renderer: %s\n", SDL_GetError());
+            Close();
+            return false;
+        }
         size_ = desktop;
-        fullRefresh_ = true;
+        MakeTexture();
         SDL_StartTextInput();
         waitFd_ = sdl_wait::DisplayDescriptor(window_);
         if (waitFd_ >= 0)
@@ -161,10 +168,14 @@ public:
         watch_ = 0;
         for (auto& [handle, cursor] : cursors_) SDL_FreeCursor(cursor);
         cursors_.clear();
+        if (texture_) SDL_DestroyTexture(texture_);
+        if (renderer_) SDL_DestroyRenderer(renderer_);
         if (window_) {
             SDL_DestroyWindow(window_);
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
         }
+        texture_ = nullptr;
+        renderer_ = nullptr;
         window_ = nullptr;
         shown_ = false;
         hasIcon_ = false;
@@ -172,7 +183,7 @@ public:
 
     void Resize(Size desktop) override {
         size_ = desktop;
-        fullRefresh_ = true;
+        MakeTexture();
         if (!window_ || (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED)))
             return;
         int w = 0, h = 0;
@@ -216,52 +227,18 @@ public:
     }
 
     void Present(const Surface& desktop, const std::vector<Rect>& changed) override {
-        if (!window_) return;
+        if (!texture_) return;
         if (!shown_) {
             shown_ = true;
             pendingSince_ = SDL_GetTicks();  // the window manager frames it from now
             SDL_ShowWindow(window_);
             SDL_RaiseWindow(window_);
         }
-        SDL_Surface* screen = SDL_GetWindowSurface(window_);
-        if (!screen) {
-            if (!surfaceRefused_) std::fprintf(stderr, "platform: SDL window surface: %s\n", SDL_GetError());
-            surfaceRefused_ = true;
-            return;
+        for (const Rect& r : changed) {
+            SDL_Rect area{r.left, r.top, r.Width(), r.Height()};
+            SDL_UpdateTexture(texture_, &area, desktop.Row32(r.top) + r.left, desktop.Pitch());
         }
-        if (desktop.Width() <= 0 || desktop.Height() <= 0) return;
-        SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
-            const_cast<std::uint32_t*>(desktop.Row32(0)), desktop.Width(), desktop.Height(), 32, desktop.Pitch(),
-            SDL_PIXELFORMAT_RGB888);
-        if (!source) return;
-        const SDL_Rect d = Destination();
-        if (d.x == 0 && d.y == 0 && d.w == desktop.Width() && d.h == desktop.Height()) {
-            // One to one: the changed rectangles are copied and shown, nothing else.
-            std::vector<SDL_Rect> areas;
-            if (fullRefresh_) {
-                areas.push_back(SDL_Rect{0, 0, screen->w, screen->h});
-                SDL_FillRect(screen, nullptr, 0);
-                SDL_Rect all{0, 0, desktop.Width(), desktop.Height()};
-                SDL_UpperBlit(source, &all, screen, &all);
-            } else {
-                for (const Rect& r : changed) {
-                    SDL_Rect area{r.left, r.top, r.Width(), r.Height()};
-                    SDL_Rect to = area;
-                    SDL_UpperBlit(source, &area, screen, &to);
-                    areas.push_back(area);
-                }
-            }
-            if (!areas.empty()) SDL_UpdateWindowSurfaceRects(window_, areas.data(), int(areas.size()));
-        } else {
-            // Scaled to fit, which only a window the desktop has not followed yet needs: the whole
-            // picture, with the bars beside it.
-            SDL_FillRect(screen, nullptr, 0);
-            SDL_Rect to = d;
-            SDL_UpperBlitScaled(source, nullptr, screen, &to);
-            SDL_UpdateWindowSurface(window_);
-        }
-        fullRefresh_ = false;
-        SDL_FreeSurface(source);
+        Show();
     }
 
     void PumpEvents() override {
@@ -379,38 +356,37 @@ private:
         return false;
     }
 
+    void MakeTexture() {
+        if (texture_) SDL_DestroyTexture(texture_);
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, size_.cx,
+                                     size_.cy);
+        if (!texture_) std::fprintf(stderr, "platform: SDL texture: %s\n", SDL_GetError());
+        fullRefresh_ = true;
+    }
+
     // The desktop scaled to fit the window, keeping its shape.
     SDL_Rect Destination() const {
         int ww = 0, wh = 0;
-        OutputSize(ww, wh);
+        SDL_GetRendererOutputSize(renderer_, &ww, &wh);
         if (ww <= 0 || wh <= 0 || size_.cx <= 0 || size_.cy <= 0) return SDL_Rect{0, 0, 0, 0};
         double scale = std::min(double(ww) / size_.cx, double(wh) / size_.cy);
         int w = int(size_.cx * scale), h = int(size_.cy * scale);
         return SDL_Rect{(ww - w) / 2, (wh - h) / 2, w, h};
     }
 
-    // The window's pixels: its surface's size (more than its size in points on a dense screen).
-    void OutputSize(int& w, int& h) const {
-        w = h = 0;
-        if (SDL_Surface* screen = window_ ? SDL_GetWindowSurface(window_) : nullptr) {
-            w = screen->w;
-            h = screen->h;
-        }
-    }
-
-    // The window's surface keeps the last picture: shown again whole when the window was covered.
-    // After a change of size the surface is new, and the next picture fills it.
     void Show() {
-        if (!window_ || !shown_) return;
-        fullRefresh_ = true;
-        if (SDL_GetWindowSurface(window_)) SDL_UpdateWindowSurface(window_);
+        SDL_Rect d = Destination();
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        SDL_RenderCopy(renderer_, texture_, nullptr, &d);
+        SDL_RenderPresent(renderer_);
     }
 
     Point ToDesktop(int wx, int wy) const {
         // Mouse positions are in window points; the renderer may have more pixels.
         int winW = 0, winH = 0, outW = 0, outH = 0;
         SDL_GetWindowSize(window_, &winW, &winH);
-        OutputSize(outW, outH);
+        SDL_GetRendererOutputSize(renderer_, &outW, &outH);
         if (winW > 0 && winH > 0) {
             wx = wx * outW / winW;
             wy = wy * outH / winH;
@@ -575,9 +551,10 @@ private:
     }
 
     SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
     Size size_;
     bool fullRefresh_ = true;
-    bool surfaceRefused_ = false;  // said once
     bool shown_ = false;
     bool hasIcon_ = false;
     int waitFd_ = -1;
