@@ -4,6 +4,7 @@
 
 #include "chat/chat_pane.h"
 #include "core/vessas_view.h"
+#include "hero/hero_file.h"
 #include "hero/hero_table.h"
 #include "hero/vessa_state.h"
 #include "platform/desktop.h"
@@ -72,6 +73,7 @@ PetsTest::PetsTest() : config("XDG_CONFIG_HOME", configDir.Path()) {
     me.hitPoints = me.maxHitPoints = 30;
     CopyFixedText(me.name, "Ysolde");
     SetIncarnated(true);
+    RestartPlayTimeStamp();  // as incarnating does: a pet's age counts the vessa's time played from here
     SetCurrentWorldName(kWorld);
     DefineMonster(kWolf, "Wolf", 3, 5, 10, 0);
     DefineMonster(kOwl, "Owl", 4, 2, 0, 0);
