@@ -216,6 +216,7 @@ struct Container final : litehtml::document_container {
     // A repeated picture smaller than this a side is first repeated into a tile this large, so that
     // a tiny picture over a large box costs a few blits, not one a pixel.
     static constexpr int kMinTileSide = 64;
+    static constexpr int kLargestTiledSide = 256;
 
     // floor(a / b) for b > 0, in 64 bits: a page may place a box anywhere an int reaches.
     static long long FloorDiv(long long a, long long b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
@@ -272,9 +273,15 @@ struct Container final : litehtml::document_container {
             ApplyClips();
             return;
         }
-        const Surface& tile = TileOf(url, picture, first.Width(), first.Height(), repeatX, repeatY);
-        const int tw = repeatX ? tile.Width() : first.Width();
-        const int th = repeatY ? tile.Height() : first.Height();
+        // Only a small picture is grown into a tile: a large one already covers the area in few blits,
+        // and its tile could be as large as any size the page names.
+        const bool small = first.Width() <= kLargestTiledSide && first.Height() <= kLargestTiledSide;
+        const Surface& tile =
+            small ? TileOf(url, picture, first.Width(), first.Height(), repeatX, repeatY) : picture;
+        const int tileWidth = small ? tile.Width() : first.Width();
+        const int tileHeight = small ? tile.Height() : first.Height();
+        const int tw = repeatX ? tileWidth : first.Width();
+        const int th = repeatY ? tileHeight : first.Height();
         // The first tile at or before the visible area's edge, found by arithmetic, not by stepping.
         const long long x0 = repeatX ? first.left + FloorDiv(area.left - first.left, tw) * tw : first.left;
         const long long y0 = repeatY ? first.top + FloorDiv(area.top - first.top, th) * th : first.top;
@@ -283,7 +290,7 @@ struct Container final : litehtml::document_container {
         target.IntersectClipRect(clip);
         for (long long y = y0; y < y1; y += th)
             for (long long x = x0; x < x1; x += tw) {
-                target.StretchBlt(int(x), int(y), tile.Width(), tile.Height(), &source, 0, 0, tile.Width(),
+                target.StretchBlt(int(x), int(y), tileWidth, tileHeight, &source, 0, 0, tile.Width(),
                                   tile.Height());
                 ++blits;
             }

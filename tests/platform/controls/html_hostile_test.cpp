@@ -47,6 +47,19 @@ TEST(HtmlHostilePictures, ATinyRepeatedPictureOverAHugeBoxCostsWhatIsShown) {
     }
 }
 
+TEST(HtmlHostilePictures, ARepeatedPictureDrawnHugeIsBlittedAsItIsNotGrownIntoATile) {
+    HtmlDocument page;
+    page.Load("<body style='margin:0'><div style='width:8000px;height:4000px;background:url(t.png);"
+              "background-size:30000px 20000px'></div>",
+              "http://a.test/");
+    page.SetImage("http://a.test/t.png", Stripes());
+    page.Layout(200);
+    MemoryDeviceContext dc(200, 120, Surface::Format::kRgb32);
+    page.Draw(dc, 0, {0, 0, 200, 120});
+    EXPECT_LE(page.PicturesDrawn(), 4);
+    EXPECT_EQ(dc.GetPixel({10, 10}), Rgb(255, 0, 0)) << "the left half of the stretched picture";
+}
+
 TEST(HtmlHostilePictures, APngHeaderClaimingMoreThanTheBudgetIsRefusedBeforeItsPixels) {
     // A real 1 x 1 picture whose header is made to claim 4096 x 4096 at 16-bit RGBA.
     Surface one(1, 1, Surface::Format::kRgb32);
