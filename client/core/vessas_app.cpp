@@ -21,6 +21,7 @@
 #include "qfnet_exports.h"
 #include "session/player_identity.h"
 #include "session/server_rules.h"
+#include "session/session_leave.h"
 #include "session/session_services.h"
 #include "sound/sound_services.h"
 #include "world/options.h"
@@ -194,6 +195,8 @@ int CVessasApp::Run() {
 
 int CVessasApp::ExitInstance() {
     platform::RemoveQuitSignals();
+    // Ctrl+C or SIGTERM ends the loop as a closed window would, without the leave that saves.
+    LeaveSessionForProgramEnd();
     // A quit (the window's, Ctrl+C, SIGTERM) may come in the middle of a session: the library's
     // sockets are closed while the loop they are watched by is still there.
     if (QFNGetNetworkState() != 0) QFNCloseNetwork(0);

@@ -13,6 +13,7 @@
 #include "hero/hero_file.h"
 #include "hero/hero_table.h"
 #include "hero/vessa_claim.h"
+#include "hero/vessa_state.h"
 #include "platform/clock.h"
 #include "platform/common_dialogs.h"
 #include "play/play_rules.h"
@@ -179,4 +180,12 @@ std::intptr_t CMainFrame::OnLeave(std::uintptr_t silent, std::intptr_t) {
     CloseChannels(1);
     alreadyLeft = 1;
     return 1;
+}
+
+void LeaveSessionForProgramEnd() {
+    CMainFrame* frame = MainFrame();
+    if (!frame || frame->alreadyLeft || (!frame->sessionOpen && !IsIncarnated())) return;
+    QuitWorld(1);
+    CloseChannels(1);
+    frame->alreadyLeft = 1;
 }

@@ -14,6 +14,9 @@ std::string FormatVessaId(std::uint32_t serial);
 void QuitGame(int silent);
 void RequestQuitGame(int silent);
 int CloseChannels(int silent);
+// The program ends without the player's leave (a quit signal, say): the vessa is saved and the
+// session said good-bye to, once.
+void LeaveSessionForProgramEnd();
 
 // Whether a fight in progress holds the player, asked once per attempt (the frame's flee test);
 // tests replace the question.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "../server/relay/kep_fixture.h"
+#include "fight_steps.h"
 #include "scenario_clients.h"
 #include "test_support.h"
 
@@ -64,6 +65,33 @@ TEST(CleanEnd, AQuitAfterABrowserSessionEndsTheClientWithoutAnError) {
         EXPECT_EQ(status, 0) << output;
         EXPECT_EQ(output.find("runtime error"), std::string::npos) << output;
         EXPECT_EQ(output.find("ERROR: AddressSanitizer"), std::string::npos) << output;
+    }
+}
+
+// Ctrl+C or SIGTERM on a vessa that walked since it came in: the record on disk is where it
+// stands, not where the last save left it.
+TEST(CleanEnd, ASignalSavesTheIncarnatedVessaWhereItStands) {
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        kep_test::KepProcess kep{{"/listen=0"}};
+        ASSERT_GT(kep.Port(), 0);
+        Client c;
+        const std::string walked = c.configHome / "walked.png";
+        Launch(c, kSerialA,
+               PlayNowScript() + PickWorldScript() + IncarnateScript("Alder") + WalkBy(kMenuSettleMs, 12, 0) +
+                   At(kMenuSettleMs + kWalkEndsMs, "screenshot " + walked),
+               kep.Port());
+        ASSERT_TRUE(c.child.Valid());
+        const bool onMap = WaitForFileText(TraceFile(c), Screen(kWorldMapScreen));
+        const std::optional<Hero> cameIn = onMap ? SavedHero(c, "Alder") : std::nullopt;
+        const bool stopped = Eventually([&] { return fs::exists(walked); });
+        c.child.Signal(signal);
+        EXPECT_EQ(c.child.WaitForExit(kRunLimitMs), 0);
+        ASSERT_TRUE(onMap && stopped) << TraceOf(c);
+        ASSERT_TRUE(cameIn.has_value());
+        const std::optional<Hero> left = SavedHero(c, "Alder");
+        ASSERT_TRUE(left.has_value());
+        EXPECT_NE(left->x, cameIn->x) << "saved where it walked to";
     }
 }
 
