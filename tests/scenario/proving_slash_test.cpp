@@ -334,7 +334,7 @@ TEST(ProvingSlash, OnAServerThatForbidsEavesdroppingTheToggleSaysSo) {
 // a "Done" waited for is the next page's.
 constexpr platform::Rect kPageArea{0, 50, 792, 550};
 constexpr int kWebPageScreen = 11;
-constexpr char kQuickstartContentsLink[] = "36 404";
+constexpr char kQuickstartContentsLink[] = "36 440";
 constexpr char kChatContentsLink[] = "36 377";
 
 TEST(ProvingSlash, HelpAskedOnTheChatLineOpensItsPage) {
