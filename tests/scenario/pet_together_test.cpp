@@ -157,7 +157,7 @@ void CampAndCallThePet(Client& a, Client& b, int port, const std::string& then) 
                                    Camp(kWalkEndsMs);
     const std::string guestScript =
         PlayNowScript(WaitInFile(TraceFile(a), Screen(kStoryScreen))) + PickWorldScript() +
-        IncarnateSavedScript() + WaitInFile(a.programFolder / ChatLogName(), kCampLine) +
+        IncarnateSavedScript() + DeclineGlobeQuestion() + WaitInFile(a.programFolder / ChatLogName(), kCampLine) +
         JoinHostAt(1500, -kMarketDx, kHostSouth - kMarketDy) + WaitInTrace(kTraceActionPrompt) +
         ShowEquipment(kPaintMs) + PressPetButton(kPaintMs) + then;
     Launch(a, kSerialA, hostScript, port, kTraceDispatch, kLogSettings);

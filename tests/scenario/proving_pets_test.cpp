@@ -125,7 +125,7 @@ void MakeWrenANewtOwner(Client& c, const kep_test::KepProcess& kep) {
 // The next start, into the pen again by way of the stalls, with the draws seeded once the pen has
 // spoken; the pen is opened and hidden, so that the newt hears its name.
 std::string BackIntoThePen() {
-    return PlayNowScript() + PickProvingWorldScript() + IncarnateSavedScript() +
+    return PlayNowScript() + PickProvingWorldScript() + IncarnateSavedScript() + DeclineGlobeQuestion() +
            WaitInTrace(Screen(kWorldMapScreen)) + WalkInYard(kMenuSettleMs, kPen, kStalls) +
            WaitInFile(ChatLogName(), kStallsFirst) + At(kPaintMs, std::string("click ") + kExitSceneButton) +
            WaitInTrace(Screen(kWorldMapScreen)) + WalkInYard(kMenuSettleMs, kStalls, kPen) +

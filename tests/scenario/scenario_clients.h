@@ -196,6 +196,11 @@ struct NewVessaSteps {
     std::string afterName;  // once the name is typed, before OK (another class, say)
 };
 
+// Every incarnation asks until the vessa has a place on the globe; "No" leaves it for another time.
+inline std::string DeclineGlobeQuestion() {
+    return WaitForWindow("Place Yourself On Gaiea!") + At(kPaintMs, "click \"No\"");
+}
+
 // From the world's story to the map: a new vessa of the first class named name, not a
 // player-killer, its ability points spent at random, the skin the dialog offers, incarnated, and
 // no place asked on the globe; answers are questions the settings bring on incarnating.
@@ -214,7 +219,7 @@ inline std::string IncarnateScript(const std::string& name, int storyMs = kMenuS
            WaitForWindow("Pick New Skin") + steps.withSkinDialog + At(kPaintMs, "click \"Use This Skin\"") +
            WaitInFile(SavedHeroFile(name, ".her", world), name) + At(kMenuSettleMs, "click 765 540") +
            answers +  // "Incarnate"
-           WaitForWindow("Place Yourself On Gaiea!") + At(kPaintMs, "click \"No\"");
+           DeclineGlobeQuestion();
 }
 
 // File, Exit and "Yes" to the question: the player leaves as players do.

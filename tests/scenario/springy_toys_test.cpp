@@ -80,7 +80,8 @@ std::string LeaveAndComeBack(const Client& c, int at) {
            At(kPaintMs, "click \"Play Game\"") + WaitForCue(c, "list") + At(kMenuSettleMs, "click 230 198") +
            WaitForCue(c, "story") + At(kMenuSettleMs, "click 400 300") + WaitForCue(c, "picker") +
            At(kMenuSettleMs, std::string("click ") + kPickerFirstRow) +
-           At(kMenuSettleMs + 1500, std::string("click ") + kIncarnateButton) + WaitForCue(c, "map") +
+           At(kMenuSettleMs + 1500, std::string("click ") + kIncarnateButton) + DeclineGlobeQuestion() +
+           WaitForCue(c, "map") +
            WalkBy(kMenuSettleMs, 0, -kOffTheFair) + WalkBy(kMenuSettleMs + 4000, 0, kOffTheFair) +
            WaitForCue(c, "fair again");
 }

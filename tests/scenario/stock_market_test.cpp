@@ -86,7 +86,7 @@ std::string BuyingEvening() {
 
 // The next evening: the saved vessa back at the Fair, its holding on the Portfolio tab, a sale.
 std::string SellingEvening() {
-    return PlayNowScript() + PickWorldScript() + IncarnateSavedScript() +
+    return PlayNowScript() + PickWorldScript() + IncarnateSavedScript() + DeclineGlobeQuestion() +
            WaitInTrace(Screen(kWorldMapScreen)) + WalkBy(kMenuSettleMs, 0, -kOffTheFair) +
            WalkBy(kMenuSettleMs + 4000, 0, kOffTheFair) + OpenExchange() +
            At(kMenuSettleMs, std::string("click ") + kPortfolioTab) + WaitForRow(kMirebankName) +
