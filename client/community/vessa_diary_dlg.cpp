@@ -14,6 +14,7 @@
 #include "community/pk_fight.h"
 #include "community/popup_ticks.h"
 #include "community/roster_menu.h"
+#include "core/frame_services.h"
 #include "core/game_message_box.h"
 #include "core/main_frame.h"
 #include "core/window_positions.h"
@@ -31,10 +32,13 @@
 #include "platform/controls_edit.h"
 #include "platform/controls_list_view.h"
 #include "platform/files.h"
+#include "platform/gdi.h"
 #include "platform/path.h"
 #include "platform/profile.h"
 #include "platform/window_dc.h"
 #include "play/combat/kill_records.h"
+#include "play/scene/actor_sprites.h"
+#include "play/script/text_helpers.h"
 #include "qfnet_exports.h"
 #include "resources/client_resources.h"
 #include "session/known_players.h"
@@ -70,6 +74,16 @@ constexpr int kTitleSize = 140;
 constexpr int kBioBlockSize = 85;
 constexpr platform::Colour kTitleColour = platform::Rgb(255, 204, 0);
 constexpr platform::Colour kBioColour = 0x99FF99;
+constexpr int kTitleVariantMask = kTitleVariants - 1;
+constexpr int kPlayerSheetGuides = 1;  // a player's sheet: its ground guides stop at the poses
+constexpr int kListFontTenths = 90;
+constexpr int kTitleFontTenths = 130;
+constexpr int kLabelRise = 16;  // an edit's border takes in its label above it
+constexpr platform::Colour kStaticBackground = 0xEAEAEA;
+constexpr platform::Colour kEditBackground = 0xF0FBFF;
+constexpr platform::Colour kBorderLight = 0x003333;
+constexpr platform::Colour kBorderDark = 0x006699;
+constexpr platform::Colour kListBorderLight = 0x808080;
 constexpr char kOwnNotes[] =
     "Use the BIO button on the 'Where would you like to play' screen to set your personal BIO info.";
 
@@ -103,6 +117,86 @@ bool SameName(std::string_view a, std::string_view b) {
 
 std::string Now() {
     return std::to_string(std::int32_t(platform::clock::SecondsSince1970()));
+}
+
+// One 3-D border one pixel outside the rectangle: light top and left, dark bottom and right.
+void DrawBorder3d(platform::DeviceContext& dc, platform::Rect r, platform::Colour topLeft,
+                  platform::Colour bottomRight) {
+    r = platform::Rect{r.left - 1, r.top - 1, r.right + 1, r.bottom + 1};
+    dc.FillSolidRect({r.left, r.top, r.right - 1, r.top + 1}, topLeft);
+    dc.FillSolidRect({r.left, r.top, r.left + 1, r.bottom - 1}, topLeft);
+    dc.FillSolidRect({r.left, r.bottom - 1, r.right, r.bottom}, bottomRight);
+    dc.FillSolidRect({r.right - 1, r.top, r.right, r.bottom}, bottomRight);
+}
+}  // namespace
+
+// What the statistics text shows of a page: read from a met player's bio file, or taken from the
+// local vessa for the own page.
+struct DiaryStats {
+    int level = 0;
+    std::string levelName = "Unknown";
+    std::string className = "Unknown";
+    int playSeconds = 0;
+    int kills = 0;
+    int playerKills = 0;
+    int deaths = 0;
+    int incarnations = 0;
+    int version = 0;
+    int birthCrc = 0;
+    std::int64_t birthTime = 0;
+    int travel = 0;
+    int lastCrc = 0;
+    int mods = 0;
+    std::int64_t lastEncountered = 0;
+    int rating = 0;
+    int gag = 0;
+    int guildId = 0;
+};
+
+namespace {
+DiaryStats ReadPageStats(const std::string& page) {
+    DiaryStats s;
+    if (page.empty()) return s;
+    s.level = ReadBioInt(page, "hLev");
+    s.levelName = ReadBioValue(page, "levelName", "Unknown");
+    s.className = ReadBioValue(page, "className", "Unknown");
+    s.playSeconds = ReadBioInt(page, "nSec");
+    s.kills = ReadBioInt(page, "nK");
+    s.playerKills = ReadBioInt(page, "nPK");
+    s.deaths = ReadBioInt(page, "nD");
+    s.incarnations = ReadBioInt(page, "nI");
+    s.version = ReadBioInt(page, "bV");
+    s.birthCrc = ReadBioInt(page, "bCRC");
+    s.birthTime = ReadBioInt(page, "bSec");
+    s.travel = ReadBioInt(page, "travel");
+    s.lastCrc = ReadBioInt(page, "lCRC");
+    s.mods = ReadBioInt(page, "mods");
+    s.lastEncountered = ReadBioInt(page, "lastEncountered");
+    s.rating = ReadBioInt(page, "rating");
+    s.gag = ReadBioInt(page, "hGag");
+    s.guildId = ReadBioInt(page, "gID");
+    return s;
+}
+
+DiaryStats OwnStats(const Hero& me) {
+    DiaryStats s;
+    s.level = me.level;
+    s.levelName = GetHeroLevelTitle(me, me.level);
+    s.className = GetHeroLevelTitle(me, 0);  // a class's level-0 title is its name
+    s.playSeconds = GetPlayTimeSeconds();
+    s.kills = me.kills;
+    s.playerKills = me.playerKills;
+    s.deaths = me.deaths;
+    s.incarnations = me.incarnations;
+    s.version = me.creationVersion;
+    s.birthCrc = int(me.worldCrc);
+    s.birthTime = me.birthTime;
+    s.travel = me.worldChanges;
+    s.lastCrc = int(me.lastWorldCrc);
+    s.mods = me.flags;
+    s.rating = GetRating(me) / 1000;
+    s.guildId = me.guildNumber;
+    return s;
 }
 }  // namespace
 
@@ -182,7 +276,10 @@ bool CVessaDiaryDlg::OnInitDialog() {
         if (platform::LoadBitmapResource(kDiaryMarksBitmapId, marks, &ClientResources()))
             rowMarks_.Add(marks);
         list->SetImageList(&rowMarks_, platform::LVSIL_SMALL);
+        list->SetFont(platform::CreatePointFont(ScaleFont(kListFontTenths), "Arial"));
     }
+    if (auto* title = Item<platform::Control>(kIdcDiaryTitle))
+        title->SetFont(platform::CreatePointFont(ScaleFont(kTitleFontTenths), "Tempus Sans ITC"));
     const std::pair<int, int> limits[] = {{kIdcDiaryName, kEditChars},
                                           {kIdcDiaryAlias, kAliasChars},
                                           {kIdcDiaryEmail, kEditChars},
@@ -210,6 +307,14 @@ std::intptr_t CVessaDiaryDlg::WindowProc(std::uint32_t message, std::uintptr_t w
         case platform::WM_DESTROY:
             if (DialogSlot() == this) DialogSlot() = nullptr;
             break;
+        case platform::WM_CTLCOLORSTATIC:
+        case platform::WM_CTLCOLOREDIT: {
+            auto* colours = reinterpret_cast<platform::ControlColours*>(wParam);
+            if (colours == nullptr) break;
+            colours->text = platform::Rgb(0, 0, 0);
+            colours->background = message == platform::WM_CTLCOLOREDIT ? kEditBackground : kStaticBackground;
+            return 1;
+        }
         case platform::WM_COMMAND: {
             int id = int(platform::LowWord(wParam));
             std::uint32_t code = platform::HighWord(wParam);
@@ -295,9 +400,11 @@ int CVessaDiaryDlg::LoadList() {
 }
 
 void CVessaDiaryDlg::SelectName(std::string_view name, std::uint32_t serial) {
-    // The skin the player wears now stands in when the page names none that loads.
+    // A present player's class default skin stands in when the page's skin does not load.
     int slot = FindHeroByName(name);
-    std::string fallbackSkin = slot >= 0 ? std::string(FixedText(HeroTable()[slot].skinName)) : std::string();
+    fallbackSkinKey_ = slot >= 0 ? HeroTable()[slot].titleVariant & kTitleVariantMask : 0;
+    fallbackClass_ = slot >= 0 ? HeroTable()[slot].classNumber : 0;
+    pictureLoaded_ = false;
     const Hero* me = LocalHero();
     if (!SaveAsNeeded()) return;
     loading_ = true;
@@ -318,15 +425,17 @@ void CVessaDiaryDlg::SelectName(std::string_view name, std::uint32_t serial) {
             RecordDiaryFlags(serial, name);
             buddy_ = ReadBioInt(page, "buddyID");
             muted_ = ReadBioInt(page, "isMuted");
-            std::string skin = ReadBioValue(page, "skin");
+            std::string skin = ReadBioValue(page, "skin", "adventurer");
             if (skin.size() > 1) skin_ = skin;
+            if (!ReadBioValue(page, "gn").empty()) fallbackSkinKey_ = ReadBioInt(page, "gn");
+            if (!ReadBioValue(page, "cc").empty()) fallbackClass_ = ReadBioInt(page, "cc");
             SetDlgItemText(kIdcDiaryName, ReadBioValue(page, "name"));
             SetDlgItemText(kIdcDiaryAlias, ReadBioValue(page, "alias"));
             SetDlgItemText(kIdcDiaryEmail, ReadBioValue(page, "email"));
             SetDlgItemText(kIdcDiaryLoc, ReadBioValue(page, "loc"));
             SetDlgItemText(kIdcDiaryComment, ReadBioValue(page, "guild"));
             SetDlgItemText(kIdcDiaryHome, ReadBioValue(page, "home"));
-            ShowDiaryStats(page);
+            ShowDiaryStats(ReadPageStats(page));
             if (serial_ == 0)
                 serial_ = std::uint32_t(std::strtoul(ReadBioValue(page, "serNum").c_str(), nullptr, 16));
             HighlightOnGaiea(0, serial_, name_, std::uint32_t(ReadBioInt(page, "worldLocation")));
@@ -334,7 +443,7 @@ void CVessaDiaryDlg::SelectName(std::string_view name, std::uint32_t serial) {
             for (int id : {kIdcDiaryName, kIdcDiaryAlias, kIdcDiaryEmail, kIdcDiaryLoc, kIdcDiaryComment,
                            kIdcDiaryHome})
                 SetDlgItemText(id, "");
-            ShowDiaryStats({});
+            ShowDiaryStats(DiaryStats{});
         }
         SetDlgItemText(kIdcDiaryNotes, ReadDiaryNotes(serial_, name_));
     } else {
@@ -346,12 +455,14 @@ void CVessaDiaryDlg::SelectName(std::string_view name, std::uint32_t serial) {
         SetDlgItemText(kIdcDiaryComment, ClientSettings().GetString("Bio", "guildURL", ""));
         SetDlgItemText(kIdcDiaryHome, ClientSettings().GetString("Bio", "homeURL", ""));
         SetDlgItemText(kIdcDiaryNotes, kOwnNotes);
-        ShowOwnStats();
+        ShowDiaryStats(OwnStats(*me));
         skin_ = std::string(FixedText(me->skinName));
+        fallbackSkinKey_ = me->titleVariant & kTitleVariantMask;
+        fallbackClass_ = me->classNumber;
     }
     SetDlgItemText(kIdcDiaryCommentLabel,
                    own_ ? std::string("My Public Comment:") : name_ + "'s Public Comment:");
-    LoadPicture(fallbackSkin);
+    LoadPicture();
 
     auto* list = Item<platform::ListView>(kIdcDiaryList);
     int found = -1;
@@ -404,26 +515,20 @@ void CVessaDiaryDlg::EnableEdits() {
         if (platform::Window* w = GetDlgItem(id)) w->EnableWindow(!own_);
 }
 
-void CVessaDiaryDlg::ShowDiaryStats(const std::string& page) {
-    auto get = [&](const char* key) { return page.empty() ? 0 : ReadBioInt(page, key); };
-    auto text = [&](const char* key) {
-        return page.empty() ? std::string("Unknown") : ReadBioValue(page, key, "Unknown");
-    };
-    int nSec = get("nSec");
-    int minutes = nSec / kSecondsPerMinute;
+void CVessaDiaryDlg::ShowDiaryStats(const DiaryStats& s) {
+    const int minutes = s.playSeconds / kSecondsPerMinute;
     char line[2048];
-    std::snprintf(line, sizeof line,
-                  "Level: %d, %s (%s), Age: %d:%02d\r\nKills: %d, PKs: %d, Deaths:%d, Incarnations:%d\r\n"
-                  "Born in %X mod %X on %s\r\nHas traveled through %d mods (last mod: %X)\r\n%s\r\n"
-                  "Last Encountered: %s\r\n",
-                  get("hLev"), text("levelName").c_str(), text("className").c_str(),
-                  minutes / kMinutesPerHour, minutes % kMinutesPerHour, get("nK"), get("nPK"), get("nD"),
-                  get("nI"), unsigned(get("bV")), unsigned(get("bCRC") & kLowWordMask),
-                  DateText(get("bSec"), "<unknown birthdate>").c_str(), get("travel"),
-                  unsigned(get("lCRC") & kLowWordMask),
-                  (get("mods") & kModsUnofficialFlag) ? "At least one mod was unofficial."
-                                                      : "All mods official versions.",
-                  DateText(get("lastEncountered"), "<unknown>").c_str());
+    std::snprintf(
+        line, sizeof line,
+        "Level: %d, %s (%s), Age: %d:%02d\r\nKills: %d, PKs: %d, Deaths:%d, Incarnations:%d\r\n"
+        "Born in %X mod %X on %s\r\nHas traveled through %d mods (last mod: %X)\r\n%s\r\n"
+        "Last Encountered: %s\r\n",
+        s.level, s.levelName.c_str(), s.className.c_str(), minutes / kMinutesPerHour,
+        minutes % kMinutesPerHour, s.kills, s.playerKills, s.deaths, s.incarnations, unsigned(s.version),
+        unsigned(s.birthCrc & kLowWordMask), DateText(s.birthTime, "<unknown birthdate>").c_str(), s.travel,
+        unsigned(s.lastCrc & kLowWordMask),
+        (s.mods & kModsUnofficialFlag) ? "At least one mod was unofficial." : "All mods official versions.",
+        DateText(s.lastEncountered, "<unknown>").c_str());
     std::string stats = line;
     KillStats k = ReadKillStats(name_, serial_, -1);
     if (k.killed != 0 || k.killedBy != 0) {
@@ -431,11 +536,11 @@ void CVessaDiaryDlg::ShowDiaryStats(const std::string& page) {
                       k.killedBy);
         stats += line;
     }
-    stats += "Rating: " + std::to_string(get("rating")) + "\r\n";
+    stats += "Rating: " + std::to_string(s.rating) + "\r\n";
     auto bio = [&](int id) { return GetDlgItemText(id).substr(0, kBioShownChars); };
     stats += "\r\n--- BIO ---\r\nName: " + bio(kIdcDiaryName) + "\r\nAlias: " + bio(kIdcDiaryAlias) +
              "\r\nEmail: " + bio(kIdcDiaryEmail) + "\r\nLoc: " + bio(kIdcDiaryLoc) + "\r\n";
-    if (MyRights() != 0) stats += "\r\nGag:" + std::to_string(get("hGag")) + "\r\n";
+    if (MyRights() != 0) stats += "\r\nGag:" + std::to_string(s.gag) + "\r\n";
     int slot = FindHeroBySerNum(serial_);
     if (slot >= 0) {
         Hero& h = HeroTable()[slot];
@@ -452,28 +557,7 @@ void CVessaDiaryDlg::ShowDiaryStats(const std::string& page) {
             if (item != 0) stats += std::string(GetItemName(item)) + "\r\n";
     }
     SetDlgItemText(kIdcDiaryStats, stats);
-    guildId_ = get("gID");
-    if (platform::Window* w = GetDlgItem(kIdcDiaryGuild)) w->EnableWindow(guildId_ >= 1);
-}
-
-void CVessaDiaryDlg::ShowOwnStats() {
-    const Hero& me = *LocalHero();
-    int minutes = GetPlayTimeSeconds() / kSecondsPerMinute;
-    char line[2048];
-    std::snprintf(
-        line, sizeof line,
-        "Level: %d, %s, Age: %d:%02d\r\nKills: %d, PKs: %d, Deaths:%d, Incarnations:%d\r\n"
-        "Born in %X mod %X on %s\r\nHas traveled through %d mods (last mod: %X)\r\n%s\r\n"
-        "Rating: %d\r\n",
-        me.level, GetHeroLevelTitle(me, me.level).c_str(), minutes / kMinutesPerHour,
-        minutes % kMinutesPerHour, me.kills, me.playerKills, me.deaths, me.incarnations,
-        unsigned(me.creationVersion), unsigned(me.worldCrc & kLowWordMask),
-        DateText(me.birthTime, "<unknown birthdate>").c_str(), me.worldChanges,
-        unsigned(me.lastWorldCrc & kLowWordMask),
-        (me.flags & kModsUnofficialFlag) ? "At least one mod was unofficial." : "All mods official versions.",
-        GetRating(me) / 1000);
-    SetDlgItemText(kIdcDiaryStats, line);
-    guildId_ = me.guildNumber;
+    guildId_ = s.guildId;
     if (platform::Window* w = GetDlgItem(kIdcDiaryGuild)) w->EnableWindow(guildId_ >= 1);
 }
 
@@ -481,20 +565,22 @@ std::string CVessaDiaryDlg::StatsText() const {
     return GetDlgItemText(kIdcDiaryStats);
 }
 
-void CVessaDiaryDlg::LoadPicture(const std::string& fallback) {
+void CVessaDiaryDlg::LoadPicture() {
     pictureLoaded_ = false;
     if (skin_.size() <= 1) return;
-    std::string skin = IsSkinCensored(skin_, kCensorQuery) ? std::string("adventurer") : skin_;
-    for (const std::string& name : {skin, fallback, std::string("adventurer")}) {
-        if (name.empty()) continue;
-        if (picture_.Load(SkinFilePath(name), nullptr) != 0) {
-            // The sheet's clear colour (its top-left pixel) shows as the frame's black, not as
-            // the colour that marks it.
-            if (picture_.GetWidth() > 0 && picture_.GetHeight() > 0)
-                picture_.GetSurface().Colours()[picture_.Pixel(0, 0)] = platform::PaletteEntry{0, 0, 0};
-            pictureLoaded_ = true;
-            return;
-        }
+    const std::string skin = IsSkinCensored(skin_, kCensorQuery) ? std::string("adventurer") : skin_;
+    // Key and class may come from a peer's page: the class title checks both ranges.
+    const std::string classSkin = GetClassTitle(fallbackSkinKey_, fallbackClass_ - 1);
+    for (const std::string& name : {skin, classSkin, std::string("adventurer")}) {
+        if (!IsSafeSkinName(name) || picture_.Load(SkinFilePath(name), nullptr) == 0 ||
+            picture_.GetHeight() < 1)
+            continue;
+        MaskSpriteGuides(picture_, kPlayerSheetGuides);
+        // The sheet's clear colour (its top-left pixel) shows as the frame's black, not as the
+        // colour that marks it.
+        picture_.GetSurface().Colours()[picture_.Pixel(0, 0)] = platform::PaletteEntry{0, 0, 0};
+        pictureLoaded_ = true;
+        return;
     }
 }
 
@@ -669,9 +755,19 @@ void CVessaDiaryDlg::OnPaint() {
         int cell = picture_.GetHeight();
         platform::Rect from{1 + (frame_ + 1) * cell, 1, (frame_ + 2) * cell, cell};
         picture_.Draw(dc, &frame, &from);
+        DrawBorder3d(dc, frame, kBorderLight, kBorderDark);
     } else {
         dc.FillSolidRect(frame, platform::Rgb(0, 0, 0));
     }
+    auto withLabel = [](platform::Rect r) {
+        r.top -= kLabelRise;
+        return r;
+    };
+    DrawBorder3d(dc, rectOf(kIdcDiaryStats), kBorderLight, kBorderDark);
+    DrawBorder3d(dc, withLabel(rectOf(kIdcDiaryNotes)), kBorderLight, kBorderDark);
+    DrawBorder3d(dc, withLabel(rectOf(kIdcDiaryComment)), kBorderLight, kBorderDark);
+    DrawBorder3d(dc, rectOf(kIdcDiaryHome), kBorderLight, kBorderDark);
+    DrawBorder3d(dc, rectOf(kIdcDiaryList), kListBorderLight, kBorderDark);
     if (buddy_ != 0) DrawBuddyIcon(&dc, buddy_, frame.left + kBuddyInset, frame.top + kBuddyInset);
     DrawShadowText(dc, rectOf(kIdcDiaryTitle), name_, kTitleColour, "Tempus Sans ITC", -kTitleSize, 1,
                    platform::kDtNoPrefix);

@@ -19,6 +19,8 @@ inline constexpr int kDiaryFrames = 4;
 inline constexpr int kCmdDiaryDelete = 1244;
 inline constexpr int kCmdDiaryPruneAll = 1249;
 
+struct DiaryStats;
+
 struct PruneEntry {
     std::int32_t date = 0;
     std::uint32_t serial = 0;
@@ -65,9 +67,8 @@ public:
     std::string StatsText() const;
 
 private:
-    void ShowDiaryStats(const std::string& page);
-    void ShowOwnStats();
-    void LoadPicture(const std::string& fallback);
+    void ShowDiaryStats(const DiaryStats& stats);
+    void LoadPicture();
     int InsertRow(std::string_view name, std::uint32_t serial, int at);
     void OnPaint();
     // The row's menu: its own two entries above the player menu of that page.
@@ -86,6 +87,9 @@ private:
     int guildId_ = 0;
     int frame_ = 0;
     std::string skin_;
+    // The default-skin key and class number whose class skin stands in for an unloadable skin.
+    int fallbackSkinKey_ = 0;
+    int fallbackClass_ = 0;
     platform::ImageList rowMarks_;
     CDIB picture_;
     bool pictureLoaded_ = false;

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "chat/chat_text_wnd.h"
 #include "image/cdib.h"
 #include "platform/dialog.h"
 
@@ -94,6 +95,7 @@ private:
     // Shows the rows, the description and the button in the window's controls while it exists.
     void SyncControls();
     void Paint();
+    CChatTextWnd text_;  // the description
     CDIB border_;
     CDIB canvas_;
     bool syncing_ = false;

@@ -2,6 +2,7 @@
 // action button, "X" and "Trophy Bag", over the border skin.
 #include <algorithm>
 
+#include "chat/chat_text_wnd.h"
 #include "frontend/view_panels.h"
 #include "image/game_palette.h"
 #include "platform/controls_common.h"
@@ -22,13 +23,14 @@ constexpr platform::Colour kPaleYellow = platform::Rgb(255, 255, 204);
 constexpr platform::Colour kListGrey = platform::Rgb(64, 64, 64);
 constexpr platform::Colour kWhite = platform::Rgb(255, 255, 255);
 constexpr int kTextPointsTenths = 120;
+constexpr platform::Colour kBlack = platform::Rgb(0, 0, 0);
+constexpr int kTextPlaceId = 1345;  // where the description window goes
 
 using platform::ControlKind;
 constexpr std::uint32_t kShown = platform::WS_VISIBLE | platform::WS_TABSTOP;
 
 constexpr platform::DialogItemTemplate kItems[] = {
-    {ControlKind::kRichEdit, kMissionsTextId, "", 12, 22, 279, 110,
-     kShown | platform::ES_MULTILINE | platform::ES_READONLY | platform::WS_VSCROLL},
+    {ControlKind::kStatic, kTextPlaceId, "", 12, 22, 279, 110, 0},
     {ControlKind::kListView, kMissionsListId, "", 12, 138, 279, 82,
      kShown | platform::LVS_REPORT | platform::LVS_SINGLESEL | platform::LVS_SHOWSELALWAYS},
     {ControlKind::kButton, kMissionsActionId, "Accept Mission", 12, 228, 90, 14, kShown | platform::BS_PUSHBUTTON},
@@ -48,13 +50,19 @@ bool CMissionsDlg::OnInitDialog() {
     border_.Load(ArtPath("missionBorder256.bmp"), GamePalettePointer());
     const platform::Rect c = GetClientRect();
     canvas_.Create(std::max(1, c.Width()), std::max(1, c.Height()), 0, GamePalettePointer());
-    if (auto* text = Item<platform::RichEdit>(kMissionsTextId)) {
-        text->SetBackgroundColour(false, kPaleYellow);
-        platform::CharFormat format;
-        format.mask = platform::CFM_FACE | platform::CFM_SIZE;
-        format.faceName = "Tempus Sans ITC";
-        format.height = kTextPointsTenths * 2;  // as the chat panes size their faces
-        text->SetDefaultCharFormat(format);
+    platform::Rect place{};
+    if (platform::Window* frame = GetDlgItem(kTextPlaceId)) place = ScreenToClient(frame->GetWindowRect());
+    using namespace platform;
+    if (text_.Create("", WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_READONLY, place, this,
+                     kMissionsTextId)) {
+        text_.SetBackgroundColor(kPaleYellow);
+        text_.faceName = "Tempus Sans ITC";
+        text_.SetTextSize(kTextPointsTenths);
+        text_.SetTextColor(kBlack);
+        text_.SetEffects(0);
+        // A mission's text is no chat: it stays out of the chat log and reads from its top.
+        text_.SetLogToFile(0);
+        text_.SetNoAutoScroll(1);
     }
     if (auto* list = Item<platform::ListView>(kMissionsListId)) {
         const int width = list->GetClientRect().Width();
@@ -83,7 +91,22 @@ void CMissionsDlg::SyncControls() {
                                    platform::LVIS_SELECTED | platform::LVIS_FOCUSED);
         }
     }
-    SetDlgItemText(kMissionsTextId, description_);
+    if (text_.IsWindow()) {
+        text_.Clear();
+        // Line by line, each well within what one append takes; a selected mission's first line,
+        // its name, is the heading.
+        std::string_view rest = description_;
+        bool heading = selected_ >= 0;
+        while (true) {
+            const std::size_t end = rest.find("\r\n");
+            text_.SetBold(heading);
+            text_.AddText(rest.substr(0, end), end != std::string_view::npos);
+            heading = false;
+            if (end == std::string_view::npos) break;
+            rest.remove_prefix(end + 2);
+        }
+        text_.SetBold(false);
+    }
     SetDlgItemText(kMissionsActionId, buttonText_);
     if (platform::Window* button = GetDlgItem(kMissionsActionId))
         button->ShowWindow(action_ == kActionNone ? platform::SW_HIDE : platform::SW_SHOW);

@@ -17,11 +17,14 @@
 #include "community_fixture.h"
 #include "core/main_frame.h"
 #include "hero/hero_table.h"
+#include "image/cdib.h"
 #include "modal_script.h"
 #include "platform/controls_list_view.h"
+#include "platform/desktop.h"
 #include "platform/files.h"
 #include "platform/menu.h"
 #include "platform/message_ids.h"
+#include "platform/surface.h"
 #include "qfnet_exports.h"
 #include "resources/client_resources.h"
 #include "session/known_players.h"
@@ -309,6 +312,58 @@ TEST_F(DiaryTest, MyBioTextCarriesNoCommasInValues) {
     EXPECT_NE(text.find(",guild=a_b,"), std::string::npos);
     EXPECT_NE(text.find(",hLev=9,"), std::string::npos);
     EXPECT_EQ(text.substr(text.size() - 5), ",cc=4");
+}
+
+// My own page reads as anyone's: the class beside the level title, no encounter, and the bio block.
+TEST_F(DiaryTest, MyOwnPageShowsTheStatisticsEveryPageShows) {
+    ClassRecord& druids = ClassTable()[4];
+    CopyFixedText(druids.titles[0][0], "Druid");
+    CopyFixedText(druids.titles[0][5], "Oak");
+    LocalHero()->classNumber = 5;
+    PlayerBio* bio = QFNGetPlayerBio();
+    ASSERT_NE(bio, nullptr);
+    CopyFixedText(bio->fullName, "Ysolde of the Mire");
+    QFNSetPlayerBio();
+    const std::string stats = Show("Ysolde", kMe).StatsText();
+    EXPECT_EQ(stats.rfind("Level: 5, Oak (Druid), Age: ", 0), 0u) << stats;
+    EXPECT_NE(stats.find("\r\nLast Encountered: <unknown>\r\nRating: "), std::string::npos) << stats;
+    EXPECT_NE(stats.find("\r\n--- BIO ---\r\nName: Ysolde of the Mire\r\n"), std::string::npos) << stats;
+}
+
+// A page whose skin will not load wears its class's default skin (from the page's own key and
+// class), in the book's frames and control colours.
+TEST_F(DiaryTest, APageWithoutItsSkinWearsItsClassSkinInTheBooksColours) {
+    CopyFixedText(ClassTable()[4].defaultSkins[1], "oakling");
+    constexpr int kCell = 40;
+    CDIB sheet;
+    ASSERT_EQ(sheet.Create(kCell * 6, kCell, 40, nullptr), 1);
+    sheet.GetSurface().Colours()[40] = platform::PaletteEntry{200, 30, 90};
+    sheet.Row(0)[0] = 0;  // the sheet's clear colour
+    platform::fs::CreateFolder(programDir / "skins");
+    ASSERT_EQ(sheet.Save(programDir / "skins/oakling.bmp", kDibFormatBmp), 1);
+    Page(kBran, "Bran", "skin=lostskin\ngn=1\ncc=5\n");
+    CVessaDiaryDlg& diary = Show("Bran", kBran);
+    diary.Invalidate();
+    diary.UpdateWindow();
+    for (int id : {kIdcDiaryHome, kIdcDiaryCommentLabel}) diary.GetDlgItem(id)->UpdateWindow();
+    platform::ComposeDesktop();
+    const platform::Surface& desktop = platform::DesktopSurface();
+    auto at = [&](int x, int y) { return desktop.Row32(y)[x] & 0xFFFFFF; };
+    auto rect = [&](int id) { return diary.GetDlgItem(id)->GetWindowRect(); };
+    const platform::Rect picture = rect(kIdcDiaryPicture);
+    EXPECT_EQ(at((picture.left + picture.right) / 2, (picture.top + picture.bottom) / 2),
+              platform::ToPixel32(200, 30, 90))
+        << "the druids' skin";
+    EXPECT_EQ(at(picture.left - 1, picture.top + 5), platform::ColourToPixel32(0x003333)) << "framed";
+    const platform::Rect home = rect(kIdcDiaryHome);
+    EXPECT_EQ(at(home.right - 5, (home.top + home.bottom) / 2), platform::ColourToPixel32(0xF0FBFF))
+        << "an edit's ground";
+    const platform::Rect label = rect(kIdcDiaryCommentLabel);
+    EXPECT_EQ(at(label.right - 3, (label.top + label.bottom) / 2), platform::ColourToPixel32(0xEAEAEA))
+        << "a label's ground";
+    const platform::Rect list = rect(kIdcDiaryList);
+    EXPECT_EQ(at(list.left - 1, list.top + 10), platform::ColourToPixel32(0x808080));
+    EXPECT_EQ(at(list.right, list.top + 10), platform::ColourToPixel32(0x006699));
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "editor/editor_prompt.h"
+#include "editor/editor_services.h"
 #include "editor/vessa_admission.h"
+#include "editor/world_version.h"
 #include "hero/hero_table.h"
 #include "hero/vessa_claim.h"
 #include "hero/vessa_state.h"
@@ -217,6 +219,22 @@ TEST_F(VessaChoiceTest, NewVessaIsMadeFromItsClassAndSaved) {
     EXPECT_TRUE(std::filesystem::exists(HerPath("Nell")));
     EXPECT_TRUE(TakeStartFlag(Local()));
     EXPECT_FALSE(TakeStartFlag(Local()));
+}
+
+// A world whose version file names another world CRC is a modified one: a vessa made there
+// carries that mark from its birth.
+TEST_F(VessaChoiceTest, ANewVessaOfAModifiedWorldIsMarkedSo) {
+    std::filesystem::create_directories(std::filesystem::path("worlds") / kWorld);
+    TheWorldVersion() = WorldVersionRecord{};
+    TheWorldVersion().worldCrc = 0x1234ABCD;
+    SaveWorldVersion();
+    TheQuestFile().worldCrc = 0x1234ABCE;  // the world was edited since
+    RefreshWorldVersionState();
+    view_.choice = NewVessaChoice{"Moss", 0, 0, 0, 0, 40, 15};
+    EXPECT_EQ(ChooseVessa(view_, kChooseNewVessa), 1);
+    EXPECT_NE(Local().flags & kVessaWorldVersionChanged, 0);
+    std::filesystem::remove(std::filesystem::path("worlds") / kWorld / kWorldVersionFile);
+    RefreshWorldVersionState();
 }
 
 TEST_F(VessaChoiceTest, CancelledOrClasslessNewVessaChangesNothing) {

@@ -261,21 +261,33 @@ TEST_F(TacticsTest, ResultsMoveStatisticsAndRatingOnRatedMaps) {
     EXPECT_EQ(RatingChange(800, 800, false), -50000);
     EXPECT_LT(RatingChange(800, 1200, false), 0);
     WriteStandardWorld();
-    ASSERT_EQ(LoadTacticsMap(1), 1);
-    BecomeHost();
-    ResetBattle(kPhaseGathering);
-    Battle().slots[0].serial = kMySerial;
-    Battle().slots[1].serial = kHost;
-    Battle().slots[2].serial = BotSerial(2);
-    const int places[kTacticsSlots] = {1, 0, 2, 3};
-    BookTacticsResults(places);
+    Me().sceneHostSerial = kHost;
+    TheSceneSession().tacticsBattle = true;
+    ResetBattle(kPhaseNone);
+    Deliver(kHost, Handle(kMsgMapChoice), 1, 0);
+    ASSERT_TRUE(Tactics().map.loaded);
+    const std::string army = "01010101010A0000000200.";
+    const std::uint32_t serials[] = {kMySerial, kHost, BotSerial(2)};
+    for (std::uint32_t slot = 0; slot < 3; ++slot)
+        Deliver(kHost, Handle(kMsgArmy, slot), serials[slot], 0x00070320, army);
+    // The host's battle-over animation books the places once its results show.
+    auto battleOver = [&](int first, int second) {
+        Deliver(kHost, Handle(kMsgAnimation, (kAnimBattleOver << 12) | (first << 8) | (second << 4) | 2),
+                3u << 24, 0, "over");
+        for (int i = 0; i < 300 && !(TheAnimationRing().Empty() && TheTacticsLocal().anim.activeTick == 0);
+             ++i) {
+            platform::null_backend::AdvanceTime(50);
+            PumpAnimations();
+        }
+    };
+    battleOver(1, 0);
+    ASSERT_EQ(Battle().phase, kPhaseOver);
     EXPECT_EQ(GetStat(kHost, "l"), 1) << "the other player beat me";
     EXPECT_EQ(GetStat(BotSerial(2), "w"), 1);
     EXPECT_EQ(GetStat(kMySerial, "w"), 1);
     EXPECT_EQ(GetStat(kMySerial, "l"), 1);
     // First of three: my own record books "l" for each place after mine.
-    const int first[kTacticsSlots] = {0, 1, 2, 3};
-    BookTacticsResults(first);
+    battleOver(0, 1);
     EXPECT_EQ(GetStat(kMySerial, "l"), 3);
     EXPECT_EQ(GetStat(kMySerial, "w"), 1);
     EXPECT_EQ(GetStat(kHost, "w"), 1);

@@ -21,6 +21,7 @@
 #include "play/script/missions.h"
 #include "session/peer_packet.h"
 #include "session/send_packet.h"
+#include "sound/music.h"
 #include "world/fixed_text.h"
 #include "world/game_tables.h"
 #include "world/options.h"
@@ -450,6 +451,23 @@ TEST_F(FightServer, APlayersDeathIsSentencedToEverybody) {
     EXPECT_EQ(me.hitPoints, 50) << "a resisted action is a miss";
     EXPECT_EQ(Count("A2"), 1);
     EXPECT_EQ(Count("A3"), 0);
+}
+
+// The scene's own tick starts the fight song when monsters and players face each other, and
+// stops it once one side is left.
+TEST_F(FightServer, TheSceneTickPlaysTheFightSongWhileBothSidesStand) {
+    const std::string world = programDir / (std::string("worlds/") + kWorld);
+    platform::fs::CreateFolderChain(world);
+    test_support::WriteWholeFile(world + "/music.ini", "[common]\n");
+    PlayMidi("#silence", false, false);
+    Actor& wolf = PlaceWolf(1);
+    std::uint32_t now = platform::clock::TickCount();
+    wnd.OnTick(now);
+    const std::string song = LastRequestedSong();
+    EXPECT_EQ(song.rfind("fight", 0), 0u) << song;
+    wolf.hitPoints = 0;
+    wnd.OnTick(now += 1000);
+    EXPECT_EQ(LastRequestedSong(), "") << "the fight is over: its song stops";
 }
 
 TEST_F(FightServer, ScriptTimersLiveInTheSceneSession) {

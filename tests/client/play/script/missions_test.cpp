@@ -20,6 +20,13 @@
 namespace script_test {
 namespace {
 
+// Thirty trophies of one each: a description longer than its window.
+std::string LongTrophyList() {
+    std::string list;
+    for (int t = 1; t <= 30; ++t) list += std::to_string(t) + "x1,";
+    return list;
+}
+
 class Missions : public ScriptTest {
 protected:
     Missions() {
@@ -28,7 +35,9 @@ protected:
                        "AcceptMsg=Off you go\r\n\r\n"
                        "[255]\r\nName=Errand for #<str.name>\r\nRewardGold=50\r\nRewardLevel=0.5\r\n"
                        "FootNote=Well done.\r\nRewardToken=-4\r\n\r\n"
-                       "[3]\r\nName=Secret\r\nQualify=T99\r\n\r\n[4]\r\nDesc=nameless\r\n");
+                       "[3]\r\nName=Secret\r\nQualify=T99\r\n\r\n[4]\r\nDesc=nameless\r\n\r\n"
+                       "[20]\r\nName=Long Hunt\r\nDesc=Many.\r\nTrophies=" +
+                           LongTrophyList() + "\r\n");
     }
     CMissionsDlg window;
 };
@@ -179,6 +188,24 @@ TEST_F(Missions, WindowShowsRowsDescriptionAndTheOneButton) {
     button->SendMessage(platform::BM_CLICK);
     EXPECT_EQ(GetMissionStatus(255), kMissionDone);
     EXPECT_EQ(button->GetStyle() & platform::WS_VISIBLE, 0u) << "a done mission has no action";
+    window.DestroyWindow();
+}
+
+// The description is set as a text of its own: the name heads it in bold, and a long one opens at
+// its top rather than following its end as the chat does.
+TEST_F(Missions, TheDescriptionHeadsWithTheNameAndOpensAtItsTop) {
+    ASSERT_TRUE(window.CreateModeless(nullptr));
+    window.FillList(2, "0014");
+    auto* text = window.Item<platform::RichEdit>(kMissionsTextId);
+    ASSERT_NE(text, nullptr);
+    ASSERT_EQ(text->GetText().rfind("Long Hunt\r\nMany.\r\n", 0), 0u) << text->GetText();
+    EXPECT_NE(text->GetCharFormatAt(0).effects & platform::CFE_BOLD, 0u) << "the name is the heading";
+    EXPECT_EQ(text->GetCharFormatAt(11).effects & platform::CFE_BOLD, 0u) << "the rest is plain";
+    EXPECT_GT(text->GetLineCount(), text->VisibleLineCount());
+    EXPECT_EQ(text->GetFirstVisibleLine(), 0);
+    window.FillList(1, "");
+    EXPECT_EQ(text->GetText(), "No Mission Selected");
+    EXPECT_EQ(text->GetCharFormatAt(0).effects & platform::CFE_BOLD, 0u);
     window.DestroyWindow();
 }
 
