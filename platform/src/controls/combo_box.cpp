@@ -167,6 +167,7 @@ Rect ComboBox::ButtonRect() const {
 }
 
 std::intptr_t ComboBox::WindowProc(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
+    // It redraws for focus itself: focus passes to its edit, or the list closes and the parent hears first.
     if (auto answer = PaintMessage(message, false)) return *answer;
     switch (message) {
         case WM_SIZE:

@@ -122,6 +122,7 @@ bool ListBox::SelectByUser(int index) {
 }
 
 std::intptr_t ListBox::WindowProc(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
+    // The focus notice goes first and redraws itself: the parent may destroy the list on it.
     if (auto answer = PaintMessage(message, false)) return *answer;
     switch (message) {
         case WM_CREATE:
