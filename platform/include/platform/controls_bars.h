@@ -50,7 +50,7 @@ private:
     void Report(std::uint32_t code);
     int PosFromPoint(Point p) const;
     Rect ThumbRect() const;
-    void Paint();
+    void Paint() override;
     RangeValue range_;
     int ticFreq_ = 1;
     int page_ = 0;  // 0: a fifth of the range
@@ -107,7 +107,7 @@ private:
     bool Vertical() const { return (GetStyle() & SBS_VERT) != 0; }
     void Report(std::uint32_t code, int pos);
     Rect ThumbRect() const;
-    void Paint();
+    void Paint() override;
     ScrollInfo info_;
     bool dragging_ = false;
     int dragOffset_ = 0;
@@ -141,7 +141,7 @@ protected:
     bool TakesFocus() const override { return false; }
 
 private:
-    void Paint();
+    void Paint() override;
     int lo_ = 100;  // the classic default range runs downwards
     int hi_ = 0;
     int pos_ = 0;
@@ -175,7 +175,7 @@ private:
     };
     Rect TabRect(int index) const;
     void SelectByUser(int index);
-    void Paint();
+    void Paint() override;
     std::vector<Tab> tabs_;
     int sel_ = -1;
 };

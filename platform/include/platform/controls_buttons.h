@@ -31,7 +31,7 @@ protected:
     std::uint32_t DialogCode() const override;
 
 private:
-    void Paint();
+    void Paint() override;
     int check_ = BST_UNCHECKED;
     bool pressed_ = false;  // held down by the mouse or the space bar
     bool tracking_ = false;
@@ -50,7 +50,7 @@ protected:
     std::uint32_t DialogCode() const override { return DLGC_STATIC; }
 
 private:
-    void Paint();
+    void Paint() override;
     Surface picture_;
     bool hasPicture_ = false;
 };

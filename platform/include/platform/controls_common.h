@@ -4,6 +4,7 @@
 // classic 3-D look with the dialog's font and tells its parent what happened.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -281,6 +282,12 @@ protected:
     virtual bool TakesFocus() const { return true; }
     // The dialog-code answer of WM_GETDLGCODE.
     virtual std::uint32_t DialogCode() const { return 0; }
+    // Draws all of the control, for PaintMessage.
+    virtual void Paint() {}
+    // The messages of a control that draws all of itself: WM_PAINT paints it, its background is never
+    // erased (the paint covers it) and, where it shows a focus mark, a focus change redraws it. The
+    // answer when that is all the message needs; nullopt where the control's own handling goes on.
+    std::optional<std::intptr_t> PaintMessage(std::uint32_t message, bool focusMark);
 
 private:
     Font font_;

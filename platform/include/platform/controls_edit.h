@@ -60,7 +60,7 @@ private:
     bool SetTextInternal(std::string text, bool notify);
     void ScrollCaretIntoView();
     int PointToIndex(Point p);
-    void Paint();
+    void Paint() override;
     std::string Shown() const;
     int limit_ = kDefaultEditLimit;
     int selStart_ = 0;  // anchor

@@ -140,7 +140,7 @@ private:
     void SelectOnly(int item);
     void OnButtonDown(Point p, bool right, bool dbl);
     void OnKey(std::uint32_t vk);
-    void Paint();
+    void Paint() override;
     void PaintRow(DeviceContext& dc, int item, const Rect& rect);
     NmListView Record(int item, int sub, Point at) const;
     std::vector<Column> columns_;

@@ -36,6 +36,12 @@ public:
     // ignoring case; -1 when none.
     int FindPrefix(int start, std::string_view prefix) const;
     int FindExact(int start, std::string_view text) const;
+    // The answers list and combo boxes give alike: -1, the error code of both, for a bad index.
+    int CopyText(int index, std::string& out) const;  // the length
+    std::string TextOf(int index) const;              // empty for a bad index
+    int TextLength(int index) const;
+    int SetData(int index, std::uintptr_t data);  // 0 when set
+    std::uintptr_t DataOf(int index) const;       // -1 as a number for a bad index
 
 private:
     bool sorted_;
@@ -54,11 +60,11 @@ public:
     int GetCount() const { return items_.Count(); }
     int GetCurSel() const { return sel_; }
     int SetCurSel(int index);                        // -1 clears; LB_ERR for a bad index
-    int GetText(int index, std::string& out) const;  // the length, or LB_ERR
-    std::string GetText(int index) const;
-    int GetTextLen(int index) const;
-    int SetItemData(int index, std::uintptr_t data);
-    std::uintptr_t GetItemData(int index) const;  // LB_ERR as a number for a bad index
+    int GetText(int index, std::string& out) const { return items_.CopyText(index, out); }  // or LB_ERR
+    std::string GetText(int index) const { return items_.TextOf(index); }
+    int GetTextLen(int index) const { return items_.TextLength(index); }
+    int SetItemData(int index, std::uintptr_t data) { return items_.SetData(index, data); }
+    std::uintptr_t GetItemData(int index) const { return items_.DataOf(index); }  // LB_ERR as a number
     int FindString(int start, std::string_view prefix) const { return items_.FindPrefix(start, prefix); }
     int FindStringExact(int start, std::string_view text) const { return items_.FindExact(start, text); }
     int SelectString(int start, std::string_view prefix);
@@ -84,7 +90,7 @@ private:
     // False when what the choice set off destroyed this list.
     bool SelectByUser(int index);
     void EnsureVisible(int index);
-    void Paint();
+    void Paint() override;
     ListItems items_;
     int sel_ = -1;
     int top_ = 0;
@@ -107,11 +113,11 @@ public:
     int GetCount() const { return items_.Count(); }
     int GetCurSel() const { return sel_; }
     int SetCurSel(int index);  // also shows the item's text
-    int GetLBText(int index, std::string& out) const;
-    std::string GetLBText(int index) const;
-    int GetLBTextLen(int index) const;
-    int SetItemData(int index, std::uintptr_t data);
-    std::uintptr_t GetItemData(int index) const;
+    int GetLBText(int index, std::string& out) const { return items_.CopyText(index, out); }  // or CB_ERR
+    std::string GetLBText(int index) const { return items_.TextOf(index); }
+    int GetLBTextLen(int index) const { return items_.TextLength(index); }
+    int SetItemData(int index, std::uintptr_t data) { return items_.SetData(index, data); }
+    std::uintptr_t GetItemData(int index) const { return items_.DataOf(index); }  // CB_ERR as a number
     int FindString(int start, std::string_view prefix) const { return items_.FindPrefix(start, prefix); }
     int FindStringExact(int start, std::string_view text) const { return items_.FindExact(start, text); }
     int SelectString(int start, std::string_view prefix);
@@ -134,7 +140,7 @@ private:
     // False when what the choice set off destroyed this box.
     bool SelectByUser(int index);
     void CloseDropList();
-    void Paint();
+    void Paint() override;
     Rect ButtonRect() const;
     void KeepOneLineHigh();
     ListItems items_;

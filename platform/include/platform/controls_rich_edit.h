@@ -148,7 +148,7 @@ private:
     void OnKey(std::uint32_t vk);
     int PointToIndex(Point p);
     void ScrollCaretIntoView();
-    void Paint();
+    void Paint() override;
     Run LookAt(int index) const;
     void RebuildLines();
     int LineHeight() const;

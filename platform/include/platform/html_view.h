@@ -180,7 +180,7 @@ private:
     void ShowPage(std::string_view html, const std::string& url);
     void Relayout();
     void ScrollTo(int y);
-    void Paint();
+    void Paint() override;
     void OnKey(std::uint32_t key);
     void OnMouse(std::uint32_t message, Point client);
     void FollowLink(const std::string& url, bool newWindow);

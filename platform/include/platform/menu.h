@@ -146,7 +146,7 @@ protected:
 
 private:
     Rect TitleRect(int position) const;
-    void Paint();
+    void Paint() override;
     Menu menu_;
     int hot_ = -1;
     int open_ = -1;

@@ -125,6 +125,8 @@ private:
     void StopWatching();
     void ResetState();
     bool Fail(SocketError error);
+    // True for kNone; otherwise the error is kept and false returned.
+    bool Succeeded(SocketError error);
 
     int fd_ = -1;
     std::uint32_t id_ = 0;

@@ -63,6 +63,8 @@ private:
     friend class AsyncSocket;
     BlockingSocket(int fd, SocketKind kind) : fd_(fd), kind_(kind) {}
     bool Fail(SocketError error);
+    // True for kNone; otherwise the error is kept and false returned.
+    bool Succeeded(SocketError error);
     bool Fail();
     // kNone when the descriptor became ready for the events in time.
     SocketError WaitFor(bool forWrite, int timeoutMs) const;

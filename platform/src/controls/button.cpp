@@ -53,12 +53,8 @@ void Button::Click() {
 }
 
 std::intptr_t Button::WindowProc(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
+    if (auto answer = PaintMessage(message, true)) return *answer;
     switch (message) {
-        case WM_PAINT:
-            Paint();
-            return 0;
-        case WM_ERASEBKGND:
-            return 1;
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK:
             Control::WindowProc(WM_LBUTTONDOWN, wParam, lParam);
@@ -111,10 +107,6 @@ std::intptr_t Button::WindowProc(std::uint32_t message, std::uintptr_t wParam, s
         case BM_CLICK:
             Click();
             return 0;
-        case WM_SETFOCUS:
-        case WM_KILLFOCUS:
-            Invalidate();
-            break;
         default:
             break;
     }

@@ -88,29 +88,6 @@ int ComboBox::SetCurSel(int index) {
     return index;
 }
 
-int ComboBox::GetLBText(int index, std::string& out) const {
-    if (!items_.Valid(index)) return CB_ERR;
-    out = items_.At(index).text;
-    return int(out.size());
-}
-
-std::string ComboBox::GetLBText(int index) const {
-    return items_.Valid(index) ? items_.At(index).text : std::string();
-}
-int ComboBox::GetLBTextLen(int index) const {
-    return items_.Valid(index) ? int(items_.At(index).text.size()) : CB_ERR;
-}
-
-int ComboBox::SetItemData(int index, std::uintptr_t data) {
-    if (!items_.Valid(index)) return CB_ERR;
-    items_.At(index).data = data;
-    return 0;
-}
-
-std::uintptr_t ComboBox::GetItemData(int index) const {
-    return items_.Valid(index) ? items_.At(index).data : std::uintptr_t(std::intptr_t(CB_ERR));
-}
-
 int ComboBox::SelectString(int start, std::string_view prefix) {
     int i = items_.FindPrefix(start, prefix);
     if (i >= 0) SetCurSel(i);
@@ -190,6 +167,8 @@ Rect ComboBox::ButtonRect() const {
 }
 
 std::intptr_t ComboBox::WindowProc(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
+    // It redraws for focus itself: focus passes to its edit, or the list closes and the parent hears first.
+    if (auto answer = PaintMessage(message, false)) return *answer;
     switch (message) {
         case WM_SIZE:
             KeepOneLineHigh();
@@ -247,11 +226,6 @@ std::intptr_t ComboBox::WindowProc(std::uint32_t message, std::uintptr_t wParam,
             break;
         case WM_GETTEXTLENGTH:
             return std::intptr_t(GetText().size());
-        case WM_PAINT:
-            Paint();
-            return 0;
-        case WM_ERASEBKGND:
-            return 1;
         case WM_LBUTTONDOWN: {
             const WindowHandle self = Handle();
             Control::WindowProc(message, wParam, lParam);

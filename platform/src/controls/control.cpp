@@ -45,6 +45,23 @@ std::intptr_t Control::WindowProc(std::uint32_t message, std::uintptr_t wParam, 
     return Window::WindowProc(message, wParam, lParam);
 }
 
+std::optional<std::intptr_t> Control::PaintMessage(std::uint32_t message, bool focusMark) {
+    switch (message) {
+        case WM_PAINT:
+            Paint();
+            return 0;
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS:
+            if (focusMark) Invalidate();
+            break;
+        default:
+            break;
+    }
+    return std::nullopt;
+}
+
 bool Control::NotifyParent(std::uint32_t code) {
     Window* parent = GetParent();
     if (!parent) return IsWindow();

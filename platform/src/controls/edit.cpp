@@ -301,12 +301,8 @@ void Edit::OnKey(std::uint32_t vk) {
 
 std::intptr_t Edit::WindowProc(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
     if (controls::ClipboardMessage(*this, message)) return 0;
+    if (auto answer = PaintMessage(message, true)) return *answer;
     switch (message) {
-        case WM_PAINT:
-            Paint();
-            return 0;
-        case WM_ERASEBKGND:
-            return 1;
         case WM_CHAR:
             OnChar(static_cast<unsigned char>(wParam));
             return 0;
@@ -327,11 +323,9 @@ std::intptr_t Edit::WindowProc(std::uint32_t message, std::uintptr_t wParam, std
             return 1;
         }
         case WM_SETFOCUS:
-            Invalidate();
             NotifyParent(EN_SETFOCUS);
             return 0;
         case WM_KILLFOCUS:
-            Invalidate();
             NotifyParent(EN_KILLFOCUS);
             return 0;
         case WM_LBUTTONDOWN: {

@@ -57,30 +57,6 @@ int ListBox::SetCurSel(int index) {
     return index;
 }
 
-int ListBox::GetText(int index, std::string& out) const {
-    if (!items_.Valid(index)) return LB_ERR;
-    out = items_.At(index).text;
-    return int(out.size());
-}
-
-std::string ListBox::GetText(int index) const {
-    return items_.Valid(index) ? items_.At(index).text : std::string();
-}
-
-int ListBox::GetTextLen(int index) const {
-    return items_.Valid(index) ? int(items_.At(index).text.size()) : LB_ERR;
-}
-
-int ListBox::SetItemData(int index, std::uintptr_t data) {
-    if (!items_.Valid(index)) return LB_ERR;
-    items_.At(index).data = data;
-    return 0;
-}
-
-std::uintptr_t ListBox::GetItemData(int index) const {
-    return items_.Valid(index) ? items_.At(index).data : std::uintptr_t(std::intptr_t(LB_ERR));
-}
-
 int ListBox::SelectString(int start, std::string_view prefix) {
     int i = items_.FindPrefix(start, prefix);
     if (i >= 0) SetCurSel(i);
@@ -146,6 +122,8 @@ bool ListBox::SelectByUser(int index) {
 }
 
 std::intptr_t ListBox::WindowProc(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
+    // The focus notice goes first and redraws itself: the parent may destroy the list on it.
+    if (auto answer = PaintMessage(message, false)) return *answer;
     switch (message) {
         case WM_CREATE:
             if ((GetStyle() & LBS_OWNERDRAWFIXED) && !measured_) {
@@ -158,11 +136,6 @@ std::intptr_t ListBox::WindowProc(std::uint32_t message, std::uintptr_t wParam, 
                 measured_ = true;
             }
             break;
-        case WM_PAINT:
-            Paint();
-            return 0;
-        case WM_ERASEBKGND:
-            return 1;
         case WM_LBUTTONDOWN: {
             const WindowHandle self = Handle();
             Control::WindowProc(message, wParam, lParam);

@@ -63,4 +63,31 @@ int ListItems::FindExact(int start, std::string_view text) const {
     return -1;
 }
 
+// One error answer serves both boxes.
+static_assert(LB_ERR == -1 && CB_ERR == -1);
+
+int ListItems::CopyText(int index, std::string& out) const {
+    if (!Valid(index)) return -1;
+    out = At(index).text;
+    return int(out.size());
+}
+
+std::string ListItems::TextOf(int index) const {
+    return Valid(index) ? At(index).text : std::string();
+}
+
+int ListItems::TextLength(int index) const {
+    return Valid(index) ? int(At(index).text.size()) : -1;
+}
+
+int ListItems::SetData(int index, std::uintptr_t data) {
+    if (!Valid(index)) return -1;
+    At(index).data = data;
+    return 0;
+}
+
+std::uintptr_t ListItems::DataOf(int index) const {
+    return Valid(index) ? At(index).data : std::uintptr_t(std::intptr_t(-1));
+}
+
 }  // namespace platform

@@ -350,16 +350,12 @@ void ListView::OnKey(std::uint32_t vk) {
 
 std::intptr_t ListView::WindowProc(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
     const Point p{LowSigned(lParam), HighSigned(lParam)};
+    if (auto answer = PaintMessage(message, true)) return *answer;
     switch (message) {
         case WM_CREATE:
             textColour_ = SystemColour(kColorWindowText);
             textBk_ = bk_ = SystemColour(kColorWindow);
             break;
-        case WM_PAINT:
-            Paint();
-            return 0;
-        case WM_ERASEBKGND:
-            return 1;
         case WM_LBUTTONDOWN:
         case WM_RBUTTONDOWN:
             Control::WindowProc(message, wParam, lParam);
@@ -415,7 +411,6 @@ std::intptr_t ListView::WindowProc(std::uint32_t message, std::uintptr_t wParam,
             return 0;
         case WM_SETFOCUS:
         case WM_KILLFOCUS: {
-            Invalidate();
             NotifyHeader h;
             SendNotify(h, message == WM_SETFOCUS ? NM_SETFOCUS : NM_KILLFOCUS);
             return 0;

@@ -97,12 +97,8 @@ int TrackBar::PosFromPoint(Point p) const {
 std::intptr_t TrackBar::WindowProc(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
     const Point p{LowSigned(lParam), HighSigned(lParam)};
     const int page = page_ > 0 ? page_ : std::max(1, (range_.maximum - range_.minimum) / kPageDivisor);
+    if (auto answer = PaintMessage(message, true)) return *answer;
     switch (message) {
-        case WM_PAINT:
-            Paint();
-            return 0;
-        case WM_ERASEBKGND:
-            return 1;
         case WM_LBUTTONDOWN:
             Control::WindowProc(message, wParam, lParam);
             if (ThumbRect().Contains(p)) {
@@ -155,10 +151,6 @@ std::intptr_t TrackBar::WindowProc(std::uint32_t message, std::uintptr_t wParam,
                 default:
                     break;
             }
-            break;
-        case WM_SETFOCUS:
-        case WM_KILLFOCUS:
-            Invalidate();
             break;
         default:
             break;
@@ -291,12 +283,8 @@ Rect ScrollBar::ThumbRect() const {
 
 std::intptr_t ScrollBar::WindowProc(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
     const Point p{LowSigned(lParam), HighSigned(lParam)};
+    if (auto answer = PaintMessage(message, false)) return *answer;
     switch (message) {
-        case WM_PAINT:
-            Paint();
-            return 0;
-        case WM_ERASEBKGND:
-            return 1;
         case WM_LBUTTONDOWN: {
             Control::WindowProc(message, wParam, lParam);
             Rect c = GetClientRect();
@@ -410,12 +398,8 @@ void SpinButton::Step(int direction) {
 
 std::intptr_t SpinButton::WindowProc(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
     const Point p{LowSigned(lParam), HighSigned(lParam)};
+    if (auto answer = PaintMessage(message, false)) return *answer;
     switch (message) {
-        case WM_PAINT:
-            Paint();
-            return 0;
-        case WM_ERASEBKGND:
-            return 1;
         case WM_LBUTTONDOWN: {
             Rect c = GetClientRect();
             const bool horizontal = (GetStyle() & UDS_HORZ) != 0;

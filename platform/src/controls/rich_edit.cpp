@@ -616,12 +616,8 @@ int RichEdit::PointToIndex(Point p) {
 
 std::intptr_t RichEdit::WindowProc(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
     if (controls::ClipboardMessage(*this, message)) return 0;
+    if (auto answer = PaintMessage(message, true)) return *answer;
     switch (message) {
-        case WM_PAINT:
-            Paint();
-            return 0;
-        case WM_ERASEBKGND:
-            return 1;
         case WM_CHAR:
             OnChar(static_cast<unsigned char>(wParam));
             return 0;
@@ -700,10 +696,6 @@ std::intptr_t RichEdit::WindowProc(std::uint32_t message, std::uintptr_t wParam,
         case WM_MOUSEWHEEL:
             LineScroll(controls::WheelRows(wParam));
             return 0;
-        case WM_SETFOCUS:
-        case WM_KILLFOCUS:
-            Invalidate();
-            break;
         default:
             break;
     }

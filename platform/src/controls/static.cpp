@@ -12,12 +12,8 @@ void Static::SetBitmap(const Surface* picture) {
 }
 
 std::intptr_t Static::WindowProc(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
+    if (auto answer = PaintMessage(message, false)) return *answer;
     switch (message) {
-        case WM_PAINT:
-            Paint();
-            return 0;
-        case WM_ERASEBKGND:
-            return 1;
         case WM_NCHITTEST:
             // Statics let clicks through to the dialog unless they report them.
             if (!(GetStyle() & SS_NOTIFY)) return HTTRANSPARENT;

@@ -91,12 +91,8 @@ void TabControl::SelectByUser(int index) {
 }
 
 std::intptr_t TabControl::WindowProc(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
+    if (auto answer = PaintMessage(message, true)) return *answer;
     switch (message) {
-        case WM_PAINT:
-            Paint();
-            return 0;
-        case WM_ERASEBKGND:
-            return 1;
         case WM_LBUTTONDOWN:
             Control::WindowProc(message, wParam, lParam);
             SelectByUser(HitTest(Point{LowSigned(lParam), HighSigned(lParam)}));
@@ -109,10 +105,6 @@ std::intptr_t TabControl::WindowProc(std::uint32_t message, std::uintptr_t wPara
             else
                 break;
             return 0;
-        case WM_SETFOCUS:
-        case WM_KILLFOCUS:
-            Invalidate();
-            break;
         default:
             break;
     }

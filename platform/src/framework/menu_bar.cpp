@@ -104,12 +104,8 @@ bool MenuBar::PreTranslateFrameKey(const Message& m) {
 
 std::intptr_t MenuBar::WindowProc(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
     const Point p{LowSigned(lParam), HighSigned(lParam)};
+    if (auto answer = PaintMessage(message, false)) return *answer;
     switch (message) {
-        case WM_PAINT:
-            Paint();
-            return 0;
-        case WM_ERASEBKGND:
-            return 1;
         case WM_LBUTTONDOWN:
             for (int i = 0; i < menu_.GetMenuItemCount(); ++i)
                 if (TitleRect(i).Contains(p)) {

@@ -455,12 +455,8 @@ void HtmlView::OnMouse(std::uint32_t message, Point client) {
 }
 
 std::intptr_t HtmlView::WindowProc(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
+    if (auto answer = PaintMessage(message, false)) return *answer;
     switch (message) {
-        case WM_PAINT:
-            Paint();
-            return 0;
-        case WM_ERASEBKGND:
-            return 1;
         case WM_SIZE:
             Relayout();
             return 0;

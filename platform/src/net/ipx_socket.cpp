@@ -121,8 +121,9 @@ bool IpxSocket::Open(std::uint16_t socketNumber) {
             (carrier_.localIp >> 24) == 127 ? DottedIp(carrier_.localIp) : std::string();
         error = net::BindSocket(nodeFd_, 0, nodeAddress, false);
     }
-    if (error == SocketError::kNone) error = net::SetBroadcastFlag(nodeFd_, true);
-    if (error == SocketError::kNone) error = net::SetBroadcastFlag(carrierFd_, true);
+    if (error == SocketError::kNone) error = net::ChangeSocket(nodeFd_, net::SocketChange::kBroadcast, true);
+    if (error == SocketError::kNone)
+        error = net::ChangeSocket(carrierFd_, net::SocketChange::kBroadcast, true);
     SocketAddress nodeName;
     if (error == SocketError::kNone) error = net::LocalName(nodeFd_, nodeName);
     if (error != SocketError::kNone) {

@@ -35,6 +35,10 @@ bool AsyncSocket::Fail(SocketError error) {
     return false;
 }
 
+bool AsyncSocket::Succeeded(SocketError error) {
+    return error == SocketError::kNone || Fail(error);
+}
+
 void AsyncSocket::ResetState() {
     listening_ = connecting_ = connected_ = stalled_ = false;
     readPosted_ = writeArmed_ = closePosted_ = false;
@@ -197,21 +201,15 @@ bool AsyncSocket::GetSockName(SocketAddress& out) const {
 }
 
 bool AsyncSocket::SetBroadcast(bool on) {
-    if (fd_ < 0) return Fail(SocketError::kNotSocket);
-    SocketError e = net::SetBroadcastFlag(fd_, on);
-    return e == SocketError::kNone || Fail(e);
+    return Succeeded(net::ChangeSocket(fd_, net::SocketChange::kBroadcast, on));
 }
 
 bool AsyncSocket::SetNoDelay(bool on) {
-    if (fd_ < 0) return Fail(SocketError::kNotSocket);
-    SocketError e = net::SetNoDelayFlag(fd_, on);
-    return e == SocketError::kNone || Fail(e);
+    return Succeeded(net::ChangeSocket(fd_, net::SocketChange::kNoDelay, on));
 }
 
 bool AsyncSocket::ShutdownSend() {
-    if (fd_ < 0) return Fail(SocketError::kNotSocket);
-    SocketError e = net::ShutdownSending(fd_);
-    return e == SocketError::kNone || Fail(e);
+    return Succeeded(net::ChangeSocket(fd_, net::SocketChange::kShutdownSend, true));
 }
 
 void AsyncSocket::StopWatching() {

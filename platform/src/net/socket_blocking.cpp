@@ -48,6 +48,10 @@ bool BlockingSocket::Fail(SocketError error) {
     return false;
 }
 
+bool BlockingSocket::Succeeded(SocketError error) {
+    return error == SocketError::kNone || Fail(error);
+}
+
 bool BlockingSocket::Create(SocketKind kind, std::uint16_t port, const std::string& address,
                             bool reuseAddress) {
     if (fd_ >= 0) return Fail(SocketError::kInvalidArgument);
@@ -193,21 +197,15 @@ bool BlockingSocket::GetSockName(SocketAddress& out) const {
 }
 
 bool BlockingSocket::SetBroadcast(bool on) {
-    if (fd_ < 0) return Fail(SocketError::kNotSocket);
-    SocketError e = net::SetBroadcastFlag(fd_, on);
-    return e == SocketError::kNone || Fail(e);
+    return Succeeded(net::ChangeSocket(fd_, net::SocketChange::kBroadcast, on));
 }
 
 bool BlockingSocket::SetNoDelay(bool on) {
-    if (fd_ < 0) return Fail(SocketError::kNotSocket);
-    SocketError e = net::SetNoDelayFlag(fd_, on);
-    return e == SocketError::kNone || Fail(e);
+    return Succeeded(net::ChangeSocket(fd_, net::SocketChange::kNoDelay, on));
 }
 
 bool BlockingSocket::ShutdownSend() {
-    if (fd_ < 0) return Fail(SocketError::kNotSocket);
-    SocketError e = net::ShutdownSending(fd_);
-    return e == SocketError::kNone || Fail(e);
+    return Succeeded(net::ChangeSocket(fd_, net::SocketChange::kShutdownSend, true));
 }
 
 void BlockingSocket::Interrupt() {

@@ -144,20 +144,21 @@ SocketError ListenSocket(int fd, int backlog) {
     return listen(fd, backlog) == 0 ? SocketError::kNone : LastSystemError();
 }
 
-SocketError ShutdownSending(int fd) {
-    return shutdown(fd, SHUT_WR) == 0 ? SocketError::kNone : LastSystemError();
-}
-
 SocketError ShutdownBoth(int fd) {
     return shutdown(fd, SHUT_RDWR) == 0 ? SocketError::kNone : LastSystemError();
 }
 
-SocketError SetBroadcastFlag(int fd, bool on) {
-    return SetSocketFlag(fd, SOL_SOCKET, SO_BROADCAST, on);
-}
-
-SocketError SetNoDelayFlag(int fd, bool on) {
-    return SetSocketFlag(fd, IPPROTO_TCP, TCP_NODELAY, on);
+SocketError ChangeSocket(int fd, SocketChange change, bool on) {
+    if (fd < 0) return SocketError::kNotSocket;
+    switch (change) {
+        case SocketChange::kBroadcast:
+            return SetSocketFlag(fd, SOL_SOCKET, SO_BROADCAST, on);
+        case SocketChange::kNoDelay:
+            return SetSocketFlag(fd, IPPROTO_TCP, TCP_NODELAY, on);
+        case SocketChange::kShutdownSend:
+            return shutdown(fd, SHUT_WR) == 0 ? SocketError::kNone : LastSystemError();
+    }
+    return SocketError::kInvalidArgument;
 }
 
 int PeekStream(int fd, SocketError& error) {

@@ -26,10 +26,10 @@ SocketError SetSocketFlag(int fd, int level, int option, bool on);
 SocketError LocalName(int fd, SocketAddress& out);
 SocketError PeerName(int fd, SocketAddress& out);
 SocketError ListenSocket(int fd, int backlog);
-SocketError ShutdownSending(int fd);
 SocketError ShutdownBoth(int fd);
-SocketError SetBroadcastFlag(int fd, bool on);
-SocketError SetNoDelayFlag(int fd, bool on);
+// What the socket classes change on a descriptor of theirs. A closed one (fd < 0) answers kNotSocket.
+enum class SocketChange { kBroadcast, kNoDelay, kShutdownSend };
+SocketError ChangeSocket(int fd, SocketChange change, bool on);
 // The error a failed non-blocking connect left (SO_ERROR).
 SocketError PendingError(int fd);
 // Starts a non-blocking connect: kNone when made, kWouldBlock while under way.

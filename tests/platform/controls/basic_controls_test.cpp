@@ -165,6 +165,36 @@ TEST_F(BasicControls, ListBoxSortingItemDataSearchAndKeys) {
     EXPECT_EQ(list.GetCurSel(), -1);
 }
 
+// The list and the combo box answer a bad index alike, at either end, and leave their items as they were.
+TEST_F(BasicControls, ListAndComboAnswerABadIndexWithTheirErrorCode) {
+    ListBox list;
+    Make(list, 0, Rect{0, 0, 150, 100});
+    ComboBox combo;
+    Make(combo, CBS_DROPDOWNLIST, Rect{0, 110, 150, 132}, 101);
+    list.AddString("only");
+    combo.AddString("only");
+    for (int bad : {-1, 1, 99}) {
+        std::string out = "kept";
+        EXPECT_EQ(list.GetText(bad, out), LB_ERR) << bad;
+        EXPECT_EQ(combo.GetLBText(bad, out), CB_ERR) << bad;
+        EXPECT_EQ(out, "kept") << bad;
+        EXPECT_EQ(list.GetText(bad), "");
+        EXPECT_EQ(combo.GetLBText(bad), "");
+        EXPECT_EQ(list.GetTextLen(bad), LB_ERR);
+        EXPECT_EQ(combo.GetLBTextLen(bad), CB_ERR);
+        EXPECT_EQ(list.SetItemData(bad, 7), LB_ERR);
+        EXPECT_EQ(combo.SetItemData(bad, 7), CB_ERR);
+        EXPECT_EQ(combo.GetItemData(bad), std::uintptr_t(std::intptr_t(CB_ERR)));
+    }
+    std::string out;
+    EXPECT_EQ(list.GetText(0, out), 4);
+    EXPECT_EQ(out, "only");
+    EXPECT_EQ(combo.GetLBTextLen(0), 4);
+    EXPECT_EQ(combo.SetItemData(0, 7), 0);
+    EXPECT_EQ(combo.GetItemData(0), 7u);
+    EXPECT_EQ(list.GetItemData(0), 0u) << "the list's item is its own";
+}
+
 // Two quick clicks on a line are one double-click, told to the parent (the address book connects by it).
 TEST_F(BasicControls, ListBoxTellsADoubleClickOnALine) {
     ListBox list;

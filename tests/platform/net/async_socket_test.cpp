@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/socket_async.h"
+#include "platform/socket_blocking.h"
 #include "socket_pump.h"
 
 using namespace platform;
@@ -322,6 +325,30 @@ TEST_F(AsyncSocketTest, CallsOnClosedOrUnconnectedSocketsFailCleanly) {
                   MakeSocketSelectParam(kFdRead, SocketError::kNone), 0};
     EXPECT_TRUE(DispatchSocketMessage(stale));
     EXPECT_FALSE(DispatchSocketMessage(Message{1, 0x466, 1, 0, 0}));
+}
+
+// Both socket classes answer an option change on a closed socket alike, and keep the error.
+TEST_F(AsyncSocketTest, OptionChangesOnAClosedSocketFailWithNotSocket) {
+    RecordingSocket async;
+    BlockingSocket blocking;
+    const std::pair<const char*, std::function<bool()>> calls[] = {
+        {"async broadcast", [&] { return async.SetBroadcast(true); }},
+        {"async no delay", [&] { return async.SetNoDelay(true); }},
+        {"async shutdown", [&] { return async.ShutdownSend(); }},
+        {"blocking broadcast", [&] { return blocking.SetBroadcast(true); }},
+        {"blocking no delay", [&] { return blocking.SetNoDelay(true); }},
+        {"blocking shutdown", [&] { return blocking.ShutdownSend(); }},
+    };
+    for (const auto& [name, call] : calls) EXPECT_FALSE(call()) << name;
+    EXPECT_EQ(async.LastError(), SocketError::kNotSocket);
+    EXPECT_EQ(blocking.LastError(), SocketError::kNotSocket);
+    // Once open, the same calls succeed and a later failure does not linger as success.
+    ASSERT_TRUE(async.Create());
+    EXPECT_TRUE(async.SetNoDelay(true));
+    EXPECT_FALSE(async.ShutdownSend()) << "a stream that never connected has nothing to shut";
+    EXPECT_EQ(async.LastError(), SocketError::kNotConnected);
+    ASSERT_TRUE(blocking.Create(SocketKind::kDatagram));
+    EXPECT_TRUE(blocking.SetBroadcast(true));
 }
 
 }  // namespace
