@@ -43,7 +43,7 @@ constexpr const char* kDescriptions[kAbilities] = {
 constexpr platform::DialogItemTemplate kItems[] = {
     // Under the hint in the text column: the rows fill the right and the description strip the
     // bottom, so OK covers neither.
-    {platform::ControlKind::kButton, kAbilityPointsOk, "OK", 25, 128, 50, 16,
+    {platform::ControlKind::kButton, kAbilityPointsOk, "OK", 25, 136, 50, 16,
      platform::WS_VISIBLE | platform::WS_TABSTOP | platform::BS_PUSHBUTTON},
 };
 const platform::DialogTemplate kTemplate{kAbilityPointsTemplate,
