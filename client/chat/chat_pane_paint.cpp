@@ -177,12 +177,17 @@ void CBottomView::OnPaint() {
         platform::Font oldFont = dc.SelectFont(linkFont_);
         platform::BkMode oldMode = dc.SetBkMode(platform::BkMode::kTransparent);
         dc.SetTextColour(kBlack);
-        platform::Rect name = row;
+        const bool serverHome = IsWebLink(ServerHomeUrl());
+        const bool worldHome = IsWebLink(TheWorldConfig().worldHomeUrl);
+        // The name stays centred on the row but clear of the home buttons; a long one is cut short.
+        const int inset = serverHome || worldHome ? kHomeButtonWidth : 0;
+        platform::Rect name{row.left + inset, row.top, row.right - inset, row.bottom};
         dc.DrawText(SessionChannelName(), name,
-                    platform::kDtCenter | platform::kDtVCenter | platform::kDtSingleLine);
+                    platform::kDtCenter | platform::kDtVCenter | platform::kDtSingleLine |
+                        platform::kDtNoPrefix | platform::kDtEndEllipsis);
         serverHomeRect_ = worldHomeRect_ = {};
-        if (IsWebLink(ServerHomeUrl())) DrawHomeButton(dc, row, true, "server home");
-        if (IsWebLink(TheWorldConfig().worldHomeUrl)) DrawHomeButton(dc, row, false, "world home");
+        if (serverHome) DrawHomeButton(dc, row, true, "server home");
+        if (worldHome) DrawHomeButton(dc, row, false, "world home");
         Frame3d(dc, row);
         dc.SetBkMode(oldMode);
         dc.SelectFont(oldFont);

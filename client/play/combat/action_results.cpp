@@ -14,9 +14,11 @@
 #include "play/combat/progression.h"
 #include "play/combat/spell_conditions.h"
 #include "play/items/possessions.h"
+#include "play/items/trophy_bag.h"
 #include "play/play_rules.h"
 #include "play/play_windows.h"
 #include "play/scene/battle_log.h"
+#include "play/scene/scene_actions.h"
 #include "play/scene_block.h"
 #include "session/packet_scene.h"
 #include "session/player_identity.h"
@@ -79,6 +81,14 @@ int SlotOf(const Actor& target) {
     return scene ? int(&target - scene->actors) : -1;
 }
 
+// A gift the local vessa cannot take goes back to whoever gave it, so nothing is lost.
+void HandBack(const Actor& target, int subCode, int detail) {
+    const ShownAction& shown = TheShownAction();
+    constexpr int kGiftActions[] = {-3, -4, -5};  // item, gold, trophies
+    if (shown.target != SlotOf(target) || shown.action != kGiftActions[subCode]) return;
+    ReturnGiftToGiver(shown.attacker, subCode, detail);
+}
+
 Actor* Attacker(Actor& fallback) {
     Actor* a = SceneActor(TheShownAction().attacker);
     return a ? a : &fallback;
@@ -127,10 +137,12 @@ void ApplyActionResult(int isHost, Actor& target, int value, int extra, int* kin
             kind = kKindGain;
             FireGiveEvent(target, kGiveTrophy, extra);
             if (local) {
+                const int held = CountTrophies(extra);
                 if (RefusesGifts())
                     text = "Refused Trophy";
                 else
                     ApplyGiftCode("Z" + std::to_string(extra));
+                if (CountTrophies(extra) == held) HandBack(target, kGiftSubTrophies, extra);
             }
             break;
         case kResultSummon:
@@ -156,12 +168,17 @@ void ApplyActionResult(int isHost, Actor& target, int value, int extra, int* kin
             kind = kKindGain;
             FireGiveEvent(target, kGiveGold, extra);
             if (local) {
+                int taken = 0;
                 if (RefusesGifts()) {
                     text = "Refused " + goldName;
-                } else {
+                } else if (const Hero* me = LocalHero()) {
+                    const int held = me->gold;
                     ApplyGiftCode("G" + std::to_string(extra));
-                    TakeOffGoldGiven(extra);
+                    taken = me->gold - held;
+                    TakeOffGoldGiven(taken);
                 }
+                // Gold beyond what the purse may hold goes back.
+                if (taken < extra) HandBack(target, kGiftSubGold, extra - taken);
                 RefreshItemsWindow(-1);
             }
             break;
@@ -189,11 +206,13 @@ void ApplyActionResult(int isHost, Actor& target, int value, int extra, int* kin
                 if (local) {
                     if (RefusesGifts()) {
                         text = "Refused Item";
+                        HandBack(target, kGiftSubItem, extra);
                     } else if (HandsFullFor(extra)) {
                         // Taken in, the gift would vanish at the carry limit.
                         text = "Refused Item";
                         PrintChat(Format("You can't carry any more of the %s.", ItemName(extra).c_str()),
                                   ChatColour(kSystemChatColourSlot));
+                        HandBack(target, kGiftSubItem, extra);
                     } else {
                         ApplyGiftCode("I" + std::to_string(extra));
                         if (const ItemRecord* items = ItemTable()) TakeOffGoldGiven(items[extra].price);

@@ -41,7 +41,9 @@ constexpr const char* kDescriptions[kAbilities] = {
     "Stamina helps you get hurt less.", "Agility helps you evade attack.", "Dexterity makes you miss less."};
 
 constexpr platform::DialogItemTemplate kItems[] = {
-    {platform::ControlKind::kButton, kAbilityPointsOk, "OK", 100, 150, 50, 16,
+    // Under the hint in the text column: the rows fill the right and the description strip the
+    // bottom, so OK covers neither.
+    {platform::ControlKind::kButton, kAbilityPointsOk, "OK", 25, 136, 50, 16,
      platform::WS_VISIBLE | platform::WS_TABSTOP | platform::BS_PUSHBUTTON},
 };
 const platform::DialogTemplate kTemplate{kAbilityPointsTemplate,

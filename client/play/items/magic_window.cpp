@@ -156,9 +156,10 @@ std::intptr_t CWndMagic::OnEraseBkgnd(std::uintptr_t) {
 
 void CWndMagic::OnSize(std::uintptr_t, std::intptr_t) {
     const platform::Rect c = GetClientRect();
-    title_ = {8, 24, kCanvasSide - 8, 84};
-    details_ = {8 + 10, 84 + 4, kCanvasSide - 8 - 10, 160};
-    ring_ = {28, 168, kCanvasSide - 28, 240};
+    // A name takes one line of the title font; the details' six lines end above the ring's top circle.
+    title_ = {8, 24, kCanvasSide - 8, 56};
+    details_ = {8 + 10, 56 + 4, kCanvasSide - 8 - 10, 162};
+    ring_ = {28, 174, kCanvasSide - 28, 242};
     newSpells_ = {0 + 6, kMagicTopHeight + 4, kCanvasSide - 6, kMagicTopHeight + kMagicButtonHeight - 4};
     elements_ = {6, kMagicTopHeight + kMagicButtonHeight + 4, kCanvasSide - 6, kCanvasHeight - 4};
     const double cx = (ring_.left + ring_.right) / 2.0, cy = (ring_.top + ring_.bottom) / 2.0;
@@ -361,7 +362,8 @@ void CWndMagic::DrawDetails(platform::DeviceContext& dc) {
     const int id = SelectedSpell();
     const SpellRecord* s = Spell(id);
     if (s == nullptr) {
-        DrawShadowText(dc, title_, "\r\nPlease Select\r\na Spell\r\n", kRed, kFace, kTitleFontTenths, 1,
+        const platform::Rect prompt{title_.left, title_.top, title_.right, details_.bottom};
+        DrawShadowText(dc, prompt, "\r\nPlease Select\r\na Spell\r\n", kRed, kFace, kTitleFontTenths, 1,
                        kTextFlags | platform::kDtCenter);
         return;
     }

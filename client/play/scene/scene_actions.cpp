@@ -249,12 +249,15 @@ ClickResult ActAttackOrSpell(Own& o, SceneClickMode mode) {
     return ClickResult::kActed;
 }
 
+bool GiftRefusedByClass(const Actor& other) {
+    const ClassRecord* classes = ClassTable();
+    return IsPlayerActor(&other) && classes && other.classId >= 1 && other.classId <= kClassCount &&
+           classes[other.classId - 1].noGifts;
+}
+
 // Gifts to another: refused by the class or by the world.
 bool GiftRefused(const Actor& other, bool gold) {
-    const ClassRecord* classes = ClassTable();
-    const bool classRefuses = IsPlayerActor(&other) && classes && other.classId >= 1 &&
-                              other.classId <= kClassCount && classes[other.classId - 1].noGifts;
-    if (classRefuses || (IsPlayerActor(&other) && gold && TheWorldConfig().noGivingGP)) {
+    if (GiftRefusedByClass(other) || (IsPlayerActor(&other) && gold && TheWorldConfig().noGivingGP)) {
         ShowGameMessage(kMsgRefusesGifts);
         return true;
     }
@@ -334,7 +337,7 @@ ClickResult ActItem(Own& o) {
     }
     RefreshItemsWindow(id);
     SaveHeroFile(CurrentWorldName(), *o.hero);
-    CommitAction(o, 'I', 0);
+    CommitAction(o, 'I', kGiftSubItem);
     return ClickResult::kActed;
 }
 
@@ -353,7 +356,7 @@ ClickResult ActGiveGold(Own& o, CSceneWnd& wnd) {
     o.hero->gold -= amount;
     AddGoldGiven(*o.hero, amount);
     SaveHeroFile(CurrentWorldName(), *o.hero);
-    CommitAction(o, 'I', 1);
+    CommitAction(o, 'I', kGiftSubGold);
     wnd.clickMode = SceneClickMode::kWalk;
     return ClickResult::kActed;
 }
@@ -370,7 +373,7 @@ ClickResult ActGiveTrophies(Own& o, CSceneWnd& wnd) {
         me.actionDetail = wnd.trophyId;
         me.actionTarget = target;
         SaveHeroFile(CurrentWorldName(), *o.hero);
-        CommitAction(o, 'I', 2);
+        CommitAction(o, 'I', kGiftSubTrophies);
         result = ClickResult::kActed;
     }
     if (result != ClickResult::kActed) {
@@ -396,6 +399,23 @@ ClickResult Walk(int x, int y) {
 }
 
 }  // namespace
+
+bool ReturnGiftToGiver(int giverSlot, int subCode, int detail) {
+    Own o = OwnActor();
+    if (!o.actor || IsGhost(*o.actor) || giverSlot == o.slot || giverSlot < 0 || giverSlot >= kSceneActors)
+        return false;
+    const Actor& giver = o.scene->actors[giverSlot];
+    // A giver that refuses gifts would send it straight back again.
+    if (giver.state < 1 || !IsPlayerActor(&giver) || GiftRefusedByClass(giver)) return false;
+    Actor& me = *o.actor;
+    me.action = subCode == kGiftSubGold       ? kActionGiveGold
+                : subCode == kGiftSubTrophies ? kActionGiveTrophies
+                                              : kActionUseItem;
+    me.actionDetail = detail;
+    me.actionTarget = giverSlot;
+    CommitAction(o, 'I', subCode);
+    return true;
+}
 
 bool OwnActorAwaitsAction() {
     Own o = OwnActor();

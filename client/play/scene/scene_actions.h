@@ -44,5 +44,12 @@ int CanCastSelectedSpell(const Actor& actor, int spell);
 int IsSpellCastable(int spell);
 // The own actor awaits its action (status 95, settled after its prompt).
 bool OwnActorAwaitsAction();
+// What the 'I' message's sub-code gives: an item, gold or trophies.
+inline constexpr int kGiftSubItem = 0;
+inline constexpr int kGiftSubGold = 1;
+inline constexpr int kGiftSubTrophies = 2;
+// The own actor hands back (as its next action) a gift it could not take: the item, the gold
+// amount or the trophy goes to the giver's slot. False when nobody could take it back.
+bool ReturnGiftToGiver(int giverSlot, int subCode, int detail);
 // Game message n through the chat and the scene line.
 void PrintGameMessage(int n, std::uint32_t colour, int flag);

@@ -7,13 +7,17 @@
 #include "chat/chat_print.h"
 #include "chat/chat_state.h"
 #include "chat_fixture.h"
+#include "golden_image.h"
 #include "hero/hero_table.h"
 #include "modal_script.h"
 #include "platform/menu.h"
+#include "platform/message_loop.h"
 #include "platform/null_backend.h"
 #include "play/combat/action_effect.h"
 #include "play/combat/perform_action.h"
 #include "session/chat_rules.h"
+#include "session/server_rules.h"
+#include "session/session_start.h"
 #include "world/options.h"
 #include "world/world_config.h"
 
@@ -202,6 +206,26 @@ TEST_F(ChatTest, PaneLaysOutBarLogAndInput) {
     EXPECT_EQ(pane->XpBarRect(), (platform::Rect{0, 0, 500, 26}));
     EXPECT_EQ(pane->InputRect(), (platform::Rect{0, 160, 500, 180}));
     EXPECT_EQ(pane->Input().GetLimitText(), 255);
+}
+
+// The status row of a narrow pane on a server with a long name and both home pages: the name is
+// centred between the two buttons and cut short, never drawn under them.
+TEST_F(ChatTest, TheServerNameStaysClearOfTheHomeButtons) {
+    const SessionLink link = TheSessionLink();
+    const ServerFacts facts = TheServerFacts();
+    TheSessionLink().networkOpen = true;
+    TheServerFacts().name = "the-long-named-meadow-server.example:24000";
+    SetChatRules("http://meadow.example/", true);
+    TheWorldConfig().worldHomeUrl = "http://evergreen.example/";
+    host.ShowWindow(platform::SW_SHOW);
+    pane->MoveWindow({0, 0, 300, 120});
+    pane->InvalidateRect(nullptr, false);
+    platform::Message m;
+    while (platform::PeekMessage(m)) platform::DispatchMessage(m);
+    EXPECT_EQ(test_support::CompareWithGolden("client/chat/golden/status_row.png", {0, 0, 300, 26}), 0);
+    TheWorldConfig().worldHomeUrl.clear();
+    TheSessionLink() = link;
+    TheServerFacts() = facts;
 }
 
 // A pasted line longer than the input holds is cut, and the player is told so, once a line.

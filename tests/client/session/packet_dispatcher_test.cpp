@@ -12,6 +12,7 @@
 #include "platform/files.h"
 #include "play/combat/battle_logs.h"
 #include "play/combat/battle_rewards.h"
+#include "play/combat/progression.h"
 #include "play/items/possessions.h"
 #include "play/scene/scene_actors.h"
 #include "session/packet_codec.h"
@@ -448,8 +449,10 @@ TEST_F(PacketTest, AGuestTakesTheHostsHitPointsIntoItsVessaAndLog) {
 }
 
 // An item given to my vessa while it holds all it may carry of it is refused, not swallowed: the
-// count stays and the price does not come off what I counted as given.
-TEST_F(PacketTest, AGiftMyVessaCannotCarryIsRefused) {
+// count stays, the price does not come off what I counted as given, and my vessa hands the item
+// back to the giver as its next action ('I' with the item, the giver's slot, sub-code 0), so the
+// giver's count comes back as any gift does. Gold beyond the purse goes back the same way.
+TEST_F(PacketTest, AGiftMyVessaCannotTakeGoesBackToItsGiver) {
     constexpr int kDraught = 8;
     int host = Peer(3);
     Receive(Line('0', kHost, ""), host);
@@ -464,25 +467,44 @@ TEST_F(PacketTest, AGiftMyVessaCannotCarryIsRefused) {
     me.level = 5;
     Actor& mine = PlaceActor(2, std::int32_t(kMe));
     mine.hitPoints = mine.maxHitPoints = 50;
-    const auto given = [&] {
-        Receive(Line('A', kHost,
-                     "C00027FFE0032003200050005"
-                     "0008"),
-                host);
+    Actor& giver = PlaceActor(4, std::int32_t(kHost));
+    giver.hitPoints = giver.maxHitPoints = 50;
+    // The host shows slot 4 giving (-3 item, -4 gold) to slot 2, then the result for slot 2.
+    const auto given = [&](const char* action, const char* value, const char* extra) {
+        Receive(Line('A', kHost, std::string("B0004") + action + "000200" + extra + "0001"), host);
+        Receive(Line('A', kHost, std::string("C0002") + value + "003200320005000500" + extra), host);
+    };
+    const auto handedBack = [&] {
+        std::string back;
+        for (const Sent& p : sent)
+            if (p.line[kPacketTypeIndex] == 'I') back += p.line.substr(kPacketHeaderLength, 12) + ";";
+        return back;
     };
     struct Case {
         int holding;
         int after;
         std::int32_t goldGiven;
-    } cases[] = {{2, 2, 100}, {1, 2, 95}};
+        const char* back;
+    } cases[] = {{2, 2, 100, "000800040000;"}, {1, 2, 95, ""}};
     for (const Case& c : cases) {
         me.itemCounts[kDraught] = std::uint8_t(c.holding);
         me.goldGiven = 100;
-        given();
+        sent.clear();
+        given("FFFD", "7FFE", "08");
         EXPECT_EQ(me.itemCounts[kDraught], c.after) << c.holding;
         EXPECT_EQ(me.goldGiven, c.goldGiven) << c.holding;
+        EXPECT_EQ(handedBack(), c.back) << c.holding;
     }
     draught = kept;
+
+    // 0x30 gold to a purse that holds only 0x10 more: 0x20 go back (sub-code 1).
+    me.gold = MaxGoldForHero(me) - 0x10;
+    me.goldGiven = 0;
+    sent.clear();
+    given("FFFC", "7FFC", "30");
+    EXPECT_EQ(me.gold, MaxGoldForHero(me));
+    EXPECT_EQ(me.goldGiven, -0x10) << "only what was taken counts as given to me";
+    EXPECT_EQ(handedBack(), "002000040001;");
 }
 
 // Points the scene's host gives count toward the vessa's lifetime points, as earned ones do.

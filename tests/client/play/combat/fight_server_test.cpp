@@ -315,6 +315,31 @@ TEST_F(FightServer, AGuestsAnswerActsBeforeAnyMonster) {
     EXPECT_EQ(PickNextActor(), 0) << "the search wraps to the answered player";
 }
 
+// A guest gives the host an item the host already holds all it may carry of: the host's vessa
+// takes its own turn to hand the item back, and keeps what it held.
+TEST_F(FightServer, TheHostHandsBackAGiftItCannotCarry) {
+    ItemRecord& herb = ItemTable()[8];
+    const ItemRecord kept = herb;
+    herb.inUse = 1;
+    herb.price = 5;
+    herb.maxCarry = 1;
+    Me().itemCounts[8] = 1;
+    Actor& guest = PlaceActor(1, Other(), 0);
+    guest.actionStatus = kActorTurnTaken;
+    guest.action = kActionItem;
+    guest.actionTarget = 0;
+    guest.actionDetail = 8;
+    wnd.battleState = kFightPrompt;
+    Run(10000, -1);
+    const Actor& me = Scene().actors[0];
+    EXPECT_EQ(Count("A1"), 2) << "the gift and the gift handed back";
+    EXPECT_EQ(me.action, kActionItem);
+    EXPECT_EQ(me.actionTarget, 1);
+    EXPECT_EQ(me.actionDetail, 8);
+    EXPECT_EQ(Me().itemCounts[8], 1);
+    herb = kept;
+}
+
 TEST_F(FightServer, ADeadTargetIsReplacedOrTheTurnPasses) {
     Actor& me = Scene().actors[0];
     PlaceWolf(1).hitPoints = 0;
@@ -375,7 +400,7 @@ TEST_F(FightServer, PetCommands) {
         int target;
     };
     const Case cases[] = {
-        {"heel", false, true, 0},      {"HEEL TO me", false, true, 0},   {"bite #1", true, true, 1},
+        {"heel", false, true, 0},       {"HEEL TO me", false, true, 0},   {"bite #1", true, true, 1},
         {"  hit on #1", true, true, 1}, {"attack #999", true, false, -1}, {"attack #-3", true, false, -1},
         {"bite #0", true, false, -1},   {"sing", true, false, -1},
     };

@@ -53,6 +53,9 @@ TEST_F(AbilityPointsDialog, EscapeAndTheCloseBoxKeepTheDialog) {
         dlg.ClickRow(1, false);
         dlg.ClickRow(1, false);
         dlg.ClickRow(1, true);
+        // Dexterity hovered: its description shows in the bottom strip, clear of OK.
+        const platform::Rect& row = dlg.RowRect(4);
+        d.SendMessage(platform::WM_MOUSEMOVE, 0, ((row.top + row.bottom) / 2) << 16 | (row.left + 10));
     });
     script.Then([&](platform::Window&) {
         EXPECT_EQ(test_support::CompareWithGolden("data/items/ability_points.png", dlg.GetWindowRect()), 0);

@@ -1,6 +1,4 @@
 // The spell book panel and the new-spell dialog: what is listed, the filters, forgetting and learning.
-#include "play/items/magic_window.h"
-
 #include <gtest/gtest.h>
 
 #include "golden_image.h"
@@ -9,6 +7,7 @@
 #include "platform/controls_list_view.h"
 #include "play/combat/particles.h"
 #include "play/items/learn_spell_dlg.h"
+#include "play/items/magic_window.h"
 #include "play/items/spell_book.h"
 #include "play/play_windows.h"
 #include "world/fixed_text.h"
@@ -18,13 +17,13 @@ namespace items_test {
 namespace {
 
 // Spell ids of the fixture.
-constexpr int kSpark = 1;   // fire 1, cost 10
-constexpr int kHeal = 5;    // element 0, cost 0: never learned nor forgotten
-constexpr int kBlaze = 7;   // fire 6: beyond a skill of 5
-constexpr int kFrost = 9;   // element 3, cost 40
-constexpr int kSecret = 11; // hidden from learning
-constexpr int kOdd = 12;    // element 9
-constexpr int kHigh = 13;   // level 9 required to learn
+constexpr int kSpark = 1;     // fire 1, cost 10
+constexpr int kHeal = 5;      // element 0, cost 0: never learned nor forgotten
+constexpr int kBlaze = 7;     // fire 6: beyond a skill of 5
+constexpr int kFrost = 9;     // element 3, cost 40
+constexpr int kSecret = 11;   // hidden from learning
+constexpr int kOdd = 12;      // element 9
+constexpr int kHigh = 13;     // level 9 required to learn
 constexpr int kTokened = 14;  // needs token 77
 
 class SpellBook : public ItemsTest {
@@ -62,8 +61,8 @@ protected:
         return s;
     }
     void MakeWindow() {
-        window.CreateEx(0, "", platform::WS_POPUP | platform::WS_VISIBLE, platform::Rect{0, 0, 256, 480}, nullptr,
-                        kMagicWindowId);
+        window.CreateEx(0, "", platform::WS_POPUP | platform::WS_VISIBLE, platform::Rect{0, 0, 256, 480},
+                        nullptr, kMagicWindowId);
     }
     std::vector<std::string> Rows(platform::ListView& list) {
         std::vector<std::string> rows;
@@ -77,7 +76,8 @@ protected:
     }
     ~SpellBook() override {
         window.DestroyWindow();
-        for (int id : {0, kSpark, kHeal, kBlaze, kFrost, kSecret, kOdd, kHigh, kTokened}) SpellTable()[id] = {};
+        for (int id : {0, kSpark, kHeal, kBlaze, kFrost, kSecret, kOdd, kHigh, kTokened})
+            SpellTable()[id] = {};
     }
     CWndMagic window;
 };
@@ -198,7 +198,8 @@ TEST_F(SpellBook, GoldenLearnDialog) {
     ASSERT_TRUE(dlg.CreateModeless(nullptr));
     dlg.ShowWindow(platform::SW_SHOW);
     auto* list = dlg.Item<platform::ListView>(kLearnSpellListId);
-    list->SetItemState(list->FindItemByData(std::uintptr_t(kFrost)), platform::LVIS_SELECTED, platform::LVIS_SELECTED);
+    list->SetItemState(list->FindItemByData(std::uintptr_t(kFrost)), platform::LVIS_SELECTED,
+                       platform::LVIS_SELECTED);
     dlg.InvalidateRect(nullptr, false);
     Pump();
     EXPECT_EQ(test_support::CompareWithGolden("data/items/learn_spell.png", dlg.GetWindowRect()), 0);
@@ -209,9 +210,11 @@ TEST_F(SpellBook, GoldenPanel) {
     CopyArt();
     MakeWindow();
     for (int id : {kSpark, kBlaze, kFrost}) LearnSpell(id);
+    // The longest details: beyond the skill, and for the whole group.
+    SpellTable()[kBlaze].highLevel = 1;
     window.RefreshSpellList();
     Click(window.CircleRect(2));
-    window.SelectSpell(kSpark);
+    window.SelectSpell(kBlaze);
     window.InvalidateRect(nullptr, false);
     Pump();
     EXPECT_EQ(test_support::CompareWithGolden("data/items/spell_book.png", window.GetWindowRect()), 0);
