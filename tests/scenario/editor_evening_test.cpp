@@ -1,7 +1,8 @@
 // A world author's evening in a new world: two links placed one after the other, each with its own
 // fields and the first with a camp picture chosen from its list; a monster's level changed and
-// another file chosen with the mouse while the change is unsaved; a broken scene script reloaded
-// and its faults shown with their files and lines. The program must live through all of it.
+// another file chosen with the mouse while the change is unsaved; a note typed by hand and then a
+// property applied; a broken scene script reloaded and its faults shown with their files and
+// lines. The program must live through all of it.
 #include <gtest/gtest.h>
 
 #include <cstring>

@@ -13,6 +13,7 @@
 #include "editor/editor_services.h"
 #include "editor/object_editor_dialog.h"
 #include "editor/world_editor_dialog.h"
+#include "editor/world_editor_state.h"
 #include "golden_image.h"
 #include "hero/hero_file.h"
 #include "hero/hero_table.h"
@@ -388,6 +389,11 @@ TEST_F(WorldScreen, ARectangleDraggedOnTheShownObjectsPictureIsTheObjectAdded) {
         EXPECT_EQ(differing, 0) << "zoom " << zoom << ": the pane showed the object's pixels under the drag";
         EXPECT_GT(colours.size(), 1u) << "zoom " << zoom << ": a part of the picture with something drawn";
     }
+    // The editor's mode ends with its hub, as the author leaves it.
+    editor.SendMessage(platform::WM_CLOSE);
+    hub.SendMessage(platform::WM_CLOSE);
+    Pump();
+    EXPECT_FALSE(IsWorldEditorOpen());
 }
 
 TEST_F(WorldScreen, MapPaneShowsTheMapAroundTheVessa) {
