@@ -495,6 +495,8 @@ int CVessasView::SetGameMode(int mode) {
             splitter_.ShowWindow(SW_SHOW);
             buttonBar_.SetPage(1);
             buttonBar_.ShowWindow(SW_SHOW);
+            // The pane draws by mode and no tick redraws it here: what the last mode left stays.
+            if (topView_) topView_->MapWindow().Invalidate(false);
             break;
         case kModeWebPage:
             browserFrame_.ShowWindow(SW_SHOW);

@@ -16,6 +16,7 @@
 #include "play/map/map_editing.h"
 #include "play/map/map_links.h"
 #include "play/map/map_state.h"
+#include "play/map/map_window.h"
 #include "world/fixed_text.h"
 #include "world/world_loader.h"
 #include "world/world_state.h"
@@ -276,14 +277,21 @@ void CObjectEditorDlg::OnDiscard() {
     objectsChanged_ = false;
 }
 
+namespace {
+// The picture is the map pane's: a repaint of the view leaves that pane as it was.
+void RepaintObjectsPicture() {
+    if (CTopView* top = TheTopView()) top->MapWindow().Invalidate(false);
+}
+}  // namespace
+
 void CObjectEditorDlg::OnZoomIn() {
     ++TheMapEditor().objectZoom;
-    if (platform::Window* view = GetParent()) view->Invalidate();
+    RepaintObjectsPicture();
 }
 
 void CObjectEditorDlg::OnZoomOut() {
     TheMapEditor().objectZoom = std::max(1, TheMapEditor().objectZoom - 1);
-    if (platform::Window* view = GetParent()) view->Invalidate();
+    RepaintObjectsPicture();
 }
 
 void CObjectEditorDlg::OnClose() {

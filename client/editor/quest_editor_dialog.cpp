@@ -160,7 +160,10 @@ int CQuestEditorDlg::OpenFile(std::string_view requested) {
     std::string path(requested);
     if (path.empty()) {
         const std::string folder = platform::fs::CurrentFolder();
-        path = EditorChooseFile("", folder, folder);
+        // Beside the file open now, the world's, where the author's other files are.
+        std::string start(platform::path::Folder(path_));
+        if (start.empty()) start = folder;
+        path = EditorChooseFile("", start, start);
         platform::fs::SetCurrentFolder(folder);
         if (path.empty()) return 0;
     }

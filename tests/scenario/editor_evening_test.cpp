@@ -1,7 +1,8 @@
 // A world author's evening in a new world: two links placed one after the other, each with its own
 // fields and the first with a camp picture chosen from its list; a monster's level changed and
-// another file chosen with the mouse while the change is unsaved; a broken scene script reloaded
-// and its faults shown with their files and lines. The program must live through all of it.
+// another file chosen with the mouse while the change is unsaved; a note typed by hand and then a
+// property applied; a broken scene script reloaded and its faults shown with their files and
+// lines. The program must live through all of it.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -137,6 +138,47 @@ TEST(EditorEvening, AChangedMonsterIsSavedWhenAnotherFileIsChosenByMouseInTheFil
     EXPECT_TRUE(Holds(monsters, "\"Moss Toad\"")) << monsters.substr(0, 400);
     EXPECT_FALSE(Holds(monsters, "1, \"Moss Toad\", mosstoad, -4, 2.calm, 0, 0, 0, 0, 0, 0, 1\r\n"))
         << "the level's change was saved";
+}
+
+// The property editor's text window on the Bramble Imp's line, and its close box.
+constexpr char kPropertyText[] = "300 420";
+constexpr char kPropertiesCloseBox[] = "697 13";
+
+TEST(EditorEvening, AHandEditOfTheTextThenAPropertyAppliedAreBothSaved) {
+    kep_test::KepProcess kep{{"/listen=0"}};
+    ASSERT_GT(kep.Port(), 0);
+    Client c;
+    c.switches = {"/nothing"};
+    OwnWorldsWithEvergreen(c.programFolder.Path());
+    const std::string script =
+        NewWorldByWizardScript(kWorld, Picture()) +
+        OpenEditorScript("Props", "Generic Property Editor Thingy") + WaitForWindow("File: monsters.txt") +
+        // A note typed above the Bramble Imp's line, then synced as the status line asks.
+        At(kPaintMs, std::string("click ") + kPropertyText) + At(kPaintMs + 1200, "key home") +
+        At(kPaintMs + 1400, "text \"; a note by hand\"") + At(kPaintMs + 1900, "key enter") +
+        At(kPaintMs + 2300, "click \"Sync To (Edited) Text\"") +
+        At(kPaintMs + 2800, std::string("click ") + kMossToadRow) +
+        WaitForWindow("Properties for object #1 (Moss Toad)") +
+        At(kPaintMs, std::string("click ") + kLevelRow) +
+        WaitForWindow("Enter a new numeric value. (between 0 and 32000)") +
+        At(kPaintMs, std::string("click ") + kValueEditor) + At(kPaintMs + 200, "key end") +
+        At(kPaintMs + 300, "key backspace") + At(kPaintMs + 500, "text \"5\"") +
+        At(kPaintMs + 800, "key enter") + Shot(kPaintMs + 1300, "applied.png") +
+        At(kPaintMs + 1800, std::string("click ") + kPropertiesCloseBox) +
+        WaitForWindow("monsters.txt) Has Changed") + At(kPaintMs, "click \"Yes\"") +
+        Shot(kPaintMs + 500, "closed.png");
+    Launch(c, kSerialA, script, kep.Port());
+    ASSERT_TRUE(c.child.Valid());
+    const bool closed = Eventually([&] { return fs::exists(c.programFolder / "closed.png"); });
+    EXPECT_EQ(Finish(c), 0);
+    ASSERT_TRUE(closed) << TraceOf(c);
+    const std::string monsters =
+        test_support::ReadWholeFile(fs::path(c.programFolder.Path()) / "worlds" / kWorld / "monsters.txt");
+    EXPECT_TRUE(Holds(monsters, "\r\n; a note by hand\r\n2, \"Bramble Imp\"")) << monsters.substr(0, 600);
+    const std::size_t toad = monsters.find("\"Moss Toad\"");
+    ASSERT_NE(toad, std::string::npos) << monsters.substr(0, 400);
+    const std::string line = monsters.substr(toad, monsters.find('\n', toad) - toad);
+    EXPECT_TRUE(Holds(line, "\t0,\t5,\t,")) << line;
 }
 
 // The hub's chat line.

@@ -125,7 +125,19 @@ DragRect& ObjectEditorRect() {
     return rect;
 }
 
-DragRect UpdateDragRect(int startX, int startY, int endX, int endY, int viewMode) {
+PicturePoint ObjectPaneOrigin(int clientWidth, int clientHeight) {
+    const int z = std::max(1, TheMapEditor().objectZoom);
+    const MapViewState& v = TheMapView();
+    const CDIB& picture = TheWorldPictures().objects;
+    const int shownW = clientWidth / z, shownH = clientHeight / z;
+    const int pictureW = picture.IsLoaded() ? picture.GetWidth() : 0;
+    const int pictureH = picture.IsLoaded() ? picture.GetHeight() : 0;
+    // A small picture next to a large map would otherwise lie outside the pane, which stays black.
+    return {std::clamp(v.camX - shownW / 2, 0, std::max(0, pictureW - shownW)),
+            std::clamp(v.camY - shownH / 2, 0, std::max(0, pictureH - shownH))};
+}
+
+DragRect UpdateDragRect(int startX, int startY, int endX, int endY, int viewMode, PicturePoint paneOrigin) {
     DragRect r{std::max(0, std::min(startX, endX)), std::max(0, std::min(startY, endY)),
                std::max(0, std::max(startX, endX)), std::max(0, std::max(startY, endY))};
     const MapEditorState& e = TheMapEditor();
@@ -135,9 +147,15 @@ DragRect UpdateDragRect(int startX, int startY, int endX, int endY, int viewMode
         r = {r.left - hw, r.top - hh, r.right + hw, r.bottom + hh};
     }
     const int zoom = std::max(1, e.objectZoom);
-    const MapViewState& v = TheMapView();
-    ObjectEditorRect() = {r.left / zoom + v.left, r.top / zoom + v.top, r.right / zoom + v.left,
-                          r.bottom / zoom + v.top};
+    DragRect picture{r.left / zoom + paneOrigin.x, r.top / zoom + paneOrigin.y, r.right / zoom + paneOrigin.x,
+                     r.bottom / zoom + paneOrigin.y};
+    if (const CDIB& objects = TheWorldPictures().objects; objects.IsLoaded()) {
+        picture.left = std::min(picture.left, objects.GetWidth());
+        picture.right = std::min(picture.right, objects.GetWidth());
+        picture.top = std::min(picture.top, objects.GetHeight());
+        picture.bottom = std::min(picture.bottom, objects.GetHeight());
+    }
+    ObjectEditorRect() = picture;
     return r;
 }
 

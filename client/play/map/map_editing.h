@@ -28,9 +28,16 @@ int SelectNextPlacementOf(int start, int monsterId);
 struct DragRect {
     int left = 0, top = 0, right = 0, bottom = 0;
 };
+// The objects picture's pixel at the top-left corner of the object editor's pane (clientWidth by
+// clientHeight pixels, each picture pixel objectZoom pixels wide): the camera at the pane's
+// centre, moved as little as keeps the picture in view.
+struct PicturePoint {
+    int x = 0, y = 0;
+};
+PicturePoint ObjectPaneOrigin(int clientWidth, int clientHeight);
 // Normalised, clamped at 0, grown by half the current object in mode 9; also publishes the
-// object editor's picture rectangle.
-DragRect UpdateDragRect(int startX, int startY, int endX, int endY, int viewMode);
+// object editor's picture rectangle of the pane's pixels it covers.
+DragRect UpdateDragRect(int startX, int startY, int endX, int endY, int viewMode, PicturePoint paneOrigin);
 // The picture rectangle the object editor stores for an object.
 DragRect& ObjectEditorRect();
 void DrawDragRect(platform::DeviceContext& dc, int l, int t, int r, int b, unsigned colour);

@@ -323,12 +323,16 @@ void CMapWnd::PaintObjectEditor(platform::DeviceContext& dc) {
     CDIB& objects = TheWorldPictures().objects;
     if (!objects.IsLoaded() || !offscreen_) return;
     const int z = std::max(1, TheMapEditor().objectZoom);
-    const MapViewState& v = TheMapView();
-    const platform::Rect src{v.camX - (client.Width() / z) / 2, v.camY - (client.Height() / z) / 2,
-                             v.camX - (client.Width() / z) / 2 + client.Width() / z,
-                             v.camY - (client.Height() / z) / 2 + client.Height() / z};
+    const PicturePoint o = ObjectPaneOrigin(client.Width(), client.Height());
+    // Whole picture pixels of z by z, so that the pixel under a point of the pane is the one a drag
+    // there publishes; the last one cut by the pane's edge.
+    const platform::Rect src{o.x, o.y, std::min(objects.GetWidth(), o.x + (client.Width() + z - 1) / z),
+                             std::min(objects.GetHeight(), o.y + (client.Height() + z - 1) / z)};
     offscreen_->Fill(0);
-    objects.StretchDraw(*offscreen_, &client, &src);
+    if (src.left < src.right && src.top < src.bottom) {
+        const platform::Rect dest{0, 0, src.Width() * z, src.Height() * z};
+        objects.StretchDraw(*offscreen_, &dest, &src);
+    }
     if (dragging_ && offscreen_->Dc())
         DrawDragRect(*offscreen_->Dc(), dragLeft_, dragTop_, dragRight_, dragBottom_, kDragColour);
     offscreen_->Draw(dc, nullptr, nullptr);
@@ -515,7 +519,7 @@ void CMapWnd::OnLButtonDown(std::uint32_t, platform::Point p) {
     dragging_ = true;
     dragStartX_ = dragEndX_ = p.x - e.dragOffsetX;
     dragStartY_ = dragEndY_ = p.y - e.dragOffsetY;
-    const DragRect r = UpdateDragRect(dragStartX_, dragStartY_, dragEndX_, dragEndY_, mode);
+    const DragRect r = UpdateDragRect(dragStartX_, dragStartY_, dragEndX_, dragEndY_, mode, PaneOrigin());
     dragLeft_ = r.left, dragTop_ = r.top, dragRight_ = r.right, dragBottom_ = r.bottom;
     const platform::Rect grown = Grown(r.left, r.top, r.right, r.bottom);
     InvalidateRect(&grown, true);
@@ -543,7 +547,7 @@ void CMapWnd::OnMouseMove(std::uint32_t keys, platform::Point p) {
             dragStartX_ = dragEndX_;
             dragStartY_ = dragEndY_;
         }
-        const DragRect r = UpdateDragRect(dragStartX_, dragStartY_, dragEndX_, dragEndY_, mode);
+        const DragRect r = UpdateDragRect(dragStartX_, dragStartY_, dragEndX_, dragEndY_, mode, PaneOrigin());
         dragLeft_ = r.left, dragTop_ = r.top, dragRight_ = r.right, dragBottom_ = r.bottom;
         const platform::Rect after = Grown(r.left, r.top, r.right, r.bottom);
         InvalidateRect(&before, true);
@@ -576,7 +580,7 @@ void CMapWnd::OnLButtonUp(std::uint32_t, platform::Point p) {
     ReleaseCapture();
     dragEndX_ = p.x;
     dragEndY_ = p.y;
-    const DragRect r = UpdateDragRect(dragStartX_, dragStartY_, dragEndX_, dragEndY_, mode);
+    const DragRect r = UpdateDragRect(dragStartX_, dragStartY_, dragEndX_, dragEndY_, mode, PaneOrigin());
     dragLeft_ = r.left, dragTop_ = r.top, dragRight_ = r.right, dragBottom_ = r.bottom;
     if (mode == kModeLinkEditor && e.selectedLink >= 0 && e.selectedLink < kMapLinks) {
         MapLink& link = TheMapLinks()[std::size_t(e.selectedLink)];

@@ -9,6 +9,7 @@
 #include "image/cdib.h"
 #include "image/dirty_tiles.h"
 #include "platform/window.h"
+#include "play/map/map_editing.h"
 #include "play/scene/scene_window.h"
 
 inline constexpr int kMapWindowId = 1330;
@@ -61,6 +62,10 @@ private:
     void RememberShown(const platform::Rect& painted);
     void PaintLinkEditor();
     void PaintObjectEditor(platform::DeviceContext& dc);
+    PicturePoint PaneOrigin() const {
+        const platform::Rect client = GetClientRect();
+        return ObjectPaneOrigin(client.Width(), client.Height());
+    }
     // The shared cursor for the mouse at a client point: the brush or the monster in the link
     // editor's overlays, else whether the map point there is walkable.
     int MapCursor(int mode, platform::Point p) const;

@@ -5,16 +5,20 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "chat/chat_pane.h"
 #include "core/vessas_view.h"
 #include "editor/editor_services.h"
+#include "editor/object_editor_dialog.h"
 #include "editor/world_editor_dialog.h"
+#include "editor/world_editor_state.h"
 #include "golden_image.h"
 #include "hero/hero_file.h"
 #include "hero/hero_table.h"
 #include "hero/vessa_state.h"
+#include "modal_script.h"
 #include "platform/desktop.h"
 #include "platform/input.h"
 #include "platform/null_backend.h"
@@ -313,6 +317,83 @@ TEST_F(WorldScreen, TheChatRowShowsTheWorldsHomeButtonWithItsLabelWhole) {
     EXPECT_EQ(test_support::CompareSurfaceWithGolden("client/core/golden/chat_row_world_home.png",
                                                      OnScreen({o.x, o.y + 6, o.x + 96, o.y + 26})),
               0);
+}
+
+// The object editor's pane shows the world's objects picture, each pixel zoom by zoom, however far
+// the map's camera lies from it; a rectangle dragged on it and added is the picture's rectangle
+// under the drag, at the zoom it opens with and at another.
+TEST_F(WorldScreen, ARectangleDraggedOnTheShownObjectsPictureIsTheObjectAdded) {
+    using platform::null_backend::InjectMouse;
+    using platform::null_backend::MouseAction;
+    const CDIB& picture = TheWorldPictures().objects;
+    ASSERT_TRUE(picture.IsLoaded());
+    // The vessa in the middle of a map far larger than the picture, the camera with it.
+    Hero& me = HeroTable()[0];
+    me.state = kHeroPresent;
+    me.map = TheWorldState().mapNumber;
+    me.x = (TheWorldState().mapWidth / 2) << 8;
+    me.y = (TheWorldState().mapHeight / 2) << 8;
+    view->SetGameMode(kModeWorldMap);
+    Tick();
+    ASSERT_GT(TheMapView().camX, picture.GetWidth());
+    CWorldEditorDlg& hub = ShowWorldEditorHub(view);
+    ASSERT_NE(hub.GetDlgItem(kIdcHubObjects), nullptr);
+    test_support::ModalScript::Click(*hub.GetDlgItem(kIdcHubObjects));
+    Pump();
+    ASSERT_EQ(ViewMode(), kModeObjectEditor);
+    CObjectEditorDlg& editor = view->ObjectEditor();
+    CMapWnd& pane = TheTopView()->MapWindow();
+    const platform::Rect paneOnScreen = pane.GetWindowRect();
+    const platform::Rect editorOnScreen = editor.GetWindowRect();
+    const auto colourOf = [&](int x, int y) {
+        const platform::PaletteEntry& c = picture.Colours()[picture.Pixel(x, y)];
+        return (std::uint32_t(c.red) << 16) | (std::uint32_t(c.green) << 8) | c.blue;
+    };
+    for (const int zoom : {4, 2}) {
+        for (int z = TheMapEditor().objectZoom; z > zoom; --z) {
+            test_support::ModalScript::Click(*editor.GetDlgItem(kIdcObjectZoomOut));
+            Pump();
+        }
+        ASSERT_EQ(TheMapEditor().objectZoom, zoom);
+        const platform::Surface shown = OnScreen(paneOnScreen);
+        // A drag clear of the object editor, over the top of the picture's last objects.
+        const int fromX = std::max(editorOnScreen.right - paneOnScreen.left, 0) + 2 * zoom + 1;
+        const platform::Point from{fromX, 12 * zoom + 2}, to{fromX + 20 * zoom + 1, 23 * zoom + 3};
+        ASSERT_LT(to.x, paneOnScreen.Width());
+        InjectMouse(MouseAction::kMove, pane.ClientToScreen(from));
+        InjectMouse(MouseAction::kLeftDown, pane.ClientToScreen(from));
+        InjectMouse(MouseAction::kMove, pane.ClientToScreen(to));
+        InjectMouse(MouseAction::kLeftUp, pane.ClientToScreen(to));
+        Pump();
+        editor.SetDlgItemText(kIdcObjectName, "zoom " + std::to_string(zoom));
+        test_support::ModalScript::Click(*editor.GetDlgItem(kIdcObjectAdd));
+        Pump();
+        const int added = TheMapEditor().currentObject;
+        ASSERT_GE(added, 0) << "zoom " << zoom;
+        const ObjectImage& object = TheObjectImages()[std::size_t(added)];
+        EXPECT_STREQ(object.name, ("zoom " + std::to_string(zoom)).c_str());
+        const ObjectRect& r = object.rect;
+        ASSERT_EQ(r.right - r.left, 20) << "zoom " << zoom;
+        ASSERT_EQ(r.bottom - r.top, 11) << "zoom " << zoom;
+        ASSERT_TRUE(r.left >= 0 && r.right <= picture.GetWidth() && r.top >= 0 &&
+                    r.bottom <= picture.GetHeight());
+        std::set<std::uint32_t> colours;
+        int differing = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) {
+                const std::uint32_t was =
+                    shown.Row32(from.y + (y - r.top) * zoom)[from.x + (x - r.left) * zoom];
+                colours.insert(colourOf(x, y));
+                if ((was & 0xFFFFFF) != colourOf(x, y)) ++differing;
+            }
+        EXPECT_EQ(differing, 0) << "zoom " << zoom << ": the pane showed the object's pixels under the drag";
+        EXPECT_GT(colours.size(), 1u) << "zoom " << zoom << ": a part of the picture with something drawn";
+    }
+    // The editor's mode ends with its hub, as the author leaves it.
+    editor.SendMessage(platform::WM_CLOSE);
+    hub.SendMessage(platform::WM_CLOSE);
+    Pump();
+    EXPECT_FALSE(IsWorldEditorOpen());
 }
 
 TEST_F(WorldScreen, MapPaneShowsTheMapAroundTheVessa) {

@@ -66,6 +66,18 @@ TEST_F(QuestEditorTest, GoToItemsFindsTheFirstPlusItemsEvenInAComment) {
     EXPECT_EQ(editor.Caret(), int(editor.Text().find("+CREDITS")));
 }
 
+TEST_F(QuestEditorTest, OpenStartsInTheFolderOfTheFileBeingEdited) {
+    Write(WorldPath("other.txt"), "+STORY\r\n");
+    std::string startedIn;
+    TheEditorPrompts().chooseFile = [&](std::string_view, std::string_view folder, std::string_view) {
+        startedIn = folder;
+        return WorldPath("other.txt");
+    };
+    EXPECT_GT(editor.OpenFile(""), 0);
+    EXPECT_EQ(startedIn, WorldPath()) << "the world's folder, not the program's";
+    EXPECT_EQ(editor.GetWindowText(), "Quest Editor - other.txt");
+}
+
 TEST_F(QuestEditorTest, NoOnClosingHidesButKeepsTheTextModified) {
     editor.ShowWindow(platform::SW_SHOW);
     Type("new line\r\n");

@@ -58,7 +58,7 @@ TEST_F(Editing, TerrainPaintingAndTheDragRectangle) {
     EXPECT_TRUE(TheMapEditor().terrainChanged);
     PaintTerrainCell(20, 20, false);
     EXPECT_EQ(TheWorldPictures().terrainMask.Pixel(1, 1), 0);
-    const DragRect r = UpdateDragRect(50, 40, -5, 10, 10);
+    const DragRect r = UpdateDragRect(50, 40, -5, 10, 10, {});
     EXPECT_EQ(r.left, 0);
     EXPECT_EQ(r.top, 10);
     EXPECT_EQ(r.right, 50);
