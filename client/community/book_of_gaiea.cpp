@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "community/book_window.h"
 #include "community/community_resources.h"
 #include "community/community_services.h"
 #include "community/popup_ticks.h"
@@ -259,9 +260,7 @@ std::intptr_t CBookOfGaieaDlg::WindowProc(std::uint32_t message, std::uintptr_t 
             Invalidate(false);
             break;
         case platform::WM_CLOSE:
-            SaveWindowPosition(*this, kPlacementKey);
-            ShowWindow(platform::SW_HIDE);
-            PlaySoundByName("CloseDialog.wav");
+            CloseBookWindow(*this, kPlacementKey);
             return 0;
         case platform::WM_DESTROY:
             if (DialogSlot() == this) DialogSlot() = nullptr;

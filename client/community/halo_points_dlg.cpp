@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "community/book_window.h"
 #include "community/community_resources.h"
+#include "community/control_area.h"
 #include "core/game_message_box.h"
 #include "core/window_positions.h"
 #include "frontend/shadow_text.h"
@@ -92,9 +94,7 @@ std::intptr_t CHaloPointsDlg::WindowProc(std::uint32_t message, std::uintptr_t w
             OnPaint();
             return 0;
         case platform::WM_CLOSE:
-            SaveWindowPosition(*this, kPlacementKey);
-            ShowWindow(platform::SW_HIDE);
-            PlaySoundByName("CloseDialog.wav");
+            CloseBookWindow(*this, kPlacementKey);
             return 0;
         case platform::WM_DESTROY:
             if (DialogSlot() == this) DialogSlot() = nullptr;
@@ -159,15 +159,13 @@ void CHaloPointsDlg::OnPurchase() {
 }
 
 platform::Rect CHaloPointsDlg::ControlRect(int id) const {
-    platform::Window* w = GetDlgItem(id);
-    return w ? ScreenToClient(w->GetWindowRect()) : platform::Rect{};
+    return ControlArea(*this, id);
 }
 
 void CHaloPointsDlg::OnPaint() {
     platform::PaintDc dc(*this);
     PaintBookBackground(dc, GetClientRect());
-    platform::Rect area = ControlRect(kIdcHaloArea);
-    area = {area.left + kAreaInset, area.top + kAreaInset, area.right - kAreaInset, area.bottom - kAreaInset};
+    const platform::Rect area = ControlArea(*this, kIdcHaloArea, kAreaInset);
     dc.FillSolidRect(area, platform::Rgb(0, 0, 0));
     Border(dc, area, kBorderDark, kBorderLight);
     const int w = area.Width() - kAreaMarginX;

@@ -4,7 +4,9 @@
 #include <string>
 
 #include "community/community_resources.h"
+#include "community/control_area.h"
 #include "community/lag_meter.h"
+#include "community/timed_dialog.h"
 #include "core/window_positions.h"
 #include "platform/controls_buttons.h"
 #include "platform/controls_list_view.h"
@@ -80,10 +82,7 @@ bool CLagOMeterDlg::OnInitDialog() {
     }
     CheckDlgButton(kIdcLagAllData, 1);
     CheckDlgButton(kIdcLagSmooth, 1);
-    if (platform::Window* frame = GetDlgItem(kIdcLagGraph)) {
-        platform::Rect r = ScreenToClient(frame->GetWindowRect());
-        graph_ = {r.left + kGraphInset, r.top + kGraphInset, r.right - kGraphInset, r.bottom - kGraphInset};
-    }
+    if (GetDlgItem(kIdcLagGraph)) graph_ = ControlArea(*this, kIdcLagGraph, kGraphInset);
     return true;
 }
 
@@ -103,26 +102,13 @@ void CLagOMeterDlg::OnCancel() {
 }
 
 std::intptr_t CLagOMeterDlg::WindowProc(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
-    switch (message) {
-        case platform::WM_TIMER:
-            if (wParam == kLagTimerId) {
-                OnTimerStep();
-                return 0;
-            }
-            break;
-        case platform::WM_PAINT:
-            OnPaint();
-            return 0;
-        case platform::WM_CLOSE:
-            OnCancel();
-            return 0;
-        case platform::WM_DESTROY:
-            SaveWindowPosition(*this, kPlacementKey);
-            StopTimer();
-            if (DialogSlot() == this) DialogSlot() = nullptr;
-            break;
-        default:
-            break;
+    if (auto answer = AnswerTimedDialog(*this, message, wParam, kLagTimerId, &CLagOMeterDlg::OnTimerStep,
+                                        &CLagOMeterDlg::OnPaint, &CLagOMeterDlg::OnCancel))
+        return *answer;
+    if (message == platform::WM_DESTROY) {
+        SaveWindowPosition(*this, kPlacementKey);
+        StopTimer();
+        if (DialogSlot() == this) DialogSlot() = nullptr;
     }
     return platform::Dialog::WindowProc(message, wParam, lParam);
 }

@@ -87,36 +87,27 @@ VessaCardValues ValuesOf(const Hero& h) {
     v.defence = h.defenceTotal;
     v.attack = h.attackTotal;
     v.classNumber = h.classNumber;
-    const Actor* a = ActorOf(h.serial);
-    if (a) {
-        v.level = a->level;
-        v.hitPoints = a->hitPoints;
-        v.maxHitPoints = a->maxHitPoints;
-        v.magicPoints = a->magicPoints;
-        v.maxMagicPoints = a->maxMagicPoints;
-        v.gold = a->gold;
-        v.experience = a->experience;
-        v.strength = a->abilities[0];
-        v.wisdom = a->abilities[1];
-        v.stamina = a->abilities[2];
-        v.agility = a->abilities[3];
-        v.dexterity = a->abilities[4];
-        v.variant = a->titleVariant;
-    } else {
-        v.level = h.level;
-        v.hitPoints = h.hitPoints;
-        v.maxHitPoints = h.maxHitPoints;
-        v.magicPoints = h.magicPoints;
-        v.maxMagicPoints = h.maxMagicPoints;
-        v.gold = h.gold;
-        v.experience = h.experience;
-        v.strength = h.abilities[0];
-        v.wisdom = h.abilities[1];
-        v.stamina = h.abilities[2];
-        v.agility = h.abilities[3];
-        v.dexterity = h.abilities[4];
-        v.variant = h.titleVariant;
-    }
+    // The scene's actor and the hero record name these fields alike. The pet's copy in pet_battle.cpp
+    // stays apart on purpose: a pet record has no gold or title and fills the pet message's fields.
+    auto take = [&v](const auto& from) {
+        v.level = from.level;
+        v.hitPoints = from.hitPoints;
+        v.maxHitPoints = from.maxHitPoints;
+        v.magicPoints = from.magicPoints;
+        v.maxMagicPoints = from.maxMagicPoints;
+        v.gold = from.gold;
+        v.experience = from.experience;
+        v.strength = from.abilities[0];
+        v.wisdom = from.abilities[1];
+        v.stamina = from.abilities[2];
+        v.agility = from.abilities[3];
+        v.dexterity = from.abilities[4];
+        v.variant = from.titleVariant;
+    };
+    if (const Actor* a = ActorOf(h.serial))
+        take(*a);
+    else
+        take(h);
     return v;
 }
 

@@ -5,6 +5,8 @@
 
 #include "community/bio_file.h"
 #include "community/community_resources.h"
+#include "community/control_area.h"
+#include "community/timed_dialog.h"
 #include "frontend/shadow_text.h"
 #include "platform/clock.h"
 #include "platform/gdi.h"
@@ -24,10 +26,6 @@ std::string Format(const char* format, auto... values) {
     char text[kPlayerInfoTextBytes];
     std::snprintf(text, sizeof text, format, values...);
     return text;
-}
-
-platform::Rect Shrunk(platform::Rect r, int by) {
-    return {r.left + by, r.top + by, r.right - by, r.bottom - by};
 }
 
 }  // namespace
@@ -75,28 +73,13 @@ void BuildBioText(CPlayerInfoDlg& dialog, std::uint32_t serial, std::string_view
 }
 
 platform::Rect CPlayerInfoDlg::TargetRect() const {
-    platform::Window* frame = GetDlgItem(kIdcPlayerInfoFrame);
-    if (frame == nullptr) return {};
-    return Shrunk(ScreenToClient(frame->GetWindowRect()), kPlayerInfoInset);
+    return ControlArea(*this, kIdcPlayerInfoFrame, kPlayerInfoInset);
 }
 
 std::intptr_t CPlayerInfoDlg::WindowProc(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
-    switch (message) {
-        case platform::WM_TIMER:
-            if (wParam == kPlayerInfoTimerId) {
-                OnTimer();
-                return 0;
-            }
-            break;
-        case platform::WM_PAINT:
-            OnPaint();
-            return 0;
-        case platform::WM_CLOSE:
-            OnClose();
-            return 0;
-        default:
-            break;
-    }
+    if (auto answer = AnswerTimedDialog(*this, message, wParam, kPlayerInfoTimerId, &CPlayerInfoDlg::OnTimer,
+                                        &CPlayerInfoDlg::OnPaint, &CPlayerInfoDlg::OnClose))
+        return *answer;
     return platform::Dialog::WindowProc(message, wParam, lParam);
 }
 
@@ -117,10 +100,8 @@ void CPlayerInfoDlg::OnTimer() {
 
 void CPlayerInfoDlg::OnPaint() {
     platform::PaintDc dc(*this);
-    platform::Window* frame = GetDlgItem(kIdcPlayerInfoFrame);
-    if (frame == nullptr) return;
-    platform::Rect area = ScreenToClient(frame->GetWindowRect());
-    dc.FillSolidRect(area, kBlack);
+    if (GetDlgItem(kIdcPlayerInfoFrame) == nullptr) return;
+    dc.FillSolidRect(ControlArea(*this, kIdcPlayerInfoFrame), kBlack);
     DrawShadowText(dc, textRect_, text_, kTextColour, "Verdana", kTextPointSize, 0,
                    platform::kDtWordBreak | platform::kDtNoPrefix);
 }

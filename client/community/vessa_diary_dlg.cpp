@@ -7,8 +7,10 @@
 
 #include "chat/chat_services.h"
 #include "community/bio_file.h"
+#include "community/book_window.h"
 #include "community/community_resources.h"
 #include "community/community_services.h"
+#include "community/control_area.h"
 #include "community/diary_pages.h"
 #include "community/guild_script.h"
 #include "community/pk_fight.h"
@@ -86,6 +88,17 @@ constexpr platform::Colour kBorderDark = 0x006699;
 constexpr platform::Colour kListBorderLight = 0x808080;
 constexpr char kOwnNotes[] =
     "Use the BIO button on the 'Where would you like to play' screen to set your personal BIO info.";
+
+// Takes the row and its page out of the diary; the notes go only with the serial's last name.
+void DeletePageRow(platform::ListView& list, int row, std::uint32_t serial, const std::string& name) {
+    int sharing = 0;
+    for (int r = 0; r < list.GetItemCount(); ++r)
+        if (std::uint32_t(list.GetItemData(r)) == serial) ++sharing;
+    list.DeleteItem(row);
+    std::string page = BioFilePath(serial, name);
+    if (!page.empty() && platform::fs::Exists(page)) platform::fs::Delete(page);
+    if (sharing < 2) WriteDiaryNotes(serial, "");
+}
 
 CVessaDiaryDlg*& DialogSlot() {
     static CVessaDiaryDlg* dialog = nullptr;
@@ -300,9 +313,7 @@ std::intptr_t CVessaDiaryDlg::WindowProc(std::uint32_t message, std::uintptr_t w
             return 0;
         case platform::WM_CLOSE:
             if (!SaveAsNeeded()) return 0;
-            SaveWindowPosition(*this, kPlacementKey);
-            ShowWindow(platform::SW_HIDE);
-            PlaySoundByName("CloseDialog.wav");
+            CloseBookWindow(*this, kPlacementKey);
             return 0;
         case platform::WM_DESTROY:
             if (DialogSlot() == this) DialogSlot() = nullptr;
@@ -647,13 +658,7 @@ void CVessaDiaryDlg::DeleteDiaryEntry(bool confirm) {
         std::string question = "You really want to delete " + name + "'s page from your Vessa Diary?";
         if (GameMessageBox(this, question, "Are You Sure?", kYesNoBox) != kYes) return;
     }
-    int sharing = 0;
-    for (int r = 0; r < list->GetItemCount(); ++r)
-        if (std::uint32_t(list->GetItemData(r)) == serial) ++sharing;
-    list->DeleteItem(row);
-    std::string page = BioFilePath(serial, name);
-    if (!page.empty() && platform::fs::Exists(page)) platform::fs::Delete(page);
-    if (sharing < 2) WriteDiaryNotes(serial, "");
+    DeletePageRow(*list, row, serial, name);
     int count = list->GetItemCount();
     if (count == 0) return;
     int next = row < count ? row : count - 1;
@@ -703,13 +708,7 @@ void CVessaDiaryDlg::DeleteUnkeptEntries(const PruneKeepList& keep) {
         list->SetItemState(-1, 0, platform::LVIS_SELECTED);
         list->SetItemState(row, platform::LVIS_SELECTED, platform::LVIS_SELECTED);
         edited_ = false;
-        int sharing = 0;
-        for (int r = 0; r < list->GetItemCount(); ++r)
-            if (std::uint32_t(list->GetItemData(r)) == serial) ++sharing;
-        list->DeleteItem(row);
-        std::string page = BioFilePath(serial, name);
-        if (!page.empty() && platform::fs::Exists(page)) platform::fs::Delete(page);
-        if (sharing < 2) WriteDiaryNotes(serial, "");
+        DeletePageRow(*list, row, serial, name);
     }
     if (list->GetItemCount() > 0) SelectName(list->GetItemText(0, 0), std::uint32_t(list->GetItemData(0)));
 }
@@ -719,8 +718,8 @@ void CVessaDiaryDlg::Tick() {
     int frame = int(platform::clock::TickCount() / kDiaryFrameMs) % kDiaryFrames;
     if (frame != frame_) {
         frame_ = frame;
-        if (platform::Window* w = GetDlgItem(kIdcDiaryPicture)) {
-            platform::Rect r = ScreenToClient(w->GetWindowRect());
+        if (GetDlgItem(kIdcDiaryPicture)) {
+            const platform::Rect r = ControlArea(*this, kIdcDiaryPicture);
             InvalidateRect(&r, false);
         }
     }
@@ -746,10 +745,7 @@ void CVessaDiaryDlg::OnMenuCommand(int id) {
 void CVessaDiaryDlg::OnPaint() {
     platform::PaintDc dc(*this);
     PaintBookBackground(dc, GetClientRect());
-    auto rectOf = [&](int id) {
-        platform::Window* w = GetDlgItem(id);
-        return w ? ScreenToClient(w->GetWindowRect()) : platform::Rect{};
-    };
+    auto rectOf = [this](int id) { return ControlArea(*this, id); };
     platform::Rect frame = rectOf(kIdcDiaryPicture);
     if (pictureLoaded_ && picture_.GetHeight() > 1) {
         int cell = picture_.GetHeight();

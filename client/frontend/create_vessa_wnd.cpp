@@ -16,11 +16,9 @@
 
 namespace {
 
-constexpr int kCardBottom = 256;
 constexpr int kListTop = 260;
 constexpr int kListMargin = 4;
 constexpr int kListFontTenths = 100;
-constexpr const char* kListFace = "Tempus Sans ITC";
 
 }  // namespace
 
@@ -32,58 +30,34 @@ CWndCreateVessa::~CWndCreateVessa() {
 const platform::MessageMap& CWndCreateVessa::GetMessageMap() const {
     using namespace platform;
     using C = CWndCreateVessa;
-    static const MessageMap map{&Window::GetMessageMap(),
+    static const MessageMap map{&CVessaPanel::GetMessageMap(),
                                 {
                                     OnMessage(WM_CREATE, &C::OnCreate),
                                     OnMessage(WM_SIZE, &C::OnSize),
-                                    OnMessage(WM_ERASEBKGND, &C::OnEraseBkgnd),
-                                    OnMessage(WM_PAINT, &C::OnPaint),
-                                    OnMessage(WM_CTLCOLORLISTBOX, &C::OnCtlColorListBox),
                                 }};
     return map;
 }
 
 int CWndCreateVessa::OnCreate(platform::CreateStruct*) {
     using namespace platform;
-    labelLoaded_ = 0;
-    listFont_ = CreatePointFont(ScaleFont(kListFontTenths), kListFace);
+    CreateListFont(kListFontTenths);
     // Never shown: the names a skin is drawn from.
     if (skins_.Create("", WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOTIFY | LBS_SORT | LBS_NOINTEGRALHEIGHT,
                       {}, this, kCreateVessaSkinListId)) {
         skins_.SetFont(listFont_);
         skins_.ShowWindow(SW_HIDE);
     }
-    card_.CreateEx(0, "", WS_CHILD | WS_VISIBLE, {}, this, kCreateVessaCardId);
+    CreateCard();
     ShowVessaOnCard();
     return 0;
 }
 
 void CWndCreateVessa::OnSize(std::uintptr_t, std::intptr_t size) {
+    if (!PlaceCardAndLabel(size)) return;
     const int cx = platform::LowSigned(size);
-    if (cx <= 0) return;
     const platform::Rect c = GetClientRect();
-    cardRect_ = {c.left, c.top, c.right, kCardBottom};
-    card_.MoveWindow(cardRect_);
-    labelRect_ = {c.left, kCardBottom, c.right, c.bottom};
     listRect_ = {cx / 2, kListTop, cx - kListMargin, c.bottom - kListMargin};
     skins_.MoveWindow(listRect_);
-}
-
-std::intptr_t CWndCreateVessa::OnEraseBkgnd(std::uintptr_t target) {
-    if (target) {
-        platform::TargetDc dc(*reinterpret_cast<platform::DrawTarget*>(target));
-        DrawVessaLabel(dc, label_, labelLoaded_, labelRect_);
-    }
-    return 1;
-}
-
-// Validating sends the pending erase, which draws the panel.
-void CWndCreateVessa::OnPaint() {
-    EndPaint(BeginPaint());
-}
-
-std::intptr_t CWndCreateVessa::OnCtlColorListBox(std::uintptr_t colours, std::intptr_t) {
-    return ColourPanelListBox(colours);
 }
 
 int CWndCreateVessa::FillSkinList() {

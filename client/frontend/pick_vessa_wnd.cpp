@@ -33,7 +33,6 @@
 
 namespace {
 
-constexpr int kCardBottom = 256;
 constexpr int kListTop = 264;
 constexpr int kListMargin = 8;
 constexpr int kPurgeHeight = 24;
@@ -46,7 +45,6 @@ constexpr int kMenuTextChars = 100;
 constexpr std::uint32_t kBlinkBit = 0x200;
 constexpr platform::Colour kListGrey = platform::Rgb(64, 64, 64);
 constexpr platform::Colour kFrameLight = platform::Rgb(224, 224, 224);
-constexpr const char* kListFace = "Tempus Sans ITC";
 constexpr std::string_view kExtensions[] = {"her", "pet", "por", "mis", "ini"};
 
 constexpr std::string_view kCorruptText =
@@ -137,13 +135,10 @@ CWndPickVessa::~CWndPickVessa() {
 const platform::MessageMap& CWndPickVessa::GetMessageMap() const {
     using namespace platform;
     using C = CWndPickVessa;
-    static const MessageMap map{&Window::GetMessageMap(),
+    static const MessageMap map{&CVessaPanel::GetMessageMap(),
                                 {
                                     OnMessage(WM_CREATE, &C::OnCreate),
                                     OnMessage(WM_SIZE, &C::OnSize),
-                                    OnMessage(WM_ERASEBKGND, &C::OnEraseBkgnd),
-                                    OnMessage(WM_PAINT, &C::OnPaint),
-                                    OnMessage(WM_CTLCOLORLISTBOX, &C::OnCtlColorListBox),
                                     OnMessage(WM_LBUTTONDOWN, &C::OnLButtonDown),
                                     OnNotify(NM_CLICK, kPickVessaListId, &C::OnListClick),
                                     OnNotify(LVN_ITEMCHANGED, kPickVessaListId, &C::OnListChanged),
@@ -155,9 +150,8 @@ const platform::MessageMap& CWndPickVessa::GetMessageMap() const {
 
 int CWndPickVessa::OnCreate(platform::CreateStruct*) {
     using namespace platform;
-    labelLoaded_ = 0;
-    listFont_ = CreatePointFont(ScaleFont(kListFontTenths), kListFace);
-    card_.CreateEx(0, "", WS_CHILD | WS_VISIBLE, {}, this, kPickVessaCardId);
+    CreateListFont(kListFontTenths);
+    CreateCard();
     if (list_.Create("",
                      WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS |
                          LVS_SORTASCENDING | LVS_NOSORTHEADER,
@@ -177,19 +171,16 @@ int CWndPickVessa::OnCreate(platform::CreateStruct*) {
 }
 
 void CWndPickVessa::OnSize(std::uintptr_t, std::intptr_t size) {
+    if (!PlaceCardAndLabel(size)) return;
     const int cx = platform::LowSigned(size);
-    if (cx <= 0) return;
     const platform::Rect c = GetClientRect();
-    cardRect_ = {c.left, c.top, c.right, kCardBottom};
-    card_.MoveWindow(cardRect_);
-    labelRect_ = {c.left, kCardBottom, c.right, c.bottom};
     listRect_ = {cx / 3, kListTop, cx - kListMargin, c.bottom - kListMargin};
     list_.MoveWindow(listRect_);
     purge_.MoveWindow({c.left + 4, listRect_.bottom - kPurgeHeight, listRect_.left - 4, listRect_.bottom});
 }
 
 void CWndPickVessa::PaintPanel(platform::DeviceContext& dc) {
-    DrawVessaLabel(dc, label_, labelLoaded_, labelRect_);
+    CVessaPanel::PaintPanel(dc);
     newRect_ = {labelRect_.left + kButtonInset, labelRect_.top + kButtonInset,
                 labelRect_.left + kButtonInset + kPickerButtonWidth,
                 labelRect_.top + kButtonInset + kPickerButtonHeight};
@@ -216,23 +207,6 @@ void CWndPickVessa::PaintPanel(platform::DeviceContext& dc) {
     dc.LineTo({frame.right - 1, frame.bottom - 1});
     dc.LineTo({frame.left, frame.bottom - 1});
     dc.SelectPen(old);
-}
-
-std::intptr_t CWndPickVessa::OnEraseBkgnd(std::uintptr_t target) {
-    if (target) {
-        platform::TargetDc dc(*reinterpret_cast<platform::DrawTarget*>(target));
-        PaintPanel(dc);
-    }
-    return 1;
-}
-
-// Validating sends the pending erase, which draws the panel.
-void CWndPickVessa::OnPaint() {
-    EndPaint(BeginPaint());
-}
-
-std::intptr_t CWndPickVessa::OnCtlColorListBox(std::uintptr_t colours, std::intptr_t) {
-    return ColourPanelListBox(colours);
 }
 
 void CWndPickVessa::OnLButtonDown(std::uint32_t, platform::Point p) {

@@ -7,15 +7,15 @@
 #include <string_view>
 
 #include "frontend/vessa_card.h"
+#include "frontend/vessa_panel.h"
 #include "image/cdib.h"
 #include "platform/controls_buttons.h"
 #include "platform/controls_list_view.h"
 #include "platform/gdi.h"
-#include "platform/window.h"
 
 struct Hero;
 
-inline constexpr int kPickVessaCardId = 1328;
+inline constexpr int kPickVessaCardId = kVessaPanelCardId;
 inline constexpr int kPickVessaListId = 1329;
 inline constexpr int kPurgeVessaId = 1124;
 inline constexpr int kPickerButtonWidth = 72;
@@ -34,7 +34,7 @@ void ShowVessaOnCard(CVessaCard& card, const Hero& hero);
 // WM_CTLCOLORLISTBOX of both vessa panels: white text on the panels' grey list brush; 1 when set.
 std::intptr_t ColourPanelListBox(std::uintptr_t colours);
 
-class CWndPickVessa : public platform::Window {
+class CWndPickVessa : public CVessaPanel {
 public:
     CWndPickVessa();
     ~CWndPickVessa() override;
@@ -47,14 +47,13 @@ public:
     void Tick();
 
     platform::ListView& List() { return list_; }
-    CVessaCard& Card() { return card_; }
     bool PurgeEnabled() const { return purgeEnabled_; }
     bool IncarnateEnabled() const { return incarnateEnabled_; }
     const platform::Rect& NewButtonRect() const { return newRect_; }
     const platform::Rect& IncarnateButtonRect() const { return incarnateRect_; }
     const platform::Rect& ListRect() const { return listRect_; }
-    // Draws what the erase draws, into dc.
-    void PaintPanel(platform::DeviceContext& dc);
+    // The label with the picture buttons over it, and the list's frame.
+    void PaintPanel(platform::DeviceContext& dc) override;
 
     const platform::MessageMap& GetMessageMap() const override;
 
@@ -65,9 +64,6 @@ protected:
 
     int OnCreate(platform::CreateStruct* cs);
     void OnSize(std::uintptr_t type, std::intptr_t size);
-    std::intptr_t OnEraseBkgnd(std::uintptr_t target);
-    void OnPaint();
-    std::intptr_t OnCtlColorListBox(std::uintptr_t colours, std::intptr_t control);
     void OnLButtonDown(std::uint32_t keys, platform::Point p);
     void OnListClick(platform::NotifyHeader* header, std::intptr_t* result);
     void OnListChanged(platform::NotifyHeader* header, std::intptr_t* result);
@@ -80,14 +76,10 @@ private:
     void ShowHeroOnCard(const Hero& hero);
 
     std::uint32_t blinkPhase_ = 0;
-    platform::Rect listRect_, cardRect_, labelRect_, newRect_, incarnateRect_;
-    int labelLoaded_ = 0;
-    CDIB label_;
+    platform::Rect newRect_, incarnateRect_;
     CDIB buttons_;
-    CVessaCard card_;
     platform::ListView list_;
     platform::Button purge_;
-    platform::Font listFont_;
     bool purgeEnabled_ = false;
     bool incarnateEnabled_ = false;
     int lastSelectedRow_ = -1;

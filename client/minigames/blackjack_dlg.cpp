@@ -7,13 +7,15 @@
 #include "frontend/shadow_text.h"
 #include "hero/hero.h"
 #include "hero/hero_table.h"
+#include "image/back_buffer.h"
 #include "image/game_palette.h"
+#include "minigames/game_purse.h"
+#include "minigames/game_window_messages.h"
 #include "platform/clock.h"
 #include "platform/controls_common.h"
 #include "platform/game_random.h"
 #include "platform/message_ids.h"
 #include "platform/window_dc.h"
-#include "play/combat/gift_codes.h"
 #include "play/items/possessions.h"
 #include "session/session_services.h"
 #include "sound/music.h"
@@ -33,10 +35,8 @@ constexpr int kBlackjack = 21;
 constexpr int kDealerStands = 17;
 constexpr std::size_t kMostBetText = 900;
 constexpr std::size_t kLongestBet = 6;
-constexpr int kSoundThud = 64;
 constexpr std::uintptr_t kTableTimer = 1;
 constexpr std::uint32_t kTableTimerMs = 50;
-constexpr Colour kChatColour = Rgb(255, 255, 0);
 constexpr Colour kFelt = 0x008000;
 constexpr Colour kWhite = Rgb(255, 255, 255);
 constexpr Colour kYellow = Rgb(255, 255, 0);
@@ -202,19 +202,12 @@ void CBlackjackDlg::OnPlaceBet() {
         long bet = text.size() > kLongestBet ? 0 : std::strtol(text.c_str(), nullptr, 10);
         if (bet < 0) bet = 0;
         if (bet < 1 || bet > kTableLimit) {
-            PlaySoundId(kSoundThud, 1, 0);
-            PrintChat("Please enter a more realistic bet.  The table limit is 100K.", kChatColour);
+            RefuseAtTable("Please enter a more realistic bet.  The table limit is 100K.");
             return;
         }
-        const Hero* vessa = LocalHero();
-        if (!vessa || vessa->gold < bet) {
-            PlaySoundId(kSoundThud, 1, 0);
-            PrintChat("You lack sufficient funds to cover your bet.", kChatColour);
-            return;
-        }
+        if (!TakeStake(int(bet), "You lack sufficient funds to cover your bet.")) return;
         bet_ = int(bet);
         tableNet_ -= bet_;
-        ApplyGiftCode("G" + std::to_string(bet_), -1);
         EnterState(kPlayerTurn);
         pending_.push_front([this] { AfterDeal(); });
         for (bool player : {true, false, true, false})
@@ -302,7 +295,7 @@ void CBlackjackDlg::Settle() {
     }
     if (payout_ > 0) {
         tableNet_ += payout_;
-        ApplyGiftCode("G" + std::to_string(payout_), 1);
+        PayWinnings(payout_);
     }
     EnterState(kResult);
 }
@@ -387,11 +380,9 @@ void CBlackjackDlg::DrawHalf(DeviceContext& dc, const Rect& half, bool dealer) {
 void CBlackjackDlg::Paint() {
     PaintDc dc(*this);
     Rect c = GetClientRect();
-    if (c.IsEmpty()) return;
-    if (!back_.IsLoaded() || back_.GetWidth() != c.Width() || back_.GetHeight() != c.Height())
-        back_.Create(c.Width(), c.Height(), 0, GamePalettePointer());
-    if (!back_.IsLoaded()) return;
-    DeviceContext& b = *back_.Dc();
+    DeviceContext* drawn = FitBackBuffer(back_, c);
+    if (!drawn) return;
+    DeviceContext& b = *drawn;
     b.FillSolidRect(c, kFelt);
     Rect band{c.left, c.top, c.right, c.top + kBandHeight};
     std::string top = state_ == kBetting ? "Place Your Bet!" : state_ == kDealerTurn ? "" : message_;
@@ -403,15 +394,10 @@ void CBlackjackDlg::Paint() {
 }
 
 std::intptr_t CBlackjackDlg::WindowProc(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
+    if (auto answer =
+            AnswerGameWindow(*this, message, &CBlackjackDlg::Paint, &CBlackjackDlg::CheckResultTimeout))
+        return *answer;
     switch (message) {
-        case WM_ERASEBKGND:
-            return 1;
-        case WM_PAINT:
-            Paint();
-            return 0;
-        case WM_TIMER:
-            CheckResultTimeout();
-            return 0;
         case WM_CLOSE:
             OnCancel();
             return 0;

@@ -5,7 +5,9 @@
 
 #include "core/main_frame.h"
 #include "frontend/shadow_text.h"
+#include "image/back_buffer.h"
 #include "image/game_palette.h"
+#include "minigames/game_window_messages.h"
 #include "minigames/minigame_services.h"
 #include "platform/clock.h"
 #include "platform/game_random.h"
@@ -284,11 +286,9 @@ void CQuadrisWnd::DrawPiece(DeviceContext& dc, int kind, int rotation, int left,
 void CQuadrisWnd::Paint() {
     PaintDc dc(*this);
     Rect c = GetClientRect();
-    if (c.IsEmpty()) return;
-    if (!back_.IsLoaded() || back_.GetWidth() != c.Width() || back_.GetHeight() != c.Height())
-        back_.Create(c.Width(), c.Height(), 0, GamePalettePointer());
-    if (!back_.IsLoaded()) return;
-    DeviceContext& b = *back_.Dc();
+    DeviceContext* drawn = FitBackBuffer(back_, c);
+    if (!drawn) return;
+    DeviceContext& b = *drawn;
     b.FillSolidRect(c, Rgb(0, 0, 0));
     if (showBackground_ && background_.IsLoaded()) background_.Draw(b, &c, nullptr);
     wellRect_ = Rect{kWellLeft, kWellTop, kWellLeft + kWellColumns * kQuadrisCell,
@@ -339,15 +339,9 @@ void CQuadrisWnd::Paint() {
 }
 
 std::intptr_t CQuadrisWnd::WindowProc(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
+    if (auto answer = AnswerGameWindow(*this, message, &CQuadrisWnd::Paint, &CQuadrisWnd::OnTimerStep))
+        return *answer;
     switch (message) {
-        case WM_ERASEBKGND:
-            return 1;
-        case WM_PAINT:
-            Paint();
-            return 0;
-        case WM_TIMER:
-            OnTimerStep();
-            return 0;
         case WM_CHAR:
             if (wParam == 'B' || wParam == 'b') {
                 showBackground_ = !showBackground_;

@@ -5,16 +5,16 @@
 #include <string>
 
 #include "core/main_frame.h"
-#include "hero/hero.h"
-#include "hero/hero_table.h"
+#include "image/back_buffer.h"
 #include "image/game_palette.h"
+#include "minigames/game_purse.h"
+#include "minigames/game_window_messages.h"
 #include "platform/clock.h"
 #include "platform/controls_buttons.h"
 #include "platform/game_random.h"
 #include "platform/message_ids.h"
 #include "platform/profile.h"
 #include "platform/window_dc.h"
-#include "play/combat/gift_codes.h"
 #include "play/items/possessions.h"
 #include "session/session_services.h"
 #include "sound/sound_tables.h"
@@ -35,7 +35,6 @@ constexpr int kReelCells = 3;
 constexpr int kCellsDrawn = 4;
 // A world may ask for any percent; more copies than this only overwrite the same full strip.
 constexpr int kMostCopies = 10000;
-constexpr int kSoundThud = 64;
 constexpr int kSoundBell = 63;
 constexpr int kSoundWin = 39;
 constexpr Colour kChatColour = Rgb(255, 255, 0);
@@ -152,17 +151,11 @@ void CSlotsDlg::LoadPictures() {
 }
 
 void CSlotsDlg::Play() {
-    Hero* vessa = LocalHero();
-    if (!vessa || vessa->gold < kSlotPlayCost) {
-        PlaySoundId(kSoundThud, 1, 0);
-        PrintChat("You lack sufficient funds to play the slot machine.", kChatColour);
-        return;
-    }
+    if (!TakeStake(kSlotPlayCost, "You lack sufficient funds to play the slot machine.")) return;
     for (Reel& r : reels_) {
         r.position = Rand() % kSlotReelTravel;
         r.spin = kMinSpin + Rand() % kSpinSpread;
     }
-    ApplyGiftCode("G" + std::to_string(kSlotPlayCost), -1);
     if (Window* play = GetDlgItem(kIdcSlotsPlay)) play->EnableWindow(false);
     spinning_ = true;
 }
@@ -197,7 +190,7 @@ void CSlotsDlg::EndSpin() {
     spinning_ = false;
     lastPayout_ = SlotPayout(settings_, PayLineSymbol(0), PayLineSymbol(1), PayLineSymbol(2));
     if (lastPayout_ >= 1) {
-        ApplyGiftCode("G" + std::to_string(lastPayout_), 1);
+        PayWinnings(lastPayout_);
         PlaySoundId(kSoundWin, 1, 0);
         PrintChat("You won " + std::to_string(lastPayout_) + " " + TheWorldConfig().goldName +
                       " at the slot machine!",
@@ -218,11 +211,9 @@ void CSlotsDlg::Layout() {
 void CSlotsDlg::Paint() {
     PaintDc dc(*this);
     Rect c = GetClientRect();
-    if (c.IsEmpty()) return;
-    if (!back_.IsLoaded() || back_.GetWidth() != c.Width() || back_.GetHeight() != c.Height())
-        back_.Create(c.Width(), c.Height(), 0, GamePalettePointer());
-    if (!back_.IsLoaded()) return;
-    DeviceContext& bdc = *back_.Dc();
+    DeviceContext* drawn = FitBackBuffer(back_, c);
+    if (!drawn) return;
+    DeviceContext& bdc = *drawn;
     bdc.FillSolidRect(c, Rgb(0, 0, 0));
     for (int i = 0; i < kSlotReels; ++i) {
         const Reel& r = reels_[std::size_t(i)];
@@ -251,18 +242,12 @@ void CSlotsDlg::OnCancel() {
 }
 
 std::intptr_t CSlotsDlg::WindowProc(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
+    if (auto answer = AnswerGameWindow(*this, message, &CSlotsDlg::Paint, &CSlotsDlg::StepReels))
+        return *answer;
     switch (message) {
-        case WM_ERASEBKGND:
-            return 1;
-        case WM_PAINT:
-            Paint();
-            return 0;
         case WM_SIZE:
             Layout();
             break;
-        case WM_TIMER:
-            StepReels();
-            return 0;
         case WM_CLOSE:
             OnCancel();
             return 0;

@@ -87,6 +87,7 @@ bool LivingReleasedBy(std::uint32_t serial) {
 
 }  // namespace
 
+// Apart from the party card's copy of a vessa on purpose: a pet record has no gold or title.
 PetActorValues PetValuesOf(const PetRecord& pet) {
     PetActorValues v;
     v.monster = pet.monster;
