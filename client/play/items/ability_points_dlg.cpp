@@ -1,21 +1,17 @@
 #include "play/items/ability_points_dlg.h"
 
-#include <cstdio>
 #include <string>
 
 #include "core/game_message_box.h"
 #include "frontend/shadow_text.h"
 #include "hero/hero.h"
 #include "hero/hero_table.h"
-#include "image/game_palette.h"
 #include "platform/clock.h"
 #include "platform/controls_common.h"
 #include "platform/device_context.h"
 #include "platform/message_ids.h"
-#include "platform/window_dc.h"
-#include "play/items/canvas_paint.h"
+#include "play/items/item_text.h"
 #include "sound/sound_tables.h"
-#include "world/art_path.h"
 
 namespace {
 
@@ -55,26 +51,20 @@ const platform::DialogTemplate kTemplate{kAbilityPointsTemplate,
                                          175,
                                          kItems};
 
-std::string Fmt(const char* fmt, auto... args) {
-    char text[200];
-    std::snprintf(text, sizeof text, fmt, args...);
-    return text;
-}
-
 }  // namespace
 
 const platform::DialogTemplate& AbilityPointsDialogTemplate() {
     return kTemplate;
 }
 
-CAbilityPointsDlg::CAbilityPointsDlg() : Dialog(kTemplate) {}
+CAbilityPointsDlg::CAbilityPointsDlg() : TrainingDialog(kTemplate, -1) {}
 
 bool CAbilityPointsDlg::OnInitDialog() {
     Dialog::OnInitDialog();
     hurry_ = false;
     hover_ = -1;
     lastClick_ = platform::clock::TickCount();
-    background_.Load(ArtPath("shopSquareBorder256.bmp"), GamePalettePointer());
+    LoadBorder();
     const Hero* me = LocalHero();
     if (me == nullptr || !spending_.Open(*me, pointsToSpend_)) {
         EndDialog(platform::IDOK);
@@ -91,12 +81,12 @@ bool CAbilityPointsDlg::OnInitDialog() {
     for (int i = 0; i < kAbilities; ++i)
         rows_[std::size_t(i)] = {text_.right + kRowGap, inner.top + i * rowHeight, inner.right,
                                  inner.top + (i + 1) * rowHeight};
-    canvas_.Create(c.Width(), c.Height(), 0, GamePalettePointer());
+    CreateCanvas();
     if (!timerOn_) timerOn_ = SetTimer(kAbilityTimerId, kAbilityTimerMs) != 0;
     return false;
 }
 
-int CAbilityPointsDlg::RowAt(platform::Point p) const {
+int CAbilityPointsDlg::SpotAt(platform::Point p) const {
     for (int i = 0; i < kAbilities; ++i)
         if (rows_[std::size_t(i)].Contains(p)) return i;
     return -1;
@@ -142,26 +132,21 @@ void CAbilityPointsDlg::OnOkButton() {
 }
 
 void CAbilityPointsDlg::Paint() {
-    if (!canvas_.IsLoaded()) return;
-    canvas_.Fill(0);
-    if (background_.IsLoaded()) {
-        const platform::Rect all{0, 0, canvas_.GetWidth(), canvas_.GetHeight()};
-        background_.StretchDraw(canvas_, &all, nullptr);
-    }
+    if (!PaintBorder()) return;
     platform::DeviceContext& dc = *canvas_.Dc();
-    std::string head = Fmt("You have %d ability points left to apply.", spending_.Left());
+    std::string head = FormatText("You have %d ability points left to apply.", spending_.Left());
     if (hurry_) head += "  Please hurry!";
     DrawShadowText(dc, text_, head, kYellow, kFace, 130, 1, kFlags);
     for (int i = 0; i < kAbilities; ++i) {
         const platform::Rect& r0 = rows_[std::size_t(i)];
         const platform::Rect r{r0.left + 6, r0.top + 2, r0.right - 6, r0.bottom - 2};
         const bool hot = hover_ == i;
-        DrawShadowText(dc, r, Fmt("%s:", kNames[i]), hot ? kOrange : kWhite, kFace, hot ? 180 : 160, 1,
+        DrawShadowText(dc, r, FormatText("%s:", kNames[i]), hot ? kOrange : kWhite, kFace, hot ? 180 : 160, 1,
                        kFlags);
-        DrawShadowText(dc, {r.right - 100, r.top, r.right, r.bottom}, Fmt("%d", spending_.ValueOf(i)), kGrey,
-                       kFace, 160, 1, kFlags);
-        DrawShadowText(dc, {r.right - 60, r.top, r.right, r.bottom}, Fmt("+ %d", spending_.Added(i)), kGreen,
-                       kFace, 160, 1, kFlags);
+        DrawShadowText(dc, {r.right - 100, r.top, r.right, r.bottom}, FormatText("%d", spending_.ValueOf(i)),
+                       kGrey, kFace, 160, 1, kFlags);
+        DrawShadowText(dc, {r.right - 60, r.top, r.right, r.bottom}, FormatText("+ %d", spending_.Added(i)),
+                       kGreen, kFace, 160, 1, kFlags);
     }
     DrawShadowText(dc, hint_,
                    spending_.Left() == 0 ? "All ability points have been applied.  Press OK to continue."
@@ -187,23 +172,15 @@ std::intptr_t CAbilityPointsDlg::WindowProc(std::uint32_t message, std::uintptr_
             if (timerOn_) KillTimer(kAbilityTimerId);
             timerOn_ = false;
             break;
-        case WM_ERASEBKGND:
-        case WM_PAINT:
-            return PaintCanvasMessage(*this, canvas_, message, [this] { Paint(); });
         case WM_LBUTTONUP:
-            ClickRow(RowAt(p), false);
+            ClickRow(SpotAt(p), false);
             return 0;
         case WM_RBUTTONUP:
-            ClickRow(RowAt(p), true);
-            return 0;
-        case WM_MOUSEMOVE:
-            if (RowAt(p) != hover_) {
-                hover_ = RowAt(p);
-                InvalidateRect(nullptr, false);
-            }
+            ClickRow(SpotAt(p), true);
             return 0;
         case WM_NCHITTEST:
-            if (RowAt(ScreenToClient(Point{LowSigned(lParam), HighSigned(lParam)})) < 0) return HTCAPTION;
+            // Beside the rows even the frame drags this one; the skill training keeps its frame's hits.
+            if (SpotAt(ScreenToClient(p)) < 0) return HTCAPTION;
             break;
         case WM_CLOSE:
             return 0;  // only OK or the timeout end it, so no point is lost
@@ -216,5 +193,7 @@ std::intptr_t CAbilityPointsDlg::WindowProc(std::uint32_t message, std::uintptr_
         default:
             break;
     }
+    std::intptr_t result = 0;
+    if (HandleSpotMessage(message, wParam, lParam, result)) return result;
     return Dialog::WindowProc(message, wParam, lParam);
 }

@@ -5,9 +5,8 @@
 #include <array>
 #include <cstdint>
 
-#include "image/cdib.h"
-#include "platform/dialog.h"
 #include "play/items/ability_points.h"
+#include "play/items/training_dialog.h"
 
 inline constexpr int kAbilityPointsTemplate = 149;
 inline constexpr int kAbilityPointsOk = 1094;
@@ -16,7 +15,7 @@ inline constexpr std::uint32_t kAbilityTimerMs = 1000;
 
 const platform::DialogTemplate& AbilityPointsDialogTemplate();
 
-class CAbilityPointsDlg : public platform::Dialog {
+class CAbilityPointsDlg : public TrainingDialog {
 public:
     CAbilityPointsDlg();
     void SetPointsToSpend(int points) { pointsToSpend_ = points; }
@@ -36,8 +35,8 @@ public:
     std::intptr_t WindowProc(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override;
 
 private:
-    void Paint();
-    int RowAt(platform::Point p) const;
+    void Paint() override;
+    int SpotAt(platform::Point p) const override;
     void OnOkButton();
 
     bool hurry_ = false;
@@ -45,9 +44,6 @@ private:
     AbilitySpending spending_;
     std::array<platform::Rect, kAbilities> rows_{};
     platform::Rect text_{}, hint_{}, description_{};
-    CDIB background_;
-    CDIB canvas_;
     std::uint32_t lastClick_ = 0;
     bool timerOn_ = false;
-    int hover_ = -1;
 };

@@ -27,3 +27,14 @@ std::intptr_t PaintCanvasMessage(platform::Window& window, CDIB& canvas, std::ui
     PaintCanvas(window, canvas);
     return 0;
 }
+
+void DrawOutlineRect(platform::DeviceContext& dc, const platform::Rect& r, platform::Colour colour,
+                     int width) {
+    platform::Pen old = dc.SelectPen(platform::Pen{platform::PenStyle::kSolid, width, colour});
+    dc.MoveTo({r.left, r.top});
+    dc.LineTo({r.right - 1, r.top});
+    dc.LineTo({r.right - 1, r.bottom - 1});
+    dc.LineTo({r.left, r.bottom - 1});
+    dc.LineTo({r.left, r.top});
+    dc.SelectPen(old);
+}

@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <string>
 
-#include "core/window_positions.h"
 #include "frontend/shadow_text.h"
 #include "hero/hero.h"
 #include "hero/hero_table.h"
@@ -13,13 +11,10 @@
 #include "platform/controls_common.h"
 #include "platform/device_context.h"
 #include "platform/message_ids.h"
-#include "platform/window_dc.h"
 #include "play/combat/progression.h"
-#include "play/items/canvas_paint.h"
+#include "play/items/item_text.h"
 #include "play/items/skill_training.h"
 #include "play/items/spell_book.h"
-#include "sound/sound_tables.h"
-#include "world/art_path.h"
 #include "world/game_tables.h"
 
 namespace {
@@ -31,36 +26,16 @@ constexpr int kLabelWiden = 60;
 constexpr int kHintHeight = 40;
 constexpr int kButtonRoom = 30;  // the Done and Cancel buttons below the hint
 constexpr int kStartPoints = 20;
-constexpr int kHoverSound = 11;
 constexpr int kThousandths = 10000;
 constexpr double kRingTopAngle = 1.570795;
 constexpr double kStep = 0.7853975;
 constexpr char kFace[] = "Tempus Sans ITC";
 constexpr char kPositionKey[] = "ElementTraining";
-constexpr platform::Colour kOrange = 0x00CCFF;
 constexpr platform::Colour kWhite = platform::Rgb(255, 255, 255);
 constexpr unsigned kFlags = platform::kDtWordBreak | platform::kDtNoPrefix;
 
-constexpr platform::DialogItemTemplate kItems[] = {
-    {platform::ControlKind::kButton, platform::IDOK, "Done", 80, 254, 46, 14,
-     platform::WS_VISIBLE | platform::WS_TABSTOP | platform::BS_DEFPUSHBUTTON},
-    {platform::ControlKind::kButton, platform::IDCANCEL, "Cancel", 130, 254, 46, 14,
-     platform::WS_VISIBLE | platform::WS_TABSTOP | platform::BS_PUSHBUTTON},
-};
-const platform::DialogTemplate kTemplate{174,
-                                         "Element Training",
-                                         platform::WS_POPUP | platform::WS_CAPTION | platform::WS_SYSMENU,
-                                         0,
-                                         0,
-                                         255,
-                                         274,
-                                         kItems};
-
-std::string Fmt(const char* fmt, auto... args) {
-    char text[200];
-    std::snprintf(text, sizeof text, fmt, args...);
-    return text;
-}
+constexpr auto kItems = DoneCancelButtons(80, 130, 254);
+const platform::DialogTemplate kTemplate = SkillTrainingTemplate(174, "Element Training", 255, 274, kItems);
 
 }  // namespace
 
@@ -68,27 +43,18 @@ const platform::DialogTemplate& ElementTrainingDialogTemplate() {
     return kTemplate;
 }
 
-CElementTrainingDlg::CElementTrainingDlg() : Dialog(kTemplate) {
+CElementTrainingDlg::CElementTrainingDlg()
+    : SkillTrainingDialog(kTemplate, kPositionKey, ElementTrainingWindow()) {
     opened_.fill(kStartPoints);
 }
 
 CElementTrainingDlg::~CElementTrainingDlg() {
-    if (ElementTrainingWindow() == this) ElementTrainingWindow() = nullptr;
     if (IsWindow()) DestroyWindow();
 }
 
 void CElementTrainingDlg::LoadHeroElements() {
     if (const Hero* me = LocalHero())
         for (int e = 0; e < kElementCircles; ++e) opened_[std::size_t(e)] = me->elementPP[e];
-}
-
-bool CElementTrainingDlg::OnInitDialog() {
-    Dialog::OnInitDialog();
-    ElementTrainingWindow() = this;
-    RestoreWindowPosition(*this, kPositionKey);
-    background_.Load(ArtPath("shopSquareBorder256.bmp"), GamePalettePointer());
-    Layout();
-    return false;
 }
 
 void CElementTrainingDlg::Layout() {
@@ -108,10 +74,10 @@ void CElementTrainingDlg::Layout() {
     const platform::Rect inner{c.left + 30 + 5, c.top + 20 + 5, c.right - 30 + 5, c.bottom - 20 + 5};
     title_ = {inner.left, inner.top, inner.right, inner.top + 30};
     hint_ = {inner.left, inner.bottom - kHintHeight - kButtonRoom, inner.right, inner.bottom - kButtonRoom};
-    canvas_.Create(std::max(1, c.Width()), std::max(1, c.Height()), 0, GamePalettePointer());
+    CreateCanvas();
 }
 
-int CElementTrainingDlg::CircleAt(platform::Point p) const {
+int CElementTrainingDlg::SpotAt(platform::Point p) const {
     for (int e = 0; e < kElementCircles; ++e)
         if (circles_[std::size_t(e)].Contains(p)) return e;
     return -1;
@@ -126,14 +92,9 @@ platform::Point CElementTrainingDlg::Vertex(int element, int points) const {
 }
 
 void CElementTrainingDlg::Paint() {
-    if (!canvas_.IsLoaded()) return;
-    canvas_.Fill(0);
-    if (background_.IsLoaded()) {
-        const platform::Rect all{0, 0, canvas_.GetWidth(), canvas_.GetHeight()};
-        background_.StretchDraw(canvas_, &all, nullptr);
-    }
+    if (!PaintBorder()) return;
     platform::DeviceContext& dc = *canvas_.Dc();
-    DrawShadowText(dc, title_, "Element Skills:", kOrange, kFace, -190, 1, kFlags);
+    DrawTitle(dc, "Element Skills:");
     const Hero* me = LocalHero();
     if (me == nullptr) return;
     const int cx = (ring_.left + ring_.right) / 2, cy = (ring_.top + ring_.bottom) / 2;
@@ -167,12 +128,13 @@ void CElementTrainingDlg::Paint() {
         const std::string name = GetElementName(e);
         const int level = SkillLevelFromPoints(me->elementPP[e], kTrainingScale);
         DrawShadowText(dc, {r.left - kLabelWiden, r.top + 10, r.right + kLabelWiden, r.bottom + 10},
-                       Fmt("%c-%d", name.empty() ? '?' : name[0], level), kWhite, kFace, -120, 1, kFlags);
+                       FormatText("%c-%d", name.empty() ? '?' : name[0], level), kWhite, kFace, -120, 1,
+                       kFlags);
         if (hover_ == e) {
             const int fine = SkillLevelFromPoints(me->elementPP[e], kThousandths);
             DrawShadowText(dc, {r.left - kLabelWiden, r.top + 28, r.right + kLabelWiden, r.bottom + 40},
-                           Fmt("%s\r\n%d.%03d", name.c_str(), fine / 1000, fine % 1000), kWhite, kFace, -140,
-                           1, kFlags);
+                           FormatText("%s\r\n%d.%03d", name.c_str(), fine / 1000, fine % 1000), kWhite, kFace,
+                           -140, 1, kFlags);
         }
     }
     dc.SelectPen(oldPen);
@@ -181,21 +143,13 @@ void CElementTrainingDlg::Paint() {
         const ClassRecord* cls = ClassAt(ClassIndexOf(*me));
         const int max = cls ? cls->maxElementPP[hover_] : kSkillPointsMax;
         const std::string name = GetElementName(hover_);
-        const std::string text = me->elementPP[hover_] < max
-                                     ? Fmt("Click to improve element: %s.\r\n[ %d PP needed for next level ]",
-                                           name.c_str(), ElementPointsToNextLevel(hover_))
-                                     : Fmt("You can train no more in element: %s.\r\n", name.c_str());
-        DrawShadowText(dc, hint_, text, kOrange, kFace, -120, 1, kFlags);
+        const std::string text =
+            me->elementPP[hover_] < max
+                ? FormatText("Click to improve element: %s.\r\n[ %d PP needed for next level ]", name.c_str(),
+                             ElementPointsToNextLevel(hover_))
+                : FormatText("You can train no more in element: %s.\r\n", name.c_str());
+        DrawHint(dc, text);
     }
-}
-
-void CElementTrainingDlg::OnOK() {
-    PlaySoundByName("CloseDialog.wav");
-    ShowWindow(platform::SW_HIDE);
-}
-
-void CElementTrainingDlg::OnCancel() {
-    ShowWindow(platform::SW_HIDE);
 }
 
 std::intptr_t CElementTrainingDlg::WindowProc(std::uint32_t message, std::uintptr_t wParam,
@@ -203,22 +157,9 @@ std::intptr_t CElementTrainingDlg::WindowProc(std::uint32_t message, std::uintpt
     using namespace platform;
     const Point p{LowSigned(lParam), HighSigned(lParam)};
     switch (message) {
-        case WM_SIZE:
-            Layout();
-            break;
         case WM_SHOWWINDOW:
-            if (wParam) background_.Load(ArtPath("shopSquareBorder256.bmp"), GamePalettePointer());
+            if (wParam) LoadBorder();
             break;
-        case WM_ERASEBKGND:
-        case WM_PAINT:
-            return PaintCanvasMessage(*this, canvas_, message, [this] { Paint(); });
-        case WM_MOUSEMOVE:
-            if (CircleAt(p) != hover_) {
-                hover_ = CircleAt(p);
-                if (hover_ >= 0) PlaySoundId(kHoverSound, 1, 0);
-                InvalidateRect(nullptr, false);
-            }
-            return 0;
         case WM_LBUTTONUP:
         case WM_RBUTTONUP:
             // Every circle under the point takes the click.
@@ -227,21 +168,8 @@ std::intptr_t CElementTrainingDlg::WindowProc(std::uint32_t message, std::uintpt
                     ClickElementTraining(this, e, message == WM_RBUTTONUP);
             InvalidateRect(nullptr, false);
             return 0;
-        case WM_NCHITTEST:
-            if (CircleAt(ScreenToClient(p)) < 0) {
-                const std::intptr_t hit = Dialog::WindowProc(message, wParam, lParam);
-                return hit == HTCLIENT ? HTCAPTION : hit;
-            }
-            break;
-        case WM_CLOSE:
-            OnOK();
-            return 0;
-        case WM_DESTROY:
-            SaveWindowPosition(*this, kPositionKey);
-            if (ElementTrainingWindow() == this) ElementTrainingWindow() = nullptr;
-            break;
         default:
             break;
     }
-    return Dialog::WindowProc(message, wParam, lParam);
+    return SkillTrainingDialog::WindowProc(message, wParam, lParam);
 }

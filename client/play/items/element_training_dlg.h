@@ -5,39 +5,31 @@
 #include <array>
 #include <cstdint>
 
-#include "image/cdib.h"
-#include "platform/dialog.h"
+#include "play/items/training_dialog.h"
 
 inline constexpr int kElementCircles = 8;
 inline constexpr int kRingRadii = 10;
 
 const platform::DialogTemplate& ElementTrainingDialogTemplate();
 
-class CElementTrainingDlg : public platform::Dialog {
+class CElementTrainingDlg : public SkillTrainingDialog {
 public:
     CElementTrainingDlg();
     ~CElementTrainingDlg() override;
     // Copies the vessa's element counters as the first octagon; before the window shows.
     void LoadHeroElements();
-    void Layout();
-    void Paint();
+    void Layout() override;
+    void Paint() override;
     const platform::Rect& CircleRect(int element) const { return circles_[std::size_t(element)]; }
-    void SetHovered(int element) { hover_ = element; }
 
-    bool OnInitDialog() override;
-    void OnOK() override;
-    void OnCancel() override;
     std::intptr_t WindowProc(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override;
 
 private:
-    int CircleAt(platform::Point p) const;
+    int SpotAt(platform::Point p) const override;
     platform::Point Vertex(int element, int points) const;
 
     std::array<int, kElementCircles> opened_{};
     std::array<int, kRingRadii> radii_{};
     std::array<platform::Rect, kElementCircles> circles_{};
-    platform::Rect ring_{}, title_{}, hint_{};
-    CDIB background_;
-    CDIB canvas_;
-    int hover_ = -1;
+    platform::Rect ring_{};
 };

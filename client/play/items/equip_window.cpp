@@ -1,14 +1,10 @@
 #include "play/items/equip_window.h"
 
 #include <algorithm>
-#include <cctype>
-#include <cstdio>
 #include <string>
 
 #include "chat/aliases.h"
 #include "chat/slash_commands.h"
-#include "core/frame_services.h"
-#include "core/game_message_box.h"
 #include "core/game_messages.h"
 #include "core/main_frame.h"
 #include "core/trace_log.h"
@@ -21,10 +17,10 @@
 #include "platform/device_context.h"
 #include "platform/input.h"
 #include "platform/resources.h"
-#include "platform/window_dc.h"
 #include "play/items/canvas_paint.h"
 #include "play/items/equipment_rules.h"
 #include "play/items/item_icons.h"
+#include "play/items/item_text.h"
 #include "play/items/panel_refresh.h"
 #include "play/items/possessions.h"
 #include "play/items/shop_rules.h"
@@ -33,7 +29,6 @@
 #include "play/play_rules.h"
 #include "play/play_windows.h"
 #include "play/scene_block.h"
-#include "play/script/text_helpers.h"
 #include "resources/client_resources.h"
 #include "session/packet_scene.h"
 #include "session/player_identity.h"
@@ -42,7 +37,6 @@
 #include "world/art_path.h"
 #include "world/game_tables.h"
 #include "world/item_art.h"
-#include "world/world_config.h"
 
 namespace {
 
@@ -58,12 +52,9 @@ constexpr int kPetBattleTop = 130;
 constexpr int kHideJunkTop = 156;
 constexpr int kNameColumnWidth = 140;
 constexpr int kTypeColumnWidth = 100;
-constexpr int kListFontTenths = 110;
 constexpr int kLastListKind = 99;
 constexpr int kSoundEquip = 39;
 constexpr std::uint32_t kTraceEquip = 2;
-constexpr int kMessageBoxYesNo = 4;
-constexpr int kAnswerYes = 6;
 constexpr int kSlotSortWeight = 1000;
 constexpr char kFace[] = "Tempus Sans ITC";
 constexpr platform::Colour kRed = platform::Rgb(255, 0, 0);
@@ -72,7 +63,6 @@ constexpr platform::Colour kCyan = platform::Rgb(0, 255, 255);
 constexpr platform::Colour kYellow = platform::Rgb(255, 255, 0);
 constexpr platform::Colour kTeal = platform::Rgb(0, 128, 128);
 constexpr platform::Colour kGreen = platform::Rgb(0, 255, 0);
-constexpr platform::Colour kListGrey = platform::Rgb(64, 64, 64);
 constexpr platform::Colour kMaskColour = platform::Rgb(0, 128, 128);
 constexpr unsigned kTextFlags = platform::kDtWordBreak | platform::kDtNoPrefix;
 
@@ -83,18 +73,6 @@ constexpr platform::Point kSlotOffsets[kSlots] = {{136, 6},   {136, 62}, {80, 62
 CWndEquip*& Instance() {
     static CWndEquip* window = nullptr;
     return window;
-}
-
-const ItemRecord* Item(int item) {
-    const ItemRecord* items = ItemTable();
-    if (items == nullptr || item < 0 || item >= kItemCount) return nullptr;
-    return &items[item];
-}
-
-std::string Fmt(const char* fmt, auto... args) {
-    char text[512];
-    std::snprintf(text, sizeof text, fmt, args...);
-    return text;
 }
 
 // The local player's actor in the scene, if any.
@@ -113,18 +91,6 @@ bool TurnAllows() {
     if (!BattleRunning()) return true;
     const Actor* mine = MyActor();
     return mine == nullptr || mine->actionStatus == kActorAwaitingChoice;
-}
-
-std::string BootPhrase(const ItemRecord& item) {
-    return GetEquipClassSuffix(item.bootEffect);
-}
-
-int Compare(const std::string& a, const std::string& b) {
-    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
-        const int x = std::tolower((unsigned char)a[i]), y = std::tolower((unsigned char)b[i]);
-        if (x != y) return x - y;
-    }
-    return int(a.size()) - int(b.size());
 }
 
 struct PetButton {
@@ -154,17 +120,6 @@ bool& EquipHideWeak() {
     return hide;
 }
 
-void DrawOutlineRect(platform::DeviceContext& dc, const platform::Rect& r, platform::Colour colour,
-                     int width) {
-    platform::Pen old = dc.SelectPen(platform::Pen{platform::PenStyle::kSolid, width, colour});
-    dc.MoveTo({r.left, r.top});
-    dc.LineTo({r.right - 1, r.top});
-    dc.LineTo({r.right - 1, r.bottom - 1});
-    dc.LineTo({r.left, r.bottom - 1});
-    dc.LineTo({r.left, r.top});
-    dc.SelectPen(old);
-}
-
 void LoadEquipIcons() {
     CWndEquip* w = Instance();
     if (w == nullptr) return;
@@ -191,15 +146,8 @@ CWndEquip::~CWndEquip() {
 const platform::MessageMap& CWndEquip::GetMessageMap() const {
     using namespace platform;
     using C = CWndEquip;
-    static const MessageMap map{&Window::GetMessageMap(),
+    static const MessageMap map{&ListPanel::GetMessageMap(),
                                 {
-                                    OnMessage(WM_CREATE, &C::OnCreate),
-                                    OnMessage(WM_DESTROY, &C::OnDestroy),
-                                    OnMessage(WM_ERASEBKGND, &C::OnEraseBkgnd),
-                                    OnMessage(WM_PAINT, &C::OnPaint),
-                                    OnMessage(WM_SIZE, &C::OnSize),
-                                    OnMessage(WM_MOUSEMOVE, &C::OnMouseMove),
-                                    OnMessage(WM_LBUTTONDOWN, &C::OnLButtonDown),
                                     OnMessage(WM_LBUTTONUP, &C::OnLButtonUp),
                                     OnNotify(NM_CLICK, kEquipListId, &C::OnListClick),
                                     OnNotify(LVN_ITEMCHANGED, kEquipListId, &C::OnListChanged),
@@ -220,7 +168,6 @@ int CWndEquip::OnCreate(platform::CreateStruct*) {
     ThePossessionWindows().refillEquip = [] {
         if (Instance()) Instance()->FillItemList();
     };
-    listFont_ = CreatePointFont(ScaleFont(kListFontTenths), kFace);
     background_.Load(ArtPath("bkEquip.jpg"), GamePalettePointer());
     canvas_.Create(kCanvasSide, kCanvasSide, 0, GamePalettePointer());
     Surface strip;
@@ -228,14 +175,7 @@ int CWndEquip::OnCreate(platform::CreateStruct*) {
     if (LoadBitmapResource(kEquipSlotIconsBitmapId, strip, &ClientResources())) smallIcons_.Add(strip);
     stateIcons_.Create(kIconStripSide, kIconStripSide, kMaskColour);
     if (LoadBitmapResource(kEquipStateIconsBitmapId, strip, &ClientResources())) stateIcons_.Add(strip);
-    if (list_.Create("", WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS, {}, this,
-                     kEquipListId)) {
-        list_.SetFont(listFont_);
-        list_.SetTextColour(kWhite);
-        list_.SetBkColour(kListGrey);
-        list_.SetTextBkColour(kListGrey);
-        list_.InsertColumn(0, "Equipment", LVCFMT_LEFT, kNameColumnWidth);
-        list_.InsertColumn(1, "Type", LVCFMT_LEFT, kTypeColumnWidth);
+    if (CreateList(kEquipListId, {{"Equipment", kNameColumnWidth}, {"Type", kTypeColumnWidth}})) {
         list_.SetImageList(&smallIcons_, LVSIL_SMALL);
         list_.SetImageList(&stateIcons_, LVSIL_STATE);
     }
@@ -250,10 +190,6 @@ void CWndEquip::OnDestroy() {
     Default();
 }
 
-std::intptr_t CWndEquip::OnEraseBkgnd(std::uintptr_t) {
-    return 1;
-}
-
 void CWndEquip::OnSize(std::uintptr_t, std::intptr_t) {
     const platform::Rect c = GetClientRect();
     top_ = {0, 0, c.right, kEquipTopHeight};
@@ -262,8 +198,7 @@ void CWndEquip::OnSize(std::uintptr_t, std::intptr_t) {
     petBattle_ = {kButtonX, kPetBattleTop, kButtonX + kButtonWidth, kPetBattleTop + kButtonHeight};
     hideJunk_ = {kButtonX, kHideJunkTop, kButtonX + kButtonWidth, kHideJunkTop + kButtonHeight};
     showAll_ = {196, 10, 236, 50};
-    if (list_.IsWindow())
-        list_.MoveWindow({0, kEquipTopHeight, c.right, std::max(c.bottom, kEquipTopHeight)});
+    PlaceList(kEquipTopHeight);
 }
 
 const platform::Rect& CWndEquip::ButtonRect(int hover) const {
@@ -281,15 +216,11 @@ const platform::Rect& CWndEquip::ButtonRect(int hover) const {
     }
 }
 
-int CWndEquip::SelectedRow() const {
-    return list_.IsWindow() ? list_.GetNextItem(-1, platform::LVNI_SELECTED) : -1;
-}
-
 void CWndEquip::FillItemList() {
     if (!list_.IsWindow()) return;
     background_.Load(ArtPath("bkEquip.jpg"), GamePalettePointer());
     const int oldRow = SelectedRow();
-    const int oldItem = oldRow >= 0 ? int(list_.GetItemData(oldRow)) : -1;
+    const int oldItem = oldRow >= 0 ? RowId(oldRow) : -1;
     list_.DeleteAllItems();
     const Hero* me = LocalHero();
     const ItemRecord* items = ItemTable();
@@ -306,37 +237,32 @@ void CWndEquip::FillItemList() {
         const int row = list_.InsertItem(list_.GetItemCount(), it.name, slot + 1);
         list_.SetItemData(row, std::uintptr_t(id));
         list_.SetItemState(row, platform::IndexToStateImageMask(icon), platform::LVIS_STATEIMAGEMASK);
-        list_.SetItemText(row, 1, Fmt("%s %d", GetEquipSlotName(slot), it.level));
+        list_.SetItemText(row, 1, FormatText("%s %d", GetEquipSlotName(slot), it.level));
     }
     SortRows();
     int row = oldItem >= 0 ? list_.FindItemByData(std::uintptr_t(oldItem)) : -1;
     if (row < 0 && oldRow >= 0) row = std::min(oldRow, list_.GetItemCount() - 1);
-    if (row >= 0) {
-        list_.SetItemState(row, platform::LVIS_SELECTED | platform::LVIS_FOCUSED,
-                           platform::LVIS_SELECTED | platform::LVIS_FOCUSED);
-        list_.EnsureVisible(row);
-    }
+    if (row >= 0) SelectListRow(list_, row);
 }
 
 void CWndEquip::SortRows() {
-    const int column = sortColumn_;
-    const bool down = descending_;
-    list_.SortItems([column, down](std::uintptr_t a, std::uintptr_t b, std::uintptr_t) {
-        const ItemRecord* x = Item(int(a));
-        const ItemRecord* y = Item(int(b));
+    const ListSortOrder sort = sort_;
+    list_.SortItems([sort](std::uintptr_t a, std::uintptr_t b, std::uintptr_t) {
+        const ItemRecord* x = ItemRecordOf(int(a));
+        const ItemRecord* y = ItemRecordOf(int(b));
         int order = 0;
-        if (column == 0)
-            order = Compare(x->name, y->name);
+        if (sort.column == 0)
+            order = CompareNames(x->name, y->name);
         else
             order = ((x->kind - kItemKindFirstEquip) * kSlotSortWeight + x->level) -
                     ((y->kind - kItemKindFirstEquip) * kSlotSortWeight + y->level);
-        return down ? -order : order;
+        return sort.Apply(order);
     });
 }
 
 void CWndEquip::InspectRow(int row) {
     if (row < 0) return;
-    const int id = int(list_.GetItemData(row));
+    const int id = RowId(row);
     if (EquipSlotOfItem(id) >= 0) inspected_ = id;
     hover_ = -1;
     RepaintTop();
@@ -363,10 +289,7 @@ void CWndEquip::OnListDoubleClick(platform::NotifyHeader*, std::intptr_t*) {
 }
 
 void CWndEquip::OnColumnClick(platform::NotifyHeader* header, std::intptr_t*) {
-    const auto* record = reinterpret_cast<const platform::NmListView*>(header);
-    const int column = record ? record->iSubItem : 0;
-    descending_ = column == sortColumn_ ? !descending_ : false;
-    sortColumn_ = column;
+    sort_.Click(header);
     SortRows();
 }
 
@@ -374,57 +297,53 @@ platform::Menu CWndEquip::BuildRowMenu(int row) {
     platform::Menu menu;
     const Hero* me = LocalHero();
     if (me == nullptr || row < 0 || row >= list_.GetItemCount()) return menu;
-    const int id = int(list_.GetItemData(row));
-    const ItemRecord* it = Item(id);
+    const int id = RowId(row);
+    const ItemRecord* it = ItemRecordOf(id);
     const int slot = it ? EquipSlotOfKind(it->kind) : -1;
     if (slot < 0) return menu;
     const bool allowed = CanEquipItem(me, id, nullptr, true);
-    menuEquipped_ = false;
+    sale_.equipped = false;
     const bool gate = TurnAllows();
-    const ItemRecord* worn = Item(EquippedForComparison(*me, slot));
-    const int dA = it->attack - (worn && worn != Item(0) ? worn->attack : 0);
-    const int dD = it->defense - (worn && worn != Item(0) ? worn->defense : 0);
+    const ItemRecord* worn = ItemRecordOf(EquippedForComparison(*me, slot));
+    const int dA = it->attack - (worn && worn != ItemRecordOf(0) ? worn->attack : 0);
+    const int dD = it->defense - (worn && worn != ItemRecordOf(0) ? worn->defense : 0);
     std::uint32_t equipFlags = platform::MF_STRING;
     std::string equipText;
     if (me->equipped[slot] == id) {
-        equipText = Fmt("Un-Equip %s", it->name);
+        equipText = FormatText("Un-Equip %s", it->name);
         unequipMode_ = true;
-        menuEquipped_ = true;
+        sale_.equipped = true;
     } else if (allowed) {
-        equipText =
-            Fmt("Equip %s (A: %s%d, D: %s%d)", it->name, PlusSign(dA).c_str(), dA, PlusSign(dD).c_str(), dD);
+        equipText = FormatText("Equip %s (A: %s%d, D: %s%d)", it->name, PlusSign(dA).c_str(), dA,
+                               PlusSign(dD).c_str(), dD);
         unequipMode_ = false;
     } else {
-        equipText = Fmt("Cannot Equip %s", it->name);
+        equipText = FormatText("Cannot Equip %s", it->name);
         equipFlags |= platform::MF_GRAYED;
         unequipMode_ = true;
     }
     if (!gate) equipFlags |= platform::MF_GRAYED | platform::MF_DISABLED;
     menu.AppendMenu(equipFlags, kCmdEquipIt, equipText);
-    menuPrice_ = it->price / 2;
-    menuItem_ = id;
-    std::uint32_t sellFlags = platform::MF_STRING;
+    sale_.price = it->price / 2;
+    sale_.item = id;
+    // Unlike the items panel, a price of 1 (sold for 0) shows the sale greyed, not refused.
     if (it->price == 0 || !IsShopOnOffer()) {
-        sellFlags |= platform::MF_GRAYED | platform::MF_DISABLED;
-        menu.AppendMenu(sellFlags, kCmdSellIt, Fmt("You cannot sell the %s.", it->name));
-        menu.AppendMenu(sellFlags, kCmdSellAll, Fmt("You cannot sell any %s.", it->name));
+        AppendCannotSell(menu, it->name);
         return menu;
     }
-    if (!gate || menuPrice_ <= 0) sellFlags |= platform::MF_GRAYED | platform::MF_DISABLED;
-    menu.AppendMenu(sellFlags, kCmdSellIt,
-                    Fmt("Sell %s for %d %s.", it->name, menuPrice_, TheWorldConfig().goldName.c_str()));
-    menu.AppendMenu(sellFlags, kCmdSellAll, Fmt("Sell all the %s you can.", it->name));
+    std::uint32_t sellFlags = platform::MF_STRING;
+    if (!gate || sale_.price <= 0) sellFlags |= platform::MF_GRAYED | platform::MF_DISABLED;
+    AppendSellOne(menu, sellFlags, it->name, sale_.price);
+    menu.AppendMenu(sellFlags, kCmdSellAll, FormatText("Sell all the %s you can.", it->name));
     return menu;
 }
 
 void CWndEquip::OnListRightClick(platform::NotifyHeader* header, std::intptr_t*) {
-    const auto* record = reinterpret_cast<const platform::NmListView*>(header);
-    const int row = record ? record->iItem : -1;
+    const int row = ClickedListRow(header);
     if (row < 0) return;
     PlaySoundByName("ListClick.wav");
     platform::Menu menu = BuildRowMenu(row);
-    if (menu.GetMenuItemCount() == 0) return;
-    platform::TrackPopupMenu(menu, platform::TPM_RIGHTBUTTON, platform::GetCursorPos(), this);
+    TrackRowMenu(menu, this);
 }
 
 void CWndEquip::OnEquipIt() {
@@ -437,8 +356,8 @@ void CWndEquip::OnEquipIt() {
     const int row = SelectedRow();
     if (row >= 0) {
         TraceLog(kTraceEquip, "OnEquipIt");
-        const int id = int(list_.GetItemData(row));
-        const ItemRecord* it = Item(id);
+        const int id = RowId(row);
+        const ItemRecord* it = ItemRecordOf(id);
         if (it && it->kind >= kItemKindFirstEquip && it->kind <= kLastListKind) {
             const int slot = it->kind - kItemKindFirstEquip;
             EquipItem(me, slot, unequipMode_ ? 0 : id);
@@ -455,17 +374,11 @@ void CWndEquip::OnEquipIt() {
 }
 
 void CWndEquip::OnSellIt() {
-    SellOwnedItem(this, menuItem_, menuEquipped_, menuPrice_);
-    RefreshItemsWindow(menuItem_);
+    sale_.SellOne(this);
 }
 
 void CWndEquip::OnSellAll() {
-    if (GameMessageBox(this, "You really want to sell ALL of these?", "Really?", kMessageBoxYesNo) !=
-        kAnswerYes)
-        return;
-    while (SellOwnedItem(this, menuItem_, menuEquipped_, menuPrice_)) {
-    }
-    RefreshItemsWindow(menuItem_);
+    sale_.SellAll(this);
 }
 
 int CWndEquip::HitTest(platform::Point p) const {
@@ -553,7 +466,7 @@ void CWndEquip::DrawSlots() {
         slotShown_[std::size_t(s)] = false;
         const int id = me->equipped[s];
         if (IsHandSlot(s) && id == 0 && (anyHand || s != me->firstHand + 1)) continue;
-        const ItemRecord* it = id != 0 ? Item(id) : nullptr;
+        const ItemRecord* it = id != 0 ? ItemRecordOf(id) : nullptr;
         int w = 0, h = 0;
         CDIB& strip = GetItemArtDib(s + kItemKindFirstEquip, it ? it->imageVariant : 0, &w, &h);
         if (!strip.IsLoaded() || w <= 0 || h <= 0) continue;
@@ -625,7 +538,7 @@ void CWndEquip::DrawInfo() {
                        1, kTextFlags);
         return;
     }
-    const ItemRecord* it = Item(inspected_);
+    const ItemRecord* it = ItemRecordOf(inspected_);
     if (it == nullptr || !it->inUse) return;
     int w = 0, h = 0;
     CDIB& strip = GetItemArtDib(it->kind, it->imageVariant, &w, &h);
@@ -639,37 +552,27 @@ void CWndEquip::DrawInfo() {
     }
     DrawShadowText(dc, {textLeft, info.top, info.right, info.bottom}, it->name, kGreen, kFace, 120, 1,
                    kTextFlags);
-    std::string text = Fmt("(L: %d,  A: %s%d,  D: %s%d) ", it->level, PlusSign(it->attack).c_str(),
-                           it->attack, PlusSign(it->defense).c_str(), it->defense);
+    std::string text = FormatText("(L: %d,  A: %s%d,  D: %s%d) ", it->level, PlusSign(it->attack).c_str(),
+                                  it->attack, PlusSign(it->defense).c_str(), it->defense);
     text += it->description;
-    if (it->spell != 0 && it->kind != kItemKindBoots)
-        text += std::string(" Casts ") + GetSpellName(it->spell) + " spell.";
-    text += BootPhrase(*it);
-    if (it->trophyConsumed > 0 && it->trophyConsumedCount > 0)
-        text += Fmt(" Consumes %d %s.", it->trophyConsumedCount, GetTrophyName(it->trophyConsumed).c_str());
-    if (IsWorldEditorOpen()) text += Fmt("(ID: I%d)\r\n", inspected_);
+    AppendItemUses(text, *it);
+    if (IsWorldEditorOpen()) text += FormatText("(ID: I%d)\r\n", inspected_);
     DrawShadowText(dc, {textLeft, second.top, second.right, second.bottom}, text, kWhite, "Arial", 90, 1,
                    kTextFlags);
 }
 
 void CWndEquip::PaintTop() {
     if (!canvas_.IsLoaded()) return;
-    canvas_.Fill(0);
-    if (background_.IsLoaded()) canvas_.CopyFrom(background_, 0, 0, nullptr, -1);
+    PaintBackground();
     platform::DeviceContext& dc = *canvas_.Dc();
     DrawShadowText(dc, {8, 0, kCanvasSide, 40}, "Equipment", kRed, kFace, 180, 1, kTextFlags);
     DrawSlots();
     int attack = 0, defence = 0;
     if (const Hero* me = LocalHero()) SumEquippedPoints(*me, attack, defence);
-    DrawShadowText(
-        dc, {8, 34, 130, 74},
-        Fmt("Att: %s%d\r\nDef: %s%d", PlusSign(attack).c_str(), attack, PlusSign(defence).c_str(), defence),
-        kWhite, kFace, 110, 1, kTextFlags);
+    DrawShadowText(dc, {8, 34, 130, 74},
+                   FormatText("Att: %s%d\r\nDef: %s%d", PlusSign(attack).c_str(), attack,
+                              PlusSign(defence).c_str(), defence),
+                   kWhite, kFace, 110, 1, kTextFlags);
     DrawButtons();
     DrawInfo();
-}
-
-void CWndEquip::OnPaint() {
-    if (canvas_.IsLoaded() && canvas_.Dc()) PaintTop();
-    PaintCanvas(*this, canvas_);
 }

@@ -7,16 +7,12 @@
 #include <string>
 
 #include "image/cdib.h"
-#include "platform/controls_list_view.h"
-#include "platform/font.h"
 #include "platform/image_list.h"
-#include "platform/menu.h"
-#include "platform/window.h"
+#include "play/items/item_sale.h"
+#include "play/items/list_panel.h"
 
 inline constexpr int kEquipListId = 1334;
 inline constexpr int kCmdEquipIt = 2224;
-inline constexpr int kCmdSellIt = 2225;
-inline constexpr int kCmdSellAll = 2226;
 inline constexpr int kEquipTopHeight = 256;
 
 // Hover codes of the buttons (0..13 are the slots).
@@ -30,10 +26,7 @@ inline constexpr int kHoverHideJunk = 18;
 int& EquipTypeFilter();
 bool& EquipHideWeak();
 
-void DrawOutlineRect(platform::DeviceContext& dc, const platform::Rect& rect, platform::Colour colour,
-                     int width);
-
-class CWndEquip : public platform::Window {
+class CWndEquip : public ListPanel {
 public:
     CWndEquip();
     ~CWndEquip() override;
@@ -45,11 +38,10 @@ public:
     void OnSellIt();
     void OnSellAll();
     // Draws the top area into the canvas (what the paint copies to the window).
-    void PaintTop();
+    void PaintTop() override;
     // The world's icon strip replaces the built-in small icons.
     void UseWorldIcons(const CDIB& strip);
 
-    platform::ListView& List() { return list_; }
     int InspectedItem() const { return inspected_; }
     int Hovered() const { return hover_; }
     void SetHovered(int hover) { hover_ = hover; }
@@ -57,18 +49,15 @@ public:
     bool SlotShown(int slot) const { return slotShown_[std::size_t(slot)]; }
     const platform::Rect& ButtonRect(int hover) const;
     bool IsUnequipMode() const { return unequipMode_; }
-    const CDIB& Canvas() const { return canvas_; }
 
     const platform::MessageMap& GetMessageMap() const override;
 
 protected:
-    int OnCreate(platform::CreateStruct* cs);
-    void OnDestroy();
-    std::intptr_t OnEraseBkgnd(std::uintptr_t target);
-    void OnPaint();
-    void OnSize(std::uintptr_t type, std::intptr_t size);
-    void OnMouseMove(std::uint32_t keys, platform::Point p);
-    void OnLButtonDown(std::uint32_t keys, platform::Point p);
+    int OnCreate(platform::CreateStruct* cs) override;
+    void OnDestroy() override;
+    void OnSize(std::uintptr_t type, std::intptr_t size) override;
+    void OnMouseMove(std::uint32_t keys, platform::Point p) override;
+    void OnLButtonDown(std::uint32_t keys, platform::Point p) override;
     void OnLButtonUp(std::uint32_t keys, platform::Point p);
     void OnListClick(platform::NotifyHeader* header, std::intptr_t* result);
     void OnListChanged(platform::NotifyHeader* header, std::intptr_t* result);
@@ -77,7 +66,6 @@ protected:
     void OnColumnClick(platform::NotifyHeader* header, std::intptr_t* result);
 
 private:
-    int SelectedRow() const;
     void InspectRow(int row);
     void SortRows();
     void DrawSlots();
@@ -87,19 +75,11 @@ private:
     int HitTest(platform::Point p) const;
 
     int inspected_ = -1;
-    int sortColumn_ = 0;
-    bool descending_ = false;
     int pressed_ = -1;
-    bool menuEquipped_ = false;
-    int menuPrice_ = 0;
-    int menuItem_ = 0;
+    SaleOffer sale_;
     bool unequipMode_ = false;
     int hover_ = -1;
-    platform::ListView list_;
     platform::Rect top_, trainHand_, showAll_, hideJunk_, trainPet_, petBattle_;
-    platform::Font listFont_;
-    CDIB canvas_;
-    CDIB background_;
     std::array<platform::Rect, 14> slotRects_{};
     std::array<bool, 14> slotShown_{};
     platform::ImageList smallIcons_;

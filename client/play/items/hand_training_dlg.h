@@ -5,32 +5,25 @@
 #include <array>
 #include <cstdint>
 
-#include "image/cdib.h"
-#include "platform/dialog.h"
+#include "play/items/training_dialog.h"
 
 inline constexpr int kHandTrainingRows = 8;
 
 const platform::DialogTemplate& HandTrainingDialogTemplate();
 
-class CHandTrainingDlg : public platform::Dialog {
+class CHandTrainingDlg : public SkillTrainingDialog {
 public:
     CHandTrainingDlg();
     ~CHandTrainingDlg() override;
-    void Layout();
-    void Paint();
-    int RowAt(platform::Point p) const;
+    void Layout() override;
+    void Paint() override;
+    int RowAt(platform::Point p) const { return SpotAt(p); }
     const platform::Rect& RowRect(int hand) const { return rows_[std::size_t(hand)]; }
-    void SetHovered(int hand) { hover_ = hand; }
 
-    bool OnInitDialog() override;
-    void OnOK() override;
-    void OnCancel() override;
     std::intptr_t WindowProc(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override;
 
 private:
+    int SpotAt(platform::Point p) const override;
+
     std::array<platform::Rect, kHandTrainingRows> rows_{};
-    platform::Rect title_{}, hint_{};
-    CDIB background_;
-    CDIB canvas_;
-    int hover_ = -1;
 };

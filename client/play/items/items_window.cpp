@@ -1,12 +1,8 @@
 #include "play/items/items_window.h"
 
 #include <algorithm>
-#include <cctype>
-#include <cstdio>
 #include <string>
 
-#include "core/frame_services.h"
-#include "core/game_message_box.h"
 #include "editor/world_editor_state.h"
 #include "frontend/shadow_text.h"
 #include "frontend/view_panels.h"
@@ -15,32 +11,25 @@
 #include "image/game_palette.h"
 #include "platform/device_context.h"
 #include "platform/input.h"
-#include "platform/window_dc.h"
 #include "play/items/art_strips.h"
-#include "play/items/canvas_paint.h"
 #include "play/items/equipment_rules.h"
+#include "play/items/item_text.h"
 #include "play/items/panel_refresh.h"
 #include "play/items/possessions.h"
 #include "play/items/spell_book.h"
 #include "play/items/trophy_bag.h"
-#include "play/script/text_helpers.h"
 #include "sound/sound_tables.h"
 #include "world/art_path.h"
 #include "world/game_tables.h"
 #include "world/item_art.h"
-#include "world/world_config.h"
 
 namespace {
 
 constexpr int kCanvasSide = 256;
 constexpr int kBagIconSide = 40;
-constexpr int kListFontTenths = 110;
-constexpr int kMessageBoxYesNo = 4;
-constexpr int kAnswerYes = 6;
 constexpr int kSlotSortWeight = 1000;
 constexpr int kSortSlotLimit = 14;
 constexpr char kFace[] = "Tempus Sans ITC";
-constexpr platform::Colour kListGrey = platform::Rgb(64, 64, 64);
 constexpr platform::Colour kWhite = platform::Rgb(255, 255, 255);
 constexpr platform::Colour kRed = platform::Rgb(255, 0, 0);
 constexpr platform::Colour kOrange = platform::Rgb(255, 204, 0);
@@ -52,33 +41,9 @@ CWndItems*& Instance() {
     return window;
 }
 
-const ItemRecord* Item(int item) {
-    const ItemRecord* items = ItemTable();
-    if (items == nullptr || item < 0 || item >= kItemCount) return nullptr;
-    return &items[item];
-}
-
-std::string Fmt(const char* fmt, auto... args) {
-    char text[512];
-    std::snprintf(text, sizeof text, fmt, args...);
-    return text;
-}
-
-int Compare(const char* a, const char* b) {
-    for (; *a && *b; ++a, ++b) {
-        const int x = std::tolower((unsigned char)*a), y = std::tolower((unsigned char)*b);
-        if (x != y) return x - y;
-    }
-    return int((unsigned char)*a) - int((unsigned char)*b);
-}
-
 int SortSlot(const ItemRecord& it) {
     const int slot = it.kind - kItemKindFirstEquip;
     return slot >= 0 && slot <= kSortSlotLimit ? slot : -1;
-}
-
-std::string BootPhrase(const ItemRecord& item) {
-    return GetEquipClassSuffix(item.bootEffect);
 }
 
 }  // namespace
@@ -92,21 +57,14 @@ CWndItems::~CWndItems() {
 const platform::MessageMap& CWndItems::GetMessageMap() const {
     using namespace platform;
     using C = CWndItems;
-    static const MessageMap map{&Window::GetMessageMap(),
+    static const MessageMap map{&ListPanel::GetMessageMap(),
                                 {
-                                    OnMessage(WM_CREATE, &C::OnCreate),
-                                    OnMessage(WM_DESTROY, &C::OnDestroy),
-                                    OnMessage(WM_ERASEBKGND, &C::OnEraseBkgnd),
-                                    OnMessage(WM_SIZE, &C::OnSize),
-                                    OnMessage(WM_PAINT, &C::OnPaint),
-                                    OnMessage(WM_LBUTTONDOWN, &C::OnLButtonDown),
-                                    OnMessage(WM_MOUSEMOVE, &C::OnMouseMove),
                                     OnNotify(NM_CLICK, kItemsListId, &C::OnListClick),
                                     OnNotify(LVN_ITEMCHANGED, kItemsListId, &C::OnListChanged),
                                     OnNotify(NM_RCLICK, kItemsListId, &C::OnListRightClick),
                                     OnNotify(LVN_COLUMNCLICK, kItemsListId, &C::OnColumnClick),
-                                    OnCommand(2225, &C::OnSellIt),
-                                    OnCommand(2226, &C::OnSellAll),
+                                    OnCommand(kCmdSellIt, &C::OnSellIt),
+                                    OnCommand(kCmdSellAll, &C::OnSellAll),
                                 }};
     return map;
 }
@@ -124,19 +82,9 @@ int CWndItems::OnCreate(platform::CreateStruct*) {
             Instance()->UpdateRow(item);
     };
     w.currentItem = [] { return Instance() ? Instance()->CurrentItem() : -1; };
-    listFont_ = CreatePointFont(ScaleFont(kListFontTenths), kFace);
-    backgroundLoaded_ = background_.Load(ArtPath("itemTable.jpg"), GamePalettePointer()) == 1;
+    background_.Load(ArtPath("itemTable.jpg"), GamePalettePointer());
     canvas_.Create(kCanvasSide, kCanvasSide, 0, GamePalettePointer());
-    if (list_.Create("", WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS, {}, this,
-                     kItemsListId)) {
-        list_.SetFont(listFont_);
-        list_.SetTextColour(kWhite);
-        list_.SetBkColour(kListGrey);
-        list_.SetTextBkColour(kListGrey);
-        list_.InsertColumn(0, "Item", LVCFMT_LEFT, 120);
-        list_.InsertColumn(1, "#", LVCFMT_LEFT, 40);
-        list_.InsertColumn(2, "Type", LVCFMT_LEFT, 80);
-    }
+    CreateList(kItemsListId, {{"Item", 120}, {"#", 40}, {"Type", 80}});
     return 0;
 }
 
@@ -149,32 +97,24 @@ void CWndItems::OnDestroy() {
     Default();
 }
 
-std::intptr_t CWndItems::OnEraseBkgnd(std::uintptr_t) {
-    return 1;
-}
-
 void CWndItems::OnSize(std::uintptr_t, std::intptr_t) {
     const platform::Rect c = GetClientRect();
     top_ = {0, 0, c.right, kItemsTopHeight};
-    if (list_.IsWindow())
-        list_.MoveWindow({0, kItemsTopHeight, c.right, std::max(c.bottom, kItemsTopHeight)});
-}
-
-int CWndItems::SelectedRow() const {
-    return list_.IsWindow() ? list_.GetNextItem(-1, platform::LVNI_SELECTED) : -1;
+    PlaceList(kItemsTopHeight);
 }
 
 void CWndItems::FillRow(int row, int item) {
-    const ItemRecord* it = Item(item);
+    const ItemRecord* it = ItemRecordOf(item);
     list_.SetItemText(row, 0, it->name);
     list_.SetItemData(row, std::uintptr_t(item));
-    list_.SetItemText(row, 1, Fmt("%d", GetItemCount(LocalHero(), item)));
-    list_.SetItemText(row, 2, Fmt("%s %d", GetEquipSlotName(it->kind - kItemKindFirstEquip), it->level));
+    list_.SetItemText(row, 1, FormatText("%d", GetItemCount(LocalHero(), item)));
+    list_.SetItemText(row, 2,
+                      FormatText("%s %d", GetEquipSlotName(it->kind - kItemKindFirstEquip), it->level));
 }
 
 void CWndItems::FillList() {
     if (!list_.IsWindow()) return;
-    backgroundLoaded_ = background_.Load(ArtPath("itemTable.jpg"), GamePalettePointer()) == 1;
+    background_.Load(ArtPath("itemTable.jpg"), GamePalettePointer());
     if (Misc32StripSlot() < 0) Misc32StripSlot() = LoadArtStrip("misc32", 0);
     const int topRow = list_.GetTopIndex();
     const int keep = inspected_;
@@ -189,9 +129,7 @@ void CWndItems::FillList() {
     if (topRow > 0) list_.EnsureVisible(std::min(topRow, list_.GetItemCount() - 1));
     const int row = keep >= 0 ? list_.FindItemByData(std::uintptr_t(keep)) : -1;
     if (row >= 0) {
-        list_.SetItemState(row, platform::LVIS_SELECTED | platform::LVIS_FOCUSED,
-                           platform::LVIS_SELECTED | platform::LVIS_FOCUSED);
-        list_.EnsureVisible(row);
+        SelectListRow(list_, row);
         inspected_ = keep;
     } else {
         inspected_ = -1;
@@ -202,7 +140,7 @@ void CWndItems::FillList() {
 void CWndItems::UpdateRow(int item) {
     if (!list_.IsWindow() || item < 0 || item >= kItemCount) return;
     const int row = list_.FindItemByData(std::uintptr_t(item));
-    const ItemRecord* it = Item(item);
+    const ItemRecord* it = ItemRecordOf(item);
     const bool held = it && it->inUse && GetItemCount(LocalHero(), item) >= 1;
     if (held && row < 0) {
         FillRow(list_.InsertItem(list_.GetItemCount(), ""), item);
@@ -219,20 +157,19 @@ void CWndItems::UpdateRow(int item) {
 }
 
 void CWndItems::SortRows() {
-    const int column = sortColumn_;
-    const bool down = descending_;
+    const ListSortOrder sort = sort_;
     const Hero* me = LocalHero();
-    list_.SortItems([column, down, me](std::uintptr_t a, std::uintptr_t b, std::uintptr_t) {
-        const ItemRecord* x = Item(int(a));
-        const ItemRecord* y = Item(int(b));
+    list_.SortItems([sort, me](std::uintptr_t a, std::uintptr_t b, std::uintptr_t) {
+        const ItemRecord* x = ItemRecordOf(int(a));
+        const ItemRecord* y = ItemRecordOf(int(b));
         int order = 0;
-        if (column == 0)
-            order = Compare(x->name, y->name);
-        else if (column == 1)
+        if (sort.column == 0)
+            order = CompareNames(x->name, y->name);
+        else if (sort.column == 1)
             order = GetItemCount(me, int(a)) - GetItemCount(me, int(b));
         else
             order = (SortSlot(*x) * kSlotSortWeight + x->level) - (SortSlot(*y) * kSlotSortWeight + y->level);
-        return down ? -order : order;
+        return sort.Apply(order);
     });
 }
 
@@ -241,20 +178,18 @@ int CWndItems::SelectItem(int item) {
         const int row = list_.FindItemByData(std::uintptr_t(item));
         if (row >= 0) {
             list_.SetItemState(-1, 0, platform::LVIS_SELECTED);
-            list_.SetItemState(row, platform::LVIS_SELECTED | platform::LVIS_FOCUSED,
-                               platform::LVIS_SELECTED | platform::LVIS_FOCUSED);
-            list_.EnsureVisible(row);
+            SelectListRow(list_, row);
             inspected_ = item;
         }
     }
     const int row = SelectedRow();
     InvalidateRect(&top_, false);
-    return row >= 0 ? int(list_.GetItemData(row)) : -1;
+    return row >= 0 ? RowId(row) : -1;
 }
 
 void CWndItems::Inspect() {
     const int row = SelectedRow();
-    inspected_ = row >= 0 ? int(list_.GetItemData(row)) : -1;
+    inspected_ = row >= 0 ? RowId(row) : -1;
     InvalidateRect(&top_, false);
 }
 
@@ -268,10 +203,7 @@ void CWndItems::OnListChanged(platform::NotifyHeader*, std::intptr_t*) {
 }
 
 void CWndItems::OnColumnClick(platform::NotifyHeader* header, std::intptr_t*) {
-    const auto* record = reinterpret_cast<const platform::NmListView*>(header);
-    const int column = record ? record->iSubItem : 0;
-    descending_ = column == sortColumn_ ? !descending_ : false;
-    sortColumn_ = column;
+    sort_.Click(header);
     SortRows();
 }
 
@@ -279,46 +211,34 @@ platform::Menu CWndItems::BuildRowMenu(int row) {
     platform::Menu menu;
     const Hero* me = LocalHero();
     if (me == nullptr || row < 0 || row >= list_.GetItemCount()) return menu;
-    const int id = int(list_.GetItemData(row));
-    const ItemRecord* it = Item(id);
+    const int id = RowId(row);
+    const ItemRecord* it = ItemRecordOf(id);
     const int slot = EquipSlotOfKind(it->kind);
-    menuEquipped_ = slot >= 0 && me->equipped[slot] == id;
-    menuPrice_ = it->price / 2;
-    menuItem_ = id;
-    if (menuPrice_ < 1 || !IsShopOnOffer()) {
-        const std::uint32_t off = platform::MF_STRING | platform::MF_GRAYED | platform::MF_DISABLED;
-        menu.AppendMenu(off, 2225, Fmt("You cannot sell the %s.", it->name));
-        menu.AppendMenu(off, 2226, Fmt("You cannot sell any %s.", it->name));
+    sale_ = {id, slot >= 0 && me->equipped[slot] == id, it->price / 2};
+    if (sale_.price < 1 || !IsShopOnOffer()) {
+        AppendCannotSell(menu, it->name);
         return menu;
     }
-    menu.AppendMenu(platform::MF_STRING, 2225,
-                    Fmt("Sell %s for %d %s.", it->name, menuPrice_, TheWorldConfig().goldName.c_str()));
-    menu.AppendMenu(platform::MF_STRING, 2226, Fmt("Sell all the %s you can", it->name));
+    AppendSellOne(menu, platform::MF_STRING, it->name, sale_.price);
+    // No full stop here, unlike the equipment panel's line: the text players know.
+    menu.AppendMenu(platform::MF_STRING, kCmdSellAll, FormatText("Sell all the %s you can", it->name));
     return menu;
 }
 
 void CWndItems::OnListRightClick(platform::NotifyHeader* header, std::intptr_t*) {
-    const auto* record = reinterpret_cast<const platform::NmListView*>(header);
-    const int row = record ? record->iItem : -1;
+    const int row = ClickedListRow(header);
     if (row < 0) return;
     PlaySoundByName("ListClick.wav");
     platform::Menu menu = BuildRowMenu(row);
-    if (menu.GetMenuItemCount() > 0)
-        platform::TrackPopupMenu(menu, platform::TPM_RIGHTBUTTON, platform::GetCursorPos(), this);
+    TrackRowMenu(menu, this);
 }
 
 void CWndItems::OnSellIt() {
-    SellOwnedItem(this, menuItem_, menuEquipped_, menuPrice_);
-    RefreshItemsWindow(menuItem_);
+    sale_.SellOne(this);
 }
 
 void CWndItems::OnSellAll() {
-    if (GameMessageBox(this, "You really want to sell ALL of these?", "Really?", kMessageBoxYesNo) !=
-        kAnswerYes)
-        return;
-    while (SellOwnedItem(this, menuItem_, menuEquipped_, menuPrice_)) {
-    }
-    RefreshItemsWindow(menuItem_);
+    sale_.SellAll(this);
 }
 
 void CWndItems::OnLButtonDown(std::uint32_t, platform::Point p) {
@@ -332,11 +252,10 @@ void CWndItems::OnMouseMove(std::uint32_t, platform::Point) {
 
 void CWndItems::PaintTop() {
     if (!canvas_.IsLoaded()) return;
-    canvas_.Fill(0);
-    if (backgroundLoaded_) canvas_.CopyFrom(background_, 0, 0, nullptr, -1);
+    PaintBackground();
     platform::DeviceContext& dc = *canvas_.Dc();
     const platform::Rect area{0, 0, kCanvasSide, kItemsTopHeight};
-    const ItemRecord* it = Item(inspected_);
+    const ItemRecord* it = ItemRecordOf(inspected_);
     const Hero* me = LocalHero();
     if (it == nullptr || !it->inUse || me == nullptr) {
         DrawShadowText(dc, area, "?", kOrange, "Verdana", -960, 4,
@@ -359,25 +278,21 @@ void CWndItems::PaintTop() {
         }
         DrawShadowText(dc, {3, 0, area.right, 40}, it->name, kRed, kFace, -200, 1, kTextFlags);
         std::string props;
-        if (it->element != 0) props += Fmt("%s %d\r\n", GetElementName(it->element).c_str(), it->level);
-        if (it->hpRestored != 0) props += Fmt("HP: %d\r\n", it->hpRestored);
-        if (it->mpRestored != 0) props += Fmt("MP: %d\r\n", it->mpRestored);
-        if (it->attack != 0) props += Fmt("A: %d\r\n", it->attack);
-        if (it->defense != 0) props += Fmt("D: %d\r\n", it->defense);
-        if (it->abilityPoints > 0) props += Fmt("Ability Points: %d\r\n", it->abilityPoints);
-        if (it->level > me->level) props += Fmt("Req'd Level: %d\r\n", it->level);
+        if (it->element != 0)
+            props += FormatText("%s %d\r\n", GetElementName(it->element).c_str(), it->level);
+        if (it->hpRestored != 0) props += FormatText("HP: %d\r\n", it->hpRestored);
+        if (it->mpRestored != 0) props += FormatText("MP: %d\r\n", it->mpRestored);
+        if (it->attack != 0) props += FormatText("A: %d\r\n", it->attack);
+        if (it->defense != 0) props += FormatText("D: %d\r\n", it->defense);
+        if (it->abilityPoints > 0) props += FormatText("Ability Points: %d\r\n", it->abilityPoints);
+        if (it->level > me->level) props += FormatText("Req'd Level: %d\r\n", it->level);
         std::string why;
         if (!CanEquipItem(me, inspected_, &why, true)) props += why + "\r\n";
-        if (IsWorldEditorOpen()) props += Fmt("ID: I%d\r\n", inspected_);
+        if (IsWorldEditorOpen()) props += FormatText("ID: I%d\r\n", inspected_);
         DrawShadowText(dc, {area.Width() / 2 + 5, 35 + 5, area.right - 5, area.bottom - 60 - 5}, props,
                        kWhite, kFace, 120, 1, kTextFlags);
         std::string text = it->description;
-        if (it->spell != 0 && it->kind != kItemKindBoots)
-            text += std::string(" Casts ") + GetSpellName(it->spell) + " spell.";
-        text += BootPhrase(*it);
-        if (it->trophyConsumed > 0 && it->trophyConsumedCount > 0)
-            text +=
-                Fmt(" Consumes %d %s.", it->trophyConsumedCount, GetTrophyName(it->trophyConsumed).c_str());
+        AppendItemUses(text, *it);
         DrawShadowText(dc, {5, area.Height() * 2 / 3 + 5, area.right - 5, area.bottom - 5}, text, kYellow,
                        kFace, 120, 1, kTextFlags);
     }
@@ -387,9 +302,4 @@ void CWndItems::PaintTop() {
         bagIcon_ = {area.right - kBagIconSide, area.bottom - kBagIconSide, area.right, area.bottom};
         DrawArtStripFrame(canvas_, Misc32StripSlot(), kTrophyBagIconFrame, bagIcon_.left, bagIcon_.top);
     }
-}
-
-void CWndItems::OnPaint() {
-    if (canvas_.IsLoaded() && canvas_.Dc()) PaintTop();
-    PaintCanvas(*this, canvas_);
 }

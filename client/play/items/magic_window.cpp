@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 #include "core/frame_services.h"
@@ -18,15 +17,14 @@
 #include "platform/device_context.h"
 #include "platform/input.h"
 #include "platform/resources.h"
-#include "platform/window_dc.h"
 #include "play/combat/action_effect.h"
 #include "play/combat/combat_drawing.h"
 #include "play/combat/fight_rules.h"
 #include "play/combat/gift_codes.h"
 #include "play/combat/particles.h"
 #include "play/items/canvas_paint.h"
-#include "play/items/equip_window.h"
 #include "play/items/item_icons.h"
+#include "play/items/item_text.h"
 #include "play/items/learn_spell_dlg.h"
 #include "play/items/magic_pane.h"
 #include "play/items/panel_refresh.h"
@@ -62,7 +60,6 @@ constexpr platform::Colour kDarkRed = platform::Rgb(128, 0, 0);
 constexpr platform::Colour kWhite = platform::Rgb(255, 255, 255);
 constexpr platform::Colour kCyan = platform::Rgb(0, 255, 255);
 constexpr platform::Colour kYellow = platform::Rgb(255, 255, 0);
-constexpr platform::Colour kListGrey = platform::Rgb(64, 64, 64);
 constexpr unsigned kTextFlags = platform::kDtWordBreak | platform::kDtNoPrefix;
 constexpr unsigned kCentred =
     platform::kDtCenter | platform::kDtVCenter | platform::kDtSingleLine | platform::kDtNoPrefix;
@@ -83,12 +80,6 @@ int FilterOfElement(int element) {
     return element >= 0 && element < kAllElementsFilter ? element : kAllElementsFilter;
 }
 
-std::string Fmt(const char* fmt, auto... args) {
-    char text[512];
-    std::snprintf(text, sizeof text, fmt, args...);
-    return text;
-}
-
 }  // namespace
 
 CWndMagic::CWndMagic() = default;
@@ -100,15 +91,8 @@ CWndMagic::~CWndMagic() {
 const platform::MessageMap& CWndMagic::GetMessageMap() const {
     using namespace platform;
     using C = CWndMagic;
-    static const MessageMap map{&Window::GetMessageMap(),
+    static const MessageMap map{&ListPanel::GetMessageMap(),
                                 {
-                                    OnMessage(WM_CREATE, &C::OnCreate),
-                                    OnMessage(WM_DESTROY, &C::OnDestroy),
-                                    OnMessage(WM_ERASEBKGND, &C::OnEraseBkgnd),
-                                    OnMessage(WM_PAINT, &C::OnPaint),
-                                    OnMessage(WM_SIZE, &C::OnSize),
-                                    OnMessage(WM_MOUSEMOVE, &C::OnMouseMove),
-                                    OnMessage(WM_LBUTTONDOWN, &C::OnLButtonDown),
                                     OnMessage(WM_LBUTTONUP, &C::OnLButtonUp),
                                     OnNotify(NM_CLICK, kMagicListId, &C::OnListClick),
                                     OnNotify(LVN_ITEMCHANGED, kMagicListId, &C::OnListChanged),
@@ -125,21 +109,12 @@ int CWndMagic::OnCreate(platform::CreateStruct*) {
     ThePossessionWindows().refillSpells = [] {
         if (Instance()) Instance()->RefreshSpellList();
     };
-    listFont_ = CreatePointFont(ScaleFont(kListFontTenths), kFace);
     canvas_.Create(kCanvasSide, kCanvasHeight, 0, GamePalettePointer());
     Surface strip;
     castIcons_.Create(kIconStripSide, kIconStripSide, kIconMaskColour);
     if (LoadBitmapResource(kSpellIconsBitmapId, strip, &ClientResources())) castIcons_.Add(strip);
-    if (list_.Create("", WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS, {}, this,
-                     kMagicListId)) {
-        list_.SetFont(listFont_);
-        list_.SetTextColour(kWhite);
-        list_.SetBkColour(kListGrey);
-        list_.SetTextBkColour(kListGrey);
-        list_.InsertColumn(0, "Spell Name", LVCFMT_LEFT, kNameColumnWidth);
-        list_.InsertColumn(1, "Element", LVCFMT_LEFT, kElementColumnWidth);
+    if (CreateList(kMagicListId, {{"Spell Name", kNameColumnWidth}, {"Element", kElementColumnWidth}}))
         list_.SetImageList(&castIcons_, LVSIL_SMALL);
-    }
     return 0;
 }
 
@@ -150,12 +125,7 @@ void CWndMagic::OnDestroy() {
     Default();
 }
 
-std::intptr_t CWndMagic::OnEraseBkgnd(std::uintptr_t) {
-    return 1;
-}
-
 void CWndMagic::OnSize(std::uintptr_t, std::intptr_t) {
-    const platform::Rect c = GetClientRect();
     // A name takes one line of the title font; the details' six lines end above the ring's top circle.
     title_ = {8, 24, kCanvasSide - 8, 56};
     details_ = {8 + 10, 56 + 4, kCanvasSide - 8 - 10, 162};
@@ -172,11 +142,7 @@ void CWndMagic::OnSize(std::uintptr_t, std::intptr_t) {
     }
     circles_[kAllElementsFilter] = {int(cx) - kCircleWidth / 2, int(cy) - kCircleHeight / 2,
                                     int(cx) + kCircleWidth / 2, int(cy) + kCircleHeight / 2};
-    if (list_.IsWindow()) list_.MoveWindow({0, kCanvasHeight, c.right, std::max(c.bottom, kCanvasHeight)});
-}
-
-int CWndMagic::SelectedRow() const {
-    return list_.IsWindow() ? list_.GetNextItem(-1, platform::LVNI_SELECTED) : -1;
+    PlaceList(kCanvasHeight);
 }
 
 int CWndMagic::RefreshSpellList() {
@@ -194,14 +160,10 @@ int CWndMagic::RefreshSpellList() {
         const int row =
             list_.InsertItem(list_.GetItemCount(), s.name, CanCastSpell(s.level, s.element) ? 1 : 0);
         list_.SetItemData(row, std::uintptr_t(id));
-        list_.SetItemText(row, 1, Fmt("%s %d", GetElementName(s.element).c_str(), s.level));
+        list_.SetItemText(row, 1, FormatText("%s %d", GetElementName(s.element).c_str(), s.level));
     }
     const int row = selected >= 0 ? list_.FindItemByData(std::uintptr_t(selected)) : -1;
-    if (row >= 0) {
-        list_.SetItemState(row, platform::LVIS_SELECTED | platform::LVIS_FOCUSED,
-                           platform::LVIS_SELECTED | platform::LVIS_FOCUSED);
-        list_.EnsureVisible(row);
-    }
+    if (row >= 0) SelectListRow(list_, row);
     InvalidateRect(nullptr, false);
     return list_.GetItemCount();
 }
@@ -217,14 +179,12 @@ int CWndMagic::SelectSpell(int spell) {
         }
         const int row = list_.FindItemByData(std::uintptr_t(spell));
         if (row >= 0) {
-            list_.SetItemState(row, platform::LVIS_SELECTED | platform::LVIS_FOCUSED,
-                               platform::LVIS_SELECTED | platform::LVIS_FOCUSED);
-            list_.EnsureVisible(row);
+            SelectListRow(list_, row);
             SelectedSpell() = spell;
         }
     }
     const int row = SelectedRow();
-    return row >= 0 ? int(list_.GetItemData(row)) : -1;
+    return row >= 0 ? RowId(row) : -1;
 }
 
 void CWndMagic::TakeSelection(bool click) {
@@ -237,7 +197,7 @@ void CWndMagic::TakeSelection(bool click) {
         return;
     }
     if (click) PlaySoundByName("ListClick.wav");
-    const int id = int(list_.GetItemData(row));
+    const int id = RowId(row);
     SelectedSpell() = id;
     RememberSpellOfFilter(filter_, id);
     if (const SpellRecord* s = Spell(id)) {
@@ -257,11 +217,10 @@ void CWndMagic::OnListChanged(platform::NotifyHeader*, std::intptr_t*) {
 }
 
 void CWndMagic::OnListRightClick(platform::NotifyHeader* header, std::intptr_t*) {
-    const auto* record = reinterpret_cast<const platform::NmListView*>(header);
-    if (record == nullptr || record->iItem < 0) return;
+    if (ClickedListRow(header) < 0) return;
     platform::Menu menu;
     menu.AppendMenu(platform::MF_STRING, kCmdForgetSpell, "Forget This Spell?");
-    platform::TrackPopupMenu(menu, platform::TPM_RIGHTBUTTON, platform::GetCursorPos(), this);
+    TrackRowMenu(menu, this);
 }
 
 void CWndMagic::OnForget() {
@@ -277,12 +236,12 @@ void CWndMagic::OnForget() {
             "Spell Is Unforgettable", 0);
         return;
     }
-    const std::string question =
-        Fmt("Are you sure you want to forget this spell?\r\n\r\n     %s\r\n\r\nYou won't get anything in "
-            "return for it.",
-            s->name);
+    const std::string question = FormatText(
+        "Are you sure you want to forget this spell?\r\n\r\n     %s\r\n\r\nYou won't get anything in "
+        "return for it.",
+        s->name);
     if (GameMessageBox(this, question, "Forget Spell", kMessageBoxYesNo) != kAnswerYes) return;
-    ApplyGiftCode(me, Fmt("S%d", id), -1);
+    ApplyGiftCode(me, FormatText("S%d", id), -1);
     SelectedSpell() = -1;
     ClearParticlePool(ThePool(PoolId::kSparkle));
     RefreshSpellList();
@@ -372,20 +331,19 @@ void CWndMagic::DrawDetails(platform::DeviceContext& dc) {
     DescribeSpellPower(power, s->damage, IsGroupSpell(*s));
     std::string consumes;
     if (s->trophyConsumed > 0 && s->trophyConsumedCount > 0)
-        consumes =
-            Fmt("Consumes %d %s\r\n", s->trophyConsumedCount, GetTrophyName(s->trophyConsumed).c_str());
-    std::string text = Fmt("Element: %s\r\nLevel: %d %s\r\nPower: %s\r\nRequires %d MP to cast\r\n%s%s\r\n",
-                           GetElementName(s->element).c_str(), s->level,
-                           CanCastSpell(s->level, s->element) ? "" : "(Can't use)", power.c_str(), s->mpCost,
-                           consumes.c_str(), IsGroupSpell(*s) ? "Affects Entire Group" : "");
-    if (IsWorldEditorOpen()) text += Fmt("ID: S%d\r\n", id);
+        consumes = FormatText("Consumes %d %s\r\n", s->trophyConsumedCount,
+                              GetTrophyName(s->trophyConsumed).c_str());
+    std::string text = FormatText(
+        "Element: %s\r\nLevel: %d %s\r\nPower: %s\r\nRequires %d MP to cast\r\n%s%s\r\n",
+        GetElementName(s->element).c_str(), s->level, CanCastSpell(s->level, s->element) ? "" : "(Can't use)",
+        power.c_str(), s->mpCost, consumes.c_str(), IsGroupSpell(*s) ? "Affects Entire Group" : "");
+    if (IsWorldEditorOpen()) text += FormatText("ID: S%d\r\n", id);
     DrawShadowText(dc, details_, text, kWhite, kFace, kListFontTenths, 1, kTextFlags);
 }
 
 void CWndMagic::PaintTop() {
     if (!canvas_.IsLoaded()) return;
-    canvas_.Fill(0);
-    if (background_.IsLoaded()) canvas_.CopyFrom(background_, 0, 0, nullptr, -1);
+    PaintBackground();
     platform::DeviceContext& dc = *canvas_.Dc();
     DrawDetails(dc);
     DrawRing(dc);
@@ -395,9 +353,4 @@ void CWndMagic::PaintTop() {
         DrawOutlineRect(dc, rect, kCyan, 1);
         DrawShadowText(dc, rect, label, kCyan, kFace, kListFontTenths, 1, kCentred);
     }
-}
-
-void CWndMagic::OnPaint() {
-    if (canvas_.IsLoaded() && canvas_.Dc()) PaintTop();
-    PaintCanvas(*this, canvas_);
 }

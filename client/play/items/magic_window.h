@@ -6,12 +6,8 @@
 #include <array>
 #include <cstdint>
 
-#include "image/cdib.h"
-#include "platform/controls_list_view.h"
-#include "platform/font.h"
 #include "platform/image_list.h"
-#include "platform/menu.h"
-#include "platform/window.h"
+#include "play/items/list_panel.h"
 
 inline constexpr int kMagicListId = 1335;
 inline constexpr int kCmdForgetSpell = 1246;
@@ -23,7 +19,7 @@ inline constexpr int kMagicPressNewSpells = 1;
 inline constexpr int kMagicPressElements = 2;
 inline constexpr int kMagicPressCircle = 10;  // + element 0..8
 
-class CWndMagic : public platform::Window {
+class CWndMagic : public ListPanel {
 public:
     CWndMagic();
     ~CWndMagic() override;
@@ -36,32 +32,27 @@ public:
     int CurrentElementFilter() const { return filter_; }
     void OnForget();
     // Draws the picture, ring, title and buttons into the canvas (what the paint copies).
-    void PaintTop();
+    void PaintTop() override;
     // The press code at a point of the picture, 0 for none.
     int HitTest(platform::Point p) const;
     const platform::Rect& CircleRect(int filter) const { return circles_[std::size_t(filter)]; }
     const platform::Rect& NewSpellsRect() const { return newSpells_; }
     const platform::Rect& ElementsRect() const { return elements_; }
-    platform::ListView& List() { return list_; }
-    const CDIB& Canvas() const { return canvas_; }
 
     const platform::MessageMap& GetMessageMap() const override;
 
 protected:
-    int OnCreate(platform::CreateStruct* cs);
-    void OnDestroy();
-    std::intptr_t OnEraseBkgnd(std::uintptr_t target);
-    void OnPaint();
-    void OnSize(std::uintptr_t type, std::intptr_t size);
-    void OnMouseMove(std::uint32_t keys, platform::Point p);
-    void OnLButtonDown(std::uint32_t keys, platform::Point p);
+    int OnCreate(platform::CreateStruct* cs) override;
+    void OnDestroy() override;
+    void OnSize(std::uintptr_t type, std::intptr_t size) override;
+    void OnMouseMove(std::uint32_t keys, platform::Point p) override;
+    void OnLButtonDown(std::uint32_t keys, platform::Point p) override;
     void OnLButtonUp(std::uint32_t keys, platform::Point p);
     void OnListClick(platform::NotifyHeader* header, std::intptr_t* result);
     void OnListChanged(platform::NotifyHeader* header, std::intptr_t* result);
     void OnListRightClick(platform::NotifyHeader* header, std::intptr_t* result);
 
 private:
-    int SelectedRow() const;
     void TakeSelection(bool click);
     void DrawRing(platform::DeviceContext& dc);
     void DrawDetails(platform::DeviceContext& dc);
@@ -71,11 +62,7 @@ private:
     std::uint32_t lastSparkle_ = 0;
     double angleA_ = 0;
     double angleB_ = 0;
-    platform::ListView list_;
-    platform::Font listFont_;
     platform::ImageList castIcons_;
-    CDIB background_;
-    CDIB canvas_;
     platform::Rect title_, details_, ring_, newSpells_, elements_;
     std::array<platform::Rect, 9> circles_{};
 };

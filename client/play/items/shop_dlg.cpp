@@ -1,8 +1,6 @@
 #include "play/items/shop_dlg.h"
 
 #include <algorithm>
-#include <cctype>
-#include <cstdio>
 #include <string>
 
 #include "core/game_messages.h"
@@ -22,6 +20,7 @@
 #include "play/items/canvas_paint.h"
 #include "play/items/equipment_rules.h"
 #include "play/items/item_icons.h"
+#include "play/items/item_text.h"
 #include "play/items/panel_refresh.h"
 #include "play/items/shop_rules.h"
 #include "play/items/spell_book.h"
@@ -57,26 +56,6 @@ const platform::DialogTemplate kTemplate{148, "", platform::WS_POPUP, 0, 0, 387,
 CShopDlg*& Instance() {
     static CShopDlg* shop = nullptr;
     return shop;
-}
-
-const ItemRecord* ItemAt(int item) {
-    const ItemRecord* items = ItemTable();
-    if (items == nullptr || item < 0 || item >= kItemCount) return nullptr;
-    return &items[item];
-}
-
-std::string Fmt(const char* fmt, auto... args) {
-    char text[512];
-    std::snprintf(text, sizeof text, fmt, args...);
-    return text;
-}
-
-int Compare(const char* a, const char* b) {
-    for (; *a && *b; ++a, ++b) {
-        const int x = std::tolower((unsigned char)*a), y = std::tolower((unsigned char)*b);
-        if (x != y) return x - y;
-    }
-    return int((unsigned char)*a) - int((unsigned char)*b);
 }
 
 }  // namespace
@@ -126,14 +105,14 @@ void CShopDlg::FillItemList(std::span<const int> ids) {
     auto* list = Item<platform::ListView>(kShopListId);
     if (list == nullptr) return;
     list->DeleteAllItems();
-    sortColumn_ = 0;
-    descending_ = false;
+    sort_ = {};
     for (int id : ShopListedItems(ids)) {
-        const ItemRecord* it = ItemAt(id);
+        const ItemRecord* it = ItemRecordOf(id);
         const int row = list->InsertItem(list->GetItemCount(), it->name, ItemSlotIcon(it->kind));
         list->SetItemData(row, std::uintptr_t(id));
-        list->SetItemText(row, 1, Fmt("%s %d", GetEquipSlotName(it->kind - kItemKindFirstEquip), it->level));
-        list->SetItemText(row, 2, Fmt("%d", it->price));
+        list->SetItemText(row, 1,
+                          FormatText("%s %d", GetEquipSlotName(it->kind - kItemKindFirstEquip), it->level));
+        list->SetItemText(row, 2, FormatText("%d", it->price));
     }
     SortRows();
     RefreshIcons();
@@ -154,15 +133,14 @@ void CShopDlg::RefreshIcons() {
 void CShopDlg::SortRows() {
     auto* list = Item<platform::ListView>(kShopListId);
     if (list == nullptr) return;
-    const int column = sortColumn_;
-    const bool down = descending_;
-    list->SortItems([column, down](std::uintptr_t a, std::uintptr_t b, std::uintptr_t) {
-        const ItemRecord* x = ItemAt(int(a));
-        const ItemRecord* y = ItemAt(int(b));
-        int order = column == 0   ? Compare(x->name, y->name)
-                    : column == 1 ? (x->kind * 256 + x->level) - (y->kind * 256 + y->level)
-                                  : x->price - y->price;
-        return down ? -order : order;
+    const ListSortOrder sort = sort_;
+    list->SortItems([sort](std::uintptr_t a, std::uintptr_t b, std::uintptr_t) {
+        const ItemRecord* x = ItemRecordOf(int(a));
+        const ItemRecord* y = ItemRecordOf(int(b));
+        int order = sort.column == 0   ? CompareNames(x->name, y->name)
+                    : sort.column == 1 ? (x->kind * 256 + x->level) - (y->kind * 256 + y->level)
+                                       : x->price - y->price;
+        return sort.Apply(order);
     });
 }
 
@@ -170,7 +148,7 @@ void CShopDlg::Describe() {
     auto* list = Item<platform::ListView>(kShopListId);
     const int row = list ? list->GetNextItem(-1, platform::LVNI_SELECTED) : -1;
     inspected_ = row >= 0 ? int(list->GetItemData(row)) : -1;
-    const ItemRecord* it = ItemAt(inspected_);
+    const ItemRecord* it = ItemRecordOf(inspected_);
     SetDlgItemText(kShopDescriptionId,
                    it ? std::string(it->description) : std::string("Please Select an Item"));
     InvalidateRect(&info_, false);
@@ -191,7 +169,7 @@ void CShopDlg::OnCancel() {
 void CShopDlg::PaintInfo() {
     if (!canvas_.IsLoaded()) return;
     FillWithBorder(canvas_, border_);
-    const ItemRecord* it = ItemAt(inspected_);
+    const ItemRecord* it = ItemRecordOf(inspected_);
     const Hero* me = LocalHero();
     if (it == nullptr || !it->inUse || me == nullptr) return;
     platform::DeviceContext& dc = *canvas_.Dc();
@@ -199,7 +177,7 @@ void CShopDlg::PaintInfo() {
     std::string title = it->name;
     if (pet) {
         const int monster = it->imageIndex;
-        title = monster >= 1 && monster < kMonsterCount ? Fmt("Pet %s", GetMonsterName(monster))
+        title = monster >= 1 && monster < kMonsterCount ? FormatText("Pet %s", GetMonsterName(monster))
                                                         : "Invalid Pet Index";
         if (CDIB* strip = FindArtStripImage("disease", 0)) {
             const int h = strip->GetHeight();
@@ -217,9 +195,10 @@ void CShopDlg::PaintInfo() {
                    kFlags);
     std::string why;
     const bool usable = CanEquipItem(me, inspected_, &why, true);
-    std::string text = Fmt("%s Character Level %d required. ", it->description, it->level);
+    std::string text = FormatText("%s Character Level %d required. ", it->description, it->level);
     if (it->trophyConsumed > 0 && it->trophyConsumedCount > 0)
-        text += Fmt(" Consumes %d %s.", it->trophyConsumedCount, GetTrophyName(it->trophyConsumed).c_str());
+        text += FormatText(" Consumes %d %s.", it->trophyConsumedCount,
+                           GetTrophyName(it->trophyConsumed).c_str());
     if (!usable) text += " " + why;
     DrawShadowText(dc, {info_.left, info_.top + info_.Height() / 2, info_.right, info_.bottom}, text, kWhite,
                    kFace, 100, 1, kFlags);
@@ -228,26 +207,28 @@ void CShopDlg::PaintInfo() {
         const MonsterRecord* m =
             it->imageIndex >= 1 && it->imageIndex < kMonsterCount ? &MonsterTable()[it->imageIndex] : nullptr;
         if (m)
-            stats = Fmt("%s %d\r\nHP:%d, MP:%d\r\nA:%d, D:%d\r\n", GetElementName(m->element).c_str(),
-                        m->level, m->maxHP, m->maxMP, m->attackPoints, m->defensePoints);
+            stats = FormatText("%s %d\r\nHP:%d, MP:%d\r\nA:%d, D:%d\r\n", GetElementName(m->element).c_str(),
+                               m->level, m->maxHP, m->maxMP, m->attackPoints, m->defensePoints);
     } else {
         const int slot = EquipSlotOfKind(it->kind);
         const bool worn = slot >= 0 && me->equipped[slot] == inspected_;
-        const ItemRecord* other = slot >= 0 ? ItemAt(EquippedForComparison(*me, slot)) : nullptr;
-        if (other == ItemAt(0)) other = nullptr;
+        const ItemRecord* other = slot >= 0 ? ItemRecordOf(EquippedForComparison(*me, slot)) : nullptr;
+        if (other == ItemRecordOf(0)) other = nullptr;
         auto diff = [&](int mine, int theirs) -> std::string {
             if (worn || !usable) return {};
             const int d = mine - theirs;
-            return d != 0 ? Fmt(" (%s%d)", d > 0 ? "+" : "", d) : std::string();
+            return d != 0 ? FormatText(" (%s%d)", d > 0 ? "+" : "", d) : std::string();
         };
         if (it->attack != 0 || it->defense != 0) {
-            stats += Fmt("Att: %d%s\r\n", it->attack, diff(it->attack, other ? other->attack : 0).c_str());
-            stats += Fmt("Def: %d%s\r\n", it->defense, diff(it->defense, other ? other->defense : 0).c_str());
+            stats +=
+                FormatText("Att: %d%s\r\n", it->attack, diff(it->attack, other ? other->attack : 0).c_str());
+            stats += FormatText("Def: %d%s\r\n", it->defense,
+                                diff(it->defense, other ? other->defense : 0).c_str());
         }
-        if (it->hpRestored != 0) stats += Fmt("HP: %d\r\n", it->hpRestored);
-        if (it->mpRestored != 0) stats += Fmt("MP: %d\r\n", it->mpRestored);
-        if (it->abilityPoints > 0) stats += Fmt("AP: %d\r\n", it->abilityPoints);
-        if (it->level > me->level) stats += Fmt("Level: %d\r\n", it->level);
+        if (it->hpRestored != 0) stats += FormatText("HP: %d\r\n", it->hpRestored);
+        if (it->mpRestored != 0) stats += FormatText("MP: %d\r\n", it->mpRestored);
+        if (it->abilityPoints > 0) stats += FormatText("AP: %d\r\n", it->abilityPoints);
+        if (it->level > me->level) stats += FormatText("Level: %d\r\n", it->level);
         if (!usable) stats += "CAN'T USE\r\n";
     }
     DrawShadowText(dc, {info_.left + info_.Width() / 2 + 8, info_.top + 30, info_.right, info_.bottom}, stats,
@@ -268,9 +249,7 @@ std::intptr_t CShopDlg::WindowProc(std::uint32_t message, std::uintptr_t wParam,
                 if (header->code == LVN_ITEMCHANGED || header->code == NM_CLICK) {
                     Describe();
                 } else if (header->code == LVN_COLUMNCLICK) {
-                    const int column = reinterpret_cast<const NmListView*>(header)->iSubItem;
-                    descending_ = column == sortColumn_ ? !descending_ : false;
-                    sortColumn_ = column;
+                    sort_.Click(header);
                     SortRows();
                 }
             }

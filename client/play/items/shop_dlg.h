@@ -8,6 +8,7 @@
 #include "image/cdib.h"
 #include "platform/dialog.h"
 #include "platform/image_list.h"
+#include "play/items/list_panel.h"
 
 inline constexpr int kShopListId = 1062;
 inline constexpr int kShopDescriptionId = 1061;
@@ -41,6 +42,5 @@ private:
     CDIB canvas_;
     platform::ImageList smallIcons_;
     platform::ImageList stateIcons_;
-    int sortColumn_ = 0;
-    bool descending_ = false;
+    ListSortOrder sort_;
 };

@@ -6,6 +6,7 @@
 #include "frontend/view_panels.h"
 #include "golden_image.h"
 #include "items_fixture.h"
+#include "platform/null_backend.h"
 #include "play/items/art_strips.h"
 #include "play/items/panel_refresh.h"
 #include "play/items/possessions.h"
@@ -43,6 +44,34 @@ TEST_F(ItemsWindow, RowsCountsAndTheCurrentItem) {
     RefreshItemsWindow(kPotion);
     EXPECT_EQ(window.List().GetItemCount(), 1);
     EXPECT_EQ(GetCurrentItem(), -1);
+}
+
+// A header click sorts by its column; the same header again turns the order round.
+TEST_F(ItemsWindow, HeaderClicksSortAndTurnTheOrderRound) {
+    SetItemCount(&Me(), kCrown, 1);
+    SetItemCount(&Me(), kRing, 2);
+    SetItemCount(&Me(), kPotion, 3);
+    window.FillList();
+    const struct {
+        int headerX;
+        std::vector<std::string> names;
+    } clicks[] = {
+        {10, {"Ring", "Potion", "Crown"}},   // the name column again
+        {140, {"Crown", "Ring", "Potion"}},  // the count column, ascending
+        {140, {"Potion", "Ring", "Crown"}},
+        {10, {"Crown", "Potion", "Ring"}},
+    };
+    for (const auto& click : clicks) {
+        const platform::Point at = window.List().ClientToScreen(platform::Point{click.headerX, 5});
+        platform::null_backend::InjectMouse(platform::null_backend::MouseAction::kMove, at);
+        platform::null_backend::InjectMouse(platform::null_backend::MouseAction::kLeftDown, at);
+        platform::null_backend::InjectMouse(platform::null_backend::MouseAction::kLeftUp, at);
+        Pump();
+        std::vector<std::string> names;
+        for (int row = 0; row < window.List().GetItemCount(); ++row)
+            names.push_back(window.List().GetItemText(row, 0));
+        EXPECT_EQ(names, click.names) << "header x " << click.headerX;
+    }
 }
 
 TEST_F(ItemsWindow, PriceOneCannotBeSoldHere) {
