@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "chat_sending_reset.h"
 #include "core/frame_actions.h"
 #include "core/main_frame.h"
 #include "hero/hero.h"
@@ -56,11 +57,7 @@ protected:
         ThePeerSession() = PeerSessionState{};
         ThePeerSession().phase = 3;
         SetSessionPhase(3);
-        Prefs() = Preferences{};
-        TheFloodState() = FloodState{};
-        TheSceneFightState() = SceneFightState{};
-        ClearServerRules();
-        SessionGagFlag() = false;
+        ResetChatSending();
         PacketSendTap() = [this](const SentPacketView& v) {
             std::string line(v.line);
             if (line.size() > kPacketHeaderLength && line[kPacketTypeIndex] == 'C') {
@@ -72,6 +69,7 @@ protected:
     }
     ~ChatSenderTest() override {
         PacketSendTap() = nullptr;
+        ResetChatSending();
         SetIncarnated(false);
         SetPlayerSerial(0);
         frame.reset();

@@ -12,6 +12,7 @@
 #include "../session/raw_peer_lines.h"
 #include "chat/chat_pane.h"
 #include "chat/chat_state.h"
+#include "chat_sending_reset.h"
 #include "core/chat_sender.h"
 #include "hero/vessa_state.h"
 #include "library_state.h"
@@ -52,9 +53,7 @@ protected:
         platform::profile::ForgetCache();
         platform::StartWindowSystem();
         SetIncarnated(true);
-        Prefs() = Preferences{};
-        TheChatState() = ChatState{};
-        TheFloodState() = FloodState{};
+        ResetChatSending();
         EXPECT_TRUE(host.CreateEx(0, "host", platform::WS_POPUP, platform::Rect{0, 0, 640, 200}, nullptr));
         pane = std::make_unique<CBottomView>();
         EXPECT_TRUE(
@@ -66,6 +65,7 @@ protected:
     }
     ~KepChatSender() override {
         ChatPostTap() = nullptr;
+        ResetChatSending();
         pane.reset();
         if (host.IsWindow()) host.DestroyWindow();
         QFNCloseNetwork(0);

@@ -1,6 +1,8 @@
 #include "spine_fixture.h"
 
+#include "chat_sending_reset.h"
 #include "core/trace_log.h"
+#include "library_state.h"
 #include "platform/desktop.h"
 #include "platform/event_loop.h"
 #include "platform/files.h"
@@ -10,12 +12,25 @@
 #include "platform/settings.h"
 #include "play/map/map_records.h"
 #include "play/map/map_state.h"
+#include "qfnet_exports.h"
+#include "session/session_services.h"
 #include "test_support.h"
 #include "world/game_tables.h"
 #include "world/options.h"
 #include "world/quest_reader.h"
 #include "world/world_config.h"
 #include "world/world_state.h"
+
+namespace {
+
+// A network a test opened (Play now, a connect line) stays open in the library; the next test's
+// screens would offer what an open network offers.
+void CloseTheNetwork() {
+    QFNCloseNetwork(0);
+    qfnet::Lib() = qfnet::LibraryState{};
+}
+
+}  // namespace
 
 SpineTest::SpineTest() : config("XDG_CONFIG_HOME", configDir.Path()) {
     platform::null_backend::UseVirtualClock();
@@ -35,11 +50,16 @@ SpineTest::SpineTest() : config("XDG_CONFIG_HOME", configDir.Path()) {
     TheMapView() = MapViewState{};
     TheLinkState() = LinkState{};
     TheMapEditor() = MapEditorState{};
+    ResetChatSending();
+    TheSessionStart() = SessionStartFields{};
+    CloseTheNetwork();
 }
 
 SpineTest::~SpineTest() {
     if (windowSystemStarted) platform::ShutdownWindowSystem();
     SetTraceMask(0);
+    ResetChatSending();
+    CloseTheNetwork();
 }
 
 int SpineTest::RunApp(TestApp& app, const std::string& commandLine, int runMs) {

@@ -40,6 +40,7 @@ protected:
         arena_ = AllocateGameArena();
         ASSERT_NE(arena_, nullptr);
         BindGameArena(arena_.get());
+        ClearQuestTables();  // the small tables outside the arena keep what an earlier test's world held
         ForgetWorldPictures();
         SetProgramFolder(folder_.Path());
         std::filesystem::create_directories(folder_ / (std::string("worlds/") + kWorld));
@@ -62,6 +63,7 @@ protected:
         SetCurrentWorldName("");
         SetProgramFolder("");
         ForgetWorldPictures();
+        ClearQuestTables();
         BindGameArena(nullptr);
         std::filesystem::current_path(oldFolder_);
     }

@@ -55,6 +55,9 @@ PacketTest::~PacketTest() {
     frame.reset();
     SetPlayerSerial(0);
     SetTraceMask(0);
+    // The next test meets the session as a fresh client has it (free to choose the world).
+    ThePeerSession() = PeerSessionState{};
+    TheSessionStart() = SessionStartFields{};
 }
 
 int PacketTest::Peer(int tladdr, std::int32_t numberedSerial) {

@@ -13,6 +13,7 @@
 #include "platform/message_ids.h"
 #include "platform/null_backend.h"
 #include "platform/profile.h"
+#include "services/file_transfer.h"
 
 namespace links_test {
 
@@ -99,6 +100,11 @@ void LinksFixture::TearDown() {
     CloseComm();
     CloseMplayer();
     qfnet::ForgetTerminal();
+    // The file service and the library's datagram socket live apart from the library state: a
+    // socket left open would keep the number of a listener that is gone.
+    qfnet::CloseLibraryUdp();
+    qfnet::StopFileTransfers();
+    qfnet::ResetFileTransfers();
     qfnet::Lib() = qfnet::LibraryState{};
 }
 
