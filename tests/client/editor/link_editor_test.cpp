@@ -41,8 +41,6 @@ protected:
         MonsterRecord& wolf = MonsterTable()[7];
         wolf.inUse = 1;
         CopyFixedText(wolf.name, "Wolf");
-        // Only this pack: a world an earlier test loaded leaves its groups in the tables.
-        for (MonsterGroupRecord& g : SmallTables().groups) g = MonsterGroupRecord{};
         MonsterGroupRecord& pack = SmallTables().groups[5];
         pack.inUse = 1;
         pack.count = 2;
