@@ -24,7 +24,6 @@ namespace {
 using namespace scenario;
 namespace fs = std::filesystem;
 
-constexpr char kWorld[] = "Testland";
 constexpr char kAuthor[] = "Ada Quill";
 constexpr char kPassword[] = "rowan-key";
 // The quest editor's menu bar: "File", and its "Save" below "Open...".
@@ -45,7 +44,7 @@ TEST(EditorEdits, AWorldIsVersionedSetToANewVersionAndPublishedToTheLocalFolder)
     c.switches = {"/nothing"};
     const fs::path folder = c.programFolder.Path();
     const fs::path worlds = OwnWorldsWithEvergreen(folder);
-    const std::string picture = test_support::GameDir() + "/worlds/evergreen/maps/vale.jpg";
+    const std::string picture = ValeMapPicture();
     const std::string script =
         NewWorldByWizardScript(kWorld, picture) + Typed(kMenuSettleMs, "/version") +
         // The first release on this computer names its publishing center.
@@ -114,7 +113,7 @@ TEST(EditorEdits, ALineTypedIntoTheQuestEditorIsSavedAboveTheRestOfTheQuestFile)
     c.switches = {"/nothing"};
     const fs::path folder = c.programFolder.Path();
     const fs::path worlds = OwnWorldsWithEvergreen(folder);
-    const std::string picture = test_support::GameDir() + "/worlds/evergreen/maps/vale.jpg";
+    const std::string picture = ValeMapPicture();
     constexpr char kNote[] = "; Testland grows from here.";
     const std::string script =
         NewWorldByWizardScript(kWorld, picture) + OpenEditorScript("Edit", "Quest Editor - quest.txt") +
@@ -160,7 +159,7 @@ TEST(EditorEdits, TheGoMenuAndABookmarkPressedTwicePutTheCaretWhereTheAuthorType
     c.switches = {"/nothing"};
     const fs::path folder = c.programFolder.Path();
     const fs::path worlds = OwnWorldsWithEvergreen(folder);
-    const std::string picture = test_support::GameDir() + "/worlds/evergreen/maps/vale.jpg";
+    const std::string picture = ValeMapPicture();
     const std::string script =
         NewWorldByWizardScript(kWorld, picture) + OpenEditorScript("Edit", "Quest Editor - quest.txt") +
         At(kPaintMs, std::string("click ") + kQuestEditorGoMenu) +

@@ -23,35 +23,10 @@ namespace {
 using namespace scenario;
 namespace fs = std::filesystem;
 
-constexpr char kWorld[] = "Testland";
-// The "no cheats" option off, so "/reload" may run.
-constexpr char kCheatsAllowed[] = "[Preferences]\noption13=0\n";
-
-std::string Picture() {
-    return test_support::GameDir() + "/worlds/evergreen/maps/vale.jpg";
-}
-
-std::vector<MapLink> ReadLinks(const fs::path& file) {
-    const std::string bytes = test_support::ReadWholeFile(file);
-    std::vector<MapLink> links(bytes.size() / sizeof(MapLink));
-    if (!links.empty()) std::memcpy(links.data(), bytes.data(), links.size() * sizeof(MapLink));
-    return links;
-}
-
-// The link editor where it opens on the 800x600 screen: two clear spots of the map, the fields.
-constexpr char kMapSpot[] = "330 100";
-constexpr char kSecondMapSpot[] = "430 200";
-constexpr char kNameBox[] = "480 338";
-constexpr char kTargetNumberBox[] = "440 313";
-constexpr char kKindList[] = "318 313";
-constexpr char kMonsterGroupList[] = "400 417";
+// The link editor's camp list on the 800x600 screen.
 constexpr char kCampList[] = "509 363";
 // The camp list's first row once it is dropped ("fight", the game folder's camp picture).
 constexpr char kCampFirstRow[] = "509 383";
-
-std::string NextEntryOf(int at, const char* list) {
-    return At(at, std::string("click ") + list) + At(at + 400, "key down") + At(at + 700, "key enter");
-}
 
 TEST(EditorEvening, LinksPlacedOneAfterTheOtherKeepTheirOwnFieldsAndTheCampPictureChosenByMouse) {
     kep_test::KepProcess kep{{"/listen=0"}};
@@ -63,7 +38,7 @@ TEST(EditorEvening, LinksPlacedOneAfterTheOtherKeepTheirOwnFieldsAndTheCampPictu
     fs::create_directory_symlink(fs::path(test_support::GameDir()) / "scenes", c.programFolder / "scenes");
     const std::string obl = "worlds/Testland/maps/Testland.obl";
     const std::string script =
-        NewWorldByWizardScript(kWorld, Picture()) + OpenEditorScript("Links", "Link Editor") +
+        NewWorldByWizardScript(kWorld, ValeMapPicture()) + OpenEditorScript("Links", "Link Editor") +
         At(kPaintMs, std::string("click ") + kMapSpot) + WaitForWindow("Select New Image For Link") +
         At(kPaintMs, "click \"OK\"") + WaitForWindow("Link: 0") +
         At(kPaintMs, std::string("click ") + kNameBox) + At(kPaintMs + 300, "text \"Mossy Gate\"") +
@@ -75,7 +50,7 @@ TEST(EditorEvening, LinksPlacedOneAfterTheOtherKeepTheirOwnFieldsAndTheCampPictu
         At(kPaintMs + 5000, std::string("click ") + kCampFirstRow) + WaitForWindow("Preview - fight.jpg") +
         Shot(kPaintMs, "camp_chosen.png") +
         // The second link placed while the first one's fields are still unsaved.
-        At(kPaintMs + 500, std::string("click ") + kSecondMapSpot) +
+        At(kPaintMs + 500, std::string("click ") + kOtherMapSpot) +
         WaitForWindow("Select New Image For Link") + At(kPaintMs, "click \"OK\"") + WaitForWindow("Link: 1") +
         At(kPaintMs, std::string("click ") + kNameBox) + At(kPaintMs + 300, "text \"Fern Steps\"") +
         At(kPaintMs + 1000, "click \"Save Changes\"") + WaitInFile(obl, "Fern Steps") +
@@ -113,7 +88,7 @@ TEST(EditorEvening, AChangedMonsterIsSavedWhenAnotherFileIsChosenByMouseInTheFil
     c.switches = {"/nothing"};
     OwnWorldsWithEvergreen(c.programFolder.Path());
     const std::string script =
-        NewWorldByWizardScript(kWorld, Picture()) +
+        NewWorldByWizardScript(kWorld, ValeMapPicture()) +
         OpenEditorScript("Props", "Generic Property Editor Thingy") + WaitForWindow("File: monsters.txt") +
         At(kPaintMs, std::string("click ") + kMossToadRow) +
         WaitForWindow("Properties for object #1 (Moss Toad)") +
@@ -151,7 +126,7 @@ TEST(EditorEvening, AHandEditOfTheTextThenAPropertyAppliedAreBothSaved) {
     c.switches = {"/nothing"};
     OwnWorldsWithEvergreen(c.programFolder.Path());
     const std::string script =
-        NewWorldByWizardScript(kWorld, Picture()) +
+        NewWorldByWizardScript(kWorld, ValeMapPicture()) +
         OpenEditorScript("Props", "Generic Property Editor Thingy") + WaitForWindow("File: monsters.txt") +
         // A note typed above the Bramble Imp's line, then synced as the status line asks.
         At(kPaintMs, std::string("click ") + kPropertyText) + At(kPaintMs + 1200, "key home") +
@@ -181,16 +156,13 @@ TEST(EditorEvening, AHandEditOfTheTextThenAPropertyAppliedAreBothSaved) {
     EXPECT_TRUE(Holds(line, "\t0,\t5,\t,")) << line;
 }
 
-// The hub's chat line.
-constexpr char kEditorChatLine[] = "400 497";
-
 TEST(EditorEvening, ABrokenScriptReloadedShowsEachFaultWithItsFileAndLine) {
     kep_test::KepProcess kep{{"/listen=0"}};
     ASSERT_GT(kep.Port(), 0);
     Client c;
     c.switches = {"/nothing"};
     const fs::path worlds = OwnWorldsWithEvergreen(c.programFolder.Path());
-    const std::string script = NewWorldByWizardScript(kWorld, Picture()) + WaitForCue(c, "broken") +
+    const std::string script = NewWorldByWizardScript(kWorld, ValeMapPicture()) + WaitForCue(c, "broken") +
                                At(kPaintMs, std::string("click ") + kEditorChatLine) +
                                At(kPaintMs + 200, "text \"/reload\"") + At(kPaintMs + 400, "key enter") +
                                At(kPaintMs, "click \"Yes\"") + WaitForWindow("Problems in the Quest File") +

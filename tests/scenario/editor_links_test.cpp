@@ -21,23 +21,10 @@ namespace {
 using namespace scenario;
 namespace fs = std::filesystem;
 
-constexpr char kWorld[] = "Testland";
 constexpr char kMapFiles[] = "worlds/Testland/maps/Testland";
 
-// Places on the 800x600 screen, with the link editor where the layout puts it there (its far
-// fields within reach): a spot of the map left clear above it, the name and the target number.
-constexpr char kMapSpot[] = "330 100";
-constexpr char kNameBox[] = "480 338";
-constexpr char kTargetNumberBox[] = "440 313";
-constexpr char kKindList[] = "318 313";
-constexpr char kMonsterGroupList[] = "400 417";
-
 constexpr char kCloseBox[] = "778 272";
-// The Book of Options' "no cheats" switched off.
-constexpr char kCheatsAllowed[] = "[Preferences]\noption13=0\n";
 constexpr char kFirstListRow[] = "250 505";
-// The chat line, beside the editor's column once the link editor is closed.
-constexpr char kEditorChatLine[] = "400 497";
 
 std::string TypedInEditor(int at, const std::string& line) {
     return At(at, std::string("click ") + kEditorChatLine) + At(at + 200, "text \"" + line + "\"") +
@@ -49,22 +36,6 @@ std::string Renamed(int at, const std::string& name) {
     std::string s = At(at, std::string("click ") + kNameBox) + At(at + 200, "key end");
     for (int i = 0; i < 12; ++i) s += At(at + 300 + 50 * i, "key backspace");
     return s + At(at + 1000, "text \"" + name + "\"");
-}
-
-// A drop-down list opened by a click, then the entry below the shown one taken.
-std::string NextEntryOf(int at, const char* list) {
-    return At(at, std::string("click ") + list) + At(at + 400, "key down") + At(at + 700, "key enter");
-}
-
-std::string Picture() {
-    return test_support::GameDir() + "/worlds/evergreen/maps/vale.jpg";
-}
-
-std::vector<MapLink> ReadLinks(const fs::path& file) {
-    const std::string bytes = test_support::ReadWholeFile(file);
-    std::vector<MapLink> links(bytes.size() / sizeof(MapLink));
-    if (!links.empty()) std::memcpy(links.data(), bytes.data(), links.size() * sizeof(MapLink));
-    return links;
 }
 
 int LinksInUse(const std::vector<MapLink>& links) {
@@ -81,7 +52,7 @@ TEST(EditorLinks, ALinkPlacedOnTheMapIsGivenAnImageNamedNumberedSavedAndDeleted)
     OwnWorldsWithEvergreen(c.programFolder.Path());
     const std::string obl = std::string(kMapFiles) + ".obl";
     const std::string script =
-        NewWorldByWizardScript(kWorld, Picture()) + OpenEditorScript("Links", "Link Editor") +
+        NewWorldByWizardScript(kWorld, ValeMapPicture()) + OpenEditorScript("Links", "Link Editor") +
         // A click where no link stands makes one; the first new link asks for its image.
         At(kPaintMs, std::string("click ") + kMapSpot) + WaitForWindow("Select New Image For Link") +
         At(kPaintMs, "click \"OK\"") + WaitForWindow("Link: 0") +
@@ -156,7 +127,6 @@ TEST(EditorLinks, ALinkPlacedOnTheMapIsGivenAnImageNamedNumberedSavedAndDeleted)
 // The palettes' rows as they show beside the link editor at 800x600.
 constexpr char kMarshRow[] = "683 327";
 constexpr char kMossToadRow[] = "535 239";
-constexpr char kOtherMapSpot[] = "430 200";
 
 // The index bytes of an 8-bit BMP, row by row without the padding.
 std::string BmpPixels(const std::string& bmp) {
@@ -183,7 +153,7 @@ TEST(EditorLinks, TerrainPaintedAndAMonsterPlacedFromTheirPalettesReachTheMapsFi
     OwnWorldsWithEvergreen(c.programFolder.Path());
     const std::string mapFiles = kMapFiles;
     const std::string script =
-        NewWorldByWizardScript(kWorld, Picture()) + OpenEditorScript("Links", "Link Editor") +
+        NewWorldByWizardScript(kWorld, ValeMapPicture()) + OpenEditorScript("Links", "Link Editor") +
         // Marsh painted on one cell of the new map, whose terrain was all unhindered.
         At(kPaintMs, "click \"Terrain Map\"") + WaitForWindow("Terrain Palette") +
         At(kPaintMs, std::string("click ") + kMarshRow) +
@@ -248,7 +218,7 @@ TEST(EditorLinks, AnObjectMarkedOnTheObjectsPictureIsAddedSavedAndRemoved) {
     const fs::path worlds = OwnWorldsWithEvergreen(c.programFolder.Path());
     const fs::path obr = worlds / kWorld / "maps" / "objects.obr";
     const std::string script =
-        NewWorldByWizardScript(kWorld, Picture()) + OpenEditorScript("Objects", "Object Editor") +
+        NewWorldByWizardScript(kWorld, ValeMapPicture()) + OpenEditorScript("Objects", "Object Editor") +
         At(kPaintMs, std::string("click ") + kObjectsPictureSpot) +
         At(kPaintMs + 500, std::string("click ") + kObjectNameBox) + At(kPaintMs + 800, "text \"Signpost\"") +
         At(kPaintMs + 1300, "click \"Add Object\"") + At(kPaintMs + 1800, "click \"Save Work\"") +

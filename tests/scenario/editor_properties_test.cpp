@@ -19,7 +19,6 @@ namespace {
 using namespace scenario;
 namespace fs = std::filesystem;
 
-constexpr char kWorld[] = "Testland";
 
 // Places in the property editor as it opens over the editor's hub: rows of its lists (each 15
 // pixels below the one before), the value's editor, the file list and the close box.
@@ -34,10 +33,6 @@ constexpr int kPropertyRowsX = 470, kFirstPropertyRowY = 84;
 constexpr int kChoiceRowsX = 290, kFirstChoiceRowY = 165;
 constexpr int kRowPitch = 15;
 constexpr int kIdRow = 0, kNameRow = 1, kLevelRow = 2, kScaleRow = 4, kColorTableRow = 6;
-
-std::string Picture() {
-    return test_support::GameDir() + "/worlds/evergreen/maps/vale.jpg";
-}
 
 std::string PickProperty(int at, int row) {
     return At(at, "click " + std::to_string(kPropertyRowsX) + " " +
@@ -68,7 +63,7 @@ TEST(EditorProperties, AMonstersPropertiesAreEditedAndTheFileIsSavedOnLeavingIt)
     c.switches = {"/nothing"};
     OwnWorldsWithEvergreen(c.programFolder.Path());
     const std::string script =
-        NewWorldByWizardScript(kWorld, Picture()) +
+        NewWorldByWizardScript(kWorld, ValeMapPicture()) +
         OpenEditorScript("Props", "Generic Property Editor Thingy") + WaitForWindow("File: monsters.txt") +
         At(kPaintMs, std::string("click ") + kMossToadRow) +
         WaitForWindow("Properties for object #1 (Moss Toad)") +

@@ -23,7 +23,6 @@ namespace {
 using namespace scenario;
 namespace fs = std::filesystem;
 
-constexpr char kWorld[] = "Testland";
 
 // The Form Maker's boxes where it opens, at the screen's top left.
 constexpr char kRowsBox[] = "253 88";
@@ -95,7 +94,7 @@ TEST(EditorTools, TheFormMakerSkinsAndTheBookOfColorsServeTheWorldsAuthor) {
     const fs::path worlds = OwnWorldsWithEvergreen(folder);
     // The program's own monster sheets, as an installed game has them.
     fs::create_directory_symlink(fs::path(test_support::GameDir()) / "monsters", folder / "monsters");
-    const std::string picture = test_support::GameDir() + "/worlds/evergreen/maps/vale.jpg";
+    const std::string picture = ValeMapPicture();
     // A folder that cannot be made: a file of that name is there.
     const std::string missing = (folder / "vessas" / "form.bmp").string();
     const std::string form = (folder / "form.bmp").string();

@@ -28,7 +28,7 @@ TEST(EditorWorld, AWorldMadeInTheWizardIsBuiltOnDiskAndTheEditorsOpenOnIt) {
     fs::create_directories(worlds);
     fs::copy(test_support::GameDir() + "/worlds/evergreen", worlds + "/evergreen",
              fs::copy_options::recursive);
-    const std::string picture = test_support::GameDir() + "/worlds/evergreen/maps/vale.jpg";
+    const std::string picture = ValeMapPicture();
     // The quest editor last (wider than the default screen, it opens fitted to it); the property
     // editor, which works on the quest editor's text, is not reached from here.
     const std::string script =
