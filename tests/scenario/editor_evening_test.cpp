@@ -81,6 +81,17 @@ constexpr char kValueEditor[] = "550 261";
 constexpr char kFileList[] = "100 45";
 constexpr char kItemsRow[] = "100 78";
 
+// The moss toad picked at `at`, its level chosen and typed over with 5.
+std::string MossToadsLevelTo5(int at) {
+    return At(at, std::string("click ") + kMossToadRow) +
+           WaitForWindow("Properties for object #1 (Moss Toad)") +
+           At(kPaintMs, std::string("click ") + kLevelRow) +
+           WaitForWindow("Enter a new numeric value. (between 0 and 32000)") +
+           At(kPaintMs, std::string("click ") + kValueEditor) + At(kPaintMs + 200, "key end") +
+           At(kPaintMs + 300, "key backspace") + At(kPaintMs + 500, "text \"5\"") +
+           At(kPaintMs + 800, "key enter");
+}
+
 TEST(EditorEvening, AChangedMonsterIsSavedWhenAnotherFileIsChosenByMouseInTheFileList) {
     kep_test::KepProcess kep{{"/listen=0"}};
     ASSERT_GT(kep.Port(), 0);
@@ -90,13 +101,7 @@ TEST(EditorEvening, AChangedMonsterIsSavedWhenAnotherFileIsChosenByMouseInTheFil
     const std::string script =
         NewWorldByWizardScript(kWorld, ValeMapPicture()) +
         OpenEditorScript("Props", "Generic Property Editor Thingy") + WaitForWindow("File: monsters.txt") +
-        At(kPaintMs, std::string("click ") + kMossToadRow) +
-        WaitForWindow("Properties for object #1 (Moss Toad)") +
-        At(kPaintMs, std::string("click ") + kLevelRow) +
-        WaitForWindow("Enter a new numeric value. (between 0 and 32000)") +
-        At(kPaintMs, std::string("click ") + kValueEditor) + At(kPaintMs + 200, "key end") +
-        At(kPaintMs + 300, "key backspace") + At(kPaintMs + 500, "text \"5\"") +
-        At(kPaintMs + 800, "key enter") +
+        MossToadsLevelTo5(kPaintMs) +
         // "Items" taken by a click in the dropped list: the question about the changed file opens
         // from inside that click.
         At(kPaintMs + 1500, std::string("click ") + kFileList) + Shot(kPaintMs + 2000, "files_dropped.png") +
@@ -131,14 +136,8 @@ TEST(EditorEvening, AHandEditOfTheTextThenAPropertyAppliedAreBothSaved) {
         // A note typed above the Bramble Imp's line, then synced as the status line asks.
         At(kPaintMs, std::string("click ") + kPropertyText) + At(kPaintMs + 1200, "key home") +
         At(kPaintMs + 1400, "text \"; a note by hand\"") + At(kPaintMs + 1900, "key enter") +
-        At(kPaintMs + 2300, "click \"Sync To (Edited) Text\"") +
-        At(kPaintMs + 2800, std::string("click ") + kMossToadRow) +
-        WaitForWindow("Properties for object #1 (Moss Toad)") +
-        At(kPaintMs, std::string("click ") + kLevelRow) +
-        WaitForWindow("Enter a new numeric value. (between 0 and 32000)") +
-        At(kPaintMs, std::string("click ") + kValueEditor) + At(kPaintMs + 200, "key end") +
-        At(kPaintMs + 300, "key backspace") + At(kPaintMs + 500, "text \"5\"") +
-        At(kPaintMs + 800, "key enter") + Shot(kPaintMs + 1300, "applied.png") +
+        At(kPaintMs + 2300, "click \"Sync To (Edited) Text\"") + MossToadsLevelTo5(kPaintMs + 2800) +
+        Shot(kPaintMs + 1300, "applied.png") +
         At(kPaintMs + 1800, std::string("click ") + kPropertiesCloseBox) +
         WaitForWindow("monsters.txt) Has Changed") + At(kPaintMs, "click \"Yes\"") +
         Shot(kPaintMs + 500, "closed.png");

@@ -22,11 +22,11 @@ inline std::string NewWorldByWizardScript(const std::string& name, const std::st
            WaitInTrace(Screen(kWorldListScreen)) +
            At(kMenuSettleMs, std::string("click ") + kCreateYourOwnWorld) +
            WaitForWindow("Create Your Own World") + At(kMenuSettleMs, "click \"Create New World\"") +
-           WaitForWindow("Type the name of your new world.") +
-           At(kMenuSettleMs, "text \"" + name + "\"") + At(kMenuSettleMs + 500, "click \"Next >\"") +
-           At(kPaintMs, "click \"Browse For Map...\"") + At(kMenuSettleMs, "text \"" + mapPicture + "\"") +
-           At(kMenuSettleMs + 500, "key enter") + At(kMenuSettleMs, "click \"Next >\"") +
-           At(kPaintMs, "click \"Finish\"") + WaitForWindow("World Editor - " + name);
+           WaitForWindow("Type the name of your new world.") + At(kMenuSettleMs, "text \"" + name + "\"") +
+           At(kMenuSettleMs + 500, "click \"Next >\"") + At(kPaintMs, "click \"Browse For Map...\"") +
+           At(kMenuSettleMs, "text \"" + mapPicture + "\"") + At(kMenuSettleMs + 500, "key enter") +
+           At(kMenuSettleMs, "click \"Next >\"") + At(kPaintMs, "click \"Finish\"") +
+           WaitForWindow("World Editor - " + name);
 }
 
 // The world the author makes.
