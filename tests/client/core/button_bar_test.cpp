@@ -70,6 +70,13 @@ protected:
         for (int i = 0; i < kBarSlots; ++i) out.push_back(Image(i));
         return out;
     }
+    // The pointer moved onto a slot's button, as the player moves it.
+    void PointAt(int slot) {
+        const platform::Rect frame = bar->GetWindowRect(), square = bar->SlotRect(slot);
+        platform::null_backend::InjectMouse(platform::null_backend::MouseAction::kMove,
+                                            {frame.left + square.left + 20, frame.top + square.top + 20});
+        Pump();
+    }
     TestApp app;
     CVessasView* view = nullptr;
     CButtonBarWnd* bar = nullptr;
@@ -302,10 +309,7 @@ TEST_F(ButtonBar, TheHoveredButtonSaysWhatItDoesInTheStatusLine) {
     view->SetGameMode(kModeVessaPick);
     bar->SetButtonSet(kBarSetVessaPick);
     const platform::Rect bar_ = bar->GetWindowRect();
-    const platform::Rect square = bar->SlotRect(2);
-    platform::null_backend::InjectMouse(platform::null_backend::MouseAction::kMove,
-                                        {bar_.left + square.left + 20, bar_.top + square.top + 20});
-    Pump();
+    PointAt(2);
     EXPECT_EQ(bar->HoveredSlot(), 2);
     // The status line's last row only: the gauges and the glowing button follow the clock.
     const platform::Rect status = bar->StatusRect();
@@ -320,11 +324,7 @@ TEST_F(ButtonBar, TheHoveredButtonSaysWhatItDoesInTheStatusLine) {
 TEST_F(ButtonBar, AHoveredButtonsWordsGoWhenABoxTakesThePointer) {
     view->SetGameMode(kModeVessaPick);
     bar->SetButtonSet(kBarSetVessaPick);
-    const platform::Rect bar_ = bar->GetWindowRect();
-    const platform::Rect square = bar->SlotRect(2);
-    platform::null_backend::InjectMouse(platform::null_backend::MouseAction::kMove,
-                                        {bar_.left + square.left + 20, bar_.top + square.top + 20});
-    Pump();
+    PointAt(2);
     ASSERT_EQ(bar->HoveredSlot(), 2);
     int hoveredInBox = -2;
     test_support::ModalScript script;
@@ -351,10 +351,7 @@ TEST_F(ButtonBar, AHoveredButtonsLongWordsAreWholeBesideTheButtons) {
         if (bar->SlotAt(i).inUse && bar->SlotAt(i).message == kMsgTabEquipment) equipment = i;
     ASSERT_GE(equipment, 0);
     const platform::Rect bar_ = bar->GetWindowRect();
-    const platform::Rect square = bar->SlotRect(equipment);
-    platform::null_backend::InjectMouse(platform::null_backend::MouseAction::kMove,
-                                        {bar_.left + square.left + 20, bar_.top + square.top + 20});
-    Pump();
+    PointAt(equipment);
     ASSERT_EQ(bar->HoveredSlot(), equipment);
     // The MP and gold rows (the HP gauge above follows the clock).
     const platform::Rect status = bar->StatusRect();
