@@ -59,7 +59,9 @@ int CDIB::Create(int width, int height, int fillIndex, const platform::LogicalPa
     if (width < 1 || height < 1 || ((std::int64_t(width) + 3) & ~3) * height > kMaxDibBytes) return 0;
     surface_.Reset(width, height, platform::Surface::Format::kIndexed8);
     SetColours(TableFrom(palette));
-    std::memset(surface_.Pixels(), fillIndex & 0xFF, std::size_t(surface_.Pitch()) * height);
+    // A new surface starts as zeros: writing them again would touch every page of a large one.
+    if ((fillIndex & 0xFF) != 0)
+        std::memset(surface_.Pixels(), fillIndex & 0xFF, std::size_t(surface_.Pitch()) * height);
     dc_ = std::make_unique<platform::MemoryDeviceContext>();
     dc_->SelectSurface(&surface_);
     return 1;

@@ -40,3 +40,26 @@ std::string ArtPath(std::string_view name) {
     ArtPath(out, name);
     return out;
 }
+
+ArtFolders::ArtFolders() : program_(ProgramFolder() + "\\art") {
+    const std::string& world = CurrentWorldName();
+    if (!world.empty() && platform::path::IsSafeComponent(world)) {
+        world_ = ProgramFolder() + "\\worlds\\" + world + "\\art";
+        worldFiles_ = FolderFiles(world_ + "\\*");
+    }
+    const std::string& theme = Prefs().currentThemeName;
+    if (!theme.empty() && platform::path::IsSafeComponent(theme)) {
+        const std::string folder = ProgramFolder() + "\\themes\\" + theme;
+        if (platform::fs::IsFolder(folder)) {
+            theme_ = folder + "\\art";
+            themeFiles_ = FolderFiles(theme_ + "\\*");
+        }
+    }
+}
+
+std::string ArtFolders::Path(std::string_view name) const {
+    const std::string& folder = !world_.empty() && worldFiles_.Has(name)   ? world_
+                                : !theme_.empty() && themeFiles_.Has(name) ? theme_
+                                                                           : program_;
+    return folder + "\\" + std::string(name);
+}

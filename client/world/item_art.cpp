@@ -5,14 +5,15 @@
 
 #include "image/cdib.h"
 #include "image/game_palette.h"
-#include "world/art_path.h"
+#include "platform/path.h"
+#include "world/folder_files.h"
+#include "world/world_state.h"
 
 namespace {
 
 constexpr const char* kSetNames[kItemArtSetCount] = {
-    "art\\items", "art\\darts", "art\\helmets", "art\\armor",   "art\\swords", "art\\staffs",
-    "art\\bows",  "art\\music", "art\\right5",  "art\\right6",  "art\\right7", "art\\right8",
-    "art\\boots", "art\\rings", "art\\amulets", "art\\shields", "art\\spells",
+    "items",  "darts",  "helmets", "armor", "swords", "staffs",  "bows",    "music",  "right5",
+    "right6", "right7", "right8",  "boots", "rings",  "amulets", "shields", "spells",
 };
 
 enum SetIndex {
@@ -87,20 +88,27 @@ bool NarrowCells(int kind) {
 
 }  // namespace
 
-void LoadItemArtSet(std::string_view world, std::string_view setName, CDIB* variants) {
-    for (int v = 0; v < kItemArtVariants; ++v) {
-        std::string name(setName);
-        if (v > 0) name.append("_").append(std::to_string(v));
-        name.append(".bmp");
-        std::string path;
-        WorldFilePath(path, world, name);
-        variants[v].Load(path, GamePalettePointer());
-    }
-}
-
 void LoadItemArtSets(std::string_view world) {
-    for (int s = 0; s < kItemArtSetCount; ++s)
-        LoadItemArtSet(world, kSetNames[s], Sets()[std::size_t(s)].data());
+    // Most of the variants exist nowhere: each art folder is listed once, not asked after each.
+    const std::string program = ProgramFolder();
+    const bool useWorld = platform::path::IsSafeComponent(world);
+    const std::string worldFolder = useWorld ? program + "\\worlds\\" + std::string(world) : std::string();
+    const FolderFiles worldArt = useWorld ? FolderFiles(worldFolder + "\\art\\*.bmp") : FolderFiles();
+    const FolderFiles programArt(program + "\\art\\*.bmp");
+    for (int s = 0; s < kItemArtSetCount; ++s) {
+        CDIB* variants = Sets()[std::size_t(s)].data();
+        for (int v = 0; v < kItemArtVariants; ++v) {
+            std::string name = kSetNames[s];
+            if (v > 0) name.append("_").append(std::to_string(v));
+            name.append(".bmp");
+            if (worldArt.Has(name))
+                variants[v].Load(worldFolder + "\\art\\" + name, GamePalettePointer());
+            else if (programArt.Has(name))
+                variants[v].Load(program + "\\art\\" + name, GamePalettePointer());
+            else
+                variants[v].Free();
+        }
+    }
 }
 
 CDIB& GetItemArtDib(int kind, int variant, int* cellWidth, int* cellHeight) {

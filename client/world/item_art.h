@@ -11,7 +11,6 @@ inline constexpr int kItemArtVariants = 10;
 // Loads every set, the world's file winning over the program folder's; a missing file leaves its
 // picture empty.
 void LoadItemArtSets(std::string_view world);
-void LoadItemArtSet(std::string_view world, std::string_view setName, CDIB* variants);
 // The strip of an item kind and variant (other variants give 0), with its cell size.
 CDIB& GetItemArtDib(int kind, int variant, int* cellWidth, int* cellHeight);
 void FreeItemArtSets();

@@ -47,9 +47,9 @@ Sheets& TheSheets() {
     return sheets;
 }
 
-std::unique_ptr<CDIB> LoadArt(const std::string& name) {
+std::unique_ptr<CDIB> LoadArt(const ArtFolders& art, const std::string& name) {
     auto picture = std::make_unique<CDIB>();
-    if (!picture->Load(ArtPath(name), GamePalettePointer())) return nullptr;
+    if (!picture->Load(art.Path(name), GamePalettePointer())) return nullptr;
     return picture;
 }
 
@@ -67,14 +67,15 @@ void LoadEffectSheets() {
     // A new world's art replaces the last world's missiles whole.
     FreeMissileSheets();
     Sheets& s = TheSheets();
+    const ArtFolders art;
     char name[32];
     for (int i = 0; i < kEffectSheets; ++i) {
         std::snprintf(name, sizeof name, "attack%02d.bmp", i);
-        s.attack[std::size_t(i)] = LoadArt(name);
+        s.attack[std::size_t(i)] = LoadArt(art, name);
         std::snprintf(name, sizeof name, "effects%02d.bmp", i);
-        s.effects[std::size_t(i)] = LoadArt(name);
+        s.effects[std::size_t(i)] = LoadArt(art, name);
     }
-    s.conditions = LoadArt("disease.bmp");
+    s.conditions = LoadArt(art, "disease.bmp");
 }
 
 // The view calls this when it is destroyed; the sheets stay for the next world.

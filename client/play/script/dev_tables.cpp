@@ -8,6 +8,7 @@
 #include "play/script/quest_args.h"
 #include "session/file_byte_sum.h"
 #include "world/fixed_text.h"
+#include "world/folder_files.h"
 #include "world/world_state.h"
 
 namespace {
@@ -56,10 +57,12 @@ std::string_view TrimLeftBlanks(std::string_view s) {
 
 std::uint32_t SumDevTableFiles(std::string_view worldFolder) {
     std::uint32_t sum = 0;
+    // A world has few of the tables: its folder is listed once, not asked after each.
+    const FolderFiles tables(std::string(worldFolder) + "\\devTable*.txt");
     for (int i = 0; i < kDevTableCount; ++i) {
         char name[32];
-        std::snprintf(name, sizeof name, "\\devTable%02d.txt", i);
-        sum += FileByteSum(std::string(worldFolder) + name, kWholeFile);
+        std::snprintf(name, sizeof name, "devTable%02d.txt", i);
+        if (tables.Has(name)) sum += FileByteSum(std::string(worldFolder) + "\\" + name, kWholeFile);
     }
     return sum;
 }

@@ -89,6 +89,31 @@ TEST_F(Drawing, MissilesAreTheWorldsOwnAndFollowAWorldChange) {
     SetCurrentWorldName(kWorld);
 }
 
+TEST_F(Drawing, ItemArtIsTheWorldsWhateverTheCaseOfItsNamesAndAVariantNowhereIsEmpty) {
+    auto strip = [this](const std::string& path, int width) {
+        CDIB dib;
+        ASSERT_EQ(dib.Create(width, 20, 0, &palette), 1);
+        ASSERT_TRUE(platform::fs::CreateFolderChain(path.substr(0, path.rfind('\\'))));
+        ASSERT_EQ(dib.Save(path, kDibFormatBmp), 1);
+    };
+    constexpr int kSwords = 12, kRings = 22;
+    strip("art\\swords_2.bmp", 30);
+    strip("worlds\\Testworld\\Art\\SWORDS_2.BMP", 50);
+    strip("worlds\\Testworld\\Art\\rings_4.bmp", 40);
+    strip("art\\boots.bmp", 60);
+    // A folder with a picture's name is no picture: the program's is shown.
+    ASSERT_TRUE(platform::fs::CreateFolderChain("worlds\\Testworld\\Art\\boots.bmp"));
+    LoadItemArtSets(kWorld);
+    EXPECT_EQ(GetItemArtDib(kSwords, 2, nullptr, nullptr).GetWidth(), 50) << "the world's own";
+    EXPECT_EQ(GetItemArtDib(kRings, 4, nullptr, nullptr).GetWidth(), 40);
+    EXPECT_EQ(GetItemArtDib(20, 0, nullptr, nullptr).GetWidth(), 60);
+    EXPECT_FALSE(GetItemArtDib(kSwords, 3, nullptr, nullptr).IsLoaded());
+    LoadItemArtSets("Plainworld");
+    EXPECT_EQ(GetItemArtDib(kSwords, 2, nullptr, nullptr).GetWidth(), 30);
+    EXPECT_FALSE(GetItemArtDib(kRings, 4, nullptr, nullptr).IsLoaded())
+        << "the last world's art does not survive";
+}
+
 TEST_F(Drawing, RainToTheHorizonFallsWherePaintingPutIt) {
     PaintedHorizonY() = 100;
     CSceneWnd wnd;
