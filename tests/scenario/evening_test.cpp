@@ -53,7 +53,7 @@ std::string NewVessaShot(const Client& c) {
 constexpr platform::Rect kSkinDialogArea{108, 115, 428, 458};
 constexpr platform::Rect kRosterNamesArea{517, 276, 640, 340};
 constexpr platform::Rect kCardHeadArea{517, 20, 772, 122};
-constexpr platform::Rect kCardAbilitiesArea{517, 122, 672, 240};
+constexpr platform::Rect kCardAbilitiesArea{517, 122, 668, 240};
 
 // What the seeded draws gave each new vessa.
 constexpr std::array<std::int32_t, kHeroAbilities> kSeededAbilities{18, 13, 19, 12, 14};
