@@ -53,11 +53,6 @@ int ReadCount(std::string_view section, const std::string& file, int most) {
     return n > most ? most : n;
 }
 
-std::uint32_t& LastFlushTick() {
-    static std::uint32_t tick = 0;
-    return tick;
-}
-
 }  // namespace
 
 bool GetGuildIdentity(GuildIdentity& out) {
@@ -204,14 +199,14 @@ void RefreshGuildWarDialog() {
 
 bool IsGuildWarDueAt(std::uint32_t at) {
     return GuildWarDialog() != nullptr && IsIncarnated() && SessionNetworkType() == kNetworkGameServer &&
-           std::uint32_t(at - LastFlushTick()) > kWarPointsFlushMs;
+           std::uint32_t(at - TheGuildWarTables().lastFlushTick) > kWarPointsFlushMs;
 }
 
 void GuildWarTick() {
     const std::uint32_t now = platform::clock::TickCount();
     if (!IsGuildWarDueAt(now)) return;
     GuildWarDialog()->FlushWarPoints();
-    LastFlushTick() = now;
+    TheGuildWarTables().lastFlushTick = now;
 }
 
 void AdvanceGuildWarPoints() {

@@ -55,6 +55,7 @@ struct GuildWarTables {
     std::vector<GuildWar> wars;
     std::vector<WarTarget> targets;
     std::int32_t loadedGuildId = 0;
+    std::uint32_t lastFlushTick = 0;  // when war points last went out
 };
 GuildWarTables& TheGuildWarTables();
 
