@@ -99,9 +99,7 @@ TEST(EditorEvening, AChangedMonsterIsSavedWhenAnotherFileIsChosenByMouseInTheFil
     c.switches = {"/nothing"};
     OwnWorldsWithEvergreen(c.programFolder.Path());
     const std::string script =
-        NewWorldByWizardScript(kWorld, ValeMapPicture()) +
-        OpenEditorScript("Props", "Generic Property Editor Thingy") + WaitForWindow("File: monsters.txt") +
-        MossToadsLevelTo5(kPaintMs) +
+        MonstersInThePropertyEditorScript() + MossToadsLevelTo5(kPaintMs) +
         // "Items" taken by a click in the dropped list: the question about the changed file opens
         // from inside that click.
         At(kPaintMs + 1500, std::string("click ") + kFileList) + Shot(kPaintMs + 2000, "files_dropped.png") +
@@ -131,8 +129,7 @@ TEST(EditorEvening, AHandEditOfTheTextThenAPropertyAppliedAreBothSaved) {
     c.switches = {"/nothing"};
     OwnWorldsWithEvergreen(c.programFolder.Path());
     const std::string script =
-        NewWorldByWizardScript(kWorld, ValeMapPicture()) +
-        OpenEditorScript("Props", "Generic Property Editor Thingy") + WaitForWindow("File: monsters.txt") +
+        MonstersInThePropertyEditorScript() +
         // A note typed above the Bramble Imp's line, then synced as the status line asks.
         At(kPaintMs, std::string("click ") + kPropertyText) + At(kPaintMs + 1200, "key home") +
         At(kPaintMs + 1400, "text \"; a note by hand\"") + At(kPaintMs + 1900, "key enter") +

@@ -19,7 +19,6 @@ namespace {
 using namespace scenario;
 namespace fs = std::filesystem;
 
-
 // Places in the property editor as it opens over the editor's hub: rows of its lists (each 15
 // pixels below the one before), the value's editor, the file list and the close box.
 constexpr char kFileList[] = "100 45";
@@ -63,9 +62,7 @@ TEST(EditorProperties, AMonstersPropertiesAreEditedAndTheFileIsSavedOnLeavingIt)
     c.switches = {"/nothing"};
     OwnWorldsWithEvergreen(c.programFolder.Path());
     const std::string script =
-        NewWorldByWizardScript(kWorld, ValeMapPicture()) +
-        OpenEditorScript("Props", "Generic Property Editor Thingy") + WaitForWindow("File: monsters.txt") +
-        At(kPaintMs, std::string("click ") + kMossToadRow) +
+        MonstersInThePropertyEditorScript() + At(kPaintMs, std::string("click ") + kMossToadRow) +
         WaitForWindow("Properties for object #1 (Moss Toad)") +
         WaitForWindow("Select property to be changed") +
         // The level, typed past its limit.

@@ -68,4 +68,10 @@ inline std::string OpenEditorScript(const std::string& button, const std::string
     return At(kMenuSettleMs, "click \"" + button + "\"") + WaitForWindow(window);
 }
 
+// A new world made by the wizard, its property editor opened on monsters.txt.
+inline std::string MonstersInThePropertyEditorScript() {
+    return NewWorldByWizardScript(kWorld, ValeMapPicture()) +
+           OpenEditorScript("Props", "Generic Property Editor Thingy") + WaitForWindow("File: monsters.txt");
+}
+
 }  // namespace scenario
